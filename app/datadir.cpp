@@ -89,7 +89,7 @@ class TableSink : public DemoSink {
       values[static_cast<size_t>(i)] = value;
     }
     if (!a.append_record(values))
-      throw StartError("Nie moz`na dopisac` rekordu do tabeli " + it->first);
+      throw StartError("Nie mox`na dopisac` rekordu do tabeli " + it->first);
     ++rows_;
     if (progress_ && rows_ % 25 == 0) progress_(rows_, kDemoRowsEstimate);
   }
@@ -104,7 +104,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
   { Fd m(rt::FCREATE(mark)); }
   const std::string firm_dir = db::PRZEDS_PATH(kDemoPrzeds);
-  if (!rt::MAKEDIR(firm_dir)) throw StartError("Nie moz`na utworzyc` katalogu danych " + firm_dir);
+  if (!rt::MAKEDIR(firm_dir)) throw StartError("Nie mox`na utworzyc` katalogu danych " + firm_dir);
   std::map<std::string, std::string> paths;
   try {
     for (const auto& t : data::enterprise_tables()) {
@@ -122,7 +122,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   } catch (const StartError&) {
     throw;
   } catch (const std::exception& e) {
-    throw StartError(std::string("Nie moz`na utworzyc` tabel danych: ") + e.what());
+    throw StartError(std::string("Nie mox`na utworzyc` tabel danych: ") + e.what());
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   suite::make_mem_dir(kDemoPrzeds);
@@ -135,7 +135,7 @@ void check_installation(const std::string& dir) {
       throw StartError("Brak tabeli " + std::string(t.name) + " w katalogu instalacyjnym " + dir);
   std::string error;
   std::vector<suite::Unit> firms = suite::list_enterprises(&error);
-  if (!error.empty()) throw StartError("Nie moz`na odczytac` tabeli PRZEDS: " + error);
+  if (!error.empty()) throw StartError("Nie mox`na odczytac` tabeli PRZEDS: " + error);
   for (const auto& f : firms) {
     const std::string firm_dir = db::PRZEDS_PATH(f.code);
     for (const auto& t : data::enterprise_tables())
@@ -153,7 +153,7 @@ Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt)
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir))
-    throw StartError("Nie moz`na utworzyc` katalogu instalacyjnego " + dir + " (" + ec.message() +
+    throw StartError("Nie mox`na utworzyc` katalogu instalacyjnego " + dir + " (" + ec.message() +
                      ")");
   db::_KAT_INI(dir);
   const std::string lock_path = dir + "/" + kLockFile;

@@ -78,7 +78,7 @@ class RealLibrary : public Library {
       ui::ZWIN(progress);
       std::error_code ec;
       std::filesystem::current_path(native, ec);
-      if (ec) throw StartError("Nie moz`na przejs`c` do katalogu " + native);
+      if (ec) throw StartError("Nie mox`na przejs`c` do katalogu " + native);
     } catch (const StartError& e) {
       ui::ZWIN(progress);
       ui::KOM3({e.what(), "Program zostanie zakon`czony."});

@@ -118,7 +118,7 @@ bool F1_KONTRAH() { return db::find_area("KONTRAHE") != nullptr; }
 bool F_KONTRAH(const KontrahArgs& a, std::string& skrot, std::string& nr) {
   AreaUse use("KONTRAHE");
   if (!use.ok()) {
-    ui::KOM3("Nie moz`na otworzyc` kartoteki kontrahento`w !");
+    ui::KOM3("Nie mox`na otworzyc` kartoteki kontrahento`w !");
     return false;
   }
   db::WorkArea& k = use.area();

@@ -217,7 +217,7 @@ LoadResult restore_patterns(std::string_view file, const std::vector<std::string
   std::string why;
   if (!rt::READFILE(name, bytes)) {
     r.ok = false;
-    r.error = name + ": nie moz`na odczytac` pliku";
+    r.error = name + ": nie mox`na odczytac` pliku";
     return r;
   }
   if (!rt::decode_mem(bytes, &vars, &why)) {
@@ -245,7 +245,7 @@ LoadResult restore_family(std::string_view file, std::string_view pattern) {
 bool save_family(std::string_view file, std::string_view pattern, std::string* error) {
   std::string dir = dir_of(file);
   if (!dir.empty() && !rt::MAKEDIR(dir)) {
-    if (error) *error = dir + ": nie moz`na utworzyc` katalogu";
+    if (error) *error = dir + ": nie mox`na utworzyc` katalogu";
     return false;
   }
   return rt::save_vars(file, pattern, error);
