@@ -159,7 +159,7 @@ rt::Value get_params() {
   db::SelectionGuard area;
   const std::string file = program_settings_file();
   fit_kat_wyc();
-  suite::restore_family(file, "dm_*");
+  suite::report_load(suite::restore_family(file, "dm_*"));
   fit_kat_wyc();
   if (!counterparty_order()) rt::set_var("dm_pom_ord", 1);
 
@@ -182,7 +182,7 @@ rt::Value get_param2() {
   ui::ColourGuard colours(ui::kSetDialog);
   db::SelectionGuard area;
   const std::string file = program_settings_file();
-  suite::restore_family(file, "dm_*");
+  suite::report_load(suite::restore_family(file, "dm_*"));
 
   SettingsForm form;
   form.top = 1;

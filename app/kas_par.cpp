@@ -42,7 +42,8 @@ void read_number(int line, int col, const char* var, const char* picture, const 
   g.valid([var, check](ui::Get& x) {
     rt::Value* v = rt::find_var(var);
     if (!v) return false;
-    const bool ok = check(*v);
+    // The screen takes only what the next load of the settings takes back.
+    const bool ok = check(*v) && suite::setting_valid(var, *v);
     if (!ok) x.update_buffer();
     return ok;
   });

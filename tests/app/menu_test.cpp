@@ -161,6 +161,7 @@ class WatchingLibrary : public Library {
     real._CLOSE_SET(a);
     ++closed;
   }
+  void report_set_not_opened() override { real.report_set_not_opened(); }
   bool F1_KONTRAH() override { return real.F1_KONTRAH(); }
   bool F_KONTRAH(const std::vector<rt::Value>& a) override { return real.F_KONTRAH(a); }
 };
