@@ -18,6 +18,7 @@
 #include "platform/suite/enterprise.h"
 #include "platform/suite/settings.h"
 #include "platform/suite/table_files.h"
+#include "platform/ui/messages.h"
 
 namespace app {
 
@@ -122,7 +123,8 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   } catch (const StartError&) {
     throw;
   } catch (const std::exception& e) {
-    throw StartError(std::string("Nie mox`na utworzyc` tabel danych: ") + e.what());
+    // The start ends on this message, so its one line says the file and the reason in Polish.
+    throw StartError("Nie mox`na utworzyc` tabel danych. " + ui::failure_text(e));
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   suite::make_mem_dir(kDemoPrzeds);

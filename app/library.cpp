@@ -82,7 +82,9 @@ class RealLibrary : public Library {
       if (ec) throw StartError("Nie mox`na przejs`c` do katalogu " + native);
     } catch (const StartError& e) {
       ui::ZWIN(progress);
-      ui::KOM3({e.what(), "Program zostanie zakon`czony."});
+      std::vector<std::string> lines = ui::wrap_text(e.what(), 70);
+      lines.emplace_back("Program zostanie zakon`czony.");
+      ui::KOM3(lines);
       throw;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
@@ -49,7 +50,8 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias,
       out.push_back({a.get(code_field).text(), rt::TRIM(a.get("nazwa").text())});
     }
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    log_failure(e.what());
+    if (error) *error = ui::failure_text(e);
     out.clear();
   }
   return out;
