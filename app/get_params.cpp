@@ -35,7 +35,7 @@ std::string program_settings_file() {
 }
 
 void report_failed_save(bool ok, const std::string& why) {
-  if (!ok) ui::KOM3({"Nie mox`na zapisac` ustawien`:", why});
+  if (!ok) suite::report_save_failure(why);
 }
 
 // The statement directory is edited as a fixed field of 64 characters.

@@ -158,8 +158,7 @@ rt::Value Kas_par() {
   }
   std::string why;
   const std::string file = suite::kas_file(setting_text("p_przds"), setting_text("p_zkld"));
-  if (!suite::save_family(file, "kas_*", &why))
-    ui::KOM3({"Nie mox`na zapisac` ustawien`:", why});
+  if (!suite::save_family(file, "kas_*", &why)) suite::report_save_failure(why);
   return rt::Value();
 }
 

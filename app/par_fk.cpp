@@ -77,7 +77,7 @@ rt::Value Par_fk() {
       run_settings_form(part_form(part));
     }
     std::string why;
-    if (!suite::save_family(file, "dm_*", &why)) ui::KOM3({"Nie mox`na zapisac` ustawien`:", why});
+    if (!suite::save_family(file, "dm_*", &why)) suite::report_save_failure(why);
   }
 }
 

@@ -296,7 +296,7 @@ rt::Value par_przel() {
   rt::set_var("dm_przel_k", dir.empty() || dir.back() == '\\' ? dir : dir + "\\");
   rt::set_var("dm_przel_n", rt::ALLTRIM(setting_text("dm_przel_n")));
   std::string why;
-  if (!suite::save_family(file, "dm_*", &why)) ui::KOM3({"Nie mox`na zapisac` ustawien`:", why});
+  if (!suite::save_family(file, "dm_*", &why)) suite::report_save_failure(why);
   return rt::Value(true);
 }
 

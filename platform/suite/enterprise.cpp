@@ -92,11 +92,15 @@ std::vector<Unit> list_branches(const std::string& przeds, std::string* error) {
 
 void refresh_unit_names() {
   std::string p = var_text("p_przds"), z = var_text("p_zkld");
-  std::string np, nz;
-  for (const auto& u : list_enterprises())
+  std::string np, nz, error;
+  for (const auto& u : list_enterprises(&error))
     if (u.code == p) np = u.nazwa;
-  for (const auto& u : list_branches(p))
+  // A table that cannot be read would leave the name blank without a word.
+  if (!error.empty()) ui::KOM3({"Nie mox`na odczytac` nazwy przedsie`biorstwa:", error});
+  error.clear();
+  for (const auto& u : list_branches(p, &error))
     if (u.code == z) nz = u.nazwa;
+  if (!error.empty()) ui::KOM3({"Nie mox`na odczytac` nazwy zakl`adu:", error});
   rt::set_var("p_nazwa_p", np);
   rt::set_var("p_nazwa_z", nz);
 }

@@ -307,6 +307,12 @@ bool save_family(std::string_view file, std::string_view pattern, std::string* e
   return false;
 }
 
+void report_save_failure(const std::string& why) {
+  std::vector<std::string> lines = {"Nie mox`na zapisac` ustawien`:"};
+  for (auto& l : ui::wrap_text(why, 66)) lines.push_back(std::move(l));
+  ui::KOM3(lines);
+}
+
 LoadResult INI_DELMOTA(std::string_view p, std::string_view z, bool report) {
   return load_family(dm_settings(), dm_file(p, z), "dm_*", report);
 }

@@ -70,6 +70,9 @@ LoadResult restore_family(std::string_view file, std::string_view pattern);
 // Polish stored text for the screen; the technical text goes to the operations log.
 bool save_family(std::string_view file, std::string_view pattern, std::string* error = nullptr);
 
+// Shows "Nie mox`na zapisac` ustawien`:" with the reason save_family gave.
+void report_save_failure(const std::string& why);
+
 // Declares every dm_* setting with its default, then restores the program settings file of
 // the enterprise and branch. A damaged file is reported on the screen when `report`.
 LoadResult INI_DELMOTA(std::string_view przeds, std::string_view zaklad, bool report = true);

@@ -181,15 +181,18 @@ TEST_F(SwitchTest, CounterpartyListOpensItsTenTablesAndClosesThemAgain) {
 
 // A damaged table of the set: the list is not shown, the user reads which file and why in
 // Polish, and the engine's own words go to the operations log only.
+// Gives the table file of the enterprise a first byte that no table version has.
+void damage_table(const fs::path& dir, const std::string& name) {
+  fs::path file;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (rt::UPPER(e.path().filename().string()) == name + ".DBF") file = e.path();
+  ASSERT_FALSE(file.empty()) << name;
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.put('\x7f');
+}
+
 TEST_F(SwitchTest, CounterpartyListWithADamagedTableSaysWhichAndWhy) {
-  fs::path delmota;
-  for (const auto& e : fs::recursive_directory_iterator(dir_))
-    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBF") delmota = e.path();
-  ASSERT_FALSE(delmota.empty());
-  {
-    std::fstream f(delmota, std::ios::in | std::ios::out | std::ios::binary);
-    f.put('\x7f');  // no table version has this first byte
-  }
+  damage_table(dir_, "DELMOTA");
   const size_t before = db::open_areas().size();
   screen_.vb().push_keys({K_ENTER});
   Ktr_delmota(rt::Value(""));
@@ -206,6 +209,15 @@ TEST_F(SwitchTest, CounterpartyListWithADamagedTableSaysWhichAndWhy) {
   log.go_to(log.lastrec());
   EXPECT_EQ(log.get("kod").num(), rt::Decimal(suite::kKodAwarii));
   EXPECT_NE(log.get("tekst").text().find("dBASE"), std::string::npos);
+}
+
+TEST_F(SwitchTest, ABranchTableThatCannotBeReadIsReportedNotLeftBlank) {
+  damage_table(dir_, "ZAKLAD");
+  screen_.vb().push_keys({K_ENTER});
+  suite::refresh_unit_names();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_.vb().contains("Nie można odczytać nazwy zakładu:"));
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/ZAKLAD.dbf jest uszkodzony."));
 }
 
 }  // namespace

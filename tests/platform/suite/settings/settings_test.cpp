@@ -186,6 +186,17 @@ TEST_F(SettingsTest, RefusedSettingIsNamedToTheUser) {
   EXPECT_TRUE(screen_.vb().contains("01/MEM/DM01_01.mem"));
 }
 
+TEST_F(SettingsTest, ASaveThatCannotMakeItsDirectoryExplainsInPolish) {
+  rt::declare_public("p_przds", "01 ");
+  rt::declare_public("p_zkld", "01");
+  INI_DELMOTA("01 ", "01");
+  fs::create_directories(dir_ / "01");
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM").string(), "not a directory"));
+  std::string why;
+  EXPECT_FALSE(save_dm(&why));
+  EXPECT_EQ(why, "S`ciex`ka 01/MEM prowadzi przez plik, a nie katalog.");
+}
+
 TEST_F(SettingsTest, RestoreTakesOnlyValidValuesOfTheFamily) {
   // A file written by hand or by another program: one foreign variable, one value out of
   // range, one of the wrong type, one good value.
