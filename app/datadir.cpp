@@ -13,6 +13,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/oslock.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/enterprise.h"
@@ -105,7 +106,8 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
   { Fd m(rt::FCREATE(mark)); }
   const std::string firm_dir = db::PRZEDS_PATH(kDemoPrzeds);
-  if (!rt::MAKEDIR(firm_dir)) throw StartError("Nie mox`na utworzyc` katalogu danych " + firm_dir);
+  if (!rt::MAKEDIR(firm_dir))
+    throw StartError("Nie mox`na utworzyc` katalogu danych " + ui::shown_path(firm_dir) + ".");
   std::map<std::string, std::string> paths;
   try {
     for (const auto& t : data::enterprise_tables()) {
@@ -154,9 +156,11 @@ void register_table_indexes() { suite::register_all_table_indexes(); }
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir))
-    throw StartError("Nie mox`na utworzyc` katalogu instalacyjnego " + dir + " (" + ec.message() +
-                     ")");
+  if (!fs::is_directory(dir)) {
+    // With no error code a part of the path is a file.
+    const rt::Fault kind = ec ? rt::fault_of_errno(ec.value()) : rt::Fault::NotDirectory;
+    throw StartError("Nie mox`na utworzyc` katalogu instalacyjnego. " + ui::fault_text(kind, dir));
+  }
   db::_KAT_INI(dir);
   const std::string lock_path = dir + "/" + kLockFile;
   int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
