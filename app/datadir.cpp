@@ -17,6 +17,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/enterprise.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
 #include "platform/suite/table_files.h"
 #include "platform/ui/messages.h"
@@ -126,6 +127,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
     throw;
   } catch (const std::exception& e) {
     // The start ends on this message, so its one line says the file and the reason in Polish.
+    suite::log_failure(e.what());
     throw StartError("Nie mox`na utworzyc` tabel danych. " + ui::failure_text(e));
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
