@@ -6,10 +6,10 @@ Texts are kept as stored texts: a letter followed by a backtick stands for a Pol
 them into UTF-8 and runs every word through hunspell with the Polish dictionary.
 
 Which literals are checked (the rule that keeps false alarms low):
-  * in the program's sources (app/, platform/, register/, data/): a string literal that holds
-    at least one letter followed by a backtick, or that stands on a line calling one of the
-    message, question, menu or help functions (KOM3, KOM4, DECYZJA, _ALERT, STATLINE, title,
-    help); literals in comments are not taken;
+  * in the program's sources (every top folder but tests/, bench/, fuzz/ and the build
+    folders): a string literal that holds at least one letter followed by a backtick, or
+    that stands on a line calling one of the message, question, menu or help functions
+    (KOM3, KOM4, DECYZJA, _ALERT, STATLINE, title, help); literals in comments are not taken;
   * in the demo data (app/demo_data.cpp): every string literal but the field names of its
     rows (a lone lower-case name opening a {"field", value} pair);
 preprocessor lines are not taken.
@@ -35,7 +35,8 @@ MESSAGE_CALL = re.compile(r"\b(KOM3|KOM4|DECYZJA|_ALERT|STATLINE|title|help)\b")
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 FIELD_NAME = re.compile(r"[a-z][a-z0-9_]*")
 WORD = re.compile(r"[A-Za-z0-9_ĄĆĘŁŃÓŚŻŹąćęłńóśżź]+")
-SOURCE_DIRS = ("app", "platform", "register", "data")
+# Every folder of the program's sources; tests, benchmarks and fuzz targets hold test data.
+NOT_SOURCES = {"tests", "bench", "fuzz", "cmake", "scripts", "build"}
 DEMO = os.path.join("app", "demo_data.cpp")
 
 
@@ -45,7 +46,7 @@ def to_polish(stored):
 
 def code_lines(text):
     """The lines of a source with its comments blanked (string literals kept)."""
-    out, i, n = [], 0, len(text)
+    i, n = 0, len(text)
     buf = []
     while i < n:
         c = text[i]
@@ -55,7 +56,7 @@ def code_lines(text):
                 j += 2 if text[j] == "\\" else 1
             buf.append(text[i:j + 1])
             i = j + 1
-        elif c == "'" :
+        elif c == "'":
             j = i + 1
             while j < n and text[j] != "'" and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
@@ -72,8 +73,7 @@ def code_lines(text):
         else:
             buf.append(c)
             i += 1
-    out = "".join(buf).split("\n")
-    return out
+    return "".join(buf).split("\n")
 
 
 def literals(path, take_all):
@@ -110,7 +110,10 @@ def main():
         accepted = {l.strip() for l in f if l.strip() and not l.startswith("#")}
 
     where = {}
-    for top in SOURCE_DIRS:
+    tops = sorted(d for d in os.listdir(root)
+                  if os.path.isdir(os.path.join(root, d)) and not d.startswith((".", "build"))
+                  and d not in NOT_SOURCES)
+    for top in tops:
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith((".cpp", ".h")):
