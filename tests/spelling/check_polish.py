@@ -8,8 +8,9 @@ them into UTF-8 and runs every word through hunspell with the Polish dictionary.
 Which literals are checked (the rule that keeps false alarms low):
   * in the program's sources (every top folder but tests/, bench/, fuzz/ and the build
     folders): a string literal that holds at least one letter followed by a backtick, or
-    that stands on a line calling one of the message, question, menu or help functions
-    (KOM3, KOM4, DECYZJA, _ALERT, STATLINE, title, help); literals in comments are not taken;
+    that stands among the arguments of a message, question, menu or help call (KOM3, KOM4,
+    DECYZJA, _ALERT, STATLINE) or in a title or help text set by assignment; literals in
+    comments are not taken;
   * in the demo data (app/demo_data.cpp): every string literal but the field names of its
     rows (a lone lower-case name opening a {"field", value} pair);
 preprocessor lines are not taken.
@@ -76,19 +77,52 @@ def code_lines(text):
     return "".join(buf).split("\n")
 
 
+def call_spans(code):
+    """The spans of the arguments of every message, question, menu or help call."""
+    spans = []
+    for m in MESSAGE_CALL.finditer(code):
+        i = m.end()
+        while i < len(code) and code[i] in " \t\n":
+            i += 1
+        if i >= len(code) or code[i] not in "(=":
+            continue
+        if code[i] == "=":  # a member set by assignment ("m.title = ...;")
+            end = code.find(";", i)
+            spans.append((i, len(code) if end < 0 else end))
+            continue
+        depth, j = 0, i
+        while j < len(code):
+            c = code[j]
+            if c == '"':
+                j += 1
+                while j < len(code) and code[j] != '"':
+                    j += 2 if code[j] == "\\" else 1
+            elif c == "(":
+                depth += 1
+            elif c == ")":
+                depth -= 1
+                if depth == 0:
+                    break
+            j += 1
+        spans.append((i, j))
+    return spans
+
+
 def literals(path, take_all):
     with open(path, encoding="latin-1") as f:
-        text = f.read()
-    for number, line in enumerate(code_lines(text), 1):
-        if line.lstrip().startswith("#"):
+        lines = code_lines(f.read())
+    lines = ["" if l.lstrip().startswith("#") else l for l in lines]
+    code = "\n".join(lines)
+    spans = call_spans(code)
+    for m in LITERAL.finditer(code):
+        s = m.group(1)
+        number = code.count("\n", 0, m.start()) + 1
+        before = code[code.rfind("\n", 0, m.start()) + 1:m.start()]
+        if take_all and FIELD_NAME.fullmatch(s) and before.rstrip().endswith("{"):
             continue
-        message_line = MESSAGE_CALL.search(line) is not None
-        for m in LITERAL.finditer(line):
-            s = m.group(1)
-            if take_all and FIELD_NAME.fullmatch(s) and line[:m.start()].rstrip().endswith("{"):
-                continue
-            if take_all or message_line or BACKTICK_LETTER.search(s):
-                yield number, s
+        in_call = any(a <= m.start() < b for a, b in spans)
+        if take_all or in_call or BACKTICK_LETTER.search(s):
+            yield number, s
 
 
 def checked_words(literal):
