@@ -36,8 +36,10 @@ std::string file_named_in(const std::string& technical) {
   const size_t colon = technical.find(": ");
   if (colon == std::string::npos || colon == 0) return {};
   std::string head = technical.substr(0, colon);
-  // A file's name has a separator or an extension; "tag X" or "alias Y" is not one.
-  if (head.find_first_of("/\\.") == std::string::npos || head.find(' ') != std::string::npos)
+  // A file's name has a separator (a path may hold blanks) or, alone, an extension; "tag X"
+  // or "record 8" is not one.
+  const bool path = head.find_first_of("/\\") != std::string::npos;
+  if (!path && (head.find('.') == std::string::npos || head.find(' ') != std::string::npos))
     return {};
   return head;
 }
