@@ -176,6 +176,10 @@ TEST(FailureText, KindAndFileMakeOnePolishSentence) {
        },
        "Plik 01/DELMOTA.dbf jest uszkodzony."},
       {[] {
+         throw db::DbfError("/srv/dane/Moje dane/WALUTY.dbf: record 8: field KURS: not a number");
+       },
+       "Plik Moje dane/WALUTY.dbf jest uszkodzony."},
+      {[] {
          throw db::DbfBusy("/srv/dane/01/DELMOTA.dbf: the table is in use by another workstation");
        },
        "Plik 01/DELMOTA.dbf jest ux`ywany przez inne stanowisko."},
