@@ -22,10 +22,10 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
-#include "register/hooks.h"
 #include "register/register.h"
 #include "tests/support/datadir_fixture.h"
 
@@ -70,12 +70,13 @@ inline std::map<std::string, Handler>& handlers() {
 
 inline void register_stubs() {
   for (const char* name :
-       {reg::proc::kDodajNowy, reg::proc::kPodlPlat, reg::proc::kWyswKomp, reg::proc::kPodlKor,
-        reg::proc::kOblDoZapl, reg::proc::kViewNote, reg::proc::kDrukKomp, reg::proc::kPodlOdsetki,
-        reg::proc::kSaOdsetki, reg::proc::kOstDokNoty, reg::proc::kDajStan, reg::proc::kTworzNoty,
-        reg::proc::kDrukNote, reg::proc::kDajCzastki, reg::proc::kUstalDni, reg::proc::kWezwanie,
-        reg::proc::kTworzOdsetki, reg::proc::kDrukPrzel, reg::proc::kPlatPrzej,
-        reg::proc::kViewPrzel}) {
+       {suite::proc::kDodajNowy,  suite::proc::kPodlPlat,     suite::proc::kWyswKomp,
+        suite::proc::kPodlKor,    suite::proc::kOblDoZapl,    suite::proc::kViewNote,
+        suite::proc::kDrukKomp,   suite::proc::kPodlOdsetki,  suite::proc::kSaOdsetki,
+        suite::proc::kOstDokNoty, suite::proc::kDajStan,      suite::proc::kTworzNoty,
+        suite::proc::kDrukNote,   suite::proc::kDajCzastki,   suite::proc::kUstalDni,
+        suite::proc::kWezwanie,   suite::proc::kTworzOdsetki, suite::proc::kDrukPrzel,
+        suite::proc::kPlatPrzej,  suite::proc::kViewPrzel}) {
     std::string n = name;
     rt::register_procedure(n, [n](std::span<rt::Value> a) {
       Call c{n, std::vector<rt::Value>(a.begin(), a.end()), 0, "", ""};
