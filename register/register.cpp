@@ -113,8 +113,10 @@ void register_procedures() {
     Delm_ind(kier, kontrahent, data.empty() ? rt::Value() : rt::Value(data));
   });
   proc::K_delmota.provide([](std::string kontrahent) { K_delmota(kontrahent); });
-  proc::Czy_w_nocie.provide(
-      [](rt::Array list, std::string text, bool show) { return Czy_w_nocie(list, text, show); });
+  // A description that did not come (a mistyped argument) marks nothing.
+  proc::Czy_w_nocie.provide([](rt::Array list, std::string text, bool show) {
+    return !text.empty() && Czy_w_nocie(list, text, show);
+  });
 }
 
 }  // namespace reg
