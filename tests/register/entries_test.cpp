@@ -30,7 +30,7 @@ TEST_F(EntriesTest, DeleteAlwaysAsksAndNoKeepsTheEntry) {
   EXPECT_TRUE(shown("Czy skasowac` pozycje` ?"));
   EXPECT_TRUE(exists(overdue_));
   EXPECT_FALSE(exists(settled_));
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].recno, future_) << "the cursor goes to the next entry";
 }
@@ -39,7 +39,7 @@ TEST_F(EntriesTest, DeletingTheLastEntryPutsTheCursorOnTheOneBefore) {
   keys({K_CTRL_PGDN, K_DEL, 'T', K_F2, K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_FALSE(exists(correction_));
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].recno, overpaid_);
 }
@@ -49,7 +49,7 @@ TEST_F(EntriesTest, EditAsksAtQueryTwoAndRunsTheFormInTheEntrysOwnDirection) {
   keys({K_F10, K_ENTER, 'T', K_ESC, 'N'});
   reg::Delm_ind();
   EXPECT_TRUE(shown("Czy zmienic` dane w delmotaunkach ?"));
-  auto form = calls_of(suite::proc::kDodajNowy);
+  auto form = calls_of(reg::proc::kDodajNowy);
   ASSERT_EQ(form.size(), 1u);
   EXPECT_FALSE(form[0].args[0].logical());
   EXPECT_FALSE(form[0].args[1].logical());
@@ -63,7 +63,7 @@ TEST_F(EntriesTest, EditAsksAtQueryTwoAndRunsTheFormInTheEntrysOwnDirection) {
 TEST_F(EntriesTest, InsertAddsWithoutAQuestionAtQueryOne) {
   keys({K_INS, K_ESC});
   reg::Delm_ind("Zob");
-  auto form = calls_of(suite::proc::kDodajNowy);
+  auto form = calls_of(reg::proc::kDodajNowy);
   ASSERT_EQ(form.size(), 1u);
   EXPECT_TRUE(form[0].args[0].logical());
   EXPECT_FALSE(form[0].args[2].logical()) << "a new entry, not a copy";
@@ -78,7 +78,7 @@ TEST_F(EntriesTest, InterestDocumentViewGetsTheEntrysDirectionNotTheSearchDirect
   text("Oo");
   keys({K_ENTER, K_F10, K_F2, K_ESC});
   reg::Delm_ind();
-  auto seen = calls_of(suite::proc::kPodlOdsetki);
+  auto seen = calls_of(reg::proc::kPodlOdsetki);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].recno, interest);
   EXPECT_TRUE(seen[0].args[0].logical());
@@ -87,14 +87,14 @@ TEST_F(EntriesTest, InterestDocumentViewGetsTheEntrysDirectionNotTheSearchDirect
 }
 
 TEST_F(EntriesTest, RecomputationComesBackToTheEntryItRecomputed) {
-  handlers()[suite::proc::kOblDoZapl] = [](std::span<rt::Value>) {
+  handlers()[reg::proc::kOblDoZapl] = [](std::span<rt::Value>) {
     db::find_area("DELMOTA")->go_bottom();
     return rt::Value(true);
   };
   keys({K_DOWN, K_DOWN, K_ALT_F8, K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  auto recomputed = calls_of(suite::proc::kOblDoZapl);
-  auto after = calls_of(suite::proc::kPodlKor);
+  auto recomputed = calls_of(reg::proc::kOblDoZapl);
+  auto after = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(recomputed.size(), 1u);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(recomputed[0].recno, future_);
@@ -103,13 +103,13 @@ TEST_F(EntriesTest, RecomputationComesBackToTheEntryItRecomputed) {
 
 TEST_F(EntriesTest, PaymentsViewGetsTheNoteTestAsABlock) {
   rt::Value answer;
-  handlers()[suite::proc::kPodlPlat] = [&](std::span<rt::Value> a) {
+  handlers()[reg::proc::kPodlPlat] = [&](std::span<rt::Value> a) {
     answer = a[0].eval();
     return rt::Value();
   };
   keys({K_F8, K_ESC});
   reg::Delm_ind("Nal");
-  ASSERT_EQ(calls_of(suite::proc::kPodlPlat).size(), 1u);
+  ASSERT_EQ(calls_of(reg::proc::kPodlPlat).size(), 1u);
   ASSERT_TRUE(answer.is_logical());
   EXPECT_FALSE(answer.logical()) << "nothing is on the note list";
 }
@@ -119,9 +119,9 @@ TEST_F(EntriesTest, DemandModeRefusesEditAddAndDeleteButShowsPayments) {
   db::find_area("DELMOTA")->set_filter("delmota->oper_kier == 's' .and. delmota->do_zaplaty <> 0");
   keys({K_ENTER, K_F4, K_INS, K_CTRL_INS, K_DEL, K_F8, K_ESC});
   reg::Delm_ind("Nal", rt::Value(), day(20));
-  EXPECT_TRUE(calls_of(suite::proc::kDodajNowy).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
   EXPECT_FALSE(shown("Czy skasowac` pozycje` ?"));
-  EXPECT_EQ(calls_of(suite::proc::kPodlPlat).size(), 1u);
+  EXPECT_EQ(calls_of(reg::proc::kPodlPlat).size(), 1u);
   EXPECT_TRUE(exists(overdue_));
 }
 
@@ -151,11 +151,11 @@ TEST_F(EntriesTest, ASemaphoreIsGivenBackWhenTheDialogUnderItFails) {
   // the failure: the entry must not stay held against every other workstation.
   open_caller_set();
   set("dm_order", 0);  // A/1 first
-  handlers()[suite::proc::kSaOdsetki] = [](std::span<rt::Value>) { return rt::Value(true); };
-  handlers()[suite::proc::kOstDokNoty] = [](std::span<rt::Value>) { return rt::Value(true); };
+  handlers()[reg::proc::kSaOdsetki] = [](std::span<rt::Value>) { return rt::Value(true); };
+  handlers()[reg::proc::kOstDokNoty] = [](std::span<rt::Value>) { return rt::Value(true); };
   const std::pair<const char*, std::vector<int>> cases[] = {
-      {suite::proc::kDodajNowy, {K_ENTER}},          // the entry form
-      {suite::proc::kTworzOdsetki, {K_F7, K_ENTER}}  // the interest dialog
+      {reg::proc::kDodajNowy, {K_ENTER}},          // the entry form
+      {reg::proc::kTworzOdsetki, {K_F7, K_ENTER}}  // the interest dialog
   };
   for (const auto& [dialog, script] : cases) {
     SCOPED_TRACE(dialog);
@@ -181,9 +181,9 @@ TEST_F(EntriesTest, OffsetDocumentIsNotEditedAndF8ShowsItsPaymentRows) {
   db::close_all_areas();
   keys({K_CTRL_PGDN, K_UP, K_ENTER, K_F4, K_F8, K_ESC});  // ..., Ko  K/1, Kr  B/2
   reg::Delm_ind("Nal");
-  EXPECT_TRUE(calls_of(suite::proc::kDodajNowy).empty());
-  EXPECT_TRUE(calls_of(suite::proc::kPodlPlat).empty());
-  auto rows = calls_of(suite::proc::kWyswKomp);
+  EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kPodlPlat).empty());
+  auto rows = calls_of(reg::proc::kWyswKomp);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].recno, offset);
 }

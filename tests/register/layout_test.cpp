@@ -1,9 +1,8 @@
 // The register's title, key help and order table.
-#include "register/layout.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/suite/procedures.h"
+#include "register/layout.h"
 
 namespace reg {
 namespace {

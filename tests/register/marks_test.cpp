@@ -25,14 +25,14 @@ class MarksTest : public RegisterTest {
   // The running sum as shown at row 0, columns 62 to 78, when the corrections stub runs.
   std::vector<std::string> sums;
   void watch_sum() {
-    handlers()[suite::proc::kPodlKor] = [this](std::span<rt::Value>) {
+    handlers()[reg::proc::kPodlKor] = [this](std::span<rt::Value>) {
       sums.push_back(term::screen().text(0, 62, 17));
       return rt::Value(0);
     };
   }
   static std::vector<long long> printed_marks() {
     std::vector<long long> out;
-    auto printed = calls_of(suite::proc::kDrukPrzel);
+    auto printed = calls_of(reg::proc::kDrukPrzel);
     if (printed.empty()) return out;
     for (const rt::Value& v : *printed.back().args[1].array()) out.push_back(v.num().to_int64());
     return out;
@@ -51,14 +51,14 @@ TEST_F(MarksTest, PlusMarksAndUnmarksWithTheSumOnTheTopLine) {
   EXPECT_EQ(sums[2], "[          50.00]");
   EXPECT_EQ(sums[3], std::string(17, ' '));
   EXPECT_EQ(printed_marks(), std::vector<long long>{future_});
-  EXPECT_FALSE(calls_of(suite::proc::kDrukPrzel)[0].args[0].logical());
+  EXPECT_FALSE(calls_of(reg::proc::kDrukPrzel)[0].args[0].logical());
 }
 
 TEST_F(MarksTest, UnmarkingTakesOffWhatWasAddedEvenWhenTheAmountChangedMeanwhile) {
   open_demand();
   watch_sum();
   db::WorkArea& d = *db::find_area("DELMOTA");
-  handlers()[suite::proc::kPodlPlat] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlPlat] = [&](std::span<rt::Value>) {
     // Another workstation pays part of A/1 while it is marked.
     uint32_t here = d.recno();
     d.go_to(overdue_);
@@ -79,7 +79,7 @@ TEST_F(MarksTest, PaidEntriesCannotBeMarkedAndPrintingNeedsSomethingToPay) {
   keys({K_DOWN, '+', kDismiss, K_F6, kDismiss, K_ESC});
   reg::Delm_ind("Nal", rt::Value(), day(20));
   EXPECT_TRUE(shown("Dokument jest w cal`os`ci zapl`acony !"));
-  EXPECT_TRUE(calls_of(suite::proc::kDrukPrzel).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kDrukPrzel).empty());
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(MarksTest, LowerBrowseFilterKeepsTheDemandSelectionAndLeavingTheLayoutDro
   set("dm_pom_ord", 3);  // lower browse by due date, narrowed by the counterparty filter
   keys({K_TAB, K_F2, K_TAB, K_F9, '2', K_ENTER, K_F2, K_ESC});
   reg::Delm_ind("Nal", rt::Value(), day(20));
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].filter, reg::join_filters(kDemandFilter, reg::lower_refill_filter(true)));
   EXPECT_EQ(seen[0].recno, overdue_);
@@ -142,11 +142,9 @@ class NoteMarksTest : public MarksTest {
   void SetUp() override {
     MarksTest::SetUp();
     set("dm_order", 0);  // one counterparty, by document date: A/1, A/2, A/3
-    handlers()[suite::proc::kSaOdsetki] = [](std::span<rt::Value>) { return rt::Value(true); };
-    handlers()[suite::proc::kOstDokNoty] = [](std::span<rt::Value>) { return rt::Value(true); };
-    handlers()[suite::proc::kDajStan] = [](std::span<rt::Value>) {
-      return rt::Value(dec("80.00"));
-    };
+    handlers()[reg::proc::kSaOdsetki] = [](std::span<rt::Value>) { return rt::Value(true); };
+    handlers()[reg::proc::kOstDokNoty] = [](std::span<rt::Value>) { return rt::Value(true); };
+    handlers()[reg::proc::kDajStan] = [](std::span<rt::Value>) { return rt::Value(dec("80.00")); };
     open_caller_set();
     db::WorkArea& k = *db::find_area("KONTRAHE");
     k.set_order(1);
@@ -156,7 +154,7 @@ class NoteMarksTest : public MarksTest {
 
 TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
   watch_sum();
-  handlers()[suite::proc::kTworzNoty] = [](std::span<rt::Value> a) {
+  handlers()[reg::proc::kTworzNoty] = [](std::span<rt::Value> a) {
     rt::ArrayRef noty = a[2].array();
     noty->erase(noty->begin());
     a[3].array()->erase(a[3].array()->begin());
@@ -169,7 +167,7 @@ TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums[0], "[         150.00]");
   EXPECT_EQ(sums[1], "[          50.00]");
-  auto window = calls_of(suite::proc::kTworzNoty);
+  auto window = calls_of(reg::proc::kTworzNoty);
   ASSERT_EQ(window.size(), 1u);
   EXPECT_EQ(window[0].args[0].text(), "     1");
   EXPECT_EQ(window[0].args[1].text(), "s");
@@ -177,7 +175,7 @@ TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
 
 TEST_F(NoteMarksTest, ListedEntryRefusesEditAndUnmarkingReturnsTheSumToZero) {
   watch_sum();
-  handlers()[suite::proc::kPodlPlat] = [this](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlPlat] = [this](std::span<rt::Value>) {
     // A payment lowers A/1 while it is on the note list.
     db::WorkArea& d = *db::find_area("DELMOTA");
     EXPECT_TRUE(d.lock_record(overdue_));
@@ -188,7 +186,7 @@ TEST_F(NoteMarksTest, ListedEntryRefusesEditAndUnmarkingReturnsTheSumToZero) {
   keys({'+', K_UP, K_F8, K_ENTER, kDismiss, '+', 'T', K_F2, K_ESC});
   reg::Delm_ind("Nal", "     1");
   EXPECT_TRUE(shown("Dokument jest zaznaczony do sporza`dzenia noty."));
-  EXPECT_TRUE(calls_of(suite::proc::kDodajNowy).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
   EXPECT_TRUE(shown("Czy odznaczyc` pozycje` ?"));
   ASSERT_EQ(sums.size(), 1u);
   EXPECT_EQ(sums[0], std::string(17, ' '));
@@ -203,8 +201,8 @@ TEST_F(NoteMarksTest, InterestDocumentsAreRefusedAndTheCursorMovesOn) {
   keys({'+', kDismiss, K_F2, K_ESC});
   reg::Delm_ind("Nal", "     1");
   EXPECT_TRUE(shown("Pozycja jest dokumentem odsetek !"));
-  ASSERT_EQ(calls_of(suite::proc::kPodlKor).size(), 1u);
-  EXPECT_EQ(calls_of(suite::proc::kPodlKor)[0].recno, overdue_);
+  ASSERT_EQ(calls_of(reg::proc::kPodlKor).size(), 1u);
+  EXPECT_EQ(calls_of(reg::proc::kPodlKor)[0].recno, overdue_);
 }
 
 TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {
@@ -215,7 +213,7 @@ TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {
   db::find_area("KONTRAHE")->set_order(1);
   db::find_area("KONTRAHE")->seek(rt::Value("01      1"));
   bool held_elsewhere = false;
-  handlers()[suite::proc::kTworzOdsetki] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kTworzOdsetki] = [&](std::span<rt::Value>) {
     db::WorkArea& other = db::open_area(dir_ + "/01/DELMOTA", "OTHER");
     other.go_to(overdue_);
     held_elsewhere = !other.take_semaphore();
@@ -223,17 +221,17 @@ TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {
     db::find_area("DELMOTA")->go_to(future_);  // the dialog may leave the table elsewhere
     return rt::Value(true);
   };
-  handlers()[suite::proc::kDajCzastki] = [](std::span<rt::Value>) { return rt::Value("czastki"); };
+  handlers()[reg::proc::kDajCzastki] = [](std::span<rt::Value>) { return rt::Value("czastki"); };
   // On A/1: menu item 1 (interest); then to the note N/1 (last by date): print it.
   keys({K_F7, K_ENTER, K_CTRL_PGDN, K_F7, K_ESC});
   reg::Delm_ind("Nal", "     1");
-  ASSERT_EQ(calls_of(suite::proc::kTworzOdsetki).size(), 1u);
-  EXPECT_EQ(calls_of(suite::proc::kTworzOdsetki)[0].recno, overdue_);
+  ASSERT_EQ(calls_of(reg::proc::kTworzOdsetki).size(), 1u);
+  EXPECT_EQ(calls_of(reg::proc::kTworzOdsetki)[0].recno, overdue_);
   EXPECT_TRUE(held_elsewhere) << "the entry's semaphore is held during the dialog";
-  auto checks = calls_of(suite::proc::kOstDokNoty);
+  auto checks = calls_of(reg::proc::kOstDokNoty);
   ASSERT_EQ(checks.size(), 1u);
   EXPECT_FALSE(checks[0].args[0].logical()) << "the interest document's type is checked";
-  auto printed = calls_of(suite::proc::kDrukNote);
+  auto printed = calls_of(reg::proc::kDrukNote);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].recno, note);
   EXPECT_EQ(printed[0].args[0].text(), "czastki");
@@ -248,7 +246,7 @@ TEST_F(NoteMarksTest, NoteModeOnAnEmptiedListReadsKeysInsteadOfSpinning) {
   // BETA has only negative amounts: the unpaid status leaves its list empty.
   db::find_area("KONTRAHE")->seek(rt::Value("01      2"));
   int windows = 0;
-  handlers()[suite::proc::kTworzNoty] = [&windows](std::span<rt::Value> a) {
+  handlers()[reg::proc::kTworzNoty] = [&windows](std::span<rt::Value> a) {
     a[6] = rt::Value(++windows == 1);  // "+" in the window, then Esc
     return rt::Value(false);
   };
@@ -266,7 +264,7 @@ TEST_F(MarksTest, StatusChangeInTheCounterpartyLayoutRefillsTheLowerBrowse) {
   set("dm_order", 6);
   keys({K_TAB, K_F2, K_ALT_F7, 'N', K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].filter, "");
   EXPECT_EQ(seen[1].filter, "( delmota->do_zaplaty > 0 )");

@@ -29,6 +29,11 @@
 #include "register/register.h"
 #include "tests/support/datadir_fixture.h"
 
+namespace reg {
+// The register's tests name the procedures it calls as the register itself does.
+namespace proc = suite::proc;
+}  // namespace reg
+
 namespace regtest {
 
 // A virtual screen that keeps the text of every picture it showed, so that a test can ask
@@ -70,13 +75,12 @@ inline std::map<std::string, Handler>& handlers() {
 
 inline void register_stubs() {
   for (const char* name :
-       {suite::proc::kDodajNowy,  suite::proc::kPodlPlat,     suite::proc::kWyswKomp,
-        suite::proc::kPodlKor,    suite::proc::kOblDoZapl,    suite::proc::kViewNote,
-        suite::proc::kDrukKomp,   suite::proc::kPodlOdsetki,  suite::proc::kSaOdsetki,
-        suite::proc::kOstDokNoty, suite::proc::kDajStan,      suite::proc::kTworzNoty,
-        suite::proc::kDrukNote,   suite::proc::kDajCzastki,   suite::proc::kUstalDni,
-        suite::proc::kWezwanie,   suite::proc::kTworzOdsetki, suite::proc::kDrukPrzel,
-        suite::proc::kPlatPrzej,  suite::proc::kViewPrzel}) {
+       {reg::proc::kDodajNowy, reg::proc::kPodlPlat, reg::proc::kWyswKomp, reg::proc::kPodlKor,
+        reg::proc::kOblDoZapl, reg::proc::kViewNote, reg::proc::kDrukKomp, reg::proc::kPodlOdsetki,
+        reg::proc::kSaOdsetki, reg::proc::kOstDokNoty, reg::proc::kDajStan, reg::proc::kTworzNoty,
+        reg::proc::kDrukNote, reg::proc::kDajCzastki, reg::proc::kUstalDni, reg::proc::kWezwanie,
+        reg::proc::kTworzOdsetki, reg::proc::kDrukPrzel, reg::proc::kPlatPrzej,
+        reg::proc::kViewPrzel}) {
     std::string n = name;
     rt::register_procedure(n, [n](std::span<rt::Value> a) {
       Call c{n, std::vector<rt::Value>(a.begin(), a.end()), 0, "", ""};

@@ -22,7 +22,7 @@ class ScreenTest : public RegisterTest {
   // The picture while a stub runs: F2 on an ordinary entry calls the corrections view.
   std::string picture_at_stub() {
     std::string pic;
-    handlers()[suite::proc::kPodlKor] = [&pic](std::span<rt::Value>) {
+    handlers()[reg::proc::kPodlKor] = [&pic](std::span<rt::Value>) {
       for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
       return rt::Value(0);
     };
@@ -34,7 +34,7 @@ TEST_F(ScreenTest, OrdinaryRegisterOfReceivablesOpensItsSetAndGivesEverythingBac
   standard_data();
   db::WorkArea& caller = open("WALUTY");  // the caller's own selected table
   std::string during;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     for (const auto& line : term::screen().dump_utf8()) during += line + "\n";
     return rt::Value(0);
   };
@@ -75,7 +75,7 @@ TEST_F(ScreenTest, LeavingAsksOnlyAboveQueryLevelOne) {
 TEST_F(ScreenTest, BothDirectionsListTogetherAndF10SwitchesTheSearchLabel) {
   standard_data();
   std::vector<std::string> pictures;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     std::string pic;
     for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
     pictures.push_back(pic);
@@ -88,7 +88,7 @@ TEST_F(ScreenTest, BothDirectionsListTogetherAndF10SwitchesTheSearchLabel) {
   EXPECT_NE(pictures[0].find("Z/1"), std::string::npos);
   EXPECT_NE(pictures[0].find("[  Szukanie wg. Należności  ]"), std::string::npos);
   EXPECT_NE(pictures[1].find("[  Szukanie wg. Zobowiązań  ]"), std::string::npos);
-  EXPECT_EQ(calls_of(suite::proc::kPodlKor)[1].oper_kier, "z");
+  EXPECT_EQ(calls_of(reg::proc::kPodlKor)[1].oper_kier, "z");
 }
 
 TEST_F(ScreenTest, RowsAreColouredByAmountAndDueDate) {
@@ -96,7 +96,7 @@ TEST_F(ScreenTest, RowsAreColouredByAmountAndDueDate) {
   set("dm_order", 1);  // by document date: A/1, A/2, A/3, B/1, B/2
   std::string pic;
   std::vector<std::pair<std::string, term::Attr>> colours;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     for (const char* nr : {"A/1", "A/2", "A/3", "B/1", "B/2"}) {
       int r = -1;
       auto rows = term::screen().dump_utf8();
@@ -121,7 +121,7 @@ TEST_F(ScreenTest, OverdueStarMarksOverdueRowsWhateverTheColourSetting) {
   standard_data();
   set("dm_kolory", 2);
   std::string pic;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
     return rt::Value(0);
   };
@@ -144,7 +144,7 @@ TEST_F(ScreenTest, StartingStatusSetsExactlyTheUnpaidFilterAndAltF7ChangesIt) {
   // Alt+F7 then "P" chooses "Przeterminowane", then again "W" for all.
   keys({K_F2, K_ALT_F7, 'P', K_F2, K_ALT_F7, 'W', K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].filter, "( delmota->do_zaplaty > 0 )");
   EXPECT_EQ(seen[1].filter, "( delmota->do_zaplaty > 0 ) .and. ( delmota->data_plat < date() )");
@@ -155,7 +155,7 @@ TEST_F(ScreenTest, CounterpartyLayoutStartsOnTheNameOrderWithItsCaptionAndHelp) 
   standard_data();
   set("dm_order", 7);
   std::string pic, help;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
     help = ui::statline_text();
     return rt::Value(0);
@@ -177,7 +177,7 @@ TEST_F(ScreenTest, OrderMenuSwitchesToTheCounterpartyListAndBack) {
   // F9, item 6 (short name); Down to BETA; Tab into BETA's entries; F2 there.
   keys({K_F9, '6', K_ENTER, K_DOWN, K_TAB, K_F2, K_TAB, K_F9, '1', K_ENTER, K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].recno, overpaid_) << "BETA's first entry by date";
   EXPECT_TRUE(shown("Skro`t kontr."));
@@ -189,7 +189,7 @@ TEST_F(ScreenTest, LowerBrowseRefilledForTheNextCounterpartyShowsItsFirstColumns
   set("dm_order", 6);
   set("dm_pom_ord", 1);  // the lower browse by document date
   std::string heading;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     heading = term::screen().dump_utf8().at(13);
     return rt::Value(0);
   };
@@ -217,7 +217,7 @@ TEST_F(ScreenTest, EmptyDocumentsListAsksToAddAtOnceAndNoCloses) {
   reg::Delm_ind("Nal");
   EXPECT_TRUE(shown("Czy dodac` nowy wpis do delmotaunko`w ?"));
   EXPECT_TRUE(shown("Rejestr delmotaunko`w (nalex`nos`ci) jest pusty !"));
-  EXPECT_TRUE(calls_of(suite::proc::kDodajNowy).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(ScreenTest, DemandRegisterShowsItsDateMarkColumnAndHelpList) {
   standard_data();
   open_caller_set();
   std::string pic, help;
-  handlers()[suite::proc::kPodlKor] = [&](std::span<rt::Value>) {
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
     for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
     help = ui::statline_text();
     return rt::Value(0);
@@ -267,7 +267,7 @@ TEST_F(ScreenTest, TheMenuCallsTheRegisterByName) {
   std::vector<rt::Value> args{rt::Value("Zob")};
   rt::call_procedure("delm_ind", args);
   EXPECT_TRUE(shown("Delmotaunki - Zobowia`zania"));
-  EXPECT_EQ(calls_of(suite::proc::kPodlKor).size(), 1u);
+  EXPECT_EQ(calls_of(reg::proc::kPodlKor).size(), 1u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class SearchTest : public RegisterTest {
   }
   std::vector<std::string> pictures;
   void watch_screen() {
-    handlers()[suite::proc::kPodlKor] = [this](std::span<rt::Value>) {
+    handlers()[reg::proc::kPodlKor] = [this](std::span<rt::Value>) {
       std::string pic;
       for (const auto& line : term::screen().dump_utf8()) pic += line + "\n";
       pictures.push_back(pic);
@@ -31,7 +31,7 @@ TEST_F(SearchTest, QuickSearchFollowsTheTypedTextAndBackspace) {
   text("Kr");
   keys({K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].recno, future_);
   EXPECT_EQ(seen[1].recno, overdue_) << "an empty text seeks the first entry";
@@ -75,7 +75,7 @@ TEST_F(SearchTest, CounterpartySelectionWithAPolishLetterShowsWhatItFound) {
 TEST_F(SearchTest, PlusIsASearchCharacterInTheDocumentsListOfAllCounterparties) {
   keys({'+', K_F2, K_ESC});
   reg::Delm_ind("Nal");
-  EXPECT_TRUE(calls_of(suite::proc::kSaOdsetki).empty());
+  EXPECT_TRUE(calls_of(reg::proc::kSaOdsetki).empty());
   EXPECT_TRUE(shown("Symbol i nr dok.: +"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(OneCounterpartyTest, ShowsOnlyThatCounterpartyInEveryOrderAndLeavesTheTab
     EXPECT_EQ(pic.find("Z/1"), std::string::npos);
     EXPECT_EQ(pic.find("Nazwa kontrahenta"), std::string::npos) << "no counterparty columns";
   }
-  auto seen = calls_of(suite::proc::kPodlKor);
+  auto seen = calls_of(reg::proc::kPodlKor);
   EXPECT_EQ(seen[0].filter, "delmota->przeds + delmota->zaklad + delmota->kontrahent + iif ( "
                             "empty ( ckier_op ), '', delmota->oper_kier ) == p_przds + p_zkld + "
                             "numer_kontr + ckier_op");
@@ -139,7 +139,7 @@ TEST_F(OneCounterpartyTest, MenuOfOneCounterpartyRunsItsRegisterAndPutsTheAreaBa
   keys({K_ENTER, K_ESC, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_ESC});
   reg::K_delmota("     1");
   EXPECT_TRUE(shown("Nalex`nos`ci. K: ALFA Alfa sp. z o.o."));
-  auto transfers = calls_of(suite::proc::kViewPrzel);
+  auto transfers = calls_of(reg::proc::kViewPrzel);
   ASSERT_EQ(transfers.size(), 1u);
   EXPECT_EQ(transfers[0].args[0].text(), "1");
   EXPECT_EQ(transfers[0].args[1].text(), "z");
