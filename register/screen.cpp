@@ -125,7 +125,9 @@ bool RegisterScreen::open_tables() {
 // Steps 5 to 22 of opening.
 void RegisterScreen::build() {
   saved_set_ = ui::K_SET_ZESTAW(ui::kSetBrowse);
-  help_ = register_key_help({demand(), dm_kolory_ == 1, both_dirs(), bound});
+  keys_ = register_key_table({demand(), dm_kolory_ == 1, both_dirs(), one_kontr()},
+                             [this](Op op, int key) { act(op, key); });
+  help_ = register_key_help(keys_, one_kontr());
   text_stat1_ = help_.documents;
   kontr_->set_order(1);
   db::select_area(delm_->number());
@@ -184,7 +186,7 @@ void RegisterScreen::loop() {
       if ((forward && !delm_->eof()) || (back && !delm_->bof())) demand_clear();
     }
     if (ui::OBS_OBIEKT(key, *active_)) continue;
-    dispatch(key);
+    keys_.dispatch(key, key_mode());
   }
 }
 
@@ -195,7 +197,7 @@ bool RegisterScreen::empty_rule(int& key) {
   if (!active_->atEnd || !active_->atEnd()) return false;
   if (active_ == b3_.get()) return false;
   if (!demand()) {
-    if (!bound(proc::kDodajNowy) || tryb_noty_) return false;
+    if (!keys_.takes(term::K_INS, key_mode())) return false;
     key = term::K_INS;
     return true;
   }
@@ -209,106 +211,98 @@ bool RegisterScreen::empty_rule(int& key) {
   return true;
 }
 
-void RegisterScreen::dispatch(int key) {
-  const bool kontr_list = active_ == b3_.get();
-  switch (key) {
-    case term::K_LEFT: ui::WLEWO(*active_); return;
-    case term::K_RIGHT: ui::WPRAWO(*active_); return;
-    case term::K_HOME: ui::DOPOCZATKU(*active_); return;
-    case term::K_END: ui::DOKONCA(*active_); return;
-    default: break;
-  }
-  if (kontr_list && key == term::K_F2) {
-    if (!kontr_->eof()) suite::SHOW_KONTRAH(12, true);
-    return;
-  }
-  if (kontr_list && key == term::K_CTRL_Q) {
-    if (kontr_->eof()) return;
-    std::string text = kontr_->get("blok_opis").text();
-    ui::MemoEditArgs args;
-    args.editable = false;
-    ui::EDYT_OPIS(text, "Tekst komunikatu blokady", args);
-    return;
-  }
-  if (key == term::K_CTRL_K && dm_kolory_ == 1) return legend();
-  if (key == term::K_ALT_F7) return alt_f7();
-  if (key == term::K_F3) return selection();
-  if (dispatch_entry(key)) return;
-  if (dispatch_marks(key)) return;
-  const bool leaving = key == term::K_ESC || key == term::K_CTRL_W || ui::K_CLOSE(key);
-  if (leaving && !tryb_noty_) return leave();
-  if (key == term::K_TAB && !tryb_noty_) {
-    const bool lower = active_ == b2_.get();
-    const bool kontr_ok = kontr_list && !kontr_->eof() &&
-                          rt::VAL(kontr_->get("kontrahent").text()) != rt::Decimal();
-    if (lower || kontr_ok) tab();
-    return;
-  }
-  if (key == term::K_CTRL_F3) return column_search();
-  if (key == term::K_F10 && both_dirs()) return switch_direction();
-  if ((key >= 32 && key <= 255) || key == term::K_BS || key == term::K_F10) quick_search(key);
+int RegisterScreen::key_mode() const {
+  const int browse = active_ == b3_.get()   ? kModeCounterparties
+                     : active_ == b2_.get() ? kModeLower
+                                            : kModeDocuments;
+  return tryb_noty_ ? browse + (kModeNoteDocuments - kModeDocuments) : browse;
 }
 
-// Rows 10 to 18 and 25 to 27 of the key table: the operations on one entry.
-bool RegisterScreen::dispatch_entry(int key) {
-  const bool entry = entry_active();
-  const bool ordinary = !demand();
-  const bool free = entry && !tryb_noty_;
-  if ((key == term::K_ENTER || key == term::K_F4) && ordinary && free && !delm_->eof() &&
-      bound(proc::kDodajNowy) && !suite::CZY_KOMPENSATA()) {
-    edit_entry();
-    return true;
-  }
-  if (key == term::K_CTRL_F5 && active_ == b3_.get()) return memo_counterparty(), true;
-  if (key == term::K_CTRL_F5 && free) return memo_entry(), true;
-  if (key == term::K_F9) {
-    if (active_ == b2_.get())
-      f9_lower();
-    else
-      f9_upper();
-    return true;
-  }
-  if (key == term::ctrl_fkey(8) && free && bound(proc::kDrukKomp)) {
-    if (!delm_->eof()) call(proc::kDrukKomp, {false});
-    return true;
-  }
-  if (key == term::K_F8 && free && bound(proc::kPodlPlat)) return payments(), true;
-  if (key == term::K_ALT_F8 && free && bound(proc::kOblDoZapl)) return recompute(), true;
-  if (key == term::K_F2 && free) return f2_entry(), true;
-  if (key == term::K_INS && ordinary && free && bound(proc::kDodajNowy)) return add_entry(false), true;
-  if (key == term::K_CTRL_INS && ordinary && free && !delm_->eof() && bound(proc::kDodajNowy))
-    return add_entry(true), true;
-  if (key == term::K_DEL && ordinary && free) return delete_entry(), true;
-  return false;
-}
-
-// Rows 19 to 24 of the key table: the marks of both marking modes and their windows.
-bool RegisterScreen::dispatch_marks(int key) {
-  const bool entry = entry_active();
-  const bool note_place = active_ == b2_.get() || (one_kontr() && active_ == b1_.get());
-  if (key == '+') {
-    if (!demand() && note_place && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty) &&
-        bound(proc::kDajStan)) {
-      note_mark();
-      return true;
+// What each operation of the key table runs; whether a key is live in the current mode is
+// the table's (layout.cpp), what the current row allows is checked here.
+void RegisterScreen::act(Op op, int key) {
+  switch (op) {
+    case Op::Left:
+      return ui::WLEWO(*active_);
+    case Op::Right:
+      return ui::WPRAWO(*active_);
+    case Op::Home:
+      return ui::DOPOCZATKU(*active_);
+    case Op::End:
+      return ui::DOKONCA(*active_);
+    case Op::CounterpartyData:
+      if (!kontr_->eof()) suite::SHOW_KONTRAH(12, true);
+      return;
+    case Op::BlockText: {
+      if (kontr_->eof()) return;
+      std::string text = kontr_->get("blok_opis").text();
+      ui::MemoEditArgs args;
+      args.editable = false;
+      ui::EDYT_OPIS(text, "Tekst komunikatu blokady", args);
+      return;
     }
-    if (demand() && entry) {
-      demand_toggle();
-      return true;
+    case Op::Legend:
+      return legend();
+    case Op::Status:
+      return alt_f7();
+    case Op::Selection:
+      return selection();
+    case Op::Edit:
+      if (!delm_->eof() && !suite::CZY_KOMPENSATA()) edit_entry();
+      return;
+    case Op::MemoCounterparty:
+      return memo_counterparty();
+    case Op::MemoEntry:
+      return memo_entry();
+    case Op::OrderLower:
+      return f9_lower();
+    case Op::OrderMenu:
+      return f9_upper();
+    case Op::PrintOffset:
+      if (!delm_->eof()) call(proc::kDrukKomp, {false});
+      return;
+    case Op::Payments:
+      return payments();
+    case Op::Recompute:
+      return recompute();
+    case Op::EntryF2:
+      return f2_entry();
+    case Op::NoteMark:
+      return note_mark();
+    case Op::DemandToggle:
+      return demand_toggle();
+    case Op::DemandAll:
+      return demand_mark_all();
+    case Op::DemandClear:
+      return demand_clear();
+    case Op::NoteWindow:
+      return note_window();
+    case Op::InterestMenu:
+      return interest_menu();
+    case Op::PrintDemands:
+      return print_demands();
+    case Op::Add:
+      return add_entry(false);
+    case Op::AddCopy:
+      if (!delm_->eof()) add_entry(true);
+      return;
+    case Op::Delete:
+      return delete_entry();
+    case Op::Leave:
+      return leave();
+    case Op::Tab: {
+      const bool kontr_ok = active_ == b3_.get() && !kontr_->eof() &&
+                            rt::VAL(kontr_->get("kontrahent").text()) != rt::Decimal();
+      if (active_ == b2_.get() || kontr_ok) tab();
+      return;
     }
+    case Op::ColumnSearch:
+      return column_search();
+    case Op::Direction:
+      return switch_direction();
+    case Op::TypedSearch:
+      return quick_search(key);
   }
-  if (key == term::K_CTRL_PLUS && demand()) return demand_mark_all(), true;
-  if (key == term::K_CTRL_MINUS && demand()) return demand_clear(), true;
-  const bool closing = key == term::K_ESC || key == term::K_CTRL_W || ui::K_CLOSE(key);
-  const bool note_key = tryb_noty_ ? (closing || key == term::ctrl_fkey(7))
-                                   : (key == term::ctrl_fkey(7) && (active_ == b2_.get() || one_kontr()));
-  if (note_key && bound(proc::kTworzNoty)) return note_window(), true;
-  if (key == term::K_F7 && !demand() && entry && !tryb_noty_ &&
-      (bound(proc::kTworzOdsetki) || bound(proc::kTworzNoty)))
-    return interest_menu(), true;
-  const bool print_key = key == term::K_F6 || (key == term::K_F7 && demand());
-  if (print_key && entry && !tryb_noty_ && bound(proc::kDrukPrzel)) return print_demands(), true;
-  return false;
 }
 
 void RegisterScreen::leave() {

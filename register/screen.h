@@ -88,9 +88,8 @@ class RegisterScreen {
   void build();
   void loop();
   bool empty_rule(int& key);
-  void dispatch(int key);
-  bool dispatch_marks(int key);
-  bool dispatch_entry(int key);
+  void act(Op op, int key);
+  int key_mode() const;
   void leave();
   void tab();
   void close();
@@ -204,6 +203,7 @@ class RegisterScreen {
   ui::SavedStatLine saved_help_;
   int saved_set_ = 0;
   std::vector<int> windows_;
+  ui::KeyTable keys_;
   KeyHelp help_;
   std::vector<std::string> text_stat1_;
   bool quit_ = false;
