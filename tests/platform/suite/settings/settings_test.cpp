@@ -178,10 +178,11 @@ TEST_F(SettingsTest, DamagedFileChangesNothingAndIsReported) {
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(33));
 
   // Through INI_DELMOTA the defaults stand and the user sees a message.
+  screen_.vb().push_key(term::K_ESC);
   r = INI_DELMOTA("01 ", "01");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(14));
-  EXPECT_GE(screen_.vb().exhausted(), 1);  // the message waited for a key
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // the message waited for a key
 }
 
 TEST_F(SettingsTest, SuiteStartDefaultsWithoutASettingsFile) {
