@@ -153,6 +153,27 @@ TEST_F(ScreenTest, StartingStatusSetsExactlyTheUnpaidFilterAndAltF7ChangesIt) {
   EXPECT_EQ(seen[2].filter, "");
 }
 
+// The first picture already obeys the stored status: under "Dok. niezapl`." no settled
+// entry is listed, whatever order the settings start in.
+TEST_F(ScreenTest, FirstScreenUnderTheUnpaidStatusListsNoSettledEntry) {
+  standard_data();
+  for (int order : {0, 1, 2, 3, 5}) {
+    SCOPED_TRACE(order);
+    screen_->pictures.clear();
+    set("dm_zapldok", 2);
+    set("dm_order", order);
+    keys({K_ESC});
+    reg::Delm_ind("Nal");
+    EXPECT_TRUE(shown("[Status: Dok. niezapl`. "));
+    // A/1 is worth 100.00, the settled A/2 200.00; which of the columns shows depends on the
+    // column the order starts on.
+    EXPECT_TRUE(screen_->ever_shown("A/1") || screen_->ever_shown("100.00"));
+    EXPECT_FALSE(screen_->ever_shown("A/2") || screen_->ever_shown("200.00"))
+        << "a settled invoice on the first screen";
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+}
+
 TEST_F(ScreenTest, CounterpartyLayoutStartsOnTheNameOrderWithItsCaptionAndHelp) {
   standard_data();
   set("dm_order", 7);
