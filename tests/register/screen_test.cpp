@@ -174,6 +174,21 @@ TEST_F(ScreenTest, FirstScreenUnderTheUnpaidStatusListsNoSettledEntry) {
   }
 }
 
+// At 80 columns the documents list's help is longer than the line: F1 shows the rest, so
+// Ctrl+K and Esc are offered too.
+TEST_F(ScreenTest, KeyHelpLongerThanTheScreenShowsItsLastKeysOnF1) {
+  standard_data();
+  set("dm_kolory", 1);
+  for (int i = 0; i < 8; ++i) keys({K_F1});
+  keys({K_ESC});
+  reg::Delm_ind("");
+  EXPECT_TRUE(shown("F1-Dalej"));
+  EXPECT_TRUE(shown("Alt+F7-Zmiana statusu wyswietlania dok.,"));
+  EXPECT_TRUE(shown("Ctrl+K-Opis koloro`w,"));
+  EXPECT_TRUE(shown("Esc/Ctrl_W-Koniec"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(ScreenTest, CounterpartyLayoutStartsOnTheNameOrderWithItsCaptionAndHelp) {
   standard_data();
   set("dm_order", 7);
