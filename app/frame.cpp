@@ -10,6 +10,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
+#include "platform/ui/guards.h"
 
 namespace app {
 
@@ -65,12 +66,9 @@ rt::Value _wyb_zakl() {
 rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   Library& lib = library();
   db::SelectionGuard area;
-  int box = lib.KOM4("przygotowanie danych ...");
-  if (!lib._OPEN_SET(kKtrSet, kKtrModes)) {
-    lib.ZWIN(box);
-    return rt::Value();
-  }
-  lib.ZWIN(box);
+  ui::WaitBox box(lib.KOM4("przygotowanie danych ..."), [&lib](int h) { lib.ZWIN(h); });
+  if (!lib._OPEN_SET(kKtrSet, kKtrModes)) return rt::Value();
+  box.close();
   lib.F1_KONTRAH();
   std::vector<rt::Value> args(20);
   args[0] = false;

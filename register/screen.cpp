@@ -40,12 +40,10 @@ std::string text_var(const char* name) {
 
 }  // namespace
 
-WaitBox::WaitBox(const char* text) : handle_(ui::KOM4(text)) {}
-WaitBox::~WaitBox() { ui::ZWIN(handle_); }
-
 RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt::Date data)
     : ckier_op_(std::move(ckier_op)), numer_kontr_(std::move(numer_kontr)), data_(data) {
   caller_area_ = db::selected_number();
+  caller_area_back_ = [area = caller_area_] { db::select_area(area); };
   frame_.declare("ckier_op", ckier_op_);
   frame_.declare("numer_kontr", numer_kontr_);
   frame_.declare("_data", data_);
@@ -68,8 +66,6 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   dm_pom_ord_ = number_var("dm_pom_ord", 1);
 }
 
-RegisterScreen::~RegisterScreen() { close(); }
-
 std::string RegisterScreen::oper_kier() const { return text_var("_oper_kier"); }
 void RegisterScreen::set_oper_kier(const std::string& v) { rt::set_var("_oper_kier", v); }
 std::string RegisterScreen::pz() const { return text_var("p_przds") + text_var("p_zkld"); }
@@ -83,23 +79,19 @@ RegisterScreen::Which RegisterScreen::which(const ui::Browse* b) const {
 }
 
 void RegisterScreen::run() {
-  if (!open_tables()) return;
-  build();
-  loop();
+  if (open_tables()) {
+    build();
+    loop();
+  }
   close();
 }
 
 // Steps 3 and 4 of opening: the table set (ordinary register) and the document types.
 bool RegisterScreen::open_tables() {
   if (!one_kontr() && !demand()) {
-    {
-      WaitBox wait("przygotowanie danych ...");
-      opened_set_ = db::_OPEN_SET(kTableSet, "SSSSSSSSSSS");
-    }
-    if (!opened_set_) {
-      db::select_area(caller_area_);
-      return false;
-    }
+    WaitBox wait("przygotowanie danych ...");
+    if (!db::_OPEN_SET(kTableSet, "SSSSSSSSSSS")) return false;
+    table_set_back_ = [] { db::_CLOSE_SET("DOKUMENT"); };
   }
   dok_ = db::find_area("DOKUMENT");
   delm_ = db::find_area("DELMOTA");
@@ -110,9 +102,8 @@ bool RegisterScreen::open_tables() {
     types = dok_->seek(rt::Value(pz()));
   }
   if (!types) {
-    if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-    opened_set_ = false;
-    db::select_area(caller_area_);
+    table_set_back_.run();
+    caller_area_back_.run();
     ui::KOM3({"Baza dokumento`w dla wybranego przeds. i zakl`adu jest pusta.",
               "Nalex`y ja` uzupel`nic` w module WARDENKA (opcja \"Dokumenty\") !"},
              0, 0, 10);
@@ -124,7 +115,7 @@ bool RegisterScreen::open_tables() {
 
 // Steps 5 to 22 of opening.
 void RegisterScreen::build() {
-  saved_set_ = ui::K_SET_ZESTAW(ui::kSetBrowse);
+  colour_set_back_ = [set = ui::K_SET_ZESTAW(ui::kSetBrowse)] { ui::K_SET_ZESTAW(set); };
   keys_ = register_key_table({demand(), dm_kolory_ == 1, both_dirs(), one_kontr()},
                              [this](Op op, int key) { act(op, key); });
   help_ = register_key_help(keys_, one_kontr());
@@ -132,7 +123,11 @@ void RegisterScreen::build() {
   kontr_->set_order(1);
   db::select_area(delm_->number());
   saved_screen_ = term::screen().save(0, 0, term::DefRows() - 1, term::DefCols() - 1);
-  built_ = true;
+  screen_back_ = [this] {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
+    term::screen().restore(saved_screen_);
+  };
+  tables_back_ = [this] { reset_tables(); };
   make_browses();
   TitleArgs t{ckier_op_, one_kontr(), "", "", data_};
   if (one_kontr() && !kontr_->eof()) {
@@ -153,7 +148,7 @@ void RegisterScreen::build() {
     delm_->seek(rt::Value(pz() + ckier_op_));
     relate_to_counterparty();
   }
-  saved_help_ = ui::SAVESTATLINE();
+  statline_back_ = [saved = ui::SAVESTATLINE()] { ui::RESTSTATLINE(saved); };
   apply_start_order();
   write_help();
 }
@@ -333,13 +328,19 @@ void RegisterScreen::tab() {
   write_help();
 }
 
+// Closing, whatever made the screen close: each step given back once, in this order.
 void RegisterScreen::close() {
-  if (closed_) return;
-  closed_ = true;
-  if (!built_) {
-    if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-    return;
-  }
+  tables_back_.run();
+  table_set_back_.run();
+  screen_back_.run();
+  statline_back_.run();
+  caller_area_back_.run();
+  colour_set_back_.run();
+}
+
+// Releases what this workstation still holds and leaves DELMOTA and KONTRAHE as the
+// callers of the one-counterparty and demand ways in expect them back.
+void RegisterScreen::reset_tables() {
   if (db::WorkArea* plat = db::find_area("PLATNOSC")) plat->unlock();
   kontr_->set_order(1);
   db::select_area(delm_->number());
@@ -354,12 +355,6 @@ void RegisterScreen::close() {
   }
   delm_->clear_filter();
   delm_->set_order(3);
-  if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
-  term::screen().restore(saved_screen_);
-  ui::RESTSTATLINE(saved_help_);
-  db::select_area(caller_area_);
-  ui::K_SET_ZESTAW(saved_set_);
 }
 
 }  // namespace reg

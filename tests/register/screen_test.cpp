@@ -1,11 +1,11 @@
 // The register screen on fixture tables: its ways in, table set, layouts, orders, colours,
 // leaving and closing, with scripted keys on the virtual screen.
-#include "register_fixture.h"
-#include "platform/ui/colours.h"
-
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/mainmenu.h"
+#include "platform/ui/colours.h"
+#include "register_fixture.h"
 
 namespace regtest {
 namespace {
@@ -51,6 +51,26 @@ TEST_F(ScreenTest, OrdinaryRegisterOfReceivablesOpensItsSetAndGivesEverythingBac
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_EQ(db::selected_area(), &caller);
   EXPECT_EQ(screen_->exhausted(), 0);
+}
+
+// An operation that fails ends the register by its exception, and the screen still gives
+// everything back on the way out: tables, caller's table, screen, help line, colour set.
+TEST_F(ScreenTest, AFailingOperationLeavesThroughTheGuardsWithEverythingGivenBack) {
+  standard_data();
+  db::WorkArea& caller = open("WALUTY");
+  ui::STATLINE("Help of the caller");
+  const int set = ui::K_SET_ZESTAW(38);
+  term::screen().put(5, 10, "CALLER TEXT", term::make_attr(14, 1));
+  handlers()[reg::proc::kPodlKor] = [](std::span<rt::Value>) -> rt::Value {
+    throw std::runtime_error("DELMOTA.DBF: record 2: damaged");
+  };
+  keys({K_F2});
+  EXPECT_THROW(reg::Delm_ind("Nal"), std::runtime_error);
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(db::selected_area(), &caller);
+  EXPECT_EQ(term::screen().text(5, 10, 11), "CALLER TEXT");
+  EXPECT_EQ(ui::statline_text(), "Help of the caller");
+  EXPECT_EQ(ui::K_SET_ZESTAW(set), 38);
 }
 
 TEST_F(ScreenTest, MissingDocumentTypesStopTheRegisterWithTheTwoLineMessage) {
