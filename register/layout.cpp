@@ -80,6 +80,10 @@ class Builder {
   KeyAction act_;
 };
 
+// The rows go in the order the help lines show them. A key with a different help or
+// operation in another browse has a row per browse; no two rows of one mode take the same
+// key, except the typed search at the end, which takes what the others leave.
+
 // The counterparty list's keys, the same in every mode of the screen.
 void counterparty_rows(Builder& b, const KeyTableArgs& a) {
   b.row({term::K_TAB}, kKontr, Op::Tab, "Tab-Przel`,")
@@ -95,7 +99,8 @@ void counterparty_rows(Builder& b, const KeyTableArgs& a) {
 
 // The ordinary register and the register of one counterparty: one text per help.
 void ordinary_rows(Builder& b, const KeyTableArgs& a) {
-  // The browses where "+" marks for the interest note and Ctrl+F7 opens the note window.
+  // The browses where "+" marks for the interest note (Ctrl+F7 also works in the counterparty
+  // list of a register of one counterparty).
   const ui::KeyModes note_place = a.one_counterparty ? kEntry : kLower;
   const ui::KeyModes note_place_on =
       a.one_counterparty ? kNoteEntry : ui::in_modes({kModeNoteLower});
@@ -127,7 +132,8 @@ void ordinary_rows(Builder& b, const KeyTableArgs& a) {
   b.row({K_ALT_F8}, kEntry, Op::Recompute, std::string(kAltF8) + ",", {proc::kOblDoZapl})
       .family(leaving_key, kDocs, Op::Leave, "Esc/Ctrl_W-Koniec")
       .family(leaving_key, kLower, Op::Leave, "Esc-Koniec")
-      .row({term::ctrl_fkey(7)}, note_place, Op::NoteWindow, "", {proc::kTworzNoty});
+      .row({term::ctrl_fkey(7)}, a.one_counterparty ? kEntry | kKontr : kLower, Op::NoteWindow, "",
+           {proc::kTworzNoty});
 }
 
 // The demand-marking mode: each entry browse's help is a list of four texts.

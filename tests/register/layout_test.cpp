@@ -164,6 +164,8 @@ TEST(KeyTable, KeysFollowTheActiveBrowseAndTheNoteMode) {
            {&ordinary, term::K_F10, kModeDocuments, Op::TypedSearch},
            {&one, '+', kModeDocuments, Op::NoteMark},
            {&one, term::ctrl_fkey(7), kModeDocuments, Op::NoteWindow},
+           {&one, term::ctrl_fkey(7), kModeCounterparties, Op::NoteWindow},
+           {&one, '+', kModeCounterparties, Op::TypedSearch},
            {&one, term::K_CTRL_K, kModeDocuments, std::nullopt},
            {&demand, term::K_F7, kModeDocuments, Op::PrintDemands},
            {&demand, term::K_INS, kModeDocuments, std::nullopt},
