@@ -65,6 +65,7 @@ std::vector<std::string> statline_pages(const std::string& display, int width) {
     page += piece.substr(0, room);
   }
   if (!page.empty()) pages.push_back(page);
+  if (pages.size() < 2) return {display};  // one key too long for the line: shown cut
   for (std::string& p : pages) p += note;
   return pages;
 }

@@ -182,6 +182,11 @@ TEST_F(StatLineTest, LongLineShowsEveryKeyInPagesTurnedByF1) {
   EXPECT_NE(seen.find("Esc-Koniec"), std::string::npos);
   EXPECT_NE(lines[0], lines[1]);
   EXPECT_EQ(lines[pages], lines[0]) << "after the last page the first again";
+  for (const std::string& page : ui::statline_pages(ui::statline_text(), 80))
+    EXPECT_LE(page.size(), 80u) << page;
+  // One key too long for the line has no second page to turn to: it is shown cut.
+  EXPECT_EQ(ui::statline_pages(std::string(100, 'x'), 80),
+            std::vector<std::string>{std::string(100, 'x')});
   // A line that fits gives F1 back: it reaches the screen as a key.
   ui::STATLINE(-1);
   term::KEYBOARD({term::K_F1});
