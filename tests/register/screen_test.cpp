@@ -177,7 +177,7 @@ TEST_F(ScreenTest, StartingStatusSetsExactlyTheUnpaidFilterAndAltF7ChangesIt) {
 // entry is listed, whatever order the settings start in.
 TEST_F(ScreenTest, FirstScreenUnderTheUnpaidStatusListsNoSettledEntry) {
   standard_data();
-  for (int order : {0, 1, 2, 3, 5}) {
+  for (int order : {0, 1, 2, 3, 5, 7}) {
     SCOPED_TRACE(order);
     screen_->pictures.clear();
     set("dm_zapldok", 2);
