@@ -4,6 +4,7 @@
 
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -87,8 +88,7 @@ std::string RegisterScreen::prefix(Which w) {
 }
 
 std::string RegisterScreen::text_var_przeds() const {
-  const rt::Value* v = rt::find_var("p_przds");
-  return v && v->is_text() ? v->text() : std::string();
+  return rt::var_text("p_przds");
 }
 
 int RegisterScreen::ustaw_kolor() {

@@ -9,6 +9,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/delmota.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/terminal.h"
@@ -26,17 +27,6 @@ namespace {
 const char* const kTableSet =
     "DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | BAD_OPIS | ZAKLAD_S | KONTRAHE "
     "| OPIS | ZAKLAD";
-
-int number_var(const char* name, int fallback) {
-  const rt::Value* v = rt::find_var(name);
-  if (!v || !v->is_number()) return fallback;
-  return static_cast<int>(v->num().to_int64());
-}
-
-std::string text_var(const char* name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_text() ? v->text() : std::string();
-}
 
 }  // namespace
 
@@ -60,19 +50,19 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   noty_ = std::make_shared<rt::Array>();
   wart_noty_ = std::make_shared<rt::Array>();
   wart_zaplat_ = std::make_shared<rt::Array>();
-  dokfiltr_ = tmpdokfiltr_ = number_var("dm_zapldok", 1);
-  dm_kolory_ = number_var("dm_kolory", 2);
-  dm_szer_nr_ = number_var("dm_szer_nr", 20);
-  p_query_ = number_var("p_query", 2);
-  dm_order_ = number_var("dm_order", 0);
-  dm_pom_ord_ = number_var("dm_pom_ord", 1);
+  dokfiltr_ = tmpdokfiltr_ = rt::var_int("dm_zapldok", 1);
+  dm_kolory_ = rt::var_int("dm_kolory", 2);
+  dm_szer_nr_ = rt::var_int("dm_szer_nr", 20);
+  p_query_ = rt::var_int("p_query", 2);
+  dm_order_ = rt::var_int("dm_order", 0);
+  dm_pom_ord_ = rt::var_int("dm_pom_ord", 1);
 }
 
 RegisterScreen::~RegisterScreen() { close(); }
 
-std::string RegisterScreen::oper_kier() const { return text_var("_oper_kier"); }
+std::string RegisterScreen::oper_kier() const { return rt::var_text("_oper_kier"); }
 void RegisterScreen::set_oper_kier(const std::string& v) { rt::set_var("_oper_kier", v); }
-std::string RegisterScreen::pz() const { return text_var("p_przds") + text_var("p_zkld"); }
+std::string RegisterScreen::pz() const { return rt::var_text("p_przds") + rt::var_text("p_zkld"); }
 
 db::WorkArea& RegisterScreen::sel() { return active_ == b3_.get() ? *kontr_ : *delm_; }
 

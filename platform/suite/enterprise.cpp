@@ -55,11 +55,6 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias,
   return out;
 }
 
-std::string var_text(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
-}
-
 // One list of units; answers the index chosen or -1 on Esc.
 int choose(const std::vector<Unit>& units, const std::string& current, const char* title) {
   ui::MenuArgs m;
@@ -89,7 +84,7 @@ std::vector<Unit> list_branches(const std::string& przeds, std::string* error) {
 }
 
 void refresh_unit_names() {
-  std::string p = var_text("p_przds"), z = var_text("p_zkld");
+  std::string p = rt::var_text("p_przds"), z = rt::var_text("p_zkld");
   std::string np, nz;
   for (const auto& u : list_enterprises())
     if (u.code == p) np = u.nazwa;
@@ -106,14 +101,14 @@ bool WYB_ZAKL() {
     ui::KOM3({"Brak listy przedsie`biorstw (tabela PRZEDS).", error});
     return false;
   }
-  int f = choose(firms, var_text("p_przds"), "Przedsie`biorstwo");
+  int f = choose(firms, rt::var_text("p_przds"), "Przedsie`biorstwo");
   if (f < 0) return false;
   std::vector<Unit> branches = list_branches(firms[f].code, &error);
   if (branches.empty()) {
     ui::KOM3({"Przedsie`biorstwo nie ma zakl`ado`w (tabela ZAKLAD).", error});
     return false;
   }
-  std::string current_z = firms[f].code == var_text("p_przds") ? var_text("p_zkld") : "";
+  std::string current_z = firms[f].code == rt::var_text("p_przds") ? rt::var_text("p_zkld") : "";
   int z = choose(branches, current_z, "Zakl`ad");
   if (z < 0) return false;
   rt::set_var("p_przds", firms[f].code);
