@@ -6,6 +6,7 @@
 // and colour set.
 #include "register/screen.h"
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -96,7 +97,7 @@ bool RegisterScreen::open_tables() {
   kontr_ = db::find_area("KONTRAHE");
   bool types = false;
   if (dok_ && delm_ && kontr_) {
-    dok_->set_order(1);
+    dok_->set_order(data::kDokumentBySymbol);
     types = dok_->seek(rt::Value(pz()));
   }
   if (!types) {
@@ -117,7 +118,7 @@ void RegisterScreen::build() {
   saved_set_ = ui::K_SET_ZESTAW(ui::kSetBrowse);
   help_ = register_key_help({demand(), dm_kolory_ == 1, both_dirs(), bound});
   text_stat1_ = help_.documents;
-  kontr_->set_order(1);
+  kontr_->set_order(data::kKontraheByCode);
   db::select_area(delm_->number());
   saved_screen_ = term::screen().save(0, 0, term::DefRows() - 1, term::DefCols() - 1);
   built_ = true;
@@ -134,10 +135,10 @@ void RegisterScreen::build() {
   frame(*b1_);
   if (both_dirs()) top_label(50, direction_label(oper_kier()));
   if (one_kontr()) {
-    delm_->set_order(5);
+    delm_->set_order(data::kDelmotaByCounterpartyDocDate);
     delm_->seek(rt::Value(pz() + numer_kontr_ + ckier_op_));
   } else {
-    delm_->set_order(1);
+    delm_->set_order(data::kDelmotaByDocument);
     delm_->seek(rt::Value(pz() + ckier_op_));
     relate_to_counterparty();
   }
@@ -337,19 +338,21 @@ void RegisterScreen::close() {
     return;
   }
   if (db::WorkArea* plat = db::find_area("PLATNOSC")) plat->unlock();
-  kontr_->set_order(1);
+  kontr_->set_order(data::kKontraheByCode);
   db::select_area(delm_->number());
   delm_->unlock();
   delm_->clear_relations();
-  // Orders 6 and 8 are scoped by the counterparty narrowing too; the caller's tables of the
-  // one-counterparty and demand ways in must not keep that scope after the register.
-  for (int order : {8, 6, 2}) {
+  // The cash-document and receipt-date orders are scoped by the counterparty narrowing too; the
+  // caller's tables of the one-counterparty and demand ways in must not keep that scope after the
+  // register.
+  for (int order : {data::kDelmotaByReceiptDate, data::kDelmotaByCashDocument,
+                    data::kDelmotaByCounterpartyDocument}) {
     delm_->set_order(order);
     delm_->clear_scope(0);
     delm_->clear_scope(1);
   }
   delm_->clear_filter();
-  delm_->set_order(3);
+  delm_->set_order(data::kDelmotaByDocDate);
   if (opened_set_) db::_CLOSE_SET("DOKUMENT");
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
   term::screen().restore(saved_screen_);

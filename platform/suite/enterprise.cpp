@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
@@ -35,14 +36,14 @@ class ReadTable {
   db::WorkArea* area_ = nullptr;
 };
 
-std::vector<Unit> read_units(const std::string& path, std::string_view alias,
+std::vector<Unit> read_units(const std::string& path, std::string_view alias, int order,
                              const char* code_field, const std::string& przeds,
                              std::string* error) {
   std::vector<Unit> out;
   try {
     ReadTable t(path, alias);
     db::WorkArea& a = t.area();
-    a.set_order(1);
+    a.set_order(order);
     a.go_top();
     for (; !a.eof(); a.skip(1)) {
       if (!przeds.empty() && a.get("przeds").text() != przeds) continue;
@@ -76,11 +77,13 @@ int choose(const std::vector<Unit>& units, const std::string& current, const cha
 }  // namespace
 
 std::vector<Unit> list_enterprises(std::string* error) {
-  return read_units(db::install_dir() + "/PRZEDS", "WYB_PRZ", "przeds", "", error);
+  return read_units(db::install_dir() + "/PRZEDS", "WYB_PRZ", data::kPrzedsByCode, "przeds", "",
+                    error);
 }
 
 std::vector<Unit> list_branches(const std::string& przeds, std::string* error) {
-  return read_units(db::PRZEDS_PATH(przeds) + "ZAKLAD", "WYB_ZAK", "zaklad", przeds, error);
+  return read_units(db::PRZEDS_PATH(przeds) + "ZAKLAD", "WYB_ZAK", data::kZakladByCode, "zaklad",
+                    przeds, error);
 }
 
 void refresh_unit_names() {
