@@ -70,8 +70,8 @@ class VarNode : public Node {
   Value eval() const override { return *lookup(); }
   const Value* peek() const override { return lookup(); }
   bool parts(TextParts& out) const override {
-    const Value* v = lookup();
-    return v->is_text() && out.push(v->text());
+    const std::string* t = lookup()->text_if();
+    return t != nullptr && out.push(*t);
   }
   bool test() const override {
     const Value* v = lookup();
@@ -187,6 +187,10 @@ class SumNode : public Node {
       if (!t->parts(out)) return false;
     return true;
   }
+  // The terms, for a comparison that gathers their parts itself.
+  void terms(std::vector<const Node*>& out) const {
+    for (const auto& t : terms_) out.push_back(t.get());
+  }
 
   bool append(std::string& out, Value* other) const override {
     size_t start = out.size();
@@ -220,15 +224,26 @@ class SumNode : public Node {
 class CompareNode : public Node {
  public:
   CompareNode(BinOp op, NodePtr l, NodePtr r, int column)
-      : Node(column), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+      : Node(column), op_(op), l_(std::move(l)), r_(std::move(r)) {
+    leaves(*l_, l_leaves_);
+    leaves(*r_, r_leaves_);
+  }
 
   Value eval() const override { return Value(test()); }
 
   bool test() const override {
+    if (scalar_) {
+      // The left side gave a number, date or logical last time (a field such as do_zaplaty):
+      // its value is compared at once, without first trying it as a text.
+      Value lo = l_->eval();
+      if (lo.is_text()) scalar_ = false;
+      if (const Value* rp = r_->peek()) return values(lo, *rp);
+      return values(lo, r_->eval());
+    }
     // Texts made of constants, variables and fields are compared in place, uncopied.
     if (op_ != BinOp::Contains) {
       TextParts a, b;
-      if (l_->parts(a) && r_->parts(b)) return compare_seen(a, b);
+      if (gather(l_leaves_, a) && gather(r_leaves_, b)) return compare_seen(a, b);
     }
     if (busy_) {  // this very text is being evaluated again from inside itself
       std::string lb, rb;
@@ -248,11 +263,36 @@ class CompareNode : public Node {
       if (r_->append(rb, &ro)) return texts(lb, rb);
       return values(Value(lb), ro);
     }
+    scalar_ = true;
     if (const Value* rp = r_->peek()) return values(lo, *rp);
     return values(lo, r_->eval());
   }
 
+  // A sum's terms are asked for their parts one by one, sparing a call through the sum.
+  static void leaves(const Node& n, std::vector<const Node*>& out) {
+    if (auto* sum = dynamic_cast<const SumNode*>(&n))
+      sum->terms(out);
+    else
+      out.push_back(&n);
+  }
+  static bool gather(const std::vector<const Node*>& leaves, TextParts& out) {
+    for (const Node* n : leaves)
+      if (!n->parts(out)) return false;
+    return true;
+  }
+
   bool compare_seen(const TextParts& a, const TextParts& b) const {
+    if (a.count == b.count) {
+      // Keys compared with keys of the same layout (przeds+zaklad+... against the variables
+      // that hold them) meet part by part: the first part that differs decides.
+      int i = 0;
+      while (i < a.count && a.size[i] == b.size[i]) {
+        const int c = short_compare(a.data[i], b.data[i], a.size[i]);
+        if (c != 0) return result_of(c);
+        ++i;
+      }
+      if (i == a.count) return result_of(0);
+    }
     if (op_ == BinOp::ExactEq) {
       size_t la = 0, lb = 0;
       for (int i = 0; i < a.count; ++i) la += a.size[i];
@@ -264,7 +304,9 @@ class CompareNode : public Node {
 
   bool result_of(int c) const {
     switch (op_) {
-      case BinOp::Eq: return c == 0;
+      case BinOp::Eq:
+      case BinOp::ExactEq:
+        return c == 0;
       case BinOp::Ne: return c != 0;
       case BinOp::Lt: return c < 0;
       case BinOp::Gt: return c > 0;
@@ -315,8 +357,10 @@ class CompareNode : public Node {
 
   BinOp op_;
   NodePtr l_, r_;
+  std::vector<const Node*> l_leaves_, r_leaves_;
   mutable std::string lbuf_, rbuf_;
   mutable bool busy_ = false;
+  mutable bool scalar_ = false;
 };
 
 class NegateNode : public Node {
@@ -389,8 +433,9 @@ class CallNode : public Node {
   CallNode(const Builtin* fn, FieldSource* src, std::vector<NodePtr> args, int column)
       : Node(column), fn_(fn), src_(src), args_(std::move(args)) {}
   Value eval() const override {
-    ArgValues values(args_);
     try {
+      if (args_.empty()) return fn_->fn({}, src_);  // date(), recno(): no argument array
+      ArgValues values(args_);
       return fn_->fn(values.span(), src_);
     } catch (const TypeError& e) {
       fault(std::string(fn_->name) + ": " + e.what(), column());
