@@ -95,8 +95,12 @@ class VarNode : public Node {
       found_ = find_var(name_);
       generation_ = g;
     }
-    if (!found_) fault("variable " + name_ + " does not exist", column());
+    if (!found_) missing();
     return found_;
+  }
+  // Kept out of line so that the lookup every row makes stays small.
+  [[noreturn, gnu::cold, gnu::noinline]] void missing() const {
+    fault("variable " + name_ + " does not exist", column());
   }
 
   std::string name_;
