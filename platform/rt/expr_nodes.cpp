@@ -26,7 +26,7 @@ class BusyMark {
   bool& busy_;
 };
 
-class ConstNode : public Node {
+class ConstNode final : public Node {
  public:
   ConstNode(Value v, int column) : Node(column), v_(std::move(v)) {}
   Value eval() const override { return v_; }
@@ -46,7 +46,7 @@ class ConstNode : public Node {
   Value v_;
 };
 
-class FieldNode : public Node {
+class FieldNode final : public Node {
  public:
   FieldNode(FieldSource* src, int slot, int column) : Node(column), src_(src), slot_(slot) {}
   Value eval() const override { return src_->field_value(slot_); }
@@ -55,16 +55,28 @@ class FieldNode : public Node {
   }
   bool parts(TextParts& out) const override {
     std::string_view v;
-    return src_->text_view(slot_, &v) && out.push(v);
+    if (views_ && src_->text_view(slot_, &v)) return out.push(v);
+    return copied_parts(out);
   }
 
  private:
+  // A source without views: the text is copied into this node's own buffer, which stays as
+  // it is until the node is asked again (gathering parts runs no other text).
+  [[gnu::noinline]] bool copied_parts(TextParts& out) const {
+    views_ = false;
+    copy_.clear();
+    Value other;
+    return src_->append_text(slot_, copy_, &other) && out.push(copy_);
+  }
+
   FieldSource* src_;
   int slot_;
+  mutable bool views_ = true;
+  mutable std::string copy_;
 };
 
 // A variable is looked up again only when the store's layout changed since the last look.
-class VarNode : public Node {
+class VarNode final : public Node {
  public:
   VarNode(std::string name, int column) : Node(column), name_(std::move(name)) {}
   Value eval() const override { return *lookup(); }
@@ -272,16 +284,37 @@ class CompareNode : public Node {
     return values(lo, r_->eval());
   }
 
-  // A sum's terms are asked for their parts one by one, sparing a call through the sum.
-  static void leaves(const Node& n, std::vector<const Node*>& out) {
+  // The terms of a joined key, each known by its kind, so that gathering their parts for
+  // every row calls the field, variable or constant directly rather than through the sum.
+  struct Leaf {
+    const FieldNode* field = nullptr;
+    const VarNode* var = nullptr;
+    const ConstNode* constant = nullptr;
+    const Node* other = nullptr;
+  };
+  static void leaves(const Node& n, std::vector<Leaf>& out) {
+    std::vector<const Node*> terms;
     if (auto* sum = dynamic_cast<const SumNode*>(&n))
-      sum->terms(out);
+      sum->terms(terms);
     else
-      out.push_back(&n);
+      terms.push_back(&n);
+    for (const Node* t : terms) {
+      Leaf l;
+      if (!(l.field = dynamic_cast<const FieldNode*>(t)) &&
+          !(l.var = dynamic_cast<const VarNode*>(t)) &&
+          !(l.constant = dynamic_cast<const ConstNode*>(t)))
+        l.other = t;
+      out.push_back(l);
+    }
   }
-  static bool gather(const std::vector<const Node*>& leaves, TextParts& out) {
-    for (const Node* n : leaves)
-      if (!n->parts(out)) return false;
+  static bool gather(const std::vector<Leaf>& leaves, TextParts& out) {
+    for (const Leaf& l : leaves) {
+      bool ok = l.field      ? l.field->parts(out)
+                : l.var      ? l.var->parts(out)
+                : l.constant ? l.constant->parts(out)
+                             : l.other->parts(out);
+      if (!ok) return false;
+    }
     return true;
   }
 
@@ -361,7 +394,7 @@ class CompareNode : public Node {
 
   BinOp op_;
   NodePtr l_, r_;
-  std::vector<const Node*> l_leaves_, r_leaves_;
+  std::vector<Leaf> l_leaves_, r_leaves_;
   mutable std::string lbuf_, rbuf_;
   mutable bool busy_ = false;
   mutable bool scalar_ = false;

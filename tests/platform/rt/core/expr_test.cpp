@@ -305,25 +305,28 @@ TEST_F(ExprTest, JoinedKeysCompareAsTheWholeTexts) {
       {"02", "A", "01", "Z"}, {"01", "N", "01", ""},  {"01", "N ", "01", "N"},
       {"0", "1N", "01", "N"}, {"", "", "", ""},       {"01", "\xA5", "01", "z"},
   };
-  rt_test::FakeFields f;
-  f.views_ = true;
-  f.set("delmota", "przeds", Value(""));
-  f.set("delmota", "oper_kier", Value(""));
-  for (const char* op : {"=", "==", "<>", "<", ">", "<=", ">="}) {
-    Expr parts = Expr::compile(std::string("przeds+oper_kier ") + op + " p_przds+ckier_op", &f);
-    Expr whole = Expr::compile(std::string("m->lewy ") + op + " m->prawy");
-    for (const auto& c : cases) {
-      f.set("delmota", "przeds", Value(c.l1));
-      f.set("delmota", "oper_kier", Value(c.l2));
-      rt::set_var("p_przds", Value(c.r1));
-      rt::set_var("ckier_op", Value(c.r2));
-      rt::set_var("lewy", Value(std::string(c.l1) + c.l2));
-      rt::set_var("prawy", Value(std::string(c.r1) + c.r2));
-      for (bool exact : {false, true}) {
-        rt::ExactScope scope(exact);
-        SCOPED_TRACE(std::string(c.l1) + "|" + c.l2 + " " + op + " " + c.r1 + "|" + c.r2 +
-                     (exact ? " exact" : ""));
-        EXPECT_EQ(parts.test(), whole.test());
+  // Fields seen in place, and fields copied out by a source that offers no views.
+  for (bool views : {true, false}) {
+    rt_test::FakeFields f;
+    f.views_ = views;
+    f.set("delmota", "przeds", Value(""));
+    f.set("delmota", "oper_kier", Value(""));
+    for (const char* op : {"=", "==", "<>", "<", ">", "<=", ">="}) {
+      Expr parts = Expr::compile(std::string("przeds+oper_kier ") + op + " p_przds+ckier_op", &f);
+      Expr whole = Expr::compile(std::string("m->lewy ") + op + " m->prawy");
+      for (const auto& c : cases) {
+        f.set("delmota", "przeds", Value(c.l1));
+        f.set("delmota", "oper_kier", Value(c.l2));
+        rt::set_var("p_przds", Value(c.r1));
+        rt::set_var("ckier_op", Value(c.r2));
+        rt::set_var("lewy", Value(std::string(c.l1) + c.l2));
+        rt::set_var("prawy", Value(std::string(c.r1) + c.r2));
+        for (bool exact : {false, true}) {
+          rt::ExactScope scope(exact);
+          SCOPED_TRACE(std::string(c.l1) + "|" + c.l2 + " " + op + " " + c.r1 + "|" + c.r2 +
+                       (exact ? " exact" : "") + (views ? " views" : " copies"));
+          EXPECT_EQ(parts.test(), whole.test());
+        }
       }
     }
   }
