@@ -97,7 +97,7 @@ std::string Reader::account(std::string_view raw, bool convert) {
   std::string t = trim(rt::sanitize_text(convert ? rt::_RT(raw, from_, to_) : std::string(raw)));
   t = trim(t);
   if (t.size() > static_cast<size_t>(kNrRachLen)) {
-    refuse_format({"Numer rachunku jest dl`uz`szy niz` 34 znaki."});
+    refuse_format({"Numer rachunku jest dl`ux`szy nix` 34 znaki."});
     return {};
   }
   return t;
@@ -114,7 +114,7 @@ rt::Decimal Reader::amount(const rt::Decimal& value) {
 ImportedLine* Reader::add_line(const rt::Date& data_ksg) {
   if (failed()) return nullptr;
   if (st.lines.size() >= static_cast<size_t>(kLpMax)) {
-    refuse_format({"Wycia`g ma wie`cej operacji, niz` mox`na zapisac`."});
+    refuse_format({"Wycia`g ma wie`cej operacji, nix` mox`na zapisac`."});
     return nullptr;
   }
   ImportedLine l;
@@ -347,7 +347,7 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
   ReadResult result;
   if (bytes.size() > kMaxFileBytes) {
     result.refusal = {rt::_P("Bl`e`dny format pliku wycia`gu."),
-                      rt::_P("Plik jest wie`kszy niz` 256 MB.")};
+                      rt::_P("Plik jest wie`kszy nix` 256 MB.")};
     return result;
   }
   Reader r(bytes, ctx);

@@ -159,7 +159,7 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
   std::string bytes;
   if (!ec && size > kMaxFileBytes) {
     out.messages.push_back(
-        {rt::_P("Bl`e`dny format pliku wycia`gu."), rt::_P("Plik jest wie`kszy niz` 256 MB.")});
+        {rt::_P("Bl`e`dny format pliku wycia`gu."), rt::_P("Plik jest wie`kszy nix` 256 MB.")});
     return out;
   }
   if (ec || !rt::READFILE(path, bytes)) {

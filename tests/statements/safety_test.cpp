@@ -51,7 +51,7 @@ TEST(Safety, BadValuesAreRefused) {
   const std::vector<Case> cases = {
       {"account too long",
        {":61:2301020102C1,00S034R", ":86:1", ":86:~00", "~38" + std::string(35, '1')},
-       bad + " / Linia nr: 8. / " + _P("Numer rachunku jest dl`uz`szy niz` 34 znaki.")},
+       bad + " / Linia nr: 8. / " + _P("Numer rachunku jest dl`ux`szy nix` 34 znaki.")},
       {"amount too wide",
        {":61:2301020102C1000000000000,00S034R"},
        bad + " / Linia nr: 5. / " + _P("Kwota nie mies`ci sie` w polu kwoty.")},
