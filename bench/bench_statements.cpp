@@ -28,14 +28,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const char* const kKonto = "12 1050 0000 1111 2222 3333 4444";
 
-std::string account(uint32_t i) { return "PL" + rt::PADL(std::to_string(i), 26, '0'); }
+std::string account(uint32_t i) {
+  return "PL" + rt::PADL(std::to_string(i), 26, '0');
+}
 
 // About `lines` lines of an ING statement (six lines an operation).
 std::string ing_file(int lines, const std::string& numer) {
   std::string f = ":20:MT940\r\n:25:/PL" + std::string(kKonto) + "\r\n:28C:" + numer +
                   "\r\n:60F:C230101PLN0,00\r\n";
   for (int i = 0; i < lines / 6; ++i) {
-    f += ":61:2301020102C" + std::to_string(1 + i % 999) + ",00S034" + std::to_string(i) + "//R\r\n";
+    f +=
+        ":61:2301020102C" + std::to_string(1 + i % 999) + ",00S034" + std::to_string(i) + "//R\r\n";
     f += ":86:034\r\n:86:034~00VE02PRZELEW\r\n~20Faktura " + std::to_string(i) + "\r\n";
     f += "~32Kontrahent " + std::to_string(i % 5000) + "\r\n~38" + account(i % 5000) + "\r\n";
   }
@@ -48,7 +51,8 @@ std::string proffice_file(int lines, const std::string& numer) {
                   "\r\n:60F:C230101PLN0,00\r\n";
   for (int i = 0; i < lines / 5; ++i) {
     f += ":61:2301020102CN" + std::to_string(1 + i % 999) + ",00NTRF\r\n:86:020^00PRZELEW\r\n";
-    f += "^20Faktura " + std::to_string(i) + "\r\n^32Kontrahent " + std::to_string(i % 5000) + "\r\n";
+    f += "^20Faktura " + std::to_string(i) + "\r\n^32Kontrahent " + std::to_string(i % 5000) +
+         "\r\n";
     f += "^38" + account(i % 5000) + "\r\n";
   }
   return f + ":62F:C230131PLN0,00\r\n";
@@ -67,7 +71,8 @@ struct Fixture {
   uint32_t rows = 1000000;
 
   Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS")) rows = static_cast<uint32_t>(std::atol(n));
+    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
+      rows = static_cast<uint32_t>(std::atol(n));
     std::string tmpl = (std::filesystem::temp_directory_path() / "benchwyc.XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
@@ -77,11 +82,13 @@ struct Fixture {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
-    for (const char* t : {"WYC_BANK", "WYC_B_PO", "WYCIAG", "KONTRAHE"}) db::open_area(dir + "/01/" + t, t);
+    for (const char* t : {"WYC_BANK", "WYC_B_PO", "WYCIAG", "KONTRAHE"})
+      db::open_area(dir + "/01/" + t, t);
     auto t2 = Clock::now();
-    std::printf("fixture: %u lines and %u counterparties written in %.1f s, indexes built in %.1f s\n",
-                rows, rows, std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+    std::printf(
+        "fixture: %u lines and %u counterparties written in %.1f s, indexes built in %.1f s\n",
+        rows, rows, std::chrono::duration<double>(t1 - t0).count(),
+        std::chrono::duration<double>(t2 - t1).count());
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
   }
@@ -93,8 +100,10 @@ struct Fixture {
   void fill() {
     {
       db::Dbf t = db::Dbf::open(dir + "/01/WYC_B_PO.dbf", db::OpenMode::Exclusive);
-      const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), fk = t.field_index("numer_ks");
-      const int fn = t.field_index("numer"), fl = t.field_index("lp"), fr = t.field_index("nr_rach");
+      const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"),
+                fk = t.field_index("numer_ks");
+      const int fn = t.field_index("numer"), fl = t.field_index("lp"),
+                fr = t.field_index("nr_rach");
       for (uint32_t i = 0; i < rows; ++i) {
         std::string rec = t.blank_record();
         t.put(rec, fp, rt::Value("01 "));
@@ -128,11 +137,13 @@ void BM_ReadAlone(benchmark::State& state) {
   const std::string f = ing ? ing_file(400000, "R") : proffice_file(400000, "R");
   size_t lines = 0;
   for (auto _ : state) {
-    statements::ReadResult r = statements::read_statement(f, context(ing ? statements::kIng : statements::kProffice));
+    statements::ReadResult r =
+        statements::read_statement(f, context(ing ? statements::kIng : statements::kProffice));
     if (!r.ok()) state.SkipWithError("refused");
     lines += 400000;
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadAlone)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -145,14 +156,17 @@ void BM_ImportIntoFullTable(benchmark::State& state) {
     state.PauseTiming();
     const std::string numer = (ing ? "I" : "P") + std::to_string(n++);
     const std::string path = fx.dir + "/" + numer + ".sta";
-    std::ofstream(path, std::ios::binary) << (ing ? ing_file(400000, numer) : proffice_file(400000, numer));
+    std::ofstream(path, std::ios::binary)
+        << (ing ? ing_file(400000, numer) : proffice_file(400000, numer));
     state.ResumeTiming();
-    statements::ImportOutcome o = statements::import_statement_file(
-        path, statements::AccountKey{"01", "01", "B1"}, context(ing ? statements::kIng : statements::kProffice));
+    statements::ImportOutcome o =
+        statements::import_statement_file(path, statements::AccountKey{"01", "01", "B1"},
+                                          context(ing ? statements::kIng : statements::kProffice));
     if (!o.ok) state.SkipWithError("import refused");
     lines += 400000;
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImportIntoFullTable)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -174,7 +188,8 @@ void BM_MatchAllLines(benchmark::State& state) {
   // A statement of 10,000 operations: the first 10,000 old lines ("OLD0".."OLD9").
   std::vector<uint32_t> recnos;
   for (int s = 0; s < 10; ++s) {
-    auto part = statements::statement_lines(w, statements::StatementRef{"01", "01", "B0", "OLD" + std::to_string(s)});
+    auto part = statements::statement_lines(
+        w, statements::StatementRef{"01", "01", "B0", "OLD" + std::to_string(s)});
     recnos.insert(recnos.end(), part.begin(), part.end());
   }
   size_t lines = 0;
@@ -182,7 +197,8 @@ void BM_MatchAllLines(benchmark::State& state) {
     statements::match_lines(w, k, "01", recnos);
     lines += recnos.size();
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MatchAllLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -32,6 +32,7 @@
 #include "platform/ui/workarea_source.h"
 #include "statements/association.h"
 #include "statements/matching.h"
+#include "statements/statements.h"
 
 namespace statements {
 
@@ -81,6 +82,16 @@ std::vector<std::string> detail_parts(const std::string& szczegoly) {
 
 int detail_top(size_t parts) {
   return parts == 0 ? 13 : 14 - static_cast<int>(parts);
+}
+
+bool spr_kontrah(bool czy_pusty, std::string& skrot, std::string& nr) {
+  suite::KontrahArgs a;
+  a.czy_pusty = czy_pusty;
+  const bool ok = suite::F_KONTRAH(a, skrot, nr);
+  ui::Get* g = ui::GETACTIVE();
+  if (ok && g && g->exit_state() >= ui::GE_UP && g->exit_state() <= ui::GE_BOTTOM)
+    g->set_exit_state(ui::GE_ENTER);
+  return ok;
 }
 
 bool Selection::has(uint32_t recno) const {
@@ -229,10 +240,7 @@ bool koj_kont1(db::WorkArea& lines, const Selection& sel, const StatementRef& st
       };
     };
     form.add(12, 36, ui::ref(skrot), "XXXXXXXXXX")
-        .valid([&](ui::Get&) {
-          suite::KontrahArgs a;
-          return suite::F_KONTRAH(a, skrot, nr);
-        })
+        .valid([&](ui::Get&) { return spr_kontrah(false, skrot, nr); })
         .hot_key(term::K_F2, pick(""))
         .hot_key(term::K_F3, pick("1"))
         .hot_key(term::K_F4, pick("2"));

@@ -33,6 +33,11 @@ struct DirRow {
 };
 std::vector<DirRow> statement_files(const std::string& dir);
 
+// spr_kontrah: the typed short name checked by the suite (which may offer its list); true
+// when a counterparty was accepted, and then `skrot` and `nr` hold it. A field left by a
+// movement is then ended as if by Enter.
+bool spr_kontrah(bool czy_pusty, std::string& skrot, std::string& nr);
+
 void register_procedures();
 
 }  // namespace statements

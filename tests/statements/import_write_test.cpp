@@ -12,6 +12,7 @@
 
 #include "import_support.h"
 #include "platform/db/lockguard.h"
+#include "statements/association.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace statements {
@@ -152,6 +153,10 @@ TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
 }
 
 TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
+  dd_.add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "000001"}, {"skrot", "A"}});
+  uint32_t line = dd_.add(
+      "WYC_B_PO",
+      {{"przeds", "01 "}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"numer", "X"}, {"nr_rach", "1"}});
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(done), 0);
@@ -172,10 +177,18 @@ TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   EXPECT_FALSE(o.ok);
   EXPECT_TRUE(o.messages.empty());
   EXPECT_TRUE(live("WYC_BANK").empty());
+  EXPECT_EQ(live("WYC_B_PO").size(), 1u);
+  // An association needs the line's record lock, which the table lock keeps from it.
+  AssociationCount a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
+                                       StatementRef{"01", "01", "B1", "X"}, "000001", {line});
+  EXPECT_EQ(a.changed, 0);
   ASSERT_EQ(::write(done[1], &c, 1), 1);
   int st = 0;
   ::waitpid(child, &st, 0);
   EXPECT_TRUE(import_statement_file(dd_.root() + "/ing.sta", key_, context(kIng)).ok);
+  a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
+                      StatementRef{"01", "01", "B1", "X"}, "000001", {line});
+  EXPECT_EQ(a.changed, 1);
 }
 
 }  // namespace

@@ -124,6 +124,23 @@ TEST_F(ScreensTest, ImportThroughTheFileChoiceThenMatchAllThenDelete) {
   EXPECT_EQ(k.order_count(), k.own_order_count());
 }
 
+TEST_F(ScreensTest, MarksAndTheRemovalOfAssociationsInTheBrowse) {
+  // Import, then in the operations: Ctrl+F2 "Wszystkie" (one line matched), its message;
+  // the browse stays on the last line: Ctrl+PgUp to the first, Plus on lines 1 and 2; Del, yes: the
+  // count names only the one real association; its message; Alt+Minus; Esc, No; Esc, No out of the
+  // list.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_CTRL_F2, 'W', term::K_ENTER,
+        term::K_CTRL_PGUP, '+', '+', term::K_DEL, 'T', term::K_ENTER, term::K_ALT_KP_MINUS,
+        term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Liczba zaznaczonych operacji:   2"));
+  EXPECT_TRUE(screen_->ever_shown("Liczba usunie`tych skojarzen`:   1"));
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  for (w.go_top(); !w.eof(); w.skip()) EXPECT_EQ(rt::TRIM(w.get("kontrahent").text()), "");
+  EXPECT_EQ(live("WYC_B_PO"), 4u);
+}
+
 TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
   const std::string dir = dd_.root() + "/C/STA/";
   const std::string long_a = std::string(50, 'x') + "A.sta",
