@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/menu.h"
@@ -214,7 +215,7 @@ void RegisterScreen::interest_menu() {
     const int r = ui::MENU(m);
     if (r == 1 && truthy(call(proc::kSaOdsetki)) &&
         truthy(call(proc::kOstDokNoty, {false, oper_kier(), delm_->get("waluta")}))) {
-      RowSemaphore semaphore(*delm_);
+      db::SemaphoreGuard semaphore(*delm_, 0, true);
       if (semaphore.held() && truthy(call(proc::kTworzOdsetki))) active_->refreshAll();
     } else if (r == 2) {
       note_window();
