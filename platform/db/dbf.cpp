@@ -2,9 +2,7 @@
 // records, locked appends, zap and pack. Field values are in dbf_fields.cpp.
 #include "platform/db/dbf.h"
 
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -179,9 +177,9 @@ void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fiel
   }
   try {
     if (memo && fresh) Dbt::create(memo_path_for(path), true);
-    io::pwrite_full(fd.get(), file.data(), file.size(), 0);
+    io::pwrite_full(fd.get(), file.data(), file.size(), 0, path);
   } catch (const std::exception& e) {
-    if (fresh) ::unlink(path.c_str());
+    if (fresh) io::remove_file(path);
     throw DbfError(path + ": cannot write the table: " + e.what());
   }
 }
@@ -190,8 +188,7 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   Dbf t;
   t.path_ = find_file_nocase(normalise(raw_path));
   t.mode_ = mode;
-  int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  io::Fd fd(::open(t.path_.c_str(), flags));
+  io::Fd fd(io::open_file(t.path_, mode == OpenMode::ReadOnly));
   if (fd.get() < 0) throw DbfError(t.path_ + ": cannot open the table: " + std::strerror(errno));
   LockMode lm = mode == OpenMode::Exclusive ? LockMode::Exclusive : LockMode::Shared;
   if (!lock_range(fd.get(), kOpenLockOffset, 1, lm, lock_timeout_ms)) {
@@ -213,12 +210,12 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
 
 void Dbf::load_header() {
   unsigned char h[fmt::kHeaderSize];
-  if (io::pread_full(fd_, h, sizeof h, 0) != sizeof h) {
+  if (io::pread_full(fd_, h, sizeof h, 0, path_) != sizeof h) {
     fail("the header is truncated: this is no table");
   }
   // The size is taken after the count: an appender writes its row before raising the
   // count, so a count read earlier never exceeds the rows of a size read later.
-  const uint64_t size = io::file_size(fd_);
+  const uint64_t size = io::file_size(fd_, path_);
   version_ = h[0];
   if (version_ != fmt::kVersionPlain && version_ != fmt::kVersionMemo) {
     char hex[8];
@@ -232,7 +229,7 @@ void Dbf::load_header() {
     fail("the header length " + std::to_string(header_length_) + " is wrong");
   }
   std::string desc(header_length_ - fmt::kHeaderSize, '\0');
-  if (io::pread_full(fd_, desc.data(), desc.size(), fmt::kHeaderSize) != desc.size()) {
+  if (io::pread_full(fd_, desc.data(), desc.size(), fmt::kHeaderSize, path_) != desc.size()) {
     fail("the field descriptors are truncated");
   }
   size_t pos = 0;
@@ -296,7 +293,7 @@ void Dbf::close() {
   locks_.release_everything();
   locks_ = TableLocks();
   memo_.reset();
-  ::close(fd_);  // drops the open lock with the descriptor
+  io::close_file(fd_);  // drops the open lock with the descriptor
   fd_ = -1;
 }
 
@@ -328,14 +325,14 @@ std::vector<FieldSpec> Dbf::structure() const {
 
 uint32_t Dbf::record_count() const {
   unsigned char b[4];
-  if (io::pread_full(fd_, b, 4, fmt::kOffCount) != 4) fail("the header is truncated");
+  if (io::pread_full(fd_, b, 4, fmt::kOffCount, path_) != 4) fail("the header is truncated");
   cached_count_ = fmt::get_u32(b);
   return cached_count_;
 }
 
 rt::Date Dbf::last_update() const {
   unsigned char b[3];
-  if (io::pread_full(fd_, b, 3, fmt::kOffDate) != 3) return {};
+  if (io::pread_full(fd_, b, 3, fmt::kOffDate, path_) != 3) return {};
   return rt::Date::from_ymd(1900 + b[0], b[1], b[2]);
 }
 
@@ -349,7 +346,7 @@ void Dbf::read_record(uint32_t recno, std::string& buf) const {
   }
   buf.resize(record_length_);
   uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), record_length_, at) != record_length_) {
+  if (io::pread_full(fd_, buf.data(), record_length_, at, path_) != record_length_) {
     fail("the file ends inside the record", recno);
   }
 }
@@ -364,7 +361,7 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
   uint32_t rows = std::min(n, count - first + 1);
   buf.resize(uint64_t{rows} * record_length_);
   uint64_t at = header_length_ + uint64_t{first - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), buf.size(), at) != buf.size()) {
+  if (io::pread_full(fd_, buf.data(), buf.size(), at, path_) != buf.size()) {
     fail("the file ends inside a record", first);
   }
   return rows;
@@ -375,9 +372,9 @@ void Dbf::stamp_header(uint32_t count, bool with_count) {
   today_bytes(b);
   fmt::put_u32(b + 3, count);
   if (with_count) {
-    io::pwrite_full(fd_, b, 7, fmt::kOffDate);
+    io::pwrite_full(fd_, b, 7, fmt::kOffDate, path_);
   } else if (std::memcmp(b, stamped_, 3) != 0) {
-    io::pwrite_full(fd_, b, 3, fmt::kOffDate);
+    io::pwrite_full(fd_, b, 3, fmt::kOffDate, path_);
   }
   std::memcpy(stamped_, b, 3);
 }
@@ -400,10 +397,10 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   }
   try {
     io::pwrite_full(fd_, rec.data(), rec.size(),
-                    header_length_ + uint64_t{recno - 1} * record_length_);
+                    header_length_ + uint64_t{recno - 1} * record_length_, path_);
     stamp_header(0, false);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot write: ") + e.what(), recno);
+    fail(std::string("cannot write: ") + e.code().message(), recno);
   }
 }
 
@@ -425,11 +422,11 @@ uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
     // The row and its end mark first, the count after: a crash in between leaves a row
     // that nobody counts, never a counted row that is not whole.
     io::pwrite_full(fd_, append_buf_.data(), append_buf_.size(),
-                    header_length_ + uint64_t{count} * record_length_);
+                    header_length_ + uint64_t{count} * record_length_, path_);
     stamp_header(recno, true);
   } catch (const std::system_error& e) {
     if (!was_locked) locks_.unlock_record(recno);
-    fail(std::string("cannot append: ") + e.what(), recno);
+    fail(std::string("cannot append: ") + e.code().message(), recno);
   }
   cached_count_ = recno;
   if (!keep_locked && !was_locked) locks_.unlock_record(recno);
@@ -442,12 +439,10 @@ void Dbf::zap() {
   try {
     stamp_header(0, true);
     char eof = static_cast<char>(fmt::kEofMark);
-    io::pwrite_full(fd_, &eof, 1, header_length_);
+    io::pwrite_full(fd_, &eof, 1, header_length_, path_);
+    io::truncate_file(fd_, header_length_ + 1, path_);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot empty: ") + e.what());
-  }
-  if (::ftruncate(fd_, header_length_ + 1) != 0) {
-    fail(std::string("cannot empty: ") + std::strerror(errno));
+    fail(std::string("cannot empty: ") + e.code().message());
   }
   cached_count_ = 0;
   if (memo_) memo_->truncate_all();
@@ -466,23 +461,21 @@ void Dbf::pack() {
       ++kept;
       if (kept != r) {
         io::pwrite_full(fd_, rec.data(), rec.size(),
-                        header_length_ + uint64_t{kept - 1} * record_length_);
+                        header_length_ + uint64_t{kept - 1} * record_length_, path_);
       }
     }
     char eof = static_cast<char>(fmt::kEofMark);
-    io::pwrite_full(fd_, &eof, 1, header_length_ + uint64_t{kept} * record_length_);
+    io::pwrite_full(fd_, &eof, 1, header_length_ + uint64_t{kept} * record_length_, path_);
     stamp_header(kept, true);
+    io::truncate_file(fd_, header_length_ + uint64_t{kept} * record_length_ + 1, path_);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot pack: ") + e.what());
-  }
-  if (::ftruncate(fd_, header_length_ + uint64_t{kept} * record_length_ + 1) != 0) {
-    fail(std::string("cannot pack: ") + std::strerror(errno));
+    fail(std::string("cannot pack: ") + e.code().message());
   }
   cached_count_ = kept;
 }
 
 void Dbf::flush() {
-  if (fd_ >= 0) ::fdatasync(fd_);
+  io::sync_file(fd_);
   if (memo_) memo_->flush();
 }
 

@@ -33,7 +33,8 @@ void WorkArea::set_eof() {
 
 bool WorkArea::row_deleted_on_disk(uint32_t r) const {
   char flag = ' ';
-  io::pread_full(dbf_.fd(), &flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length());
+  io::pread_full(dbf_.fd(), &flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length(),
+                 dbf_.path());
   return flag == '*';
 }
 
