@@ -5,11 +5,13 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
@@ -198,6 +200,7 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   }
   t.fd_ = fd.release();
   t.locks_ = TableLocks(t.fd_);
+  t.writes_ = shared_write_count(t.fd_);
   t.load_header();
   bool has_memo_field = std::any_of(t.fields_.begin(), t.fields_.end(),
                                     [](const Field& f) { return f.type == 'M'; });
@@ -283,6 +286,7 @@ Dbf& Dbf::operator=(Dbf&& o) noexcept {
     std::memcpy(stamped_, o.stamped_, sizeof stamped_);
     memo_ = std::move(o.memo_);
     locks_ = std::move(o.locks_);
+    writes_ = o.writes_;
     o.fd_ = -1;
   }
   return *this;
@@ -346,7 +350,7 @@ void Dbf::read_record(uint32_t recno, std::string& buf) const {
   }
   buf.resize(record_length_);
   uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), record_length_, at, path_) != record_length_) {
+  if (read_rows(buf.data(), record_length_, at) != record_length_) {
     fail("the file ends inside the record", recno);
   }
 }
@@ -361,10 +365,64 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
   uint32_t rows = std::min(n, count - first + 1);
   buf.resize(uint64_t{rows} * record_length_);
   uint64_t at = header_length_ + uint64_t{first - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), buf.size(), at, path_) != buf.size()) {
+  if (read_rows(buf.data(), buf.size(), at) != buf.size()) {
     fail("the file ends inside a record", first);
   }
   return rows;
+}
+
+namespace {
+
+// How often a reader tries without a lock while writes are under way, and how long a row's
+// bytes are waited for (a write holds them for the length of one write).
+constexpr int kOptimisticReads = 8;
+constexpr int kRowBytesTimeoutMs = 200;
+
+// Marks one row write as under way for readers without a lock, on every way out.
+class WriteMark {
+ public:
+  explicit WriteMark(WriteCount* c) : c_(c) {
+    if (c_) c_->begun.fetch_add(1, std::memory_order_seq_cst);
+  }
+  ~WriteMark() {
+    if (c_) c_->ended.fetch_add(1, std::memory_order_release);
+  }
+  WriteMark(const WriteMark&) = delete;
+  WriteMark& operator=(const WriteMark&) = delete;
+
+ private:
+  WriteCount* c_;
+};
+
+}  // namespace
+
+size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
+  if (writes_ != nullptr) {
+    for (int i = 0; i < kOptimisticReads; ++i) {
+      // All writes begun by the second look had ended by the first: none is under way.
+      const uint64_t ended = writes_->ended.load(std::memory_order_seq_cst);
+      const uint64_t begun = writes_->begun.load(std::memory_order_seq_cst);
+      if (begun == ended) {
+        size_t got = io::pread_full(fd_, buf, n, at, path_);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (writes_->begun.load(std::memory_order_relaxed) == begun) return got;
+      }
+      std::this_thread::yield();
+    }
+  }
+  RangeLock bytes(fd_, at, n, LockMode::Shared, kRowBytesTimeoutMs);
+  if (bytes.held()) return io::pread_full(fd_, buf, n, at, path_);
+  // Another program holds the bytes for longer than a write takes: read until two reads
+  // agree, the best that can be had without it.
+  std::string again(n, '\0');
+  size_t got = 0;
+  for (int i = 0; i < kOptimisticReads; ++i) {
+    got = io::pread_full(fd_, buf, n, at, path_);
+    if (io::pread_full(fd_, again.data(), n, at, path_) == got &&
+        std::memcmp(buf, again.data(), got) == 0)
+      break;
+  }
+  return got;
 }
 
 void Dbf::stamp_header(uint32_t count, bool with_count) {
@@ -395,9 +453,15 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   if (mode_ == OpenMode::Shared && !locks_.record_locked(recno)) {
     fail("the record is written without its record lock", recno);
   }
+  const uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
   try {
-    io::pwrite_full(fd_, rec.data(), rec.size(),
-                    header_length_ + uint64_t{recno - 1} * record_length_, path_);
+    {
+      // Readers without a lock (invariant 6); a program that holds the bytes longer than a
+      // write takes does not stop the write, which the record lock already allows.
+      RangeLock bytes(fd_, at, rec.size(), LockMode::Exclusive, kRowBytesTimeoutMs);
+      WriteMark mark(writes_);
+      io::pwrite_full(fd_, rec.data(), rec.size(), at, path_);
+    }
     stamp_header(0, false);
   } catch (const std::system_error& e) {
     fail(std::string("cannot write: ") + e.code().message(), recno);

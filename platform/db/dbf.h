@@ -5,9 +5,9 @@
 //
 // Rows are read straight from the file every time (no cache across processes), and the
 // record count is re-read from the header whenever it is asked for, since another
-// workstation may have appended. A row is written with one write, so a reader never sees
-// half of it. A damaged file gives DbfError naming the file (and row and field), never a
-// crash and never a write.
+// workstation may have appended. A reader never sees half of a row that another process of
+// this program is rewriting, even without a lock (how: dbf_format.h, invariant 6). A damaged file
+// gives DbfError naming the file (and row and field), never a crash and never a write.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include "platform/db/dbt.h"
 #include "platform/db/locks.h"
+#include "platform/db/oslock.h"
 #include "platform/rt/date.h"
 #include "platform/rt/value.h"
 
@@ -159,6 +160,8 @@ class Dbf {
   // Writes today's date into the header, with the record count when with_count.
   void stamp_header(uint32_t count, bool with_count);
   void check_writable(uint32_t recno) const;
+  // Reads n bytes of rows at `at` whole with respect to the writes of other handles.
+  size_t read_rows(char* buf, size_t n, uint64_t at) const;
   [[noreturn]] void fail(const std::string& what, uint32_t recno = 0, int field = -1) const;
 
   int fd_ = -1;
@@ -172,6 +175,7 @@ class Dbf {
   unsigned char stamped_[3] = {};      // the header date this handle last wrote
   std::unique_ptr<Dbt> memo_;
   TableLocks locks_;
+  WriteCount* writes_ = nullptr;  // this file's count of row writes under way
   std::string append_buf_;  // the new row and the end mark; kept so appends allocate nothing
 };
 

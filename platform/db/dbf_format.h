@@ -46,7 +46,15 @@
 //       text whole;
 //   (4) the next free block in the memo header is raised only after the blocks are
 //       written, under the memo lock;
-//   (5) nothing is written while a file is found damaged.
+//   (5) nothing is written while a file is found damaged;
+//   (6) a reader holding no lock never sees half of a rewritten row: each rewrite is counted
+//       begun and ended in memory shared by the machine's processes (oslock.h) and holds
+//       an exclusive lock on the row's own bytes while it writes. A reader reads when no
+//       write is under way and keeps what it read when none began meanwhile, which costs
+//       no system call more than the read; when writes keep coming (or a writer died
+//       between its two counts) it reads under a shared lock on the bytes instead. Other
+//       dBASE programs' reads are not blocked (the locks are advisory); their writes, made
+//       without either, are outside this promise.
 #pragma once
 
 #include <cstdint>

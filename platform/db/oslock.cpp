@@ -2,10 +2,14 @@
 #include "platform/db/oslock.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <new>
 
 namespace db {
 
@@ -64,6 +68,43 @@ bool range_locked_elsewhere(int fd, uint64_t offset, uint64_t length, LockMode m
   struct flock fl = make_flock(mode == LockMode::Shared ? F_RDLCK : F_WRLCK, offset, length);
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+namespace {
+
+// One count per cache line, so that writers of unrelated files do not slow each other.
+struct alignas(64) WriteSlot {
+  WriteCount count;
+};
+constexpr size_t kWriteSlots = 4096;
+constexpr const char* kWriteCountName = "/delmota-row-writes";
+
+WriteSlot* map_write_slots() {
+  // Every user of the machine who writes tables must count in the same place: the object is
+  // made readable and writable by all (its counts carry no data).
+  int fd = shm_open(kWriteCountName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  fchmod(fd, 0666);
+  const size_t size = sizeof(WriteSlot) * kWriteSlots;
+  struct stat st {};
+  void* p = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && (static_cast<size_t>(st.st_size) >= size || ftruncate(fd, size) == 0))
+    p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  return p == MAP_FAILED ? nullptr : static_cast<WriteSlot*>(p);
+}
+
+}  // namespace
+
+WriteCount* shared_write_count(int fd) {
+  static std::once_flag once;
+  static WriteSlot* slots = nullptr;
+  std::call_once(once, [] { slots = map_write_slots(); });
+  struct stat st {};
+  if (slots == nullptr || fstat(fd, &st) != 0) return nullptr;
+  uint64_t h = static_cast<uint64_t>(st.st_dev) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(st.st_ino) * 0xC2B2AE3D27D4EB4Full;
+  return &slots[(h ^ (h >> 29)) % kWriteSlots].count;
 }
 
 RangeLock::RangeLock(int fd, uint64_t offset, uint64_t length, LockMode mode, int timeout_ms) {

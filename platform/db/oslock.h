@@ -8,6 +8,7 @@
 // A lock that cannot be had is reported, never waited on for ever.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace db {
@@ -39,5 +40,17 @@ class RangeLock {
   int fd_ = -1;
   uint64_t offset_ = 0, length_ = 0;
 };
+
+// Row writes counted per file in memory shared by the processes of this machine, so that a
+// reader holding no lock can tell whether a write overlapped its read (see dbf.cpp). A
+// writer raises `begun` before its write and `ended` after it.
+struct WriteCount {
+  std::atomic<uint64_t> begun{0};
+  std::atomic<uint64_t> ended{0};
+};
+// The count of the file open on fd, found by the file's device and inode (unrelated files
+// may share one: they then only cost each other a read again). Null when the machine offers
+// no shared memory; readers then lock the bytes they read.
+WriteCount* shared_write_count(int fd);
 
 }  // namespace db
