@@ -22,6 +22,11 @@ namespace db {
 
 namespace {
 
+// How often a reader tries without a lock while writes are under way, and how long a row's
+// bytes are waited for (a write holds them for the length of one write).
+constexpr int kOptimisticReads = 8;
+constexpr int kRowBytesTimeoutMs = 200;
+
 // The memo file beside a table: the table's name with its extension replaced by .dbt, in
 // the case of the table's own extension.
 std::string memo_path_for(const std::string& table_path) {
@@ -202,6 +207,7 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   t.locks_ = TableLocks(t.fd_);
   t.writes_ = shared_write_count(t.fd_);
   t.load_header();
+  if (mode != OpenMode::ReadOnly) t.mend_end_mark();
   bool has_memo_field = std::any_of(t.fields_.begin(), t.fields_.end(),
                                     [](const Field& f) { return f.type == 'M'; });
   if (has_memo_field) {
@@ -266,6 +272,29 @@ void Dbf::load_header() {
     fail("the header counts " + std::to_string(count) + " rows but the file is shorter");
   }
   cached_count_ = count;
+}
+
+void Dbf::mend_end_mark() {
+  auto mark_missing = [&] {
+    const uint64_t end = header_length_ + uint64_t{cached_count_} * record_length_;
+    unsigned char b = 0;
+    return io::pread_full(fd_, &b, 1, end, path_) == 1 && b != fmt::kEofMark;
+  };
+  if (!mark_missing()) return;
+  // The tail is the appenders': look again under their lock (one may have just finished), and
+  // leave it when one is at work, since its append writes the mark itself.
+  RangeLock guard(fd_, kAppendLockOffset, 1, LockMode::Exclusive, kRowBytesTimeoutMs);
+  if (!guard.held()) return;
+  record_count();
+  if (!mark_missing()) return;
+  const uint64_t end = header_length_ + uint64_t{cached_count_} * record_length_;
+  const char eof = static_cast<char>(fmt::kEofMark);
+  try {
+    io::pwrite_full(fd_, &eof, 1, end, path_);
+    io::truncate_file(fd_, end + 1, path_);
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot cut off a row left by an interrupted append: ") + e.code().message());
+  }
 }
 
 Dbf::~Dbf() { close(); }
@@ -372,11 +401,6 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
 }
 
 namespace {
-
-// How often a reader tries without a lock while writes are under way, and how long a row's
-// bytes are waited for (a write holds them for the length of one write).
-constexpr int kOptimisticReads = 8;
-constexpr int kRowBytesTimeoutMs = 200;
 
 // Marks one row write as under way for readers without a lock, on every way out.
 class WriteMark {

@@ -75,10 +75,11 @@ class Dbf {
   // field list or a file that cannot be made.
   static void create(const std::string& path, const std::vector<FieldSpec>& fields,
                      CreateMode mode = CreateMode::Replace);
-  // Opens the table; the path is found case-insensitively. A Shared open fails while another
-  // handle has it Exclusive and vice versa: the open lock is tried for lock_timeout_ms.
-  // Throws DbfBusy when another handle holds it in a conflicting mode, DbfError when the
-  // table is missing or damaged.
+  // Opens the table; the path is found case-insensitively. Opened for writing, a row left
+  // uncounted by a process killed in the middle of an append is cut off at once. A Shared open
+  // fails while another handle has it Exclusive and vice versa: the open lock is tried for
+  // lock_timeout_ms. Throws DbfBusy when another handle holds it in a conflicting mode, DbfError
+  // when the table is missing or damaged.
   static Dbf open(const std::string& path, OpenMode mode = OpenMode::Shared,
                   int lock_timeout_ms = 0);
 
@@ -157,6 +158,7 @@ class Dbf {
 
  private:
   void load_header();
+  void mend_end_mark();
   // Writes today's date into the header, with the record count when with_count.
   void stamp_header(uint32_t count, bool with_count);
   void check_writable(uint32_t recno) const;

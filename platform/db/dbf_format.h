@@ -38,7 +38,9 @@
 // Invariants:
 //   (1) the header's record count never exceeds the records on disk: append writes the
 //       row and the 0x1A mark first, the count after, both under the append lock; a crash
-//       in between leaves the row invisible and the next append writes over it;
+//       in between leaves the row invisible and the next append writes over it. Readers
+//       that read up to the 0x1A mark would still count that row, so the next open for
+//       writing puts the mark right after the counted rows (under the append lock);
 //   (2) a record is written with one positioned write, only under its record lock, the
 //       table lock or an exclusive open; the new row of an append under its record lock;
 //   (3) a memo's blocks are written before the record points at them, and never rewritten:
