@@ -149,6 +149,15 @@ void CdxFile::Impl::validate() {
   loaded = true;
 }
 
+bool CdxFile::Impl::unchanged_since_loaded() const {
+  // A writer raises the counter in the header's last write, after its pages: while it writes,
+  // the counter still names the state the cache holds, which stays whole in memory.
+  uint8_t h[16];
+  if (io::pread_full(fd, h, sizeof h, kHdrFreeList, path) != sizeof h) return false;
+  return get_le(h + (kHdrChanging - kHdrFreeList), 4) == 0 &&
+         get_le(h + (kHdrCounter - kHdrFreeList), 4) == counter;
+}
+
 void CdxFile::Impl::load_directory() {
   const uint64_t size = io::file_size(fd, path);
   file_end = size / kPageSize * kPageSize;

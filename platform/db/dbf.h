@@ -109,6 +109,8 @@ class Dbf {
 
   // The header's record count, read from the file now.
   uint32_t record_count() const;
+  // The count as last read or written by this handle: no row above it has been looked for.
+  uint32_t known_count() const { return cached_count_; }
   // The header's date of last update (empty when the bytes are no date).
   rt::Date last_update() const;
 
