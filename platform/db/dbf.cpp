@@ -400,26 +400,6 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
   return rows;
 }
 
-namespace {
-
-// Marks one row write as under way for readers without a lock, on every way out.
-class WriteMark {
- public:
-  explicit WriteMark(WriteCount* c) : c_(c) {
-    if (c_) c_->begun.fetch_add(1, std::memory_order_seq_cst);
-  }
-  ~WriteMark() {
-    if (c_) c_->ended.fetch_add(1, std::memory_order_release);
-  }
-  WriteMark(const WriteMark&) = delete;
-  WriteMark& operator=(const WriteMark&) = delete;
-
- private:
-  WriteCount* c_;
-};
-
-}  // namespace
-
 size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
   if (writes_ != nullptr) {
     for (int i = 0; i < kOptimisticReads; ++i) {
@@ -433,6 +413,8 @@ size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
       }
       std::this_thread::yield();
     }
+    // Writes kept coming, or writers died between their marks and left the count uneven.
+    mend_write_count(writes_);
   }
   RangeLock bytes(fd_, at, n, LockMode::Shared, kRowBytesTimeoutMs);
   if (bytes.held()) return io::pread_full(fd_, buf, n, at, path_);

@@ -54,7 +54,8 @@
 //       an exclusive lock on the row's own bytes while it writes. A reader reads when no
 //       write is under way and keeps what it read when none began meanwhile, which costs
 //       no system call more than the read; when writes keep coming (or a writer died
-//       between its two counts) it reads under a shared lock on the bytes instead. Other
+//       between its two counts) it reads under a shared lock on the bytes instead, and a
+//       count that only dead writers left uneven is put right. Other
 //       dBASE programs' reads are not blocked (the locks are advisory); their writes, made
 //       without either, are outside this promise.
 #pragma once

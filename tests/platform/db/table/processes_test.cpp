@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/db/dbf.h"
+#include "platform/db/oslock.h"
 #include "table_fixture.h"
 
 namespace db {
@@ -180,6 +181,26 @@ TEST_F(Processes, ReadersWithoutALockNeverSeeHalfARewrittenRow) {
   }
   for (pid_t k : writers) EXPECT_EQ(wait_exit(k), 0) << "a writer failed";
   for (pid_t k : readers) EXPECT_EQ(wait_exit(k), 0) << "a reader saw half a row";
+}
+
+TEST_F(Processes, CountLeftUnevenByAWriterThatDiedIsPutRight) {
+  std::string path = file("count.dbf");
+  Dbf::create(path, {{"TEKST", 'C', 10, 0}});
+  Dbf t = Dbf::open(path);
+  t.append(std::string(11, 'A'), false);
+  WriteCount* c = shared_write_count(t.fd());
+  if (c == nullptr) GTEST_SKIP() << "no shared memory on this machine";
+  // A writer killed between its two marks: its process is gone, and so is its lock.
+  pid_t dead = spawn([&] {
+    c->begun.fetch_add(1);
+    ::_exit(0);
+    return true;
+  });
+  ASSERT_EQ(wait_exit(dead), 0);
+  std::string rec;
+  t.read_record(1, rec);  // read whole all the same, and the count mended on the way
+  EXPECT_EQ(rec, std::string(11, 'A'));
+  EXPECT_EQ(c->ended.load(), c->begun.load());
 }
 
 TEST_F(Processes, KilledInTheMiddleOfAppendsLeavesWholeRows) {
