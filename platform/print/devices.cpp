@@ -39,7 +39,7 @@ bool read_stream(const std::string& path, std::string& out) {
 }
 
 void stream_unreadable() {
-  ui::KOM3("Nie moz`na odczytac` pliku wydruku.", 0, 0, 3);
+  ui::KOM3("Nie mox`na odczytac` pliku wydruku.", 0, 0, 3);
 }
 
 class PreviewDevice : public Device {
@@ -110,7 +110,7 @@ class PrinterDevice : public Device {
     int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-      ui::KOM3({"Nie moz`na uruchomic` programu drukowania lp:", std::strerror(rc),
+      ui::KOM3({"Nie mox`na uruchomic` programu drukowania lp:", std::strerror(rc),
                 "Wydruk nie zostal` przekazany do drukarki."},
                0, 0, 3);
       return false;

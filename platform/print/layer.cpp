@@ -193,7 +193,7 @@ void DEV_OPEN(int) {
   try {
     j.stream = std::make_unique<rt::TempFile>("", "druk", ".prn");
   } catch (const std::exception& e) {
-    ui::KOM3({"Nie moz`na utworzyc` pliku wydruku:", e.what()}, 0, 0, 3);
+    ui::KOM3({"Nie mox`na utworzyc` pliku wydruku:", e.what()}, 0, 0, 3);
     throw Break();
   }
   job() = std::move(j);
