@@ -33,7 +33,6 @@ struct Job {
   bool title_due = true;
   bool page_empty = true;  // nothing written on the current page yet
   long body_lines = 0;     // lines beyond the title on the current page
-  Clock::time_point last_look{};
   bool write_failed = false;
 };
 
@@ -116,16 +115,12 @@ void end_page(Job& j) {
   feed(j);
 }
 
-void look_for_esc(Job& j) {
-  Clock::time_point now = Clock::now();
-  if (now - j.last_look < kLookInterval) return;
-  j.last_look = now;
-  if (!ui::PRZERWANIE("")) return;
-  DEV_PISZ(kInterruptedLine);
-  rt::declare_public("___przerwanie", rt::Value(true), true);
-  rt::set_var("___przerwanie", rt::Value(true));
-  throw Break();
+Clock::time_point& last_look() {
+  static Clock::time_point t{};
+  return t;
 }
+
+void look_for_esc(Job&) { check_interrupt(); }
 
 void paged_line(Job& j, std::string_view text) {
   look_for_esc(j);
@@ -175,6 +170,19 @@ long page_length() {
   throw Break();
 }
 
+void check_interrupt() {
+  Clock::time_point now = Clock::now();
+  if (now - last_look() < kLookInterval) return;
+  last_look() = now;
+  if (!ui::PRZERWANIE("")) return;
+  if (job()) DEV_PISZ(kInterruptedLine);
+  rt::declare_public("___przerwanie", rt::Value(true), true);
+  rt::set_var("___przerwanie", rt::Value(true));
+  throw Break();
+}
+
+void reset_interrupt_clock() { last_look() = Clock::time_point{}; }
+
 bool guarded(const std::function<void()>& sequence) {
   try {
     sequence();
@@ -197,6 +205,7 @@ void DEV_OPEN(int) {
     throw Break();
   }
   job() = std::move(j);
+  reset_interrupt_clock();
   set_num("dev_ss", 1);
   set_num("dev_ll", 0);
   set_num("dev_lp", 0);

@@ -49,6 +49,12 @@ class Break : public std::exception {
 };
 
 [[noreturn]] void BREAK();
+// Looks for Esc (PRZERWANIE, at most every 50 ms): on Esc prints the interruption line
+// when a job is open, sets the public ___przerwanie true and raises the break. DEV_LINIA
+// calls it for every line; a walk that prints few of its rows calls it per row.
+void check_interrupt();
+// The next check_interrupt looks at once (a new job or run starts).
+void reset_interrupt_clock();
 // Runs the sequence; answers false when a Break ended it. Other exceptions pass through.
 bool guarded(const std::function<void()>& sequence);
 
