@@ -32,7 +32,8 @@ struct Fixture {
   uint32_t rows = 1000000;
 
   Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS")) rows = static_cast<uint32_t>(std::atol(n));
+    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
+      rows = static_cast<uint32_t>(std::atol(n));
     std::string tmpl = (std::filesystem::temp_directory_path() / "benchprn.XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
@@ -112,9 +113,9 @@ void BM_GenerujFlatToFile(benchmark::State& state) {
   Fixture& fx = fixture();
   term::VirtualScreenScope screen;
   report::ReportDesc d;
-  const std::pair<const char*, const char*> cols[] = {
-      {"dokument", "1c3"}, {"nr_dowodu", "1c12"}, {"kontrahent", "1c6"},
-      {"wartosc", "1n152"}, {"data_dok", "1d10"}, {"oper_kier", "1c1"}};
+  const std::pair<const char*, const char*> cols[] = {{"dokument", "1c3"},   {"nr_dowodu", "1c12"},
+                                                      {"kontrahent", "1c6"}, {"wartosc", "1n152"},
+                                                      {"data_dok", "1d10"},  {"oper_kier", "1c1"}};
   for (auto [f, t] : cols) {
     d.values.push_back(field_block(f));
     d.types.emplace_back(t);
@@ -131,7 +132,8 @@ void BM_GenerujFlatToFile(benchmark::State& state) {
     to_file(vars, "raport.txt");
     print::DEV_OPEN();
     long n = report::print_report(d, c);
-    if (!print::DEV_CLOSE() || n != static_cast<long>(fx.rows)) state.SkipWithError("report incomplete");
+    if (!print::DEV_CLOSE() || n != static_cast<long>(fx.rows))
+      state.SkipWithError("report incomplete");
   }
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(fx.rows),
                                                     benchmark::Counter::kIsIterationInvariantRate);

@@ -41,19 +41,56 @@ std::optional<Job>& job() {
   return j;
 }
 
-long num_var(std::string_view name, long fallback) {
-  const rt::Value* v = rt::find_var(name);
+// A variable the layer reads for every line. Finding one by name builds its key, so the
+// place found is kept until a variable is created or released anywhere (a frame ending).
+class LayerVar {
+ public:
+  explicit constexpr LayerVar(const char* name) : name_(name) {}
+  rt::Value* get() {
+    if (gen_ != rt::vars_generation()) {
+      p_ = rt::find_var(name_);
+      gen_ = rt::vars_generation();
+    }
+    return p_;
+  }
+  const char* name() const { return name_; }
+
+ private:
+  const char* name_;
+  uint64_t gen_ = ~uint64_t{0};
+  rt::Value* p_ = nullptr;
+};
+
+LayerVar v_ll{"dev_ll"}, v_lp{"dev_lp"}, v_ss{"dev_ss"}, v_top{"dev_top"}, v_left{"dev_left"},
+    v_tytul{"dev_tytul"}, v_stopka{"dev_stopka"}, v_stronke{"dac_stronke"},
+    v_licz_wie{"p_licz_wie"};
+
+long num_var(LayerVar& var, long fallback) {
+  const rt::Value* v = var.get();
   if (!v || !v->is_number()) return fallback;
   return static_cast<long>(v->num().to_int64());
 }
 
-void set_num(std::string_view name, long n) {
-  rt::set_var(name, rt::Value(n));
+void set_num(LayerVar& var, long n) {
+  if (rt::Value* v = var.get())
+    *v = rt::Value(n);
+  else
+    rt::set_var(var.name(), rt::Value(n));
 }
 
-bool flag_var(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
+bool flag_var(LayerVar& var) {
+  const rt::Value* v = var.get();
   return v && v->is_logical() && v->logical();
+}
+
+// Lines of a title or footer without copying them (0 when it prints nothing).
+long block_count(const rt::Value* v) {
+  if (!v) return 0;
+  if (v->is_text()) return v->text().empty() ? 0 : 1;
+  if (!v->is_array()) return 0;
+  for (const rt::Value& e : *v->array())
+    if (e.is_text() && !e.text().empty()) return static_cast<long>(v->array()->size());
+  return 0;
 }
 
 void flush(Job& j) {
@@ -68,22 +105,22 @@ void flush(Job& j) {
 void emit(Job& j, std::string_view text) {
   if (j.page_empty) {
     j.page_empty = false;
-    long top = num_var("dev_top", 0);
+    long top = num_var(v_top, 0);
     for (long i = 0; i < top; ++i) emit(j, "");
   }
-  long left = num_var("dev_left", 0);
+  long left = num_var(v_left, 0);
   if (left > 0) j.buffer.append(static_cast<size_t>(std::min(left, 255L)), ' ');
-  j.buffer += clean_line(text);
+  append_clean_line(j.buffer, text);
   j.buffer += "\r\n";
-  set_num("dev_ll", num_var("dev_ll", 0) + 1);
-  set_num("dev_lp", num_var("dev_lp", 0) + 1);
+  set_num(v_ll, num_var(v_ll, 0) + 1);
+  set_num(v_lp, num_var(v_lp, 0) + 1);
   if (j.buffer.size() >= kFlushAt) flush(j);
 }
 
 void feed(Job& j) {
   j.buffer += '\f';
-  set_num("dev_ss", num_var("dev_ss", 1) + 1);
-  set_num("dev_ll", 0);
+  set_num(v_ss, num_var(v_ss, 1) + 1);
+  set_num(v_ll, 0);
   j.page_empty = true;
   j.title_due = true;
   j.body_lines = 0;
@@ -97,17 +134,17 @@ Job& open_job() {
 
 void print_title(Job& j) {
   j.title_due = false;
-  std::vector<std::string> lines = block_lines(rt::find_var("dev_tytul"));
+  std::vector<std::string> lines = block_lines(v_tytul.get());
   if (lines.empty()) return;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string l = lines[i];
-    if (i == 0 && flag_var("dac_stronke")) l += std::to_string(num_var("dev_ss", 1));
+    if (i == 0 && flag_var(v_stronke)) l += std::to_string(num_var(v_ss, 1));
     emit(j, l);
   }
 }
 
 void print_footer(Job& j) {
-  for (const std::string& l : block_lines(rt::find_var("dev_stopka"))) emit(j, l);
+  for (const std::string& l : block_lines(v_stopka.get())) emit(j, l);
 }
 
 void end_page(Job& j) {
@@ -120,15 +157,17 @@ Clock::time_point& last_look() {
   return t;
 }
 
-void look_for_esc(Job&) { check_interrupt(); }
+void look_for_esc(Job&) {
+  check_interrupt();
+}
 
 void paged_line(Job& j, std::string_view text) {
   look_for_esc(j);
   if (j.title_due) {
     print_title(j);
   } else if (j.body_lines > 0) {
-    long footer = static_cast<long>(block_lines(rt::find_var("dev_stopka")).size());
-    if (num_var("dev_ll", 0) + 1 + footer > page_length() - 1) {
+    long footer = block_count(v_stopka.get());
+    if (num_var(v_ll, 0) + 1 + footer > page_length() - 1) {
       end_page(j);
       print_title(j);
     }
@@ -161,7 +200,7 @@ std::vector<std::string> block_lines(const rt::Value* v) {
 }
 
 long page_length() {
-  const rt::Value* v = rt::find_var("p_licz_wie");
+  const rt::Value* v = v_licz_wie.get();
   if (!v || !v->is_number()) return 0;
   return static_cast<long>(v->num().to_int64());
 }
@@ -181,7 +220,9 @@ void check_interrupt() {
   throw Break();
 }
 
-void reset_interrupt_clock() { last_look() = Clock::time_point{}; }
+void reset_interrupt_clock() {
+  last_look() = Clock::time_point{};
+}
 
 bool guarded(const std::function<void()>& sequence) {
   try {
@@ -206,9 +247,9 @@ void DEV_OPEN(int) {
   }
   job() = std::move(j);
   reset_interrupt_clock();
-  set_num("dev_ss", 1);
-  set_num("dev_ll", 0);
-  set_num("dev_lp", 0);
+  set_num(v_ss, 1);
+  set_num(v_ll, 0);
+  set_num(v_lp, 0);
 }
 
 bool job_open() {

@@ -119,5 +119,6 @@ std::string PRZEKODUJ(std::string_view line);
 // A printed line as it enters the stream: the layer's control texts pass, every other
 // control byte (CR, LF, feed, a lone ESC ...) becomes a blank.
 std::string clean_line(std::string_view line);
+void append_clean_line(std::string& out, std::string_view line);
 
 }  // namespace print

@@ -39,13 +39,16 @@ bool valid_utf8_with_non_ascii(std::string_view s) {
 
 std::string clean_line(std::string_view line) {
   std::string out;
-  out.reserve(line.size());
+  append_clean_line(out, line);
+  return out;
+}
+
+void append_clean_line(std::string& out, std::string_view line) {
+  size_t run = 0;  // start of the printable run not yet copied
   for (size_t i = 0; i < line.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c >= 32 && c != 127) {
-      out += static_cast<char>(c);
-      continue;
-    }
+    if (c >= 32 && c != 127) continue;
+    out.append(line.substr(run, i - run));
     size_t n = c == 0x1b ? control_len(line, i) : 0;
     if (n) {
       out.append(line.substr(i, n));
@@ -53,8 +56,9 @@ std::string clean_line(std::string_view line) {
     } else {
       out += ' ';
     }
+    run = i + 1;
   }
-  return out;
+  out.append(line.substr(run));
 }
 
 std::string PRZEKODUJ(std::string_view line) {
