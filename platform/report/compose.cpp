@@ -60,12 +60,17 @@ bool pick_from_dictionary(const TypeSpec& t, rt::Value& value) {
 
 rt::Value empty_of(const TypeSpec& t) {
   switch (t.letter) {
-    case 'n': return rt::Value(rt::Decimal());
-    case 'd': return rt::Value(rt::Date());
-    case 'l': return rt::Value(false);
+    case 'n':
+      return rt::Value(rt::Decimal());
+    case 'd':
+      return rt::Value(rt::Date());
+    case 'l':
+      return rt::Value(false);
     case 's':
-    case 'p': return rt::Value(" ");
-    default: return rt::Value(std::string(static_cast<size_t>(std::clamp(t.width, 1, 60)), ' '));
+    case 'p':
+      return rt::Value(" ");
+    default:
+      return rt::Value(std::string(static_cast<size_t>(std::clamp(t.width, 1, 60)), ' '));
   }
 }
 
@@ -81,9 +86,9 @@ std::string picture_of(const TypeSpec& t) {
 }
 
 std::string condition_label(const ReportDesc& d, const Condition& c) {
-  std::string v = c.value.is_text()     ? rt::TRIM(c.value.text())
-                  : c.value.is_number() ? rt::ALLTRIM(rt::STR(c.value.num()))
-                  : c.value.is_date()   ? rt::DTOC(c.value.date())
+  std::string v = c.value.is_text()      ? rt::TRIM(c.value.text())
+                  : c.value.is_number()  ? rt::ALLTRIM(rt::STR(c.value.num()))
+                  : c.value.is_date()    ? rt::DTOC(c.value.date())
                   : c.value.is_logical() ? (c.value.logical() ? "T" : "N")
                                          : "";
   return rt::TRIM(rt::_P(d.titles[c.column])) + " " + op_name(c.op) + " " + v;

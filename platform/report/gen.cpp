@@ -16,28 +16,10 @@
 namespace report {
 
 std::vector<uint32_t> list_rows(const BatchDesc& d, size_t order) {
-  std::vector<uint32_t> rows;
-  db::WorkArea* a = db::selected_area();
-  if (!a) return rows;
-  uint32_t at = a->recno();
-  bool was_eof = a->eof();
-  if (!d.order_blocks.empty()) {
-    rt::Value n = call_block(d.order_blocks[std::min(order, d.order_blocks.size() - 1)]);
-    if (n.is_number()) a->set_order(static_cast<int>(n.num().to_int64()));
-  }
-  rt::Value key = call_block(d.key_block);
-  if (key.is_text() && !key.text().empty())
-    a->seek(key, true);
-  else
-    a->go_top();
-  for (; !a->eof() && holds(d.while_block); a->skip(1)) rows.push_back(a->recno());
-  if (was_eof) {
-    a->go_bottom();
-    a->skip(1);
-  } else {
-    a->go_to(at);
-  }
-  return rows;
+  rt::Value block = d.order_blocks.empty()
+                        ? rt::Value()
+                        : d.order_blocks[std::min(order, d.order_blocks.size() - 1)];
+  return rows_in_order(block, d.key_block, d.while_block);
 }
 
 RunEnd run_batch(const BatchDesc& d, const std::vector<uint32_t>& marked) {

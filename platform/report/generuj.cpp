@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/report/walk_support.h"
 #include "platform/rt/codepage.h"
@@ -126,6 +127,43 @@ bool same_key(const rt::Value& a, const rt::Value& b) {
   if (a.type() != b.type()) return false;
   if (a.is_nil()) return true;
   return rt::equal_exact(a, b);
+}
+
+std::vector<uint32_t> rows_in_order(const rt::Value& order_block, const rt::Value& key_block,
+                                    const rt::Value& while_block) {
+  std::vector<uint32_t> rows;
+  db::WorkArea* a = db::selected_area();
+  if (!a) return rows;
+  const uint32_t at = a->recno();
+  const bool was_eof = a->eof();
+  rt::Value n = call_block(order_block);
+  if (n.is_number()) a->set_order(static_cast<int>(n.num().to_int64()));
+  rt::Value key = call_block(key_block);
+  if (key.is_text() && !key.text().empty())
+    a->seek(key, true);
+  else
+    a->go_top();
+  for (; !a->eof() && holds(while_block); a->skip(1)) rows.push_back(a->recno());
+  if (was_eof) {
+    a->go_bottom();
+    a->skip(1);
+  } else {
+    a->go_to(at);
+  }
+  return rows;
+}
+
+AreaRestore::AreaRestore(db::WorkArea& a)
+    : a_(a), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
+
+AreaRestore::~AreaRestore() {
+  a_.set_order(order_);
+  if (eof_) {
+    a_.go_bottom();
+    a_.skip(1);
+  } else {
+    a_.go_to(recno_);
+  }
 }
 
 Progress::Progress(const rt::Value& caption, uint64_t total) : caption_(caption), total_(total) {

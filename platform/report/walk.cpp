@@ -178,28 +178,6 @@ class Walker {
   bool detail_ = false;
 };
 
-// Puts the main table's order and row back.
-class AreaRestore {
- public:
-  explicit AreaRestore(db::WorkArea& a)
-      : a_(a), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
-  ~AreaRestore() {
-    a_.set_order(order_);
-    if (eof_)
-      a_.go_bottom(), a_.skip(1);
-    else
-      a_.go_to(recno_);
-  }
-  AreaRestore(const AreaRestore&) = delete;
-  AreaRestore& operator=(const AreaRestore&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-  bool eof_;
-};
-
 }  // namespace
 
 long print_report(const ReportDesc& d, const Composition& c, const std::vector<uint32_t>& marked) {

@@ -6,8 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/rt/value.h"
+
+namespace db {
+class WorkArea;
+}
 
 namespace report {
 
@@ -18,6 +23,26 @@ rt::Value call_block(const rt::Value& block);
 bool holds(const rt::Value& block);
 // Key values of master and detail: equal in type and value (texts exactly).
 bool same_key(const rt::Value& a, const rt::Value& b);
+
+// Record numbers of the selected work area in the order the order block gives, from the
+// key prefix while the while block holds; the area's row is put back, its order left set.
+std::vector<uint32_t> rows_in_order(const rt::Value& order_block, const rt::Value& key_block,
+                                    const rt::Value& while_block);
+
+// Puts a work area's order and row back when it ends.
+class AreaRestore {
+ public:
+  explicit AreaRestore(db::WorkArea& a);
+  ~AreaRestore();
+  AreaRestore(const AreaRestore&) = delete;
+  AreaRestore& operator=(const AreaRestore&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  int order_;
+  uint32_t recno_;
+  bool eof_;
+};
 
 // The progress window of a walk with the record caption above the bar; both drawn at most
 // every 50 ms. Closed with the object.

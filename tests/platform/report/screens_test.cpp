@@ -1,0 +1,81 @@
+// One scripted run of each screen: the generator composed, saved and printed; the batch
+// list marked, given its options and run.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/report/definitions.h"
+#include "platform/report/gen.h"
+#include "platform/term/keys.h"
+#include "report_fixture.h"
+
+namespace {
+
+using ScreensTest = ReportTest;
+
+TEST_F(ScreensTest, GeneratorComposedSavedAndPrinted) {
+  rt::PrivateFrame f;
+  f.declare("extension", rt::Value(".Z02"));
+  report::ReportDesc d = flat();
+  d.list_blocks = {field("DELMOTA", "dokument"), field("DELMOTA", "nr_dowodu")};
+  d.list_titles = {"Dok.", "Numer"};
+  auto& vb = screen_.vb();
+  // F4: the value column gets a total.
+  vb.push_keys({term::K_F4, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER,
+                ' ', term::K_ENTER, term::K_CTRL_W});
+  // F9: value >= 100.
+  vb.push_keys({term::K_F9, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,
+                term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN,
+                term::K_ENTER});
+  vb.push_text("100");
+  vb.push_keys({term::K_ENTER, term::K_CTRL_W});
+  // F10: saved as "Duze"; F6: printed to the preview (the capture takes it).
+  vb.push_keys({term::K_F10, term::K_ENTER});
+  vb.push_text("Duze");
+  vb.push_keys({term::K_ENTER, term::K_F6, term::K_ENTER});
+  report::GENERUJ(d);  // the script runs out: Esc leaves
+  EXPECT_EQ(body(), (std::vector<std::string>{"FV  1/26   PLN     100.00 05.01.2026",
+                                              "FV  3/26   PLN     200.00 07.01.2026"}));
+  EXPECT_NE(capture_.last().find("Raz                300.00"), std::string::npos)
+      << capture_.last();
+  EXPECT_EQ(report::list_definitions(".Z02"), (std::vector<std::string>{"Duze"}));
+  std::optional<report::Composition> c =
+      report::load_definition(".Z02", "Duze", report::catalogue_types(d), 2);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->totals[3]);
+  ASSERT_EQ(c->conditions.size(), 1u);
+  EXPECT_EQ(c->conditions[0].op, report::Op::Ge);
+}
+
+TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
+  rt::PrivateFrame f;
+  f.declare("extension", rt::Value(".PRL"));
+  f.declare("r_p_lacz", rt::Value(false));
+  std::vector<std::string> log;
+  report::BatchDesc d;
+  d.title = "Przelewy";
+  d.order_blocks = {constant(1)};
+  d.order_names = {"Dokumentu"};
+  d.list_blocks = {field("DELMOTA", "nr_dowodu")};
+  d.list_titles = {"Numer"};
+  d.key_block = constant("01 01s");
+  d.action = rt::Value::block([&log](std::span<rt::Value>) {
+    log.push_back(rt::TRIM(db::selected_area()->get("nr_dowodu").text()) +
+                  (rt::get_var("r_p_lacz").logical() ? " lacz" : ""));
+    return rt::Value(true);
+  });
+  d.option_names = {"Opcje"};
+  d.option_blocks = {rt::Value::block([](std::span<rt::Value>) {
+    rt::set_var("r_p_lacz", rt::Value(true));
+    return rt::Value();
+  })};
+  d.option_vars = {"r_p_lacz"};
+  screen_.vb().push_keys({term::K_F3, term::K_DOWN, term::K_F3, term::K_F10, term::K_ENTER});
+  report::GEN(d);
+  EXPECT_EQ(log, (std::vector<std::string>{"4/26 lacz", "2/26 lacz"}));
+  std::ifstream in(std::filesystem::path(data_->root()) / "DEFINICJE" / "PRL.GEN");
+  std::string saved((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(saved.find("var=r_p_lacz|L:T"), std::string::npos);
+  EXPECT_EQ(db::find_area("DELMOTA")->order(), 1);
+}
+
+}  // namespace
