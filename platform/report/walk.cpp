@@ -206,6 +206,12 @@ bool run_print(const ReportDesc& d, const Composition& c, const std::vector<uint
   } release;
   print::PrintJobVars vars;
   bool started = false;
+  // A failure of the environment mid-report leaves no job open behind the screen.
+  struct CloseLeftJob {
+    ~CloseLeftJob() {
+      if (print::job_open()) print::DEV_CLOSE();
+    }
+  } close_left;
   print::guarded([&] {
     if (d.start_block.is_block()) {
       rt::Value go = call_block(d.start_block);

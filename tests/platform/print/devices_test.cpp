@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/print/job.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/term/keys.h"
@@ -186,6 +187,36 @@ TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
   EXPECT_TRUE(screen.vb().contains("KONIEC"));
   EXPECT_TRUE(screen.vb().contains(" Strona 2 "));
   EXPECT_FALSE(screen.vb().contains("Eone"));
+}
+
+}  // namespace
+
+namespace {
+
+// The file device chosen in the device choice: directory and name checked, the encoding
+// asked, the file written at DEV_CLOSE and the stream erased.
+TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::chosen_file_target() = {d.path.string(), "wynik.txt", print::FileEncoding::Cp852};
+  {
+    print::PrintJobVars vars;
+    screen.vb().push_keys(
+        {term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    screen.vb().push_text("UTF-8");
+    screen.vb().push_keys({term::K_ENTER});
+    ASSERT_TRUE(print::guarded([] {
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      print::DEV_LINIA(std::string("Zaz\x88\xA2\xBE"));
+    }));
+    EXPECT_EQ(rt::get_var("urzadzenie").num().to_int64(), print::kFile);
+    EXPECT_EQ(rt::get_var("rap_file").text(), rt::join_path(d.path.string(), "wynik.txt"));
+    ASSERT_TRUE(print::DEV_CLOSE());
+  }
+  EXPECT_EQ(slurp(d.path / "wynik.txt"), "Zaz\xC5\x82\xC3\xB3\xC5\xBC\n");
+  rt::clear_all_vars();
 }
 
 }  // namespace
