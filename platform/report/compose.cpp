@@ -158,10 +158,8 @@ bool ask_condition_value(const TypeSpec& t, const std::string& title, rt::Value&
         chosen = *r;
         got = true;
       }
-      if (got && chosen.type() == v.type()) {
-        v = chosen;
-        if (ui::Get* a = ui::GETACTIVE()) a->update_buffer();
-      } else if (got && chosen.is_text() && v.is_text()) {
+      // A pick list answers the column's type; anything else is not taken.
+      if (got && (chosen.type() == v.type() || (chosen.is_text() && v.is_text()))) {
         v = chosen;
         if (ui::Get* a = ui::GETACTIVE()) a->update_buffer();
       }

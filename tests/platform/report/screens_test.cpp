@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/report/compose.h"
 #include "platform/report/definitions.h"
 #include "platform/report/gen.h"
+#include "platform/rt/expr.h"
 #include "platform/term/keys.h"
 #include "report_fixture.h"
 
@@ -76,6 +78,26 @@ TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
   std::string saved((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(saved.find("var=r_p_lacz|L:T"), std::string::npos);
   EXPECT_EQ(db::find_area("DELMOTA")->order(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, ConditionValueFromThePickListOrTheDictionary) {
+  rt::register_procedure("PickForTest", [](std::span<rt::Value>) { return rt::Value("BUDREX"); });
+  rt::PrivateFrame f;
+  f.declare("T_glob",
+            rt::Value(rt::Array{rt::Value(rt::Array{rt::Value("TTak"), rt::Value("NNie")})}));
+  rt::Value v;
+  screen_.vb().push_keys({term::K_F2, term::K_ENTER});
+  ASSERT_TRUE(
+      report::ask_condition_value(report::parse_type_spec("1c10 ;PickForTest()"), "Kto", v));
+  EXPECT_EQ(rt::TRIM(v.text()), "BUDREX");
+  v = rt::Value();
+  screen_.vb().push_keys({term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(report::ask_condition_value(report::parse_type_spec("1p1"), "Tak/Nie", v));
+  EXPECT_EQ(v.text(), "N");
 }
 
 }  // namespace
