@@ -13,6 +13,7 @@
 #include "platform/suite/kontrah.h"
 #include "platform/suite/procedures.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/guards.h"
 
 namespace app {
 
@@ -68,13 +69,13 @@ rt::Value _wyb_zakl() {
 rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   Library& lib = library();
   db::SelectionGuard area;
-  int box = lib.KOM4("przygotowanie danych ...");
+  ui::WaitBox box(lib.KOM4("przygotowanie danych ..."), [&lib](int h) { lib.ZWIN(h); });
   if (!lib._OPEN_SET(kKtrSet, kKtrModes)) {
-    lib.ZWIN(box);
+    box.close();
     lib.report_set_not_opened();
     return rt::Value();
   }
-  lib.ZWIN(box);
+  box.close();
   lib.F1_KONTRAH();
   std::vector<rt::Value> args(20);
   args[0] = false;
