@@ -157,12 +157,17 @@ AreaRestore::AreaRestore(db::WorkArea& a)
     : a_(a), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
 
 AreaRestore::~AreaRestore() {
-  a_.set_order(order_);
-  if (eof_) {
-    a_.go_bottom();
-    a_.skip(1);
-  } else {
-    a_.go_to(recno_);
+  // Runs also while a failure unwinds the walk: a second failure here must not end the
+  // program, and the first one is the one the user is told about.
+  try {
+    a_.set_order(order_);
+    if (eof_) {
+      a_.go_bottom();
+      a_.skip(1);
+    } else {
+      a_.go_to(recno_);
+    }
+  } catch (const std::exception&) {
   }
 }
 

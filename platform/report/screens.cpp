@@ -3,6 +3,7 @@
 // the walk (walk.cpp) and the batch run (gen.cpp); the main table's order and row, the
 // screen and the help line are given back when they end.
 #include <algorithm>
+#include <memory>
 
 #include "platform/db/workarea.h"
 #include "platform/report/compose.h"
@@ -16,6 +17,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/keytable.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
@@ -53,6 +55,42 @@ struct ListScreen {
         list(main, blocks, titles, 1, 1, term::DefRows() - 3, term::DefCols() - 2) {}
 };
 
+// Modes of the batch list's key table.
+constexpr int kPlain = 0, kWithOptions = 1;
+
+bool is_movement(int k) {
+  return k == term::K_UP || k == term::K_DOWN || k == term::K_PGUP || k == term::K_PGDN ||
+         k == term::K_CTRL_PGUP || k == term::K_CTRL_PGDN;
+}
+
+// F9 of the batch list: marks the rows whose columns meet the conditions the user gives.
+void mark_by_condition(const BatchDesc& d, const std::vector<TypeSpec>& types, db::WorkArea& main,
+                       RecordList& list) {
+  ReportDesc as_report;
+  as_report.values = d.values;
+  as_report.types = d.types;
+  as_report.titles = d.titles;
+  Composition c;
+  if (!edit_conditions(as_report, types, c) || c.conditions.empty()) return;
+  std::vector<uint32_t> rows = list.rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    main.go_to(rows[i]);
+    bool all = std::all_of(c.conditions.begin(), c.conditions.end(), [&](const Condition& cond) {
+      return condition_holds(cond, types[cond.column], call_block(d.values[cond.column]));
+    });
+    if (all) list.mark(i, true);
+  }
+  list.set_rows(rows, true);
+}
+
+// F10 of the batch list: one option block, chosen by name when there are several.
+void run_options(const BatchDesc& d) {
+  std::vector<std::string> names = d.option_names;
+  names.resize(d.option_blocks.size(), "Opcje");
+  int r = names.size() == 1 ? 1 : ui::MENU(names);
+  if (r > 0) call_block(d.option_blocks[static_cast<size_t>(r - 1)]);
+}
+
 }  // namespace
 
 void GENERUJ(const ReportDesc& d) {
@@ -68,33 +106,50 @@ void GENERUJ(const ReportDesc& d) {
     return rows_in_order(d.order_blocks.empty() ? rt::Value() : d.order_blocks[c.order],
                          d.key_block, d.while_block);
   };
-  ListScreen s(*main, first_title(d.title),
-               "+/F3-Zaznacz,F4-Ukl`ad,F5-Kolejnos`c`,F9-Warunki,F10-Definicje,F6/F7-Wydruk,"
-               "Esc-Wyjs`cie",
-               d.list_blocks, d.list_titles);
-  s.list.set_rows(rows(), false);
-  for (;;) {
-    s.list.show();
-    int k = term::INKEY(term::kWaitForever);
-    if (k == term::K_ESC) {
-      if (!leave_asked()) return;
-    } else if (k == '+' || k == term::K_F3) {
-      s.list.toggle();
-    } else if (k == term::K_F5) {
-      if (choose_order(d.order_names, c.order)) s.list.set_rows(rows(), true);
-    } else if (k == term::K_F4) {
-      edit_layout(d, types, c);
-    } else if (k == term::K_F9) {
-      edit_conditions(d, types, c);
-    } else if (k == term::K_F10) {
-      size_t order = c.order;
-      if (definitions_menu(d, types, c) && c.order != order) s.list.set_rows(rows(), true);
-    } else if (k == term::K_F6 || k == term::K_F7) {
-      run_print(d, c, s.list.marked());
-      s.list.set_rows(rows(), true);
-    } else {
-      s.list.movement(k);
-    }
+  bool done = false;
+  std::unique_ptr<ListScreen> screen;
+  auto list = [&]() -> RecordList& { return screen->list; };
+  ui::KeyTable keys;
+  keys.add({.keys = {'+', term::K_F3},
+            .help = "+/F3-Zaznacz",
+            .handler = [&](int) { list().toggle(); }})
+      .add({.keys = {term::K_F4},
+            .help = "F4-Ukl`ad",
+            .handler = [&](int) { edit_layout(d, types, c); }})
+      .add({.keys = {term::K_F5},
+            .help = "F5-Kolejnos`c`",
+            .handler =
+                [&](int) {
+                  if (choose_order(d.order_names, c.order)) list().set_rows(rows(), true);
+                }})
+      .add({.keys = {term::K_F9},
+            .help = "F9-Warunki",
+            .handler = [&](int) { edit_conditions(d, types, c); }})
+      .add({.keys = {term::K_F10},
+            .help = "F10-Definicje",
+            .handler =
+                [&](int) {
+                  size_t order = c.order;
+                  if (definitions_menu(d, types, c) && c.order != order)
+                    list().set_rows(rows(), true);
+                }})
+      .add({.keys = {term::K_F6, term::K_F7},
+            .help = "F6/F7-Wydruk",
+            .handler =
+                [&](int) {
+                  run_print(d, c, list().marked());
+                  list().set_rows(rows(), true);
+                }})
+      .add({.keys = {term::K_ESC},
+            .help = "Esc-Wyjs`cie",
+            .handler = [&](int) { done = !leave_asked(); }})
+      .add({.family = is_movement, .handler = [&](int k) { list().movement(k); }});
+  screen = std::make_unique<ListScreen>(*main, first_title(d.title), keys.help_line(0),
+                                        d.list_blocks, d.list_titles);
+  list().set_rows(rows(), false);
+  while (!done) {
+    list().show();
+    keys.dispatch(term::INKEY(term::kWaitForever), 0);
   }
 }
 
@@ -114,60 +169,63 @@ void GEN(const BatchDesc& d) {
   size_t order = 0;
   if (ext)
     if (std::optional<size_t> o = restore_batch_options(*ext, d)) order = *o;
-  ListScreen s(*main, d.title,
-               "+/F3-Zaznacz,Ctrl+/Ctrl- Wszystkie/x`adna,F9-Zaznacz wg warunku,F5-Kolejnos`c`,"
-               "F10-Opcje,Enter/Ctrl_W-Wykonanie,Esc-Wyjs`cie",
-               d.list_blocks, d.list_titles);
-  s.list.set_rows(list_rows(d, order), false);
   auto remember = [&] {
     if (ext) save_batch_options(*ext, d, order);
   };
-  for (;;) {
-    s.list.show();
-    int k = term::INKEY(term::kWaitForever);
-    if (k == term::K_ESC) {
-      if (leave_asked()) continue;
-      remember();
-      return;
-    }
-    if (k == '+' || k == term::K_F3) {
-      s.list.toggle();
-    } else if (k == term::K_CTRL_PLUS) {
-      s.list.mark_all(true);
-    } else if (k == term::K_CTRL_MINUS) {
-      s.list.mark_all(false);
-    } else if (k == term::K_F5) {
-      if (choose_order(d.order_names, order)) s.list.set_rows(list_rows(d, order), true);
-    } else if (k == term::K_F9) {
-      ReportDesc as_report;
-      as_report.values = d.values;
-      as_report.types = d.types;
-      as_report.titles = d.titles;
-      Composition c;
-      if (!edit_conditions(as_report, types, c) || c.conditions.empty()) continue;
-      const std::vector<uint32_t>& rows = s.list.rows();
-      for (size_t i = 0; i < rows.size(); ++i) {
-        main->go_to(rows[i]);
-        bool all =
-            std::all_of(c.conditions.begin(), c.conditions.end(), [&](const Condition& cond) {
-              return condition_holds(cond, types[cond.column], call_block(d.values[cond.column]));
-            });
-        if (all) s.list.mark(i, true);
-      }
-      s.list.set_rows(rows, true);
-    } else if (k == term::K_F10) {
-      if (d.option_blocks.empty()) continue;
-      std::vector<std::string> names = d.option_names;
-      names.resize(d.option_blocks.size(), "Opcje");
-      int r = names.size() == 1 ? 1 : ui::MENU(names);
-      if (r > 0) call_block(d.option_blocks[static_cast<size_t>(r - 1)]);
-      remember();
-    } else if (k == term::K_ENTER || k == term::K_CTRL_W) {
-      if (run_batch(d, s.list.marked()) == RunEnd::NothingMarked) continue;
-      s.list.set_rows(list_rows(d, order), false);
-    } else {
-      s.list.movement(k);
-    }
+  bool done = false;
+  std::unique_ptr<ListScreen> screen;
+  auto list = [&]() -> RecordList& { return screen->list; };
+  ui::KeyTable keys;
+  keys.add({.keys = {'+', term::K_F3},
+            .help = "+/F3-Zaznacz",
+            .handler = [&](int) { list().toggle(); }})
+      .add({.keys = {term::K_CTRL_PLUS},
+            .help = "Ctrl+ -Wszystkie",
+            .handler = [&](int) { list().mark_all(true); }})
+      .add({.keys = {term::K_CTRL_MINUS},
+            .help = "Ctrl- -X`adna",
+            .handler = [&](int) { list().mark_all(false); }})
+      .add({.keys = {term::K_F9},
+            .help = "F9-Zaznacz wg warunku",
+            .handler = [&](int) { mark_by_condition(d, types, *main, list()); }})
+      .add({.keys = {term::K_F5},
+            .help = "F5-Kolejnos`c`",
+            .handler =
+                [&](int) {
+                  if (choose_order(d.order_names, order))
+                    list().set_rows(list_rows(d, order), true);
+                }})
+      .add({.keys = {term::K_F10},
+            .modes = ui::in_modes({kWithOptions}),
+            .help = "F10-Opcje",
+            .handler =
+                [&](int) {
+                  run_options(d);
+                  remember();
+                }})
+      .add({.keys = {term::K_ENTER, term::K_CTRL_W},
+            .help = "Enter/Ctrl_W-Wykonanie",
+            .handler =
+                [&](int) {
+                  if (run_batch(d, list().marked()) != RunEnd::NothingMarked)
+                    list().set_rows(list_rows(d, order), false);
+                }})
+      .add({.keys = {term::K_ESC},
+            .help = "Esc-Wyjs`cie",
+            .handler =
+                [&](int) {
+                  if (leave_asked()) return;
+                  remember();
+                  done = true;
+                }})
+      .add({.family = is_movement, .handler = [&](int k) { list().movement(k); }});
+  const int mode = d.option_blocks.empty() ? kPlain : kWithOptions;
+  screen = std::make_unique<ListScreen>(*main, d.title, keys.help_line(mode), d.list_blocks,
+                                        d.list_titles);
+  list().set_rows(list_rows(d, order), false);
+  while (!done) {
+    list().show();
+    keys.dispatch(term::INKEY(term::kWaitForever), mode);
   }
 }
 

@@ -18,9 +18,16 @@ TEST_F(ScreensTest, GeneratorComposedSavedAndPrinted) {
   rt::PrivateFrame f;
   f.declare("extension", rt::Value(".Z02"));
   report::ReportDesc d = flat();
-  d.list_blocks = {field("DELMOTA", "dokument"), field("DELMOTA", "nr_dowodu")};
-  d.list_titles = {"Dok.", "Numer"};
   auto& vb = screen_.vb();
+  // Esc typed before the report went out would stop the printout: the list types it when
+  // it is drawn again after the report.
+  d.list_blocks = {rt::Value::block([this, &vb](std::span<rt::Value>) {
+                     if (capture_.jobs().size() == 1 && vb.keys_left() == 0)
+                       vb.push_key(term::K_ESC);
+                     return db::find_area("DELMOTA")->get("dokument");
+                   }),
+                   field("DELMOTA", "nr_dowodu")};
+  d.list_titles = {"Dok.", "Numer"};
   // F4: the value column gets a total.
   vb.push_keys({term::K_F4, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER,
                 ' ', term::K_ENTER, term::K_CTRL_W});
@@ -34,7 +41,7 @@ TEST_F(ScreensTest, GeneratorComposedSavedAndPrinted) {
   vb.push_keys({term::K_F10, term::K_ENTER});
   vb.push_text("Duze");
   vb.push_keys({term::K_ENTER, term::K_F6, term::K_ENTER});
-  report::GENERUJ(d);  // the script runs out: Esc leaves
+  report::GENERUJ(d);
   EXPECT_EQ(body(), (std::vector<std::string>{"FV  1/26   PLN     100.00 05.01.2026",
                                               "FV  3/26   PLN     200.00 07.01.2026"}));
   EXPECT_NE(capture_.last().find("Raz                300.00"), std::string::npos)
@@ -57,7 +64,13 @@ TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
   d.title = "Przelewy";
   d.order_blocks = {constant(1)};
   d.order_names = {"Dokumentu"};
-  d.list_blocks = {field("DELMOTA", "nr_dowodu")};
+  auto& vb = screen_.vb();
+  // Esc typed before the run would stop it between rows: the list types it when it is
+  // drawn again after the run.
+  d.list_blocks = {rt::Value::block([&log, &vb](std::span<rt::Value>) {
+    if (log.size() == 2 && vb.keys_left() == 0) vb.push_key(term::K_ESC);
+    return db::find_area("DELMOTA")->get("nr_dowodu");
+  })};
   d.list_titles = {"Numer"};
   d.key_block = constant("01 01s");
   d.action = rt::Value::block([&log](std::span<rt::Value>) {
