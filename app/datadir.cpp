@@ -134,7 +134,8 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   std::vector<std::string> missing = print::write_default_templates(dir);
   if (!missing.empty())
-    throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " + dir);
+    throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
+                     dir);
   suite::make_mem_dir(kDemoPrzeds);
   rt::FERASE(mark);
 }

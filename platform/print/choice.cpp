@@ -74,8 +74,7 @@ bool ask_file_target(FileTarget& t) {
 
 void WYB_URZ() {
   declare_control_texts();
-  const rt::Value* u = rt::find_var("urzadzenie");
-  if (u && u->is_number() && !u->num().is_zero()) return;
+  if (rt::var_int("urzadzenie") != kNoDevice) return;
   int choice = ui::MENU({"Podgla`d na ekranie", "Drukarka", "Plik"});
   int kind = choice == 1 ? kPreview : choice == 2 ? kPrinter : choice == 3 ? kFile : kNoDevice;
   if (kind == kFile) {

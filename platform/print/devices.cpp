@@ -169,8 +169,7 @@ std::unique_ptr<Device> make_printer_device() {
 }
 
 std::unique_ptr<Device> device_for_job() {
-  const rt::Value* u = rt::find_var("urzadzenie");
-  int kind = u && u->is_number() ? static_cast<int>(u->num().to_int64()) : kNoDevice;
+  const int kind = rt::var_int("urzadzenie", kNoDevice);
   if (kind == kNoDevice) return nullptr;
   if (CaptureScope* c = active_capture()) return std::make_unique<CaptureDevice>(*c);
   switch (kind) {

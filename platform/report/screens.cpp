@@ -27,9 +27,7 @@ namespace report {
 namespace {
 
 bool leave_asked() {
-  const rt::Value* q = rt::find_var("p_query");
-  bool ask = q && q->is_number() && q->num() > rt::Decimal(1);
-  return ask && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?");
+  return rt::var_int("p_query") > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?");
 }
 
 std::string first_title(const rt::Value& title) {
