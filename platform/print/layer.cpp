@@ -5,18 +5,15 @@
 // least one line after its title, so no setting can make the layer feed for ever.
 #include <unistd.h>
 
-#include <cassert>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/print/device.h"
 #include "platform/print/job.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
-#include "platform/rt/numfmt.h"
-#include "platform/rt/text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
 
@@ -105,7 +102,7 @@ void flush(Job& j) {
 void emit(Job& j, std::string_view text) {
   if (j.page_empty) {
     j.page_empty = false;
-    long top = num_var(v_top, 0);
+    long top = std::min(num_var(v_top, 0), 255L);
     for (long i = 0; i < top; ++i) emit(j, "");
   }
   long left = num_var(v_left, 0);
@@ -157,12 +154,8 @@ Clock::time_point& last_look() {
   return t;
 }
 
-void look_for_esc(Job&) {
-  check_interrupt();
-}
-
 void paged_line(Job& j, std::string_view text) {
-  look_for_esc(j);
+  check_interrupt();
   if (j.title_due) {
     print_title(j);
   } else if (j.body_lines > 0) {
