@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "platform/db/dblib.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
 #include "print_fixture.h"
@@ -130,6 +131,24 @@ TEST(DefaultTemplatesTest, WrittenOnlyWhereMissing) {
   EXPECT_EQ(kept, "the firm's own");
   for (const auto& t : print::default_templates()) EXPECT_TRUE(fs::exists(dir / t.name)) << t.name;
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormTemplatePathTest, EnterpriseDirectoryFirstWhereTheFormSaysSo) {
+  rt::clear_all_vars();
+  fs::path root = fs::temp_directory_path() / ("tplpath" + std::to_string(::getpid()));
+  fs::create_directories(root / "01");
+  db::set_install_dir(root.string());
+  rt::declare_public("p_przds", rt::Value("01 "));
+  std::ofstream(root / "01" / "potwier.txt") << "firm's own";
+  EXPECT_EQ(print::form_template_path("potwier.txt", true), db::PRZEDS_PATH() + "potwier.txt");
+  EXPECT_EQ(print::form_template_path("potwier.txt", false), "potwier.txt");
+  EXPECT_EQ(print::form_template_path("przel2.txt", true), "przel2.txt");  // not in the firm's
+  fs::remove_all(root);
+  rt::clear_all_vars();
 }
 
 }  // namespace
