@@ -156,6 +156,31 @@ TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
   EXPECT_EQ(rows[1].row, rows[2].row);  // alike in 50 characters, yet each its own file
 }
 
+TEST_F(ScreensTest, DelInTheFileChoiceErasesItsOwnEntryAfterTheQuestion) {
+  const std::string dir = dd_.root() + "/C/STA/";
+  const std::string long_a = std::string(50, 'x') + "A.sta", long_b = std::string(50, 'x') + "B.sta";
+  std::ofstream(dir + long_a) << "a";
+  std::ofstream(dir + long_b) << "b";
+  // Row 3 (the B file): Del, No (the default) keeps it; Del, yes erases it; the list comes
+  // back on row 3, past the end now; Esc.
+  keys({term::K_DOWN, term::K_DOWN, term::K_DEL, term::K_ENTER, term::K_DEL, 'T', term::K_ESC});
+  ChosenFile chosen;
+  EXPECT_FALSE(fdaj_plik("C:\\STA\\", chosen));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Usuna`c` wybrany plik ?"));
+  EXPECT_TRUE(fs::exists(dir + long_a));
+  EXPECT_FALSE(fs::exists(dir + long_b));
+  EXPECT_TRUE(fs::exists(dir + "ing.sta"));
+}
+
+TEST_F(ScreensTest, AnEmptyDirectoryHasNoFiles) {
+  rt::set_var("dm_kat_wyc", "C:\\PUSTY");
+  keys({term::K_ENTER});
+  EXPECT_FALSE(WycImport());
+  EXPECT_TRUE(screen_->ever_shown("W katalogu: C:\\PUSTY\\ brak pliko`w !"));
+  EXPECT_EQ(rt::var_text("dm_kat_wyc"), "C:\\PUSTY\\");
+}
+
 TEST(OperationsRules, WhatTheBrowseShows) {
   EXPECT_EQ(DajNazK(std::string(32, 'a')), std::string(32, 'a'));
   EXPECT_EQ(DajNazK(std::string(33, 'a')), std::string(29, 'a') + "...");
