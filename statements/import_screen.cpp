@@ -43,6 +43,14 @@ bool plain_name(const std::string& n) {
          n.find('\\') == std::string::npos;
 }
 
+// A directory without a drive ("\" when the setting is empty) is taken on the program's
+// drive, so that it maps to that drive's root like any drive path and never to the machine's
+// root directory: the file choice can erase files.
+std::string on_drive(const std::string& dir) {
+  if (!dir.empty() && (dir[0] == '\\' || dir[0] == '/')) return "C:" + dir;
+  return dir;
+}
+
 }  // namespace
 
 std::vector<DirRow> statement_files(const std::string& dir) {
@@ -113,8 +121,9 @@ bool WycImport() {
   std::string dir = rt::ALLTRIM(rt::var_text("dm_kat_wyc"));
   if (dir.empty() || dir.back() != '\\') dir += "\\";
   rt::set_var("dm_kat_wyc", dir);
+  const std::string where = on_drive(dir);
   ChosenFile chosen;
-  if (!fdaj_plik(dir, chosen)) return false;
+  if (!fdaj_plik(where, chosen)) return false;
 
   ImportContext ctx;
   db::WorkArea* kasa = db::find_area("KASA");
@@ -129,7 +138,7 @@ bool WycImport() {
     ui::GOPROGRES(static_cast<long long>(done), static_cast<long long>(total));
     return !ui::PRZERWANIE();
   };
-  const std::string path = rt::join_path(dir, chosen.name);
+  const std::string path = rt::join_path(where, chosen.name);
   ImportOutcome o = import_statement_file(path, current_account(), ctx);
   bar_back.run();
   for (const Lines& m : o.messages) {

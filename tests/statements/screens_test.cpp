@@ -158,7 +158,8 @@ TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
 
 TEST_F(ScreensTest, DelInTheFileChoiceErasesItsOwnEntryAfterTheQuestion) {
   const std::string dir = dd_.root() + "/C/STA/";
-  const std::string long_a = std::string(50, 'x') + "A.sta", long_b = std::string(50, 'x') + "B.sta";
+  const std::string long_a = std::string(50, 'x') + "A.sta",
+                    long_b = std::string(50, 'x') + "B.sta";
   std::ofstream(dir + long_a) << "a";
   std::ofstream(dir + long_b) << "b";
   // Row 3 (the B file): Del, No (the default) keeps it; Del, yes erases it; the list comes
@@ -179,6 +180,16 @@ TEST_F(ScreensTest, AnEmptyDirectoryHasNoFiles) {
   EXPECT_FALSE(WycImport());
   EXPECT_TRUE(screen_->ever_shown("W katalogu: C:\\PUSTY\\ brak pliko`w !"));
   EXPECT_EQ(rt::var_text("dm_kat_wyc"), "C:\\PUSTY\\");
+}
+
+TEST_F(ScreensTest, AnEmptySettingListsTheDrivesRootNotTheMachines) {
+  rt::set_var("dm_kat_wyc", "");
+  std::ofstream(dd_.root() + "/C/root.sta") << "x";
+  // The drive's root holds one file: it is listed; Esc.
+  keys({term::K_ESC});
+  EXPECT_FALSE(WycImport());
+  EXPECT_EQ(rt::var_text("dm_kat_wyc"), "\\");
+  EXPECT_TRUE(screen_->ever_shown("root.sta"));
 }
 
 TEST(OperationsRules, WhatTheBrowseShows) {
