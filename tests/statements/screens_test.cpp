@@ -141,6 +141,22 @@ TEST_F(ScreensTest, MarksAndTheRemovalOfAssociationsInTheBrowse) {
   EXPECT_EQ(live("WYC_B_PO"), 4u);
 }
 
+TEST_F(ScreensTest, F2AssociatesTheCurrentLineWithACounterpartyByShortName) {
+  // Import, Enter into the operations; F2, the short name typed, Enter; the question, yes;
+  // the message; Esc, No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_F2});
+  screen_->push_text("ALFA");
+  keys({term::K_ENTER, 'T', term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Skojarzyc` operacje` bankowa` z kontrahentem?"));
+  EXPECT_TRUE(screen_->ever_shown("powiodl`o sie`!"));
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  w.set_order(1);
+  w.go_top();
+  EXPECT_EQ(w.get("kontrahent").text(), "000002");
+}
+
 TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
   const std::string dir = dd_.root() + "/C/STA/";
   const std::string long_a = std::string(50, 'x') + "A.sta",
