@@ -176,7 +176,19 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
   }
 
   if (!wyc_bank.append_blank()) throw std::runtime_error("WYC_BANK: the header cannot be appended");
-  db::RecordLock header(wyc_bank);
+  // The append locked the new header; it is given back however the import ends (after the
+  // undo, when there is one).
+  struct HeaderLock {
+    db::WorkArea& a;
+    uint32_t recno;
+    ~HeaderLock() {
+      try {
+        a.unlock_record(recno);
+      } catch (...) {
+        // Closing the area gives the lock back in any case.
+      }
+    }
+  } header{wyc_bank, wyc_bank.recno()};
   put_text(wyc_bank, "przeds", key.przeds);
   put_text(wyc_bank, "zaklad", key.zaklad);
   put_text(wyc_bank, "numer_ks", key.numer_ks);

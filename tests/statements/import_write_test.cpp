@@ -115,6 +115,15 @@ TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
   h.set_order(1);
   ASSERT_TRUE(h.seek(rt::Value(key_.prefix() + "00012")));
 
+  // The import gave the header's record lock back: a second opening of the table (its own
+  // locks, as another workstation's) can take it.
+  {
+    db::WorkArea& other = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK2");
+    EXPECT_TRUE(other.lock_record(other.lastrec(), 100));
+    other.unlock();
+    db::close_area(other);
+  }
+
   // Another process holds the header's semaphore: nothing is deleted.
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
