@@ -157,6 +157,28 @@ TEST_F(ScreensTest, F2AssociatesTheCurrentLineWithACounterpartyByShortName) {
   EXPECT_EQ(w.get("kontrahent").text(), "000002");
 }
 
+TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {
+  // Import, Enter; Down to line 2, F4: the details; a key; Ctrl+K: the legend; a key; Esc,
+  // No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_DOWN, term::K_F4, term::K_ENTER,
+        term::K_CTRL_K, term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  std::string details;
+  for (const auto& p : screen_->pictures)
+    if (p.find("Informacja o transakcji nr : 2") != std::string::npos) details = p;
+  ASSERT_FALSE(details.empty());
+  std::vector<std::string> rows;
+  for (size_t at = 0, next; (next = details.find('\n', at)) != std::string::npos; at = next + 1)
+    rows.push_back(details.substr(at, next - at));
+  ASSERT_GE(rows.size(), 22u);
+  EXPECT_NE(rows[12].find("Informacja o transakcji nr : 2"),
+            std::string::npos);  // two parts: top row 12
+  EXPECT_NE(rows[19].find("Za towar"), std::string::npos);
+  EXPECT_NE(rows[20].find("cz.2"), std::string::npos);
+  EXPECT_TRUE(screen_->ever_shown("Kontrahent nieprzypisany"));
+}
+
 TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
   const std::string dir = dd_.root() + "/C/STA/";
   const std::string long_a = std::string(50, 'x') + "A.sta",
