@@ -179,6 +179,19 @@ TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {
   EXPECT_TRUE(screen_->ever_shown("Kontrahent nieprzypisany"));
 }
 
+TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
+  fs::remove(dd_.root() + "/C/STA/ing.sta");
+  std::ofstream(dd_.root() + "/C/STA/empty.sta", std::ios::binary)
+      << ":20:MT940\r\n:25:" << testing::kKonto << "\r\n:28C:9\r\n:60F:C230101PLN1,00\r\n"
+      << ":62F:C230101PLN1,00\r\n";
+  // Import; Enter: the message, its key, back in the list; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Brak operacji dla wycia`gu!"));
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+}
+
 TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
   const std::string dir = dd_.root() + "/C/STA/";
   const std::string long_a = std::string(50, 'x') + "A.sta",
