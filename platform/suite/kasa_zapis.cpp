@@ -8,6 +8,7 @@
 // Rule: the number is checked again under the table lock, and nothing is written unless
 // every lock and check has passed.
 #include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
@@ -26,38 +27,6 @@ bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
   const auto& f = a.fields()[static_cast<size_t>(i)];
   return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
 }
-
-// Held until the end of the save; replaced by the platform's lock objects when they land.
-class TableLock {
- public:
-  explicit TableLock(db::WorkArea& a) : a_(a), held_(a.lock_table()) {}
-  ~TableLock() {
-    if (held_) a_.unlock();
-  }
-  TableLock(const TableLock&) = delete;
-  TableLock& operator=(const TableLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  db::WorkArea& a_;
-  bool held_;
-};
-
-class RecordLock {
- public:
-  RecordLock(db::WorkArea& a, uint32_t rec) : a_(a), rec_(rec), held_(a.lock_record(rec)) {}
-  ~RecordLock() {
-    if (held_) a_.unlock_record(rec_);
-  }
-  RecordLock(const RecordLock&) = delete;
-  RecordLock& operator=(const RecordLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  db::WorkArea& a_;
-  uint32_t rec_;
-  bool held_;
-};
 
 }  // namespace
 
@@ -98,7 +67,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   };
   const int proby = d.kolejny_numer && d.nr_dowodu.empty() ? 10 : 1;
 
-  TableLock blok_obr(obr.area());
+  db::TableLock blok_obr(obr.area());
   if (!blok_obr.held()) {
     out.wynik = WynikDok::brak_blokady;
     return out;
@@ -120,12 +89,12 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::numer_zajety;
     return out;
   }
-  RecordLock blok_kasy(kasa.area(), d.kasa_rec);
+  db::RecordLock blok_kasy(kasa.area(), d.kasa_rec);
   if (!blok_kasy.held()) {
     out.wynik = WynikDok::brak_blokady;
     return out;
   }
-  std::optional<RecordLock> blok_typu;
+  std::optional<db::RecordLock> blok_typu;
   if (typ) {
     blok_typu.emplace(dok.area(), typ->recno);
     if (!blok_typu->held()) {
