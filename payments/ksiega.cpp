@@ -57,10 +57,10 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
   ui::Window okno(-2, 13, 10, 19, 70, "Edycja koszto`w dzial`alnos`ci badawczo-rozwojowej", 38);
   bad_odl = kwota;
   bad_opis = rt::PADR(bad_opis, 50);
-  ui::put_text(15, 23, rt::_P("Koszty badawczo-rozwojowe  (16)"), ui::set_attr(38, 2));
+  ui::put_text(15, 23, rt::_P("Koszty badawczo-rozwojowe  (16)"), ui::set_attr(38, 6));
   ui::say(16, 13, "Opis");
   ui::say(17, 13, "Wartos`c` w ewidencji");
-  ui::put_text(17, 47, rt::TRANSFORM(rt::Value(kwota), kPicKwota), ui::set_attr(38, 2));
+  ui::put_text(17, 47, rt::TRANSFORM(rt::Value(kwota), kPicKwota), ui::set_attr(38, 6));
   ui::say(18, 13, "Wartos`c` odliczana");
   ui::GetList lista;
   lista.add(16, 18, ui::ref(bad_opis), "@S50").valid([&](ui::Get&) {
@@ -75,7 +75,7 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
       return false;
     });
   } else {
-    ui::put_text(18, 47, rt::TRANSFORM(rt::Value(bad_odl), kPicKwota), ui::set_attr(38, 2));
+    ui::put_text(18, 47, rt::TRANSFORM(rt::Value(bad_odl), kPicKwota), ui::set_attr(38, 6));
   }
   ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,F2-Sl`ownik opiso`w,Esc-Rezygnacja");
   ui::READMODAL(lista);
@@ -188,7 +188,7 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
       if (ddata.empty())
         lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get&) { return !data.empty(); });
       else
-        ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 2));
+        ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 6));
       lista.add(14, 27 + szer("Wartos`c`:") + 1, ui::ref(kwota), kPicKwota).valid([&](ui::Get&) {
         return czy_roznice_kursowe ? kwota >= rt::Decimal(0) : !kwota.is_zero();
       });

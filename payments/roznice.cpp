@@ -80,7 +80,7 @@ bool ustal_dsp(bool czy_sprzedaz) {
     std::string l1 = czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
     std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";
     ui::say(12, 11, l1);
-    ui::put_text(12, 11 + szer(l1), rt::DTOC(d->get("data_dok").date()), ui::set_attr(38, 2));
+    ui::put_text(12, 11 + szer(l1), rt::DTOC(d->get("data_dok").date()), ui::set_attr(38, 6));
     ui::say(13, 11, l2);
     for (;;) {
       ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D",
@@ -157,9 +157,9 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
       std::string("Kurs waluty wg dnia ") + (czy_sprzedaz ? "sprzedax`y" : "zakupu") + ": ";
   const std::string l4 = "Kurs waluty wg dnia zapl`aty: ";
   ui::say(12, 6, l1);
-  ui::put_text(12, 6 + szer(l1), rt::DTOC(data_dok), ui::set_attr(38, 2));
+  ui::put_text(12, 6 + szer(l1), rt::DTOC(data_dok), ui::set_attr(38, 6));
   ui::say(13, 6, l2);
-  ui::put_text(13, 6 + szer(l2), rt::DTOC(data_sp), ui::set_attr(38, 2));
+  ui::put_text(13, 6 + szer(l2), rt::DTOC(data_sp), ui::set_attr(38, 6));
   ui::say(14, 6, l3);
   ui::say(15, 6, l4);
   auto klucz = [&] { return w->eof() ? rt::Value("") : w->get("id_kurs"); };

@@ -170,11 +170,18 @@ class PaymentsTest : public ::testing::Test {
   }
 
   void keys(std::initializer_list<int> ks) { screen_.vb().push_keys(ks); }
+  // Whether the text was on the screen as last shown (a message that has closed since
+  // included), or stands in the picture being drawn.
   bool shown(std::string_view text) {
-    const auto& s = screen_.vb().shown();
-    for (int r = 0; r < s.rows(); ++r)
-      if (s.text(r).find(text) != std::string::npos) return true;
-    return false;
+    auto in = [&] {
+      const auto& s = screen_.vb().shown();
+      for (int r = 0; r < s.rows(); ++r)
+        if (s.text(r).find(text) != std::string::npos) return true;
+      return false;
+    };
+    if (in()) return true;
+    term::refresh();
+    return in();
   }
 
   std::unique_ptr<testing_support::DataDir> data_;
