@@ -238,6 +238,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.dokument = dok;
     suite::INKASUJ(a);
   } else {
+    suite::TTR_INI(false);
     a.dokument = p.dokument;
     a.nr_dowodu = p.nr_dowodu;
     a.data_zewn = data_zewn;

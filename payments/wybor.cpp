@@ -13,6 +13,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/delmota.h"
+#include "platform/suite/kasa_dok.h"
 #include "platform/suite/kontrah.h"
 #include "platform/suite/slowniki.h"
 #include "platform/suite/waluty.h"
@@ -276,11 +277,6 @@ std::optional<rt::Decimal> edytuj_kwote(const std::string& wiersz, const rt::Dec
   return nowa;
 }
 
-void op_suma(const rt::Decimal& suma) {
-  ui::STATLINE("Suma zapl`at: " + rt::ALLTRIM(rt::STR(suma, 15, 2)) +
-               "   Ctrl_W/ESC-Potwierdzenie,Enter/F4-Edycja");
-}
-
 }  // namespace
 
 std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decimal& kon_suma,
@@ -308,7 +304,7 @@ std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decima
                                           d.get("data_dok").date(), do_zapl[i], kwoty[i]));
   }
   kon_suma = SumTab(kwoty);
-  op_suma(kon_suma);
+  suite::OP_SUMA(kon_suma);
 
   int okno = 0;
   int biezacy = 1;
@@ -342,7 +338,7 @@ std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decima
         kwoty[i] = *nowa;
         wiersze[i] = wiersz_z_kwota(wiersze[i], *nowa);
       }
-      op_suma(kon_suma);
+      suite::OP_SUMA(kon_suma);
       continue;
     }
     if (k > 0 && k < 256 && std::isalpha(k) && k != 'D' && k != 'd') {

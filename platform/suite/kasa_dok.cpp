@@ -14,6 +14,7 @@
 #include "platform/suite/waluty.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 
 namespace suite {
 
@@ -133,6 +134,16 @@ std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty) {
     d->go_to(rec);
   }
   return {"Zapl`ata", "za", "dokumenty:", lista};
+}
+
+void TTR_INI(bool) {
+  rt::set_var("ttr_init", false);
+  rt::set_var("ttr_wlacz", 0);
+}
+
+void OP_SUMA(const rt::Decimal& suma) {
+  ui::STATLINE("Suma zapl`at: " + rt::ALLTRIM(rt::STR(suma, 15, 2)) +
+               "  Ctrl_W/ESC-Potwierdzenie,Enter/F4-Edycja");
 }
 
 std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty) {

@@ -105,4 +105,11 @@ bool INKASUJ(const InkasujArgs& a);
 std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty);
 std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty);
 
+// The external fiscal link is not part of this program: TTR_INI leaves it off (ttr_init
+// false, ttr_wlacz 0), so no list of paid records is ever handed on.
+void TTR_INI(bool wlacz = false);
+
+// The running total of the spreading list on its status line, before the list's keys.
+void OP_SUMA(const rt::Decimal& suma);
+
 }  // namespace suite
