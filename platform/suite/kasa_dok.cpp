@@ -67,7 +67,7 @@ bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data
     std::string desk = pz + kasa->get("typ").text() + kasa->get("numer_ks").text();
     if (obr->seek(rt::Value(desk + reszta)) && !obr->eof()) {
       if (komunikat)
-        ui::KOM3({"Dokument " + rt::ALLTRIM(symbol) + " " + nr + " juz` istnieje !",
+        ui::KOM3({"Dokument " + rt::ALLTRIM(symbol) + " " + nr + " jux` istnieje !",
                   "Podaj inny numer dokumentu."});
       return false;
     }
