@@ -5,6 +5,7 @@
 #include "payments/ksiega.h"
 #include "payments/payments.h"
 #include "payments/wybor.h"
+#include "payments/zapl_delm.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/procedures.h"
@@ -70,6 +71,12 @@ void register_procedures() {
   });
   suite::proc::slow_kontr.provide(
       [](std::string jacy, std::string& skrot, std::string& nr) { slow_kontr(jacy, skrot, nr); });
+  suite::proc::zapl_delm.provide(
+      [](bool czy_kasa, bool split) { return zapl_delm(czy_kasa, split); });
+  rt::register_procedure("zaplata", [](std::span<rt::Value> a) {
+    zaplata(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"));
+    return rt::Value();
+  });
   rt::register_procedure("klaw_men", [](std::span<rt::Value>) { return rt::Value(klaw_men()); });
 }
 
