@@ -4,9 +4,11 @@
 #include <initializer_list>
 
 #include "platform/rt/text.h"
-#include "register/hooks.h"
+#include "platform/suite/procedures.h"
 
 namespace reg {
+
+namespace proc = suite::proc;
 namespace {
 
 // One piece of a help text and the procedure it needs (nullptr: always offered).

@@ -19,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "register/filters.h"
-#include "register/hooks.h"
 
 namespace reg {
 namespace {

@@ -24,6 +24,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/screen.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
@@ -32,6 +33,10 @@
 #include "register/layout.h"
 
 namespace reg {
+
+namespace proc = suite::proc;
+using proc::bound;
+using proc::call;
 
 inline constexpr size_t kMaxNotes = 100;
 inline constexpr size_t kMaxDemandMarks = 250;

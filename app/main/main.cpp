@@ -8,15 +8,14 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
-#include "app/settings_screens.h"
 #include "platform/db/workarea.h"
-#include "register/register.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/suite/failures.h"
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "register/register.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -27,10 +26,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "delmota: %s\n", e.what());
     return 2;
   }
-  app::register_frame_procedures();
-  reg::register_register_menu();
-  app::register_frame_menu();
-  app::register_settings_screens();
+  // Every subsystem registers its public procedures; the menu shows what is registered.
+  app::register_procedures();
+  reg::register_procedures();
   std::string failure;
   try {
     app::AppSys();

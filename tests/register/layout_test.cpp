@@ -1,7 +1,7 @@
 // The register's title, key help and order table.
 #include <gtest/gtest.h>
 
-#include "register/hooks.h"
+#include "platform/suite/procedures.h"
 #include "register/layout.h"
 
 namespace reg {
@@ -71,7 +71,7 @@ TEST(KeyHelp, KeysOfAbsentSubsystemsAreNotOffered) {
             "wyswietlania dok.,F9-Kolejnos`c`, Esc-Koniec");
   // Binding the entry form alone brings back exactly its three keys.
   KeyHelp form = register_key_help(
-      {false, false, false, [](std::string_view n) { return n == proc::kDodajNowy; }});
+      {false, false, false, [](std::string_view n) { return n == suite::proc::kDodajNowy; }});
   EXPECT_NE(form.documents[0].find("Ins-Dodanie,Del-Usuwanie,Enter/F4-Edycja,"), std::string::npos);
   EXPECT_NE(form.documents[0].find("Ctrl+Ins-"), std::string::npos);
   EXPECT_EQ(form.documents[0].find("F8-"), std::string::npos);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/mainmenu.h"
 #include "platform/ui/colours.h"
 #include "register_fixture.h"
 
@@ -280,13 +279,9 @@ TEST_F(ScreenTest, ColourLegendOnlyWhenRowsAreColoured) {
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 
-TEST_F(ScreenTest, MenuEntriesCallTheRegisterByName) {
+TEST_F(ScreenTest, TheMenuCallsTheRegisterByName) {
   standard_data();
-  reg::register_register_menu();
-  std::vector<std::string> labels;
-  for (const auto& e : app::menu_entries()) labels.push_back(e.label);
-  for (const auto& item : reg::register_menu_items())
-    EXPECT_NE(std::find(labels.begin(), labels.end(), item.label), labels.end()) << item.label;
+  reg::register_procedures();
   keys({K_F2, K_ESC});
   std::vector<rt::Value> args{rt::Value("Zob")};
   rt::call_procedure("delm_ind", args);
