@@ -56,6 +56,7 @@ std::string txt(const char* n) {
 
 bool sa_typy_dokumentow() {
   db::WorkArea* d = db::find_area("DOKUMENT");
+  if (d != nullptr) d->set_order(1);
   return d != nullptr && d->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad())) && !d->eof();
 }
 

@@ -184,6 +184,13 @@ class PaymentsTest : public ::testing::Test {
     return in();
   }
 
+  // The screen as last shown, for a failure's message.
+  std::string ekran() {
+    std::string out;
+    for (const auto& r : screen_.vb().rows_utf8()) out += r + "\n";
+    return out;
+  }
+
   std::unique_ptr<testing_support::DataDir> data_;
   term::VirtualScreenScope screen_;
   std::map<std::string, std::vector<std::vector<rt::Value>>> wywolania_;
