@@ -13,17 +13,9 @@
 #include "platform/suite/kontrah.h"
 #include "platform/suite/procedures.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/guards.h"
 
 namespace app {
-
-namespace {
-
-std::string var_text(const char* name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
-}
-
-}  // namespace
 
 void AppSys() {
   Library& lib = library();
@@ -43,8 +35,8 @@ rt::Value Main(const rt::Value& pathini) {
   lib.E_POLZNAK(true);
   lib.STATION_NR();
   lib.WELTA(kVersion);
-  lib.INI_DELMOTA(var_text("p_przds"), var_text("p_zkld"));
-  lib.INI_KASA(var_text("p_przds"), var_text("p_zkld"));
+  lib.INI_DELMOTA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
+  lib.INI_KASA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
   lib.INI_ORGPRZEL();
   lib.FEKRAN(kProgramId,
              rt::Value::block([](std::span<rt::Value>) { return library().FORMATKA(); }));
@@ -55,9 +47,9 @@ rt::Value Main(const rt::Value& pathini) {
 rt::Value _wyb_zakl() {
   Library& lib = library();
   db::SelectionGuard area;
-  const std::string p = var_text("p_przds"), z = var_text("p_zkld");
+  const std::string p = rt::var_text("p_przds"), z = rt::var_text("p_zkld");
   lib.WYB_ZAKL();
-  const std::string np = var_text("p_przds"), nz = var_text("p_zkld");
+  const std::string np = rt::var_text("p_przds"), nz = rt::var_text("p_zkld");
   if (np != p || nz != z) {
     lib.INI_DELMOTA(np, nz);
     lib.INI_KASA(np, nz);
@@ -68,13 +60,13 @@ rt::Value _wyb_zakl() {
 rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   Library& lib = library();
   db::SelectionGuard area;
-  int box = lib.KOM4("przygotowanie danych ...");
+  ui::WaitBox box(lib.KOM4("przygotowanie danych ..."), [&lib](int h) { lib.ZWIN(h); });
   if (!lib._OPEN_SET(kKtrSet, kKtrModes)) {
-    lib.ZWIN(box);
+    box.close();
     lib.report_set_not_opened();
     return rt::Value();
   }
-  lib.ZWIN(box);
+  box.close();
   lib.F1_KONTRAH();
   std::vector<rt::Value> args(20);
   args[0] = false;

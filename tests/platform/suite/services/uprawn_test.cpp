@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "data/tables.h"
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"
 
@@ -13,6 +14,7 @@ class UprawnTest : public SuiteScreenTest {};
 TEST_F(UprawnTest, AMissingRightMeansNo) {
   EXPECT_FALSE(suite::SPR_UPRAW("041", "f", ""));
   EXPECT_FALSE(shown("Brak uprawnie"));
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::SPR_UPRAW("041", "f"));
   EXPECT_TRUE(shown("Brak uprawnie"));
 
@@ -47,7 +49,7 @@ TEST_F(UprawnTest, RaportWritesRowsThatTheViewerShows) {
   rt::set_working_date(rt::Date());
 
   db::WorkArea& a = open("DZIENNIK");
-  a.set_order(1);
+  a.set_order(data::kDziennikByDateTime);
   a.go_top();
   ASSERT_FALSE(a.eof());
   EXPECT_EQ(a.get("zaklad").text(), "01");
@@ -62,6 +64,7 @@ TEST_F(UprawnTest, RaportWritesRowsThatTheViewerShows) {
   a.skip(1);
   EXPECT_TRUE(a.eof());
 
+  keys({term::K_ESC});
   suite::PRZEGLAD_RAPORTU();  // branch 02: its own entry only
   EXPECT_TRUE(shown("Wyciag 12/2026"));
   EXPECT_FALSE(shown("ok !"));
