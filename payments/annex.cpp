@@ -2,6 +2,7 @@
 // Reads DELMOTA, PLATNOSC, WALUTY; writes nothing.
 #include "payments/annex.h"
 
+#include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -44,7 +45,7 @@ std::string kwota(const rt::Decimal& d, const char* pic) {
 rt::Decimal jaki_kurs(const std::string& id_kurs, int kurs_walut) {
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return 0;
-  w->set_order(3);
+  w->set_order(data::kWalutyByRateId);
   if (!w->seek(rt::Value(suite::fit(id_kurs, suite::field_width(w.area(), "id_kurs")))) || w->eof())
     return 0;
   const char* pole =
@@ -67,7 +68,7 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
   z.kurs_dok = jaki_kurs(d->get("id_kurs").text(), 3);
   suite::AreaUse p("PLATNOSC");
   if (!p.ok()) return z;
-  p->set_order(1);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
   const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() + d->get("oper_kier").text() +
                             d->get("kontrahent").text() + z.dokument + z.nr_dowodu + z.waluta;
   for (p->seek(rt::Value(klucz)); !p->eof(); p->skip(1)) {

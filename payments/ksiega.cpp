@@ -4,6 +4,7 @@
 // Locks: none.
 #include "payments/ksiega.h"
 
+#include "data/tables.h"
 #include "payments/platnosc.h"
 #include "payments/wywolania.h"
 #include "platform/db/dblib.h"
@@ -160,7 +161,7 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   {
     suite::AreaUse dok("DOKUMENT");
     if (dok.ok()) {
-      dok->set_order(1);
+      dok->set_order(data::kDokumentBySymbol);
       if (dok->seek(
               rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(dokument, 3))) &&
           !dok->eof())

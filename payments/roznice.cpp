@@ -6,6 +6,7 @@
 // semaphore and record lock while its rate is written.
 #include "payments/roznice.h"
 
+#include "data/tables.h"
 #include "payments/ksiega.h"
 #include "payments/platnosc.h"
 #include "payments/wywolania.h"
@@ -116,7 +117,7 @@ bool wyb_walut(const rt::Value& id, int co, bool czy_nbp, const std::string& wal
     int o;
     ~Porzadek() { w->set_order(o); }
   } porzadek{w, order};
-  w->set_order(3);
+  w->set_order(data::kWalutyByRateId);
   if (co == 0) {
     w->seek(id.is_char() ? id : rt::Value(""));
     return true;
@@ -142,7 +143,7 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return false;
   rt::Value id1(""), id2("");
-  w->set_order(4);
+  w->set_order(data::kWalutyByKindDate);
   if (w->seek(rt::Value("T" + rt::DTOS(data_sp - 1) + suite::fit(waluta, 3))) && !w->eof())
     id1 = w->get("id_kurs");
   kur_sp.reset();
@@ -228,7 +229,7 @@ void Roznice(Platnosc& p) {
   std::string strona;
   {
     suite::AreaUse dok("DOKUMENT");
-    dok->set_order(1);
+    dok->set_order(data::kDokumentBySymbol);
     if (dok->seek(
             rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(p.dokument, 3))) &&
         !dok->eof())

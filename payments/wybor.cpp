@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/tables.h"
 #include "payments/kwoty.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
@@ -136,8 +137,8 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   db::WorkArea* dok = db::find_area("DOKUMENT");
   Miejsce dokumenty(dok);
   dokumenty.tylko_porzadek();
-  if (dok != nullptr) dok->set_order(1);
-  d.set_order(1);
+  if (dok != nullptr) dok->set_order(data::kDokumentBySymbol);
+  d.set_order(data::kDelmotaByDocument);
   db::select_area("DELMOTA");
   if (kwoty != nullptr) kwoty->clear();
 

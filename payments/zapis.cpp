@@ -7,6 +7,7 @@
 // Rule: the rows and the lowered amounts agree, or nothing is written.
 #include <optional>
 
+#include "data/tables.h"
 #include "payments/ksiega.h"
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
@@ -196,7 +197,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   if (auto t = [&]() -> std::optional<std::string> {
         suite::AreaUse dok("DOKUMENT");
         if (!dok.ok()) return std::nullopt;
-        dok->set_order(1);
+        dok->set_order(data::kDokumentBySymbol);
         if (!dok->seek(
                 rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(p.dokument, 3))) ||
             dok->eof())
@@ -204,7 +205,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
         return dok->get("dewizy").text();
       }())
     dewizowy = *t == "1";
-  if (auto* dok = db::find_area("DOKUMENT")) dok->set_order(1);
+  if (auto* dok = db::find_area("DOKUMENT")) dok->set_order(data::kDokumentBySymbol);
 
   const DecyzjaKwoty dec = decyzja_kwoty(D, p.wplata, dopusc);
   p.kwota = dec.kwota;

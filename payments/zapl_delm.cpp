@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/tables.h"
 #include "payments/filtry.h"
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
@@ -321,7 +322,7 @@ bool ZaplDelm::formularz() {
 namespace {
 
 std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
-  d.set_order(1);
+  d.set_order(data::kDelmotaByDocument);
   const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() +
                             suite::fit(txt("_oper_kier"), 1) + suite::fit(txt("_dokument"), 3) +
                             suite::fit(txt("_nr_dowodu"), 50) + suite::fit(txt("_nr_kont"), 6);

@@ -4,6 +4,7 @@
 // Reads DOKUMENT (whether the branch has document types); takes no lock.
 #include <memory>
 
+#include "data/tables.h"
 #include "payments/wybor.h"
 #include "payments/wywolania.h"
 #include "payments/zapl_delm.h"
@@ -56,7 +57,7 @@ std::string txt(const char* n) {
 
 bool sa_typy_dokumentow() {
   db::WorkArea* d = db::find_area("DOKUMENT");
-  if (d != nullptr) d->set_order(1);
+  if (d != nullptr) d->set_order(data::kDokumentBySymbol);
   return d != nullptr && d->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad())) && !d->eof();
 }
 
@@ -159,6 +160,11 @@ void zaplata(const std::string& kier) {
   ui::say(6, 5, "Rozdzielona pl`atnos`c` (split payment)?:");
   ui::StatLineGuard pomoc(
       "F2/F3/F4-Kontrahenci,F8-Formy pl`at.,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  // The header's values stand on the screen from the start, not only once edited.
+  ui::put_text(4, 17, txt("_kontrahent"), ui::set_attr(38, 5));
+  ui::put_text(5, 19, rt::DTOC(rt::get_var("_d_zapl").date()), ui::set_attr(38, 5));
+  ui::put_text(5, 37, txt("_forma_zapl"), ui::set_attr(38, 5));
+  ui::put_text(6, 44, rt::_P(split_pay ? "Tak" : "Nie"), ui::set_attr(38, 5));
   int opcja = 1;
   for (;;) {
     rt::set_var("_dokument", "   ");

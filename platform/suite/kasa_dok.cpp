@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -32,7 +33,7 @@ std::string waluta_kasy(std::string_view w) {
 std::optional<TypDok> typ_dok(const std::string& symbol) {
   AreaUse dok("DOKUMENT");
   if (!dok.ok()) return std::nullopt;
-  dok->set_order(1);
+  dok->set_order(data::kDokumentBySymbol);
   if (!dok->seek(rt::Value(cur_przeds() + cur_zaklad() + fit(symbol, 3))) || dok->eof())
     return std::nullopt;
   TypDok t;
@@ -184,7 +185,7 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
   AreaUse dok("DOKUMENT");
   if (!dok.ok()) return {};
   dok.see_all();
-  dok->set_order(1);
+  dok->set_order(data::kDokumentBySymbol);
   const std::string pz = cur_przeds() + cur_zaklad();
   for (dok->seek(rt::Value(pz)); !dok->eof(); dok->skip(1)) {
     if (dok->get("przeds").text() + dok->get("zaklad").text() != pz) break;

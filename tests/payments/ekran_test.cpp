@@ -188,12 +188,14 @@ TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   ramka_.reset();
   // Counterparty typed, the rest kept; Ctrl+W confirms; invoice, the entry, the form;
   // back on the header Esc ends the run.
+  rt::set_working_date(dzien(10));
   screen_.vb().push_text("ALFA");
   keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ESC});
   payments::zaplata("Nal");
   EXPECT_EQ(do_zaplaty(a), d("0")) << ekran();
   EXPECT_EQ(wiersze().size(), 1u);
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  rt::set_working_date(rt::Date());
 }
 
 }  // namespace
