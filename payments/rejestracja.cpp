@@ -8,6 +8,7 @@
 #include "payments/zapl_delm.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dr_przel.h"
 #include "platform/suite/procedures.h"
 
 namespace payments {
@@ -76,6 +77,14 @@ void register_procedures() {
   rt::register_procedure("zaplata", [](std::span<rt::Value> a) {
     zaplata(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"));
     return rt::Value();
+  });
+  // The suite's printed forms, called by name so that a screen offers them only when there.
+  rt::register_procedure("DR_PRZEL", [](std::span<rt::Value> a) {
+    auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+    return rt::Value(suite::DR_PRZEL(
+        arg(0).is_char() ? arg(0).text() : std::string(), arg(1).is_logical() && arg(1).logical(),
+        arg(2).is_char() ? arg(2).text() : std::string(),
+        arg(3).is_date() ? arg(3).date() : rt::Date(), arg(4).is_logical() && arg(4).logical()));
   });
   rt::register_procedure("klaw_men", [](std::span<rt::Value>) { return rt::Value(klaw_men()); });
 }

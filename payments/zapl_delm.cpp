@@ -250,6 +250,11 @@ void ZaplDelm::pierwsza_lista() {
   ustaw("_nr_dowodu", rt::PADR(nr, 50));
 }
 
+// The chosen document's amount and VAT stand in the form's fields at once.
+void odswiez(ui::GetList& lista) {
+  for (auto& g : lista.items()) g->update_buffer();
+}
+
 // The document form; false when it was left with Esc.
 bool ZaplDelm::formularz() {
   const int r = rowpocz_;
@@ -277,7 +282,7 @@ bool ZaplDelm::formularz() {
   }
   ui::GetList lista;
   lista.add(r + 2, 16, ui::ref_var("_dokument"), wybor_ == 2 ? "@S15" : "")
-      .valid([this, a](ui::Get&) mutable {
+      .valid([this, a, &lista](ui::Get&) mutable {
         a.czy_valid = true;
         if (wybor_ == 1) a.jakie_doki = txt("_dokument");
         std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
@@ -285,9 +290,10 @@ bool ZaplDelm::formularz() {
             Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
         ustaw("_dokument", rt::PADR(dok, 3));
         ustaw("_nr_dowodu", rt::PADR(nr, 50));
+        odswiez(lista);
         return ok && pisz(rowpocz_ + 6, 52, 0);
       })
-      .hot_key(term::K_F2, [this, a]() mutable {
+      .hot_key(term::K_F2, [this, a, &lista]() mutable {
         a.czy_valid = false;
         if (wybor_ == 1) a.jakie_doki = txt("_dokument");
         std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
@@ -295,10 +301,10 @@ bool ZaplDelm::formularz() {
             Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
         ustaw("_dokument", rt::PADR(dok, 3));
         ustaw("_nr_dowodu", rt::PADR(nr, 50));
+        odswiez(lista);
         if (ok) pisz(rowpocz_ + 6, 52, 0);
         // Marked entries are paid without the form: it ends here.
         if (ok && !zaplaty_z_var().empty()) term::push_key(term::K_ESC);
-        if (ui::GETACTIVE() != nullptr) ui::GETACTIVE()->update_buffer();
       });
   lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
@@ -733,6 +739,7 @@ bool ZaplDelm::run() {
   ramka.declare("wybor", 1);
   ramka.declare("_kwota_zapl", rt::Decimal(0));
   ramka.declare("czy_kasa", czy_kasa_);
+  ramka.declare("_split_pay", split_);
   if (czy_kasa_) pom_wplata_ = num("_wplata");
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;

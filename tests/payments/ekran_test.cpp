@@ -13,6 +13,7 @@ class EkranTest : public PaymentsTest {
   void SetUp() override {
     PaymentsTest::SetUp();
     payments::register_procedures();
+    nagraj("DR_PRZEL", rt::Value(false));  // the forms are printed in their own tests
     add("KONTRAHE", {{"przeds", "01 "},
                      {"kontrahent", "     1"},
                      {"skrot", "ALFA"},

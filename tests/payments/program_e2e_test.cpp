@@ -82,6 +82,9 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
     p.send_key(term::K_CTRL_W);
+    // The acknowledgement is offered before anything is written (not printed here).
+    ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
+    p.send_text("N");
     // Where the money goes: the cash desk; a late invoice then asks about interest (No).
     ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
     p.send_text("K");
