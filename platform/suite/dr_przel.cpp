@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "data/tables.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
 #include "platform/rt/numfmt.h"
@@ -44,6 +45,7 @@ Strona strona_z(db::WorkArea& a) {
 Strona firma() {
   Strona s;
   AreaUse z("ZAKLAD");
+  if (z.ok()) z->set_order(data::kZakladByCode);
   if (z.ok() && z->seek(rt::Value(cur_przeds() + cur_zaklad())) && !z->eof())
     s = strona_z(z.area());
   const rt::Value* w = rt::find_var("wybor");
@@ -58,7 +60,7 @@ Strona kontrahent(std::vector<std::string>& konta) {
   Strona s;
   AreaUse k("KONTRAHE");
   if (!k.ok()) return s;
-  k->set_order(1);
+  k->set_order(data::kKontraheByCode);
   if (!k->seek(rt::Value(cur_przeds() + fit(txt("_nr_kont"), 6))) || k->eof()) return s;
   s = strona_z(k.area());
   for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"})
