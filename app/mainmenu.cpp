@@ -82,6 +82,8 @@ const std::vector<MenuEntry>& menu_table() {
       {"Usuwanie rozliczonych - Zobowia`zania", "Usun_delm", {V("z")}, G::kRegisters},
       {"Realizacja zapl`at - Nalex`nos`ci", "zaplata", {V("Nal")}, G::kPayments},
       {"Realizacja zapl`at - Zobowia`zania", "zaplata", {V("Zob")}, G::kPayments},
+      {"Zal`a`cznik dewizowy - Nalex`nos`ci", "zal_dew", {V("Nal")}, G::kPayments},
+      {"Zal`a`cznik dewizowy - Zobowia`zania", "zal_dew", {V("Zob")}, G::kPayments},
       {"Kasy", "Kasa", {V("k")}, G::kCashBank},
       {"Banki", "Kasa", {V("b")}, G::kCashBank},
       {"Wydruk listy kas", "Wydr_kas", {V("k")}, G::kCashBank},

@@ -1,7 +1,7 @@
 // payments/annex.h: the annex of the settlement of exchange differences of one currency
 // entry: its data read from the tables (the rates of the document and of each payment) and
 // its lines, 121 characters wide.
-// Not here: the print device (the annex's lines are handed to it by the caller).
+// Not here: the print device itself (platform/print).
 #pragma once
 
 #include <optional>
@@ -41,5 +41,10 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
 // The printed lines; with no data, the error line. The payment part only when the entry is
 // fully paid.
 std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d);
+
+// The annex printed on a device the user chooses. With `sa_dane` for the current DELMOTA
+// entry on the caller's open tables (after a settled difference); otherwise its own tables
+// and a dialog of counterparty and currency document, one annex after another until Esc.
+void zal_dew(const std::string& kier, bool sa_dane);
 
 }  // namespace payments

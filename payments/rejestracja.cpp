@@ -2,6 +2,7 @@
 // between the registry's values and the typed calls.
 #include <vector>
 
+#include "payments/annex.h"
 #include "payments/ksiega.h"
 #include "payments/payments.h"
 #include "payments/wybor.h"
@@ -85,6 +86,11 @@ void register_procedures() {
         arg(0).is_char() ? arg(0).text() : std::string(), arg(1).is_logical() && arg(1).logical(),
         arg(2).is_char() ? arg(2).text() : std::string(),
         arg(3).is_date() ? arg(3).date() : rt::Date(), arg(4).is_logical() && arg(4).logical()));
+  });
+  rt::register_procedure("zal_dew", [](std::span<rt::Value> a) {
+    zal_dew(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"),
+            a.size() > 1 && a[1].is_logical() && a[1].logical());
+    return rt::Value();
   });
   rt::register_procedure("klaw_men", [](std::span<rt::Value>) { return rt::Value(klaw_men()); });
 }

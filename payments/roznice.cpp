@@ -7,6 +7,7 @@
 #include "payments/roznice.h"
 
 #include "data/tables.h"
+#include "payments/annex.h"
 #include "payments/ksiega.h"
 #include "payments/platnosc.h"
 #include "payments/wywolania.h"
@@ -301,6 +302,12 @@ void Roznice(Platnosc& p) {
                         d->get("waluta"),
                         p.kwota});
   }
+  // The annex, once the entry is fully paid.
+  d->skip(0);
+  if (d->get("do_zaplaty").num().is_zero() &&
+      (ustawienie_n("p_query", 1) <= 1 ||
+       ui::DECYZJA(true, "Czy emitowac` zal`a`cznik rozliczenia ro`x`nic kursowych ?")))
+    zal_dew(p.kier, true);
 }
 
 }  // namespace payments

@@ -4,6 +4,7 @@
 
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
+#include "platform/print/device.h"
 
 namespace {
 
@@ -64,19 +65,25 @@ class RozniceTest : public PaymentsTest {
   }
   // Accepts the proposed sale-day rate and picks the newest rate for the payment day.
   void oba_kursy() { keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER}); }
+  // The device of the annex printed after a settled difference.
+  void urzadzenie() { keys({term::K_ENTER}); }
   std::string pole(const char* tabela, uint32_t rec, const char* f) {
     area(tabela).go_to(rec);
     return rt::TRIM(area(tabela).get(f).text());
   }
 
   rt::Value wartosc_;
+  print::CaptureScope capture_;
 };
 
 TEST_F(RozniceTest, ReceivableGainWithTheSaleSideRate) {
   uint32_t rec = zaplacony("FE ", "s");
   oba_kursy();
+  urzadzenie();
   payments::Roznice(p_);
   EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
+  // The entry is paid: its annex is printed.
+  EXPECT_NE(capture_.last().find("Wydruk zal"), std::string::npos);
   EXPECT_EQ(pole("PLATNOSC", 1, "id_kurs"), "K2");
   EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(2));
   ASSERT_EQ(ile("DO_EFKI"), 1u);
@@ -88,6 +95,7 @@ TEST_F(RozniceTest, ReceivableGainWithTheSaleSideRate) {
 TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
   zaplacony("ZE ", "z");
   oba_kursy();
+  urzadzenie();
   payments::Roznice(p_);
   EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(1));
   EXPECT_EQ(wartosc_.num(), d("-100"));
@@ -95,6 +103,7 @@ TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
   rt::set_var("dm_kurs", 2);
   zaplacony("ZE ", "z");
   oba_kursy();
+  urzadzenie();
   payments::Roznice(p_);
   EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(3));
   EXPECT_EQ(wartosc_.num(), d("-50"));  // 1000 x (4.20 - 4.25)
@@ -140,6 +149,7 @@ TEST_F(RozniceTest, HomeCurrencyAndMissingSaleDate) {
   screen_.vb().push_text("05032026");
   keys({term::K_ENTER});
   oba_kursy();
+  urzadzenie();
   payments::Roznice(p_);
   EXPECT_EQ(area("DELMOTA").get("data_sp").date(), dzien(5));
   EXPECT_EQ(ile("DO_EFKI"), 1u);
