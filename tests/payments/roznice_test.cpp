@@ -2,6 +2,7 @@
 // the ids written back, the difference posted; the refusals that post nothing.
 #include "payments/roznice.h"
 
+#include "payments/annex.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
 #include "platform/print/device.h"
@@ -153,6 +154,41 @@ TEST_F(RozniceTest, HomeCurrencyAndMissingSaleDate) {
   payments::Roznice(p_);
   EXPECT_EQ(area("DELMOTA").get("data_sp").date(), dzien(5));
   EXPECT_EQ(ile("DO_EFKI"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class ZalDewTest : public PaymentsTest {
+ protected:
+  print::CaptureScope capture_;
+};
+
+TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "s"},
+                  {"kontrahent", "     1"},
+                  {"dokument", "FE "},
+                  {"nr_dowodu", "E/9"},
+                  {"waluta", "EUR"},
+                  {"wartosc", d("100")},
+                  {"do_zaplaty", d("10")},
+                  {"data_dok", dzien(3)}});
+  wpis("FV ", "P/1", "10");  // not a currency document: never offered
+  screen_.vb().push_text("ALFA");
+  keys({term::K_ENTER});
+  screen_.vb().push_text("FE");
+  // The document from the list, confirmed, the device; the printing looks for Esc at once
+  // and the first Esc stops it; the second leaves the dialog.
+  keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ESC});
+  payments::zal_dew("Nal", false);
+  ASSERT_EQ(capture_.jobs().size(), 1u) << ekran();
+  EXPECT_NE(capture_.last().find("przerwany"), std::string::npos);
+  EXPECT_EQ(rt::TRIM(area("DELMOTA").get("nr_dowodu").text()), "E/9");
 }
 
 }  // namespace
