@@ -1,0 +1,31 @@
+// settlement/settlement.h: the settlement documents' procedures that the rest of the program
+// calls: the state of a settlement as of a date, the recomputation of the outstanding amount,
+// and register_procedures(), which registers every name other subsystems call by.
+// Not here: keys and symbols (record.h), the suite's interest engine and postings
+// (platform/suite).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
+#include "platform/suite/odsetki.h"
+#include "settlement/record.h"
+
+namespace settlement {
+
+// Amount outstanding at the end of `stan_data` of the current DELMOTA entry, rounded to
+// grosze; `lista` (when given) receives the payments and credit corrections dated later, in
+// the order found. With `czy_korekty` the entry's corrections and their payments count.
+// Needs DELMOTA, PLATNOSC, DOKUMENT (and KONTRAHE for `odsw_relat`) open.
+rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* lista = nullptr,
+                     bool czy_korekty = false, bool odsw_relat = false);
+
+// Every payment, correction and payment of a correction of one document, sorted by date:
+// {date, amount} for its own payments, {date, amount, symbol, number, date} otherwise.
+rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
+                     std::string_view oper_kier);
+
+}  // namespace settlement
