@@ -105,7 +105,9 @@ std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, con
           {"kw_podatku", rt::Value(x.kw_podatku.round(2))}};
 }
 
-rt::Decimal num(db::WorkArea& a, const char* field) { return a.get(field).num(); }
+rt::Decimal num(db::WorkArea& a, const char* field) {
+  return a.get(field).num();
+}
 
 // Rewrites the current (locked) entry from the arguments; the outstanding amounts move by
 // the change of value and of VAT. Every value is checked before the first field changes, so
@@ -154,8 +156,7 @@ std::optional<std::vector<uint32_t>> lock_payments(db::WorkArea& p, const std::s
 // removed row is gone; false when its payment rows cannot all be locked: the old entry is
 // then put back as it was, so the payments never lose their entry.
 std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
-  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x))
-    return std::nullopt;
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
   a.go_to(r.recno);
   if (a.eof() || !a.deleted()) return std::nullopt;
   if (!a.lock_record(r.recno)) return false;
@@ -189,6 +190,16 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   return true;
 }
 
+// Puts back the entry that the edit's removal deleted, when the save under the new key did
+// not take it over: an edit that fails half-way never loses the old entry.
+void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return;
+  a.go_to(r.recno);
+  if (a.eof() || !a.deleted() || !a.lock_record(r.recno)) return;
+  a.recall();
+  a.unlock_record(r.recno);
+}
+
 bool append_entry(db::WorkArea& a, const DelmArgs& x) {
   TableLockHeld table(a);
   if (!table.held()) return false;
@@ -213,8 +224,8 @@ bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
   if (!a.lock_record(rec)) return false;
   a.delete_record();
   a.unlock_record(rec);
-  g_removed = Removed{rec,          cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
-                      x.uwagi,      x.data_plat,  x.data_wpl,   x.kw_podatku};
+  g_removed = Removed{rec,     cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
+                      x.uwagi, x.data_plat,  x.data_wpl,   x.kw_podatku};
   return true;
 }
 
@@ -238,7 +249,10 @@ bool ZAPIS_DELM(const DelmArgs& x) {
     ok = *adopted;
   else
     ok = append_entry(a, x);
-  if (ok) delm.keep_row();
+  if (ok)
+    delm.keep_row();
+  else if (removed)
+    restore_removed(a, *removed, x);
   return ok;
 }
 
