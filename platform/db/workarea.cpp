@@ -362,6 +362,19 @@ void WorkArea::unlock_record(uint32_t recno) {
   dbf_.locks().unlock_record(recno);
 }
 
+void WorkArea::unlock_table() {
+  // The buffered row goes with the lock only when no record lock of its own keeps it ours.
+  if (dirty_ && !dbf_.locks().holds_record_lock(recno_)) commit();
+  dbf_.locks().unlock_table();
+}
+
+void WorkArea::discard_change() {
+  if (!dirty_) return;
+  dirty_ = false;
+  old_keys_.clear();
+  reread_current();
+}
+
 bool WorkArea::take_semaphore() {
   if (eof_) return false;
   return dbf_.locks().take_semaphore(recno_, 0);

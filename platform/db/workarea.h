@@ -84,6 +84,8 @@ class WorkArea final : public rt::FieldSource {
   WorkArea& operator=(const WorkArea&) = delete;
 
   int number() const { return number_; }
+  // Which opening of the number this is (numbers are reused after a close).
+  uint64_t serial() const { return serial_; }
   const std::string& alias() const { return alias_; }
   Dbf& table() { return dbf_; }
   const std::string& path() const { return dbf_.path(); }
@@ -174,6 +176,13 @@ class WorkArea final : public rt::FieldSource {
   bool lock_table(int timeout_ms = kAreaLockTimeoutMs);
   void unlock();
   void unlock_record(uint32_t recno);
+  // Gives back the table lock alone; the record locks of the handle stay.
+  void unlock_table();
+  // True while the current row holds a change not yet written.
+  bool changed() const { return dirty_; }
+  // Drops the unwritten change of the current row and reads it again: the half-made change
+  // of an operation that failed must never reach the table.
+  void discard_change();
   // Row semaphores of the current row / all taken here / held by this process.
   bool take_semaphore();
   void release_semaphore();

@@ -1,0 +1,310 @@
+// platform/db/lockguard.cpp: the lock objects over work areas (rules in lockguard.h).
+#include "platform/db/lockguard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+std::function<void(const std::string&)>& failure_log() {
+  static std::function<void(const std::string&)> log;
+  return log;
+}
+
+// Drops the half-made change of the current row when the lock of that row ends because an
+// exception is on its way up; otherwise the change is written as the lock goes.
+void settle_row(WorkArea& a, bool row_is_ours, bool unwinding) {
+  if (!row_is_ours || !a.changed()) return;
+  if (unwinding)
+    a.discard_change();
+  else
+    a.commit();
+}
+
+}  // namespace
+
+void set_lock_failure_log(std::function<void(const std::string&)> log) {
+  failure_log() = std::move(log);
+}
+
+namespace detail {
+
+WorkArea* AreaRef::get() const {
+  if (area_ == nullptr) return nullptr;
+  WorkArea* now = area_at(number_);
+  return now == area_ && now->serial() == serial_ ? now : nullptr;
+}
+
+void log_release_failure(const std::string& what) noexcept {
+  try {
+    if (failure_log())
+      failure_log()(what);
+    else
+      std::fprintf(stderr, "%s\n", what.c_str());
+  } catch (...) {
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+std::string failure_text(WorkArea& a, const char* what) {
+  std::string detail = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    detail = e.what();
+  } catch (...) {
+  }
+  return a.path() + ": " + what + ": " + detail;
+}
+
+}  // namespace
+
+// ---- RecordLock ----
+
+RecordLock::RecordLock(WorkArea& a, uint32_t recno, int timeout_ms) {
+  if (recno == 0) {
+    if (a.eof()) return;
+    recno = a.recno();
+  }
+  recno_ = recno;
+  if (a.table().locks().holds_record_lock(recno)) {
+    held_ = true;
+    return;
+  }
+  if (!a.lock_record(recno, timeout_ms)) return;
+  area_ = detail::AreaRef(a);
+  held_ = owned_ = true;
+  unwinding_ = std::uncaught_exceptions();
+}
+
+RecordLock::~RecordLock() {
+  end();
+}
+
+RecordLock::RecordLock(RecordLock&& o) noexcept
+    : area_(o.area_), recno_(o.recno_), held_(o.held_), owned_(o.owned_), unwinding_(o.unwinding_) {
+  o.area_.reset();
+  o.held_ = o.owned_ = false;
+}
+
+RecordLock& RecordLock::operator=(RecordLock&& o) noexcept {
+  if (this != &o) {
+    end();
+    area_ = o.area_;
+    recno_ = o.recno_;
+    held_ = o.held_;
+    owned_ = o.owned_;
+    unwinding_ = o.unwinding_;
+    o.area_.reset();
+    o.held_ = o.owned_ = false;
+  }
+  return *this;
+}
+
+void RecordLock::release() {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  held_ = owned_ = false;
+  area_.reset();
+  if (a == nullptr) return;
+  try {
+    settle_row(*a, a->recno() == recno_, std::uncaught_exceptions() > unwinding_);
+  } catch (...) {
+    // The row could not be written: its change is dropped and the lock goes all the same.
+    try {
+      a->discard_change();
+    } catch (...) {
+    }
+    a->table().locks().unlock_record(recno_);
+    throw;
+  }
+  a->unlock_record(recno_);
+}
+
+void RecordLock::end() noexcept {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  try {
+    release();
+  } catch (...) {
+    // Destructors must not throw; the lock itself is already back (see release).
+    if (a != nullptr)
+      detail::log_release_failure(failure_text(*a, "row not written as its lock ended"));
+  }
+}
+
+// ---- TableLock ----
+
+TableLock::TableLock(WorkArea& a, int timeout_ms) {
+  if (a.table().locks().table_locked()) {
+    held_ = true;
+    return;
+  }
+  if (!a.lock_table(timeout_ms)) return;
+  area_ = detail::AreaRef(a);
+  held_ = owned_ = true;
+  unwinding_ = std::uncaught_exceptions();
+}
+
+TableLock::~TableLock() {
+  end();
+}
+
+TableLock::TableLock(TableLock&& o) noexcept
+    : area_(o.area_), held_(o.held_), owned_(o.owned_), unwinding_(o.unwinding_) {
+  o.area_.reset();
+  o.held_ = o.owned_ = false;
+}
+
+TableLock& TableLock::operator=(TableLock&& o) noexcept {
+  if (this != &o) {
+    end();
+    area_ = o.area_;
+    held_ = o.held_;
+    owned_ = o.owned_;
+    unwinding_ = o.unwinding_;
+    o.area_.reset();
+    o.held_ = o.owned_ = false;
+  }
+  return *this;
+}
+
+void TableLock::release() {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  held_ = owned_ = false;
+  area_.reset();
+  if (a == nullptr) return;
+  bool own_row = !a->eof() && !a->table().locks().holds_record_lock(a->recno());
+  try {
+    settle_row(*a, own_row, std::uncaught_exceptions() > unwinding_);
+  } catch (...) {
+    try {
+      a->discard_change();
+    } catch (...) {
+    }
+    a->table().locks().unlock_table();
+    throw;
+  }
+  a->unlock_table();
+}
+
+void TableLock::end() noexcept {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  try {
+    release();
+  } catch (...) {
+    if (a != nullptr)
+      detail::log_release_failure(failure_text(*a, "row not written as the table lock ended"));
+  }
+}
+
+// ---- RecordLockSet ----
+
+RecordLockSet::~RecordLockSet() {
+  // Each lock's own destructor writes or drops its row and never throws.
+  while (!locks_.empty()) locks_.pop_back();
+}
+
+RecordLockSet::RecordLockSet(RecordLockSet&& o) noexcept
+    : locks_(std::move(o.locks_)), taken_(std::exchange(o.taken_, false)) {}
+
+RecordLockSet& RecordLockSet::operator=(RecordLockSet&& o) noexcept {
+  if (this != &o) {
+    while (!locks_.empty()) locks_.pop_back();
+    locks_ = std::move(o.locks_);
+    taken_ = std::exchange(o.taken_, false);
+  }
+  return *this;
+}
+
+bool RecordLockSet::add(WorkArea& a, std::vector<uint32_t> recnos, int timeout_ms) {
+  std::sort(recnos.begin(), recnos.end());
+  recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+  for (uint32_t r : recnos) {
+    RecordLock l;
+    if (r != 0) l = RecordLock(a, r, timeout_ms);
+    if (!l.held()) {
+      // Nothing of this set was changed yet that could be lost: give everything back.
+      while (!locks_.empty()) locks_.pop_back();
+      taken_ = false;
+      return false;
+    }
+    locks_.push_back(std::move(l));
+  }
+  taken_ = true;
+  return true;
+}
+
+bool RecordLockSet::take(WorkArea& a, std::vector<uint32_t> recnos, int timeout_ms) {
+  release();
+  return add(a, std::move(recnos), timeout_ms);
+}
+
+void RecordLockSet::release() {
+  taken_ = false;
+  std::exception_ptr failed;
+  while (!locks_.empty()) {
+    try {
+      locks_.back().release();
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+    locks_.pop_back();
+  }
+  if (failed) std::rethrow_exception(failed);
+}
+
+// ---- SemaphoreGuard ----
+
+SemaphoreGuard::SemaphoreGuard(WorkArea& a, uint32_t recno, bool dialog) : dialog_(dialog) {
+  if (recno == 0) {
+    if (a.eof()) return;
+    recno = a.recno();
+  }
+  recno_ = recno;
+  if (a.holds_semaphore(recno)) {
+    held_ = true;
+    return;
+  }
+  if (!a.table().locks().take_semaphore(recno, 0)) return;
+  area_ = detail::AreaRef(a);
+  held_ = owned_ = true;
+}
+
+SemaphoreGuard::~SemaphoreGuard() {
+  release();
+}
+
+SemaphoreGuard::SemaphoreGuard(SemaphoreGuard&& o) noexcept
+    : area_(o.area_), recno_(o.recno_), held_(o.held_), owned_(o.owned_), dialog_(o.dialog_) {
+  o.area_.reset();
+  o.held_ = o.owned_ = false;
+}
+
+SemaphoreGuard& SemaphoreGuard::operator=(SemaphoreGuard&& o) noexcept {
+  if (this != &o) {
+    release();
+    area_ = o.area_;
+    recno_ = o.recno_;
+    held_ = o.held_;
+    owned_ = o.owned_;
+    dialog_ = o.dialog_;
+    o.area_.reset();
+    o.held_ = o.owned_ = false;
+  }
+  return *this;
+}
+
+void SemaphoreGuard::release() noexcept {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  held_ = owned_ = false;
+  area_.reset();
+  if (a != nullptr) a->table().locks().release_semaphore(recno_);
+}
+
+}  // namespace db
