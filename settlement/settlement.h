@@ -28,4 +28,14 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
 rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
                      std::string_view oper_kier);
 
+// Recomputes do_zaplaty of the current DELMOTA entry after a question; true in every case.
+// Needs DELMOTA, PLATNOSC and DOKUMENT open; their orders and rows are as they were after.
+bool obl_do_zapl();
+// The remaining value of the current entry's corrections when the user includes them (each
+// correction's own do_zaplaty then 0), else 0 (each keeps its remainder). PLATNOSC on order 7.
+rt::Decimal daj_wart_kor();
+
+// Registers the names other subsystems call (platform/suite/procedures.h).
+void register_procedures();
+
 }  // namespace settlement

@@ -138,3 +138,84 @@ std::string DAJ_SZCZ() {
 }
 
 }  // namespace suite
+
+#include "platform/db/lockguard.h"
+
+namespace suite {
+
+long KSIEGUJ(const KsiegaArgs& k) {
+  const int kolumna = kolumna_ksiegi(k.kolumna_wew);
+  if (kolumna == 0) return 0;
+  AreaUse ks("KSIEGA");
+  if (!ks.ok()) return 0;
+  ks.see_all();
+  db::WorkArea& a = ks.area();
+  db::TableLock lock(a);
+  if (!lock) return 0;
+  const std::string firma = cur_przeds() + cur_zaklad();
+  a.set_order(1);
+  long lp = 1;
+  if (a.seek_last(rt::Value(firma))) lp = static_cast<long>(a.get("lp").num().to_int64()) + 1;
+  rt::Array rec(a.fields().size());
+  auto set = [&](const char* f, rt::Value v) {
+    const int i = a.field_index(f);
+    if (i < 0) return;
+    if (v.is_char()) v = rt::Value(fit(v.text(), a.fields()[static_cast<size_t>(i)].width));
+    rec[static_cast<size_t>(i)] = std::move(v);
+  };
+  set("przeds", cur_przeds());
+  set("zaklad", cur_zaklad());
+  set("lp", static_cast<long long>(lp));
+  set("data", k.data);
+  set("dokument", k.dokument);
+  set("nr_dowodu", k.nr_dowodu);
+  set("kontrahent", k.kontrahent);
+  set("opis", k.opis);
+  set("kolumna", kolumna);
+  set("kwota", k.kwota.round(2));
+  if (kolumna == 16) {
+    set("bad_odl", k.bad_odl.round(2));
+    set("bad_opis", k.bad_opis);
+  }
+  try {
+    if (!a.append_record(rec)) return 0;
+  } catch (const db::DbfError&) {
+    return 0;
+  }
+  a.unlock_record(a.recno());
+  ks.keep_row();
+  return lp;
+}
+
+}  // namespace suite
+
+#include "platform/suite/slowniki.h"
+#include "platform/term/keys.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace suite {
+
+std::string JAKI_OPIS(std::string_view opis) {
+  constexpr int kOpisLen = 50;
+  ui::ColourGuard kolory(38);
+  ui::StatLineGuard status("F2-Sl`ownik opiso`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  ui::Window okno(ui::kStyleTitled, 10, 6, 13, 73, "Opis ksie`gowania", 38);
+  std::string tekst = fit(opis, kOpisLen);
+  ui::say(11, 8, "Opis:");
+  ui::GetList lista;
+  lista.add(11, 14, ui::ref(tekst), "@S57", "_OPIS").hot_key(term::K_F2, [&] {
+    std::string wybrany = tekst;
+    if (SLOWNIKI(wybrany, "OPIS", "Opisy ksie`gowan`")) {
+      tekst = fit(wybrany, kOpisLen);
+      if (ui::Get* g = ui::GETACTIVE()) g->update_buffer();
+    }
+  });
+  ui::READMODAL(lista);
+  if (term::LASTKEY() == term::K_ESC) return std::string(opis);
+  return tekst;
+}
+
+}  // namespace suite
