@@ -11,6 +11,7 @@
 #include "app/settings_screens.h"
 #include "platform/db/workarea.h"
 #include "register/register.h"
+#include "settlement/settlement.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/curses_backend.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   }
   app::register_frame_procedures();
   reg::register_register_menu();
+  settlement::register_procedures();
   app::register_frame_menu();
   app::register_settings_screens();
   std::string failure;

@@ -174,7 +174,7 @@ class Procedure<R(A...)> {
   template <size_t... I>
   static rt::Value invoke(const std::function<R(A...)>& fn, std::span<rt::Value> args,
                           std::index_sequence<I...>) {
-    auto arg = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
+    [[maybe_unused]] auto arg = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
     std::tuple<detail::Base<A>...> in{detail::Conv<detail::Base<A>>::from(arg(I))...};
     auto give_back = [&] {
       (
