@@ -37,7 +37,7 @@ bool f7_bound(const KeyHelpArgs& a) {
 
 bool notes_bound(const KeyHelpArgs& a) {
   return a.bound && a.bound(proc::kSaOdsetki) && a.bound(proc::kOstDokNoty) &&
-         a.bound(proc::kDajStan);
+         a.bound(proc::kDajStan) && a.bound(proc::kTworzNoty);
 }
 
 void ordinary_help(const KeyHelpArgs& a, KeyHelp& h, const std::string& k, const std::string& f) {

@@ -288,7 +288,7 @@ bool RegisterScreen::dispatch_marks(int key) {
   const bool note_place = active_ == b2_.get() || (one_kontr() && active_ == b1_.get());
   if (key == '+') {
     if (!demand() && note_place && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty) &&
-        bound(proc::kDajStan)) {
+        bound(proc::kDajStan) && bound(proc::kTworzNoty)) {
       note_mark();
       return true;
     }
