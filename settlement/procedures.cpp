@@ -2,16 +2,49 @@
 // documents by, and the suite's interest services that have no caller-side home of their own.
 #include "platform/suite/procedures.h"
 
+#include <span>
+
+#include "platform/rt/expr.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/dokumenty.h"
+#include "platform/suite/kontrah.h"
 #include "platform/suite/odsetki.h"
 #include "platform/suite/odsetki_dok.h"
+#include "platform/ui/get.h"
+#include "settlement/dodaj_nowy.h"
 #include "settlement/odsetki.h"
 #include "settlement/settlement.h"
+#include "settlement/usun_delm.h"
 
 namespace settlement {
 
+namespace {
+
+std::string var_text(std::string_view name) {
+  const rt::Value* v = rt::find_var(name);
+  return v && v->is_text() ? v->text() : std::string();
+}
+
+}  // namespace
+
+void f_k_kont(const std::string& jacy, bool) {
+  ui::Get* g = ui::GETACTIVE();
+  if (!g || g->name() != "_KONTRAHENT" || !suite::F1_KONTRAH()) return;
+  std::string skrot = var_text("_kontrahent"), nr = var_text("_nr_kont");
+  suite::KontrahArgs a;
+  a.grupa = jacy;
+  a.row = g->row();
+  a.col = g->col() + 18;
+  if (!suite::F_KONTRAH(a, skrot, nr)) return;
+  rt::set_var("_kontrahent", skrot);
+  rt::set_var("_nr_kont", nr);
+  g->update_buffer();
+}
+
 void register_procedures() {
   namespace p = suite::proc;
+  p::dodaj_nowy.provide([](bool nowy, bool drugi, bool kopia) { dodaj_nowy(nowy, drugi, kopia); });
+  p::f_k_kont.provide([](std::string jacy, bool f8) { f_k_kont(jacy, f8); });
   p::Daj_stan.provide([](rt::Date d, rt::Array& lista, bool korekty, bool relacja) {
     std::vector<suite::ZdarzenieZapl> l;
     const rt::Decimal stan = Daj_stan(d, &l, korekty, relacja);
@@ -29,6 +62,10 @@ void register_procedures() {
   p::czy_nal.provide([](rt::Date d, rt::Date g) { return czy_nal(d, g); });
   p::SA_ODSETKI.provide([] { return suite::SA_ODSETKI(); });
   p::PODL_ODSETKI.provide([](bool b, std::string k) { suite::PODL_ODSETKI(b, k); });
+  rt::register_procedure("Usun_delm", [](std::span<rt::Value> a) {
+    Usun_delm(!a.empty() && a[0].is_text() ? a[0].text() : std::string("s"));
+    return rt::Value();
+  });
   p::Ost_dok_noty.provide(
       [](bool nota, std::string kier, std::string waluta, rt::Value& nr, rt::Value& szablon) {
         long numer = 0;

@@ -5,6 +5,7 @@
 // (platform/suite).
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,22 @@ bool obl_do_zapl();
 // correction's own do_zaplaty then 0), else 0 (each keeps its remainder). PLATNOSC on order 7.
 rt::Decimal daj_wart_kor();
 
-// Registers the names other subsystems call (platform/suite/procedures.h).
+// The counterparty lists of F2 (jacy ""), F3 ("1") and F4 ("2") on a form's field named
+// _KONTRAHENT: the short name and number go into the privates _kontrahent and _nr_kont.
+void f_k_kont(const std::string& jacy, bool mozna_sh_f8 = false);
+
+// The main-menu entries of the settlement documents: label, procedure, argument.
+struct PozycjaMenu {
+  const char* etykieta;
+  const char* procedura;
+  const char* argument;
+};
+inline constexpr PozycjaMenu kMenu[] = {
+    {"Usuwanie zbilansowanych - Nalex`nos`ci", "Usun_delm", "s"},
+    {"Usuwanie zbilansowanych - Zobowia`zania", "Usun_delm", "z"},
+};
+
+// Registers the names other subsystems and the menu call (platform/suite/procedures.h).
 void register_procedures();
 
 }  // namespace settlement

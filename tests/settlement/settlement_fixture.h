@@ -171,6 +171,7 @@ class SettlementTest : public ::testing::Test {
                            {"do_zaplaty", dec(wartosc)},
                            {"data_dok", dok},
                            {"data_plat", dok + 14},
+                           {"data_wpl", dok},
                            {"delm_odn", rt::PADL(odn, 6)}});
   }
   uint32_t correction(const char* sym, const char* nr, const char* wartosc, rt::Date dok,
