@@ -13,11 +13,14 @@
 #include "platform/db/dblib.h"
 #include "platform/db/oslock.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/enterprise.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
 #include "platform/suite/table_files.h"
+#include "platform/ui/messages.h"
 
 namespace app {
 
@@ -89,7 +92,7 @@ class TableSink : public DemoSink {
       values[static_cast<size_t>(i)] = value;
     }
     if (!a.append_record(values))
-      throw StartError("Nie moz`na dopisac` rekordu do tabeli " + it->first);
+      throw StartError("Nie mox`na dopisac` rekordu do tabeli " + it->first);
     ++rows_;
     if (progress_ && rows_ % 25 == 0) progress_(rows_, kDemoRowsEstimate);
   }
@@ -104,7 +107,8 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
   { Fd m(rt::FCREATE(mark)); }
   const std::string firm_dir = db::PRZEDS_PATH(kDemoPrzeds);
-  if (!rt::MAKEDIR(firm_dir)) throw StartError("Nie moz`na utworzyc` katalogu danych " + firm_dir);
+  if (!rt::MAKEDIR(firm_dir))
+    throw StartError("Nie mox`na utworzyc` katalogu danych " + ui::shown_path(firm_dir) + ".");
   std::map<std::string, std::string> paths;
   try {
     for (const auto& t : data::enterprise_tables()) {
@@ -122,7 +126,9 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   } catch (const StartError&) {
     throw;
   } catch (const std::exception& e) {
-    throw StartError(std::string("Nie moz`na utworzyc` tabel danych: ") + e.what());
+    // The start ends on this message, so its one line says the file and the reason in Polish.
+    suite::log_failure(e.what());
+    throw StartError("Nie mox`na utworzyc` tabel danych. " + ui::failure_text(e));
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   suite::make_mem_dir(kDemoPrzeds);
@@ -135,7 +141,7 @@ void check_installation(const std::string& dir) {
       throw StartError("Brak tabeli " + std::string(t.name) + " w katalogu instalacyjnym " + dir);
   std::string error;
   std::vector<suite::Unit> firms = suite::list_enterprises(&error);
-  if (!error.empty()) throw StartError("Nie moz`na odczytac` tabeli PRZEDS: " + error);
+  if (!error.empty()) throw StartError("Nie mox`na odczytac` tabeli PRZEDS: " + error);
   for (const auto& f : firms) {
     const std::string firm_dir = db::PRZEDS_PATH(f.code);
     for (const auto& t : data::enterprise_tables())
@@ -152,9 +158,11 @@ void register_table_indexes() { suite::register_all_table_indexes(); }
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir))
-    throw StartError("Nie moz`na utworzyc` katalogu instalacyjnego " + dir + " (" + ec.message() +
-                     ")");
+  if (!fs::is_directory(dir)) {
+    // With no error code a part of the path is a file.
+    const rt::Fault kind = ec ? rt::fault_of_errno(ec.value()) : rt::Fault::NotDirectory;
+    throw StartError("Nie mox`na utworzyc` katalogu instalacyjnego. " + ui::fault_text(kind, dir));
+  }
   db::_KAT_INI(dir);
   const std::string lock_path = dir + "/" + kLockFile;
   int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);

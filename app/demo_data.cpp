@@ -63,13 +63,13 @@ const char* const kNames[][3] = {
     {"JANTAR", "Jantar Spo`l`dzielnia Mleczarska", "Elbla`g"},
     {"KAMBUD", "Kambud Kamieniarstwo", "Strzegom"},
     {"LUMENA", "Lumena Os`wietlenie Sp. j.", "Bydgoszcz"},
-    {"MAKPOL", "Makpol Mlyn Zboz`owy", "Kalisz"},
+    {"MAKPOL", "Makpol Ml`yn Zbox`owy", "Kalisz"},
     {"NOWATOR", "Nowator Biuro Projektowe", "Szczecin"},
     {"OPTIMA", "Optima Art. Biurowe", "Rzeszo`w"},
     {"PAPIRUS", "Papirus Drukarnia i Introligatornia", "Torun`"},
     {"REMAR", "Remar Serwis Maszyn Rolniczych", "Siedlce"},
-    {"SOLEX", "Solex Hurtownia Spoz`ywcza", "Opole"},
-    {"TEXTIL", "Textil Zakl`ady Odziez`owe", "Bial`ystok"},
+    {"SOLEX", "Solex Hurtownia Spox`ywcza", "Opole"},
+    {"TEXTIL", "Textil Zakl`ady Odziex`owe", "Bial`ystok"},
     {"UNIMET", "Unimet Konstrukcje Stalowe", "Katowice"},
     {"WODKAN", "Wodkan Przedsie`biorstwo Wodocia`go`w", "Radom"},
     {"ZIELMAR", "Zielmar Szko`l`ka Ros`lin", "Zielona Go`ra"},
@@ -83,12 +83,12 @@ const char* const kNames[][3] = {
     {"HORTEX", "Horteks Przetwo`rstwo Owoco`w", "Sandomierz"},
     {"IZOLBUD", "Izolbud Izolacje Budowlane", "Leszno"},
     {"KOLTRANS", "Koltrans Spedycja", "Koszalin"},
-    {"LAKMET", "Lakmet Lakiernia Proszkowa", "Czestochowa"},
+    {"LAKMET", "Lakmet Lakiernia Proszkowa", "Cze`stochowa"},
     {"MEBLEX", "Meblex Fabryka Mebli", "S`wiebodzin"},
     {"NORDFISH", "Nordfish GmbH", "Hamburg"},
     {"OKTAN", "Oktan Stacja Paliw", "Piotrko`w Tryb."},
     {"POLTOR", "Poltor Tory i Rozjazdy", "Zawiercie"},
-    {"ROLMEX", "Rolmex Handel Zboz`em", "Zamos`c`"},
+    {"ROLMEX", "Rolmex Handel Zbox`em", "Zamos`c`"},
     {"STALPOL", "Stalpol Skl`ad Stali", "Sosnowiec"},
     {"TRADEX", "Tradex Import-Eksport", "Berlin"},
 };
@@ -119,7 +119,7 @@ void add_counterparties(DemoSink& sink, Rng& rng, std::vector<Counterparty>& out
               {"skrot", kNames[i][0]},
               {"nazwa", rt::_P(kNames[i][1])},
               {"miasto", rt::_P(kNames[i][2])},
-              {"ulica", rt::_P(i % 2 ? "ul. Przemysl`owa" : "ul. Kwiatowa")},
+              {"ulica", rt::_P(i % 2 ? "Przemysl`owa" : "Kwiatowa")},
               {"nr_d", std::to_string(1 + rng.below(120))},
               {"nr_m", i % 3 ? "" : std::to_string(1 + rng.below(40))},
               {"kod", kod},
@@ -150,7 +150,7 @@ struct DocType {
 const DocType kDocTypes[] = {
     {"FV ", "Faktura VAT", "s", "1", "0"},         {"FZ ", "Faktura zakupu", "z", "1", "0"},
     {"FE ", "Faktura eksportowa", "s", "1", "1"},  {"FI ", "Faktura importowa", "z", "1", "1"},
-    {"KS ", "Korekta sprzedaz`y", "s", "2", "0"},  {"KZ ", "Korekta zakupu", "z", "2", "0"},
+    {"KS ", "Korekta sprzedax`y", "s", "2", "0"},  {"KZ ", "Korekta zakupu", "z", "2", "0"},
     {"FR ", "Faktura ratalna", "s", "5", "0"},     {"Oo ", "Dok. odsetkowy", "s", "1", "0"},
     {"Ow ", "Dok. odsetkowy", "z", "1", "0"},      {"No ", "Nota odsetkowa", "s", "1", "0"},
     {"Nw ", "Nota odsetkowa", "z", "1", "0"},      {"Do ", "Nota odsetkowa wal.", "s", "1", "1"},
@@ -361,7 +361,7 @@ void add_cash_and_bank(DemoSink& sink, Rng& rng, Date today, const std::vector<C
     int64_t open;
   } desks[] = {
       {"k", "0001", "KASA GL.", "Kasa gl`o`wna", "KP ", "KW ", 500000},
-      {"b", "0002", "RACH. PLN", "Rachunek biez`a`cy", "BP ", "BW ", 12500000},
+      {"b", "0002", "RACH. PLN", "Rachunek biex`a`cy", "BP ", "BW ", 12500000},
   };
   for (const auto& d : desks) {
     Decimal stan = amount(d.open);
@@ -384,7 +384,7 @@ void add_cash_and_bank(DemoSink& sink, Rng& rng, Date today, const std::vector<C
                 {"data_ksg", when},
                 {"kontrahent", cps[rng.below(kCounterparties)].number},
                 {"kwota", kwota},
-                {"tresc", rt::_P(in ? "Wpl`ata nalez`nos`ci" : "Zapl`ata zobowia`zania")},
+                {"tresc", rt::_P(in ? "Wpl`ata nalex`nos`ci" : "Zapl`ata zobowia`zania")},
                 {"split_pay", false},
                 {"status1", "N"},
                 {"status2", "N"},
@@ -416,7 +416,7 @@ void make_demo_data(DemoSink& sink, Date today) {
   Rng rng(20261214);
   sink.add("PRZEDS", {{"przeds", kDemoPrzeds},
                       {"nazwa", rt::_P("Przedsie`biorstwo Handlowe DEMO Sp. z o.o.")},
-                      {"ulica", "ul. Marszalkowska"},
+                      {"ulica", rt::_P("Marszal`kowska")},
                       {"nr_d", "100"},
                       {"miasto", "Warszawa"},
                       {"kod", "00950"},

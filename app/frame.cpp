@@ -68,6 +68,7 @@ rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   int box = lib.KOM4("przygotowanie danych ...");
   if (!lib._OPEN_SET(kKtrSet, kKtrModes)) {
     lib.ZWIN(box);
+    lib.report_set_not_opened();
     return rt::Value();
   }
   lib.ZWIN(box);

@@ -35,7 +35,7 @@ std::string program_settings_file() {
 }
 
 void report_failed_save(bool ok, const std::string& why) {
-  if (!ok) ui::KOM3({"Nie moz`na zapisac` ustawien`:", why});
+  if (!ok) suite::report_save_failure(why);
 }
 
 // The statement directory is edited as a fixed field of 64 characters.
@@ -88,7 +88,7 @@ void pick_statement_dir() {
   if (!ui::WYB_KATALOG(dir, -1)) return;
   // A longer path would not survive the next load of the settings, so it is not taken.
   if (static_cast<int>(rt::ALLTRIM(dir).size()) > kKatWycWidth) {
-    ui::KOM3({"Nazwa wybranego katalogu jest dl`uz`sza nix` 64 znaki !"});
+    ui::KOM3({"Nazwa wybranego katalogu jest dl`ux`sza nix` 64 znaki !"});
     return;
   }
   rt::set_var("dm_kat_wyc", rt::PADR(rt::ALLTRIM(dir), kKatWycWidth));
@@ -159,7 +159,7 @@ rt::Value get_params() {
   db::SelectionGuard area;
   const std::string file = program_settings_file();
   fit_kat_wyc();
-  suite::restore_family(file, "dm_*");
+  suite::report_load(suite::restore_family(file, "dm_*"));
   fit_kat_wyc();
   if (!counterparty_order()) rt::set_var("dm_pom_ord", 1);
 
@@ -182,7 +182,7 @@ rt::Value get_param2() {
   ui::ColourGuard colours(ui::kSetDialog);
   db::SelectionGuard area;
   const std::string file = program_settings_file();
-  suite::restore_family(file, "dm_*");
+  suite::report_load(suite::restore_family(file, "dm_*"));
 
   SettingsForm form;
   form.top = 1;

@@ -42,7 +42,8 @@ void read_number(int line, int col, const char* var, const char* picture, const 
   g.valid([var, check](ui::Get& x) {
     rt::Value* v = rt::find_var(var);
     if (!v) return false;
-    const bool ok = check(*v);
+    // The screen takes only what the next load of the settings takes back.
+    const bool ok = check(*v) && suite::setting_valid(var, *v);
     if (!ok) x.update_buffer();
     return ok;
   });
@@ -157,8 +158,7 @@ rt::Value Kas_par() {
   }
   std::string why;
   const std::string file = suite::kas_file(setting_text("p_przds"), setting_text("p_zkld"));
-  if (!suite::save_family(file, "kas_*", &why))
-    ui::KOM3({"Nie moz`na zapisac` ustawien`:", why});
+  if (!suite::save_family(file, "kas_*", &why)) suite::report_save_failure(why);
   return rt::Value();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/enterprise.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/suite/settings.h"
 #include "platform/term/terminal.h"
@@ -78,10 +79,12 @@ class RealLibrary : public Library {
       ui::ZWIN(progress);
       std::error_code ec;
       std::filesystem::current_path(native, ec);
-      if (ec) throw StartError("Nie moz`na przejs`c` do katalogu " + native);
+      if (ec) throw StartError("Nie mox`na przejs`c` do katalogu " + native);
     } catch (const StartError& e) {
       ui::ZWIN(progress);
-      ui::KOM3({e.what(), "Program zostanie zakon`czony."});
+      std::vector<std::string> lines = ui::wrap_text(e.what(), 70);
+      lines.emplace_back("Program zostanie zakon`czony.");
+      ui::KOM3(lines);
       throw;
     }
   }
@@ -108,6 +111,7 @@ class RealLibrary : public Library {
     return db::_OPEN_SET(list, modes);
   }
   void _CLOSE_SET(const std::string& first_alias) override { db::_CLOSE_SET(first_alias); }
+  void report_set_not_opened() override { suite::report_set_not_opened(); }
   bool F1_KONTRAH() override { return suite::F1_KONTRAH(); }
   bool F_KONTRAH(const std::vector<rt::Value>& a) override {
     suite::KontrahArgs k;

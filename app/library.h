@@ -42,6 +42,8 @@ class Library {
   virtual void ZWIN(int handle) = 0;
   virtual bool _OPEN_SET(const std::string& list, const std::string& modes) = 0;
   virtual void _CLOSE_SET(const std::string& first_alias) = 0;
+  // Tells the user why the last _OPEN_SET answered false.
+  virtual void report_set_not_opened() = 0;
   virtual bool F1_KONTRAH() = 0;
   // The twenty arguments as the program passes them, by position (NIL where empty).
   virtual bool F_KONTRAH(const std::vector<rt::Value>& args) = 0;

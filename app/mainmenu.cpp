@@ -8,6 +8,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -40,7 +41,7 @@ void run_entry(const MenuEntry& e) {
   try {
     rt::call_procedure(e.procedure, args);
   } catch (const std::exception& ex) {
-    ui::KOM3({"Operacja zakon`czyl`a sie` bl`e`dem:", ex.what()});
+    suite::report_failure("Operacja zakon`czyl`a sie` bl`e`dem:", ex);
   }
 }
 

@@ -60,7 +60,7 @@ SettingsForm part_form(int part) {
 
 rt::Value Par_fk() {
   const std::string file = suite::dm_file(setting_text("p_przds"), setting_text("p_zkld"));
-  suite::restore_family(file, "dm_*");
+  suite::report_load(suite::restore_family(file, "dm_*"));
 
   ui::MenuArgs menu;
   menu.items = {centred_text("FK", 30) + " ", centred_text("KASA / BANK", 30),
@@ -77,7 +77,7 @@ rt::Value Par_fk() {
       run_settings_form(part_form(part));
     }
     std::string why;
-    if (!suite::save_family(file, "dm_*", &why)) ui::KOM3({"Nie moz`na zapisac` ustawien`:", why});
+    if (!suite::save_family(file, "dm_*", &why)) suite::report_save_failure(why);
   }
 }
 

@@ -136,7 +136,7 @@ rt::Value par_ods() {
   rt::set_var("dm_ods_dat", c.ods_dat);
   rt::set_var("dm_czastki", c.czastki);
   std::string why;
-  if (!suite::save_family(file, "dm_*", &why)) ui::KOM3({"Nie moz`na zapisac` ustawien`:", why});
+  if (!suite::save_family(file, "dm_*", &why)) suite::report_save_failure(why);
   return rt::Value();
 }
 

@@ -168,13 +168,14 @@ class TransferScreen {
         ui::WYBOR_OP_VAR(line(r), col(r), var, centred_all(split_format_names(), 35));
         break;
       case 4:
-        ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S20", [](const rt::Value& v) {
-          return v.is_char() && ui::SPRAWDZ_KAT(v.text(), false);
+        ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S20", [var](const rt::Value& v) {
+          return v.is_char() && suite::setting_valid(var, v) && ui::SPRAWDZ_KAT(v.text(), false);
         });
         break;
       case 5:
-        ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S13",
-                     [](const rt::Value& v) { return v.is_char() && ui::SPRAWDZ_NAZ(v.text()); });
+        ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S13", [var](const rt::Value& v) {
+          return v.is_char() && suite::setting_valid(var, v) && ui::SPRAWDZ_NAZ(v.text());
+        });
         break;
       case 6:
         ui::WYBOR_OP_VAR(line(r), col(r), var, kLetters);
@@ -205,7 +206,8 @@ class TransferScreen {
       rt::set_var("dm_przel_d", number);
     });
     ui::READ_PAR(line(8), col(8), ui::ref_var("dm_przel_d"), "@S8", [](const rt::Value& v) {
-      return numer_centrali(v.is_char() ? v.text() : std::string(), setting_int("dm_przel_p") == 2);
+      return suite::setting_valid("dm_przel_d", v) &&
+             numer_centrali(v.is_char() ? v.text() : std::string(), setting_int("dm_przel_p") == 2);
     });
     term::SETKEY(term::K_F2, saved);
   }
@@ -294,7 +296,7 @@ rt::Value par_przel() {
   rt::set_var("dm_przel_k", dir.empty() || dir.back() == '\\' ? dir : dir + "\\");
   rt::set_var("dm_przel_n", rt::ALLTRIM(setting_text("dm_przel_n")));
   std::string why;
-  if (!suite::save_family(file, "dm_*", &why)) ui::KOM3({"Nie moz`na zapisac` ustawien`:", why});
+  if (!suite::save_family(file, "dm_*", &why)) suite::report_save_failure(why);
   return rt::Value(true);
 }
 

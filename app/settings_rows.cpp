@@ -4,6 +4,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/settings.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
@@ -112,7 +113,10 @@ int run_settings_form(const SettingsForm& f) {
     if (r.kind == SettingRow::Kind::Option)
       ui::WYBOR_OP_VAR(line[i], 5 + widths[i], r.var, r.options);
     else
-      ui::READ_PAR(line[i], 5 + widths[i], ui::ref_var(r.var), r.picture, r.valid);
+      ui::READ_PAR(line[i], 5 + widths[i], ui::ref_var(r.var), r.picture, [&r](const rt::Value& v) {
+        // The screen takes only what the next load of the settings takes back.
+        return suite::setting_valid(r.var, v) && (!r.valid || r.valid(v));
+      });
     const int key = term::LASTKEY();
     // The row whose edit can take another row out of the walk (the order row) marks it.
     if (r.after) {

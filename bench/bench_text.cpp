@@ -9,7 +9,7 @@
 namespace {
 
 void BM_CollationKey(benchmark::State& state) {
-  const std::string key = "0101" + rt::_P("Przedsie`biorstwo Handlowe Z`uraw Sp. z o.o.     ");
+  const std::string key = "0101" + rt::_P("Przedsie`biorstwo Handlowe X`uraw Sp. z o.o.     ");
   for (auto _ : state) benchmark::DoNotOptimize(rt::_PL(key));
 }
 BENCHMARK(BM_CollationKey);

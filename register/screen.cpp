@@ -10,6 +10,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/delmota.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -98,6 +99,7 @@ bool RegisterScreen::open_tables() {
     }
     if (!opened_set_) {
       db::select_area(caller_area_);
+      suite::report_set_not_opened();
       return false;
     }
   }

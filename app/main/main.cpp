@@ -14,6 +14,7 @@
 #include "settlement/settlement.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
+#include "platform/suite/failures.h"
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
   } catch (const app::StartError& e) {
     failure = e.what();  // already shown on the screen by the start-up
   } catch (const std::exception& e) {
-    failure = e.what();
-    ui::KOM3({"Program zostanie zakon`czony z powodu bl`e`du:", failure});
+    failure = e.what();  // the technical text goes to the terminal after the screen
+    suite::report_failure("Program zostanie zakon`czony z powodu bl`e`du:", e);
   }
   db::close_all_areas();
   term::uninstall();  // the curses back end gives the terminal back as it goes

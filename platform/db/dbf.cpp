@@ -175,14 +175,18 @@ void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fiel
   if (memo && !fresh) Dbt::create(memo_path_for(path), false);
   io::Fd fd(io::create_file(path, fresh));
   if (fd.get() < 0) {
-    throw DbfError(path + ": cannot create the table: " + std::strerror(errno));
+    const int err = errno;
+    throw DbfError(rt::fault_of_errno(err), path,
+                   path + ": cannot create the table: " + std::strerror(err));
   }
   try {
     if (memo && fresh) Dbt::create(memo_path_for(path), true);
     io::pwrite_full(fd.get(), file.data(), file.size(), 0);
   } catch (const std::exception& e) {
     if (fresh) ::unlink(path.c_str());
-    throw DbfError(path + ": cannot write the table: " + e.what());
+    const auto* sys = dynamic_cast<const std::system_error*>(&e);
+    throw DbfError(sys ? rt::fault_of_errno(sys->code().value()) : rt::Fault::Other, path,
+                   path + ": cannot write the table: " + e.what());
   }
 }
 
@@ -192,7 +196,11 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   t.mode_ = mode;
   int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   io::Fd fd(::open(t.path_.c_str(), flags));
-  if (fd.get() < 0) throw DbfError(t.path_ + ": cannot open the table: " + std::strerror(errno));
+  if (fd.get() < 0) {
+    const int err = errno;
+    throw DbfError(rt::fault_of_errno(err), t.path_,
+                   t.path_ + ": cannot open the table: " + std::strerror(err));
+  }
   LockMode lm = mode == OpenMode::Exclusive ? LockMode::Exclusive : LockMode::Shared;
   if (!lock_range(fd.get(), kOpenLockOffset, 1, lm, lock_timeout_ms)) {
     throw DbfBusy(t.path_ + (mode == OpenMode::Exclusive

@@ -20,22 +20,28 @@
 #include "platform/db/dbt.h"
 #include "platform/db/locks.h"
 #include "platform/rt/date.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/value.h"
 
 namespace db {
 
 // A broken environment: a damaged or foreign file, a value that does not fit its field, a
 // full disk. The message names the file, and the row and field where they are known.
-class DbfError : public std::runtime_error {
+class DbfError : public rt::FileFault {
  public:
-  using std::runtime_error::runtime_error;
+  // A damaged file, named at the head of the text.
+  explicit DbfError(const std::string& technical)
+      : rt::FileFault(rt::Fault::Damaged, rt::file_named_in(technical), technical) {}
+  DbfError(rt::Fault kind, std::string file, const std::string& technical)
+      : rt::FileFault(kind, std::move(file), technical) {}
 };
 
 // The table cannot be opened in the asked mode because another handle holds it (exclusive
 // against shared, or shared against exclusive): a result the caller shows to the user.
 class DbfBusy : public DbfError {
  public:
-  using DbfError::DbfError;
+  explicit DbfBusy(const std::string& technical)
+      : DbfError(rt::Fault::Locked, rt::file_named_in(technical), technical) {}
 };
 
 // A field as the caller declares it for a new table. Types: C (width 1..254), N (1..20,

@@ -31,6 +31,11 @@ std::map<std::string, std::vector<std::string>>& open_sets() {
   return s;
 }
 
+std::exception_ptr& open_set_error() {
+  static std::exception_ptr e;
+  return e;
+}
+
 std::string trim_both(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
@@ -103,6 +108,7 @@ bool _OPEN_SET(std::string_view list, std::string_view modes) {
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
+  open_set_error() = nullptr;
   if (names.empty()) return false;
   int previous = selected_number();
   std::vector<std::string> opened;
@@ -114,6 +120,7 @@ bool _OPEN_SET(std::string_view list, std::string_view modes) {
       open_area(PRZEDS_PATH() + names[i], names[i], mode);
       opened.push_back(names[i]);
     } catch (const std::exception&) {
+      open_set_error() = std::current_exception();
       for (auto it = opened.rbegin(); it != opened.rend(); ++it) close_area(*it);
       select_area(previous);
       return false;
@@ -121,6 +128,10 @@ bool _OPEN_SET(std::string_view list, std::string_view modes) {
   }
   open_sets()[rt::UPPER(names.front())] = opened;
   return true;
+}
+
+std::exception_ptr _OPEN_SET_ERROR() {
+  return open_set_error();
 }
 
 void _CLOSE_SET(std::string_view first_alias) {

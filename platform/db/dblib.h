@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ void set_station(int station);
 // letter is "S"). True only when all are open; otherwise those opened here are closed again.
 // A table already open stays as it is and is not closed by _CLOSE_SET of this set.
 bool _OPEN_SET(std::string_view list, std::string_view modes);
+// Why the last _OPEN_SET that answered false failed: the exception of the table it could
+// not open (null after a success or an empty list), for the caller's message.
+std::exception_ptr _OPEN_SET_ERROR();
 // Closes the set opened by _OPEN_SET with that first alias.
 void _CLOSE_SET(std::string_view first_alias);
 bool _TEST_OPEN(std::string_view alias);

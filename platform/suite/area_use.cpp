@@ -27,6 +27,7 @@ AreaUse::AreaUse(std::string_view alias, std::string dir) {
     opened_ = true;
   } catch (const std::exception&) {
     area_ = nullptr;  // a missing or busy table: the service answers false
+    error_ = std::current_exception();
   }
 }
 

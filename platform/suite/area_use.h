@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ class AreaUse {
   AreaUse& operator=(const AreaUse&) = delete;
 
   bool ok() const { return area_ != nullptr; }
+  // Why the table could not be opened (null when ok()), for the caller's message.
+  const std::exception_ptr& error() const { return error_; }
   db::WorkArea& area() { return *area_; }
   db::WorkArea* operator->() { return area_; }
   // The row the area stands on at the end is kept (the service's result), the order is
@@ -36,6 +39,7 @@ class AreaUse {
 
  private:
   db::WorkArea* area_ = nullptr;
+  std::exception_ptr error_;
   bool opened_ = false;
   bool keep_row_ = false;
   int selected_ = 0;

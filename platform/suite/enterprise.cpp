@@ -9,6 +9,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
@@ -49,7 +50,8 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias,
       out.push_back({a.get(code_field).text(), rt::TRIM(a.get("nazwa").text())});
     }
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    log_failure(e.what());
+    if (error) *error = ui::failure_text(e);
     out.clear();
   }
   return out;
@@ -90,11 +92,15 @@ std::vector<Unit> list_branches(const std::string& przeds, std::string* error) {
 
 void refresh_unit_names() {
   std::string p = var_text("p_przds"), z = var_text("p_zkld");
-  std::string np, nz;
-  for (const auto& u : list_enterprises())
+  std::string np, nz, error;
+  for (const auto& u : list_enterprises(&error))
     if (u.code == p) np = u.nazwa;
-  for (const auto& u : list_branches(p))
+  // A table that cannot be read would leave the name blank without a word.
+  if (!error.empty()) ui::KOM3({"Nie mox`na odczytac` nazwy przedsie`biorstwa:", error});
+  error.clear();
+  for (const auto& u : list_branches(p, &error))
     if (u.code == z) nz = u.nazwa;
+  if (!error.empty()) ui::KOM3({"Nie mox`na odczytac` nazwy zakl`adu:", error});
   rt::set_var("p_nazwa_p", np);
   rt::set_var("p_nazwa_z", nz);
 }

@@ -23,7 +23,7 @@ std::vector<Unit> list_enterprises(std::string* error = nullptr);
 std::vector<Unit> list_branches(const std::string& przeds, std::string* error = nullptr);
 
 // Sets p_nazwa_p and p_nazwa_z from the tables for the current p_przds/p_zkld (blank when
-// not found).
+// not found; a table that cannot be read is reported).
 void refresh_unit_names();
 
 // The chooser: a list of enterprises, then the branches of the chosen one, each starting on

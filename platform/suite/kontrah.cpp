@@ -8,6 +8,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/failures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
@@ -118,7 +119,7 @@ bool F1_KONTRAH() { return db::find_area("KONTRAHE") != nullptr; }
 bool F_KONTRAH(const KontrahArgs& a, std::string& skrot, std::string& nr) {
   AreaUse use("KONTRAHE");
   if (!use.ok()) {
-    ui::KOM3("Nie moz`na otworzyc` kartoteki kontrahento`w !");
+    report_failure("Nie mox`na otworzyc` kartoteki kontrahento`w !", use.error());
     return false;
   }
   db::WorkArea& k = use.area();

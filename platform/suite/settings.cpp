@@ -12,10 +12,13 @@
 
 #include "platform/db/dblib.h"
 #include "platform/rt/date.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/memfile.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/ui/messages.h"
 
 namespace suite {
@@ -33,7 +36,8 @@ std::vector<SettingDef> make_dm() {
   // Defaults: the choices a new installation starts with (first options mostly; the register
   // opens on all documents ordered by date, with colours).
   return {
-      {"dm_pl_kas", 'N', 0, 9999, 0},
+      // The picture "9999" takes a minus in its first place.
+      {"dm_pl_kas", 'N', -999, 9999, 0},
       {"dm_dni", 'N', 0, 999, 14},
       {"dm_przelew", 'N', 1, 3, 2},
       {"dm_przel5e", 'N', 1, 5, 1},
@@ -64,7 +68,7 @@ std::vector<SettingDef> make_dm() {
       {"dm_przel_n", 'C', 0, 13, ""},
       {"dm_przel_z", 'N', 1, 3, 2},
       {"dm_przel_c", 'N', 1, 3, 1},
-      {"dm_przel_d", 'C', 0, 8, ""},
+      {"dm_przel_d", 'C', 0, 8, ""},  // digits only for one file format: the screen checks that
       {"dm_przel_o", 'N', 1, 3, 1},
       {"dm_przel_m", 'N', 1, 3, 1},
       {"dm_slo_1", 'C', 0, 10, "USTAWOWE"},
@@ -96,6 +100,16 @@ const SettingDef* find_def(std::string_view name) {
   return nullptr;
 }
 
+// Texts of the index are kept trimmed in memory, as the screens store them; a directory gets
+// its closing separator.
+Value normalised(const SettingDef& d, const Value& v) {
+  if (d.type != 'C' || !v.is_char()) return v;
+  std::string s = rt::ALLTRIM(v.text());
+  if (ends_with_separator(d.name) && !s.empty() && s.back() != '\\' && s.back() != '/') s += '\\';
+  return Value(s);
+}
+
+// The rule of one setting, for the value as it is stored (normalised).
 bool valid_by_def(const SettingDef& d, const Value& v) {
   switch (d.type) {
     case 'L':
@@ -109,9 +123,6 @@ bool valid_by_def(const SettingDef& d, const Value& v) {
       if (!v.is_char()) return false;
       const std::string& t = v.text();
       if (static_cast<int>(rt::ALLTRIM(t).size()) > d.max) return false;
-      if (rt::UPPER(d.name) == "DM_PRZEL_D")
-        return std::all_of(t.begin(), t.end(),
-                           [](char c) { return c == ' ' || (c >= '0' && c <= '9'); });
       if (ends_with_separator(d.name)) {
         std::string s = rt::ALLTRIM(t);
         return s.empty() || s.back() == '\\' || s.back() == '/';
@@ -120,12 +131,6 @@ bool valid_by_def(const SettingDef& d, const Value& v) {
     }
   }
   return false;
-}
-
-// Texts of the index are kept trimmed in memory, as the screens store them.
-Value normalised(const SettingDef& d, const Value& v) {
-  if (d.type == 'C') return Value(rt::ALLTRIM(v.text()));
-  return v;
 }
 
 void declare_defaults(const std::vector<SettingDef>& defs) {
@@ -139,17 +144,20 @@ bool matches_any(std::string_view name, const std::vector<std::string>& patterns
   return false;
 }
 
-void report_damage(const LoadResult& r) {
-  if (r.ok) return;
-  ui::KOM3({"Plik ustawien` jest uszkodzony i nie zostal` wczytany:", r.error,
-            "Obowia`zuja` ustawienia domys`lne."});
+// A stored value as a message names it.
+std::string value_text(const Value& v) {
+  if (v.is_char()) return "\"" + rt::LEFT(rt::ALLTRIM(v.text()), 20) + "\"";
+  if (v.is_number()) return rt::ALLTRIM(rt::STR(v.num()));
+  if (v.is_logical()) return v.logical() ? "Tak" : "Nie";
+  if (v.is_date()) return rt::DTOC(v.date());
+  return "(brak wartos`ci)";
 }
 
 LoadResult load_family(const std::vector<SettingDef>& defs, std::string_view file,
                        std::string_view pattern, bool report) {
   declare_defaults(defs);
   LoadResult r = restore_family(file, pattern);
-  if (report) report_damage(r);
+  if (report) report_load(r);
   return r;
 }
 
@@ -201,13 +209,40 @@ const std::vector<SettingDef>& kas_settings() {
 
 bool setting_valid(std::string_view name, const Value& v) {
   const SettingDef* d = find_def(name);
-  return d == nullptr || valid_by_def(*d, v);
+  return d == nullptr || valid_by_def(*d, normalised(*d, v));
+}
+
+void report_load(const LoadResult& r) {
+  if (!r.ok) {
+    const bool logged = log_failure(r.error);
+    std::vector<std::string> lines = {"Plik ustawien` nie zostal` wczytany:"};
+    for (auto& l : ui::wrap_text(ui::fault_text(r.fault, r.file), 66)) lines.push_back(l);
+    lines.emplace_back("Obowia`zuja` ustawienia domys`lne.");
+    if (logged) lines.emplace_back("Szczego`l`y zapisano w dzienniku operacji.");
+    ui::KOM3(lines);
+    return;
+  }
+  if (r.refused.empty()) return;
+  std::vector<std::string> lines = {"Plik ustawien` " + ui::shown_path(r.file),
+                                    "zawiera wartos`ci niedozwolone, pominie`te:"};
+  constexpr size_t kShown = 8;
+  for (size_t i = 0; i < r.refused.size() && i < kShown; ++i) lines.push_back(r.refused[i]);
+  if (r.refused.size() > kShown)
+    lines.push_back("i " + std::to_string(r.refused.size() - kShown) + " innych");
+  lines.emplace_back("Obowia`zuja` dla nich wartos`ci domys`lne.");
+  log_failure(r.file + ": settings refused: " + [&] {
+    std::string all;
+    for (const auto& n : r.refused) all += (all.empty() ? "" : ", ") + n;
+    return all;
+  }());
+  ui::KOM3(lines);
 }
 
 LoadResult restore_patterns(std::string_view file, const std::vector<std::string>& patterns,
                             const AcceptFn& accept) {
   LoadResult r;
-  std::string name = rt::mem_file_name(file);
+  std::string name = rt::native_path(rt::mem_file_name(file));
+  r.file = name;
   if (!rt::file_exists(name)) {
     r.missing = true;
     return r;
@@ -217,22 +252,30 @@ LoadResult restore_patterns(std::string_view file, const std::vector<std::string
   std::string why;
   if (!rt::READFILE(name, bytes)) {
     r.ok = false;
-    r.error = name + ": nie moz`na odczytac` pliku";
+    const int err = rt::FERROR();
+    r.fault = err != 0 ? rt::fault_of_errno(err) : rt::Fault::Other;
+    r.error = name + ": cannot be read (errno " + std::to_string(err) + ")";
     return r;
   }
   if (!rt::decode_mem(bytes, &vars, &why)) {
     r.ok = false;
-    r.error = name + ": " + why;
+    r.fault = rt::Fault::Damaged;
+    r.error = name + ": damaged memory file: " + why;
     return r;
   }
   for (const auto& v : vars) {
-    const SettingDef* d = find_def(v.name);
-    if (!matches_any(v.name, patterns) || (d && !valid_by_def(*d, v.value)) || v.value.is_nil() ||
-        (accept && !accept(v.name, v.value))) {
+    if (!matches_any(v.name, patterns)) {
       ++r.rejected;
       continue;
     }
-    rt::set_var(v.name, d ? normalised(*d, v.value) : v.value);
+    const SettingDef* d = find_def(v.name);
+    const Value value = d ? normalised(*d, v.value) : v.value;
+    if ((d && !valid_by_def(*d, value)) || v.value.is_nil() || (accept && !accept(v.name, value))) {
+      ++r.rejected;
+      r.refused.push_back(rt::LOWER(v.name) + " = " + value_text(v.value));
+      continue;
+    }
+    rt::set_var(v.name, value);
     ++r.restored;
   }
   return r;
@@ -245,10 +288,29 @@ LoadResult restore_family(std::string_view file, std::string_view pattern) {
 bool save_family(std::string_view file, std::string_view pattern, std::string* error) {
   std::string dir = dir_of(file);
   if (!dir.empty() && !rt::MAKEDIR(dir)) {
-    if (error) *error = dir + ": nie moz`na utworzyc` katalogu";
+    const int err = rt::FERROR();
+    // A path whose parts all exist but one is a file fails with no error number.
+    const rt::Fault kind = err == 0 ? rt::Fault::NotDirectory : rt::fault_of_errno(err);
+    log_failure(rt::native_path(dir) + ": cannot make the directory (errno " + std::to_string(err) +
+                ")");
+    if (error) *error = ui::fault_text(kind, dir);
     return false;
   }
-  return rt::save_vars(file, pattern, error);
+  std::string technical;
+  if (rt::save_vars(file, pattern, &technical)) return true;
+  const int err = rt::FERROR();
+  log_failure(technical);
+  if (error)
+    *error = err != 0 ? ui::fault_text(rt::fault_of_errno(err), rt::mem_file_name(file))
+                      : "Ustawien` nie mox`na zapisac` w pliku " +
+                            ui::shown_path(rt::mem_file_name(file)) + ".";
+  return false;
+}
+
+void report_save_failure(const std::string& why) {
+  std::vector<std::string> lines = {"Nie mox`na zapisac` ustawien`:"};
+  for (auto& l : ui::wrap_text(why, 66)) lines.push_back(std::move(l));
+  ui::KOM3(lines);
 }
 
 LoadResult INI_DELMOTA(std::string_view p, std::string_view z, bool report) {
@@ -367,7 +429,7 @@ LoadResult WELTA(std::string_view version, bool report) {
   LoadResult r = restore_patterns(kSuiteFile, {"p_*", "qeloperator", "qel_data"},
                                   stored_type_fits);
   repair_suite_values();
-  if (report) report_damage(r);
+  if (report) report_load(r);
   return r;
 }
 

@@ -6,14 +6,17 @@
 // Rules kept here:
 // (1) Every setting of a family exists, with a valid default, before its file is restored.
 // (2) A restore takes from the file only the variables of the family's pattern whose type and
-//     range the index allows; anything else in the file is passed over and counted.
+//     range the index allows; anything else in the file is passed over and counted, and a
+//     setting of the family refused for its value is named to the user, never dropped unseen.
 // (3) A damaged or unreadable file changes no variable; the caller is told why.
+// (4) One rule per setting (setting_valid): the screens accept what the loader takes back.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/rt/failure.h"
 #include "platform/rt/value.h"
 
 namespace suite {
@@ -41,8 +44,9 @@ struct SettingDef {
 };
 const std::vector<SettingDef>& dm_settings();   // the 40 dm_* settings
 const std::vector<SettingDef>& kas_settings();  // the 13 kas_* settings
-// True when the value suits the setting of that name (type, range, text rules); names
-// outside both indexes are accepted whatever they hold.
+// True when the value suits the setting of that name (type, range, text rules), taken as it
+// is stored (texts trimmed, a directory with its closing separator); names outside both
+// indexes are accepted whatever they hold. The screens check their typed rows with it too.
 bool setting_valid(std::string_view name, const rt::Value& v);
 
 // ---- loading and saving ----
@@ -51,13 +55,23 @@ struct LoadResult {
   bool missing = false;  // no file yet; the defaults stand
   int restored = 0;      // variables that took their value from the file
   int rejected = 0;      // variables of the file passed over (wrong family, type or range)
-  std::string error;     // why, when !ok
+  std::vector<std::string> refused;    // "name = value" of the family's settings refused
+  std::string file;                    // the file read (its path as opened)
+  rt::Fault fault = rt::Fault::Other;  // what kind of failure, when !ok
+  std::string error;                   // why, when !ok (technical, for the log)
 };
+// Shows what the user must know of a load (a damaged file, settings refused) and logs the
+// technical reason; nothing when the load went well.
+void report_load(const LoadResult& r);
 // Restores the variables of `pattern` from the memory file under rules (2) and (3).
 LoadResult restore_family(std::string_view file, std::string_view pattern);
 // Saves every variable of the pattern to the file, replacing it whole (a save of a settings
-// family makes the memory-file subdirectory first). False, with the reason, on failure.
+// family makes the memory-file subdirectory first). False on failure, with the reason as a
+// Polish stored text for the screen; the technical text goes to the operations log.
 bool save_family(std::string_view file, std::string_view pattern, std::string* error = nullptr);
+
+// Shows "Nie mox`na zapisac` ustawien`:" with the reason save_family gave.
+void report_save_failure(const std::string& why);
 
 // Declares every dm_* setting with its default, then restores the program settings file of
 // the enterprise and branch. A damaged file is reported on the screen when `report`.

@@ -30,7 +30,7 @@ bool SLOWNIKI(std::string& v, std::string_view table, std::string_view title,
               std::string_view /*ext*/, bool /*arg5*/, bool /*arg6*/) {
   AreaUse t(table);
   if (!t.ok()) {
-    ui::KOM3("Nie moz`na otworzyc` sl`ownika " + std::string(table) + " !");
+    ui::KOM3("Nie mox`na otworzyc` sl`ownika " + std::string(table) + " !");
     return false;
   }
   int field = text_field(t.area());

@@ -123,21 +123,21 @@ const std::vector<KeyAlternative>& key_alternatives() {
   // Alt+x is also Esc then x typed at once; terminals without Alt keys can use that.
   static const std::vector<KeyAlternative> kList = {
       {"Ctrl+Enter", "Ctrl+J", K_CTRL_ENTER},
-      {"Ctrl+Plus", "Alt+= or Alt+P", K_CTRL_PLUS},
+      {"Ctrl+Plus", "Alt+= lub Alt+P", K_CTRL_PLUS},
       {"Ctrl+Minus", "Alt+M", K_CTRL_MINUS},
-      {"Ctrl+Ins", "Alt+I or Alt+Ins", K_CTRL_INS},
+      {"Ctrl+Ins", "Alt+I lub Alt+Ins", K_CTRL_INS},
       {"Alt+Keypad+", "Alt++", K_ALT_KP_PLUS},
       {"Alt+Keypad-", "Alt+-", K_ALT_KP_MINUS},
-      {"Ctrl+PgUp", "Alt+PgUp or Ctrl+_", K_CTRL_PGUP},
-      {"Ctrl+PgDn", "Alt+PgDn or Ctrl+^", K_CTRL_PGDN},
-      {"Ctrl+Home", "Alt+Home or Ctrl+]", K_CTRL_HOME},
-      {"Ctrl+End", "Alt+End or Ctrl+W", K_CTRL_END},
-      {"Ctrl+Left", "Alt+Left or Ctrl+Z", K_CTRL_LEFT},
-      {"Ctrl+Right", "Alt+Right or Ctrl+B", K_CTRL_RIGHT},
+      {"Ctrl+PgUp", "Alt+PgUp lub Ctrl+_", K_CTRL_PGUP},
+      {"Ctrl+PgDn", "Alt+PgDn lub Ctrl+^", K_CTRL_PGDN},
+      {"Ctrl+Home", "Alt+Home lub Ctrl+]", K_CTRL_HOME},
+      {"Ctrl+End", "Alt+End lub Ctrl+W", K_CTRL_END},
+      {"Ctrl+Left", "Alt+Left lub Ctrl+Z", K_CTRL_LEFT},
+      {"Ctrl+Right", "Alt+Right lub Ctrl+B", K_CTRL_RIGHT},
       {"F1..F10", "Alt+1 .. Alt+9, Alt+0", 0},
-      {"Ctrl+F1..F10", "Alt+C, then F1..F10 or 1..9, 0", 0},
-      {"Shift+F1..F10", "Alt+S, then F1..F10 or 1..9, 0", 0},
-      {"Alt+F1..F10", "Alt+A, then F1..F10 or 1..9, 0", 0},
+      {"Ctrl+F1..F10", "Alt+C, potem F1..F10 lub 1..9, 0", 0},
+      {"Shift+F1..F10", "Alt+S, potem F1..F10 lub 1..9, 0", 0},
+      {"Alt+F1..F10", "Alt+A, potem F1..F10 lub 1..9, 0", 0},
   };
   return kList;
 }

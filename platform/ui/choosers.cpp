@@ -139,7 +139,7 @@ bool SPRAWDZ_PLIK(std::string_view name, std::string_view dir) {
   }
   std::string path = d.empty() ? t : rt::join_path(d, t);
   if (rt::file_exists(path))
-    return DECYZJA(false, "Plik " + t + " juz` istnieje.", 0, 0, {"Czy zasta`pic` plik ?"});
+    return DECYZJA(false, "Plik " + t + " jux` istnieje.", 0, 0, {"Czy zasta`pic` plik ?"});
   return true;
 }
 

@@ -254,7 +254,7 @@ bool EDYT_OPIS_FIELD(std::string_view alias_field, std::string_view title, bool 
   std::string text;
   const MemoFieldAccess& a = field_access();
   if (!a.read || !a.read(alias, field, text)) {
-    KOM3({"Nie moz`na odczytac` opisu:", std::string(alias_field)}, 0, 0, 3);
+    KOM3({"Nie mox`na odczytac` opisu:", std::string(alias_field)}, 0, 0, 3);
     return false;
   }
   MemoEditArgs args;

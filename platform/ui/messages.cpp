@@ -2,7 +2,9 @@
 #include "platform/ui/messages.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "platform/db/dblib.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -210,6 +212,112 @@ void LEGENDA(const std::vector<std::pair<int, std::string>>& pairs) {
     }
     return;
   }
+}
+
+std::string shown_path(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  while (p.rfind("./", 0) == 0 && p.size() > 2) p.erase(0, 2);
+  std::string base = db::install_dir();
+  if (!base.empty() && base != "." && base != "/") {
+    base += '/';
+    if (p.rfind(base, 0) == 0 && p.size() > base.size()) p.erase(0, base.size());
+  }
+  return p;
+}
+
+std::string fault_text(rt::Fault kind, std::string_view file) {
+  const std::string f = shown_path(file);
+  if (f.empty()) {
+    switch (kind) {
+      case rt::Fault::Damaged:
+        return "Plik danych jest uszkodzony.";
+      case rt::Fault::Missing:
+        return "Brak potrzebnego pliku lub katalogu.";
+      case rt::Fault::NoRight:
+        return "Brak uprawnien` do pliku lub katalogu danych.";
+      case rt::Fault::DiskFull:
+        return "Brak miejsca na dysku.";
+      case rt::Fault::Locked:
+        return "Plik jest ux`ywany przez inne stanowisko.";
+      case rt::Fault::BadName:
+        return "Niepoprawna nazwa pliku.";
+      case rt::Fault::NotDirectory:
+        return "W s`ciex`ce katalogu stoi plik zamiast katalogu.";
+      case rt::Fault::Other:
+        break;
+    }
+    return "Operacja na pliku nie powiodl`a sie`.";
+  }
+  switch (kind) {
+    case rt::Fault::Damaged:
+      return "Plik " + f + " jest uszkodzony.";
+    case rt::Fault::Missing:
+      return "Brak pliku lub katalogu " + f + ".";
+    case rt::Fault::NoRight:
+      return "Brak uprawnien` do zapisu lub odczytu: " + f + ".";
+    case rt::Fault::DiskFull:
+      return "Brak miejsca na dysku dla pliku " + f + ".";
+    case rt::Fault::Locked:
+      return "Plik " + f + " jest ux`ywany przez inne stanowisko.";
+    case rt::Fault::BadName:
+      return "Niepoprawna nazwa pliku: " + f + ".";
+    case rt::Fault::NotDirectory:
+      return "S`ciex`ka " + f + " prowadzi przez plik, a nie katalog.";
+    case rt::Fault::Other:
+      break;
+  }
+  return "Operacja na pliku " + f + " nie powiodl`a sie`.";
+}
+
+std::string failure_text(const std::exception& e) {
+  if (const auto* f = dynamic_cast<const rt::FileFault*>(&e))
+    return fault_text(f->kind(), f->file());
+  if (const auto* s = dynamic_cast<const std::system_error*>(&e)) {
+    // The text is "<file>: <system message>".
+    std::string what = s->what();
+    const std::string tail = ": " + s->code().message();
+    std::string file;
+    if (what.size() > tail.size() &&
+        what.compare(what.size() - tail.size(), tail.size(), tail) == 0)
+      file = rt::file_named_in(what.substr(0, what.size() - tail.size()) + ": ");
+    return fault_text(rt::fault_of_errno(s->code().value()), file);
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Brak pamie`ci operacyjnej.";
+  return "Wysta`pil` nieoczekiwany bl`a`d programu.";
+}
+
+std::vector<std::string> wrap_text(std::string_view stored, int width) {
+  std::vector<std::string> out;
+  std::string line;
+  size_t i = 0;
+  while (i < stored.size()) {
+    while (i < stored.size() && stored[i] == ' ') ++i;
+    size_t end = stored.find(' ', i);
+    if (end == std::string_view::npos) end = stored.size();
+    std::string word(stored.substr(i, end - i));
+    i = end;
+    if (word.empty()) break;
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (rt::display_len(joined) <= width || line.empty()) {
+      line = joined;
+    } else {
+      out.push_back(line);
+      line = word;
+    }
+    while (rt::display_len(line) > width) {
+      // A word wider than the line: cut it where its width runs out.
+      size_t cut = 0;
+      for (int w = 0; cut < line.size() && w < width; ++w) {
+        ++cut;
+        if (cut < line.size() && line[cut] == '`') ++cut;
+      }
+      out.push_back(line.substr(0, cut));
+      line = line.substr(cut);
+    }
+  }
+  if (!line.empty() || out.empty()) out.push_back(line);
+  return out;
 }
 
 }  // namespace ui

@@ -8,11 +8,14 @@
 // cursor, the colour set and the status line are as they were when it returns.
 #pragma once
 
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/rt/failure.h"
 
 namespace ui {
 
@@ -55,5 +58,21 @@ bool same_letter(int a, int b);
 
 // The texts of the yes/no buttons ("Tak", "Nie"), as TAKNIE and WYBOR_OP use them.
 const std::vector<std::string>& tak_nie();
+
+// ---- failures in Polish ----
+// The screen shows a failure as one Polish sentence naming the file; the technical text of
+// the lower layers (English, with errno texts and byte offsets) goes to the log instead.
+
+// A path as every message shows it: "/" between components (the program's own "\" too),
+// from the installation directory when the path lies inside it.
+std::string shown_path(std::string_view path);
+// The sentence (stored text) for a failure of that kind with that file or directory.
+std::string fault_text(rt::Fault kind, std::string_view file);
+// The sentence for an exception of the lower layers: its kind and file when it carries them
+// (rt::FileFault, std::system_error), otherwise a general one.
+std::string failure_text(const std::exception& e);
+// Lines of at most `width` screen columns from a stored text, broken between words (a word
+// longer than the width is cut).
+std::vector<std::string> wrap_text(std::string_view stored, int width);
 
 }  // namespace ui

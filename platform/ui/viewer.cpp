@@ -12,7 +12,7 @@ namespace ui {
 bool MK_VIEWER(std::string_view path) {
   std::string text;
   if (!rt::file_exists(path) || !rt::READFILE(path, text)) {
-    KOM3({"Nie moz`na odczytac` pliku:", std::string(path)}, 0, 0, 3);
+    KOM3({"Nie mox`na odczytac` pliku:", shown_path(path)}, 0, 0, 3);
     return false;
   }
   MemoEditArgs args;

@@ -221,6 +221,19 @@ TEST_F(DataDirTest, AMissingTableLaterStopsTheStartAndEmptiesNothing) {
   EXPECT_FALSE(fs::exists(d / "01" / "KASA.dbf"));
 }
 
+TEST_F(DataDirTest, AnInstallationPathThroughAFileIsExplainedInPolish) {
+  fs::path f = fs::temp_directory_path() / rt::process_unique_name("datadir_file_");
+  ASSERT_TRUE(rt::WRITEFILE(f.string(), "x"));
+  try {
+    prepare_installation((f / "dane").string(), demo_options());
+    FAIL() << "a path through a file went unnoticed";
+  } catch (const StartError& e) {
+    EXPECT_EQ(std::string(e.what()), "Nie mox`na utworzyc` katalogu instalacyjnego. S`ciex`ka " +
+                                         f.string() + "/dane prowadzi przez plik, a nie katalog.");
+  }
+  fs::remove(f);
+}
+
 TEST_F(DataDirTest, TablesWithoutTheEnterpriseListAreNeverCreatedOver) {
   fs::path d = copy_of_master();
   fs::remove(d / "PRZEDS.dbf");

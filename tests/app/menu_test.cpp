@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/datadir.h"
 #include "app/frame.h"
@@ -16,6 +17,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/enterprise.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -161,6 +163,7 @@ class WatchingLibrary : public Library {
     real._CLOSE_SET(a);
     ++closed;
   }
+  void report_set_not_opened() override { real.report_set_not_opened(); }
   bool F1_KONTRAH() override { return real.F1_KONTRAH(); }
   bool F_KONTRAH(const std::vector<rt::Value>& a) override { return real.F_KONTRAH(a); }
 };
@@ -174,6 +177,47 @@ TEST_F(SwitchTest, CounterpartyListOpensItsTenTablesAndClosesThemAgain) {
   EXPECT_EQ(lib.opened, static_cast<int>(before) + 10);
   EXPECT_EQ(lib.closed, 1);
   EXPECT_EQ(db::open_areas().size(), before);
+}
+
+// A damaged table of the set: the list is not shown, the user reads which file and why in
+// Polish, and the engine's own words go to the operations log only.
+// Gives the table file of the enterprise a first byte that no table version has.
+void damage_table(const fs::path& dir, const std::string& name) {
+  fs::path file;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (rt::UPPER(e.path().filename().string()) == name + ".DBF") file = e.path();
+  ASSERT_FALSE(file.empty()) << name;
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.put('\x7f');
+}
+
+TEST_F(SwitchTest, CounterpartyListWithADamagedTableSaysWhichAndWhy) {
+  damage_table(dir_, "DELMOTA");
+  const size_t before = db::open_areas().size();
+  screen_.vb().push_keys({K_ENTER});
+  Ktr_delmota(rt::Value(""));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // the message waited for its key
+  EXPECT_EQ(screen_.vb().exhausted(), 0);
+  EXPECT_TRUE(screen_.vb().contains("Nie można otworzyć tabel danych."));
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/DELMOTA.dbf jest uszkodzony."));
+  EXPECT_FALSE(screen_.vb().contains("dBASE"));
+  EXPECT_EQ(db::open_areas().size(), before);
+
+  db::WorkArea& log =
+      db::open_area(db::PRZEDS_PATH() + "DZIENNIK", "DZIENNIK", db::OpenMode::Shared);
+  ASSERT_GE(log.lastrec(), 1u);
+  log.go_to(log.lastrec());
+  EXPECT_EQ(log.get("kod").num(), rt::Decimal(suite::kKodAwarii));
+  EXPECT_NE(log.get("tekst").text().find("dBASE"), std::string::npos);
+}
+
+TEST_F(SwitchTest, ABranchTableThatCannotBeReadIsReportedNotLeftBlank) {
+  damage_table(dir_, "ZAKLAD");
+  screen_.vb().push_keys({K_ENTER});
+  suite::refresh_unit_names();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_.vb().contains("Nie można odczytać nazwy zakładu:"));
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/ZAKLAD.dbf jest uszkodzony."));
 }
 
 }  // namespace

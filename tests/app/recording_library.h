@@ -64,6 +64,7 @@ class RecordingLibrary : public Library {
     return open_set_result;
   }
   void _CLOSE_SET(const std::string& a) override { calls.push_back("_CLOSE_SET " + a); }
+  void report_set_not_opened() override { calls.push_back("report_set_not_opened"); }
   bool F1_KONTRAH() override {
     calls.push_back("F1_KONTRAH");
     return true;

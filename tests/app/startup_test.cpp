@@ -161,6 +161,7 @@ TEST_F(FrameTest, CounterpartyListWithoutItsTablesShowsNoBrowser) {
       "KOM4 przygotowanie danych ...",
       std::string("_OPEN_SET ") + kKtrSet + "|SSSSSSSSSS",
       "ZWIN 41",
+      "report_set_not_opened",
   };
   EXPECT_EQ(lib_.calls, expected);
   EXPECT_EQ(db::selected_number(), first_);

@@ -1,16 +1,17 @@
 // The register screen on fixture tables: its ways in, table set, layouts, orders, colours,
 // leaving and closing, with scripted keys on the virtual screen.
-#include "register_fixture.h"
-#include "platform/ui/colours.h"
-
 #include <algorithm>
+#include <filesystem>
 
 #include "app/mainmenu.h"
+#include "platform/ui/colours.h"
+#include "register_fixture.h"
 
 namespace regtest {
 namespace {
 
 using namespace term;
+namespace fs = std::filesystem;
 
 class ScreenTest : public RegisterTest {
  protected:
@@ -62,6 +63,23 @@ TEST_F(ScreenTest, MissingDocumentTypesStopTheRegisterWithTheTwoLineMessage) {
   EXPECT_TRUE(shown("Nalex`y ja` uzupel`nic` w module WARDENKA (opcja \"Dokumenty\") !"));
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_FALSE(shown("Delmotaunki - Zobowia`zania"));
+}
+
+TEST_F(ScreenTest, ADamagedTableOfTheSetIsNamedAndTheRegisterStaysClosed) {
+  standard_data();
+  db::close_all_areas();
+  fs::path delmota;
+  for (const auto& e : fs::recursive_directory_iterator(dir_))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBF") delmota = e.path();
+  ASSERT_FALSE(delmota.empty());
+  fs::resize_file(delmota, 20);  // the header breaks off
+  keys({kDismiss});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Nie mox`na otworzyc` tabel danych."));
+  EXPECT_TRUE(shown("Plik 01/DELMOTA.dbf jest uszkodzony."));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_FALSE(shown("Delmotaunki - Nalex`nos`ci"));
 }
 
 TEST_F(ScreenTest, LeavingAsksOnlyAboveQueryLevelOne) {

@@ -41,6 +41,19 @@ TEST_F(GetParamsTest, EscAndCtrlWBothSaveTheProgramAndTheSuiteSettings) {
   }
 }
 
+TEST_F(GetParamsTest, ACashPlanSymbolWithItsMinusSurvivesTheNextStart) {
+  keys({kKeyCtrlY});
+  text("-123");
+  keys({K_CTRL_W});
+  get_params();
+  EXPECT_EQ(num("dm_pl_kas"), -123);
+  set("dm_pl_kas", 0);
+  const suite::LoadResult r =
+      suite::INI_DELMOTA(var("p_przds").text(), var("p_zkld").text(), false);
+  EXPECT_TRUE(r.refused.empty());
+  EXPECT_EQ(num("dm_pl_kas"), -123);
+}
+
 TEST_F(GetParamsTest, EscRightAfterOpeningTakesWhatAnotherWorkstationSavedAndWritesItBack) {
   // Another workstation saved order 7 and a payment term of 30 since this one loaded.
   set("dm_order", 7);

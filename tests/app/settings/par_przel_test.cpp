@@ -103,7 +103,11 @@ TEST_F(ParPrzelTest, TheHeadOfficeNumberIsCheckedOnlyForTheFirstFormat) {
     int format;
     const char* typed;
     bool saved;
-  } cases[] = {{2, "1234567", false}, {2, "10500028", true}, {3, "12", true}, {1, "", true}};
+  } cases[] = {{2, "1234567", false},
+               {2, "10500028", true},
+               {3, "12", true},
+               {3, "AB123456", true},
+               {1, "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " format " + std::to_string(c.format));
     set("dm_przel_p", c.format);
@@ -117,6 +121,11 @@ TEST_F(ParPrzelTest, TheHeadOfficeNumberIsCheckedOnlyForTheFirstFormat) {
     par_przel();
     EXPECT_EQ(read_mem(dm_path()).has_value(), c.saved);
     EXPECT_EQ(rt::ALLTRIM(var("dm_przel_d").text()), c.saved ? c.typed : "");
+    // What the screen saved is what the next start loads.
+    if (!c.saved) continue;
+    set("dm_przel_d", "?");
+    suite::restore_family(suite::dm_file(var("p_przds").text(), var("p_zkld").text()), "dm_*");
+    EXPECT_EQ(var("dm_przel_d").text(), c.typed);
   }
 }
 

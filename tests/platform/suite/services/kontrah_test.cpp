@@ -1,7 +1,10 @@
 // The counterparty list driven by keys on the virtual screen, the card and the NIP forms.
-#include "platform/rt/codepage.h"
 #include "platform/suite/kontrah.h"
 
+#include <filesystem>
+
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
@@ -167,6 +170,31 @@ TEST(Nip, DisplayEuAndDigitsForms) {
     EXPECT_EQ(suite::DAJ_NIP(c.nip, false, true), c.eu) << c.nip;
     EXPECT_EQ(suite::WYCZYSCNIP(c.nip), c.digits) << c.nip;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class KontrahDamagedTest : public SuiteTest {
+ protected:
+  term::VirtualScreenScope screen_;
+};
+
+TEST_F(KontrahDamagedTest, ADamagedCounterpartyTableIsNamedWithTheReason) {
+  add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}});
+  db::close_all_areas();
+  std::filesystem::path file;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+    if (rt::UPPER(e.path().filename().string()) == "KONTRAHE.DBF") file = e.path();
+  ASSERT_FALSE(file.empty());
+  std::filesystem::resize_file(file, 10);  // the header breaks off
+  screen_.vb().push_keys({term::K_ENTER});
+  std::string skrot = "ALFA", nr;
+  EXPECT_FALSE(suite::F_KONTRAH(suite::KontrahArgs{}, skrot, nr));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_.vb().contains("Nie można otworzyć kartoteki kontrahentów !"));
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/KONTRAHE.dbf jest uszkodzony."));
 }
 
 }  // namespace

@@ -98,14 +98,22 @@ TEST_F(SettingsTest, RangesRejectWhatTheScreensWouldRefuse) {
       {"kas_tresc", 27, true},
       {"kas_margin", 99, true},
       {"dm_przel_k", "C:\\PRZELEWY\\", true},
-      {"dm_przel_k", "C:\\PRZELEWY", false},
+      // Stored with the separator the screen adds.
+      {"dm_przel_k", "C:\\PRZELEWY", true},
       {"dm_przel_k", "", true},
       // A full 60-character directory keeps its closing separator.
       {"dm_przel_k", std::string(59, 'D') + "\\", true},
       {"dm_przel_k", std::string(60, 'D') + "\\", true},
       {"dm_przel_k", std::string(61, 'D') + "\\", false},
-      {"dm_przel_d", "2026031a", false},
+      // Letters are allowed: only one file format asks for digits, and its screen checks that.
+      {"dm_przel_d", "AB123456", true},
       {"dm_przel_d", "20260315", true},
+      {"dm_przel_d", "AB1234567", false},
+      // The picture "9999" takes a minus in its first place.
+      {"dm_pl_kas", -999, true},
+      {"dm_pl_kas", 9999, true},
+      {"dm_pl_kas", -1000, false},
+      {"dm_pl_kas", 10000, false},
       {"dm_slo_1", "ABCDEFGHIJK", false},
       {"dm_dni", rt::Value(rt::Decimal::from_units(15, 1)), false},
   };
@@ -144,6 +152,51 @@ TEST_F(SettingsTest, SaveAndRestoreRoundTripPerBranch) {
   EXPECT_EQ(rt::get_var("kas_szernr").num(), rt::Decimal(33));
 }
 
+TEST_F(SettingsTest, ValuesTheScreensAcceptComeBackAtTheNextStart) {
+  rt::declare_public("p_przds", "01 ");
+  rt::declare_public("p_zkld", "01");
+  INI_DELMOTA("01 ", "01");
+  const std::pair<const char*, rt::Value> saved[] = {
+      {"dm_przel_d", rt::Value("AB123456")},  // a head-office number of the third file format
+      {"dm_pl_kas", rt::Value(-123)},         // a cash-plan symbol typed with its minus
+      {"dm_przel_k", rt::Value("/dane/przelewy/")},
+  };
+  for (const auto& [name, value] : saved) rt::set_var(name, value);
+  ASSERT_TRUE(save_dm());
+  rt::clear_all_vars();
+  LoadResult r = INI_DELMOTA("01 ", "01");
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.refused.empty());
+  for (const auto& [name, value] : saved) EXPECT_TRUE(rt::get_var(name).identical(value)) << name;
+  EXPECT_EQ(screen_.vb().exhausted(), 0);  // nothing to report
+}
+
+TEST_F(SettingsTest, RefusedSettingIsNamedToTheUser) {
+  std::string bytes, error;
+  ASSERT_TRUE(rt::encode_mem({{"dm_przelew", 9}, {"dm_dni", 30}}, &bytes, &error));
+  fs::create_directories(dir_ / "01" / "MEM");
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM" / "DM01_01.mem").string(), bytes));
+  LoadResult r = INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(r.refused, std::vector<std::string>{"dm_przelew = 9"});
+  EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(30));
+  EXPECT_EQ(screen_.vb().exhausted(), 1);
+  EXPECT_TRUE(screen_.vb().contains("dm_przelew = 9"));
+  EXPECT_TRUE(screen_.vb().contains("Obowiązują dla nich wartości domyślne."));
+  // The path is shown in one form, from the installation directory.
+  EXPECT_TRUE(screen_.vb().contains("01/MEM/DM01_01.mem"));
+}
+
+TEST_F(SettingsTest, ASaveThatCannotMakeItsDirectoryExplainsInPolish) {
+  rt::declare_public("p_przds", "01 ");
+  rt::declare_public("p_zkld", "01");
+  INI_DELMOTA("01 ", "01");
+  fs::create_directories(dir_ / "01");
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM").string(), "not a directory"));
+  std::string why;
+  EXPECT_FALSE(save_dm(&why));
+  EXPECT_EQ(why, "S`ciex`ka 01/MEM prowadzi przez plik, a nie katalog.");
+}
+
 TEST_F(SettingsTest, RestoreTakesOnlyValidValuesOfTheFamily) {
   // A file written by hand or by another program: one foreign variable, one value out of
   // range, one of the wrong type, one good value.
@@ -177,11 +230,14 @@ TEST_F(SettingsTest, DamagedFileChangesNothingAndIsReported) {
   EXPECT_NE(r.error.find("DM01_01.mem"), std::string::npos) << r.error;
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(33));
 
-  // Through INI_DELMOTA the defaults stand and the user sees a message.
+  // Through INI_DELMOTA the defaults stand and the user sees a message in Polish; the
+  // decoder's own words stay out of it.
   r = INI_DELMOTA("01 ", "01");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(14));
   EXPECT_GE(screen_.vb().exhausted(), 1);  // the message waited for a key
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/MEM/DM01_01.mem jest uszkodzony."));
+  EXPECT_FALSE(screen_.vb().contains("byte"));
 }
 
 TEST_F(SettingsTest, SuiteStartDefaultsWithoutASettingsFile) {

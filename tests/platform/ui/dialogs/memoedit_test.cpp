@@ -133,13 +133,16 @@ TEST_F(MemoTest, ViewerShowsAFileAndReportsAMissingOne) {
   std::filesystem::remove(path);
   keys({K_ENTER});
   EXPECT_FALSE(ui::MK_VIEWER(path.string()));
-  EXPECT_TRUE(shown_contains(rt::_P("Nie moz`na odczytac` pliku:")));
+  EXPECT_TRUE(shown_contains(rt::_P("Nie mox`na odczytac` pliku:")));
   expect_screen_restored();
 }
 
 TEST_F(MemoTest, KeyHelpListsTheAlternatives) {
   std::string t = ui::key_help_text();
   EXPECT_NE(t.find("Ctrl+Plus"), std::string::npos);
+  // The help is read by Polish users: no English joining words between the keys.
+  for (const char* english : {" or ", " then "}) EXPECT_EQ(t.find(english), std::string::npos) << english;
+  EXPECT_NE(t.find("Alt+C, potem F1..F10 lub 1..9, 0"), std::string::npos);
   keys({K_ESC});
   ui::KEY_HELP();
   EXPECT_TRUE(shown_contains(rt::_P("Klawisze zaste`pcze")));

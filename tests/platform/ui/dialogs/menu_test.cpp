@@ -37,7 +37,7 @@ TEST_F(MenuTest, APolishLetterTypedInEitherCaseFindsItsItem) {
   keys({static_cast<unsigned char>(rt::_P("z`")[0]), K_ENTER});
   EXPECT_EQ(ui::MENU(items), 3);
   keys({static_cast<unsigned char>(rt::_P("s`")[0])});  // a button chosen by its letter
-  EXPECT_EQ(ui::_ALERT("Co dalej ?", {"Dalej", "S`ciez`ka"}), 2);
+  EXPECT_EQ(ui::_ALERT("Co dalej ?", {"Dalej", "S`ciex`ka"}), 2);
   EXPECT_EQ(scope_.vb().keys_left(), 0u);
 }
 

@@ -1,7 +1,14 @@
 // Message boxes, questions, the legend and the status line.
-#include "dialog_fixture.h"
-#include "platform/term/keys.h"
 #include "platform/ui/messages.h"
+
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
+#include "dialog_fixture.h"
+#include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
+#include "platform/term/keys.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -154,3 +161,53 @@ TEST_F(StatLineTest, StackGivesPreviousLinesBack) {
 }
 
 }  // namespace
+
+// Failures of the lower layers read as one Polish sentence naming the file in one form of
+// path; the technical words never reach it.
+TEST(FailureText, KindAndFileMakeOnePolishSentence) {
+  db::set_install_dir("/srv/dane");
+  struct Case {
+    std::function<void()> thrower;
+    const char* expected;
+  } cases[] = {
+      {[] {
+         throw db::DbfError(
+             "/srv/dane/01/DELMOTA.dbf: this is no dBASE III table (version byte 7F)");
+       },
+       "Plik 01/DELMOTA.dbf jest uszkodzony."},
+      {[] {
+         throw db::DbfError("/srv/dane/Moje dane/WALUTY.dbf: record 8: field KURS: not a number");
+       },
+       "Plik Moje dane/WALUTY.dbf jest uszkodzony."},
+      {[] {
+         throw db::DbfBusy("/srv/dane/01/DELMOTA.dbf: the table is in use by another workstation");
+       },
+       "Plik 01/DELMOTA.dbf jest ux`ywany przez inne stanowisko."},
+      {[] { throw std::system_error(EACCES, std::generic_category(), "/srv/dane/01/DELMOTA.cdx"); },
+       "Brak uprawnien` do zapisu lub odczytu: 01/DELMOTA.cdx."},
+      {[] { throw rt::FileFault(rt::Fault::NotDirectory, "/srv/dane/01/MEM\\DM01_01.mem", "x"); },
+       "S`ciex`ka 01/MEM/DM01_01.mem prowadzi przez plik, a nie katalog."},
+      {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); },
+       "Brak miejsca na dysku."},
+      {[] { throw rt::FileFault(rt::fault_of_errno(ENOENT), "/inny/KONTRAHE.dbf", "x"); },
+       "Brak pliku lub katalogu /inny/KONTRAHE.dbf."},
+      {[] { throw std::logic_error("row 3: a field was replaced at the end of the table"); },
+       "Wysta`pil` nieoczekiwany bl`a`d programu."},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.thrower();
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(ui::failure_text(e), c.expected) << e.what();
+    }
+  }
+  db::set_install_dir("");
+}
+
+TEST(FailureText, LongSentencesWrapBetweenWordsByScreenWidth) {
+  EXPECT_EQ(ui::wrap_text("Brak uprawnien` do zapisu", 12),
+            (std::vector<std::string>{"Brak", "uprawnien` do", "zapisu"}));
+  EXPECT_EQ(ui::wrap_text("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(ui::wrap_text("", 10), std::vector<std::string>{""});
+}
