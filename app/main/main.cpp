@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   app::register_frame_procedures();
   reg::register_register_menu();
   settlement::register_procedures();
-  for (const auto& m : settlement::kMenu) app::register_menu_entry(m.etykieta, m.procedura, {m.argument});
   app::register_frame_menu();
+  for (const auto& m : settlement::kMenu) app::register_menu_entry(m.etykieta, m.procedura, {m.argument});
   app::register_settings_screens();
   std::string failure;
   try {
