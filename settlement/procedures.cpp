@@ -13,6 +13,7 @@
 #include "platform/ui/get.h"
 #include "settlement/dodaj_nowy.h"
 #include "settlement/odsetki.h"
+#include "settlement/platnosci.h"
 #include "settlement/settlement.h"
 #include "settlement/usun_delm.h"
 
@@ -45,6 +46,8 @@ void register_procedures() {
   namespace p = suite::proc;
   p::dodaj_nowy.provide([](bool nowy, bool drugi, bool kopia) { dodaj_nowy(nowy, drugi, kopia); });
   p::f_k_kont.provide([](std::string jacy, bool f8) { f_k_kont(jacy, f8); });
+  p::podl_plat.provide([](suite::proc::Check c) { podl_plat(c); });
+  p::podl_kor.provide([] { podl_kor(); });
   p::Daj_stan.provide([](rt::Date d, rt::Array& lista, bool korekty, bool relacja) {
     std::vector<suite::ZdarzenieZapl> l;
     const rt::Decimal stan = Daj_stan(d, &l, korekty, relacja);
