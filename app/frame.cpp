@@ -10,6 +10,10 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/kontrah.h"
+#include "platform/suite/procedures.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/guards.h"
 
 namespace app {
 
@@ -65,13 +69,13 @@ rt::Value _wyb_zakl() {
 rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   Library& lib = library();
   db::SelectionGuard area;
-  int box = lib.KOM4("przygotowanie danych ...");
+  ui::WaitBox box(lib.KOM4("przygotowanie danych ..."), [&lib](int h) { lib.ZWIN(h); });
   if (!lib._OPEN_SET(kKtrSet, kKtrModes)) {
-    lib.ZWIN(box);
+    box.close();
     lib.report_set_not_opened();
     return rt::Value();
   }
-  lib.ZWIN(box);
+  box.close();
   lib.F1_KONTRAH();
   std::vector<rt::Value> args(20);
   args[0] = false;
@@ -84,6 +88,45 @@ rt::Value Ktr_delmota(const rt::Value& jaki_kontr) {
   lib.F_KONTRAH(args);
   lib._CLOSE_SET("DOKUMENT");
   return rt::Value();
+}
+
+namespace {
+
+// The register's table set for the length of one operation, closed however it ends.
+class RegisterTables {
+ public:
+  RegisterTables() {
+    Library& lib = library();
+    const int box = lib.KOM4("przygotowanie danych ...");
+    open_ = lib._OPEN_SET(suite::proc::kRegisterTables, suite::proc::kRegisterModes);
+    lib.ZWIN(box);
+  }
+  ~RegisterTables() {
+    if (open_) library()._CLOSE_SET("DOKUMENT");
+  }
+  RegisterTables(const RegisterTables&) = delete;
+  RegisterTables& operator=(const RegisterTables&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace
+
+void for_chosen_counterparty(const std::function<void(const std::string&)>& run) {
+  db::SelectionGuard area;
+  RegisterTables tables;
+  if (!tables.open()) {
+    ui::KOM3({"Nie mox`na otworzyc` tabel delmotaunko`w.", "Operacja nie jest mox`liwa !"});
+    return;
+  }
+  suite::KontrahArgs args;
+  std::string skrot, nr;
+  if (!suite::F1_KONTRAH() || !suite::F_KONTRAH(args, skrot, nr)) return;
+  // The counterparty's row selected: the menu puts it back before each of its functions.
+  if (db::WorkArea* k = db::find_area("KONTRAHE")) db::select_area(k->number());
+  run(nr);
 }
 
 void register_frame_procedures() {

@@ -4,6 +4,7 @@
 // Not here: the main screen and its menu (mainmenu.h), the data directory (datadir.h).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/rt/value.h"
@@ -32,6 +33,11 @@ rt::Value _wyb_zakl();
 // The counterparty list on the ten tables of kKtrSet; `jaki_kontr` reaches the browser as it
 // came. The selected work area is kept.
 rt::Value Ktr_delmota(const rt::Value& jaki_kontr = rt::Value());
+
+// A counterparty chosen from the list on the register's tables (opened shared for the length
+// of the call), then `run` with its number while its KONTRAHE row is current. Esc in the list
+// runs nothing; a table set that cannot be opened is reported. The selected work area is kept.
+void for_chosen_counterparty(const std::function<void(const std::string&)>& run);
 
 // Registers the frame's public procedures by name ("_wyb_zakl", "Ktr_delmota", "AppSys" ...).
 void register_frame_procedures();

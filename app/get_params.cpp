@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/mainmenu.h"
 #include "app/settings_rows.h"
 #include "app/settings_screens.h"
 #include "platform/db/workarea.h"
@@ -197,25 +196,18 @@ rt::Value get_param2() {
   return rt::Value();
 }
 
-// The menu names the screens by their public names; one menu entry each.
+// The menu names the screens by their public names (app/mainmenu.cpp).
 void register_settings_screens() {
   struct Screen {
     const char* name;
     rt::Value (*fn)();
-    const char* label;
   };
   static const Screen kScreens[] = {
-      {"get_params", get_params, "Parametry programu"},
-      {"get_param2", get_param2, "Parametry dodatkowe programu"},
-      {"Par_fk", Par_fk, "Parametry przesyl`o`w"},
-      {"par_przel", par_przel, "Parametry przelewo`w"},
-      {"par_ods", par_ods, "Parametry naliczania odsetek"},
-      {"Kas_par", Kas_par, "Parametry kasy / banku"},
+      {"get_params", get_params}, {"get_param2", get_param2}, {"Par_fk", Par_fk},
+      {"par_przel", par_przel},   {"par_ods", par_ods},       {"Kas_par", Kas_par},
   };
-  for (const Screen& s : kScreens) {
+  for (const Screen& s : kScreens)
     rt::register_procedure(s.name, [fn = s.fn](std::span<rt::Value>) { return fn(); });
-    register_menu_entry(s.label, s.name);
-  }
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
-// app/mainmenu.cpp: the main screen and the menu of entry points.
+// app/mainmenu.cpp: the main screen, the table of entry points and the menu over it.
 #include "app/mainmenu.h"
 
 #include <exception>
 
 #include "app/frame.h"
+#include "app/settings_screens.h"
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
@@ -22,10 +23,7 @@ namespace app {
 
 namespace {
 
-std::vector<MenuEntry>& registry() {
-  static std::vector<MenuEntry> r;
-  return r;
-}
+constexpr int kMenuRow = 7;
 
 std::string var_text(const char* name) {
   const rt::Value* v = rt::find_var(name);
@@ -35,44 +33,145 @@ std::string var_text(const char* name) {
   return {};
 }
 
-// Runs one entry; an error inside it ends the entry with a message, never the program.
+bool shown(const MenuEntry& e) {
+  return rt::has_procedure(e.procedure);
+}
+
+// A submenu of `labels` below the main menu's top; the chosen item (1-based) or 0.
+int choose(const std::vector<std::string>& labels, const std::string& title, int& current) {
+  ui::MenuArgs m;
+  m.items = labels;
+  m.row = kMenuRow + 2;
+  m.first = current;
+  m.title = title;
+  m.help = "Enter-Wybo`r,Esc-Powro`t";
+  const int k = ui::MENU(m);
+  if (k > 0) current = k;
+  return k;
+}
+
+// A group's submenu, until Esc: each chosen entry runs and the submenu shows again.
+void run_group(const MenuRow& row) {
+  std::vector<std::string> labels;
+  for (const MenuEntry* e : row.entries) labels.push_back(e->label);
+  int current = 1;
+  for (;;) {
+    const int k = choose(labels, row.label, current);
+    if (k == 0) return;
+    run_entry(*row.entries[static_cast<size_t>(k - 1)]);
+  }
+}
+
+}  // namespace
+
+const std::vector<MenuEntry>& menu_table() {
+  using G = Group;
+  using V = rt::Value;
+  static const std::vector<MenuEntry> table = {
+      {"Parametry programu", "get_params", {}, G::kSettings},
+      {"Parametry dodatkowe programu", "get_param2", {}, G::kSettings},
+      {"Parametry przesyl`o`w", "Par_fk", {}, G::kSettings},
+      {"Parametry przelewo`w", "par_przel", {}, G::kSettings},
+      {"Parametry naliczania odsetek", "par_ods", {}, G::kSettings},
+      {"Parametry kasy / banku", "Kas_par", {}, G::kSettings},
+      {"Zmiana przedsie`biorstwa / zakl`adu", "_wyb_zakl", {}},
+      {"Kontrahenci", "Ktr_delmota", {V("")}},
+      {"Delmotaunki - Nalex`nos`ci", "Delm_ind", {V("Nal")}, G::kRegisters},
+      {"Delmotaunki - Zobowia`zania", "Delm_ind", {V("Zob")}, G::kRegisters},
+      {"Delmotaunki kontrahenta", "K_delmota", {}, G::kRegisters, true},
+      {"Usuwanie zbilansowanych - Nalex`nos`ci", "Usun_delm", {V("s")}, G::kRegisters},
+      {"Usuwanie zbilansowanych - Zobowia`zania", "Usun_delm", {V("z")}, G::kRegisters},
+      {"Zapl`aty - Nalex`nos`ci", "zaplata", {V("Nal")}, G::kPayments},
+      {"Zapl`aty - Zobowia`zania", "zaplata", {V("Zob")}, G::kPayments},
+      {"Kasy", "Kasa", {V("k")}, G::kCashBank},
+      {"Banki", "Kasa", {V("b")}, G::kCashBank},
+      {"Wydruk listy kas", "Wydr_kas", {V("k")}, G::kCashBank},
+      {"Wydruk listy banko`w", "Wydr_kas", {V("b")}, G::kCashBank},
+      {"Przelewy", "g__przel", {V(false)}, G::kTransfers},
+      {"Przelewy - podzielona pl`atnos`c`", "g__przel", {V(true)}, G::kTransfers},
+      {"Wezwania do zapl`aty - Nalex`nos`ci", "g__wezw", {V("s")}, G::kTransfers},
+      {"Wezwania do zapl`aty - Zobowia`zania", "g__wezw", {V("z")}, G::kTransfers},
+      {"Wezwania z delmotaunko`w - Nalex`nos`ci", "g_wezwanie", {V("s")}, G::kTransfers},
+      {"Wezwania z delmotaunko`w - Zobowia`zania", "g_wezwanie", {V("z")}, G::kTransfers},
+      {"Wezwanie pojedyncze", "r_wezwanie", {}, G::kTransfers},
+      {"Wzory wydruko`w", "Wzor_Druk", {}, G::kTransfers},
+      {"Kompensaty", "kompensaty", {}, G::kPayments},
+      {"Zestawienia delmotaunko`w", "g_delmota", {}, G::kReports},
+      {"Zestawienia pl`atnos`ci", "g_platnosc", {}, G::kReports},
+      {"Bilans delmotaunko`w", "Bilans", {}, G::kReports},
+      {"Klawisze zaste`pcze", "KEY_HELP", {}},
+  };
+  return table;
+}
+
+const char* group_label(Group g) {
+  switch (g) {
+    case Group::kSettings:
+      return "Parametry";
+    case Group::kRegisters:
+      return "Delmotaunki";
+    case Group::kPayments:
+      return "Zapl`aty i kompensaty";
+    case Group::kCashBank:
+      return "Kasy i banki";
+    case Group::kTransfers:
+      return "Przelewy i wezwania";
+    case Group::kReports:
+      return "Zestawienia";
+    case Group::kNone:
+      break;
+  }
+  return "";
+}
+
+std::vector<MenuRow> menu_rows() {
+  std::vector<MenuRow> rows;
+  std::vector<Group> placed;
+  for (const MenuEntry& e : menu_table()) {
+    if (!shown(e)) continue;
+    if (e.group == Group::kNone) {
+      rows.push_back({e.label, &e, {}});
+      continue;
+    }
+    // A group stands where its first shown entry would, and gathers the rest of its entries.
+    size_t i = 0;
+    while (i < placed.size() && placed[i] != e.group) ++i;
+    if (i == placed.size()) {
+      placed.push_back(e.group);
+      rows.push_back({group_label(e.group), nullptr, {}});
+      rows.back().entries.push_back(&e);
+      continue;
+    }
+    for (MenuRow& r : rows)
+      if (!r.entry && r.label == group_label(e.group)) r.entries.push_back(&e);
+  }
+  return rows;
+}
+
 void run_entry(const MenuEntry& e) {
-  std::vector<rt::Value> args = e.args;
   try {
+    if (e.for_counterparty) {
+      for_chosen_counterparty([&e](const std::string& kontrahent) {
+        std::vector<rt::Value> args{rt::Value(kontrahent)};
+        args.insert(args.end(), e.args.begin(), e.args.end());
+        rt::call_procedure(e.procedure, args);
+      });
+      return;
+    }
+    std::vector<rt::Value> args = e.args;
     rt::call_procedure(e.procedure, args);
   } catch (const std::exception& ex) {
     suite::report_failure("Operacja zakon`czyl`a sie` bl`e`dem:", ex);
   }
 }
 
-}  // namespace
-
-void register_menu_entry(std::string label, std::string procedure, std::vector<rt::Value> args) {
-  for (auto& e : registry())
-    if (e.label == label) {
-      e = {std::move(label), std::move(procedure), std::move(args)};
-      return;
-    }
-  registry().push_back({std::move(label), std::move(procedure), std::move(args)});
-}
-
-void reset_menu_entries() { registry().clear(); }
-
-std::vector<MenuEntry> menu_entries() {
-  std::vector<MenuEntry> out;
-  for (const auto& e : registry())
-    if (rt::has_procedure(e.procedure)) out.push_back(e);
-  return out;
-}
-
-void register_frame_menu() {
+void register_procedures() {
+  register_frame_procedures();
+  register_settings_screens();
   rt::register_procedure("KEY_HELP", [](std::span<rt::Value>) {
     ui::KEY_HELP();
     return rt::Value();
   });
-  register_menu_entry("Zmiana przedsie`biorstwa / zakl`adu", "_wyb_zakl");
-  register_menu_entry("Kontrahenci", "Ktr_delmota", {rt::Value("")});
-  register_menu_entry("Klawisze zaste`pcze", "KEY_HELP");
 }
 
 rt::Value FORMATKA() {
@@ -101,11 +200,11 @@ void FEKRAN(const std::string& /*id*/, const rt::Value& block) {
   int current = 1;
   for (;;) {
     if (block.is_block()) block.eval();
-    std::vector<MenuEntry> entries = menu_entries();
+    const std::vector<MenuRow> rows = menu_rows();
     ui::MenuArgs m;
-    for (const auto& e : entries) m.items.push_back(e.label);
+    for (const MenuRow& r : rows) m.items.push_back(r.entry ? r.label : r.label + " ...");
     m.items.push_back(kLeaveLabel);
-    m.row = 7;
+    m.row = kMenuRow;
     m.first = current;
     m.title = "Menu gl`o`wne";
     m.help = "Enter-Wybo`r,Esc-Koniec pracy";
@@ -115,7 +214,11 @@ void FEKRAN(const std::string& /*id*/, const rt::Value& block) {
       continue;
     }
     current = k;
-    run_entry(entries[static_cast<size_t>(k - 1)]);
+    const MenuRow& row = rows[static_cast<size_t>(k - 1)];
+    if (row.entry)
+      run_entry(*row.entry);
+    else
+      run_group(row);
   }
 }
 

@@ -43,7 +43,7 @@ bool podp_num(std::string& numerek);
 // minimum, sets `co` to it and answers false.
 bool Max_szer(rt::Value& co, int szer);
 
-// Registers the six screens by name (rt::register_procedure) and adds their menu entries.
+// Registers the six screens by name (rt::register_procedure); the menu table names them.
 void register_settings_screens();
 
 }  // namespace app

@@ -11,7 +11,6 @@
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
-#include "register/hooks.h"
 #include "register/register.h"
 #include "register/screen.h"
 
@@ -67,7 +66,7 @@ void RegisterScreen::edit_entry() {
   if (p_query_ > 1 && !ui::DECYZJA(true, "Czy zmienic` dane w delmotaunkach ?")) return;
   {
     EntryDirection dir(delm_->get("oper_kier").text());
-    call(proc::kDodajNowy, {false, active_ == b2_.get()});
+    proc::dodaj_nowy(false, active_ == b2_.get(), false);
     restore_relation(wynik1_ < 6);
   }
   write_help();
@@ -103,10 +102,7 @@ void RegisterScreen::add_entry(bool copy) {
       return;
     }
   }
-  if (copy)
-    call(proc::kDodajNowy, {true, lower, true});
-  else
-    call(proc::kDodajNowy, {true, lower});
+  proc::dodaj_nowy(true, lower, copy);
   restore_relation(active_ == b1_.get());
   write_help();
   ui::AFTER(*active_);
@@ -153,7 +149,7 @@ void RegisterScreen::memo_counterparty() {
 void RegisterScreen::memo_entry() {
   if (delm_->eof()) return;
   if (is_note_symbol(delm_->get("dokument").text())) {
-    if (bound(proc::kViewNote)) call(proc::kViewNote);
+    if (proc::View_note.bound()) proc::View_note();
     return;
   }
   if (!note_check()) return;
@@ -171,13 +167,11 @@ void RegisterScreen::payments() {
   {
     EntryDirection dir(delm_->get("oper_kier").text());
     if (suite::CZY_KOMPENSATA()) {
-      if (bound(proc::kWyswKomp)) call(proc::kWyswKomp);
+      if (proc::wysw_komp.bound()) proc::wysw_komp();
     } else {
       const rt::ArrayRef noty = noty_;
       const std::string desc = do_noty_;
-      call(proc::kPodlPlat, {rt::Value::block([noty, desc](std::span<rt::Value>) {
-             return rt::Value(Czy_w_nocie(*noty, desc, true));
-           })});
+      proc::podl_plat([noty, desc] { return Czy_w_nocie(*noty, desc, true); });
     }
   }
   ui::AFTER(*active_);
@@ -189,7 +183,7 @@ void RegisterScreen::payments() {
 void RegisterScreen::recompute() {
   if (delm_->eof()) return;
   const uint32_t rec = delm_->recno();
-  call(proc::kOblDoZapl);
+  proc::obl_do_zapl();
   delm_->go_to(rec);
   if (delm_->deleted()) delm_->skip(0);
   ui::AFTER(*active_);
@@ -200,11 +194,11 @@ void RegisterScreen::f2_entry() {
   const std::string symbol = delm_->get("dokument").text();
   if (is_interest_symbol(symbol)) {
     // The entry's own direction, not the search direction of a register of both.
-    if (bound(proc::kPodlOdsetki)) call(proc::kPodlOdsetki, {true, delm_->get("oper_kier").text()});
+    if (proc::PODL_ODSETKI.bound()) proc::PODL_ODSETKI(true, delm_->get("oper_kier").text());
   } else if (is_note_symbol(symbol)) {
-    if (bound(proc::kViewNote)) call(proc::kViewNote);
-  } else if (bound(proc::kPodlKor)) {
-    call(proc::kPodlKor);
+    if (proc::View_note.bound()) proc::View_note();
+  } else if (proc::podl_kor.bound()) {
+    proc::podl_kor();
   }
   write_help();
 }

@@ -1,115 +1,184 @@
-// register/layout.cpp: the register's title, key help, order table and labels.
+// register/layout.cpp: the register's title, key table, order table and labels.
 #include "register/layout.h"
 
 #include <initializer_list>
 
 #include "platform/rt/text.h"
-#include "register/hooks.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "platform/ui/menu.h"
 
 namespace reg {
+
+namespace proc = suite::proc;
 namespace {
 
-// One piece of a help text and the procedure it needs (nullptr: always offered).
-struct Piece {
-  std::string text;
-  const char* needs = nullptr;
-  const char* needs2 = nullptr;  // a second procedure the key also needs
-};
-
-std::string join(const KeyHelpArgs& a, std::initializer_list<Piece> pieces) {
-  std::string out;
-  for (const Piece& p : pieces) {
-    if (p.needs && !(a.bound && a.bound(p.needs))) continue;
-    if (p.needs2 && !(a.bound && a.bound(p.needs2))) continue;
-    out += p.text;
-  }
-  return out;
-}
+using term::K_ALT_F7;
+using term::K_ALT_F8;
 
 const char* const kAltF8 = "Alt+F8-Wyliczenie kwoty \"do zapl`aty\"";
 const char* const kCopy = "Ctrl+Ins-Tworzenie dokumentu na podstawie biex`a`cego dokumentu,";
 const char* const kStatus = "Alt+F7-Zmiana statusu wyswietlania dok.,";
+const char* const kColours = "Ctrl+K-Opis koloro`w,";
+const char* const kDirections = "F10-Nalex`nos`ci/Zobowia`zania,";
 
-// F7 is offered when either of its two functions is there.
-bool f7_bound(const KeyHelpArgs& a) {
-  return a.bound && (a.bound(proc::kTworzOdsetki) || a.bound(proc::kTworzNoty));
+constexpr ui::KeyModes kDocs = ui::in_modes({kModeDocuments});
+constexpr ui::KeyModes kLower = ui::in_modes({kModeLower});
+constexpr ui::KeyModes kKontr = ui::in_modes({kModeCounterparties});
+constexpr ui::KeyModes kEntry = kDocs | kLower;  // an entry browse, not in the note mode
+constexpr ui::KeyModes kNoteEntry = ui::in_modes({kModeNoteDocuments, kModeNoteLower});
+constexpr ui::KeyModes kNoteKontr = ui::in_modes({kModeNoteCounterparties});
+constexpr ui::KeyModes kNote = kNoteEntry | kNoteKontr;
+constexpr ui::KeyModes kAll = kEntry | kKontr | kNote;
+
+// Marking for a note is offered only when the note can also be issued.
+const std::vector<std::string> kNotes = {proc::kSaOdsetki, proc::kOstDokNoty, proc::kDajStan,
+                                         proc::kTworzNoty};
+// F2 in an entry browse opens the view of the entry's kind; it acts when one of them is there.
+const std::vector<std::string> kEntryViews = {proc::kPodlKor, proc::kPodlOdsetki, proc::kViewNote};
+
+bool leaving_key(int key) {
+  return key == term::K_ESC || key == term::K_CTRL_W || ui::K_CLOSE(key);
+}
+bool typed_key(int key) {
+  return (key >= 32 && key <= 255) || key == term::K_BS || key == term::K_F10;
 }
 
-bool notes_bound(const KeyHelpArgs& a) {
-  return a.bound && a.bound(proc::kSaOdsetki) && a.bound(proc::kOstDokNoty) &&
-         a.bound(proc::kDajStan) && a.bound(proc::kTworzNoty);
+// Adds rows to the table for one run; each row's handler runs its operation.
+class Builder {
+ public:
+  Builder(ui::KeyTable& t, KeyAction act) : t_(t), act_(std::move(act)) {}
+  Builder& row(std::vector<int> keys, ui::KeyModes modes, Op op, std::string help = {},
+               std::vector<std::string> needs = {}, std::vector<std::string> needs_any = {}) {
+    return add({}, std::move(keys), modes, op, std::move(help), std::move(needs),
+               std::move(needs_any));
+  }
+  // A row for a family of keys (the leaving keys, the typed characters) and listed keys.
+  Builder& family(std::function<bool(int)> family, ui::KeyModes modes, Op op, std::string help = {},
+                  std::vector<std::string> needs = {}, std::vector<int> keys = {}) {
+    return add(std::move(family), std::move(keys), modes, op, std::move(help), std::move(needs),
+               {});
+  }
+  Builder& end_text(ui::KeyModes modes) {
+    t_.end_text(modes);
+    return *this;
+  }
+
+ private:
+  Builder& add(std::function<bool(int)> family, std::vector<int> keys, ui::KeyModes modes, Op op,
+               std::string help, std::vector<std::string> needs,
+               std::vector<std::string> needs_any) {
+    ui::KeyRow r;
+    r.keys = std::move(keys);
+    r.family = std::move(family);
+    r.modes = modes;
+    r.needs = std::move(needs);
+    r.needs_any = std::move(needs_any);
+    r.help = std::move(help);
+    r.handler = [act = act_, op](int key) { act(op, key); };
+    t_.add(std::move(r));
+    return *this;
+  }
+
+  ui::KeyTable& t_;
+  KeyAction act_;
+};
+
+// The rows go in the order the help lines show them. A key with a different help or
+// operation in another browse has a row per browse; no two rows of one mode take the same
+// key, except the typed search at the end, which takes what the others leave.
+
+// The counterparty list's keys, the same in every mode of the screen.
+void counterparty_rows(Builder& b, const KeyTableArgs& a) {
+  b.row({term::K_TAB}, kKontr, Op::Tab, "Tab-Przel`,")
+      .row({term::K_F2}, kKontr, Op::CounterpartyData, "F2-Dane kontrahenta,")
+      .row({term::K_F2}, kNoteKontr, Op::CounterpartyData)
+      .row({term::K_F3}, kKontr | kNote, Op::Selection, "F3-Selekcja,")
+      .row({term::K_F9}, kKontr, Op::OrderMenu, "F9-Kolej,")
+      .family(leaving_key, kKontr, Op::Leave, "Esc/Ctrl_W-Koniec");
+  if (a.colours) b.row({term::K_CTRL_K}, kKontr, Op::Legend, ",Ctrl+K-Opis koloro`w");
+  b.row({term::K_CTRL_Q}, kKontr, Op::BlockText, ",Ctrl+Q-Opis statusu kontrahenta")
+      .row({term::K_CTRL_Q}, kNoteKontr, Op::BlockText);
 }
 
-void ordinary_help(const KeyHelpArgs& a, KeyHelp& h, const std::string& k, const std::string& f) {
-  const std::string f7 = f7_bound(a) ? "F7-Odsetki," : "";
-  h.documents = {join(a, {{"F8-Pl`atnos`ci,", proc::kPodlPlat},
-                          {"F2-Korekty,", proc::kPodlKor},
-                          {"F3-Selekcja dokumento`w,"},
-                          {"F6-Wydruk wezwan`,", proc::kDrukPrzel},
-                          {f7},
-                          {"Ins-Dodanie,", proc::kDodajNowy},
-                          {"Del-Usuwanie,"},
-                          {"Enter/F4-Edycja,", proc::kDodajNowy},
-                          {"F9-Kolejnos`c`,"},
-                          {kCopy, proc::kDodajNowy},
-                          {"Ctrl+F8-Wydruk dokumentu kompensaty,", proc::kDrukKomp},
-                          {kStatus},
-                          {k},
-                          {f},
-                          {std::string(kAltF8) + ",", proc::kOblDoZapl},
-                          {"Esc/Ctrl_W-Koniec"}})};
-  const std::string plus = notes_bound(a) ? "Plus-Zaznacz/odznacz dokument," : "";
-  h.lower = {join(a, {{"Tab-Przel`a`czanie,"},
-                      {"F8-Pl`atnos`ci,", proc::kPodlPlat},
-                      {"F2-Korekty,", proc::kPodlKor},
-                      {"F3-Selekcja dokumento`w,"},
-                      {"F6-Wezwania,", proc::kDrukPrzel},
-                      {f7},
-                      {"Ins-Dodanie,", proc::kDodajNowy},
-                      {"Del-Usuwanie,"},
-                      {"Enter/F4-Edycja,", proc::kDodajNowy},
-                      {kCopy, proc::kDodajNowy},
-                      {plus},
-                      {"Ctrl+F8-Wydruk dokumentu kompensaty,", proc::kDrukKomp},
-                      {kStatus},
-                      {k},
-                      {"F9-Kolejnos`c`, "},
-                      {f},
-                      {std::string(kAltF8) + ",", proc::kOblDoZapl},
-                      {"Esc-Koniec"}})};
+// The ordinary register and the register of one counterparty: one text per help.
+void ordinary_rows(Builder& b, const KeyTableArgs& a) {
+  // The browses where "+" marks for the interest note (Ctrl+F7 also works in the counterparty
+  // list of a register of one counterparty).
+  const ui::KeyModes note_place = a.one_counterparty ? kEntry : kLower;
+  const ui::KeyModes note_place_on =
+      a.one_counterparty ? kNoteEntry : ui::in_modes({kModeNoteLower});
+  b.row({term::K_TAB}, kLower, Op::Tab, "Tab-Przel`a`czanie,");
+  counterparty_rows(b, a);
+  b.row({term::K_F8}, kEntry, Op::Payments, "F8-Pl`atnos`ci,", {proc::kPodlPlat})
+      .row({term::K_F2}, kEntry, Op::EntryF2, "F2-Korekty,", {}, kEntryViews)
+      .row({term::K_F3}, kEntry, Op::Selection, "F3-Selekcja dokumento`w,")
+      .row({term::K_F6}, kDocs, Op::PrintDemands, "F6-Wydruk wezwan`,", {proc::kDrukPrzel})
+      .row({term::K_F6}, kLower, Op::PrintDemands, "F6-Wezwania,", {proc::kDrukPrzel})
+      .row({'+'}, note_place_on, Op::NoteMark, "+ -Zaznacz,", kNotes)
+      .family(leaving_key, kNote, Op::NoteWindow, "Esc/Ctrl_W/Ctrl_F7-Powro`t", {proc::kTworzNoty},
+              {term::ctrl_fkey(7)})
+      .row({term::K_F7}, kEntry, Op::InterestMenu, "F7-Odsetki,", {},
+           {proc::kTworzOdsetki, proc::kTworzNoty})
+      .row({term::K_INS}, kEntry, Op::Add, "Ins-Dodanie,", {proc::kDodajNowy})
+      .row({term::K_DEL}, kEntry, Op::Delete, "Del-Usuwanie,")
+      .row({term::K_ENTER, term::K_F4}, kEntry, Op::Edit, "Enter/F4-Edycja,", {proc::kDodajNowy})
+      .row({term::K_F9}, kDocs, Op::OrderMenu, "F9-Kolejnos`c`,")
+      .row({term::K_CTRL_INS}, kEntry, Op::AddCopy, kCopy, {proc::kDodajNowy})
+      .row({'+'}, kLower, Op::NoteMark, "Plus-Zaznacz/odznacz dokument,", kNotes)
+      .row({'+'}, note_place & ~kLower, Op::NoteMark, "", kNotes)
+      .row({term::ctrl_fkey(8)}, kEntry, Op::PrintOffset, "Ctrl+F8-Wydruk dokumentu kompensaty,",
+           {proc::kDrukKomp})
+      .row({K_ALT_F7}, kEntry, Op::Status, kStatus);
+  if (a.colours) b.row({term::K_CTRL_K}, kEntry, Op::Legend, kColours);
+  b.row({term::K_F9}, kLower, Op::OrderLower, "F9-Kolejnos`c`, ");
+  if (a.both_directions) b.row({term::K_F10}, kEntry, Op::Direction, kDirections);
+  b.row({K_ALT_F8}, kEntry, Op::Recompute, std::string(kAltF8) + ",", {proc::kOblDoZapl})
+      .family(leaving_key, kDocs, Op::Leave, "Esc/Ctrl_W-Koniec")
+      .family(leaving_key, kLower, Op::Leave, "Esc-Koniec")
+      .row({term::ctrl_fkey(7)}, a.one_counterparty ? kEntry | kKontr : kLower, Op::NoteWindow, "",
+           {proc::kTworzNoty});
 }
 
-void demand_help(const KeyHelpArgs& a, KeyHelp& h, const std::string& k, const std::string& f) {
-  h.documents = {join(a, {{"F8-Pl`atnos`ci,", proc::kPodlPlat},
-                          {"F2-Korekty,", proc::kPodlKor},
-                          {"F3-Selekcja"},
-                          {",F6/F7-Wydruk wezwania", proc::kDrukPrzel}}),
-                 "Plus-Zaznaczanie/Odznaczanie, Ctrl+Plus-Zaznacz wszystkie od",
-                 "Ctrl+Minus-Odznacz wszystkie",
-                 join(a, {{kStatus},
-                          {k},
-                          {"F9-Kolejnos`c` "},
-                          {f},
-                          {kAltF8, proc::kOblDoZapl},
-                          {",Esc/Ctrl_W-Koniec"}})};
-  h.lower = {join(a, {{"Tab-Przel`a`czanie, "},
-                      {"F8-Pl`atnos`ci,", proc::kPodlPlat},
-                      {"F2-Korekty,", proc::kPodlKor},
-                      {"F3-Selekcja"}}),
-             join(a, {{"F6/F7-Wezwania(jedno/wszystkie),", proc::kDrukPrzel},
-                      {"F9-Kolejnos`c`, "},
-                      {f}}),
-             "Plus-Zaznacz/odznacz dokument",
-             join(a, {{kStatus},
-                      {k},
-                      {std::string(kAltF8) + ",", proc::kOblDoZapl},
-                      {"Esc/Ctrl_W-Koniec"}})};
+// The demand-marking mode: each entry browse's help is a list of four texts.
+void demand_rows(Builder& b, const KeyTableArgs& a) {
+  b.row({term::K_TAB}, kLower, Op::Tab, "Tab-Przel`a`czanie, ");
+  counterparty_rows(b, a);
+  b.row({term::K_F8}, kEntry, Op::Payments, "F8-Pl`atnos`ci,", {proc::kPodlPlat})
+      .row({term::K_F2}, kEntry, Op::EntryF2, "F2-Korekty,", {}, kEntryViews)
+      .row({term::K_F3}, kEntry, Op::Selection, "F3-Selekcja")
+      .row({term::K_F6, term::K_F7}, kDocs, Op::PrintDemands, ",F6/F7-Wydruk wezwania",
+           {proc::kDrukPrzel})
+      .end_text(kEntry)
+      .row({term::K_F6, term::K_F7}, kLower, Op::PrintDemands, "F6/F7-Wezwania(jedno/wszystkie),",
+           {proc::kDrukPrzel})
+      .row({term::K_F9}, kLower, Op::OrderLower, "F9-Kolejnos`c`, ");
+  if (a.both_directions) b.row({term::K_F10}, kLower, Op::Direction, kDirections);
+  b.row({'+'}, kDocs, Op::DemandToggle, "Plus-Zaznaczanie/Odznaczanie, ")
+      .row({term::K_CTRL_PLUS}, kDocs, Op::DemandAll, "Ctrl+Plus-Zaznacz wszystkie od")
+      .end_text(kEntry)
+      .row({term::K_CTRL_MINUS}, kDocs, Op::DemandClear, "Ctrl+Minus-Odznacz wszystkie")
+      .row({'+'}, kLower, Op::DemandToggle, "Plus-Zaznacz/odznacz dokument")
+      .end_text(kEntry)
+      .row({term::ctrl_fkey(8)}, kEntry, Op::PrintOffset, "", {proc::kDrukKomp})
+      .row({K_ALT_F7}, kEntry, Op::Status, kStatus);
+  if (a.colours) b.row({term::K_CTRL_K}, kEntry, Op::Legend, kColours);
+  b.row({term::K_F9}, kDocs, Op::OrderMenu, "F9-Kolejnos`c` ");
+  if (a.both_directions) b.row({term::K_F10}, kDocs, Op::Direction, kDirections);
+  b.row({K_ALT_F8}, kDocs, Op::Recompute, kAltF8, {proc::kOblDoZapl})
+      .row({K_ALT_F8}, kLower, Op::Recompute, std::string(kAltF8) + ",", {proc::kOblDoZapl})
+      .family(leaving_key, kDocs, Op::Leave, ",Esc/Ctrl_W-Koniec")
+      .family(leaving_key, kLower, Op::Leave, "Esc/Ctrl_W-Koniec")
+      .row({term::K_CTRL_PLUS}, kLower | kKontr, Op::DemandAll)
+      .row({term::K_CTRL_MINUS}, kLower | kKontr, Op::DemandClear)
+      .row({term::ctrl_fkey(7)}, kLower, Op::NoteWindow, "", {proc::kTworzNoty});
 }
 
 const OrderRow kOrders[] = {
     {"  1 -     Daty dokumentu      ", "Data dok. (RRRRMMDD)", 3, 5, 0, heading::kDataDok},
     {"  2 - Symbolu i nr dokumentu  ", "Symbol i nr dok.", 1, 2, 0, heading::kSymbol},
-    {"  3 -     Daty pl`atnos`ci      ", "Data pl`atnos`ci (RRRRMMDD)", 4, 4, 0, heading::kDataPlat},
+    {"  3 -     Daty pl`atnos`ci      ", "Data pl`atnos`ci (RRRRMMDD)", 4, 4, 0,
+     heading::kDataPlat},
     {"  4 - Dokumentu kasy/banku     ", "Symb. i nr dok.(kasa/bank)", 6, 6, 0, ""},
     {"  5 -      Daty wpl`ywu        ", "Data wpl`ywu (RRRRMMDD)", 8, 8, 0, heading::kDataWpl},
     {"  6 -   Skro`tu kontrahenta   ", "Skro`t kontr.", 0, 0, 2, heading::kSkrot},
@@ -130,62 +199,93 @@ std::string register_title(const TitleArgs& a) {
     t = std::string(18, '\xFF') + word;
   else
     t = "Delmotaunki - " + word;
-  if (a.one_counterparty)
-    t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
+  if (a.one_counterparty) t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
   if (!a.data.empty()) t += ". Przeterminowane. Pl`atnos`c` przed " + rt::DTOC(a.data);
   return t;
 }
 
-KeyHelp register_key_help(const KeyHelpArgs& a) {
-  KeyHelp h;
-  const std::string k = a.colours ? "Ctrl+K-Opis koloro`w," : "";
-  const std::string f = a.both_directions ? "F10-Nalex`nos`ci/Zobowia`zania," : "";
+ui::KeyTable register_key_table(const KeyTableArgs& a, KeyAction act,
+                                ui::KeyTable::Registered registered) {
+  ui::KeyTable t = registered ? ui::KeyTable(std::move(registered)) : ui::KeyTable();
+  Builder b(t, std::move(act));
+  // The column keys come first: no mode gives them another meaning.
+  b.row({term::K_LEFT}, kAll, Op::Left)
+      .row({term::K_RIGHT}, kAll, Op::Right)
+      .row({term::K_HOME}, kAll, Op::Home)
+      .row({term::K_END}, kAll, Op::End);
   if (a.demand)
-    demand_help(a, h, k, f);
+    demand_rows(b, a);
   else
-    ordinary_help(a, h, k, f);
-  std::string kontr = "Tab-Przel`,F2-Dane kontrahenta,F3-Selekcja,F9-Kolej,Esc/Ctrl_W-Koniec";
-  if (a.colours) kontr += ",Ctrl+K-Opis koloro`w";
-  kontr += ",Ctrl+Q-Opis statusu kontrahenta";
-  h.counterparties = {kontr};
-  h.note_mode = {"F3-Selekcja,+ -Zaznacz,Esc/Ctrl_W/Ctrl_F7-Powro`t"};
-  return h;
+    ordinary_rows(b, a);
+  // Keys live everywhere without a place in any help; the typed search takes what is left.
+  b.row({term::K_CTRL_F5}, kKontr | kNoteKontr, Op::MemoCounterparty)
+      .row({term::K_CTRL_F5}, kEntry, Op::MemoEntry)
+      .row({K_ALT_F7}, kKontr | kNote, Op::Status)
+      .row({term::K_F9}, ui::in_modes({kModeNoteLower}), Op::OrderLower)
+      .row({term::K_F9}, ui::in_modes({kModeNoteDocuments}) | kNoteKontr, Op::OrderMenu);
+  if (a.colours) b.row({term::K_CTRL_K}, kNote, Op::Legend);
+  if (a.both_directions) b.row({term::K_F10}, kKontr | kNote, Op::Direction);
+  b.row({term::K_CTRL_F3}, kAll, Op::ColumnSearch).family(typed_key, kAll, Op::TypedSearch);
+  return t;
+}
+
+KeyHelp register_key_help(const ui::KeyTable& keys, bool one_counterparty) {
+  return {keys.help(kModeDocuments), keys.help(kModeLower), keys.help(kModeCounterparties),
+          keys.help(one_counterparty ? kModeNoteDocuments : kModeNoteLower)};
 }
 
 std::string direction_label(std::string_view oper_kier) {
   return oper_kier == "z" ? "[  Szukanie wg. Zobowia`zan`  ]" : "[  Szukanie wg. Nalex`nos`ci  ]";
 }
 
-const OrderRow& order_row(int n) { return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1]; }
+const OrderRow& order_row(int n) {
+  return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1];
+}
 
 int lower_order(int n) {
   switch (n) {
-    case 1: return 5;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 6;
-    default: return 8;
+    case 1:
+      return 5;
+    case 2:
+      return 2;
+    case 3:
+      return 4;
+    case 4:
+      return 6;
+    default:
+      return 8;
   }
 }
 
 int lower_item(int delm_order) {
   switch (delm_order) {
-    case 5: return 1;
-    case 2: return 2;
-    case 6: return 4;
-    case 8: return 5;
-    default: return 3;
+    case 5:
+      return 1;
+    case 2:
+      return 2;
+    case 6:
+      return 4;
+    case 8:
+      return 5;
+    default:
+      return 3;
   }
 }
 
 std::string lower_caption(int delm_order) {
   switch (delm_order) {
-    case 5: return order_row(1).caption;
-    case 2: return order_row(2).caption;
-    case 4: return order_row(3).caption;
-    case 6: return order_row(4).caption;
-    case 8: return order_row(5).caption;
-    default: return "";
+    case 5:
+      return order_row(1).caption;
+    case 2:
+      return order_row(2).caption;
+    case 4:
+      return order_row(3).caption;
+    case 6:
+      return order_row(4).caption;
+    case 8:
+      return order_row(5).caption;
+    default:
+      return "";
   }
 }
 

@@ -1,6 +1,6 @@
-// register/layout.h: the texts the register builds once when it opens: its title, the key
-// help of its three browses and of the note-marking mode, the order table with menu items
-// and captions, and the search-direction labels.
+// register/layout.h: what the register builds once when it opens: its title, its key table
+// (which gives the key help of its three browses and of the note-marking mode), the order
+// table with menu items and captions, and the search-direction labels.
 // Not here: the browses and their columns (screen.h), the filter texts (filters.h).
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rt/date.h"
+#include "platform/ui/keytable.h"
 
 namespace reg {
 
@@ -22,19 +23,74 @@ struct TitleArgs {
 };
 std::string register_title(const TitleArgs& a);
 
-// Key help: each help is a list of texts shown as one line (one text outside the
-// demand-marking mode).
+// The register's key table: one table (keys, modes, procedures needed, help, operation)
+// that drives both the dispatch of a key and the key help of every browse and mode.
+//
+// The modes of the table: which browse holds the cursor, outside and inside the
+// interest-note marking mode.
+enum KeyMode : int {
+  kModeDocuments,
+  kModeLower,
+  kModeCounterparties,
+  kModeNoteDocuments,
+  kModeNoteLower,
+  kModeNoteCounterparties,
+};
+// What a key does; the screen runs the operation.
+enum class Op {
+  Left,
+  Right,
+  Home,
+  End,
+  CounterpartyData,
+  BlockText,
+  Legend,
+  Status,
+  Selection,
+  Edit,
+  MemoCounterparty,
+  MemoEntry,
+  OrderLower,
+  OrderMenu,
+  PrintOffset,
+  Payments,
+  Recompute,
+  EntryF2,
+  NoteMark,
+  DemandToggle,
+  DemandAll,
+  DemandClear,
+  NoteWindow,
+  InterestMenu,
+  PrintDemands,
+  Add,
+  AddCopy,
+  Delete,
+  Leave,
+  Tab,
+  ColumnSearch,
+  Direction,
+  TypedSearch,
+};
+// The settings of one run that decide which rows the table has.
+struct KeyTableArgs {
+  bool demand = false;
+  bool colours = false;  // dm_kolory is 1
+  bool both_directions = false;
+  bool one_counterparty = false;
+};
+using KeyAction = std::function<void(Op op, int key)>;
+// Procedures are looked up in the runtime's registry unless `registered` is given.
+ui::KeyTable register_key_table(const KeyTableArgs& a, KeyAction act,
+                                ui::KeyTable::Registered registered = {});
+
+// The key help of the three browses and of the note-marking mode, taken from the table
+// once when the screen opens. Each help is a list of texts shown as one line (one text
+// outside the demand-marking mode).
 struct KeyHelp {
   std::vector<std::string> documents, lower, counterparties, note_mode;
 };
-struct KeyHelpArgs {
-  bool demand = false;
-  bool colours = false;      // dm_kolory is 1
-  bool both_directions = false;
-  // Whether a named procedure is registered; the keys that need an absent one are left out.
-  std::function<bool(std::string_view)> bound;
-};
-KeyHelp register_key_help(const KeyHelpArgs& a);
+KeyHelp register_key_help(const ui::KeyTable& keys, bool one_counterparty);
 
 // The search-direction label of a register of both directions (stored text).
 std::string direction_label(std::string_view oper_kier);

@@ -13,7 +13,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "register/filters.h"
-#include "register/hooks.h"
 #include "register/screen.h"
 
 namespace reg {
@@ -66,9 +65,11 @@ void RegisterScreen::note_reset() {
 
 // Steps 1 to 7 of "+" in the note list; false when the key ends there.
 bool RegisterScreen::note_mark_checks() {
-  if (!truthy(call(proc::kSaOdsetki))) return false;
+  if (!proc::SA_ODSETKI()) return false;
   const std::string waluta = delm_->get("waluta").text();
-  if (noty_->empty() && !truthy(call(proc::kOstDokNoty, {true, oper_kier(), waluta}))) return false;
+  rt::Value numer, szablon;
+  if (noty_->empty() && !proc::Ost_dok_noty(true, oper_kier(), waluta, numer, szablon))
+    return false;
   if (noty_->size() >= kMaxNotes) {
     ui::KOM3({"Brak mox`liwos`ci dodania kolejnego dokumentu.",
               "Maksymalna liczba dokumento`w wynosi 100 !"}, 0, 0, 3);
@@ -105,13 +106,12 @@ bool RegisterScreen::note_mark_checks() {
 void RegisterScreen::note_mark() {
   if (delm_->eof() || !note_mark_checks()) return;
   const rt::Value plat = delm_->get("data_plat");
-  auto payments = std::make_shared<rt::Array>();
-  rt::Value stan;
+  rt::Array payments;
+  rt::Decimal amount;
   {
     WaitBox wait("obliczanie ...");
-    stan = call(proc::kDajStan, {plat, rt::Value(payments), true});
+    amount = proc::Daj_stan(plat.is_date() ? plat.date() : rt::Date(), payments, true, false);
   }
-  const rt::Decimal amount = stan.is_number() ? stan.num() : rt::Decimal();
   if (amount == rt::Decimal()) {
     ui::KOM3({kCannotAdd, "Pozycja jest cal`kowicie zapl`acona !"}, 0, 0, 3);
   } else {
@@ -147,15 +147,10 @@ void RegisterScreen::note_mark() {
 
 void RegisterScreen::note_window() {
   const bool had = !noty_->empty();
-  rt::set_var("_wal_noty", wal_noty_);
-  rt::set_var("_tryb_noty", tryb_noty_);
   const std::string kontr = kontr_->eof() ? std::string() : kontr_->get("kontrahent").text();
-  const rt::Value issued = call(proc::kTworzNoty, {kontr, oper_kier(), rt::Value(noty_),
-                                                   rt::Value(wart_noty_), rt::Value(wart_zaplat_),
-                                                   wal_noty_, tryb_noty_});
-  if (const rt::Value* w = rt::find_var("_wal_noty"); w && w->is_text()) wal_noty_ = w->text();
-  if (const rt::Value* t = rt::find_var("_tryb_noty"); t && t->is_logical()) tryb_noty_ = t->logical();
-  if (truthy(issued))
+  const bool issued = proc::Tworz_noty(kontr, oper_kier(), *noty_, *wart_noty_, *wart_zaplat_,
+                                       wal_noty_, tryb_noty_);
+  if (issued)
     ui::AFTER(*active_);
   else
     active_->refreshCurrent();
@@ -187,8 +182,8 @@ void RegisterScreen::interest_menu() {
   const std::string symbol = delm_->get("dokument").text();
   if (is_note_symbol(symbol)) {
     if (bound(proc::kDrukNote)) {
-      const rt::Value parts = bound(proc::kDajCzastki) ? call(proc::kDajCzastki) : rt::Value();
-      call(proc::kDrukNote, {parts, delm_->get("oper_kier"), false});
+      const rt::Value parts = proc::daj_czastki.bound() ? proc::daj_czastki() : rt::Value();
+      proc::Druk_note(parts, delm_->get("oper_kier").text(), false);
     }
   } else if (is_interest_symbol(symbol)) {
     if (bound(proc::kWezwanie)) {
@@ -201,8 +196,9 @@ void RegisterScreen::interest_menu() {
       {
         rt::PrivateFrame frame;
         frame.declare("ile_dni", 0);
-        if (bound(proc::kUstalDni)) rt::set_var("ile_dni", call(proc::kUstalDni, {delm_->get("uwagi")}));
-        call(proc::kWezwanie);
+        if (proc::ustaldni.bound())
+          rt::set_var("ile_dni", proc::ustaldni(delm_->get("uwagi").text()));
+        proc::WEZWANIE();
       }
       delm_->go_to(rec);
     }
@@ -212,10 +208,11 @@ void RegisterScreen::interest_menu() {
     m.available = {bound(proc::kTworzOdsetki) && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty),
                    bound(proc::kTworzNoty)};
     const int r = ui::MENU(m);
-    if (r == 1 && truthy(call(proc::kSaOdsetki)) &&
-        truthy(call(proc::kOstDokNoty, {false, oper_kier(), delm_->get("waluta")}))) {
+    rt::Value numer, szablon;
+    if (r == 1 && proc::SA_ODSETKI() &&
+        proc::Ost_dok_noty(false, oper_kier(), delm_->get("waluta").text(), numer, szablon)) {
       RowSemaphore semaphore(*delm_);
-      if (semaphore.held() && truthy(call(proc::kTworzOdsetki))) active_->refreshAll();
+      if (semaphore.held() && proc::tworz_odsetki()) active_->refreshAll();
     } else if (r == 2) {
       note_window();
     }
@@ -286,7 +283,7 @@ void RegisterScreen::print_demands() {
   }
   rt::Array marks;
   for (uint32_t r : zazn_wezw_) marks.push_back(rt::Value(static_cast<long long>(r)));
-  call(proc::kDrukPrzel, {false, rt::Value(std::move(marks))});
+  proc::druk_przel(false, std::move(marks));
   write_help();
   active_->refreshAll();
 }

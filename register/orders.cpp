@@ -57,8 +57,8 @@ void RegisterScreen::narrow_to_counterparty(const std::string& who, const std::s
 }
 
 void RegisterScreen::apply_start_order() {
-  bool narrowed = false;
   if (dm_order_ < 1 || dm_order_ > 10) {
+    apply_status_direct();
     wynik1_ = 0;
     b1_->setColPos(column_of(*b1_, heading::kSymbol));
   } else {
@@ -76,17 +76,17 @@ void RegisterScreen::apply_start_order() {
     } else {
       const int order = one_kontr() ? row.delm_one : row.delm_all;
       delm_->set_order(order);
-      if (one_kontr() && wynik1_ >= 3) {
+      if (one_kontr() && wynik1_ >= 3)
         narrow_to_counterparty(numer_kontr_, join_filters(base_filter_, kOneCounterpartyFilter));
-        narrowed = true;
-      }
     }
+    // The status is in the filter before the first picture is drawn, so that the rows shown
+    // are those its label names.
+    if (!(one_kontr() && wynik1_ >= 3 && wynik1_ <= 5)) apply_status_direct();
     ui::DAJ_WZORZEC(wwar_[0], row.caption);
     const int target = column_of(*active_, row.start_column);
     frame(*active_);
     move_to_column(*active_, target, true);
   }
-  if (!narrowed) apply_status_direct();
   if (entry_active()) settle_on_visible(*active_);
   showstatus();
 }

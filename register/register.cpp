@@ -1,58 +1,63 @@
 // register/register.cpp: the register's public procedures and their registration by name.
 #include "register/register.h"
 
-#include "app/mainmenu.h"
+#include <functional>
+
 #include "platform/db/workarea.h"
-#include "platform/rt/expr.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
-#include "register/hooks.h"
 #include "register/screen.h"
 
 namespace reg {
 namespace {
 
-rt::Value arg(std::span<rt::Value> a, size_t i) { return i < a.size() ? a[i] : rt::Value(); }
-
-// One row of the menu of one counterparty: its text and what it runs (empty: a separator).
+// One row of the menu of one counterparty: its text and what it runs for the counterparty
+// (none: a separator). `needs` is the procedure the row calls by name, null for the register's
+// own rows.
 struct KMenuRow {
   const char* text;
-  const char* procedure;
-  const char* first;
-  const char* second;
+  const char* needs;
+  std::function<void(const std::string&)> run;
 };
 
-const KMenuRow kKMenu[] = {
-    {" Delmotaunki - Nalex`nos`ci ", "Delm_ind", "Nal", nullptr},
-    {" Delmotaunki - Zobowia`zania ", "Delm_ind", "Zob", nullptr},
-    {" ", nullptr, nullptr, nullptr},
-    {" Zapl`aty - Nalex`nos`ci ", proc::kPlatPrzej, "s", nullptr},
-    {" Zapl`aty - Zobowia`zania ", proc::kPlatPrzej, "z", nullptr},
-    {" ", nullptr, nullptr, nullptr},
-    {" Przedpl`aty - Nalex`nos`ci ", proc::kPlatPrzej, "S", nullptr},
-    {" Przedpl`aty - Zobowia`zania ", proc::kPlatPrzej, "Z", nullptr},
-    {" ", nullptr, nullptr, nullptr},
-    {" Przelewy ", proc::kViewPrzel, "1", "z"},
-    {" ", nullptr, nullptr, nullptr},
-    {" Faktury wezwania - Nalex`nos`ci ", proc::kViewPrzel, "2", "s"},
-    {" Faktury wezwania - Zobowia`zania ", proc::kViewPrzel, "2", "z"},
-    {" ", nullptr, nullptr, nullptr},
-    {" Odsetki wezwania - Nalex`nos`ci ", proc::kViewPrzel, "3", "s"},
-    {" Odsetki wezwania - Zobowia`zania ", proc::kViewPrzel, "3", "z"},
-    {" ", nullptr, nullptr, nullptr},
-    {" Noty wezwania - Nalex`nos`ci ", proc::kViewPrzel, "4", "s"},
-    {" Noty wezwania - Zobowia`zania ", proc::kViewPrzel, "4", "z"},
-};
+const KMenuRow kSeparator{" ", nullptr, nullptr};
 
-void run_kmenu_row(const KMenuRow& row, const std::string& kontrahent) {
-  if (std::string_view(row.procedure) == "Delm_ind") {
-    Delm_ind(row.first, kontrahent);
-  } else if (row.second) {
-    call(row.procedure, {row.first, row.second, kontrahent});
-  } else {
-    call(row.procedure, {row.first, kontrahent});
-  }
+KMenuRow register_row(const char* text, const char* kier) {
+  return {text, nullptr, [kier](const std::string& k) { Delm_ind(kier, k); }};
+}
+KMenuRow payments_row(const char* text, const char* letter) {
+  return {text, proc::Plat_przej.name,
+          [letter](const std::string& k) { proc::Plat_przej(letter, k); }};
+}
+KMenuRow transfers_row(const char* text, const char* kind, const char* kier) {
+  return {text, proc::View_przel.name,
+          [kind, kier](const std::string& k) { proc::View_przel(kind, kier, k); }};
+}
+
+const std::vector<KMenuRow>& kmenu_rows() {
+  static const std::vector<KMenuRow> rows = {
+      register_row(" Delmotaunki - Nalex`nos`ci ", "Nal"),
+      register_row(" Delmotaunki - Zobowia`zania ", "Zob"),
+      kSeparator,
+      payments_row(" Zapl`aty - Nalex`nos`ci ", "s"),
+      payments_row(" Zapl`aty - Zobowia`zania ", "z"),
+      kSeparator,
+      payments_row(" Przedpl`aty - Nalex`nos`ci ", "S"),
+      payments_row(" Przedpl`aty - Zobowia`zania ", "Z"),
+      kSeparator,
+      transfers_row(" Przelewy ", "1", "z"),
+      kSeparator,
+      transfers_row(" Faktury wezwania - Nalex`nos`ci ", "2", "s"),
+      transfers_row(" Faktury wezwania - Zobowia`zania ", "2", "z"),
+      kSeparator,
+      transfers_row(" Odsetki wezwania - Nalex`nos`ci ", "3", "s"),
+      transfers_row(" Odsetki wezwania - Zobowia`zania ", "3", "z"),
+      kSeparator,
+      transfers_row(" Noty wezwania - Nalex`nos`ci ", "4", "s"),
+      transfers_row(" Noty wezwania - Zobowia`zania ", "4", "z"),
+  };
+  return rows;
 }
 
 }  // namespace
@@ -73,10 +78,9 @@ void K_delmota(const std::string& kontrahent) {
   const int order = a ? a->order() : 0;
   const uint32_t rec = a ? a->recno() : 0;
   ui::MenuArgs m;
-  for (const KMenuRow& row : kKMenu) {
+  for (const KMenuRow& row : kmenu_rows()) {
     m.items.push_back(row.text);
-    m.available.push_back(row.procedure && (std::string_view(row.procedure) == "Delm_ind" ||
-                                            bound(row.procedure)));
+    m.available.push_back(row.run && (!row.needs || bound(row.needs)));
   }
   int wybor1 = 1;
   for (;;) {
@@ -89,7 +93,7 @@ void K_delmota(const std::string& kontrahent) {
     const int r = ui::MENU(m);
     if (r == 0) return;
     wybor1 = r;
-    run_kmenu_row(kKMenu[r - 1], kontrahent);
+    kmenu_rows()[static_cast<size_t>(r - 1)].run(kontrahent);
   }
 }
 
@@ -104,28 +108,15 @@ bool Czy_w_nocie(const rt::Array& list, std::string_view text, bool show_message
   return true;
 }
 
-std::vector<RegisterMenuItem> register_menu_items() {
-  return {{"Delmotaunki - Nalex`nos`ci", "Delm_ind", {rt::Value("Nal")}},
-          {"Delmotaunki - Zobowia`zania", "Delm_ind", {rt::Value("Zob")}},
-          {"Delmotaunki - Nalex`nos`ci i zobowia`zania", "Delm_ind", {rt::Value("")}}};
-}
-
-void register_register_menu() {
-  rt::register_procedure("Delm_ind", [](std::span<rt::Value> a) {
-    return Delm_ind(arg(a, 0), arg(a, 1), arg(a, 2));
+void register_procedures() {
+  proc::Delm_ind.provide([](std::string kier, std::string kontrahent, rt::Date data) {
+    Delm_ind(kier, kontrahent, data.empty() ? rt::Value() : rt::Value(data));
   });
-  rt::register_procedure("K_delmota", [](std::span<rt::Value> a) {
-    const rt::Value k = arg(a, 0);
-    K_delmota(k.is_char() ? k.text() : std::string());
-    return rt::Value();
+  proc::K_delmota.provide([](std::string kontrahent) { K_delmota(kontrahent); });
+  // A description that did not come (a mistyped argument) marks nothing.
+  proc::Czy_w_nocie.provide([](rt::Array list, std::string text, bool show) {
+    return !text.empty() && Czy_w_nocie(list, text, show);
   });
-  rt::register_procedure("Czy_w_nocie", [](std::span<rt::Value> a) {
-    const rt::Value list = arg(a, 0), text = arg(a, 1), show = arg(a, 2);
-    if (!list.is_array() || !list.array() || !text.is_text()) return rt::Value(false);
-    return rt::Value(Czy_w_nocie(*list.array(), text.text(), show.is_logical() && show.logical()));
-  });
-  for (const RegisterMenuItem& item : register_menu_items())
-    app::register_menu_entry(item.label, item.procedure, item.args);
 }
 
 }  // namespace reg

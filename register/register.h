@@ -1,7 +1,7 @@
 // register/register.h: the settlement register's public procedures: the register screen
 // `Delm_ind` (its three ways in: from the menu, for one counterparty, for the demand
 // selection), the menu of one counterparty `K_delmota`, the note-list test `Czy_w_nocie`,
-// and the entries the register adds to the main menu.
+// and their registration by name.
 // Not here: the screen's workings (screen.h), the texts it builds (layout.h, filters.h).
 #pragma once
 
@@ -30,15 +30,8 @@ void K_delmota(const std::string& kontrahent);
 // `show_message` it first tells the user that the document is marked for an interest note.
 bool Czy_w_nocie(const rt::Array& list, std::string_view text, bool show_message);
 
-// The main-menu entries of the register: receivables, payables, and both.
-struct RegisterMenuItem {
-  std::string label;
-  std::string procedure;
-  std::vector<rt::Value> args;
-};
-std::vector<RegisterMenuItem> register_menu_items();
-
-// Registers Delm_ind, K_delmota and Czy_w_nocie by name and adds the menu entries.
-void register_register_menu();
+// Registers the register's public procedures by name (Delm_ind, K_delmota, Czy_w_nocie);
+// the main menu names them in app/.
+void register_procedures();
 
 }  // namespace reg

@@ -19,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "register/filters.h"
-#include "register/hooks.h"
 
 namespace reg {
 namespace {
@@ -41,12 +40,10 @@ std::string text_var(const char* name) {
 
 }  // namespace
 
-WaitBox::WaitBox(const char* text) : handle_(ui::KOM4(text)) {}
-WaitBox::~WaitBox() { ui::ZWIN(handle_); }
-
 RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt::Date data)
     : ckier_op_(std::move(ckier_op)), numer_kontr_(std::move(numer_kontr)), data_(data) {
   caller_area_ = db::selected_number();
+  caller_area_back_ = [area = caller_area_] { db::select_area(area); };
   frame_.declare("ckier_op", ckier_op_);
   frame_.declare("numer_kontr", numer_kontr_);
   frame_.declare("_data", data_);
@@ -69,8 +66,6 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   dm_pom_ord_ = number_var("dm_pom_ord", 1);
 }
 
-RegisterScreen::~RegisterScreen() { close(); }
-
 std::string RegisterScreen::oper_kier() const { return text_var("_oper_kier"); }
 void RegisterScreen::set_oper_kier(const std::string& v) { rt::set_var("_oper_kier", v); }
 std::string RegisterScreen::pz() const { return text_var("p_przds") + text_var("p_zkld"); }
@@ -84,24 +79,27 @@ RegisterScreen::Which RegisterScreen::which(const ui::Browse* b) const {
 }
 
 void RegisterScreen::run() {
-  if (!open_tables()) return;
-  build();
-  loop();
+  if (open_tables()) {
+    build();
+    loop();
+  }
   close();
 }
 
 // Steps 3 and 4 of opening: the table set (ordinary register) and the document types.
 bool RegisterScreen::open_tables() {
   if (!one_kontr() && !demand()) {
+    bool opened = false;
     {
       WaitBox wait("przygotowanie danych ...");
-      opened_set_ = db::_OPEN_SET(kTableSet, "SSSSSSSSSSS");
+      opened = db::_OPEN_SET(kTableSet, "SSSSSSSSSSS");
     }
-    if (!opened_set_) {
-      db::select_area(caller_area_);
+    if (!opened) {
+      caller_area_back_.run();
       suite::report_set_not_opened();
       return false;
     }
+    table_set_back_ = [] { db::_CLOSE_SET("DOKUMENT"); };
   }
   dok_ = db::find_area("DOKUMENT");
   delm_ = db::find_area("DELMOTA");
@@ -112,9 +110,8 @@ bool RegisterScreen::open_tables() {
     types = dok_->seek(rt::Value(pz()));
   }
   if (!types) {
-    if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-    opened_set_ = false;
-    db::select_area(caller_area_);
+    table_set_back_.run();
+    caller_area_back_.run();
     ui::KOM3({"Baza dokumento`w dla wybranego przeds. i zakl`adu jest pusta.",
               "Nalex`y ja` uzupel`nic` w module WARDENKA (opcja \"Dokumenty\") !"},
              0, 0, 10);
@@ -126,13 +123,19 @@ bool RegisterScreen::open_tables() {
 
 // Steps 5 to 22 of opening.
 void RegisterScreen::build() {
-  saved_set_ = ui::K_SET_ZESTAW(ui::kSetBrowse);
-  help_ = register_key_help({demand(), dm_kolory_ == 1, both_dirs(), bound});
+  colour_set_back_ = [set = ui::K_SET_ZESTAW(ui::kSetBrowse)] { ui::K_SET_ZESTAW(set); };
+  keys_ = register_key_table({demand(), dm_kolory_ == 1, both_dirs(), one_kontr()},
+                             [this](Op op, int key) { act(op, key); });
+  help_ = register_key_help(keys_, one_kontr());
   text_stat1_ = help_.documents;
   kontr_->set_order(1);
   db::select_area(delm_->number());
   saved_screen_ = term::screen().save(0, 0, term::DefRows() - 1, term::DefCols() - 1);
-  built_ = true;
+  screen_back_ = [this] {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
+    term::screen().restore(saved_screen_);
+  };
+  tables_back_ = [this] { reset_tables(); };
   make_browses();
   TitleArgs t{ckier_op_, one_kontr(), "", "", data_};
   if (one_kontr() && !kontr_->eof()) {
@@ -153,7 +156,7 @@ void RegisterScreen::build() {
     delm_->seek(rt::Value(pz() + ckier_op_));
     relate_to_counterparty();
   }
-  saved_help_ = ui::SAVESTATLINE();
+  statline_back_ = [saved = ui::SAVESTATLINE()] { ui::RESTSTATLINE(saved); };
   apply_start_order();
   write_help();
 }
@@ -186,7 +189,7 @@ void RegisterScreen::loop() {
       if ((forward && !delm_->eof()) || (back && !delm_->bof())) demand_clear();
     }
     if (ui::OBS_OBIEKT(key, *active_)) continue;
-    dispatch(key);
+    keys_.dispatch(key, key_mode());
   }
 }
 
@@ -197,7 +200,7 @@ bool RegisterScreen::empty_rule(int& key) {
   if (!active_->atEnd || !active_->atEnd()) return false;
   if (active_ == b3_.get()) return false;
   if (!demand()) {
-    if (!bound(proc::kDodajNowy) || tryb_noty_) return false;
+    if (!keys_.takes(term::K_INS, key_mode())) return false;
     key = term::K_INS;
     return true;
   }
@@ -211,106 +214,98 @@ bool RegisterScreen::empty_rule(int& key) {
   return true;
 }
 
-void RegisterScreen::dispatch(int key) {
-  const bool kontr_list = active_ == b3_.get();
-  switch (key) {
-    case term::K_LEFT: ui::WLEWO(*active_); return;
-    case term::K_RIGHT: ui::WPRAWO(*active_); return;
-    case term::K_HOME: ui::DOPOCZATKU(*active_); return;
-    case term::K_END: ui::DOKONCA(*active_); return;
-    default: break;
-  }
-  if (kontr_list && key == term::K_F2) {
-    if (!kontr_->eof()) suite::SHOW_KONTRAH(12, true);
-    return;
-  }
-  if (kontr_list && key == term::K_CTRL_Q) {
-    if (kontr_->eof()) return;
-    std::string text = kontr_->get("blok_opis").text();
-    ui::MemoEditArgs args;
-    args.editable = false;
-    ui::EDYT_OPIS(text, "Tekst komunikatu blokady", args);
-    return;
-  }
-  if (key == term::K_CTRL_K && dm_kolory_ == 1) return legend();
-  if (key == term::K_ALT_F7) return alt_f7();
-  if (key == term::K_F3) return selection();
-  if (dispatch_entry(key)) return;
-  if (dispatch_marks(key)) return;
-  const bool leaving = key == term::K_ESC || key == term::K_CTRL_W || ui::K_CLOSE(key);
-  if (leaving && !tryb_noty_) return leave();
-  if (key == term::K_TAB && !tryb_noty_) {
-    const bool lower = active_ == b2_.get();
-    const bool kontr_ok = kontr_list && !kontr_->eof() &&
-                          rt::VAL(kontr_->get("kontrahent").text()) != rt::Decimal();
-    if (lower || kontr_ok) tab();
-    return;
-  }
-  if (key == term::K_CTRL_F3) return column_search();
-  if (key == term::K_F10 && both_dirs()) return switch_direction();
-  if ((key >= 32 && key <= 255) || key == term::K_BS || key == term::K_F10) quick_search(key);
+int RegisterScreen::key_mode() const {
+  const int browse = active_ == b3_.get()   ? kModeCounterparties
+                     : active_ == b2_.get() ? kModeLower
+                                            : kModeDocuments;
+  return tryb_noty_ ? browse + (kModeNoteDocuments - kModeDocuments) : browse;
 }
 
-// Rows 10 to 18 and 25 to 27 of the key table: the operations on one entry.
-bool RegisterScreen::dispatch_entry(int key) {
-  const bool entry = entry_active();
-  const bool ordinary = !demand();
-  const bool free = entry && !tryb_noty_;
-  if ((key == term::K_ENTER || key == term::K_F4) && ordinary && free && !delm_->eof() &&
-      bound(proc::kDodajNowy) && !suite::CZY_KOMPENSATA()) {
-    edit_entry();
-    return true;
-  }
-  if (key == term::K_CTRL_F5 && active_ == b3_.get()) return memo_counterparty(), true;
-  if (key == term::K_CTRL_F5 && free) return memo_entry(), true;
-  if (key == term::K_F9) {
-    if (active_ == b2_.get())
-      f9_lower();
-    else
-      f9_upper();
-    return true;
-  }
-  if (key == term::ctrl_fkey(8) && free && bound(proc::kDrukKomp)) {
-    if (!delm_->eof()) call(proc::kDrukKomp, {false});
-    return true;
-  }
-  if (key == term::K_F8 && free && bound(proc::kPodlPlat)) return payments(), true;
-  if (key == term::K_ALT_F8 && free && bound(proc::kOblDoZapl)) return recompute(), true;
-  if (key == term::K_F2 && free) return f2_entry(), true;
-  if (key == term::K_INS && ordinary && free && bound(proc::kDodajNowy)) return add_entry(false), true;
-  if (key == term::K_CTRL_INS && ordinary && free && !delm_->eof() && bound(proc::kDodajNowy))
-    return add_entry(true), true;
-  if (key == term::K_DEL && ordinary && free) return delete_entry(), true;
-  return false;
-}
-
-// Rows 19 to 24 of the key table: the marks of both marking modes and their windows.
-bool RegisterScreen::dispatch_marks(int key) {
-  const bool entry = entry_active();
-  const bool note_place = active_ == b2_.get() || (one_kontr() && active_ == b1_.get());
-  if (key == '+') {
-    if (!demand() && note_place && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty) &&
-        bound(proc::kDajStan) && bound(proc::kTworzNoty)) {
-      note_mark();
-      return true;
+// What each operation of the key table runs; whether a key is live in the current mode is
+// the table's (layout.cpp), what the current row allows is checked here.
+void RegisterScreen::act(Op op, int key) {
+  switch (op) {
+    case Op::Left:
+      return ui::WLEWO(*active_);
+    case Op::Right:
+      return ui::WPRAWO(*active_);
+    case Op::Home:
+      return ui::DOPOCZATKU(*active_);
+    case Op::End:
+      return ui::DOKONCA(*active_);
+    case Op::CounterpartyData:
+      if (!kontr_->eof()) suite::SHOW_KONTRAH(12, true);
+      return;
+    case Op::BlockText: {
+      if (kontr_->eof()) return;
+      std::string text = kontr_->get("blok_opis").text();
+      ui::MemoEditArgs args;
+      args.editable = false;
+      ui::EDYT_OPIS(text, "Tekst komunikatu blokady", args);
+      return;
     }
-    if (demand() && entry) {
-      demand_toggle();
-      return true;
+    case Op::Legend:
+      return legend();
+    case Op::Status:
+      return alt_f7();
+    case Op::Selection:
+      return selection();
+    case Op::Edit:
+      if (!delm_->eof() && !suite::CZY_KOMPENSATA()) edit_entry();
+      return;
+    case Op::MemoCounterparty:
+      return memo_counterparty();
+    case Op::MemoEntry:
+      return memo_entry();
+    case Op::OrderLower:
+      return f9_lower();
+    case Op::OrderMenu:
+      return f9_upper();
+    case Op::PrintOffset:
+      if (!delm_->eof()) call(proc::kDrukKomp, {false});
+      return;
+    case Op::Payments:
+      return payments();
+    case Op::Recompute:
+      return recompute();
+    case Op::EntryF2:
+      return f2_entry();
+    case Op::NoteMark:
+      return note_mark();
+    case Op::DemandToggle:
+      return demand_toggle();
+    case Op::DemandAll:
+      return demand_mark_all();
+    case Op::DemandClear:
+      return demand_clear();
+    case Op::NoteWindow:
+      return note_window();
+    case Op::InterestMenu:
+      return interest_menu();
+    case Op::PrintDemands:
+      return print_demands();
+    case Op::Add:
+      return add_entry(false);
+    case Op::AddCopy:
+      if (!delm_->eof()) add_entry(true);
+      return;
+    case Op::Delete:
+      return delete_entry();
+    case Op::Leave:
+      return leave();
+    case Op::Tab: {
+      const bool kontr_ok = active_ == b3_.get() && !kontr_->eof() &&
+                            rt::VAL(kontr_->get("kontrahent").text()) != rt::Decimal();
+      if (active_ == b2_.get() || kontr_ok) tab();
+      return;
     }
+    case Op::ColumnSearch:
+      return column_search();
+    case Op::Direction:
+      return switch_direction();
+    case Op::TypedSearch:
+      return quick_search(key);
   }
-  if (key == term::K_CTRL_PLUS && demand()) return demand_mark_all(), true;
-  if (key == term::K_CTRL_MINUS && demand()) return demand_clear(), true;
-  const bool closing = key == term::K_ESC || key == term::K_CTRL_W || ui::K_CLOSE(key);
-  const bool note_key = tryb_noty_ ? (closing || key == term::ctrl_fkey(7))
-                                   : (key == term::ctrl_fkey(7) && (active_ == b2_.get() || one_kontr()));
-  if (note_key && bound(proc::kTworzNoty)) return note_window(), true;
-  if (key == term::K_F7 && !demand() && entry && !tryb_noty_ &&
-      (bound(proc::kTworzOdsetki) || bound(proc::kTworzNoty)))
-    return interest_menu(), true;
-  const bool print_key = key == term::K_F6 || (key == term::K_F7 && demand());
-  if (print_key && entry && !tryb_noty_ && bound(proc::kDrukPrzel)) return print_demands(), true;
-  return false;
 }
 
 void RegisterScreen::leave() {
@@ -341,13 +336,19 @@ void RegisterScreen::tab() {
   write_help();
 }
 
+// Closing, whatever made the screen close: each step given back once, in this order.
 void RegisterScreen::close() {
-  if (closed_) return;
-  closed_ = true;
-  if (!built_) {
-    if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-    return;
-  }
+  tables_back_.run();
+  table_set_back_.run();
+  screen_back_.run();
+  statline_back_.run();
+  caller_area_back_.run();
+  colour_set_back_.run();
+}
+
+// Releases what this workstation still holds and leaves DELMOTA and KONTRAHE as the
+// callers of the one-counterparty and demand ways in expect them back.
+void RegisterScreen::reset_tables() {
   if (db::WorkArea* plat = db::find_area("PLATNOSC")) plat->unlock();
   kontr_->set_order(1);
   db::select_area(delm_->number());
@@ -362,12 +363,6 @@ void RegisterScreen::close() {
   }
   delm_->clear_filter();
   delm_->set_order(3);
-  if (opened_set_) db::_CLOSE_SET("DOKUMENT");
-  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
-  term::screen().restore(saved_screen_);
-  ui::RESTSTATLINE(saved_help_);
-  db::select_area(caller_area_);
-  ui::K_SET_ZESTAW(saved_set_);
 }
 
 }  // namespace reg

@@ -24,14 +24,21 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/screen.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/keytable.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/workarea_source.h"
 #include "register/layout.h"
 
 namespace reg {
+
+namespace proc = suite::proc;
+using proc::bound;
+using proc::call;
 
 inline constexpr size_t kMaxNotes = 100;
 inline constexpr size_t kMaxDemandMarks = 250;
@@ -41,7 +48,14 @@ inline constexpr size_t kMaxDemandMarks = 250;
 class RowSemaphore {
  public:
   explicit RowSemaphore(db::WorkArea& a) : area_(a), rec_(a.recno()), held_(a.take_semaphore()) {}
-  ~RowSemaphore() { release(); }
+  // Never throws: a release that fails while a dialog's failure unwinds is left to the
+  // semaphore's end with the process, and the dialog's failure is the one reported.
+  ~RowSemaphore() {
+    try {
+      release();
+    } catch (...) {
+    }
+  }
   RowSemaphore(const RowSemaphore&) = delete;
   RowSemaphore& operator=(const RowSemaphore&) = delete;
   bool held() const { return held_; }
@@ -60,22 +74,11 @@ class RowSemaphore {
   bool held_;
 };
 
-// A wait box ("przygotowanie danych ...") closed when the step it covers ends in any way.
-class WaitBox {
- public:
-  explicit WaitBox(const char* text);
-  ~WaitBox();
-  WaitBox(const WaitBox&) = delete;
-  WaitBox& operator=(const WaitBox&) = delete;
-
- private:
-  int handle_;
-};
+using ui::WaitBox;
 
 class RegisterScreen {
  public:
   RegisterScreen(std::string ckier_op, std::string numer_kontr, rt::Date data);
-  ~RegisterScreen();
   RegisterScreen(const RegisterScreen&) = delete;
   RegisterScreen& operator=(const RegisterScreen&) = delete;
   void run();
@@ -88,12 +91,12 @@ class RegisterScreen {
   void build();
   void loop();
   bool empty_rule(int& key);
-  void dispatch(int key);
-  bool dispatch_marks(int key);
-  bool dispatch_entry(int key);
+  void act(Op op, int key);
+  int key_mode() const;
   void leave();
   void tab();
   void close();
+  void reset_tables();
   void write_help();
   void top_label(int col, const std::string& stored);
 
@@ -188,9 +191,6 @@ class RegisterScreen {
 
   // tables
   int caller_area_ = 0;
-  bool opened_set_ = false;
-  bool built_ = false;
-  bool closed_ = false;
   db::WorkArea* delm_ = nullptr;
   db::WorkArea* kontr_ = nullptr;
   db::WorkArea* dok_ = nullptr;
@@ -201,9 +201,8 @@ class RegisterScreen {
   std::unique_ptr<ui::Browse> b1_, b2_, b3_;
   ui::Browse* active_ = nullptr;
   term::Region saved_screen_;
-  ui::SavedStatLine saved_help_;
-  int saved_set_ = 0;
   std::vector<int> windows_;
+  ui::KeyTable keys_;
   KeyHelp help_;
   std::vector<std::string> text_stat1_;
   bool quit_ = false;
@@ -225,6 +224,13 @@ class RegisterScreen {
   std::string wal_noty_ = "   ", kier_noty_;
   bool tryb_noty_ = false;
   std::string do_noty_;
+
+  // What the screen gives back, each armed when it is taken. close() runs them in the
+  // closing order, which is the reverse of this declaration; when the screen ends by an
+  // exception their destructors do, without throwing. Declared last, so that they run while
+  // the members they use still exist.
+  ui::RestoreStep colour_set_back_, caller_area_back_, statline_back_, screen_back_,
+      table_set_back_, tables_back_;
 };
 
 }  // namespace reg

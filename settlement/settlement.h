@@ -40,17 +40,6 @@ rt::Decimal daj_wart_kor();
 // _KONTRAHENT: the short name and number go into the privates _kontrahent and _nr_kont.
 void f_k_kont(const std::string& jacy, bool mozna_sh_f8 = false);
 
-// The main-menu entries of the settlement documents: label, procedure, argument.
-struct PozycjaMenu {
-  const char* etykieta;
-  const char* procedura;
-  const char* argument;
-};
-inline constexpr PozycjaMenu kMenu[] = {
-    {"Usuwanie zbilansowanych - Nalex`nos`ci", "Usun_delm", "s"},
-    {"Usuwanie zbilansowanych - Zobowia`zania", "Usun_delm", "z"},
-};
-
 // Registers the names other subsystems and the menu call (platform/suite/procedures.h).
 void register_procedures();
 

@@ -8,16 +8,15 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
-#include "app/settings_screens.h"
 #include "platform/db/workarea.h"
-#include "register/register.h"
-#include "settlement/settlement.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/suite/failures.h"
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "register/register.h"
+#include "settlement/settlement.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -28,12 +27,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "delmota: %s\n", e.what());
     return 2;
   }
-  app::register_frame_procedures();
-  reg::register_register_menu();
+  // Every subsystem registers its public procedures; the menu shows what is registered.
+  app::register_procedures();
+  reg::register_procedures();
   settlement::register_procedures();
-  app::register_frame_menu();
-  for (const auto& m : settlement::kMenu) app::register_menu_entry(m.etykieta, m.procedura, {m.argument});
-  app::register_settings_screens();
   std::string failure;
   try {
     app::AppSys();

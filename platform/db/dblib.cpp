@@ -25,9 +25,12 @@ int& station_ref() {
   return s;
 }
 
-// Sets opened by _OPEN_SET, by first alias (upper case): the aliases it opened itself.
-std::map<std::string, std::vector<std::string>>& open_sets() {
-  static std::map<std::string, std::vector<std::string>> s;
+// Sets opened by _OPEN_SET, by first alias (upper case): for each set still open, the
+// aliases it opened itself. A set opened inside another with the same first alias (the
+// register's tables over the counterparty list's) stacks on it, and _CLOSE_SET closes the
+// inner one first.
+std::map<std::string, std::vector<std::vector<std::string>>>& open_sets() {
+  static std::map<std::string, std::vector<std::vector<std::string>>> s;
   return s;
 }
 
@@ -126,7 +129,7 @@ bool _OPEN_SET(std::string_view list, std::string_view modes) {
       return false;
     }
   }
-  open_sets()[rt::UPPER(names.front())] = opened;
+  open_sets()[rt::UPPER(names.front())].push_back(std::move(opened));
   return true;
 }
 
@@ -136,9 +139,11 @@ std::exception_ptr _OPEN_SET_ERROR() {
 
 void _CLOSE_SET(std::string_view first_alias) {
   auto it = open_sets().find(rt::UPPER(first_alias));
-  if (it == open_sets().end()) return;
-  for (auto a = it->second.rbegin(); a != it->second.rend(); ++a) close_area(*a);
-  open_sets().erase(it);
+  if (it == open_sets().end() || it->second.empty()) return;
+  const std::vector<std::string> opened = std::move(it->second.back());
+  it->second.pop_back();
+  if (it->second.empty()) open_sets().erase(it);
+  for (auto a = opened.rbegin(); a != opened.rend(); ++a) close_area(*a);
 }
 
 bool _TEST_OPEN(std::string_view alias) { return find_area(alias) != nullptr; }

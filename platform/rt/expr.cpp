@@ -49,6 +49,10 @@ void register_procedure(std::string_view name, NamedProcedure fn) {
 
 bool has_procedure(std::string_view name) { return procedures().contains(UPPER(name)); }
 
+void unregister_procedure(std::string_view name) {
+  procedures().erase(UPPER(name));
+}
+
 Value call_procedure(std::string_view name, std::span<Value> args) {
   auto it = procedures().find(UPPER(name));
   if (it == procedures().end())

@@ -62,6 +62,8 @@ class FieldSource {
 using NamedProcedure = std::function<Value(std::span<Value>)>;
 void register_procedure(std::string_view name, NamedProcedure fn);
 bool has_procedure(std::string_view name);
+// Takes a name out of the registry (tests that start from a known set of procedures).
+void unregister_procedure(std::string_view name);
 Value call_procedure(std::string_view name, std::span<Value> args);
 
 class Expr {

@@ -9,6 +9,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/failures.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
@@ -60,6 +61,26 @@ void show_name(db::WorkArea& k, const KontrahArgs& a) {
                ui::set_attr(ui::kSetDialog, ui::kBold));
 }
 
+// The menu of one counterparty on the list's current row. The register's tables that the
+// list's caller has not opened are opened for the call; the list's order and row come back.
+void counterparty_menu(db::WorkArea& k) {
+  const int order = k.order();
+  const uint32_t rec = k.recno();
+  const std::string nr = k.get("kontrahent").text();
+  {
+    db::SelectionGuard area;
+    if (!db::_OPEN_SET(proc::kRegisterTables, proc::kRegisterModes)) {
+      ui::KOM3({"Nie mox`na otworzyc` tabel delmotaunko`w.", "Operacja nie jest mox`liwa !"});
+      return;
+    }
+    db::select_area(k.number());
+    proc::K_delmota(nr);
+    db::_CLOSE_SET("DOKUMENT");
+  }
+  k.set_order(order);
+  k.go_to(rec);
+}
+
 // The list window; true when the user chose (KONTRAHE then stands on the choice).
 bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
               std::string_view skrot) {
@@ -75,7 +96,11 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
   }
   ui::ColourGuard colours(ui::kSetBrowse);
   ui::CursorGuard cursor;
-  ui::StatLineGuard help("Enter-Wybo`r,F2-Dane kontrahenta,litery-Szukanie,Esc-Rezygnacja");
+  // In the browse the counterparty's own registers are one key away, once they are built.
+  const bool menu = a.przegladanie && proc::K_delmota.bound();
+  ui::StatLineGuard help(menu ? "Enter-Wybo`r,F2-Dane kontrahenta,F4-Delmotaunki kontrahenta,"
+                                "litery-Szukanie,Esc-Rezygnacja"
+                              : "Enter-Wybo`r,F2-Dane kontrahenta,litery-Szukanie,Esc-Rezygnacja");
   int top = 3, bottom = term::DefRows() - 4;
   if (a.tryb == 2 && a.row) top = std::clamp(*a.row + 1, 1, std::max(1, term::DefRows() - 12));
   const char* titles[] = {"Kontrahenci", "Kontrahenci stali", "Kontrahenci jednorazowi"};
@@ -102,6 +127,12 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
         break;
       case term::K_F2:
         if (!k.eof()) SHOW_KONTRAH(12, true);
+        break;
+      case term::K_F4:
+        if (menu && !k.eof()) {
+          counterparty_menu(k);
+          b.refreshAll();
+        }
         break;
       default:
         if (key > 0 && key < 256 && key != term::K_BS)

@@ -123,6 +123,11 @@ inline void write_back<rt::Array>(rt::Value& slot, const rt::Array& v) {
     slot = rt::Value(v);
 }
 
+// The i-th argument, NIL when the caller gave fewer.
+inline rt::Value arg_at(std::span<rt::Value> args, size_t i) {
+  return i < args.size() ? args[i] : rt::Value();
+}
+
 template <class A>
 using Base = std::remove_cvref_t<A>;
 template <class A>
@@ -163,7 +168,8 @@ class Procedure<R(A...)> {
 
  private:
   template <size_t... I, class... P>
-  static void read_back(const std::vector<rt::Value>& args, std::index_sequence<I...>, P&&... a) {
+  static void read_back([[maybe_unused]] const std::vector<rt::Value>& args,
+                        std::index_sequence<I...>, [[maybe_unused]] P&&... a) {
     (
         [&] {
           if constexpr (detail::kByRef<A>) a = detail::Conv<detail::Base<A>>::from(args[I]);
@@ -172,10 +178,10 @@ class Procedure<R(A...)> {
   }
 
   template <size_t... I>
-  static rt::Value invoke(const std::function<R(A...)>& fn, std::span<rt::Value> args,
-                          std::index_sequence<I...>) {
-    [[maybe_unused]] auto arg = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
-    std::tuple<detail::Base<A>...> in{detail::Conv<detail::Base<A>>::from(arg(I))...};
+  static rt::Value invoke(const std::function<R(A...)>& fn,
+                          [[maybe_unused]] std::span<rt::Value> args, std::index_sequence<I...>) {
+    std::tuple<detail::Base<A>...> in{
+        detail::Conv<detail::Base<A>>::from(detail::arg_at(args, I))...};
     auto give_back = [&] {
       (
           [&] {

@@ -53,11 +53,16 @@ int VirtualBackend::read_key(int timeout_ms) {
   }
   if (script_.empty()) {
     // A look finds nothing; but a loop that only looks would spin for ever, so a long run
-    // of empty looks ends in Esc like a wait does.
-    if (timeout_ms >= 0 && poll_none_ && ++empty_looks_ < kLooksBeforeEsc) return K_NONE;
+    // of empty looks fails like a wait does.
+    if (timeout_ms >= 0 && poll_none_ && ++empty_looks_ < kLooksBeforeFailure) return K_NONE;
+    const bool looked = timeout_ms >= 0 && empty_looks_ >= kLooksBeforeFailure;
     empty_looks_ = 0;
     ++exhausted_;
-    return K_ESC;
+    throw ScriptUsedUp(looked ? "the key script was used up: the program looked for a key " +
+                                    std::to_string(kLooksBeforeFailure) +
+                                    " times in a row with nothing typed"
+                              : "the key script was used up: the program waits for a key "
+                                "that the test did not script");
   }
   empty_looks_ = 0;
   int k = script_.front();

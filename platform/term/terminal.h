@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,15 @@ namespace term {
 inline constexpr int kWaitForever = -1;
 inline constexpr int kNoWait = 0;
 
-// A screen in memory fed by a scripted keyboard. When the script runs out it answers Esc
-// (so a dialog under test can never hang) and counts how often that happened.
+// Thrown by the virtual keyboard when a test waits for a key its script does not have: the
+// test fails at once instead of looping or hanging on a key that never comes.
+class ScriptUsedUp : public std::runtime_error {
+ public:
+  explicit ScriptUsedUp(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A screen in memory fed by a scripted keyboard. A wait for a key after the script ran out
+// throws ScriptUsedUp.
 class VirtualBackend : public Backend {
  public:
   VirtualBackend(int rows = 25, int cols = 80);
@@ -47,14 +55,14 @@ class VirtualBackend : public Backend {
   void push_text_utf8(std::string_view utf8);
   size_t keys_left() const { return script_.size(); }
   bool key_ready() override { return !script_.empty() || resized_; }
-  // How often a key was asked for after the script had run out (each answered Esc).
+  // How often a key was asked for after the script had run out (each threw ScriptUsedUp).
   int exhausted() const { return exhausted_; }
   // When set, an empty script answers K_NONE to a look (a read that does not wait for
-  // ever) instead of Esc; a wait still answers Esc. On by default: polling for Esc must not
-  // stop work. Only a loop that looked kLooksBeforeEsc times in a row with nothing typed
-  // gets Esc (counted in exhausted()), so a loop that never waits cannot hang a test.
+  // ever); a wait throws. On by default: polling for Esc must not stop work. A loop that
+  // looked kLooksBeforeFailure times in a row with nothing typed throws too, so a loop that
+  // never waits cannot hang a test. When not set, a look at an empty script throws.
   void set_poll_answers_none(bool on) { poll_none_ = on; }
-  static constexpr int kLooksBeforeEsc = 10000;
+  static constexpr int kLooksBeforeFailure = 10000;
 
   // Changes the size the program should have; the next key read is K_RESIZE.
   void resize(int rows, int cols);

@@ -4,6 +4,11 @@
 // STATLINE(text) shows a new key-help line and remembers the one it covered; STATLINE(-1)
 // gives the previous line back. SAVESTATLINE/RESTSTATLINE keep and restore the whole state
 // around code that may leave pushes behind.
+//
+// A line wider than the screen is shown in pages of whole keys, each ending in "F1-Dalej";
+// F1 (bound through SETKEY while such a line is shown, unless the screen binds F1 itself)
+// shows the next page, after the last the first again. So every key of a long help can be
+// read on a screen of 80 columns.
 #pragma once
 
 #include <string>
@@ -24,6 +29,9 @@ const std::string& statline_text();
 int statline_depth();
 // Redraws the line (after the screen was cleared or resized).
 void draw_statline();
+// The pages in which a line (display form) is shown on a screen `width` columns wide: the
+// line itself when it fits.
+std::vector<std::string> statline_pages(const std::string& display, int width);
 
 struct SavedStatLine {
   std::string text;

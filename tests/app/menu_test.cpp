@@ -18,9 +18,11 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/enterprise.h"
 #include "platform/suite/failures.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/settings.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/statline.h"
 
 namespace app {
 namespace {
@@ -28,52 +30,125 @@ namespace {
 namespace fs = std::filesystem;
 using namespace term;
 
+// A virtual screen that keeps every picture it showed.
+class RecordingBackend : public VirtualBackend {
+ public:
+  void flush(const Screen& s) override {
+    VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::clear_all_vars();
-    register_frame_procedures();
-    reset_menu_entries();
-    register_frame_menu();
+    for (const MenuEntry& e : menu_table()) rt::unregister_procedure(e.procedure);
+    register_procedures();
+    calls().clear();
   }
   void TearDown() override {
     db::close_all_areas();
     rt::clear_all_vars();
   }
+  static std::vector<std::string>& calls() {
+    static std::vector<std::string> c;
+    return c;
+  }
+  // Every procedure the table names answers by name, recording its call.
+  void register_everything() {
+    for (const MenuEntry& e : menu_table())
+      if (!rt::has_procedure(e.procedure)) stub(e.procedure);
+  }
+  void stub(const std::string& name) {
+    rt::register_procedure(name, [name](std::span<rt::Value> a) {
+      std::string c = name;
+      for (const rt::Value& v : a) c += " " + (v.is_char() ? v.text() : std::string("?"));
+      calls().push_back(c);
+      return rt::Value();
+    });
+  }
+  static std::vector<std::string> labels(const std::vector<MenuRow>& rows) {
+    std::vector<std::string> out;
+    for (const MenuRow& r : rows) out.push_back(r.label);
+    return out;
+  }
+  void leave() { screen_.vb().push_keys({K_ESC, 'T'}); }
+  void run_menu() {
+    FEKRAN(kProgramId, rt::Value::block([](std::span<rt::Value>) { return FORMATKA(); }));
+  }
   VirtualScreenScope screen_;
 };
 
-TEST_F(MenuTest, OnlyRegisteredProceduresAreOffered) {
-  register_menu_entry("Nie zbudowane", "brak_takiej_procedury");
-  std::vector<std::string> labels;
-  for (const auto& e : menu_entries()) labels.push_back(e.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Zmiana przedsie`biorstwa / zakl`adu", "Kontrahenci",
-                                              "Klawisze zaste`pcze"}));
+TEST_F(MenuTest, OnlyRegisteredEntriesAndGroupsWithOneOfThemAreOffered) {
+  // The frame alone: its settings group, the switch, the counterparties and the key help.
+  const std::vector<MenuRow> frame = menu_rows();
+  EXPECT_EQ(labels(frame),
+            (std::vector<std::string>{"Parametry", "Zmiana przedsie`biorstwa / zakl`adu",
+                                      "Kontrahenci", "Klawisze zaste`pcze"}));
+  EXPECT_EQ(frame[0].entries.size(), 6u);
+  // Offsets registered before payments: the payments group shows with that one entry, in
+  // its own place of the table's order.
+  stub("kompensaty");
+  const std::vector<MenuRow> rows = menu_rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3].label, "Zapl`aty i kompensaty");
+  ASSERT_EQ(rows[3].entries.size(), 1u);
+  EXPECT_STREQ(rows[3].entries[0]->procedure, "kompensaty");
 }
 
-TEST_F(MenuTest, AChoiceCallsItsProcedureByNameAndEscAsksBeforeLeaving) {
-  std::vector<std::string> got;
-  rt::register_procedure("proba_menu", [&got](std::span<rt::Value> a) {
-    got.push_back(a.size() == 2 ? a[0].text() + "/" + a[1].text() : "?");
-    return rt::Value();
-  });
-  register_menu_entry("Pro`ba", "proba_menu", {rt::Value("Nal"), rt::Value("x")});
-  // Down three times to the fourth item, Enter; then Esc, No, Esc, Yes.
-  screen_.vb().push_keys({K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_ESC, 'N', K_ESC, 'T'});
-  FEKRAN(kProgramId, rt::Value::block([](std::span<rt::Value>) { return FORMATKA(); }));
-  EXPECT_EQ(got, (std::vector<std::string>{"Nal/x"}));
+TEST_F(MenuTest, EverythingRegisteredFitsTheScreenInSubmenus) {
+  register_everything();
+  const std::vector<MenuRow> rows = menu_rows();
+  EXPECT_EQ(labels(rows), (std::vector<std::string>{
+                              "Parametry", "Zmiana przedsie`biorstwa / zakl`adu", "Kontrahenci",
+                              "Delmotaunki", "Zapl`aty i kompensaty", "Kasy i banki",
+                              "Przelewy i wezwania", "Zestawienia", "Klawisze zaste`pcze"}));
+  // The last item of the main menu and of the longest submenu are on the screen at once.
+  size_t longest = 0;
+  for (size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].entries.size() > rows[longest].entries.size()) longest = i;
+  // Into that group's submenu and out again, without moving inside it, then leave.
+  auto recorder = std::make_unique<RecordingBackend>();
+  RecordingBackend& r = *recorder;
+  for (size_t i = 0; i < longest; ++i) r.push_key(K_DOWN);
+  r.push_keys({K_ENTER, K_ESC, K_ESC, 'T'});
+  term::install(std::move(recorder));
+  run_menu();
+  EXPECT_TRUE(r.ever_shown("Koniec pracy"));
+  const std::string last = rt::cp852_to_utf8(rt::_P(rows[longest].entries.back()->label));
+  EXPECT_TRUE(r.ever_shown(last)) << last;
+  EXPECT_EQ(r.keys_left(), 0u);
+}
+
+TEST_F(MenuTest, AnEntryOfASubmenuCallsItsProcedureWithItsArguments) {
+  stub("zaplata");
+  // Down three times to the payments, Enter; down to payables, Enter; Esc back to the main
+  // menu; Esc, No, Esc, Yes.
+  screen_.vb().push_keys({K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_DOWN, K_ENTER, K_ESC, K_ESC, 'N'});
+  leave();
+  run_menu();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"zaplata Zob"}));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_TRUE(screen_.vb().contains("System WELTA - program DELMOTAUNKI"));
 }
 
 TEST_F(MenuTest, AnErrorInsideAnEntryIsShownAndTheMenuGoesOn) {
-  rt::register_procedure("psuje_sie", [](std::span<rt::Value>) -> rt::Value {
+  rt::register_procedure("kompensaty", [](std::span<rt::Value>) -> rt::Value {
     throw std::runtime_error("DELMOTA.DBF: rekord 3 uszkodzony");
   });
-  register_menu_entry("Zepsute", "psuje_sie");
-  // To the fourth item, Enter, a key for the message, then leave.
-  screen_.vb().push_keys({K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_ENTER, K_ESC, 'T'});
-  FEKRAN(kProgramId, rt::Value());
+  // To the payments group, Enter, Enter on its entry, a key for the message, Esc, leave.
+  screen_.vb().push_keys({K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_ENTER, K_ENTER, K_ESC});
+  leave();
+  run_menu();
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
 }
 
@@ -218,6 +293,73 @@ TEST_F(SwitchTest, ABranchTableThatCannotBeReadIsReportedNotLeftBlank) {
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_TRUE(screen_.vb().contains("Nie można odczytać nazwy zakładu:"));
   EXPECT_TRUE(screen_.vb().contains("Plik 01/ZAKLAD.dbf jest uszkodzony."));
+}
+
+// The menu of one counterparty, as a stub that notes where it was started and then moves the
+// counterparty table as the register would.
+struct CounterpartyMenuStub {
+  std::vector<std::string> numbers, skrots, helps;
+  bool all_tables = true;
+  void install() {
+    suite::proc::K_delmota.provide([this](std::string nr) {
+      numbers.push_back(nr);
+      db::WorkArea* k = db::find_area("KONTRAHE");
+      skrots.push_back(k ? rt::TRIM(k->get("skrot").text()) : "?");
+      helps.push_back(ui::statline_text());
+      all_tables = all_tables && db::find_area("BAD_OPIS") && db::find_area("DELMOTA") && k &&
+                   db::selected_area() == k && k->get("kontrahent").text() == nr;
+      if (k) {
+        k->set_order(1);
+        k->go_top();
+      }
+    });
+  }
+};
+
+// The short names of the first counterparties in the list's order.
+std::vector<std::string> listed_skrots(const fs::path& dir, size_t n) {
+  db::WorkArea& k = db::open_area((dir / "KONTRAHE").string(), "KLISTA", db::OpenMode::Shared);
+  k.set_order(2);
+  k.seek(rt::Value("01 "));
+  std::vector<std::string> out;
+  for (; out.size() < n && !k.eof(); k.skip(1)) out.push_back(rt::TRIM(k.get("skrot").text()));
+  db::close_area(k);
+  return out;
+}
+
+TEST_F(SwitchTest, F4OnTheCounterpartyListOpensThatCounterpartysMenu) {
+  // Not built yet: F4 does nothing.
+  screen_.vb().push_keys({K_F4, K_ESC});
+  Ktr_delmota(rt::Value(""));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+
+  CounterpartyMenuStub menu;
+  menu.install();
+  const size_t before = db::open_areas().size();
+  // The second counterparty, back in the list, the third: the list kept its order and row.
+  screen_.vb().push_keys({K_DOWN, K_F4, K_DOWN, K_F4, K_ESC});
+  Ktr_delmota(rt::Value(""));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(db::open_areas().size(), before);
+  const std::vector<std::string> listed = listed_skrots(dir_ / "01", 3);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(menu.skrots, (std::vector<std::string>{listed[1], listed[2]}));
+  EXPECT_TRUE(menu.all_tables) << "the register's tables open, KONTRAHE selected on the row";
+  ASSERT_FALSE(menu.helps.empty());
+  EXPECT_NE(menu.helps[0].find(rt::_P("F4-Delmotaunki kontrahenta")), std::string::npos);
+}
+
+TEST_F(SwitchTest, TheMainMenuChoosesTheCounterpartyBeforeItsMenu) {
+  CounterpartyMenuStub menu;
+  menu.install();
+  const size_t before = db::open_areas().size();
+  // To the registers group, its one entry, the second counterparty of the list; back out.
+  screen_.vb().push_keys({'D', K_ENTER, K_ENTER, K_DOWN, K_ENTER, K_ESC, K_ESC, 'T'});
+  FEKRAN(kProgramId, rt::Value());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(menu.skrots, (std::vector<std::string>{listed_skrots(dir_ / "01", 2)[1]}));
+  EXPECT_TRUE(menu.all_tables);
+  EXPECT_EQ(db::open_areas().size(), before);
 }
 
 }  // namespace

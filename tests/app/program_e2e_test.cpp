@@ -83,8 +83,8 @@ TEST_F(ProgramTest, FirstStartShowsTheMenuSwitchesBranchAndLeaves) {
   EXPECT_TRUE(p.contains("Koniec pracy"));
   EXPECT_TRUE(wait_for_row(p, 3, "01  Centrala Warszawa")) << dump(p);
 
-  // The registers come first in the menu; the enterprise and branch switch follows them.
-  for (int i = 0; i < 3; ++i) p.send_key(term::K_DOWN);
+  // The settings come first in the menu; the enterprise and branch switch follows them.
+  p.send_key(term::K_DOWN);
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("DEMO Sp. z o.o.")) << dump(p);
   p.send_key(term::K_ENTER);
@@ -99,7 +99,12 @@ TEST_F(ProgramTest, FirstStartShowsTheMenuSwitchesBranchAndLeaves) {
 TEST_F(ProgramTest, TheRegisterOfReceivablesOpensFromTheMenuOnTheDemoData) {
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
   ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
-  p.send_key(term::K_ENTER);  // the first item: the register of receivables
+  // The registers' submenu, after the settings, the switch and the counterparties; its first
+  // item is the register of receivables.
+  for (int i = 0; i < 3; ++i) p.send_key(term::K_DOWN);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Delmotaunki kontrahenta")) << dump(p);
+  p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Delmotaunki - Należności")) << dump(p);
   ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
   EXPECT_TRUE(p.contains("FV/")) << dump(p);
@@ -107,7 +112,32 @@ TEST_F(ProgramTest, TheRegisterOfReceivablesOpensFromTheMenuOnTheDemoData) {
   p.send_key(term::K_ESC);  // leaving asks whether to go on browsing; No leaves
   ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
   p.send_text("N");
-  ASSERT_TRUE(p.wait_for_text("Menu główne")) << dump(p);
+  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
+  leave(p);
+}
+
+TEST_F(ProgramTest, TheCounterpartyListOpensTheMenuOfOneCounterparty) {
+  PtyProcess p(DELMOTA_BIN, {dir_.string()});
+  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
+  p.send_key(term::K_DOWN);
+  p.send_key(term::K_DOWN);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("F4-Delmotaunki kontrahenta")) << dump(p);
+  p.send_key(term::K_F4);
+  ASSERT_TRUE(p.wait_for_text("Przedpłaty - Zobowiązania")) << dump(p);
+  p.send_key(term::K_ENTER);  // the counterparty's receivables
+  ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+  EXPECT_TRUE(p.contains("Należności. K: ")) << dump(p);
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
+  p.send_text("N");
+  ASSERT_TRUE(p.wait_for_text("Przedpłaty - Zobowiązania")) << dump(p);
+  p.send_key(term::K_ESC);  // the menu of the counterparty, then the list
+  ASSERT_TRUE(p.wait_for_text("F4-Delmotaunki kontrahenta")) << dump(p);
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
   leave(p);
 }
 

@@ -66,7 +66,7 @@ TEST_F(EntriesTest, InsertAddsWithoutAQuestionAtQueryOne) {
   auto form = calls_of(reg::proc::kDodajNowy);
   ASSERT_EQ(form.size(), 1u);
   EXPECT_TRUE(form[0].args[0].logical());
-  EXPECT_EQ(form[0].args.size(), 2u);
+  EXPECT_FALSE(form[0].args[2].logical()) << "a new entry, not a copy";
   EXPECT_FALSE(shown("Czy dodac` nowy wpis do delmotaunko`w ?"));
 }
 

@@ -246,8 +246,8 @@ TEST_F(NoteMarksTest, NoteModeOnAnEmptiedListReadsKeysInsteadOfSpinning) {
   // BETA has only negative amounts: the unpaid status leaves its list empty.
   db::find_area("KONTRAHE")->seek(rt::Value("01      2"));
   int windows = 0;
-  handlers()[reg::proc::kTworzNoty] = [&windows](std::span<rt::Value>) {
-    rt::set_var("_tryb_noty", ++windows == 1);  // "+" in the window, then Esc
+  handlers()[reg::proc::kTworzNoty] = [&windows](std::span<rt::Value> a) {
+    a[6] = rt::Value(++windows == 1);  // "+" in the window, then Esc
     return rt::Value(false);
   };
   // Mark B/1, into the note mode, unpaid status and to the top of the now empty list; Esc

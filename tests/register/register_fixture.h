@@ -22,12 +22,17 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
-#include "register/hooks.h"
 #include "register/register.h"
 #include "tests/support/datadir_fixture.h"
+
+namespace reg {
+// The register's tests name the procedures it calls as the register itself does.
+namespace proc = suite::proc;
+}  // namespace reg
 
 namespace regtest {
 

@@ -2,8 +2,8 @@
 // leaving and closing, with scripted keys on the virtual screen.
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
-#include "app/mainmenu.h"
 #include "platform/ui/colours.h"
 #include "register_fixture.h"
 
@@ -52,6 +52,26 @@ TEST_F(ScreenTest, OrdinaryRegisterOfReceivablesOpensItsSetAndGivesEverythingBac
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_EQ(db::selected_area(), &caller);
   EXPECT_EQ(screen_->exhausted(), 0);
+}
+
+// An operation that fails ends the register by its exception, and the screen still gives
+// everything back on the way out: tables, caller's table, screen, help line, colour set.
+TEST_F(ScreenTest, AFailingOperationLeavesThroughTheGuardsWithEverythingGivenBack) {
+  standard_data();
+  db::WorkArea& caller = open("WALUTY");
+  ui::STATLINE("Help of the caller");
+  const int set = ui::K_SET_ZESTAW(38);
+  term::screen().put(5, 10, "CALLER TEXT", term::make_attr(14, 1));
+  handlers()[reg::proc::kPodlKor] = [](std::span<rt::Value>) -> rt::Value {
+    throw std::runtime_error("DELMOTA.DBF: record 2: damaged");
+  };
+  keys({K_F2});
+  EXPECT_THROW(reg::Delm_ind("Nal"), std::runtime_error);
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(db::selected_area(), &caller);
+  EXPECT_EQ(term::screen().text(5, 10, 11), "CALLER TEXT");
+  EXPECT_EQ(ui::statline_text(), "Help of the caller");
+  EXPECT_EQ(ui::K_SET_ZESTAW(set), 38);
 }
 
 TEST_F(ScreenTest, MissingDocumentTypesStopTheRegisterWithTheTwoLineMessage) {
@@ -171,6 +191,42 @@ TEST_F(ScreenTest, StartingStatusSetsExactlyTheUnpaidFilterAndAltF7ChangesIt) {
   EXPECT_EQ(seen[2].filter, "");
 }
 
+// The first picture already obeys the stored status: under "Dok. niezapl`." no settled
+// entry is listed, whatever order the settings start in.
+TEST_F(ScreenTest, FirstScreenUnderTheUnpaidStatusListsNoSettledEntry) {
+  standard_data();
+  for (int order : {0, 1, 2, 3, 5, 7}) {
+    SCOPED_TRACE(order);
+    screen_->pictures.clear();
+    set("dm_zapldok", 2);
+    set("dm_order", order);
+    keys({K_ESC});
+    reg::Delm_ind("Nal");
+    EXPECT_TRUE(shown("[Status: Dok. niezapl`. "));
+    // A/1 is worth 100.00, the settled A/2 200.00; which of the columns shows depends on the
+    // column the order starts on.
+    EXPECT_TRUE(screen_->ever_shown("A/1") || screen_->ever_shown("100.00"));
+    EXPECT_FALSE(screen_->ever_shown("A/2") || screen_->ever_shown("200.00"))
+        << "a settled invoice on the first screen";
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+}
+
+// At 80 columns the documents list's help is longer than the line: F1 shows the rest, so
+// Ctrl+K and Esc are offered too.
+TEST_F(ScreenTest, KeyHelpLongerThanTheScreenShowsItsLastKeysOnF1) {
+  standard_data();
+  set("dm_kolory", 1);
+  for (int i = 0; i < 8; ++i) keys({K_F1});
+  keys({K_ESC});
+  reg::Delm_ind("");
+  EXPECT_TRUE(shown("F1-Dalej"));
+  EXPECT_TRUE(shown("Alt+F7-Zmiana statusu wyswietlania dok.,"));
+  EXPECT_TRUE(shown("Ctrl+K-Opis koloro`w,"));
+  EXPECT_TRUE(shown("Esc/Ctrl_W-Koniec"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(ScreenTest, CounterpartyLayoutStartsOnTheNameOrderWithItsCaptionAndHelp) {
   standard_data();
   set("dm_order", 7);
@@ -280,13 +336,9 @@ TEST_F(ScreenTest, ColourLegendOnlyWhenRowsAreColoured) {
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 
-TEST_F(ScreenTest, MenuEntriesCallTheRegisterByName) {
+TEST_F(ScreenTest, TheMenuCallsTheRegisterByName) {
   standard_data();
-  reg::register_register_menu();
-  std::vector<std::string> labels;
-  for (const auto& e : app::menu_entries()) labels.push_back(e.label);
-  for (const auto& item : reg::register_menu_items())
-    EXPECT_NE(std::find(labels.begin(), labels.end(), item.label), labels.end()) << item.label;
+  reg::register_procedures();
   keys({K_F2, K_ESC});
   std::vector<rt::Value> args{rt::Value("Zob")};
   rt::call_procedure("delm_ind", args);

@@ -61,6 +61,7 @@ class OdsetkiTest : public SettlementTest {
 };
 
 TEST_F(OdsetkiTest, DateCheckAndWhichPaymentsCount) {
+  keys({term::K_ESC, term::K_ESC});  // the two messages
   EXPECT_FALSE(czy_nal(day(1), day(1)));
   EXPECT_TRUE(shown("Data naliczania odsetek powina byc` po`z`niejsza nix` data 01.03.2026 !"));
   EXPECT_TRUE(czy_nal(day(2), day(1)));
@@ -132,7 +133,7 @@ TEST_F(OdsetkiTest, WithoutPaymentsTheWholeAmountRunsAndZeroWritesNothing) {
   f.declare("_nr_kont", "     1");
   f.declare("_nr_dowodu", rt::PADR("F/1", 50));
   f.declare("_dokument", "Fv ");
-  keys({term::K_ENTER});
+  keys({term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(suite::ODSETKI(day(1), {}));
   EXPECT_TRUE(shown("Wartos`c` naliczonych odsetek wynosi 0 !"));
 }

@@ -127,6 +127,7 @@ TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoE
   ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", true));
   t->area().go_top();
   at(e_);
+  keys({term::K_ESC});
   EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Odmowa);
   EXPECT_TRUE(shown("Brak mox`liwos`ci usunie`cia pl`atnos`ci!"));
   t.reset();
@@ -147,18 +148,20 @@ TEST_F(PlatnosciTest, ViewsOnTheScreen) {
   rt::PrivateFrame f;
   f.declare("_oper_kier", "s");
   at(e_);
+  keys({term::K_ESC});
   podl_plat(nullptr);
   EXPECT_TRUE(shown("Nie dokonano zapl`aty dla wybranego dokumentu."));
   // Deleting the only payment from the view: the list then ends with "Brak danych !".
   payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
   at(e_);
-  keys({term::K_DEL, 'T'});
+  keys({term::K_DEL, 'T', term::K_ESC});
   podl_plat(nullptr);
   EXPECT_TRUE(shown("Brak danych !"));
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
   // F2 on a correction names what it corrects.
   const uint32_t k = correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
   at(k);
+  keys({term::K_ESC});
   podl_kor();
   EXPECT_TRUE(shown("Korekta dotyczy dokumentu: Fv  F/1  !"));
 }

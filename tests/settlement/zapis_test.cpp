@@ -136,7 +136,7 @@ TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
 TEST_F(ZapisTest, FailedWritesAreReportedAndNothingIsPosted) {
   remove_ok = false;
   Wpis w = edycja_numeru();
-  keys({term::K_ENTER});
+  keys({term::K_ENTER, term::K_ESC});
   EXPECT_EQ(zapisz_wpis(w, recorder()), PoZapisie::DoFormularza);
   EXPECT_EQ(writes.size(), 1u);
   EXPECT_TRUE(shown("Nie mox`na usuna`c` starego zapisu dokumentu Fv 1 !"));
@@ -144,6 +144,7 @@ TEST_F(ZapisTest, FailedWritesAreReportedAndNothingIsPosted) {
   save_ok = false;
   writes.clear();
   Wpis n = nowy("Fv ", "F/9", "10.00");
+  keys({term::K_ESC});
   EXPECT_EQ(zapisz_wpis(n, recorder()), PoZapisie::Blad);
   EXPECT_TRUE(shown("Nie zapisano dokumentu Fv F/9 !"));
   EXPECT_TRUE(journal.empty());
@@ -155,7 +156,7 @@ TEST_F(ZapisTest, OldEntryStandsAgainWhenItCannotBeMoved) {
   const uint32_t p = payment("Fv ", "1", "40.00", day(5), "1");
   Holder other("PLATNOSC", p);
   ASSERT_TRUE(other.held());
-  keys({term::K_ENTER});
+  keys({term::K_ENTER, term::K_ESC});
   EXPECT_EQ(zapisz_wpis(w), PoZapisie::Blad);
   db::WorkArea& d = at(old);
   EXPECT_FALSE(d.deleted());

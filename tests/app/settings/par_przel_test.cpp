@@ -116,9 +116,11 @@ TEST_F(ParPrzelTest, TheHeadOfficeNumberIsCheckedOnlyForTheFirstFormat) {
     keys_n(K_DOWN, 7);
     keys({kKeyCtrlY});
     text(c.typed);
-    // A refused number keeps the row: the message takes a key, then the script runs out.
+    // A refused number keeps the row: the message takes a key, then Esc leaves unsaved.
     keys({K_CTRL_W});
+    if (!c.saved) keys({K_ESC, K_ESC});
     par_przel();
+    EXPECT_EQ(vb_->keys_left(), 0u);
     EXPECT_EQ(read_mem(dm_path()).has_value(), c.saved);
     EXPECT_EQ(rt::ALLTRIM(var("dm_przel_d").text()), c.saved ? c.typed : "");
     // What the screen saved is what the next start loads.
@@ -147,6 +149,7 @@ TEST_F(ParPrzelTest, NumerCentraliNamesWhatIsWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.numer);
     vb_->frames.clear();
+    if (c.message) keys({K_ESC});  // the message waits for a key
     EXPECT_EQ(numer_centrali(c.numer, c.check), c.ok);
     if (c.message) {
       EXPECT_TRUE(vb_->saw(c.message));

@@ -13,12 +13,13 @@ class RegistrationTest : public testing_support::SettingsScreenTest {};
 
 TEST_F(RegistrationTest, EveryScreenIsInTheMenuAndRunsByName) {
   register_settings_screens();
-  const std::vector<MenuEntry> entries = menu_entries();
+  const std::vector<MenuEntry>& entries = menu_table();
   for (const char* name :
        {"get_params", "get_param2", "Par_fk", "par_przel", "par_ods", "Kas_par"}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                            [&](const MenuEntry& e) { return e.procedure == name; }));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const MenuEntry& e) {
+      return e.procedure == std::string_view(name) && e.group == Group::kSettings;
+    }));
     vb_->push_keys({term::K_ESC});
     std::vector<rt::Value> none;
     rt::call_procedure(name, none);

@@ -65,6 +65,16 @@ TEST_F(DbLibTest, OpenSetIsAllOrNothing) {
   EXPECT_FALSE(_TEST_OPEN("DELMOTA"));
 }
 
+TEST_F(DbLibTest, ASetInsideAnotherWithTheSameFirstAliasClosesOnlyItsOwnTables) {
+  ASSERT_TRUE(_OPEN_SET("DELMOTA", "S"));
+  ASSERT_TRUE(_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
+  _CLOSE_SET("DELMOTA");
+  EXPECT_TRUE(_TEST_OPEN("DELMOTA"));
+  EXPECT_FALSE(_TEST_OPEN("KONTRAHE"));
+  _CLOSE_SET("DELMOTA");
+  EXPECT_FALSE(_TEST_OPEN("DELMOTA"));
+}
+
 TEST_F(DbLibTest, SavedAreaComesBackWithOrderAndRow) {
   ASSERT_TRUE(_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
   WorkArea& d = *find_area("DELMOTA");

@@ -80,6 +80,17 @@ TEST(Procedures, MissingOrMistypedArgumentsReachTheProviderAsEmptyValues) {
   EXPECT_EQ(args[1].array()->size(), 1u);
 }
 
+TEST(Procedures, WithoutArgumentsAndWithoutResult) {
+  static constexpr Procedure<bool()> kPytanie{"proba_pytanie"};
+  static constexpr Procedure<void()> kPokaz{"proba_pokaz"};
+  int shown = 0;
+  kPytanie.provide([] { return true; });
+  kPokaz.provide([&shown] { ++shown; });
+  EXPECT_TRUE(kPytanie());
+  kPokaz();
+  EXPECT_EQ(shown, 1);
+}
+
 TEST(Procedures, ABlockArgumentIsEvaluatedByTheCallee) {
   kBlok.provide([](Check czy) { return czy(); });
   int asked = 0;

@@ -147,6 +147,7 @@ TEST_F(KontrahTest, EmptyNameAcceptedOnlyWhereAllowedAndCheckOnlyNeverLists) {
 
 TEST_F(KontrahTest, CardShowsTheCurrentCounterparty) {
   k().go_to(2);
+  keys({term::K_ESC});
   suite::SHOW_KONTRAH(12, true);
   EXPECT_TRUE(shown("Budrex S.A."));
   EXPECT_TRUE(shown("123-456-32-18"));

@@ -96,6 +96,7 @@ TEST_F(NieZaplaconeTest, FiltersAndTheStartingEntry) {
 
   a = args();
   a.kontrahent = "    99";
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::NIE_ZAPLACONE(a));
   EXPECT_TRUE(shown("Brak niezap"));
 }

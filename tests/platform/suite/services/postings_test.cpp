@@ -98,6 +98,7 @@ TEST_F(OstDokNotyTest, TypesCheckedInOrderAndTheNextNumberGiven) {
   d.go_to(3);
   long nr = 0;
   std::string szablon;
+  keys({27, 27, 27, 27});  // each refusal's message
   EXPECT_TRUE(suite::Ost_dok_noty(true, "s", "PLN", &nr, &szablon));
   EXPECT_EQ(nr, 42);
   EXPECT_EQ(rt::TRIM(szablon), "NN/RRRR");

@@ -41,8 +41,10 @@ TEST_F(SlownikiTest, EnterpriseDictionaryShowsOnlyItsOwnRows) {
 
 TEST_F(SlownikiTest, EmptyOrMissingDictionaryRefuses) {
   std::string v;
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::SLOWNIKI(v, "OPIS", "Opisy"));
   EXPECT_TRUE(shown("pusty"));
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::SLOWNIKI(v, "NIEMA", "Nic"));
 }
 

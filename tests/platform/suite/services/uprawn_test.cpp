@@ -13,6 +13,7 @@ class UprawnTest : public SuiteScreenTest {};
 TEST_F(UprawnTest, AMissingRightMeansNo) {
   EXPECT_FALSE(suite::SPR_UPRAW("041", "f", ""));
   EXPECT_FALSE(shown("Brak uprawnie"));
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::SPR_UPRAW("041", "f"));
   EXPECT_TRUE(shown("Brak uprawnie"));
 
@@ -62,6 +63,7 @@ TEST_F(UprawnTest, RaportWritesRowsThatTheViewerShows) {
   a.skip(1);
   EXPECT_TRUE(a.eof());
 
+  keys({term::K_ESC});
   suite::PRZEGLAD_RAPORTU();  // branch 02: its own entry only
   EXPECT_TRUE(shown("Wyciag 12/2026"));
   EXPECT_FALSE(shown("ok !"));

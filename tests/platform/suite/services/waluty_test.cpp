@@ -52,6 +52,7 @@ TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
 
 TEST_F(WalutyTest, NoRateStopsTheCallerWithAMessage) {
   rt::Decimal pln = dec("7.00");
+  screen_.vb().push_keys({term::K_ESC, term::K_ESC});
   EXPECT_FALSE(suite::PRZELICZ_NA_ZL(dec("1000.00"), "EUR", Date::from_ymd(2026, 3, 1), pln, "s"));
   EXPECT_EQ(pln, dec("7.00"));
   EXPECT_TRUE(shown("Brak kursu waluty EUR na dzie"));
@@ -75,7 +76,7 @@ TEST_F(WalutyTest, WithTheChoiceTheUserTakesThePreviousDaysRate) {
   ASSERT_TRUE(suite::PRZELICZ_NA_ZL(dec("10.00"), "EUR", Date::from_ymd(2026, 3, 4), pln, "s",
                                     nullptr, "dochodowy", true));
   EXPECT_EQ(pln, dec("43.00"));
-  screen_.vb().push_keys({term::K_ESC});
+  screen_.vb().push_keys({term::K_ESC, term::K_ESC});  // the question, then the message
   EXPECT_FALSE(suite::PRZELICZ_NA_ZL(dec("10.00"), "EUR", Date::from_ymd(2026, 3, 4), pln, "s",
                                      nullptr, "dochodowy", true));
   // Only one of the two days has a rate: no question.
@@ -88,6 +89,7 @@ TEST_F(WalutyTest, CurrencyChecks) {
   EXPECT_TRUE(suite::EXIST_WAL("EUR"));
   EXPECT_TRUE(suite::EXIST_WAL("PLN"));
   EXPECT_TRUE(suite::EXIST_WAL("PLZ"));
+  screen_.vb().push_keys({term::K_ESC});
   EXPECT_FALSE(suite::EXIST_WAL("GBP"));
   EXPECT_TRUE(shown("GBP nie wyst"));
   EXPECT_FALSE(suite::EXIST_WAL("   "));

@@ -176,10 +176,11 @@ TEST_F(SettingsTest, RefusedSettingIsNamedToTheUser) {
   ASSERT_TRUE(rt::encode_mem({{"dm_przelew", 9}, {"dm_dni", 30}}, &bytes, &error));
   fs::create_directories(dir_ / "01" / "MEM");
   ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM" / "DM01_01.mem").string(), bytes));
+  screen_.vb().push_key(term::K_ESC);
   LoadResult r = INI_DELMOTA("01 ", "01");
   EXPECT_EQ(r.refused, std::vector<std::string>{"dm_przelew = 9"});
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(30));
-  EXPECT_EQ(screen_.vb().exhausted(), 1);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // the message waited for a key
   EXPECT_TRUE(screen_.vb().contains("dm_przelew = 9"));
   EXPECT_TRUE(screen_.vb().contains("Obowiązują dla nich wartości domyślne."));
   // The path is shown in one form, from the installation directory.
@@ -209,6 +210,7 @@ TEST_F(SettingsTest, RestoreTakesOnlyValidValuesOfTheFamily) {
                              &bytes, &error));
   fs::create_directories(dir_ / "01" / "MEM");
   ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM" / "DM01_01.mem").string(), bytes));
+  screen_.vb().push_key(term::K_ESC);  // the refused values are named to the user
   LoadResult r = INI_DELMOTA("01 ", "01");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.restored, 2);
@@ -232,10 +234,11 @@ TEST_F(SettingsTest, DamagedFileChangesNothingAndIsReported) {
 
   // Through INI_DELMOTA the defaults stand and the user sees a message in Polish; the
   // decoder's own words stay out of it.
+  screen_.vb().push_key(term::K_ESC);
   r = INI_DELMOTA("01 ", "01");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(14));
-  EXPECT_GE(screen_.vb().exhausted(), 1);  // the message waited for a key
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // the message waited for a key
   EXPECT_TRUE(screen_.vb().contains("Plik 01/MEM/DM01_01.mem jest uszkodzony."));
   EXPECT_FALSE(screen_.vb().contains("byte"));
 }

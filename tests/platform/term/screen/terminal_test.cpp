@@ -21,22 +21,45 @@ TEST(VirtualScreen, ScriptedKeysComeInOrderAfterPushedOnes) {
   EXPECT_EQ(INKEY(kWaitForever), 0x88);
   EXPECT_EQ(scope.vb().exhausted(), 0);
   // Past the script a look answers nothing (so polling for Esc does not stop work) and a
-  // wait answers Esc, counted, so a dialog under test never hangs.
+  // wait fails the test at once, saying why, instead of hanging it.
   EXPECT_EQ(INKEY(kNoWait), K_NONE);
   EXPECT_EQ(LASTKEY(), 0x88);
-  EXPECT_EQ(E_INKEY(), K_ESC);
+  try {
+    E_INKEY();
+    ADD_FAILURE() << "a wait past the script answered";
+  } catch (const ScriptUsedUp& e) {
+    EXPECT_NE(std::string(e.what()).find("key script was used up"), std::string::npos);
+  }
   EXPECT_EQ(scope.vb().exhausted(), 1);
+  // A key scripted afterwards is read as usual.
+  scope.vb().push_key(K_ESC);
+  EXPECT_EQ(INKEY(kWaitForever), K_ESC);
 }
 
-TEST(VirtualScreen, ALoopThatOnlyLooksEndsInEsc) {
+// A screen loop that never leaves (here: Esc only asks again) ends in the failure, not in
+// the test timeout.
+TEST(VirtualScreen, AScreenLoopPastTheScriptFailsAtOnce) {
+  VirtualScreenScope scope;
+  scope.vb().push_keys({K_DOWN, K_ESC});
+  int keys = 0;
+  EXPECT_THROW(
+      for (;;) {
+        INKEY(kWaitForever);
+        ++keys;
+      },
+      ScriptUsedUp);
+  EXPECT_EQ(keys, 2);
+}
+
+TEST(VirtualScreen, ALoopThatOnlyLooksFails) {
   VirtualScreenScope scope;
   int looks = 0;
-  while (INKEY() == K_NONE) ++looks;  // a faulty loop that never waits
-  EXPECT_EQ(LASTKEY(), K_ESC);
-  EXPECT_EQ(looks, VirtualBackend::kLooksBeforeEsc - 1);
+  EXPECT_THROW(while (INKEY() == K_NONE)++ looks,  // a faulty loop that never waits
+               ScriptUsedUp);
+  EXPECT_EQ(looks, VirtualBackend::kLooksBeforeFailure - 1);
   EXPECT_EQ(scope.vb().exhausted(), 1);
   // A key typed between looks starts the count again.
-  for (int i = 0; i < VirtualBackend::kLooksBeforeEsc - 10; ++i) INKEY();
+  for (int i = 0; i < VirtualBackend::kLooksBeforeFailure - 10; ++i) INKEY();
   scope.vb().push_key('q');
   EXPECT_EQ(INKEY(), 'q');
   for (int i = 0; i < 20; ++i) EXPECT_EQ(INKEY(), K_NONE);

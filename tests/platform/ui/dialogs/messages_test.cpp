@@ -160,6 +160,46 @@ TEST_F(StatLineTest, StackGivesPreviousLinesBack) {
   EXPECT_EQ(term::screen().at(last, 0).attr, ui::set_attr(32, ui::kStatusLine));
 }
 
+// A help line wider than the screen shows every key: in pages of whole keys that F1 turns
+// (through the ordinary key read), and F1 goes back to the screen once the line fits.
+TEST_F(StatLineTest, LongLineShowsEveryKeyInPagesTurnedByF1) {
+  const int last = term::DefRows() - 1;
+  std::string stored;
+  for (int i = 1; i <= 12; ++i)
+    stored += "F" + std::to_string(i) + "-Operacja numer " + std::to_string(i) + ",";
+  stored += "Esc-Koniec";
+  ui::STATLINE(stored);
+  const size_t pages = ui::statline_pages(ui::statline_text(), 80).size();
+  ASSERT_GT(pages, 1u);
+  std::string seen;
+  std::vector<std::string> lines;
+  for (size_t turn = 0; turn <= pages; ++turn) {
+    const std::string line = term::screen().text(last);
+    lines.push_back(line);
+    EXPECT_NE(line.find("F1-Dalej"), std::string::npos) << line;
+    seen += line;
+    // E_INKEY runs the F1 action and waits on for the next key.
+    term::KEYBOARD({term::K_F1, 'y'});
+    EXPECT_EQ(term::E_INKEY(), 'y');
+  }
+  for (int i = 1; i <= 12; ++i) {
+    const std::string key = "F" + std::to_string(i) + "-Operacja numer " + std::to_string(i) + ",";
+    EXPECT_NE(seen.find(key), std::string::npos) << key;
+  }
+  EXPECT_NE(seen.find("Esc-Koniec"), std::string::npos);
+  EXPECT_NE(lines[0], lines[1]);
+  EXPECT_EQ(lines[pages], lines[0]) << "after the last page the first again";
+  for (const std::string& page : ui::statline_pages(ui::statline_text(), 80))
+    EXPECT_LE(page.size(), 80u) << page;
+  // One key too long for the line has no second page to turn to: it is shown cut.
+  EXPECT_EQ(ui::statline_pages(std::string(100, 'x'), 80),
+            std::vector<std::string>{std::string(100, 'x')});
+  // A line that fits gives F1 back: it reaches the screen as a key.
+  ui::STATLINE(-1);
+  term::KEYBOARD({term::K_F1});
+  EXPECT_EQ(term::E_INKEY(), term::K_F1);
+}
+
 }  // namespace
 
 // Failures of the lower layers read as one Polish sentence naming the file in one form of

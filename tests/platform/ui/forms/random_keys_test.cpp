@@ -53,7 +53,8 @@ TEST(RandomKeys, FormNeverKeepsARefusedValueNorAHalfDrawnField) {
     list.add(7, 10, ref(number), "@S15").when([&](Get&) { return symbol != "   "; });
     TAKNIE(list, 8, 10, "", ref(split));
     for (int i = 0; i < 300; ++i) scope.vb().push_key(random_key(rng));
-    scope.vb().push_key(K_CTRL_W);
+    // Ctrl+W saves; Esc ends a form whose current value is refused.
+    scope.vb().push_keys({K_CTRL_W, K_ESC});
     READMODAL(list);
 
     EXPECT_GE(amount, Decimal(0)) << seed;
