@@ -17,15 +17,6 @@
 
 namespace app {
 
-namespace {
-
-std::string var_text(const char* name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
-}
-
-}  // namespace
-
 void AppSys() {
   Library& lib = library();
   rt::declare_public("TlvEkran");
@@ -44,8 +35,8 @@ rt::Value Main(const rt::Value& pathini) {
   lib.E_POLZNAK(true);
   lib.STATION_NR();
   lib.WELTA(kVersion);
-  lib.INI_DELMOTA(var_text("p_przds"), var_text("p_zkld"));
-  lib.INI_KASA(var_text("p_przds"), var_text("p_zkld"));
+  lib.INI_DELMOTA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
+  lib.INI_KASA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
   lib.INI_ORGPRZEL();
   lib.FEKRAN(kProgramId,
              rt::Value::block([](std::span<rt::Value>) { return library().FORMATKA(); }));
@@ -56,9 +47,9 @@ rt::Value Main(const rt::Value& pathini) {
 rt::Value _wyb_zakl() {
   Library& lib = library();
   db::SelectionGuard area;
-  const std::string p = var_text("p_przds"), z = var_text("p_zkld");
+  const std::string p = rt::var_text("p_przds"), z = rt::var_text("p_zkld");
   lib.WYB_ZAKL();
-  const std::string np = var_text("p_przds"), nz = var_text("p_zkld");
+  const std::string np = rt::var_text("p_przds"), nz = rt::var_text("p_zkld");
   if (np != p || nz != z) {
     lib.INI_DELMOTA(np, nz);
     lib.INI_KASA(np, nz);

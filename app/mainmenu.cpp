@@ -25,12 +25,10 @@ namespace {
 
 constexpr int kMenuRow = 7;
 
-std::string var_text(const char* name) {
-  const rt::Value* v = rt::find_var(name);
-  if (!v) return {};
-  if (v->is_char()) return v->text();
-  if (v->is_date()) return rt::DTOC(v->date());
-  return {};
+// The working date is a date variable; an older start may have left it as text.
+std::string working_date() {
+  const rt::Value* v = rt::find_var("qel_data");
+  return v && v->is_date() ? rt::DTOC(v->date()) : rt::var_text("qel_data");
 }
 
 bool shown(const MenuEntry& e) {
@@ -183,14 +181,14 @@ rt::Value FORMATKA() {
   ui::draw_title(0, 0, cols - 1, rt::_P(kWindowTitle), ui::set_attr(ui::kSetFrame, ui::kTitle));
   const term::Attr value = ui::set_attr(ui::kSetFrame, ui::kValue);
   ui::put_text(2, 3, rt::_P("Przedsie`biorstwo: "), normal);
-  ui::put_text(2, 22, rt::PADR(var_text("p_przds") + " " + var_text("p_nazwa_p"), cols - 26),
+  ui::put_text(2, 22, rt::PADR(rt::var_text("p_przds") + " " + rt::var_text("p_nazwa_p"), cols - 26),
                value);
   ui::put_text(3, 3, rt::_P("Zakl`ad:           "), normal);
-  ui::put_text(3, 22, rt::PADR(var_text("p_zkld") + "  " + var_text("p_nazwa_z"), cols - 26),
+  ui::put_text(3, 22, rt::PADR(rt::var_text("p_zkld") + "  " + rt::var_text("p_nazwa_z"), cols - 26),
                value);
   ui::put_text(4, 3, "Operator:          ", normal);
-  ui::put_text(4, 22, rt::PADR(var_text("qeloperator"), 20), value);
-  ui::put_text(4, 44, "Data: " + var_text("qel_data"), normal);
+  ui::put_text(4, 22, rt::PADR(rt::var_text("qeloperator"), 20), value);
+  ui::put_text(4, 44, "Data: " + working_date(), normal);
   ui::put_text(4, 63, "Wersja " + suite::welta_version(), normal);
   ui::draw_statline();
   return rt::Value();

@@ -49,15 +49,9 @@ std::vector<size_t> walk_of(const SettingsForm& f) {
 
 }  // namespace
 
-std::string setting_text(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
-}
+std::string setting_text(std::string_view name) { return rt::var_text(name); }
 
-int setting_int(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_number() ? static_cast<int>(v->num().to_int64()) : 0;
-}
+int setting_int(std::string_view name) { return rt::var_int(name); }
 
 std::string centred_text(std::string_view stored, int width) {
   const int len = rt::display_len(stored);

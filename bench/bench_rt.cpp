@@ -73,6 +73,7 @@ class RowSource : public rt::FieldSource {
     }
   }
   bool text_view(int slot, std::string_view* out) override {
+    if (!views_) return false;
     const Row& r = rows_[current_];
     switch (slot) {
       case kPrzeds: *out = r.przeds; return true;
@@ -95,8 +96,11 @@ class RowSource : public rt::FieldSource {
 
   const std::vector<Row>& rows() const { return rows_; }
   void go(size_t i) { current_ = i; }
+  // Without views the texts are copied out of the row, as from an engine that offers none.
+  void set_views(bool on) { views_ = on; }
 
  private:
+  bool views_ = true;
   std::vector<Row> rows_;
   size_t current_ = 0;
 };
@@ -137,12 +141,15 @@ size_t run_hand(const std::vector<Row>& rows) {
 
 void BM_FilterCompiled(benchmark::State& state) {
   set_memvars();
+  source().set_views(state.range(0) != 0);
   rt::Expr e = rt::Expr::compile(kFilter, &source());
   for (auto _ : state) benchmark::DoNotOptimize(run_filter(e));
+  source().set_views(true);
   state.counters["ns/row"] = benchmark::Counter(static_cast<double>(kRows),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FilterCompiled)->Unit(benchmark::kMillisecond);
+// Argument 1: the source shows the texts in place; 0: it copies them out.
+BENCHMARK(BM_FilterCompiled)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_FilterHandWritten(benchmark::State& state) {
   set_memvars();
@@ -205,9 +212,15 @@ void print_ratio() {
   size_t a = run_filter(e), b = run_hand(source().rows());
   double compiled = ns_per_row([&] { return run_filter(e); });
   double hand = ns_per_row([&] { return run_hand(source().rows()); });
-  std::printf("register filter over %zu rows (%zu and %zu hits): compiled %.1f ns/row, "
-              "hand-written %.1f ns/row, ratio %.1fx\n",
-              kRows, a, b, compiled, hand, compiled / hand);
+  source().set_views(false);
+  rt::Expr copying = rt::Expr::compile(kFilter, &source());
+  double copied = ns_per_row([&] { return run_filter(copying); });
+  source().set_views(true);
+  std::printf(
+      "register filter over %zu rows (%zu and %zu hits): compiled %.1f ns/row, "
+      "hand-written %.1f ns/row, ratio %.1fx; texts copied out of the rows %.1f "
+      "ns/row, ratio %.1fx\n",
+      kRows, a, b, compiled, hand, compiled / hand, copied, copied / hand);
 }
 
 }  // namespace

@@ -18,6 +18,68 @@ namespace data {
 inline constexpr int kPrzedsLen = 3;
 inline constexpr int kZakladLen = 2;
 
+// Orders by name, so that a call says which key it walks ("przeds+zaklad" opens every
+// branch key and is left out of the names). The numbers are the tag positions below.
+// 0 is no order at all: the rows in record-number order.
+inline constexpr int kRecordOrder = 0;
+
+// DELMOTA, the register's entries (oper_kier is the direction: receivable or payable).
+inline constexpr int kDelmotaByDocument = 1;              // oper_kier+dokument+nr_dowodu+kontrahent
+inline constexpr int kDelmotaByCounterpartyDocument = 2;  // kontrahent+oper_kier+dokument+...
+inline constexpr int kDelmotaByDocDate = 3;               // oper_kier+data_dok
+inline constexpr int kDelmotaByDueDate = 4;               // oper_kier+data_plat+dokument+nr_dowodu
+inline constexpr int kDelmotaByCounterpartyDocDate = 5;   // kontrahent+oper_kier+data_dok
+inline constexpr int kDelmotaByCashDocument = 6;          // oper_kier+dok_zewn+nr_zewn+data_zewn
+inline constexpr int kDelmotaByReceiptDate = 8;           // oper_kier+data_wpl
+inline constexpr int kDelmotaByLink = 9;                  // delm_odn alone, across branches
+inline constexpr int kDelmotaByCounterpartyRelated = 11;  // kontrahent+oper_kier+dokument_r+...
+
+// PLATNOSC, the payments of entries.
+inline constexpr int kPlatnoscByCounterpartyDocument = 1;  // oper_kier+kontrahent+dokument+...
+inline constexpr int kPlatnoscByDocument = 2;     // oper_kier+dokument+nr_dowodu+waluta+kwota
+inline constexpr int kPlatnoscByPaymentDate = 3;  // oper_kier+data_zapl
+inline constexpr int kPlatnoscByCounterpartyPaymentDate = 4;  // oper_kier+kontrahent+data_zapl
+inline constexpr int kPlatnoscByOffsetDocument = 5;           // dok_komp+nr_komp
+inline constexpr int kPlatnoscByDocumentCounterparty = 6;     // dokument+nr_dowodu+kontrahent
+inline constexpr int kPlatnoscByLink = 7;                     // delm_odn: the entry paid
+
+// KONTRAHE, the counterparties ("Chosen" orders put the chosen ones, wybrany, first).
+inline constexpr int kKontraheByCode = 1;  // kontrahent
+inline constexpr int kKontraheByShortName = 2;
+inline constexpr int kKontraheByName = 3;
+inline constexpr int kKontraheByAddress = 4;
+inline constexpr int kKontraheChosenByShortName = 5;
+inline constexpr int kKontraheChosenByName = 6;
+inline constexpr int kKontraheChosenByAddress = 7;
+inline constexpr int kKontraheByNip = 8;
+inline constexpr int kKontraheChosenByNip = 9;
+inline constexpr int kKontraheByNumber = 10;  // numer
+inline constexpr int kKontraheChosenByNumber = 11;
+inline constexpr int kKontraheByCountryNip = 12;
+
+// DOKUMENT, the document types.
+inline constexpr int kDokumentBySymbol = 1;           // dokument
+inline constexpr int kDokumentByDirectionSymbol = 2;  // oper_kier+dokument
+
+// WALUTY, the exchange rates.
+inline constexpr int kWalutyByCurrencyDate = 2;  // waluta+data_akt
+inline constexpr int kWalutyByRateId = 3;        // id_kurs
+inline constexpr int kWalutyByKindDate = 4;      // rodzaj+data_wal+waluta
+
+// PRZELWEZ, the transfers and demands.
+inline constexpr int kPrzelwezByLink = 3;  // odnosnik
+
+// Tables with one order.
+inline constexpr int kPrzedsByCode = 1;        // przeds
+inline constexpr int kZakladByCode = 1;        // przeds+zaklad
+inline constexpr int kUprawnByOperator = 1;    // operator+kod
+inline constexpr int kDziennikByDateTime = 1;  // przeds+zaklad+data+czas
+
+// ---- settlement documents ----
+inline constexpr int kFkDzienByDateTime = 1;   // przeds+zaklad+data+czas: the ledger journal
+inline constexpr int kKsiegaByPosition = 1;    // przeds+zaklad+lp: the book
+inline constexpr int kOdsetkiByTableDate = 1;  // tabela+data_od: the interest rates
+
 struct FieldSpec {
   const char* name;  // lower case as the program writes it; stored upper case in the file
   char type;         // C N D L M

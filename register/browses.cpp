@@ -2,8 +2,10 @@
 // the colour rules of entry and counterparty rows.
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -87,8 +89,7 @@ std::string RegisterScreen::prefix(Which w) {
 }
 
 std::string RegisterScreen::text_var_przeds() const {
-  const rt::Value* v = rt::find_var("p_przds");
-  return v && v->is_text() ? v->text() : std::string();
+  return rt::var_text("p_przds");
 }
 
 int RegisterScreen::ustaw_kolor() {
@@ -98,7 +99,7 @@ int RegisterScreen::ustaw_kolor() {
   if (dm_kolory_ == 1 && amount < rt::Decimal()) {
     const int order = dok_->order();
     const uint32_t rec = dok_->recno();
-    dok_->set_order(2);
+    dok_->set_order(data::kDokumentByDirectionSymbol);
     const std::string key = pz() + delm_->get("oper_kier").text() + delm_->get("dokument").text();
     if (dok_->seek(rt::Value(key))) kind = dok_->get("delmota").text();
     dok_->set_order(order);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "data/tables.h"
 #include "platform/rt/text.h"
 #include "platform/suite/procedures.h"
 #include "platform/term/keys.h"
@@ -175,17 +176,25 @@ void demand_rows(Builder& b, const KeyTableArgs& a) {
 }
 
 const OrderRow kOrders[] = {
-    {"  1 -     Daty dokumentu      ", "Data dok. (RRRRMMDD)", 3, 5, 0, heading::kDataDok},
-    {"  2 - Symbolu i nr dokumentu  ", "Symbol i nr dok.", 1, 2, 0, heading::kSymbol},
-    {"  3 -     Daty pl`atnos`ci      ", "Data pl`atnos`ci (RRRRMMDD)", 4, 4, 0,
-     heading::kDataPlat},
-    {"  4 - Dokumentu kasy/banku     ", "Symb. i nr dok.(kasa/bank)", 6, 6, 0, ""},
-    {"  5 -      Daty wpl`ywu        ", "Data wpl`ywu (RRRRMMDD)", 8, 8, 0, heading::kDataWpl},
-    {"  6 -   Skro`tu kontrahenta   ", "Skro`t kontr.", 0, 0, 2, heading::kSkrot},
-    {"  7 -   Nazwy  kontrahenta    ", "Nazwa kontr.", 0, 0, 3, heading::kNazwa},
-    {"  8 -   Adresu kontrahenta    ", "Adres kontr.", 0, 0, 4, heading::kAdres},
-    {"  9 -   NIP-u  kontrahenta    ", "NIP kontr.", 0, 0, 8, heading::kNip},
-    {"  0 -   Numeru kontrahenta    ", "Numer kontr.", 0, 0, 10, heading::kNumer},
+    {"  1 -     Daty dokumentu      ", "Data dok. (RRRRMMDD)", data::kDelmotaByDocDate,
+     data::kDelmotaByCounterpartyDocDate, 0, heading::kDataDok},
+    {"  2 - Symbolu i nr dokumentu  ", "Symbol i nr dok.", data::kDelmotaByDocument,
+     data::kDelmotaByCounterpartyDocument, 0, heading::kSymbol},
+    {"  3 -     Daty pl`atnos`ci      ", "Data pl`atnos`ci (RRRRMMDD)", data::kDelmotaByDueDate,
+     data::kDelmotaByDueDate, 0, heading::kDataPlat},
+    {"  4 - Dokumentu kasy/banku     ", "Symb. i nr dok.(kasa/bank)", data::kDelmotaByCashDocument,
+     data::kDelmotaByCashDocument, 0, ""},
+    {"  5 -      Daty wpl`ywu        ", "Data wpl`ywu (RRRRMMDD)", data::kDelmotaByReceiptDate,
+     data::kDelmotaByReceiptDate, 0, heading::kDataWpl},
+    {"  6 -   Skro`tu kontrahenta   ", "Skro`t kontr.", 0, 0, data::kKontraheByShortName,
+     heading::kSkrot},
+    {"  7 -   Nazwy  kontrahenta    ", "Nazwa kontr.", 0, 0, data::kKontraheByName,
+     heading::kNazwa},
+    {"  8 -   Adresu kontrahenta    ", "Adres kontr.", 0, 0, data::kKontraheByAddress,
+     heading::kAdres},
+    {"  9 -   NIP-u  kontrahenta    ", "NIP kontr.", 0, 0, data::kKontraheByNip, heading::kNip},
+    {"  0 -   Numeru kontrahenta    ", "Numer kontr.", 0, 0, data::kKontraheByNumber,
+     heading::kNumer},
 };
 
 }  // namespace
@@ -199,7 +208,8 @@ std::string register_title(const TitleArgs& a) {
     t = std::string(18, '\xFF') + word;
   else
     t = "Delmotaunki - " + word;
-  if (a.one_counterparty) t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
+  if (a.one_counterparty)
+    t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
   if (!a.data.empty()) t += ". Przeterminowane. Pl`atnos`c` przed " + rt::DTOC(a.data);
   return t;
 }
@@ -238,59 +248,57 @@ std::string direction_label(std::string_view oper_kier) {
   return oper_kier == "z" ? "[  Szukanie wg. Zobowia`zan`  ]" : "[  Szukanie wg. Nalex`nos`ci  ]";
 }
 
-const OrderRow& order_row(int n) {
-  return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1];
-}
+const OrderRow& order_row(int n) { return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1]; }
 
 int lower_order(int n) {
   switch (n) {
     case 1:
-      return 5;
+      return data::kDelmotaByCounterpartyDocDate;
     case 2:
-      return 2;
+      return data::kDelmotaByCounterpartyDocument;
     case 3:
-      return 4;
+      return data::kDelmotaByDueDate;
     case 4:
-      return 6;
+      return data::kDelmotaByCashDocument;
     default:
-      return 8;
+      return data::kDelmotaByReceiptDate;
   }
 }
 
 int lower_item(int delm_order) {
   switch (delm_order) {
-    case 5:
+    case data::kDelmotaByCounterpartyDocDate:
       return 1;
-    case 2:
+    case data::kDelmotaByCounterpartyDocument:
       return 2;
-    case 6:
+    case data::kDelmotaByCashDocument:
       return 4;
-    case 8:
+    case data::kDelmotaByReceiptDate:
       return 5;
-    default:
-      return 3;
+    default: return 3;
   }
 }
 
 std::string lower_caption(int delm_order) {
   switch (delm_order) {
-    case 5:
+    case data::kDelmotaByCounterpartyDocDate:
       return order_row(1).caption;
-    case 2:
+    case data::kDelmotaByCounterpartyDocument:
       return order_row(2).caption;
-    case 4:
+    case data::kDelmotaByDueDate:
       return order_row(3).caption;
-    case 6:
+    case data::kDelmotaByCashDocument:
       return order_row(4).caption;
-    case 8:
+    case data::kDelmotaByReceiptDate:
       return order_row(5).caption;
-    default:
-      return "";
+    default: return "";
   }
 }
 
 std::string lower_start_column(int delm_order) {
-  return delm_order == 6 ? "" : order_row(lower_item(delm_order)).start_column;
+  return delm_order == data::kDelmotaByCashDocument
+             ? ""
+             : order_row(lower_item(delm_order)).start_column;
 }
 
 }  // namespace reg

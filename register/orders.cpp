@@ -5,6 +5,7 @@
 // relations; takes no lock.
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/menu.h"
@@ -34,20 +35,20 @@ void RegisterScreen::relate_to_counterparty() {
   delm_->set_relation(*kontr_, "delmota->przeds + delmota->kontrahent");
 }
 
-// Narrows the current DELMOTA order 4, 6 or 8, whose keys do not carry the counterparty, to
-// the entries of counterparty `who` by the counterparty filter `text` joined with the status.
-// The due-date order is filtered while order 2 is scoped to that counterparty, so that the
-// filter visits only its entries.
+// Narrows the current DELMOTA order (due date, cash document or receipt date), whose keys do
+// not carry the counterparty, to the entries of counterparty `who` by the counterparty filter
+// `text` joined with the status. The due-date order is filtered while the counterparty order
+// is scoped to that counterparty, so that the filter visits only its entries.
 void RegisterScreen::narrow_to_counterparty(const std::string& who, const std::string& text) {
-  if (delm_->order() == 4) {
+  if (delm_->order() == data::kDelmotaByDueDate) {
     WaitBox wait("filtrowanie danych ...");
-    delm_->set_order(2);
+    delm_->set_order(data::kDelmotaByCounterpartyDocument);
     const rt::Value key(pz() + who + ckier_op_);
     delm_->set_scope(0, key);
     delm_->set_scope(1, key);
     set_filter(compose_status(status(), text));
     delm_->go_top();
-    delm_->set_order(4);
+    delm_->set_order(data::kDelmotaByDueDate);
     return;
   }
   const rt::Value key(pz() + ckier_op_);
@@ -100,14 +101,14 @@ void RegisterScreen::refill_lower() {
   nWhichRecno_ = rec;
   roz_war_[1].clear();
   wwar_[1].clear();
-  delm_->set_order(2);
+  delm_->set_order(data::kDelmotaByCounterpartyDocument);
   reset_filter();
   delm_->clear_scope(0);
   delm_->clear_scope(1);
   const std::string kontr = kontr_->eof() ? std::string(6, '\xFF') : kontr_->get("kontrahent").text();
   bool found = false;
   if (dm_pom_ord_ == 1 || dm_pom_ord_ == 2) {
-    if (dm_pom_ord_ == 1) delm_->set_order(5);
+    if (dm_pom_ord_ == 1) delm_->set_order(data::kDelmotaByCounterpartyDocDate);
     apply_status_direct();
     found = delm_->seek(rt::Value(pz() + kontr + ckier_op_));
   } else {
@@ -168,7 +169,7 @@ int RegisterScreen::zmien_ord(int current) {
   if (r == 0 || r == current) return 0;
   if (demand() || !delm_->filter_text().empty()) {
     const int o = delm_->order();
-    delm_->set_order(2);
+    delm_->set_order(data::kDelmotaByCounterpartyDocument);
     reset_filter();
     delm_->clear_scope(0);
     delm_->clear_scope(1);
@@ -193,12 +194,12 @@ void RegisterScreen::switch_layout(int next) {
   ui::ZGASPOZYCJEFREEZE(*active_, colour);
   if (next >= 6 && active_ == b1_.get()) {
     active_ = b3_.get();
-    delm_->set_order(2);
+    delm_->set_order(data::kDelmotaByCounterpartyDocument);
     delm_->clear_relations();
     db::select_area(kontr_->number());
   } else if (next <= 5 && active_ == b3_.get()) {
     active_ = b1_.get();
-    kontr_->set_order(1);
+    kontr_->set_order(data::kKontraheByCode);
     db::select_area(delm_->number());
     relate_to_counterparty();
   }

@@ -6,9 +6,11 @@
 // and colour set.
 #include "register/screen.h"
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/delmota.h"
 #include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
@@ -26,17 +28,6 @@ namespace {
 const char* const kTableSet =
     "DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | BAD_OPIS | ZAKLAD_S | KONTRAHE "
     "| OPIS | ZAKLAD";
-
-int number_var(const char* name, int fallback) {
-  const rt::Value* v = rt::find_var(name);
-  if (!v || !v->is_number()) return fallback;
-  return static_cast<int>(v->num().to_int64());
-}
-
-std::string text_var(const char* name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_text() ? v->text() : std::string();
-}
 
 }  // namespace
 
@@ -58,17 +49,17 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   noty_ = std::make_shared<rt::Array>();
   wart_noty_ = std::make_shared<rt::Array>();
   wart_zaplat_ = std::make_shared<rt::Array>();
-  dokfiltr_ = tmpdokfiltr_ = number_var("dm_zapldok", 1);
-  dm_kolory_ = number_var("dm_kolory", 2);
-  dm_szer_nr_ = number_var("dm_szer_nr", 20);
-  p_query_ = number_var("p_query", 2);
-  dm_order_ = number_var("dm_order", 0);
-  dm_pom_ord_ = number_var("dm_pom_ord", 1);
+  dokfiltr_ = tmpdokfiltr_ = rt::var_int("dm_zapldok", 1);
+  dm_kolory_ = rt::var_int("dm_kolory", 2);
+  dm_szer_nr_ = rt::var_int("dm_szer_nr", 20);
+  p_query_ = rt::var_int("p_query", 2);
+  dm_order_ = rt::var_int("dm_order", 0);
+  dm_pom_ord_ = rt::var_int("dm_pom_ord", 1);
 }
 
-std::string RegisterScreen::oper_kier() const { return text_var("_oper_kier"); }
+std::string RegisterScreen::oper_kier() const { return rt::var_text("_oper_kier"); }
 void RegisterScreen::set_oper_kier(const std::string& v) { rt::set_var("_oper_kier", v); }
-std::string RegisterScreen::pz() const { return text_var("p_przds") + text_var("p_zkld"); }
+std::string RegisterScreen::pz() const { return rt::var_text("p_przds") + rt::var_text("p_zkld"); }
 
 db::WorkArea& RegisterScreen::sel() { return active_ == b3_.get() ? *kontr_ : *delm_; }
 
@@ -106,7 +97,7 @@ bool RegisterScreen::open_tables() {
   kontr_ = db::find_area("KONTRAHE");
   bool types = false;
   if (dok_ && delm_ && kontr_) {
-    dok_->set_order(1);
+    dok_->set_order(data::kDokumentBySymbol);
     types = dok_->seek(rt::Value(pz()));
   }
   if (!types) {
@@ -128,7 +119,7 @@ void RegisterScreen::build() {
                              [this](Op op, int key) { act(op, key); });
   help_ = register_key_help(keys_, one_kontr());
   text_stat1_ = help_.documents;
-  kontr_->set_order(1);
+  kontr_->set_order(data::kKontraheByCode);
   db::select_area(delm_->number());
   saved_screen_ = term::screen().save(0, 0, term::DefRows() - 1, term::DefCols() - 1);
   screen_back_ = [this] {
@@ -149,10 +140,10 @@ void RegisterScreen::build() {
   frame(*b1_);
   if (both_dirs()) top_label(50, direction_label(oper_kier()));
   if (one_kontr()) {
-    delm_->set_order(5);
+    delm_->set_order(data::kDelmotaByCounterpartyDocDate);
     delm_->seek(rt::Value(pz() + numer_kontr_ + ckier_op_));
   } else {
-    delm_->set_order(1);
+    delm_->set_order(data::kDelmotaByDocument);
     delm_->seek(rt::Value(pz() + ckier_op_));
     relate_to_counterparty();
   }
@@ -350,19 +341,21 @@ void RegisterScreen::close() {
 // callers of the one-counterparty and demand ways in expect them back.
 void RegisterScreen::reset_tables() {
   if (db::WorkArea* plat = db::find_area("PLATNOSC")) plat->unlock();
-  kontr_->set_order(1);
+  kontr_->set_order(data::kKontraheByCode);
   db::select_area(delm_->number());
   delm_->unlock();
   delm_->clear_relations();
-  // Orders 6 and 8 are scoped by the counterparty narrowing too; the caller's tables of the
-  // one-counterparty and demand ways in must not keep that scope after the register.
-  for (int order : {8, 6, 2}) {
+  // The cash-document and receipt-date orders are scoped by the counterparty narrowing too; the
+  // caller's tables of the one-counterparty and demand ways in must not keep that scope after the
+  // register.
+  for (int order : {data::kDelmotaByReceiptDate, data::kDelmotaByCashDocument,
+                    data::kDelmotaByCounterpartyDocument}) {
     delm_->set_order(order);
     delm_->clear_scope(0);
     delm_->clear_scope(1);
   }
   delm_->clear_filter();
-  delm_->set_order(3);
+  delm_->set_order(data::kDelmotaByDocDate);
 }
 
 }  // namespace reg

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the GoogleTest programs through CTest, then a short
-# run of each libFuzzer target in a separate clang build.
+# Sets up, builds and runs every test: the GoogleTest programs through CTest first (so that a
+# failing test shows first), then a short run of each libFuzzer target in a separate clang
+# build, then the layout check of the sources (FORMAT_CHECK=0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 (cd build && ctest --output-on-failure -j"$(nproc)")
+scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+[ "${FORMAT_CHECK:-1}" = 0 ] || scripts/format-check.sh

@@ -1,6 +1,7 @@
 // settlement/korekta.cpp: which document a correction corrects (Jaka_korekta).
 // Reads DELMOTA (order 1) and DOKUMENT; chooses through payment entry's document chooser
 // (Dokum_kontr, by name); writes nothing.
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -94,7 +95,7 @@ int Jaka_korekta(Wpis& w) {
       ui::KOM3("Brak nr dok., kto`rego dotyczy korekta !");
       continue;
     }
-    d->set_order(1);
+    d->set_order(data::kDelmotaByDocument);
     if (!d->seek(rt::Value(klucz_delm1(w.oper_kier, sym, nr, kontr))) || d->eof()) {
       ui::KOM3("Brak dokumentu, kto`rego dotyczy korekta !");
       return 0;

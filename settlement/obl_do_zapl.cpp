@@ -6,6 +6,7 @@
 // correction is rewritten; each correction's semaphore and record lock for its own write.
 // Rule: a correction's remainder is carried by itself or by its document, never by both;
 // when the entry cannot be held nothing is written.
+#include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -45,7 +46,7 @@ rt::Decimal daj_wart_kor() {
   const std::string key =
       klucz_delm11(delm->get("kontrahent").text(), delm->get("oper_kier").text(),
                    delm->get("dokument").text(), delm->get("nr_dowodu").text());
-  delm->set_order(11);
+  delm->set_order(data::kDelmotaByCounterpartyRelated);
   std::vector<uint32_t> korekty;
   for (delm->seek(rt::Value(key)); !delm->eof(); delm->skip(1)) {
     if (delm->key_value().text().compare(0, key.size(), key) != 0) break;
@@ -89,7 +90,7 @@ bool obl_do_zapl() {
     return true;
   }
   Polozenie pp(*plat);
-  plat->set_order(7);
+  plat->set_order(data::kPlatnoscByLink);
   const std::string odn = delm->get("delm_odn").text();
   rt::Decimal wplaty, korekty;
   if (rt::ALLTRIM(odn).empty()) {

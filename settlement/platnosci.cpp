@@ -7,6 +7,7 @@
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step.
 #include "settlement/platnosci.h"
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
@@ -37,7 +38,7 @@ bool ma_zaplate() {
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
   Polozenie pp(*p);
-  p->set_order(1);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
   const std::string key = klucz_zaplat(*d, d->get("oper_kier").text());
   const std::string odn = d->get("delm_odn").text();
   for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
@@ -52,7 +53,7 @@ bool ma_przedplate(const std::string& kier) {
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
   Polozenie pp(*p);
-  p->set_order(1);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
   return p->seek(rt::Value(klucz_przedplat(*d, kier))) && !p->eof();
 }
 
@@ -61,7 +62,7 @@ bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_ko
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
   Polozenie pp(*p);
-  p->set_order(1);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
   const bool zaplaty = tryb == TrybPlatnosci::Zaplaty;
   const std::string key = zaplaty ? klucz_zaplat(*d, kier) : klucz_przedplat(*d, kier);
   const std::string odn = d->get("delm_odn").text();

@@ -1,6 +1,7 @@
 // settlement/record.cpp: keys, symbols and kinds of the settlement entry.
 #include "settlement/record.h"
 
+#include "data/tables.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 
@@ -70,7 +71,7 @@ std::string klucz_dok1(std::string_view symbol) {
 }
 
 bool znajdz_typ(db::WorkArea& dokument, std::string_view symbol) {
-  dokument.set_order(1);
+  dokument.set_order(data::kDokumentBySymbol);
   return dokument.seek(rt::Value(klucz_dok1(symbol))) && !dokument.eof();
 }
 

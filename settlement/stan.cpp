@@ -6,6 +6,7 @@
 // Rule: the areas' orders and rows are as they were after the call, the selection too.
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -29,7 +30,7 @@ void platnosci_korekty(db::WorkArea& delm, db::WorkArea& plat, rt::Date stan_dat
   const rt::Date dd = data_pola(delm, "data_dok");
   const std::string key = klucz_plat1(delm.get("oper_kier").text(), delm.get("kontrahent").text(),
                                       sym, nr, delm.get("waluta").text());
-  plat.set_order(1);
+  plat.set_order(data::kPlatnoscByCounterpartyDocument);
   for (plat.seek(rt::Value(key), true); !plat.eof(); plat.skip(1)) {
     if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
     const rt::Date dz = data_pola(plat, "data_zapl");
@@ -69,7 +70,7 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
 
     stan = wartosc;
     Polozenie plat_pol(*plat);
-    plat->set_order(7);
+    plat->set_order(data::kPlatnoscByLink);
     const std::string key7 = klucz_plat7(odn);
     for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
       if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
@@ -88,7 +89,7 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
                         kontr = delm->get("kontrahent").text();
       const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
       const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
-      delm->set_order(11);
+      delm->set_order(data::kDelmotaByCounterpartyRelated);
       std::vector<uint32_t> korekty;
       for (delm->seek(rt::Value(key11)); !delm->eof(); delm->skip(1)) {
         if (delm->key_value().text().compare(0, key11.size(), key11) != 0) break;
@@ -128,7 +129,7 @@ rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::strin
     Polozenie plat_pol(*plat), delm_pol(*delm);
     const std::string sym = pad(symbol, kSymbolLen), nr = pad(numer, kNumerLen);
     const std::string kontr = pad(kontrahent, kKontrahentLen), kier = pad(oper_kier, 1);
-    plat->set_order(6);
+    plat->set_order(data::kPlatnoscByDocumentCounterparty);
     if (plat->seek(rt::Value(klucz_plat6(sym, nr, kontr)))) {
       for (; !plat->eof(); plat->skip(1)) {
         if (plat->get("przeds").text() + plat->get("zaklad").text() != firma() ||
@@ -139,7 +140,7 @@ rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::strin
       }
     }
     const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
-    delm->set_order(11);
+    delm->set_order(data::kDelmotaByCounterpartyRelated);
     std::vector<uint32_t> korekty;
     for (delm->seek(rt::Value(key11)); !delm->eof(); delm->skip(1)) {
       if (delm->key_value().text().compare(0, key11.size(), key11) != 0) break;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
@@ -49,7 +50,7 @@ std::vector<uint32_t> korekty(db::WorkArea& delm, db::WorkArea& dok) {
   std::vector<uint32_t> out;
   const std::string key = klucz_delm11(delm.get("kontrahent").text(), delm.get("oper_kier").text(),
                                        delm.get("dokument").text(), delm.get("nr_dowodu").text());
-  delm.set_order(11);
+  delm.set_order(data::kDelmotaByCounterpartyRelated);
   for (delm.seek(rt::Value(key)); !delm.eof(); delm.skip(1)) {
     if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
     out.push_back(delm.recno());

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
@@ -28,10 +29,10 @@ std::vector<uint32_t> wiersze_platnosci(db::WorkArea& delm, db::WorkArea& plat, 
   const std::string odn = delm.get("delm_odn").text();
   std::string key;
   if (!rt::ALLTRIM(odn).empty()) {
-    plat.set_order(7);
+    plat.set_order(data::kPlatnoscByLink);
     key = klucz_plat7(odn);
   } else {
-    plat.set_order(1);
+    plat.set_order(data::kPlatnoscByCounterpartyDocument);
     key = klucz_plat1(delm.get("oper_kier").text(), delm.get("kontrahent").text(),
                       delm.get("dokument").text(), delm.get("nr_dowodu").text(),
                       delm.get("waluta").text());
@@ -55,7 +56,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
   bool pytac = z.pytac;
   const std::string kier = pad(z.oper_kier, 1);
   const std::string prefix = firma() + (z.wszyscy ? kier : pad(z.nr_kont, kKontrahentLen) + kier);
-  delm->set_order(z.wszyscy ? 3 : 5);
+  delm->set_order(z.wszyscy ? data::kDelmotaByDocDate : data::kDelmotaByCounterpartyDocDate);
   long long total = 0;
   {
     delm->set_scope(0, rt::Value(prefix));
@@ -207,7 +208,7 @@ void Usun_delm(const std::string& oper_kier) {
   zestaw_ptr = zestaw.get();
   if (!zestaw_ptr->ok()) return;
   db::WorkArea* delm = db::find_area("DELMOTA");
-  delm->set_order(3);
+  delm->set_order(data::kDelmotaByDocDate);
   if (!delm->seek(rt::Value(firma() + pad(oper_kier, 1))) || delm->eof()) {
     zestaw.reset();
     ui::KOM3("W ewidencji " + slowo + " brak danych !");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -47,7 +48,7 @@ void wpis_z_biezacego(Wpis& w, Wpis::Tryb tryb) {
   w.kontrahent = std::string(10, ' ');
   if (db::WorkArea* k = db::find_area("KONTRAHE")) {
     Polozenie pk(*k);
-    k->set_order(1);
+    k->set_order(data::kKontraheByCode);
     if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
       w.kontrahent = k->get("skrot").text();
   }
@@ -140,7 +141,7 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
       const int czekaj = ui::KOM4("czytanie dokumento`w ...");
       const std::string sep = std::string(" ") + '\xB3' + " ";
       const std::string prefix = firma() + pad(w.oper_kier, 1);
-      dok->set_order(2);
+      dok->set_order(data::kDokumentByDirectionSymbol);
       for (dok->seek(rt::Value(prefix), true); !dok->eof(); dok->skip(1)) {
         if (dok->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
         const char k = rodzaj_typu(*dok);
@@ -155,7 +156,7 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
         symbole.push_back(sym);
         if (sym == w.dokument) pierwszy = static_cast<int>(symbole.size());
       }
-      dok->set_order(1);
+      dok->set_order(data::kDokumentBySymbol);
       ui::ZWIN(czekaj);
     }
     if (wiersze.empty()) {
@@ -196,7 +197,7 @@ bool ok_kop_dok(const Wpis& w) {
   Polozenie pol(*d);
   const bool zob = w.oper_kier != "s";
   const std::string key = klucz_delm1(w.oper_kier, w.dokument, w.nr_dowodu, zob ? w.nr_kont : "");
-  d->set_order(1);
+  d->set_order(data::kDelmotaByDocument);
   bool wynik = true;
   for (d->seek(rt::Value(key)); !d->eof(); d->skip(1)) {
     if (d->key_value().text().compare(0, key.size(), key) != 0) break;
@@ -209,7 +210,7 @@ bool ok_kop_dok(const Wpis& w) {
       std::string skrot;
       if (db::WorkArea* k = db::find_area("KONTRAHE")) {
         Polozenie pk(*k);
-        k->set_order(1);
+        k->set_order(data::kKontraheByCode);
         if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
           skrot = k->get("skrot").text();
       }

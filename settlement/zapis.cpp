@@ -8,6 +8,7 @@
 // naming the document; a removal that fails writes nothing further.
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/numfmt.h"
@@ -130,7 +131,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!d || !dok) return PoZapisie::Blad;
   db::select_area(d->number());
-  d->set_order(1);
+  d->set_order(data::kDelmotaByDocument);
 
   // The key test of an edit.
   const bool edycja = w.tryb == Wpis::Tryb::Edycja;
@@ -206,7 +207,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     std::vector<rt::Value> args{w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc, 0};
     rt::call_procedure("z_do_ksieg", args);
     db::select_area(d->number());
-    d->set_order(1);
+    d->set_order(data::kDelmotaByDocument);
     d->go_to(zapisany);
   }
   // Ledger posting.

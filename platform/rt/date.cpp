@@ -1,6 +1,7 @@
 // platform/rt/date.cpp: calendar arithmetic on day numbers, the date texts, and the clock.
 #include "platform/rt/date.h"
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 
@@ -64,6 +65,7 @@ void put4(std::string& out, int v) {
 struct ClockState {
   std::mutex mu;
   std::function<Date()> clock;
+  std::atomic<bool> injected{false};  // lets DATE() skip the lock when no clock is set
   Date working;
 };
 
@@ -72,11 +74,25 @@ ClockState& clock_state() {
   return s;
 }
 
+// A filter calls date() for every row it tests, so the local date is kept until the next
+// local midnight instead of converting the time at every call.
 Date system_today() {
-  std::time_t t = std::time(nullptr);
+  thread_local std::time_t computed_at = 0, next_midnight = 0;
+  thread_local Date today;
+  const std::time_t t = std::time(nullptr);
+  if (t >= computed_at && t < next_midnight) return today;
   std::tm tm{};
   localtime_r(&t, &tm);
-  return Date::from_ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  today = Date::from_ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  std::tm next = tm;
+  next.tm_mday += 1;
+  next.tm_hour = next.tm_min = next.tm_sec = 0;
+  next.tm_isdst = -1;
+  computed_at = t;
+  next_midnight = std::mktime(&next);
+  // A time the conversion cannot give leaves the cache off: every call converts again.
+  if (next_midnight == static_cast<std::time_t>(-1)) next_midnight = t;
+  return today;
 }
 
 }  // namespace
@@ -185,6 +201,7 @@ Date add_months(Date d, int months) {
 }
 
 Date DATE() {
+  if (!clock_state().injected.load(std::memory_order_acquire)) return system_today();
   std::function<Date()> clock;
   {
     std::lock_guard lock(clock_state().mu);
@@ -195,6 +212,7 @@ Date DATE() {
 
 void set_clock(std::function<Date()> clock) {
   std::lock_guard lock(clock_state().mu);
+  clock_state().injected.store(static_cast<bool>(clock), std::memory_order_release);
   clock_state().clock = std::move(clock);
 }
 

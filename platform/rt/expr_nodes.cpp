@@ -26,7 +26,7 @@ class BusyMark {
   bool& busy_;
 };
 
-class ConstNode : public Node {
+class ConstNode final : public Node {
  public:
   ConstNode(Value v, int column) : Node(column), v_(std::move(v)) {}
   Value eval() const override { return v_; }
@@ -46,7 +46,7 @@ class ConstNode : public Node {
   Value v_;
 };
 
-class FieldNode : public Node {
+class FieldNode final : public Node {
  public:
   FieldNode(FieldSource* src, int slot, int column) : Node(column), src_(src), slot_(slot) {}
   Value eval() const override { return src_->field_value(slot_); }
@@ -55,23 +55,35 @@ class FieldNode : public Node {
   }
   bool parts(TextParts& out) const override {
     std::string_view v;
-    return src_->text_view(slot_, &v) && out.push(v);
+    if (views_ && src_->text_view(slot_, &v)) return out.push(v);
+    return copied_parts(out);
   }
 
  private:
+  // A source without views: the text is copied into this node's own buffer, which stays as
+  // it is until the node is asked again (gathering parts runs no other text).
+  [[gnu::noinline]] bool copied_parts(TextParts& out) const {
+    views_ = false;
+    copy_.clear();
+    Value other;
+    return src_->append_text(slot_, copy_, &other) && out.push(copy_);
+  }
+
   FieldSource* src_;
   int slot_;
+  mutable bool views_ = true;
+  mutable std::string copy_;
 };
 
 // A variable is looked up again only when the store's layout changed since the last look.
-class VarNode : public Node {
+class VarNode final : public Node {
  public:
   VarNode(std::string name, int column) : Node(column), name_(std::move(name)) {}
   Value eval() const override { return *lookup(); }
   const Value* peek() const override { return lookup(); }
   bool parts(TextParts& out) const override {
-    const Value* v = lookup();
-    return v->is_text() && out.push(v->text());
+    const std::string* t = lookup()->text_if();
+    return t != nullptr && out.push(*t);
   }
   bool test() const override {
     const Value* v = lookup();
@@ -95,8 +107,12 @@ class VarNode : public Node {
       found_ = find_var(name_);
       generation_ = g;
     }
-    if (!found_) fault("variable " + name_ + " does not exist", column());
+    if (!found_) missing();
     return found_;
+  }
+  // Kept out of line so that the lookup every row makes stays small.
+  [[noreturn, gnu::cold, gnu::noinline]] void missing() const {
+    fault("variable " + name_ + " does not exist", column());
   }
 
   std::string name_;
@@ -187,6 +203,10 @@ class SumNode : public Node {
       if (!t->parts(out)) return false;
     return true;
   }
+  // The terms, for a comparison that gathers their parts itself.
+  void terms(std::vector<const Node*>& out) const {
+    for (const auto& t : terms_) out.push_back(t.get());
+  }
 
   bool append(std::string& out, Value* other) const override {
     size_t start = out.size();
@@ -220,15 +240,26 @@ class SumNode : public Node {
 class CompareNode : public Node {
  public:
   CompareNode(BinOp op, NodePtr l, NodePtr r, int column)
-      : Node(column), op_(op), l_(std::move(l)), r_(std::move(r)) {}
+      : Node(column), op_(op), l_(std::move(l)), r_(std::move(r)) {
+    leaves(*l_, l_leaves_);
+    leaves(*r_, r_leaves_);
+  }
 
   Value eval() const override { return Value(test()); }
 
   bool test() const override {
+    if (scalar_) {
+      // The left side gave a number, date or logical last time (a field such as do_zaplaty):
+      // its value is compared at once, without first trying it as a text.
+      Value lo = l_->eval();
+      if (lo.is_text()) scalar_ = false;
+      if (const Value* rp = r_->peek()) return values(lo, *rp);
+      return values(lo, r_->eval());
+    }
     // Texts made of constants, variables and fields are compared in place, uncopied.
     if (op_ != BinOp::Contains) {
       TextParts a, b;
-      if (l_->parts(a) && r_->parts(b)) return compare_seen(a, b);
+      if (gather(l_leaves_, a) && gather(r_leaves_, b)) return compare_seen(a, b);
     }
     if (busy_) {  // this very text is being evaluated again from inside itself
       std::string lb, rb;
@@ -248,11 +279,57 @@ class CompareNode : public Node {
       if (r_->append(rb, &ro)) return texts(lb, rb);
       return values(Value(lb), ro);
     }
+    scalar_ = true;
     if (const Value* rp = r_->peek()) return values(lo, *rp);
     return values(lo, r_->eval());
   }
 
+  // The terms of a joined key, each known by its kind, so that gathering their parts for
+  // every row calls the field, variable or constant directly rather than through the sum.
+  struct Leaf {
+    const FieldNode* field = nullptr;
+    const VarNode* var = nullptr;
+    const ConstNode* constant = nullptr;
+    const Node* other = nullptr;
+  };
+  static void leaves(const Node& n, std::vector<Leaf>& out) {
+    std::vector<const Node*> terms;
+    if (auto* sum = dynamic_cast<const SumNode*>(&n))
+      sum->terms(terms);
+    else
+      terms.push_back(&n);
+    for (const Node* t : terms) {
+      Leaf l;
+      if (!(l.field = dynamic_cast<const FieldNode*>(t)) &&
+          !(l.var = dynamic_cast<const VarNode*>(t)) &&
+          !(l.constant = dynamic_cast<const ConstNode*>(t)))
+        l.other = t;
+      out.push_back(l);
+    }
+  }
+  static bool gather(const std::vector<Leaf>& leaves, TextParts& out) {
+    for (const Leaf& l : leaves) {
+      bool ok = l.field      ? l.field->parts(out)
+                : l.var      ? l.var->parts(out)
+                : l.constant ? l.constant->parts(out)
+                             : l.other->parts(out);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
   bool compare_seen(const TextParts& a, const TextParts& b) const {
+    if (a.count == b.count) {
+      // Keys compared with keys of the same layout (przeds+zaklad+... against the variables
+      // that hold them) meet part by part: the first part that differs decides.
+      int i = 0;
+      while (i < a.count && a.size[i] == b.size[i]) {
+        const int c = short_compare(a.data[i], b.data[i], a.size[i]);
+        if (c != 0) return result_of(c);
+        ++i;
+      }
+      if (i == a.count) return result_of(0);
+    }
     if (op_ == BinOp::ExactEq) {
       size_t la = 0, lb = 0;
       for (int i = 0; i < a.count; ++i) la += a.size[i];
@@ -264,7 +341,9 @@ class CompareNode : public Node {
 
   bool result_of(int c) const {
     switch (op_) {
-      case BinOp::Eq: return c == 0;
+      case BinOp::Eq:
+      case BinOp::ExactEq:
+        return c == 0;
       case BinOp::Ne: return c != 0;
       case BinOp::Lt: return c < 0;
       case BinOp::Gt: return c > 0;
@@ -315,8 +394,10 @@ class CompareNode : public Node {
 
   BinOp op_;
   NodePtr l_, r_;
+  std::vector<Leaf> l_leaves_, r_leaves_;
   mutable std::string lbuf_, rbuf_;
   mutable bool busy_ = false;
+  mutable bool scalar_ = false;
 };
 
 class NegateNode : public Node {
@@ -389,8 +470,9 @@ class CallNode : public Node {
   CallNode(const Builtin* fn, FieldSource* src, std::vector<NodePtr> args, int column)
       : Node(column), fn_(fn), src_(src), args_(std::move(args)) {}
   Value eval() const override {
-    ArgValues values(args_);
     try {
+      if (args_.empty()) return fn_->fn({}, src_);  // date(), recno(): no argument array
+      ArgValues values(args_);
       return fn_->fn(values.span(), src_);
     } catch (const TypeError& e) {
       fault(std::string(fn_->name) + ": " + e.what(), column());

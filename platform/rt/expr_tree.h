@@ -6,6 +6,7 @@
 // so that a filter comparing concatenated fields allocates nothing per row.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -113,6 +114,16 @@ std::string error_text(std::string_view text, std::string_view what, int column)
 // The operators' semantics, shared with C++ callers.
 Value add_values(const Value& a, const Value& b);
 Value sub_values(const Value& a, const Value& b);
+// Bytewise order of n bytes (negative, 0, positive). Key parts are a few bytes long: a
+// plain loop beats a library call for them.
+inline int short_compare(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n);
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
 // dBASE text ordering: with exact off, a text compares only as far as the right one reaches.
 int compare_text(std::string_view a, std::string_view b, bool exact);
 // The same for two texts given as their concatenated parts.

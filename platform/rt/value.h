@@ -74,6 +74,13 @@ class Value {
 
   // Accessors throw TypeError on a wrong type; text() also serves memos.
   const std::string& text() const;
+  // The text of a character or memo value, nullptr for any other type (never throws; the
+  // compiled filters read every row's variables through it).
+  const std::string* text_if() const {
+    if (auto* s = std::get_if<std::string>(&v_)) return s;
+    if (auto* m = std::get_if<Memo>(&v_)) return &m->text;
+    return nullptr;
+  }
   const Decimal& num() const;
   Date date() const;
   bool logical() const;

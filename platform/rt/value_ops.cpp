@@ -13,16 +13,6 @@ bool g_exact = false;
 
 int sign_of(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
-// Key parts are a few bytes long: a plain loop beats a library call for them.
-int short_compare(const char* a, const char* b, size_t n) {
-  if (n > 16) return std::memcmp(a, b, n);
-  for (size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 [[noreturn]] void mismatch(const char* op, const Value& a, const Value& b) {
   throw TypeError(std::string("operator ") + op + " cannot take " + type_letter(a.type()) +
                   " and " + type_letter(b.type()));

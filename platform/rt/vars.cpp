@@ -188,6 +188,26 @@ void release_privates_like(std::string_view pattern) {
   }
 }
 
+std::string var_text(std::string_view name) {
+  const Value* v = find_var(name);
+  return v && v->is_text() ? v->text() : std::string();
+}
+
+int var_int(std::string_view name, int fallback) {
+  const Value* v = find_var(name);
+  return v && v->is_number() ? static_cast<int>(v->num().to_int64()) : fallback;
+}
+
+Decimal var_number(std::string_view name, Decimal fallback) {
+  const Value* v = find_var(name);
+  return v && v->is_number() ? v->num() : fallback;
+}
+
+bool var_true(std::string_view name) {
+  const Value* v = find_var(name);
+  return v && v->is_logical() && v->logical();
+}
+
 void clear_all_vars() {
   Store& s = store();
   s.publics.clear();
@@ -195,6 +215,5 @@ void clear_all_vars() {
   for (auto& [key, slot] : s.private_stack) slot->live = false;
   ++detail::g_vars_generation;
 }
-
 
 }  // namespace rt

@@ -58,6 +58,19 @@ std::vector<std::string> vars_matching(std::string_view pattern);
 // Releases every private of the innermost frames whose name matches (RELEASE ALL LIKE).
 void release_privates_like(std::string_view pattern);
 
+// Typed reads of a visible variable for C++ code that only needs its value. A variable that
+// does not exist or holds another type reads as the empty value or the fallback, since
+// settings may be missing on a first start.
+//
+// Text of a character (or memo) variable; "" otherwise.
+std::string var_text(std::string_view name);
+// Whole part of a number variable; `fallback` otherwise.
+int var_int(std::string_view name, int fallback = 0);
+// A number variable; `fallback` otherwise.
+Decimal var_number(std::string_view name, Decimal fallback = Decimal());
+// True only for a logical variable that holds .T.
+bool var_true(std::string_view name);
+
 // For tests: drops every public and private.
 void clear_all_vars();
 

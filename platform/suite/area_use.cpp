@@ -80,18 +80,11 @@ int field_width(db::WorkArea& a, std::string_view field) {
   return i < 0 ? 0 : a.fields()[static_cast<size_t>(i)].width;
 }
 
-namespace {
-std::string var_text(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
-  return v != nullptr && v->is_char() ? v->text() : std::string();
-}
-}  // namespace
-
-std::string cur_przeds() { return fit(var_text("p_przds"), data::kPrzedsLen); }
-std::string cur_zaklad() { return fit(var_text("p_zkld"), data::kZakladLen); }
+std::string cur_przeds() { return fit(rt::var_text("p_przds"), data::kPrzedsLen); }
+std::string cur_zaklad() { return fit(rt::var_text("p_zkld"), data::kZakladLen); }
 
 std::string cur_operator() {
-  std::string op = rt::ALLTRIM(var_text("qeloperator"));
+  std::string op = rt::ALLTRIM(rt::var_text("qeloperator"));
   if (!op.empty()) return op;
   const char* user = std::getenv("USER");
   return user != nullptr ? std::string(user) : std::string("operator");

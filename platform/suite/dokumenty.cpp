@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -25,7 +26,7 @@ bool Ost_dok_noty(bool czy_nota, std::string_view oper_kier, std::string_view wa
   const std::string wymagane = waluta == "PLN" ? "0" : "1";
   std::string symbol = czy_nota ? (waluta == "PLN" ? "N" : "D") : "O";
   symbol += kier == "s" ? "o" : "w";
-  a.set_order(1);
+  a.set_order(data::kDokumentBySymbol);
   if (!a.seek(rt::Value(cur_przeds() + cur_zaklad() + symbol)) || a.eof()) {
     ui::KOM3("Brak dokumentu o symbolu " + symbol + " !");
     return false;
@@ -93,7 +94,7 @@ std::string DAJ_DOKUM(int row, int col, std::string_view symbol, std::string_vie
   db::WorkArea& a = dok.area();
   const bool jeden = !rt::ALLTRIM(kierunek).empty();
   std::string prefix = cur_przeds() + cur_zaklad();
-  a.set_order(jeden ? 2 : 1);
+  a.set_order(jeden ? data::kDokumentByDirectionSymbol : data::kDokumentBySymbol);
   if (jeden) prefix += std::string(kierunek.substr(0, 1));
   std::vector<std::string> items;
   std::vector<uint32_t> rows;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
@@ -36,14 +37,14 @@ class ReadTable {
   db::WorkArea* area_ = nullptr;
 };
 
-std::vector<Unit> read_units(const std::string& path, std::string_view alias,
+std::vector<Unit> read_units(const std::string& path, std::string_view alias, int order,
                              const char* code_field, const std::string& przeds,
                              std::string* error) {
   std::vector<Unit> out;
   try {
     ReadTable t(path, alias);
     db::WorkArea& a = t.area();
-    a.set_order(1);
+    a.set_order(order);
     a.go_top();
     for (; !a.eof(); a.skip(1)) {
       if (!przeds.empty() && a.get("przeds").text() != przeds) continue;
@@ -55,11 +56,6 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias,
     out.clear();
   }
   return out;
-}
-
-std::string var_text(std::string_view name) {
-  const rt::Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
 }
 
 // One list of units; answers the index chosen or -1 on Esc.
@@ -83,15 +79,17 @@ int choose(const std::vector<Unit>& units, const std::string& current, const cha
 }  // namespace
 
 std::vector<Unit> list_enterprises(std::string* error) {
-  return read_units(db::install_dir() + "/PRZEDS", "WYB_PRZ", "przeds", "", error);
+  return read_units(db::install_dir() + "/PRZEDS", "WYB_PRZ", data::kPrzedsByCode, "przeds", "",
+                    error);
 }
 
 std::vector<Unit> list_branches(const std::string& przeds, std::string* error) {
-  return read_units(db::PRZEDS_PATH(przeds) + "ZAKLAD", "WYB_ZAK", "zaklad", przeds, error);
+  return read_units(db::PRZEDS_PATH(przeds) + "ZAKLAD", "WYB_ZAK", data::kZakladByCode, "zaklad",
+                    przeds, error);
 }
 
 void refresh_unit_names() {
-  std::string p = var_text("p_przds"), z = var_text("p_zkld");
+  std::string p = rt::var_text("p_przds"), z = rt::var_text("p_zkld");
   std::string np, nz, error;
   for (const auto& u : list_enterprises(&error))
     if (u.code == p) np = u.nazwa;
@@ -112,14 +110,14 @@ bool WYB_ZAKL() {
     ui::KOM3({"Brak listy przedsie`biorstw (tabela PRZEDS).", error});
     return false;
   }
-  int f = choose(firms, var_text("p_przds"), "Przedsie`biorstwo");
+  int f = choose(firms, rt::var_text("p_przds"), "Przedsie`biorstwo");
   if (f < 0) return false;
   std::vector<Unit> branches = list_branches(firms[f].code, &error);
   if (branches.empty()) {
     ui::KOM3({"Przedsie`biorstwo nie ma zakl`ado`w (tabela ZAKLAD).", error});
     return false;
   }
-  std::string current_z = firms[f].code == var_text("p_przds") ? var_text("p_zkld") : "";
+  std::string current_z = firms[f].code == rt::var_text("p_przds") ? rt::var_text("p_zkld") : "";
   int z = choose(branches, current_z, "Zakl`ad");
   if (z < 0) return false;
   rt::set_var("p_przds", firms[f].code);

@@ -1,6 +1,7 @@
 // platform/suite/entries.cpp: deleting one entry with its payment rows, the offset test, the
 // next free link value and the short number form.
 // KASUJ_REKORD locks every row it deletes before the first deletion: all or nothing.
+#include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -10,10 +11,10 @@ namespace suite {
 
 namespace {
 
-// The visible payment rows of a link, by PLATNOSC order 7 (przeds + zaklad + delm_odn).
+// The visible payment rows of a link.
 std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& prefix) {
   std::vector<uint32_t> rows;
-  p.set_order(7);
+  p.set_order(data::kPlatnoscByLink);
   for (p.seek(rt::Value(prefix)); !p.eof(); p.skip(1)) {
     if (p.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
     rows.push_back(p.recno());
@@ -69,7 +70,7 @@ bool CZY_KOMPENSATA() {
   AreaUse dok("DOKUMENT");
   if (!dok.ok()) return false;
   dok.see_all();
-  dok->set_order(1);
+  dok->set_order(data::kDokumentBySymbol);
   if (!dok->seek(rt::Value(key)) || dok->eof()) return false;
   return dok->get("oper_kier").text() == "i" && dok->get("delmota").text() == "3";
 }

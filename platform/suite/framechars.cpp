@@ -7,10 +7,7 @@ namespace suite {
 
 namespace {
 
-bool graphic() {
-  const rt::Value* v = rt::find_var("p_graf");
-  return v && v->is_logical() && v->logical();
-}
+bool graphic() { return rt::var_true("p_graf"); }
 
 // The code page 852 byte when graphic, else the ASCII stand-in (corners drawn rounded).
 std::string pick(unsigned char cp852, char ascii) {

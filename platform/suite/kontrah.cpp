@@ -1,10 +1,11 @@
 // platform/suite/kontrah.cpp: the counterparty list and card over KONTRAHE.
-// Reads KONTRAHE only. The list runs in KONTRAHE's order 2 (all, by short name) or 5 (the
-// group "1" regular or "2" one-off, by short name); its keys start with przeds.
+// Reads KONTRAHE only. The list runs by short name, of all counterparties or of the group
+// ("1" regular or "2" one-off) in the chosen-first order; its keys start with przeds.
 #include "platform/suite/kontrah.h"
 
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -31,7 +32,9 @@ bool is_group(std::string_view g) { return g == "1" || g == "2"; }
 std::string list_prefix(std::string_view grupa) {
   return rt::_PL(cur_przeds()) + (is_group(grupa) ? std::string(grupa) : std::string());
 }
-int list_order(std::string_view grupa) { return is_group(grupa) ? 5 : 2; }
+int list_order(std::string_view grupa) {
+  return is_group(grupa) ? data::kKontraheChosenByShortName : data::kKontraheByShortName;
+}
 
 std::string typed_key(std::string_view skrot) { return rt::_PL(rt::_UPPER(rt::TRIM(skrot))); }
 

@@ -1,8 +1,9 @@
 // platform/suite/nie_zaplacone.cpp: the chooser of a counterparty's unpaid entries.
-// Reads DELMOTA (order 2: przeds + zaklad + kontrahent + oper_kier ...); writes only the
+// Reads DELMOTA (by counterparty: przeds + zaklad + kontrahent + oper_kier ...); writes only the
 // caller's private `_Zaplaty_`.
 #include <vector>
 
+#include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -34,7 +35,7 @@ std::string amount(const rt::Value& v) { return rt::TRANSFORM(v, "999 999 999.99
 
 std::vector<Unpaid> collect(db::WorkArea& d, const NieZaplaconeArgs& a) {
   std::vector<Unpaid> rows;
-  d.set_order(2);
+  d.set_order(data::kDelmotaByCounterpartyDocument);
   std::string prefix = cur_przeds() + cur_zaklad() + fit(a.kontrahent, field_width(d, "kontrahent")) +
                        fit(a.oper_kier, 1);
   for (d.seek(rt::Value(prefix)); !d.eof(); d.skip(1)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "data/tables.h"
 #include "platform/rt/holidays.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -42,7 +43,7 @@ std::vector<Stopa> stopy_tabeli(std::string_view tabela) {
   if (!ods.ok()) return out;
   ods.see_all();
   db::WorkArea& a = ods.area();
-  a.set_order(1);
+  a.set_order(data::kOdsetkiByTableDate);
   const std::string key = rt::PADR(rt::LEFT(tabela, kTabelaLen), kTabelaLen);
   for (a.seek(rt::Value(key)); !a.eof(); a.skip(1)) {
     if (a.get("tabela").text() != key) break;

@@ -7,6 +7,7 @@
 // dates and stored symbols only.
 #include "platform/suite/odsetki_dok.h"
 
+#include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -82,7 +83,7 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   if (!delm.ok() || !dok.ok()) return false;
   delm.see_all();
   db::WorkArea& d = delm.area();
-  d.set_order(1);
+  d.set_order(data::kDelmotaByDocument);
   if (!d.seek(rt::Value(klucz1(kier, dokument, nr_dowodu, nr_kont))) || d.eof()) {
     ui::KOM3("W bazie danych brak dokumentu " + std::string(dokument) + " " +
              rt::ALLTRIM(nr_dowodu) + " !");
@@ -92,7 +93,7 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   const std::string forma = d.get("forma_plat").text();
   const std::string symbol = kier == "s" ? "Oo " : "Ow ";
   db::WorkArea& t = dok.area();
-  t.set_order(1);
+  t.set_order(data::kDokumentBySymbol);
   if (!t.seek(rt::Value(cur_przeds() + cur_zaklad() + symbol)) || t.eof()) {
     ui::KOM3("Brak dokumentu o symbolu " + symbol.substr(0, 2) + " !");
     return false;
@@ -163,7 +164,7 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista) {
     if (db::WorkArea* d = db::find_area("DELMOTA")) {
       const uint32_t rec = d->recno();
       const int order = d->order();
-      d->set_order(1);
+      d->set_order(data::kDelmotaByDocument);
       if (d->seek(rt::Value(klucz1(kier, dokument, nr, kontr))) && !d->eof()) {
         rt::Array l;
         const rt::Decimal stan = proc::Daj_stan(termin, l, true, false);

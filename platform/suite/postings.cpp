@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -153,7 +154,7 @@ long KSIEGUJ(const KsiegaArgs& k) {
   db::TableLock lock(a);
   if (!lock) return 0;
   const std::string firma = cur_przeds() + cur_zaklad();
-  a.set_order(1);
+  a.set_order(data::kKsiegaByPosition);
   long lp = 1;
   if (a.seek_last(rt::Value(firma))) lp = static_cast<long>(a.get("lp").num().to_int64()) + 1;
   rt::Array rec(a.fields().size());

@@ -321,21 +321,14 @@ LoadResult INI_KASA(std::string_view p, std::string_view z, bool report) {
   return load_family(kas_settings(), kas_file(p, z), "kas_*", report);
 }
 
-namespace {
-std::string current(std::string_view name) {
-  const Value* v = rt::find_var(name);
-  return v && v->is_char() ? v->text() : std::string();
-}
-}  // namespace
-
 bool save_dm(std::string* error) {
-  return save_family(dm_file(current("p_przds"), current("p_zkld")), "dm_*", error);
+  return save_family(dm_file(rt::var_text("p_przds"), rt::var_text("p_zkld")), "dm_*", error);
 }
 bool save_kas(std::string* error) {
-  return save_family(kas_file(current("p_przds"), current("p_zkld")), "kas_*", error);
+  return save_family(kas_file(rt::var_text("p_przds"), rt::var_text("p_zkld")), "kas_*", error);
 }
 bool save_odm(std::string* error) {
-  return save_family(odm_file(current("p_przds"), current("p_zkld")), "odm_*", error);
+  return save_family(odm_file(rt::var_text("p_przds"), rt::var_text("p_zkld")), "odm_*", error);
 }
 bool save_p(std::string* error) {
   return save_family(kSuiteFile, "p_*", error);

@@ -43,7 +43,7 @@ std::string operator_key(db::WorkArea& a, std::string_view name) {
 }
 
 bool holds(db::WorkArea& a, const std::string& op, std::string_view kod) {
-  a.set_order(1);
+  a.set_order(data::kUprawnByOperator);
   std::string kod_fit = fit(rt::ALLTRIM(kod), field_width(a, "kod"));
   return (a.seek(rt::Value(op + kod_fit)) && !a.eof()) ||
          (a.seek(rt::Value(op + fit("*", field_width(a, "kod")))) && !a.eof());
@@ -94,7 +94,7 @@ bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod) {
   if (!t.ok()) return false;
   std::string op = operator_key(t.area(), operator_name);
   std::string kod_fit = fit(rt::ALLTRIM(kod), field_width(t.area(), "kod"));
-  t->set_order(1);
+  t->set_order(data::kUprawnByOperator);
   if (t->seek(rt::Value(op + kod_fit)) && !t->eof()) return true;
   return append(t.area(), {{"operator", rt::Value(rt::ALLTRIM(operator_name))},
                            {"kod", rt::Value(kod_fit)}});
@@ -124,7 +124,7 @@ bool RAPORT(int kod, std::string_view tekst) {
 void PRZEGLAD_RAPORTU() {
   AreaUse t("DZIENNIK");
   std::vector<std::string> items;
-  if (t.ok() && t->set_order(1)) {
+  if (t.ok() && t->set_order(data::kDziennikByDateTime)) {
     std::string unit = cur_przeds() + cur_zaklad();
     if (t->seek(rt::Value(unit)))
       for (; !t->eof() && t->get("przeds").text() + t->get("zaklad").text() == unit; t->skip(1))

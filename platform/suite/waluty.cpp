@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -30,7 +31,8 @@ bool row_of(db::WorkArea& w, const std::string& code) {
   return !w.eof() && w.get("waluta").text() == code;
 }
 
-// The last rate of the currency on a day before `before` (order 2 must be controlling).
+// The last rate of the currency on a day before `before` (kWalutyByCurrencyDate must be
+// controlling).
 std::optional<RateRow> rate_before(db::WorkArea& w, const std::string& code, rt::Date before) {
   w.seek(rt::Value(code + rt::DTOS(before)), true);
   if (w.eof())
@@ -68,7 +70,7 @@ std::string rate_text(const rt::Decimal& d) { return rt::STR(d, 10, 4); }
 std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std::string_view kier,
                                      std::string_view rodzaj, bool waldzis) {
   AreaUse wal("WALUTY");
-  if (!wal.ok() || !wal->set_order(2)) return std::nullopt;
+  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return std::nullopt;
   std::optional<RateRow> own = rate_on(wal.area(), code, data);
   std::optional<RateRow> prev = rate_before(wal.area(), code, data);
   if (own && prev && waldzis) {
@@ -118,7 +120,9 @@ bool EXIST_WAL(std::string_view waluta) {
   if (is_home_currency(waluta)) return !rt::ALLTRIM(waluta).empty();
   std::string code = code3(waluta);
   AreaUse wal("WALUTY");
-  if (wal.ok() && wal->set_order(2) && wal->seek(rt::Value(code)) && !wal->eof()) return true;
+  if (wal.ok() && wal->set_order(data::kWalutyByCurrencyDate) && wal->seek(rt::Value(code)) &&
+      !wal->eof())
+    return true;
   ui::KOM3({"Waluta " + rt::ALLTRIM(code) + " nie wyste`puje w sl`owniku walut !"});
   return false;
 }
@@ -135,7 +139,7 @@ bool ED_WALUT(std::string& waluta) {
   std::vector<std::string> codes{"PLN"};
   std::vector<std::string> items{"PLN  " + rt::SPACE(10) + "  waluta krajowa"};
   AreaUse wal("WALUTY");
-  if (wal.ok() && wal->set_order(2)) {
+  if (wal.ok() && wal->set_order(data::kWalutyByCurrencyDate)) {
     for (wal->go_top(); !wal->eof();) {
       std::string code = wal->get("waluta").text();
       if (!wal->seek_last(rt::Value(code))) break;
@@ -162,7 +166,7 @@ bool ED_WALUT(std::string& waluta) {
 bool ED_WALUT(rt::Value& waluta, bool /*kursy*/, bool nbp, bool /*flag4*/) {
   std::string code = code3(waluta.is_char() ? waluta.text() : std::string());
   AreaUse wal("WALUTY");
-  if (!wal.ok() || !wal->set_order(2)) return false;
+  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return false;
   std::vector<rt::Array> rows;
   std::vector<std::string> items;
   if (wal->seek_last(rt::Value(code))) {

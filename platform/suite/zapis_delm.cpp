@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
@@ -45,9 +46,9 @@ std::string entry_key(db::WorkArea& a, const DelmArgs& x) {
          fit(x.kontrahent, field_width(a, "kontrahent"));
 }
 
-// Finds the visible entry at the key in order 1 (exact, all widths full).
+// Finds the visible entry at the key (exact, all widths full).
 bool seek_entry(db::WorkArea& a, const std::string& key) {
-  a.set_order(1);
+  a.set_order(data::kDelmotaByDocument);
   return a.seek(rt::Value(key)) && !a.eof();
 }
 
@@ -136,7 +137,7 @@ bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
 // (those taken are given back).
 std::optional<std::vector<uint32_t>> lock_payments(db::WorkArea& p, const std::string& link) {
   std::vector<uint32_t> rows;
-  p.set_order(7);
+  p.set_order(data::kPlatnoscByLink);
   std::string prefix = cur_przeds() + cur_zaklad() + link;
   for (p.seek(rt::Value(prefix)); !p.eof(); p.skip(1)) {
     if (p.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
@@ -203,7 +204,7 @@ void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
 bool append_entry(db::WorkArea& a, const DelmArgs& x) {
   TableLockHeld table(a);
   if (!table.held()) return false;
-  std::string link = SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN");
+  std::string link = SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN");
   rt::Array rec(a.fields().size());
   auto set = [&](const char* f, rt::Value v) {
     int i = a.field_index(f);

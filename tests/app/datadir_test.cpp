@@ -91,8 +91,8 @@ TEST_F(DataDirTest, NewDirectoryGetsEveryTableItsIndexAndTheMemoryDirectory) {
   // Order numbers keep their gaps: DELMOTA's order 9 is the link, order 11 the correction.
   db::WorkArea& d = open(firm / "DELMOTA", "DELMOTA");
   ASSERT_EQ(d.own_order_count(), 11);
-  EXPECT_EQ(rt::UPPER(d.order_key_text(9)), "DELM_ODN");
-  d.set_order(9);
+  EXPECT_EQ(rt::UPPER(d.order_key_text(data::kDelmotaByLink)), "DELM_ODN");
+  d.set_order(data::kDelmotaByLink);
   EXPECT_TRUE(d.seek(rt::Value(rt::PADL("17", 6))));
 }
 
@@ -277,7 +277,7 @@ TEST_F(DataDirTest, ADamagedIndexIsRebuiltFromTheTable) {
   ASSERT_TRUE(rt::WRITEFILE((d / "01" / "DELMOTA.cdx").string(), std::string(1024, 'x')));
   db::WorkArea& a = open(d / "01" / "DELMOTA", "DELMOTA");
   ASSERT_EQ(a.own_order_count(), 11);
-  a.set_order(9);
+  a.set_order(data::kDelmotaByLink);
   EXPECT_TRUE(a.seek(rt::Value(rt::PADL("17", 6))));
 }
 

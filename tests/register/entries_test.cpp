@@ -2,6 +2,7 @@
 // semaphore, add, and the directions and positions handed to the other subsystems.
 #include <stdexcept>
 
+#include "data/tables.h"
 #include "register_fixture.h"
 
 namespace regtest {
@@ -133,7 +134,7 @@ TEST_F(EntriesTest, AStatusThatHidesEveryRowLeavesNothingToDelete) {
   for (int start_status : {1, 2}) {
     SCOPED_TRACE(start_status);
     set("dm_zapldok", start_status);
-    db::find_area("KONTRAHE")->set_order(1);
+    db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
     db::find_area("KONTRAHE")->seek(rt::Value("01      2"));
     screen_->pictures.clear();
     if (start_status == 1) keys({K_ALT_F7, 'N'});
@@ -162,7 +163,7 @@ TEST_F(EntriesTest, ASemaphoreIsGivenBackWhenTheDialogUnderItFails) {
     handlers()[dialog] = [](std::span<rt::Value>) -> rt::Value {
       throw std::runtime_error("DELMOTA.DBF: the disk is full");
     };
-    db::find_area("KONTRAHE")->set_order(1);
+    db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
     db::find_area("KONTRAHE")->seek(rt::Value("01      1"));
     for (int k : script) keys({k});
     EXPECT_THROW(reg::Delm_ind("Nal", "     1"), std::runtime_error);

@@ -1,5 +1,6 @@
 // The demand marks and the interest-note list: marking, the running sum on the top line,
 // marking all within the list, and the filters of the demand register's counterparty layout.
+#include "data/tables.h"
 #include "register/filters.h"
 #include "register_fixture.h"
 
@@ -132,7 +133,7 @@ TEST_F(MarksTest, DemandRegisterWithNothingToShowSaysSoAndCloses) {
   keys({kDismiss});
   reg::Delm_ind("Nal", rt::Value(), day(20));
   EXPECT_TRUE(shown("Brak przeterminowanych dokumento`w !"));
-  EXPECT_EQ(db::find_area("DELMOTA")->order(), 3);
+  EXPECT_EQ(db::find_area("DELMOTA")->order(), data::kDelmotaByDocDate);
   EXPECT_EQ(db::find_area("DELMOTA")->filter_text(), "");
   EXPECT_EQ(screen_->exhausted(), 0);
 }
@@ -147,7 +148,7 @@ class NoteMarksTest : public MarksTest {
     handlers()[reg::proc::kDajStan] = [](std::span<rt::Value>) { return rt::Value(dec("80.00")); };
     open_caller_set();
     db::WorkArea& k = *db::find_area("KONTRAHE");
-    k.set_order(1);
+    k.set_order(data::kKontraheByCode);
     k.seek(rt::Value("01      1"));
   }
 };
@@ -196,7 +197,7 @@ TEST_F(NoteMarksTest, InterestDocumentsAreRefusedAndTheCursorMovesOn) {
   db::close_all_areas();
   entry("s", "     1", "Oo ", "O/1", "5.00", "5.00", day(1, 2), day(2, 2));  // first by date
   open_caller_set();
-  db::find_area("KONTRAHE")->set_order(1);
+  db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
   db::find_area("KONTRAHE")->seek(rt::Value("01      1"));
   keys({'+', kDismiss, K_F2, K_ESC});
   reg::Delm_ind("Nal", "     1");
@@ -210,7 +211,7 @@ TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {
   doc_type("No ", "s", "1");
   uint32_t note = entry("s", "     1", "No ", "N/1", "9.00", "9.00", day(19), day(19));
   open_caller_set();
-  db::find_area("KONTRAHE")->set_order(1);
+  db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
   db::find_area("KONTRAHE")->seek(rt::Value("01      1"));
   bool held_elsewhere = false;
   handlers()[reg::proc::kTworzOdsetki] = [&](std::span<rt::Value>) {

@@ -1,5 +1,6 @@
 // Selection, quick search and the counterparty list's search keys; the register of one
 // counterparty and the menu of one counterparty.
+#include "data/tables.h"
 #include "register_fixture.h"
 
 namespace regtest {
@@ -85,7 +86,7 @@ class OneCounterpartyTest : public SearchTest {
     SearchTest::SetUp();
     open_caller_set();
     db::WorkArea& k = *db::find_area("KONTRAHE");
-    k.set_order(1);
+    k.set_order(data::kKontraheByCode);
     ASSERT_TRUE(k.seek(rt::Value("01      1")));
   }
 };
@@ -109,7 +110,7 @@ TEST_F(OneCounterpartyTest, ShowsOnlyThatCounterpartyInEveryOrderAndLeavesTheTab
                             "numer_kontr + ckier_op");
   db::WorkArea* d = db::find_area("DELMOTA");
   ASSERT_NE(d, nullptr) << "the caller's tables stay open";
-  EXPECT_EQ(d->order(), 3);
+  EXPECT_EQ(d->order(), data::kDelmotaByDocDate);
   EXPECT_EQ(d->filter_text(), "");
 }
 
@@ -122,7 +123,7 @@ TEST_F(OneCounterpartyTest, LeavesNoScopeOnTheCallersOrders) {
     keys({K_ESC});
     reg::Delm_ind("Nal", "     1");
     db::WorkArea& d = *db::find_area("DELMOTA");
-    for (int delm_order : {6, 8}) {
+    for (int delm_order : {data::kDelmotaByCashDocument, data::kDelmotaByReceiptDate}) {
       d.set_order(delm_order);
       EXPECT_TRUE(d.seek(rt::Value("01 01z"))) << "DELMOTA order " << delm_order;
     }
@@ -132,7 +133,7 @@ TEST_F(OneCounterpartyTest, LeavesNoScopeOnTheCallersOrders) {
 
 TEST_F(OneCounterpartyTest, MenuOfOneCounterpartyRunsItsRegisterAndPutsTheAreaBack) {
   db::WorkArea& k = *db::find_area("KONTRAHE");
-  k.set_order(2);
+  k.set_order(data::kKontraheByShortName);
   const uint32_t rec = k.recno();
   db::select_area("KONTRAHE");
   // Item 1 (its receivables), then six steps down past the separators to item 10.
@@ -145,7 +146,7 @@ TEST_F(OneCounterpartyTest, MenuOfOneCounterpartyRunsItsRegisterAndPutsTheAreaBa
   EXPECT_EQ(transfers[0].args[1].text(), "z");
   EXPECT_EQ(transfers[0].args[2].text(), "     1");
   EXPECT_EQ(db::selected_area(), &k);
-  EXPECT_EQ(k.order(), 2);
+  EXPECT_EQ(k.order(), data::kKontraheByShortName);
   EXPECT_EQ(k.recno(), rec);
   EXPECT_EQ(screen_->exhausted(), 0);
 }

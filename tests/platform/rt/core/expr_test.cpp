@@ -292,6 +292,68 @@ TEST_F(ExprTest, RegisterFilterWithAndWithoutFieldViews) {
   }
 }
 
+// Keys joined from parts are compared part by part when both sides have parts of the same
+// sizes; every operator must answer as it does for the joined texts.
+TEST_F(ExprTest, JoinedKeysCompareAsTheWholeTexts) {
+  struct Case {
+    const char* l1;
+    const char* l2;
+    const char* r1;
+    const char* r2;
+  } cases[] = {
+      {"01", "N", "01", "N"}, {"01", "N", "01", "Z"}, {"01", "Z", "01", "N"},
+      {"02", "A", "01", "Z"}, {"01", "N", "01", ""},  {"01", "N ", "01", "N"},
+      {"0", "1N", "01", "N"}, {"", "", "", ""},       {"01", "\xA5", "01", "z"},
+  };
+  // Fields seen in place, and fields copied out by a source that offers no views.
+  for (bool views : {true, false}) {
+    rt_test::FakeFields f;
+    f.views_ = views;
+    f.set("delmota", "przeds", Value(""));
+    f.set("delmota", "oper_kier", Value(""));
+    for (const char* op : {"=", "==", "<>", "<", ">", "<=", ">="}) {
+      Expr parts = Expr::compile(std::string("przeds+oper_kier ") + op + " p_przds+ckier_op", &f);
+      Expr whole = Expr::compile(std::string("m->lewy ") + op + " m->prawy");
+      for (const auto& c : cases) {
+        f.set("delmota", "przeds", Value(c.l1));
+        f.set("delmota", "oper_kier", Value(c.l2));
+        rt::set_var("p_przds", Value(c.r1));
+        rt::set_var("ckier_op", Value(c.r2));
+        rt::set_var("lewy", Value(std::string(c.l1) + c.l2));
+        rt::set_var("prawy", Value(std::string(c.r1) + c.r2));
+        for (bool exact : {false, true}) {
+          rt::ExactScope scope(exact);
+          SCOPED_TRACE(std::string(c.l1) + "|" + c.l2 + " " + op + " " + c.r1 + "|" + c.r2 +
+                       (exact ? " exact" : "") + (views ? " views" : " copies"));
+          EXPECT_EQ(parts.test(), whole.test());
+        }
+      }
+    }
+  }
+}
+
+// A compiled comparison remembers that its left side was not a text; a later text there
+// must still be compared by the text rules.
+TEST_F(ExprTest, ComparisonFollowsAVariableThatChangesType) {
+  Expr e = Expr::compile("v = w");
+  struct Step {
+    Value v, w;
+    bool want;
+  } steps[] = {
+      {N("1"), N("1.0"), true},
+      {Value("ab"), Value("a"), true},
+      {N("2"), N("1"), false},
+      {Value("a"), Value("ab"), false},
+      {D(2026, 1, 1), D(2026, 1, 1), true},
+      {Value("x"), Value("x"), true},
+  };
+  for (const auto& s : steps) {
+    rt::set_var("v", s.v);
+    rt::set_var("w", s.w);
+    EXPECT_EQ(e.test(), s.want) << show(s.v) << " = " << show(s.w);
+  }
+}
+
 TEST_F(ExprTest, VariablesFollowScopesAndLateDeclarations) {
   Expr e = Expr::compile("_kwota + 1");
   EXPECT_THROW(e.eval(), ExprError);

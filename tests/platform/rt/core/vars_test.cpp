@@ -108,3 +108,32 @@ TEST_F(VarsTest, PatternsAndListings) {
 }
 
 }  // namespace
+
+// A setting missing on a first start, or stored with another type by an older version,
+// must read as empty or the caller's fallback, never throw.
+TEST_F(VarsTest, TypedReadsFallBackOnMissingOrOtherType) {
+  rt::declare_public("p_przds", Value("001"));
+  rt::declare_public("dm_order", Value(*Decimal::parse("3.70")));
+  rt::declare_public("p_graf", Value(true));
+  rt::declare_public("p_zkld", Value(7));
+  rt::declare_public("dm_kolory", Value("2"));
+  rt::declare_public("p_query", Value("T"));
+
+  EXPECT_EQ(rt::var_text("P_PRZDS"), "001");
+  EXPECT_EQ(rt::var_int("dm_order"), 3);
+  EXPECT_EQ(rt::var_number("dm_order"), *Decimal::parse("3.7"));
+  EXPECT_TRUE(rt::var_true("p_graf"));
+
+  EXPECT_EQ(rt::var_text("p_zkld"), "");
+  EXPECT_EQ(rt::var_text("nosuch"), "");
+  EXPECT_EQ(rt::var_int("dm_kolory", 2), 2);
+  EXPECT_EQ(rt::var_int("nosuch", -1), -1);
+  EXPECT_EQ(rt::var_number("p_przds", Decimal(5)), Decimal(5));
+  EXPECT_FALSE(rt::var_true("p_query"));
+  EXPECT_FALSE(rt::var_true("nosuch"));
+
+  // The innermost private is what a typed read sees.
+  rt::PrivateFrame f;
+  f.declare("p_przds", Value("002"));
+  EXPECT_EQ(rt::var_text("p_przds"), "002");
+}

@@ -1,4 +1,6 @@
 // Dates: validity, leap years, the text forms and their round trips, month arithmetic.
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "platform/rt/date.h"
@@ -119,7 +121,19 @@ TEST(Date, ClockIsInjectableAndWorkingDateFollowsIt) {
   set_working_date(Date());
   EXPECT_EQ(BIEZ_DATE(), fixed);
   set_clock(nullptr);
-  EXPECT_FALSE(DATE().empty());
+  // The system's local date, read twice (the second from the day's cache), around a look
+  // at the time of day so that a run across midnight may see either day.
+  auto local_today = [] {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return Date::from_ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  };
+  for (int i = 0; i < 2; ++i) {
+    const Date before = local_today();
+    const Date d = DATE();
+    EXPECT_TRUE(d == before || d == local_today());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "data/tables.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/terminal.h"
@@ -25,7 +26,7 @@ class KontrahTest : public SuiteTest {
     add("KONTRAHE", {{"przeds", "02 "}, {"kontrahent", "     9"}, {"skrot", "ALFA"},
                      {"nazwa", "Inna firma"}, {"wybrany", true}});
     ASSERT_TRUE(suite::F1_KONTRAH());
-    k().set_order(1);
+    k().set_order(data::kKontraheByCode);
     k().go_top();
     before_ = k().recno();
   }
@@ -60,7 +61,7 @@ TEST_F(KontrahTest, TypedShortNameIsAcceptedWithoutTheList) {
   EXPECT_EQ(skrot, "BUDREX    ");
   EXPECT_EQ(nr, "     2");
   EXPECT_EQ(k().recno(), 2u);
-  EXPECT_EQ(k().order(), 1);  // the caller's order is kept
+  EXPECT_EQ(k().order(), data::kKontraheByCode);  // the caller's order is kept
   EXPECT_EQ(screen_.vb().exhausted(), 0);  // no key was asked for
   EXPECT_EQ(term::screen().text(8, 35, 11), "Budrex S.A.");
 }

@@ -1,4 +1,5 @@
 // The chooser of unpaid entries: one entry current, several into the caller's `_Zaplaty_`.
+#include "data/tables.h"
 #include "platform/suite/delmota.h"
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"
@@ -14,7 +15,7 @@ class NieZaplaconeTest : public SuiteScreenTest {
     second_ = entry("     7", "s", "Fk ", "3/26", "-20.00");  // overpaid is open too
     entry("     8", "s", "Fv ", "4/26", "50.00");
     entry("     7", "z", "Fz ", "5/26", "70.00");
-    d().set_order(1);
+    d().set_order(data::kDelmotaByDocument);
     d().go_to(paid_);
   }
   uint32_t entry(const char* kontr, const char* kier, const char* dok, const char* nr,
@@ -38,7 +39,7 @@ TEST_F(NieZaplaconeTest, OneChosenEntryBecomesCurrent) {
   keys({term::K_DOWN, term::K_ENTER});  // in key order: Fk 3/26, then Fv 2/26
   ASSERT_TRUE(suite::NIE_ZAPLACONE(args()));
   EXPECT_EQ(d().recno(), first_);
-  EXPECT_EQ(d().order(), 1);
+  EXPECT_EQ(d().order(), data::kDelmotaByDocument);
   EXPECT_TRUE(shown("2/26"));
   EXPECT_FALSE(shown("1/26"));  // settled
   EXPECT_FALSE(shown("4/26"));  // another counterparty

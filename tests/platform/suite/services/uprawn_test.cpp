@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "data/tables.h"
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(UprawnTest, RaportWritesRowsThatTheViewerShows) {
   rt::set_working_date(rt::Date());
 
   db::WorkArea& a = open("DZIENNIK");
-  a.set_order(1);
+  a.set_order(data::kDziennikByDateTime);
   a.go_top();
   ASSERT_FALSE(a.eof());
   EXPECT_EQ(a.get("zaklad").text(), "01");

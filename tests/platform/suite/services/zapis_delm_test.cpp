@@ -1,4 +1,5 @@
 // The entry writer, the deletion of an entry with its payments, links and number forms.
+#include "data/tables.h"
 #include "platform/suite/delmota.h"
 #include "suite_fixture.h"
 
@@ -60,7 +61,7 @@ class ZapisDelmTest : public SuiteTest {
   }
   int visible_rows(const char* table) {
     db::WorkArea& a = open(table);
-    a.set_order(0);
+    a.set_order(data::kRecordOrder);
     int n = 0;
     for (a.go_top(); !a.eof(); a.skip(1)) ++n;
     return n;
@@ -198,13 +199,13 @@ TEST_F(ZapisDelmTest, KasujRekordDeletesTheEntryWithItsOwnPaymentsOnly) {
   pay("200.00", "0");
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("2/2026", "500.00")));
   pay("50.00", "0");
-  delm().set_order(1);
+  delm().set_order(data::kDelmotaByDocument);
   ASSERT_TRUE(delm().seek(Value("01 01sFv 1/2026")));
   ASSERT_TRUE(suite::KASUJ_REKORD("z"));
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
   EXPECT_EQ(visible_rows("PLATNOSC"), 1);
   db::WorkArea& p = open("PLATNOSC");
-  p.set_order(0);
+  p.set_order(data::kRecordOrder);
   p.go_top();
   EXPECT_EQ(p.get("delm_odn").text(), "     2");
 }
@@ -222,20 +223,20 @@ TEST_F(ZapisDelmTest, KasujRekordKeepsEverythingWhenAPaymentRowIsLocked) {
 }
 
 TEST_F(ZapisDelmTest, SzukajOdnGoesAboveTheHighestLinkEvenDeleted) {
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "     1");
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "     1");
   add("DELMOTA", {{"delm_odn", "     3"}});
   add("DELMOTA", {{"delm_odn", ""}});
   add("DELMOTA", {{"delm_odn", "    12"}});
   uint32_t gone = add("DELMOTA", {{"delm_odn", "    40"}});
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "    41");
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "    41");
   db::WorkArea& d = delm();
   d.go_to(gone);
   ASSERT_TRUE(d.lock_record(gone));
   d.delete_record();
   d.unlock();
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "    41");
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "    41");
   add("PRZELWEZ", {{"odnosnik", "   777"}});
-  EXPECT_EQ(suite::SZUKAJ_ODN("PRZELWEZ", 3, "ODNOSNIK"), "   778");
+  EXPECT_EQ(suite::SZUKAJ_ODN("PRZELWEZ", data::kPrzelwezByLink, "ODNOSNIK"), "   778");
 }
 
 TEST_F(ZapisDelmTest, LinksRunningOutOfDigitsNeverRepeatALink) {
@@ -243,7 +244,7 @@ TEST_F(ZapisDelmTest, LinksRunningOutOfDigitsNeverRepeatALink) {
   // the new entry to another entry's payments.
   add("DELMOTA", {{"delm_odn", "100000"}});
   add("DELMOTA", {{"delm_odn", "999999"}});
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "");
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "");
   EXPECT_FALSE(suite::ZAPIS_DELM(entry("FV/1", "100.00")));
   EXPECT_EQ(visible_rows("DELMOTA"), 2);
 }
@@ -256,15 +257,15 @@ TEST_F(ZapisDelmTest, TheCallersFilterHidesNoEntryFromTheWriter) {
   pay("200.00", "0");
   const std::string filter = "( delmota->do_zaplaty > 0 )";
   delm().set_filter(filter);
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "     3");
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "     3");
   // A scope on the link order hides the top link just as well.
-  delm().set_order(9);
+  delm().set_order(data::kDelmotaByLink);
   delm().set_scope(0, Value("     1"));
   delm().set_scope(1, Value("     1"));
-  delm().set_order(2);
-  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", 9, "DELM_ODN"), "     3");
-  EXPECT_EQ(delm().order(), 2);
-  delm().set_order(9);
+  delm().set_order(data::kDelmotaByCounterpartyDocument);
+  EXPECT_EQ(suite::SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN"), "     3");
+  EXPECT_EQ(delm().order(), data::kDelmotaByCounterpartyDocument);
+  delm().set_order(data::kDelmotaByLink);
   EXPECT_EQ(delm().scope(1).text(), "     1");
   delm().clear_scope(0);
   delm().clear_scope(1);
@@ -285,7 +286,7 @@ TEST_F(ZapisDelmTest, KasujRekordDeletesPaymentsTheCallersFilterHides) {
   pay("200.00", "0");
   db::WorkArea& p = open("PLATNOSC");
   p.set_filter("platnosc->kwota > 150");
-  delm().set_order(1);
+  delm().set_order(data::kDelmotaByDocument);
   ASSERT_TRUE(delm().seek(Value("01 01sFv 1/2026")));
   ASSERT_TRUE(suite::KASUJ_REKORD("s"));
   EXPECT_EQ(p.filter_text(), "platnosc->kwota > 150");
