@@ -15,6 +15,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
@@ -84,9 +85,8 @@ bool tworz_odsetki() {
   std::vector<suite::ZdarzenieZapl> lista;
   rt::Decimal odniesienie;
   {
-    const int czekaj = ui::KOM4("przygotowanie danych ...");
+    ui::WaitBox czekaj("przygotowanie danych ...");
     odniesienie = Daj_stan(termin, &lista, true);
-    ui::ZWIN(czekaj);
   }
   rt::Decimal kwota = odniesienie;
   rt::Date d_zapl = rt::BIEZ_DATE();

@@ -12,6 +12,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
 
@@ -235,10 +236,9 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
   }
   std::unique_ptr<TmpPlat> lista;
   {
-    const int czekaj = ui::KOM4("przygotowanie danych ...");
+    ui::WaitBox czekaj("przygotowanie danych ...");
     lista = TmpPlat::zr_tmpplat();
     const bool ok_fill = lista && wypelnij(*lista, tryb, kier, kor);
-    ui::ZWIN(czekaj);
     if (!ok_fill) return;
   }
   const bool zapl = tryb == TrybPlatnosci::Zaplaty;

@@ -14,6 +14,7 @@
 #include "settlement/dodaj_nowy.h"
 #include "settlement/odsetki.h"
 #include "settlement/platnosci.h"
+#include "settlement/przeglady.h"
 #include "settlement/settlement.h"
 #include "settlement/usun_delm.h"
 
@@ -48,6 +49,8 @@ void register_procedures() {
   p::f_k_kont.provide([](std::string jacy, bool f8) { f_k_kont(jacy, f8); });
   p::podl_plat.provide([](suite::proc::Check c) { podl_plat(c); });
   p::podl_kor.provide([] { podl_kor(); });
+  p::wysw_komp.provide([] { wysw_komp(); });
+  p::Plat_przej.provide([](std::string kod, std::string kontr) { return Plat_przej(kod, kontr); });
   p::Daj_stan.provide([](rt::Date d, rt::Array& lista, bool korekty, bool relacja) {
     std::vector<suite::ZdarzenieZapl> l;
     const rt::Decimal stan = Daj_stan(d, &l, korekty, relacja);

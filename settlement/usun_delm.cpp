@@ -147,6 +147,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -201,9 +202,8 @@ void Usun_delm(const std::string& oper_kier) {
   ZestawUsuwania* zestaw_ptr = nullptr;
   std::unique_ptr<ZestawUsuwania> zestaw;
   {
-    const int czekaj = ui::KOM4("przygotowanie danych ...");
+    ui::WaitBox czekaj("przygotowanie danych ...");
     zestaw = std::make_unique<ZestawUsuwania>();
-    ui::ZWIN(czekaj);
   }
   zestaw_ptr = zestaw.get();
   if (!zestaw_ptr->ok()) return;
@@ -275,7 +275,8 @@ void Usun_delm(const std::string& oper_kier) {
   z.nr_kont = nr_kont;
   z.pytac = pytac == 1;
 
-  int czekaj = z.pytac ? 0 : ui::KOM4("usuwanie zbilansowanych delmotaunko`w ...");
+  std::unique_ptr<ui::WaitBox> czekaj;
+  if (!z.pytac) czekaj = std::make_unique<ui::WaitBox>("usuwanie zbilansowanych delmotaunko`w ...");
   UsuwanieWynik w;
   {
     ui::StatLineGuard status("Esc-Przerwanie");
@@ -295,7 +296,7 @@ void Usun_delm(const std::string& oper_kier) {
     w = usun_zbilansowane(z, d);
     ui::ZWIN(postep);
   }
-  ui::ZWIN(czekaj);
+  czekaj.reset();
   zestaw.reset();
   const std::string ile =
       "Liczba usunie`tych delmotaunko`w z ewidencji: " + std::to_string(w.usunieto) + " !";

@@ -9,6 +9,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/waluty.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -138,7 +139,7 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
     std::vector<std::string> wiersze, symbole;
     int pierwszy = 1;
     {
-      const int czekaj = ui::KOM4("czytanie dokumento`w ...");
+      ui::WaitBox czekaj("czytanie dokumento`w ...");
       const std::string sep = std::string(" ") + '\xB3' + " ";
       const std::string prefix = firma() + pad(w.oper_kier, 1);
       dok->set_order(data::kDokumentByDirectionSymbol);
@@ -157,7 +158,6 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
         if (sym == w.dokument) pierwszy = static_cast<int>(symbole.size());
       }
       dok->set_order(data::kDokumentBySymbol);
-      ui::ZWIN(czekaj);
     }
     if (wiersze.empty()) {
       ui::KOM3({"Brak dokumento`w o statusie \"zwykl`y\" lub \"korekta\".",
