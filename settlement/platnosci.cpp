@@ -15,6 +15,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
+#include "settlement/wydruk.h"
 
 namespace settlement {
 
@@ -264,10 +265,12 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
     for (const auto& x : w) m.items.push_back(x.tekst);
     m.first = std::min<int>(biezacy, static_cast<int>(w.size()));
     m.title = tytul;
-    m.help = "F2-Dane kontr.,F4/Enter-Edycja,Del-Kasowanie,Esc/Ctrl_W-Koniec";
+    m.help = "F2-Dane kontr.,F4/Enter-Edycja,Del-Kasowanie,F6-Wydruk,Esc/Ctrl_W-Koniec";
     m.key_fn = [](int) {
       const int k = term::LASTKEY();
-      if (k == term::K_F2 || k == term::K_F4 || k == term::K_ENTER || k == term::K_DEL) return 1;
+      if (k == term::K_F2 || k == term::K_F4 || k == term::K_ENTER || k == term::K_DEL ||
+          k == term::K_F6)
+        return 1;
       if (k == term::K_ESC || k == term::K_CTRL_W) return 0;
       return 2;
     };
@@ -281,6 +284,9 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
     t.go_to(w[static_cast<size_t>(wybor - 1)].rec);
     if (klawisz == term::K_F2) {
       suite::SHOW_KONTRAH(12, true);
+    } else if (klawisz == term::K_F6) {
+      d->go_to(wpis);
+      drukuj_liste_platnosci(*lista, zapl, kier);
     } else if (klawisz == term::K_DEL) {
       d->go_to(wpis);
       const auto r = usun_platnosc(

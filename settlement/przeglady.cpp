@@ -28,6 +28,7 @@
 #include "platform/ui/workarea_source.h"
 #include "settlement/platnosci.h"
 #include "settlement/record.h"
+#include "settlement/wydruk.h"
 
 namespace settlement {
 
@@ -294,6 +295,10 @@ void RejestrPlatnosci::run() {
          }});
   t.add({{term::K_F4, term::K_ENTER}, {}, ui::kAllModes, {}, {}, "F4/Enter-Edycja,", [this](int) {
            edycja();
+         }});
+  t.add({{term::K_F6}, {}, ui::kAllModes, {}, {}, "F6-Wydruk,", [this](int) {
+           drukuj_rejestr_platnosci(prefix(), kod_, kontr_);
+           b_->refreshAll();
          }});
   t.add({{term::K_F9}, {}, ui::kAllModes, {}, {}, "F9-Porza`dek,", [this](int) { porzadek(); }});
   if (!zaplaty())

@@ -54,7 +54,7 @@ TEST_F(PrzegladyTest, PaymentRegisterOfOneCounterparty) {
   keys({term::K_DEL, term::K_ESC});  // Del does nothing in payment mode
   EXPECT_TRUE(Plat_przej("s", "     1"));
   EXPECT_TRUE(shown("Zapl`aty-nalex`nos`ci K: ALFA Alfa sp. z o.o."));
-  EXPECT_TRUE(shown("F2-Dane kontr.,F4/Enter-Edycja,F9-Porza`dek,Esc/Ctrl_W-Wyjs`cie"));
+  EXPECT_TRUE(shown("F2-Dane kontr.,F4/Enter-Edycja,F6-Wydruk,F9-Porza`dek,Esc/Ctrl_W-Wyjs`cie"));
   EXPECT_EQ(open("PLATNOSC").rec_count(), 2u);
 }
 
