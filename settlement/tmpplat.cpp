@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/tables.h"
+#include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
@@ -31,8 +32,11 @@ bool usun_pozostalosc(const std::string& dbf, const std::string& stem) {
   try {
     db::WorkArea& a = db::open_area(dbf, "TMPPLAT_OLD", db::OpenMode::Exclusive);
     db::close_area(a);
-  } catch (const std::exception&) {
+  } catch (const db::DbfBusy&) {
+    // Open in another process: not ours to take.
     if (!std::filesystem::is_symlink(dbf, ec)) return false;
+  } catch (const std::exception&) {
+    // Not a readable table any more: nobody can be working in it.
   }
   db::erase_file(dbf);
   db::erase_file(stem + ".cdx");

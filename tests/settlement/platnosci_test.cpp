@@ -167,3 +167,25 @@ TEST_F(PlatnosciTest, ViewsOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace settest;
+
+class TmpPlatLeftover : public SettlementTest {};
+
+TEST_F(TmpPlatLeftover, ALeftoverOfADeadProcessIsReplacedAndNothingStaysBehind) {
+  const std::string stem = db::PRZEDS_PATH() + db::NAZWA_PROCESU() + "i";
+  {
+    std::ofstream f(stem + ".dbf");
+    f << "not a table";
+  }
+  auto t = settlement::TmpPlat::zr_tmpplat();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->area().lastrec(), 0u);
+  t.reset();
+  EXPECT_FALSE(std::filesystem::exists(stem + ".dbf"));
+  EXPECT_FALSE(std::filesystem::exists(stem + ".cdx"));
+}
+
+}  // namespace
