@@ -93,3 +93,36 @@ TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace settest;
+
+class PlatPrzejKeys : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    settlement::register_procedures();
+    open_set();
+  }
+};
+
+TEST_F(PlatPrzejKeys, OrderSearchAndClearingOnAllCounterparties) {
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  payment("Fv ", "G/1", "200.00", day(6), "2");
+  // F9 to the date order, a typed date, F10, Backspace on nothing, then out.
+  keys({term::K_F9, term::K_UP, term::K_ENTER, '2', '0', '2', '6', term::K_F10, term::K_BS,
+        term::K_ESC});
+  EXPECT_TRUE(settlement::Plat_przej("s", ""));
+  EXPECT_TRUE(shown("Wg daty zapl`aty (RRRRMMDD)"));
+  EXPECT_TRUE(shown("Wg symbolu i nr dok."));
+  EXPECT_TRUE(shown("ALFA"));
+  // With p_query above 1 leaving asks; Yes stays, No leaves.
+  rt::set_var("p_query", 2);
+  keys({term::K_ESC, 'T', term::K_ESC, 'N'});
+  EXPECT_TRUE(settlement::Plat_przej("s", ""));
+  EXPECT_TRUE(shown("Czy kontynuowac` przegla`d ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+}  // namespace
