@@ -5,6 +5,7 @@
 
 #include "platform/rt/vars.h"
 #include "platform/suite/dokumenty.h"
+#include "platform/term/keys.h"
 #include "suite_fixture.h"
 
 namespace {
@@ -116,6 +117,31 @@ TEST_F(OstDokNotyTest, TypesCheckedInOrderAndTheNextNumberGiven) {
   EXPECT_TRUE(shown("Brak dokumentu o symbolu Dw !"));
   EXPECT_EQ(suite::KNTSTGEN().size(), 4u);
   EXPECT_EQ(suite::KNTSTGEN()[2], "2Zablokowany");
+}
+
+}  // namespace
+
+namespace {
+
+class DialogsTest : public SuiteScreenTest {};
+
+TEST_F(DialogsTest, DocumentTypeListAndBookDescription) {
+  for (const char* s : {"Fv ", "Fz ", "Kr "})
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", s},
+                     {"oper_kier", s[1] == 'z' ? "z" : "s"},
+                     {"delmota", "1"}});
+  keys({term::K_DOWN, term::K_ENTER});
+  EXPECT_EQ(suite::DAJ_DOKUM(-1, -1, "Fv ", "s"), "Kr ");
+  EXPECT_EQ(open("DOKUMENT").get("dokument").text(), "Kr ");
+  keys({term::K_ESC});
+  EXPECT_EQ(suite::DAJ_DOKUM(-1, -1, "Fz ", ""), "Fz ");
+  keys({term::K_ESC});
+  EXPECT_EQ(suite::JAKI_OPIS("Sprzedaz towarow"), "Sprzedaz towarow");
+  for (char c : std::string("Usluga")) screen_.vb().push_key(c);
+  keys({term::K_ENTER});
+  EXPECT_EQ(rt::TRIM(suite::JAKI_OPIS("")), "Usluga");
 }
 
 }  // namespace
