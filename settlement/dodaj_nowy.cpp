@@ -132,7 +132,6 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
   w.oper_kier = kier;
   if (!nowy || kopia) {
     wpis_z_biezacego(w, nowy ? Wpis::Tryb::Kopia : Wpis::Tryb::Edycja);
-    if (kopia) w.data_wpl = w.data_wpl;  // a copy keeps the source's dates
   } else {
     w.tryb = Wpis::Tryb::Nowy;
     w.nr_dowodu = std::string(kNumerLen, ' ');

@@ -280,7 +280,7 @@ void Usun_delm(const std::string& oper_kier) {
   UsuwanieWynik w;
   {
     ui::StatLineGuard status("Esc-Przerwanie");
-    const int postep = ui::INITPROGRES();
+    ui::RestoreStep postep([h = ui::INITPROGRES()] { ui::ZWIN(h); });
     UsuwanieDialog d;
     d.pytanie = [&](const std::string& sym, const std::string& nr) {
       return ui::_ALERT(
@@ -294,7 +294,7 @@ void Usun_delm(const std::string& oper_kier) {
     d.przerwanie = [] { return ui::PRZERWANIE(); };
     d.postep = [](long long a, long long b) { ui::GOPROGRES(a, b); };
     w = usun_zbilansowane(z, d);
-    ui::ZWIN(postep);
+    postep.run();
   }
   czekaj.reset();
   zestaw.reset();
