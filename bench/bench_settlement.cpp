@@ -90,7 +90,7 @@ struct Fixture {
       const bool correction = i > corrected && i <= corrected + 5;
       const std::string kontr = rt::PADL(std::to_string(1 + rng() % 20000), 6);
       const std::string nr = "FV/" + std::to_string(10000000 + i);
-      const std::string odn = rt::PADL(std::to_string(i), 6);
+      const std::string odn = rt::PADL(std::to_string(i % 1000000), 6);  // six digits, unique
       const rt::Date dok =
           old ? base + static_cast<int>(i % 300) : base + 400 + static_cast<int>(rng() % 900);
       std::string rec = d.blank_record();
