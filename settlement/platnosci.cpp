@@ -166,9 +166,14 @@ void podl_kor() {
 #include "platform/suite/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/browse.h"
+#include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/keytable.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
+#include "platform/ui/workarea_source.h"
 
 namespace settlement {
 
@@ -184,23 +189,6 @@ int p_query() {
 }
 std::string fit(std::string_view t, int n) {
   return rt::PADR(rt::LEFT(t, n), n);
-}
-
-struct WierszListy {
-  uint32_t rec;
-  std::string tekst;
-};
-
-// The list's rows in date order, each a line of the view.
-std::vector<WierszListy> wiersze(db::WorkArea& t) {
-  std::vector<WierszListy> out;
-  for (t.go_top(); !t.eof(); t.skip(1))
-    out.push_back(
-        {t.recno(), rt::TRANSFORM(t.get("kwota"), "999 999 999 999.99") + " " +
-                        rt::DTOC(t.get("data_zapl").date()) + " " + t.get("waluta").text() + " " +
-                        fit(t.get("forma_zapl").text(), 14) + " " +
-                        fit(t.get("dokument").text(), 16) + " " + fit(t.get("uwagi").text(), 10)});
-  return out;
 }
 
 }  // namespace
@@ -254,63 +242,95 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
     tytul = "K: " + rt::TRIM(k->get("skrot").text()) + ". " + tytul;
   const uint32_t wpis = d->recno();
   db::WorkArea& t = lista->area();
-  int biezacy = 1;
-  for (;;) {
-    const auto w = wiersze(t);
-    if (w.empty()) {
+  const int rows = term::DefRows(), cols = term::DefCols();
+  ui::ColourGuard kolory(35);
+  ui::DAJ_WZORZEC(std::nullopt, "");
+  ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, tytul, 32);
+  ui::Browse b(3, 2, rows - 5, cols - 3);
+  ui::Window okno(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::WorkAreaSource src(t);
+  ui::bind_prefix(b, src, [] { return std::string(); });
+  const std::string co = zapl ? "zapl`aty" : "przedpl`aty";
+  b.addColumn(ui::_TBCOLUMNNEW(
+      rt::_P("Wartos`c`"), [&t] { return rt::TRANSFORM(t.get("kwota"), "999 999 999 999.99"); }));
+  b.addColumn(
+      ui::_TBCOLUMNNEW(rt::_P("Data " + co), [&t] { return rt::DTOC(t.get("data_zapl").date()); }));
+  b.addColumn(ui::_TBCOLUMNNEW("Waluta", [&t] { return t.get("waluta").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Forma " + co), [&t] { return t.get("forma_zapl").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(kor && zapl ? "Dok. Kompensaty/Korekty" : "Dok. Kompensaty",
+                               [&t] { return t.get("dokument").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(rt::_P(zapl ? "Uwagi o zapl`acie" : "Uwagi o przedpl`acie"),
+                               [&t] { return t.get("uwagi").text(); }));
+  t.go_top();
+  bool koniec = false;
+  ui::KeyTable klawisze;
+  klawisze.add({{term::K_F2}, {}, ui::kAllModes, {}, {}, "F2-Dane kontr.,", [](int) {
+                  suite::SHOW_KONTRAH(12, true);
+                }});
+  klawisze.add(
+      {{term::K_F4, term::K_ENTER}, {}, ui::kAllModes, {}, {}, "F4/Enter-Edycja,", [&](int) {
+         if (t.eof()) return;
+         if (t.get("typ_dok").num() == rt::Decimal(kTypKorekta)) {
+           ui::KOM3("Korekta nie mox`e byc` edytowana w tym miejscu!", 0, 0, 3);
+           return;
+         }
+         const uint32_t rek = static_cast<uint32_t>(t.get("rekord").num().to_int64());
+         const uint32_t byl = p->recno();
+         p->go_to(rek);
+         {
+           db::SemaphoreGuard sem(*p, rek);
+           if (sem && Ed_plat_u()) {
+             p->go_to(rek);
+             t.put("uwagi", rt::Value(fit(p->get("uwagi").text(), 40)));
+             t.put("forma_zapl", rt::Value(fit(p->get("forma_zapl").text(), 30)));
+             b.refreshCurrent();
+           }
+         }
+         p->go_to(byl);
+       }});
+  klawisze.add({{term::K_DEL}, {}, ui::kAllModes, {}, {}, "Del-Kasowanie,", [&](int) {
+                  d->go_to(wpis);
+                  const auto r = usun_platnosc(
+                      *lista, [&] { return czy_w_nocie && czy_w_nocie(); },
+                      [](bool przed) {
+                        return ui::DECYZJA(false, przed ? "Czy skasowac` przedpl`ate` ?"
+                                                        : "Czy skasowac` zapl`ate` ?");
+                      });
+                  d->go_to(wpis);
+                  if (r == WynikUsuwania::Usunieto) {
+                    ui::NA_GORE(src, "");
+                    b.goTop();
+                    b.refreshAll();
+                  }
+                }});
+  klawisze.add({{term::K_F6}, {}, ui::kAllModes, {}, {}, "F6-Wydruk,", [&](int) {
+                  d->go_to(wpis);
+                  drukuj_liste_platnosci(*lista, zapl, kier);
+                  b.refreshAll();
+                }});
+  klawisze.add({{term::K_ESC, term::K_CTRL_W},
+                [](int k) { return ui::K_CLOSE(k); },
+                ui::kAllModes,
+                {},
+                {},
+                "Esc/Ctrl_W-Koniec",
+                [&](int) {
+                  koniec = !(p_query() > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?"));
+                }});
+  klawisze.add({{term::K_LEFT}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::WLEWO(b); }});
+  klawisze.add({{term::K_RIGHT}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::WPRAWO(b); }});
+  klawisze.add({{term::K_HOME}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOPOCZATKU(b); }});
+  klawisze.add({{term::K_END}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOKONCA(b); }});
+  ui::StatLineGuard status(klawisze.help_line(0));
+  while (!koniec) {
+    const bool stabilny = ui::DBSTABILIZE(b);
+    if (t.eof() && stabilny) {
       ui::KOM3("Brak danych !", 0, 0, 3);
       break;
     }
-    ui::MenuArgs m;
-    for (const auto& x : w) m.items.push_back(x.tekst);
-    m.first = std::min<int>(biezacy, static_cast<int>(w.size()));
-    m.title = tytul;
-    m.help = "F2-Dane kontr.,F4/Enter-Edycja,Del-Kasowanie,F6-Wydruk,Esc/Ctrl_W-Koniec";
-    m.key_fn = [](int) {
-      const int k = term::LASTKEY();
-      if (k == term::K_F2 || k == term::K_F4 || k == term::K_ENTER || k == term::K_DEL ||
-          k == term::K_F6)
-        return 1;
-      if (k == term::K_ESC || k == term::K_CTRL_W) return 0;
-      return 2;
-    };
-    const int wybor = ui::MENU(m);
-    const int klawisz = term::LASTKEY();
-    if (wybor <= 0) {
-      if (p_query() > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?")) continue;
-      break;
-    }
-    biezacy = wybor;
-    t.go_to(w[static_cast<size_t>(wybor - 1)].rec);
-    if (klawisz == term::K_F2) {
-      suite::SHOW_KONTRAH(12, true);
-    } else if (klawisz == term::K_F6) {
-      d->go_to(wpis);
-      drukuj_liste_platnosci(*lista, zapl, kier);
-    } else if (klawisz == term::K_DEL) {
-      d->go_to(wpis);
-      const auto r = usun_platnosc(
-          *lista, [&] { return czy_w_nocie && czy_w_nocie(); },
-          [](bool przed) {
-            return ui::DECYZJA(
-                false, przed ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?");
-          });
-      if (r == WynikUsuwania::Usunieto) biezacy = 1;
-      d->go_to(wpis);
-    } else {
-      if (t.get("typ_dok").num() == rt::Decimal(kTypKorekta)) {
-        ui::KOM3("Korekta nie mox`e byc` edytowana w tym miejscu!", 0, 0, 3);
-        continue;
-      }
-      const uint32_t rek = static_cast<uint32_t>(t.get("rekord").num().to_int64());
-      p->go_to(rek);
-      db::SemaphoreGuard sem(*p, rek);
-      if (sem && Ed_plat_u()) {
-        p->go_to(rek);
-        t.put("uwagi", rt::Value(fit(p->get("uwagi").text(), 40)));
-        t.put("forma_zapl", rt::Value(fit(p->get("forma_zapl").text(), 30)));
-      }
-    }
+    const int k = term::E_INKEY();
+    if (ui::IFDELFRESH(b) || ui::OBS_OBIEKT(k, b)) continue;
+    klawisze.dispatch(k, 0);
   }
   lista.reset();
   db::select_area(d->number());
