@@ -18,6 +18,7 @@
 #include "payments/payments.h"
 #include "register/register.h"
 #include "statements/statements.h"
+#include "settlement/settlement.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   reg::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
+  settlement::register_procedures();
   std::string failure;
   try {
     app::AppSys();
