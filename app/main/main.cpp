@@ -19,6 +19,7 @@
 #include "register/register.h"
 #include "statements/statements.h"
 #include "settlement/settlement.h"
+#include "notes/notes.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   statements::register_procedures();
   payments::register_procedures();
   settlement::register_procedures();
+  notes::register_procedures();
   std::string failure;
   try {
     app::AppSys();

@@ -1,0 +1,92 @@
+// notes/timeline.cpp: the payment timeline of a charged document and ascan_last.
+// Reads and writes no table.
+#include "notes/timeline.h"
+
+#include "platform/rt/expr.h"
+#include "platform/rt/numfmt.h"
+
+namespace notes {
+
+std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
+                                 const std::vector<suite::ZdarzenieZapl>& lista,
+                                 const rt::Decimal& kw_dok) {
+  std::vector<suite::Czastka> reszta = czastki;
+  std::vector<WierszOsi> os;
+  rt::Decimal due = kw_dok;
+  for (const auto& z : lista) {
+    WierszOsi w;
+    w.do_zaplaty = due;
+    w.data = z.data;
+    w.kwota = z.kwota;
+    auto it = reszta.begin();
+    for (; it != reszta.end(); ++it)
+      if (it->data == z.data && rt::E_ROUND(it->kwota, 2) == rt::E_ROUND(z.kwota, 2)) break;
+    if (it != reszta.end()) {
+      w.dni = it->dni;
+      w.odsetki = it->odsetki;
+      w.symbol = it->symbol;
+      w.numer = it->numer;
+      w.data_dok = it->data_dok;
+      reszta.erase(it);
+    } else {
+      w.symbol = z.symbol;
+      w.numer = z.numer;
+      w.data_dok = z.data_dok;
+    }
+    os.push_back(std::move(w));
+    due -= z.kwota;
+  }
+  int dni_odl = 0;
+  rt::Decimal kwota_odl, odsetki_odl;
+  for (size_t k = 0; k < reszta.size(); ++k) {
+    const auto& c = reszta[k];
+    auto row = os.begin();
+    for (; row != os.end(); ++row)
+      if (!row->zamykajacy && row->data >= c.data) break;
+    if (row != os.end()) {
+      row->dni += c.dni;
+      row->odsetki += c.odsetki;
+    } else if (k + 1 < reszta.size()) {
+      dni_odl += c.dni;
+      kwota_odl += c.kwota;
+      odsetki_odl += c.odsetki;
+    } else {
+      WierszOsi w;
+      w.do_zaplaty = due;
+      w.data = c.data - 1;
+      w.dni = c.dni + dni_odl;
+      w.kwota = c.kwota + kwota_odl;
+      w.odsetki = c.odsetki + odsetki_odl;
+      w.zamykajacy = true;
+      os.push_back(std::move(w));
+    }
+  }
+  return os;
+}
+
+int ascan_last(const rt::Array& tablica, const rt::Value& co, const rt::Value& nstart,
+               const rt::Value& nile) {
+  const long long len = static_cast<long long>(tablica.size());
+  long long start = nstart.is_number() ? nstart.num().to_int64() : 1;
+  if (start < 1 || start > len) start = 1;
+  long long ile = nile.is_number() ? nile.num().to_int64() : -1;
+  if (!nile.is_number() || start + ile > len) ile = len - start + 1;
+  const long long pos = len - start + 1;
+  if (pos < 1 || pos - ile + 1 < 1) return 0;
+  rt::ExactScope exact(true);
+  for (long long i = pos; i > pos - ile; --i) {
+    const rt::Value& el = tablica[static_cast<size_t>(i - 1)];
+    bool match;
+    if (co.is_block()) {
+      rt::Value arg = el;
+      const rt::Value r = (*co.blk())(std::span<rt::Value>(&arg, 1));
+      match = r.is_logical() && r.logical();
+    } else {
+      match = rt::equal_exact(el, co);
+    }
+    if (match) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+}  // namespace notes
