@@ -1,0 +1,196 @@
+// notes/zapis.cpp: storing and posting an interest note.
+// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry through the suite's writer, the
+// note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger journal (DO_EFKI).
+// Locks: the writer's own; DOKUMENT's row for the one field; each charged entry's semaphore
+// and an immediate record lock for its two marks, given back before the next entry.
+// Rule: once the entry is written the note stands; what could not be done after it is
+// reported in one message, never undone and never hidden.
+#include "notes/zapis.h"
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/postings.h"
+#include "platform/suite/waluty.h"
+#include "platform/ui/messages.h"
+
+namespace notes {
+
+namespace {
+
+std::string symbol3(std::string_view s) {
+  return suite::fit(s, 3);
+}
+
+std::string klucz2(std::string_view kontr, std::string_view kier, std::string_view sym,
+                   std::string_view nr, std::string_view wal) {
+  return suite::cur_przeds() + suite::cur_zaklad() + suite::fit(kontr, 6) + suite::fit(kier, 1) +
+         symbol3(sym) + suite::fit(nr, 50) + suite::fit(wal, 3);
+}
+
+std::string klucz1(std::string_view kier, std::string_view sym, std::string_view nr,
+                   std::string_view kontr) {
+  return suite::cur_przeds() + suite::cur_zaklad() + suite::fit(kier, 1) + symbol3(sym) +
+         suite::fit(nr, 50) + suite::fit(kontr, 6);
+}
+
+std::string element_symbol(const std::string& e) {
+  return e.size() > 1 ? e.substr(1, 3) : "";
+}
+std::string element_numer(const std::string& e) {
+  return e.size() > 5 ? e.substr(5, 50) : "";
+}
+
+// Marks one charged entry; false when its semaphore or lock is held elsewhere.
+bool oznacz(db::WorkArea& d, const Nota& n, const std::string& sym, const std::string& nr) {
+  if (!d.seek(rt::Value(klucz2(n.nr_kont, n.oper_kier, sym, nr, n.waluta))) || d.eof())
+    return true;  // deleted meanwhile: nothing to mark
+  db::SemaphoreGuard sem(d, d.recno(), false);
+  if (!sem) return false;
+  db::RecordLock lock(d, d.recno(), 0);
+  if (!lock) return false;
+  d.put("dok_noty", rt::Value(symbol3(n.symbol)));
+  d.put("nr_noty", rt::Value(suite::fit(n.text_dowodu, 50)));
+  lock.release();
+  return true;
+}
+
+}  // namespace
+
+bool Spr_note(std::string_view nr_kont, std::string_view oper_kier, std::string_view dokument,
+              std::string_view text_dowodu, std::string_view wal_noty) {
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return true;
+  db::WorkArea& d = delm.area();
+  d.set_order(data::kDelmotaByCounterpartyDocument);
+  if (d.seek(rt::Value(klucz2(nr_kont, oper_kier, dokument, text_dowodu, wal_noty))) && !d.eof()) {
+    ui::KOM3("Nota odsetkowa " + std::string(dokument) + " o nr " + std::string(text_dowodu) +
+                 " jux` istnieje !",
+             0, 0, 3);
+    return false;
+  }
+  return true;
+}
+
+ZapisNoty zapisz_note(const Nota& n) {
+  ZapisNoty z;
+  if (!Spr_note(n.nr_kont, n.oper_kier, n.symbol, n.text_dowodu, n.waluta)) return z;
+  suite::AreaUse delm("DELMOTA");
+  suite::AreaUse dok("DOKUMENT");
+  if (!delm.ok() || !dok.ok()) {
+    ui::KOM3("Nie mox`na otworzyc` tabel rozrachunko`w !");
+    return z;
+  }
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  // The writer keys entries without their currency: a note of this number in another
+  // currency would be rewritten in place of a new one.
+  d.set_order(data::kDelmotaByDocument);
+  if (d.seek(rt::Value(klucz1(n.oper_kier, n.symbol, n.text_dowodu, n.nr_kont))) && !d.eof()) {
+    ui::KOM3("Nota odsetkowa " + n.symbol + " o nr " + n.text_dowodu + " jux` istnieje !", 0, 0, 3);
+    return z;
+  }
+  suite::DelmArgs a;
+  a.oper_kier = n.oper_kier;
+  a.dokument = symbol3(n.symbol);
+  a.nr_dowodu = n.text_dowodu;
+  a.kontrahent = n.nr_kont;
+  a.waluta = n.waluta;
+  if (suite::is_home_currency(n.waluta))
+    a.wartosc_pln = n.wartosc;
+  else
+    a.wartosc_wal = n.wartosc;
+  a.forma_plat = n.forma_plat;
+  a.data_dok = n.d_zapl;
+  a.data_plat = n.data_plat;
+  a.data_wpl = n.d_zapl;
+  a.uwagi = "Na podst. " + std::to_string(n.ile_dok) + " dok.";
+  if (!suite::ZAPIS_DELM(a)) {
+    ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + n.text_dowodu + " !");
+    return z;
+  }
+  z.recno = d.recno();
+  {
+    db::RecordLock nowy(d, z.recno);
+    if (nowy) {
+      d.put("opis", rt::Value(n.memo));
+      nowy.release();
+    }
+  }
+  z.zapisana = true;
+
+  db::WorkArea& t = dok.area();
+  t.set_order(data::kDokumentBySymbol);
+  if (t.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + n.symbol)) && !t.eof() &&
+      rt::Decimal(n.nr_dowodu) > t.get("nr_dow_os").num()) {
+    db::RecordLock typ(t, t.recno());
+    if (typ) {
+      t.put("nr_dow_os", rt::Value(static_cast<long long>(n.nr_dowodu)));
+      typ.release();
+    } else {
+      z.numer_zapisany = false;
+    }
+  }
+
+  d.set_order(data::kDelmotaByCounterpartyDocument);
+  for (size_t i = 0; i < n.noty.size(); ++i) {
+    if (i >= n.odsetki.size() || n.odsetki[i].is_zero()) continue;
+    const std::string sym = element_symbol(n.noty[i]), nr = element_numer(n.noty[i]);
+    if (!oznacz(d, n, sym, nr)) z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
+  }
+  d.go_to(z.recno);
+  delm.keep_row();
+  return z;
+}
+
+std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
+  std::vector<std::string> out;
+  if (!z.zapisana) return out;
+  if (!z.nieoznaczone.empty()) {
+    out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) +
+                  " zostal`a zapisana, ale dokumenty");
+    std::string lista;
+    for (const auto& s : z.nieoznaczone) lista += (lista.empty() ? "" : ", ") + s;
+    out.push_back(lista);
+    out.push_back("sa` zaje`te przez innego ux`ytkownika i nie zostal`y oznaczone !");
+  }
+  if (!z.numer_zapisany) {
+    if (out.empty())
+      out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) + " zostal`a zapisana,");
+    out.push_back("ale nie zapamie`tano numeru ostatniej noty (typ dokumentu zaje`ty) !");
+  }
+  return out;
+}
+
+bool ksieguj_note(const Nota& n) {
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  const bool dm_dodfk = rt::var_true("dm_dodfk");
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk)) return false;
+  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` note` odsetkowa` do FK ?")) return false;
+  rt::Decimal wartosc = n.wartosc;
+  rt::Decimal dew;
+  if (n.waluta != "PLN" && n.waluta != "PLZ") {
+    dew = n.wartosc;
+    if (!suite::PRZELICZ_NA_ZL(dew, n.waluta, n.d_zapl, wartosc, n.oper_kier, nullptr, "dochodowy",
+                               rt::var_true("dm_waldzis")))
+      return false;
+  }
+  rt::PrivateFrame ramka;
+  ramka.declare("_wartosc", wartosc);
+  for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
+    ramka.declare(v, rt::Decimal(0));
+  const std::string sym = symbol3(n.symbol);
+  const rt::Value na_delm = rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
+  const std::vector<rt::Value> args = {"",       "r",      n.nr_kont, n.text_dowodu,
+                                       sym,      n.d_zapl, sym,       n.text_dowodu,
+                                       n.d_zapl, na_delm,  dm_fk,     dm_dodfk,
+                                       {},       {},       {},        {},
+                                       {},       {},       n.waluta,  dew};
+  return suite::DO_EFKI(args);
+}
+
+}  // namespace notes

@@ -1,0 +1,63 @@
+// notes/zapis.h: storing an issued interest note as a settlement entry, marking the
+// documents it charges, and posting it to the ledger; the note-number check Spr_note.
+// Not here: computing the note (the computation pass), printing it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+
+namespace notes {
+
+// Spr_note: false after the message "Nota odsetkowa ... jux` istnieje !" when DELMOTA holds
+// the note of this counterparty, direction, symbol (two or three letters), number and
+// currency. DELMOTA's order is put back.
+bool Spr_note(std::string_view nr_kont, std::string_view oper_kier, std::string_view dokument,
+              std::string_view text_dowodu, std::string_view wal_noty);
+
+// One issued note as the computation pass leaves it.
+struct Nota {
+  std::string nr_kont;
+  std::string oper_kier;
+  std::string symbol;  // "No", "Nw", "Do", "Dw"
+  std::string text_dowodu;
+  long nr_dowodu = 0;
+  std::string waluta;
+  rt::Date d_zapl;     // interest date
+  rt::Date data_plat;  // the note's due date
+  std::string forma_plat;
+  rt::Decimal wartosc;  // the sum of the accepted interest, in the note's currency
+  int ile_dok = 0;
+  std::string memo;                  // the calculation lines
+  std::vector<std::string> noty;     // the marked-list elements
+  std::vector<rt::Decimal> odsetki;  // per element; 0: not in the note
+};
+
+struct ZapisNoty {
+  bool zapisana = false;
+  uint32_t recno = 0;                     // the note entry
+  bool numer_zapisany = true;             // DOKUMENT's last number raised (or already as high)
+  std::vector<std::string> nieoznaczone;  // charged documents held elsewhere: "Fv  F/1"
+};
+
+// Appends the note entry (its fields, the memo, the link), raises the type's last number
+// (never lowers it) and marks every accepted document with the note's symbol and number
+// under its semaphore and an immediate record lock. Refused (nothing written) on a duplicate
+// number, shown by Spr_note, or when the entry cannot be written. DELMOTA stands on the new
+// entry when stored. Needs DELMOTA and DOKUMENT open.
+ZapisNoty zapisz_note(const Nota& n);
+
+// The one message for what a stored note left undone: documents left unmarked and a last
+// number not recorded; empty when nothing was left.
+std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n);
+
+// The ledger posting of a stored note when p_fk, dm_fk and dm_dodfk ask for it (dm_fk 2
+// asks first): a foreign currency is converted to PLN at the rate of the interest date,
+// PLN and PLZ are posted as they stand. True when a journal row was written.
+bool ksieguj_note(const Nota& n);
+
+}  // namespace notes

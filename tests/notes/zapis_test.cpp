@@ -1,0 +1,158 @@
+// Storing a note: the new entry, the last number, the marks on the charged documents, the
+// duplicate check, entries held elsewhere, and the ledger posting by the settings.
+#include "notes/zapis.h"
+
+#include "notes/memo.h"
+#include "notes_fixture.h"
+#include "platform/term/keys.h"
+
+namespace {
+
+using namespace notetest;
+
+class ZapisTest : public NotesTest {
+ protected:
+  notes::Nota nota(const char* nr, long numer, const char* waluta = "PLN") {
+    notes::Nota n;
+    n.nr_kont = "     1";
+    n.oper_kier = "s";
+    n.symbol = std::string(waluta) == "PLN" ? "No" : "Do";
+    n.text_dowodu = nr;
+    n.nr_dowodu = numer;
+    n.waluta = waluta;
+    n.d_zapl = day(15, 3, 2022);
+    n.data_plat = day(29, 3, 2022);
+    n.forma_plat = "przelew";
+    n.noty = {element("Fv ", "F/1"), element("Fv ", "F/2"), element("Fv ", "F/3")};
+    n.odsetki = {dec("97.54"), dec("0"), dec("76.17")};
+    n.wartosc = dec("173.71");
+    n.ile_dok = 2;
+    n.memo = notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
+             notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43);
+    return n;
+  }
+  std::string marks(uint32_t rec) {
+    db::WorkArea& d = at(rec);
+    return rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text());
+  }
+  long last_number(const char* sym) {
+    db::WorkArea& t = open("DOKUMENT");
+    t.set_order(1);
+    EXPECT_TRUE(t.seek(rt::Value(std::string("01 01") + sym)));
+    return static_cast<long>(t.get("nr_dow_os").num().to_int64());
+  }
+};
+
+TEST_F(ZapisTest, StoresTheEntryRaisesTheNumberAndMarksOnlyAcceptedDocuments) {
+  const notes::Nota n = nota("NO/7", 7);
+  const notes::ZapisNoty z = notes::zapisz_note(n);
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_TRUE(notes::komunikat_zapisu(z, n).empty());
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(d.recno(), z.recno);
+  EXPECT_EQ(d.get("dokument").text(), "No ");
+  EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "NO/7");
+  EXPECT_EQ(d.get("kontrahent").text(), "     1");
+  EXPECT_EQ(d.get("waluta").text(), "PLN");
+  EXPECT_EQ(d.get("wartosc").num(), dec("173.71"));
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("173.71"));
+  EXPECT_EQ(d.get("data_dok").date(), day(15, 3, 2022));
+  EXPECT_EQ(d.get("data_wpl").date(), day(15, 3, 2022));
+  EXPECT_EQ(d.get("data_plat").date(), day(29, 3, 2022));
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 2 dok.");
+  EXPECT_EQ(rt::TRIM(d.get("dokument_r").text() + d.get("nr_dow_r").text()), "");
+  EXPECT_FALSE(rt::ALLTRIM(d.get("delm_odn").text()).empty());
+  EXPECT_EQ(d.get("opis").text(), n.memo);
+  EXPECT_EQ(last_number("No "), 7);
+  EXPECT_EQ(marks(f1_), "No NO/7");
+  EXPECT_EQ(marks(f2_), "");  // interest 0: not in the note
+  EXPECT_EQ(marks(f3_), "No NO/7");
+}
+
+TEST_F(ZapisTest, DuplicateNumberIsRefusedAndALowerNumberNeverLowersTheLast) {
+  ASSERT_TRUE(notes::zapisz_note(nota("7", 7)).zapisana);
+  keys({term::K_ENTER});
+  EXPECT_FALSE(notes::Spr_note("     1", "s", "No", "7", "PLN"));
+  EXPECT_TRUE(shown("Nota odsetkowa No o nr 7 jux` istnieje !"));
+  EXPECT_TRUE(notes::Spr_note("     2", "s", "No", "7", "PLN"));
+  EXPECT_TRUE(notes::Spr_note("     1", "s", "No", "7", "EUR"));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(notes::zapisz_note(nota("7", 7)).zapisana);
+
+  notes::Nota n = nota("3", 3);
+  n.odsetki = {dec("0"), dec("0"), dec("0")};
+  ASSERT_TRUE(notes::zapisz_note(n).zapisana);
+  EXPECT_EQ(last_number("No "), 7);
+}
+
+TEST_F(ZapisTest, EntryHeldElsewhereStaysUnmarkedAndIsReportedOnce) {
+  const notes::Nota n = nota("8", 8);
+  settest::Holder other("DELMOTA", f1_, true);
+  ASSERT_TRUE(other.held());
+  const notes::ZapisNoty z = notes::zapisz_note(n);
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_EQ(marks(f1_), "");
+  EXPECT_EQ(marks(f3_), "No 8");
+  ASSERT_EQ(z.nieoznaczone, std::vector<std::string>{"Fv  F/1"});
+  const auto msg = notes::komunikat_zapisu(z, n);
+  ASSERT_EQ(msg.size(), 3u);
+  EXPECT_EQ(msg[1], "Fv  F/1");
+}
+
+TEST_F(ZapisTest, LastNumberHeldElsewhereIsReported) {
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01No "))));
+  settest::Holder other("DOKUMENT", t.recno());
+  ASSERT_TRUE(other.held());
+  const notes::Nota n = nota("9", 9);
+  const notes::ZapisNoty z = notes::zapisz_note(n);
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_FALSE(z.numer_zapisany);
+  EXPECT_EQ(notes::komunikat_zapisu(z, n).size(), 2u);
+  EXPECT_EQ(marks(f1_), "No 9");
+}
+
+TEST_F(ZapisTest, PostingFollowsTheSettingsAndConvertsForeignCurrency) {
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", day(14, 3, 2022)},
+                 {"data_akt", day(14, 3, 2022)},
+                 {"bank", "NBP"},
+                 {"id_kurs", "0000000001"},
+                 {"kurs_sred", dec("4.50")},
+                 {"rodzaj", "T"}});
+  rt::declare_public("p_fk", true);
+  rt::declare_public("dm_dodfk", false);
+  rt::declare_public("dm_na_delm", 1);
+  struct Case {
+    const char* waluta;
+    int dm_fk;
+    std::vector<int> keys;
+    bool posted;
+    const char* pln;
+    const char* dew;
+  };
+  for (const Case& c :
+       {Case{"EUR", 1, {}, true, "781.70", "173.71"}, Case{"PLZ", 1, {}, true, "173.71", "0"},
+        Case{"PLN", 2, {'N'}, false, "", ""}, Case{"PLN", 2, {term::K_ENTER}, true, "173.71", "0"},
+        Case{"PLN", 3, {}, false, "", ""}}) {
+    SCOPED_TRACE(std::string(c.waluta) + " " + std::to_string(c.dm_fk));
+    rt::set_var("dm_fk", c.dm_fk);
+    db::WorkArea& j = open("FK_DZIEN");
+    const uint32_t before = j.lastrec();
+    for (int k : c.keys) keys({k});
+    EXPECT_EQ(notes::ksieguj_note(nota("1", 1, c.waluta)), c.posted);
+    ASSERT_EQ(j.lastrec(), before + (c.posted ? 1 : 0));
+    if (!c.posted) continue;
+    j.go_to(j.lastrec());
+    EXPECT_EQ(j.get("ile_arg").num(), rt::Decimal(20));
+    EXPECT_EQ(j.get("dokument").text(), c.waluta == std::string("PLN") ? "No " : "Do ");
+    EXPECT_EQ(rt::TRIM(j.get("nr_dowodu").text()), "1");
+    EXPECT_EQ(j.get("data_dok").date(), day(15, 3, 2022));
+    EXPECT_EQ(j.get("waluta").text(), c.waluta);
+    EXPECT_EQ(j.get("wart_pln").num(), dec(c.pln));
+    EXPECT_EQ(j.get("wartosc").num(), dec(c.dew));
+  }
+}
+
+}  // namespace
