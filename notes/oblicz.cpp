@@ -1,0 +1,128 @@
+// notes/oblicz.cpp: the computation pass of an interest note.
+// Reads DELMOTA (order 2, by seek, no locks) and, through Daj_stan, PLATNOSC; writes nothing.
+// Rule: only a document that is part of the note reaches the memo, the total and the parts.
+#include "notes/oblicz.h"
+
+#include "data/tables.h"
+#include "notes/memo.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/text.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/odsetki.h"
+#include "platform/suite/procedures.h"
+#include "platform/ui/messages.h"
+
+namespace notes {
+
+namespace {
+
+std::string_view pole(std::string_view e, int n) {
+  size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    const size_t p = e.find(kSep, start);
+    if (p == std::string_view::npos) return {};
+    start = p + 1;
+  }
+  const size_t end = e.find(kSep, start);
+  return e.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string text_of(const rt::Value& v) {
+  return v.is_text() ? v.text() : std::string();
+}
+
+}  // namespace
+
+std::string symbol_elementu(std::string_view e) {
+  return e.size() > 1 ? std::string(e.substr(1, 3)) : std::string();
+}
+std::string numer_elementu(std::string_view e) {
+  return e.size() > 5 ? std::string(e.substr(5, 50)) : std::string();
+}
+rt::Date termin_elementu(std::string_view e) {
+  return rt::CTOD(rt::ALLTRIM(pole(e, 3)));
+}
+
+rt::Date max_data(const rt::Array& noty) {
+  rt::Date m;
+  for (const auto& v : noty) {
+    const rt::Date t = termin_elementu(text_of(v));
+    if (m.empty() || t > m) m = t;
+  }
+  return m;
+}
+
+DatyNoty domyslne_daty(rt::Date max, rt::Date biez, int dm_dni) {
+  DatyNoty d;
+  d.d_zapl = biez > max ? biez : max + 1;
+  d.data_plat = d.d_zapl + dm_dni;
+  return d;
+}
+
+std::string symbol_noty(std::string_view waluta, std::string_view oper_kier) {
+  return std::string(waluta == "PLN" ? "N" : "D") + (oper_kier == "s" ? "o" : "w");
+}
+
+PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
+  PrzebiegNoty p;
+  const rt::Array& noty = *d.noty;
+  p.odsetki.assign(noty.size(), rt::Decimal());
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) {
+    ui::KOM3("Nie mox`na otworzyc` tabeli rozrachunko`w !");
+    return p;
+  }
+  db::WorkArea& a = delm.area();
+  a.set_order(data::kDelmotaByCounterpartyDocument);
+  for (size_t i = 0; i < noty.size(); ++i) {
+    const std::string e = text_of(noty[i]);
+    const std::string sym = symbol_elementu(e), nr = numer_elementu(e);
+    const std::string opis = sym + " " + nr;
+    const std::string key = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(d.nr_kont, 6) +
+                            suite::fit(d.oper_kier, 1) + suite::fit(sym, 3) + suite::fit(nr, 50) +
+                            suite::fit(d.waluta, 3);
+    if (!a.seek(rt::Value(key)) || a.eof()) {
+      ui::KOM3("W bazie danych brak dokumentu " + opis + " !", 0, 0, 3);
+      if (krok) krok();
+      continue;
+    }
+    const rt::Date termin = termin_elementu(e);
+    rt::Decimal baza = d.wart_noty && i < d.wart_noty->size() && (*d.wart_noty)[i].is_number()
+                           ? (*d.wart_noty)[i].num()
+                           : rt::Decimal();
+    rt::Array lista = d.wart_zaplat && i < d.wart_zaplat->size() && (*d.wart_zaplat)[i].is_array()
+                          ? *(*d.wart_zaplat)[i].array()
+                          : rt::Array();
+    if (suite::proc::Daj_stan.bound()) {
+      // The state of this moment: a payment entered since the marking lowers the interest.
+      const rt::Value plat = a.get("data_plat");
+      baza = suite::proc::Daj_stan(plat.is_date() ? plat.date() : rt::Date(), lista, true, false);
+    }
+    const rt::Decimal wartosc = a.get("wartosc").num();
+    suite::WynikOdsetek w;
+    if (!suite::DAJ_ODSETKI(opis, d.d_zapl, termin, baza, suite::lista_z_tablicy(lista),
+                            d.zaokraglenie, d.rodzaj, w)) {
+      if (krok) krok();
+      continue;
+    }
+    if (w.odsetki.is_zero()) {
+      ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y", "odsetki w wysokos`ci : 0 zl` !"},
+               0, 0, 3);
+    } else if (w.odsetki > kMaxOdsetki) {
+      ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y",
+                "odsetki w wysokos`ci przekraczaja`cej dopuszczalny zakres !"},
+               0, 0, 3);
+    } else {
+      p.odsetki[i] = w.odsetki;
+      p.wartosc += w.odsetki;
+      ++p.ile_dok;
+      // The element as the register built it makes fields 1 to 3 of the line.
+      p.memo += linia_noty(e, wartosc, baza, w.odsetki, w.ile_dni);
+      p.calosc.push_back({sym, nr, d.nr_kont, w.czastki});
+    }
+    if (krok) krok();
+  }
+  return p;
+}
+
+}  // namespace notes
