@@ -1,11 +1,15 @@
 // notes/procedures.cpp: the names under which interest notes serve the rest of the program.
+#include "platform/suite/procedures.h"
+
 #include "notes/notes.h"
+#include "notes/podglad.h"
 #include "notes/timeline.h"
 #include "platform/rt/expr.h"
 
 namespace notes {
 
 void register_procedures() {
+  suite::proc::View_note.provide([] { View_note(); });
   // Only texts compiled at run time call it, so it goes to the runtime's registry by name.
   rt::register_procedure("ascan_last", [](std::span<rt::Value> a) -> rt::Value {
     if (a.empty() || !a[0].is_array()) return rt::Value(0);
