@@ -354,6 +354,14 @@ inline constexpr Procedure<bool(bool, std::string, std::string, rt::Value&, rt::
     Ost_dok_noty{"Ost_dok_noty"};
 // daj_czastki() -> the parts of the current interest-note entry, or NIL.
 inline constexpr Procedure<rt::Value()> daj_czastki{"daj_czastki"};
+// Provided by bank transfers, called by the notes:
+// WYB_BANK(&bank, &account, prompt) -> true when the user chose a bank account of the unit.
+inline constexpr Procedure<bool(std::string&, std::string&, std::string)> WYB_BANK{"WYB_BANK"};
+// ADD_PRZEL(kind, direction, counterparty, date, amount, currency, title, description) -> true
+// when a row was appended to the register of transfers and demands (PRZELWEZ).
+inline constexpr Procedure<bool(std::string, std::string, std::string, rt::Date, rt::Decimal,
+                                std::string, std::string, std::string)>
+    ADD_PRZEL{"ADD_PRZEL"};
 
 // ---------------------------------------------------------------------------------------
 // Offsets (offsets/).
