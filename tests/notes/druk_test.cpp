@@ -1,0 +1,157 @@
+// Printing a stored note: copies and page ends, the calculation table or the parts report,
+// what a new note keeps when it is not printed, and the one registration per print.
+#include "notes/druk.h"
+
+#include "notes/memo.h"
+#include "notes/oblicz.h"
+#include "notes/raport.h"
+#include "notes/zapis.h"
+#include "notes_fixture.h"
+#include "platform/print/device.h"
+#include "platform/print/print.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+
+namespace {
+
+using namespace notetest;
+
+struct Rejestracja {
+  std::string co, kier, kontr, tytul, opis;
+  rt::Date data;
+  rt::Decimal kwota;
+};
+
+class DrukTest : public NotesTest {
+ protected:
+  void SetUp() override {
+    NotesTest::SetUp();
+    settlement::register_procedures();
+    rt::declare_public("p_licz_wie", rt::Value(60));
+    rt::declare_public("p_graf", rt::Value(true));
+    rt::declare_public("dm_notods", rt::Value(3));
+    rt::declare_public("dm_czastki", rt::Value(false));
+    suite::proc::ADD_PRZEL.provide([this](std::string co, std::string kier, std::string kontr,
+                                          rt::Date data, rt::Decimal kwota, std::string,
+                                          std::string tytul, std::string opis) {
+      rej_.push_back({co, kier, kontr, tytul, opis, data, kwota});
+      return true;
+    });
+    payment("Fv ", "F/2", "4000.00", day(20, 2, 2022), "2");
+    rt::Array noty = {element("Fv ", "F/1"), element("Fv ", "F/2")};
+    rt::Array wart = {dec("10000"), dec("10000")};
+    rt::Array zapl = {rt::Array{}, rt::Array{}};
+    notes::DaneNoty d{"     1", "s", "PLN", day(15, 3, 2022), "P", 1, &noty, &wart, &zapl};
+    const auto p = notes::oblicz_note(d);
+    calosc_ = p.calosc;
+    notes::Nota n;
+    n.nr_kont = "     1";
+    n.oper_kier = "s";
+    n.symbol = "No";
+    n.text_dowodu = "4";
+    n.nr_dowodu = 4;
+    n.waluta = "PLN";
+    n.d_zapl = day(15, 3, 2022);
+    n.data_plat = day(29, 3, 2022);
+    n.noty = {element("Fv ", "F/1"), element("Fv ", "F/2")};
+    n.odsetki = p.odsetki;
+    n.wartosc = p.wartosc;
+    n.ile_dok = p.ile_dok;
+    n.memo = memo_ = p.memo;
+    nota_ = notes::zapisz_note(n).recno;
+    ASSERT_NE(nota_, 0u);
+    open("KONTRAHE").go_to(1);
+  }
+  void TearDown() override {
+    rt::unregister_procedure("ADD_PRZEL");
+    NotesTest::TearDown();
+  }
+  bool druk(bool zapis, std::optional<notes::UstawieniaDruku> u,
+            std::vector<suite::CzastkiDokumentu> c) {
+    at(nota_);
+    if (u) keys({term::K_ENTER});  // the device: the preview
+    return notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, c, "s", zapis, u);
+  }
+  std::string memo() { return at(nota_).get("opis").text(); }
+  notes::UstawieniaDruku ust(int kopie, int szer = 29) {
+    return {day(16, 3, 2022), "Nowak", kopie, szer};
+  }
+  print::CaptureScope capture_;
+  std::vector<Rejestracja> rej_;
+  std::vector<suite::CzastkiDokumentu> calosc_;
+  std::string memo_;
+  uint32_t nota_ = 0;
+};
+
+TEST_F(DrukTest, ThreeCopiesOfTheCalculationTableAndOneRegistration) {
+  EXPECT_TRUE(druk(true, ust(3), calosc_));
+  const std::string out = capture_.last();
+  size_t feeds = 0, heads = 0;
+  for (char c : out) feeds += c == '\f';
+  for (size_t p = 0; (p = out.find("NOTA ", p)) != std::string::npos; ++p) ++heads;
+  EXPECT_EQ(feeds, 3u);
+  EXPECT_EQ(heads, 3u);
+  EXPECT_NE(out.find("Razem \x1b"
+                     "E                173.71\x1b"
+                     "F"),
+            std::string::npos);
+  EXPECT_EQ(memo(), memo_);  // the table was printed: the calculation lines stay
+  ASSERT_EQ(rej_.size(), 1u);
+  EXPECT_EQ(rej_[0].co, "4");
+  EXPECT_EQ(rej_[0].kontr, "     1");
+  EXPECT_EQ(rej_[0].data, day(16, 3, 2022));
+  EXPECT_EQ(rej_[0].kwota, dec("173.71"));
+  EXPECT_EQ(rej_[0].tytul, "No  4" + std::string(49, ' ') + " z dnia 15.03.2022 (PLN) do 2" +
+                               rt::_P(" dok. Nie zapl`acono ") + "20 000.00");
+  EXPECT_EQ(rej_[0].opis, memo_);
+}
+
+TEST_F(DrukTest, NewNoteWithItsPartsStoresTheSectionAndRegistersNoRows) {
+  rt::set_var("dm_czastki", true);
+  EXPECT_TRUE(druk(true, ust(1), calosc_));
+  EXPECT_NE(capture_.last().find(rt::_P("Podsumowanie: ")), std::string::npos);
+  EXPECT_EQ(memo(), suite::zapisz_czastki(calosc_));
+  ASSERT_EQ(rej_.size(), 1u);
+  EXPECT_NE(rej_[0].tytul.find("do 0" + rt::_P(" dok. Nie zapl`acono ") + "16 000.00"),
+            std::string::npos);
+  EXPECT_EQ(rej_[0].opis, memo());
+  // A reprint of that note reads its section and prints the parts report again.
+  rt::set_var("dm_czastki", false);
+  at(nota_);
+  EXPECT_TRUE(druk(false, ust(1), notes::daj_czastki()));
+  EXPECT_NE(capture_.last().find(rt::_P("Podsumowanie: ")), std::string::npos);
+  EXPECT_EQ(rej_.size(), 2u);
+}
+
+// A note that is not printed keeps what can still be read and is not registered.
+TEST_F(DrukTest, NotPrintedNoteKeepsItsCalculationAndIsNotRegistered) {
+  EXPECT_FALSE(druk(true, std::nullopt, calosc_));
+  EXPECT_FALSE(druk(true, ust(0), calosc_));
+  EXPECT_EQ(memo(), memo_);
+  rt::set_var("dm_czastki", true);
+  EXPECT_FALSE(druk(true, std::nullopt, calosc_));
+  EXPECT_EQ(memo(), suite::zapisz_czastki(calosc_));
+  EXPECT_TRUE(rej_.empty());
+  EXPECT_TRUE(capture_.jobs().empty());
+}
+
+TEST_F(DrukTest, NewNoteWithoutPartsIsADataErrorAndIsNotRegistered) {
+  rt::set_var("dm_czastki", true);
+  EXPECT_TRUE(druk(true, ust(2), {}));
+  EXPECT_TRUE(shown("Bl`ad w bazie delmota !"));
+  EXPECT_TRUE(rej_.empty());
+  EXPECT_EQ(memo(), memo_);
+}
+
+TEST_F(DrukTest, WidthZeroAndTheDateColumn) {
+  rt::set_var("dm_notods", 1);
+  EXPECT_TRUE(druk(false, ust(1, 0), {}));
+  const std::string out = capture_.last();
+  EXPECT_EQ(out.find("Dokument"), std::string::npos);
+  EXPECT_NE(out.find(rt::_P("Data zapl`.")), std::string::npos);
+  EXPECT_NE(out.find(" 31.01.2022 \xB3\r\n"), std::string::npos);
+}
+
+}  // namespace
