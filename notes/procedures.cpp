@@ -6,6 +6,7 @@
 #include "notes/podglad.h"
 #include "notes/raport.h"
 #include "notes/timeline.h"
+#include "notes/tworz.h"
 #include "platform/rt/expr.h"
 
 namespace notes {
@@ -43,6 +44,10 @@ void register_procedures() {
   suite::proc::Druk_note.provide([](rt::Value czastki, std::string kier, bool zapis) {
     return Druk_note(z_tablicy(czastki), kier, zapis);
   });
+  suite::proc::Tworz_noty.provide(
+      [](std::string kontr, std::string kier, rt::Array& noty, rt::Array& wart, rt::Array& zapl,
+         std::string& wal,
+         bool& tryb) { return Tworz_noty(kontr, kier, noty, wart, zapl, wal, tryb); });
   suite::proc::daj_czastki.provide([] { return do_tablicy(daj_czastki()); });
   // Only texts compiled at run time call it, so it goes to the runtime's registry by name.
   rt::register_procedure("ascan_last", [](std::span<rt::Value> a) -> rt::Value {

@@ -1,0 +1,129 @@
+// Issuing a note on the virtual screen: the list of marked documents, Del, the dialog, the
+// rate table, storing, printing, and what the register's marked state becomes.
+#include "notes/tworz.h"
+
+#include <fstream>
+
+#include "notes/memo.h"
+#include "notes/raport.h"
+#include "notes_fixture.h"
+#include "platform/print/device.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+
+namespace {
+
+using namespace notetest;
+using term::K_ENTER;
+
+class TworzTest : public NotesTest {
+ protected:
+  void SetUp() override {
+    NotesTest::SetUp();
+    settlement::register_procedures();
+    rt::set_clock([] { return day(15, 3, 2022); });
+    rt::declare_public("p_licz_wie", rt::Value(60));
+    rt::declare_public("p_graf", rt::Value(true));
+    rt::declare_public("dm_notods", rt::Value(3));
+    rt::declare_public("dm_czastki", rt::Value(true));
+    db::WorkArea& t = open("DOKUMENT");
+    t.set_order(1);
+    ASSERT_TRUE(t.seek(rt::Value(std::string("01 01No "))));
+    ASSERT_TRUE(t.lock_record(t.recno()));
+    t.put("szablon", rt::Value("NO/{N3}"));
+    t.unlock();
+    std::ofstream(db::PRZEDS_PATH() + "NOTA_ODS.TXT", std::ios::binary)
+        << "NOTA #20#21 dla #41\r\n~~\r\nOdsetki razem: #65\r\n";
+    suite::proc::ADD_PRZEL.provide([this](std::string, std::string, std::string, rt::Date,
+                                          rt::Decimal kwota, std::string, std::string tytul,
+                                          std::string) {
+      rejestr_.push_back(tytul);
+      kwota_ = kwota;
+      return true;
+    });
+    payment("Fv ", "F/2", "4000.00", day(20, 2, 2022), "2");
+    db::select_area(open("DELMOTA").number());
+    at(f1_);
+  }
+  void TearDown() override {
+    rt::unregister_procedure("ADD_PRZEL");
+    NotesTest::TearDown();
+  }
+  rt::Array noty_ = {element("Fv ", "F/1"), element("Fv ", "F/2"), element("Fv ", "F/3"),
+                     element("Fv ", "F/9")};
+  rt::Array wart_ = {dec("10000"), dec("10000"), dec("0.10"), dec("5")};
+  rt::Array zapl_ = {rt::Array{}, rt::Array{}, rt::Array{}, rt::Array{}};
+  std::string wal_ = "PLN";
+  bool tryb_ = true;
+  std::vector<std::string> rejestr_;
+  rt::Decimal kwota_;
+  print::CaptureScope capture_;
+};
+
+TEST_F(TworzTest, EmptyListShowsHowToMark) {
+  rt::Array none, n2, n3;
+  keys({K_ENTER});
+  EXPECT_FALSE(notes::Tworz_noty("     1", "s", none, n2, n3, wal_, tryb_));
+  EXPECT_FALSE(tryb_);
+  EXPECT_TRUE(shown("Zaznaczanie wykonujemy klawiszem \"+\"."));
+}
+
+TEST_F(TworzTest, PlusGoesBackToMarkingAndEscKeepsTheList) {
+  keys({'+'});
+  EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_TRUE(tryb_);
+  EXPECT_EQ(noty_.size(), 4u);
+  keys({term::K_DOWN, term::K_UP, term::K_UP, term::K_ESC});  // Up from the first: the last
+  EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_FALSE(tryb_);
+  EXPECT_EQ(noty_.size(), 4u);
+  EXPECT_TRUE(shown("Wystawianie noty odsetkowej"));
+  EXPECT_TRUE(shown("Del/F8-Kasuj"));
+}
+
+TEST_F(TworzTest, DeletingTheLastElementClearsTheMarkedState) {
+  rt::Array noty = {element("Fv ", "F/1")}, wart = {dec("1")}, zapl = {rt::Array{}};
+  keys({term::K_DEL, 'T', K_ENTER});
+  EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty, wart, zapl, wal_, tryb_));
+  EXPECT_TRUE(noty.empty() && wart.empty() && zapl.empty());
+  EXPECT_EQ(wal_, "   ");
+  EXPECT_FALSE(tryb_);
+  EXPECT_TRUE(shown("Brak zaznaczonych dokumento`w !"));
+}
+
+TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
+  // Del on the document deleted meanwhile, Enter; the dialog: dates and form, the number;
+  // the first rate table; the 0 message of F/3; the print dialog and the device.
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+        K_ENTER, K_ENTER,                              //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_TRUE(noty_.empty() && wart_.empty() && zapl_.empty());
+  EXPECT_FALSE(tryb_);
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(d.get("dokument").text(), "No ");
+  EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "NO/006");
+  EXPECT_EQ(d.get("wartosc").num(), dec("173.71"));
+  EXPECT_EQ(d.get("data_dok").date(), day(15, 3, 2022));
+  EXPECT_EQ(d.get("data_plat").date(), day(29, 3, 2022));
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 2 dok.");
+  EXPECT_EQ(notes::daj_czastki().size(), 2u);  // printed with its parts: the section stays
+  const std::string out = capture_.last();
+  EXPECT_NE(out.find("NOTA \x1b"
+                     "ENo \x1b"
+                     "F\x1b"
+                     "ENO/006"),
+            std::string::npos);
+  EXPECT_NE(out.find("Odsetki razem: \x1b"
+                     "E                173.71"),
+            std::string::npos);
+  ASSERT_EQ(rejestr_.size(), 1u);
+  EXPECT_EQ(kwota_, dec("173.71"));
+  EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text() + at(f1_).get("nr_noty").text()), "No NO/006");
+  EXPECT_EQ(rt::TRIM(at(f3_).get("dok_noty").text()), "");
+}
+
+}  // namespace
