@@ -137,6 +137,9 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
     throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
                      dir);
   suite::make_mem_dir(kDemoPrzeds);
+  if (!rt::WRITEFILE(firm_dir + "NOTA_ODS.TXT", demo_note_template()))
+    throw StartError("Nie mox`na zapisac` wzorca noty odsetkowej NOTA_ODS.TXT w katalogu " +
+                     ui::shown_path(firm_dir));
   rt::FERASE(mark);
 }
 

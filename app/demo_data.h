@@ -31,6 +31,9 @@ class DemoSink {
 inline constexpr const char* kDemoPrzeds = "01 ";
 inline constexpr const char* kDemoZaklady[2] = {"01", "02"};
 
+// The sample interest-note template NOTA_ODS.TXT of the demo enterprise (stored text, CR LF).
+std::string demo_note_template();
+
 // Fills the sink; dates are laid around `today` so that some entries are overdue.
 void make_demo_data(DemoSink& sink, rt::Date today);
 

@@ -256,6 +256,17 @@ void Nagl_stopka(std::string_view odczyt, const DaneSzablonu& d,
     }
   }
   Kody kody(d, zaklad);
+  for (const auto& l : linie_szablonu(odczyt, [&](std::string_view k) { return kody(k); })) {
+    if (drukuj)
+      drukuj(l);
+    else
+      print::DEV_LINIA(l);
+  }
+}
+
+std::vector<std::string> linie_szablonu(
+    std::string_view odczyt, const std::function<std::string(std::string_view)>& wartosc) {
+  std::vector<std::string> out_lines;
   while (!pusty(odczyt)) {
     std::string_view linia;
     const size_t eol = odczyt.find("\r\n");
@@ -278,16 +289,13 @@ void Nagl_stopka(std::string_view odczyt, const DaneSzablonu& d,
     size_t pos = 0;
     for (size_t h; (h = l.find('#', pos)) != std::string::npos;) {
       out += l.substr(pos, h - pos);
-      const std::string kod = l.substr(h + 1, std::min<size_t>(2, l.size() - h - 1));
-      out += rt::_P(kody(kod));
+      out += rt::_P(wartosc(l.substr(h + 1, std::min<size_t>(2, l.size() - h - 1))));
       pos = std::min(l.size(), h + 3);
     }
     out += l.substr(pos);
-    if (drukuj)
-      drukuj(out);
-    else
-      print::DEV_LINIA(out);
+    out_lines.push_back(std::move(out));
   }
+  return out_lines;
 }
 
 }  // namespace notes

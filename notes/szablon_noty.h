@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
@@ -27,6 +28,12 @@ std::optional<CzesciSzablonu> czytaj_szablon_noty();
 // QELOPERATOR("NAZWISKO"): the last word of the trimmed operator name; any other request
 // gives the trimmed name.
 std::string QELOPERATOR(std::string_view co);
+
+// The printed lines of one part: tabs as eight blanks, PRZEKODUJ, then each "#" and the two
+// characters after it replaced once by `wartosc` of the code (through _P); blank lines at the
+// end are dropped.
+std::vector<std::string> linie_szablonu(
+    std::string_view odczyt, const std::function<std::string(std::string_view)>& wartosc);
 
 // The values a template part is printed with.
 struct DaneSzablonu {
