@@ -6,6 +6,7 @@
 #include "reports/bilans.h"
 
 #include <array>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -203,10 +204,11 @@ void print_table(char jaka_baza, const std::string& tekst, rt::Date od, rt::Date
   suite::ini_moj_nak(f.lg, f.ld, f.l, f.poz1, f.pion, f.rlg, f.rpg, f.rld, f.rpd, f.pocz1, f.kon1);
   const std::string on = rt::var_text("dev_b_on");
   const std::string off = rt::var_text("dev_b_off");
+  // Stored texts are converted here: the print stream holds the letters themselves.
   std::string heading = "Bilans wg: " + on +
-                        (jaka_baza == 'R' ? "delmotaunko`w" : "zapl`at i przedpl`at") + off +
+                        rt::_P(jaka_baza == 'R' ? "delmotaunko`w" : "zapl`at i przedpl`at") + off +
                         "  od: " + on + rt::DTOC(od) + off + "  do: " + on + rt::DTOC(do_) + off;
-  if (!data_stan.empty()) heading += ".  Stan na dzien`: " + on + rt::DTOC(data_stan) + off;
+  if (!data_stan.empty()) heading += rt::_P(".  Stan na dzien`: ") + on + rt::DTOC(data_stan) + off;
 
   print::DEV_LINIA("");
   print::DEV_LINIA(heading);
@@ -247,40 +249,38 @@ class OrdersBack {
 
 }  // namespace
 
+std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kontrahent,
+                                         const std::string& nr_kont, rt::Date data_od,
+                                         rt::Date data_do, rt::Date data_stan) {
+  CurrencySums sums = CurrencySums::starting_with_pln();
+  const bool one = !rt::ALLTRIM(kontrahent).empty();
+  OrdersBack orders_back;
+  const std::array<Walk, 2> main_walks{make_walk(jaka_baza, "s", one, nr_kont),
+                                       make_walk(jaka_baza, "z", one, nr_kont)};
+  const std::array<Walk, 2> prepayment_walks{make_walk('P', "S", one, nr_kont),
+                                             make_walk('P', "Z", one, nr_kont)};
+  long long ile_rek = 0;
+  for (const Walk& w : prepayment_walks) ile_rek += keys_in_period(w, data_od, data_do);
+  for (const Walk& w : main_walks) ile_rek += keys_in_period(w, data_od, data_do);
+  // The progress window is the caller's (Bilans opens one for the whole job).
+  ui::GOPROGRES(0, ile_rek);
+
+  long long lpp = 0;
+  for (const Walk& w : main_walks)
+    if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
+  for (const Walk& w : prepayment_walks)
+    if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
+  return sums;
+}
+
 bool Druk_rozlicz(char jaka_baza, const std::string& tekst, const std::string& kontrahent,
                   const std::string& nr_kont, rt::Date data_od, rt::Date data_do,
                   rt::Date data_stan) {
-  CurrencySums sums = CurrencySums::starting_with_pln();
-  const bool one = !rt::ALLTRIM(kontrahent).empty();
-  bool przerwij = false;
-  {
-    OrdersBack orders_back;
-    const std::array<Walk, 2> main_walks{make_walk(jaka_baza, "s", one, nr_kont),
-                                         make_walk(jaka_baza, "z", one, nr_kont)};
-    const std::array<Walk, 2> prepayment_walks{make_walk('P', "S", one, nr_kont),
-                                               make_walk('P', "Z", one, nr_kont)};
-    long long ile_rek = 0;
-    for (const Walk& w : prepayment_walks) ile_rek += keys_in_period(w, data_od, data_do);
-    for (const Walk& w : main_walks) ile_rek += keys_in_period(w, data_od, data_do);
-    // The progress window is the caller's (Bilans opens one for the whole job).
-    ui::GOPROGRES(0, ile_rek);
-
-    long long lpp = 0;
-    for (const Walk& w : main_walks)
-      if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) {
-        przerwij = true;
-        break;
-      }
-    if (!przerwij)
-      for (const Walk& w : prepayment_walks)
-        if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) {
-          przerwij = true;
-          break;
-        }
-  }
-  if (!przerwij) print_table(jaka_baza, tekst, data_od, data_do, data_stan, sums);
+  const std::optional<CurrencySums> sums =
+      balance_sums(jaka_baza, kontrahent, nr_kont, data_od, data_do, data_stan);
+  if (sums) print_table(jaka_baza, tekst, data_od, data_do, data_stan, *sums);
   ui::GOPROGRES(1, 1);
-  return przerwij;
+  return !sums;
 }
 
 }  // namespace reports

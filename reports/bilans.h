@@ -4,6 +4,7 @@
 // Not here: the report generators and the letters (the other headers of this folder).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +40,15 @@ struct WalkPeriod {
 void Policz(std::string_view oper_kier, char baza, CurrencySums& sums, rt::Date data_stan,
             const WalkPeriod& period = {});
 
+// The sums of one table, walked as Druk_rozlicz does; nothing when the operator pressed Esc.
+std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kontrahent,
+                                         const std::string& nr_kont, rt::Date data_od,
+                                         rt::Date data_do, rt::Date data_stan);
+
 // Computes one table of the balance ('R' by settlements, 'P' by payments) for all
 // counterparties (kontrahent blank) or the one numbered nr_kont, and prints it on the open
-// print job. Answers true when the operator stopped it with Esc (nothing printed then).
-// PLATNOSC is left selected; DELMOTA's and PLATNOSC's orders are put back.
+// print job (tekst as it is to print). Answers true when the operator stopped it with Esc (nothing
+// printed then). PLATNOSC is left selected; DELMOTA's and PLATNOSC's orders are put back.
 bool Druk_rozlicz(char jaka_baza, const std::string& tekst, const std::string& kontrahent,
                   const std::string& nr_kont, rt::Date data_od, rt::Date data_do,
                   rt::Date data_stan);

@@ -151,17 +151,18 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
         const std::string skrot = field_text(*kontrahe, "skrot");
         const std::string key = rt::_PL(skrot);
         if (key < od || key > do_) break;
-        if (Druk_rozlicz(jaka_baza, "Nazwa kontrahenta: " + field_text(*kontrahe, "nazwa"), skrot,
-                         field_text(*kontrahe, "kontrahent"), c.data_od, c.data_do, stan))
+        if (Druk_rozlicz(jaka_baza, rt::_P("Nazwa kontrahenta: ") + field_text(*kontrahe, "nazwa"),
+                         skrot, field_text(*kontrahe, "kontrahent"), c.data_od, c.data_do, stan))
           stopped();
         db::select_area(kontrahe->number());
         kontrahe->skip();
       }
       return;
     }
-    std::string tekst = "Dla wszystkich kontrahento`w";
+    std::string tekst = rt::_P("Dla wszystkich kontrahento`w");
     if (rodz == 3)
-      tekst = "Nazwa kontrahenta: " + (kontrahe ? field_text(*kontrahe, "nazwa") : std::string());
+      tekst = rt::_P("Nazwa kontrahenta: ") +
+              (kontrahe ? field_text(*kontrahe, "nazwa") : std::string());
     if (Druk_rozlicz(jaka_baza, tekst, kontrahent, nr_kont, c.data_od, c.data_do, stan)) stopped();
   });
   print::DEV_CLOSE();
