@@ -97,5 +97,115 @@ TEST_F(BalanceTablePrint, NoRowsGiveTheZeroPlnLine) {
       std::string::npos);
 }
 
+class BalanceDialog : public ReportsTest {
+ protected:
+  reports::BilansChoice choice{day(1, 1), day(31, 3), day(15, 3), 1};
+};
+
+TEST_F(BalanceDialog, EscLeavesWithoutValues) {
+  keys({term::K_ESC});
+  EXPECT_FALSE(reports::bilans_dialog(choice));
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+}
+
+TEST_F(BalanceDialog, EndBeforeAChangedStartKeepsTheDialogOpen) {
+  choice.data_od = day(1, 6);  // changed after the end date was accepted
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(reports::bilans_dialog(choice));
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+}
+
+TEST_F(BalanceDialog, MessagesOfTheEndedDialog) {
+  struct Case {
+    reports::BilansChoice c;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{day(1, 6), day(31, 3), {}, 1}, "Data kon`cowa musi byc` wie`ksza lub ro`wna pocza`towej !"},
+      {{day(1, 3), day(31, 3), day(28, 2), 1},
+       "Stan na dzien` musi byc` wiekszy lub ro`wny dacie pocza`tkowej !"},
+      {{day(1, 3), day(31, 3), day(28, 2), 2}, ""},  // no state date in the balance by payments
+      {{day(1, 3), day(31, 3), day(30, 4), 1}, ""},  // a state date after the end is accepted
+      {{day(1, 3), day(1, 3), day(1, 3), 1}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reports::bilans_dialog_check(c.c), c.message);
+}
+
+TEST_F(BalanceDialog, PaymentsClearTheStateDateAtOnce) {
+  keys({term::K_DOWN, term::K_DOWN, term::K_RIGHT, term::K_CTRL_W});
+  EXPECT_TRUE(reports::bilans_dialog(choice));
+  EXPECT_EQ(choice.wybor, 2);
+  EXPECT_TRUE(choice.data_stan.empty());
+}
+
+class BilansRun : public ReportsTest {
+ protected:
+  BilansRun() {
+    counterparty("K1", "KLIENT1", "Firma Pierwsza");
+    counterparty("K2", "KLIENT2", "Firma Druga");
+    entry("s", "K1", "FV ", "1", day(5, 3), "100.00");
+    entry("s", "K2", "FV ", "2", day(5, 3), "40.00");
+    db::close_all_areas();
+    rt::declare_public("___przerwanie", rt::Value(true));  // left by an earlier stopped printout
+  }
+  bool stopped() { return rt::get_var("___przerwanie").logical(); }
+  bool set_closed() {
+    return db::find_area("DELMOTA") == nullptr && db::find_area("KONTRAHE") == nullptr;
+  }
+};
+
+TEST_F(BilansRun, AllCounterpartiesPrintOneTable) {
+  keys({term::K_CTRL_W, term::K_ENTER});  // the dialog accepted, the preview chosen
+  reports::Bilans(1);
+  EXPECT_EQ(capture.jobs().size(), 1u);
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("Dla wszystkich kontrahent\xa2w\r\n"), std::string::npos);
+  EXPECT_NE(out.find("|" + col("140.00") + "|" + col("0.00") + "|" + col("140.00") + "|  PLN   |"),
+            std::string::npos);
+  EXPECT_FALSE(stopped());
+  EXPECT_TRUE(set_closed());
+}
+
+TEST_F(BilansRun, EscInTheDialogPrintsNothing) {
+  keys({term::K_ESC});
+  reports::Bilans(1);
+  EXPECT_TRUE(capture.jobs().empty());
+  EXPECT_TRUE(stopped());  // a run that ends before the print job leaves the flag alone
+  EXPECT_TRUE(set_closed());
+}
+
+TEST_F(BilansRun, RangeOfCounterpartiesPrintsATableForEach) {
+  // First end KLIENT1 (the list's first row), last end KLIENT2.
+  keys({term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  reports::Bilans(2);
+  ASSERT_EQ(capture.jobs().size(), 1u);
+  const std::string out = capture.last();
+  const size_t first = out.find("Nazwa kontrahenta: Firma Pierwsza");
+  const size_t second = out.find("Nazwa kontrahenta: Firma Druga");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_NE(out.find(col("100.00") + "|" + col("0.00"), first), std::string::npos);
+  EXPECT_NE(out.find(col("40.00") + "|" + col("0.00"), second), std::string::npos);
+  EXPECT_TRUE(set_closed());
+}
+
+TEST_F(BilansRun, ReversedRangeShowsTheMessageAndPrintsNothing) {
+  keys({term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  reports::Bilans(2);
+  EXPECT_TRUE(capture.jobs().empty());
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  EXPECT_TRUE(set_closed());
+}
+
+TEST_F(BilansRun, OneCounterparty) {
+  keys({term::K_DOWN, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  reports::Bilans(3);
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("Nazwa kontrahenta: Firma Druga"), std::string::npos);
+  EXPECT_NE(out.find("|" + col("40.00") + "|"), std::string::npos);
+  EXPECT_EQ(out.find(col("100.00")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace reportstest
