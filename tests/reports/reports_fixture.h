@@ -61,9 +61,10 @@ class ReportsTest : public ::testing::Test {
     print::declare_control_texts();
     rt::set_working_date(day(31, 12));
     ui::reset_statline();
-    suite::proc::Daj_stan.provide([this](rt::Date, rt::Array&, bool, bool) {
+    suite::proc::Daj_stan.provide([this](rt::Date, rt::Array&, bool korekty, bool) {
       db::WorkArea* d = db::find_area("DELMOTA");
       ++daj_stan_calls;
+      daj_stan_korekty = korekty;
       if (d == nullptr) return rt::Decimal();
       auto it = state.find(d->recno());
       return it == state.end() ? rt::Decimal() : it->second;
@@ -123,6 +124,7 @@ class ReportsTest : public ::testing::Test {
   print::CaptureScope capture;
   std::map<uint32_t, rt::Decimal> state;  // Daj_stan's answer per DELMOTA row
   int daj_stan_calls = 0;
+  bool daj_stan_korekty = false;  // the corrections flag of the last call
 };
 
 }  // namespace reportstest
