@@ -5,8 +5,10 @@
 
 #include "platform/rt/expr.h"
 #include "platform/rt/value.h"
+#include "platform/suite/procedures.h"
 #include "platform/ui/menu.h"
 #include "reports/bilans.h"
+#include "reports/dialogs.h"
 #include "reports/reports.h"
 
 namespace reports {
@@ -31,6 +33,13 @@ void register_procedures() {
     if (rodz >= 1 && rodz <= 3) Bilans(rodz);
     return rt::Value();
   });
+  // Public by name only: no menu entry and no caller inside the program.
+  rt::register_procedure("zapl_do", [](std::span<rt::Value> args) {
+    const bool list = !args.empty() && args[0].is_array() && args[0].array();
+    return rt::Value(zapl_do(list ? *args[0].array() : rt::Array()));
+  });
+  suite::proc::Daj_date.provide(
+      [](rt::Date& stan_data, bool w_generatorze) { return Daj_date(stan_data, w_generatorze); });
 }
 
 }  // namespace reports

@@ -5,7 +5,8 @@
 
 namespace reports {
 
-// Registers the menu's entries of the settlement reports ("Bilans").
+// Registers the settlement reports' public procedures: "Bilans" (the menu's entry),
+// "zapl_do" (by name only) and Daj_date (called by the demands).
 void register_procedures();
 
 }  // namespace reports

@@ -105,14 +105,15 @@ class BalanceDialog : public ReportsTest {
 TEST_F(BalanceDialog, EscLeavesWithoutValues) {
   keys({term::K_ESC});
   EXPECT_FALSE(reports::bilans_dialog(choice));
-  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  EXPECT_EQ(vb->keys_left(), 0u);
 }
 
 TEST_F(BalanceDialog, EndBeforeAChangedStartKeepsTheDialogOpen) {
   choice.data_od = day(1, 6);  // changed after the end date was accepted
   keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(reports::bilans_dialog(choice));
-  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  EXPECT_EQ(vb->keys_left(), 0u);
+  EXPECT_TRUE(vb->ever_shown("Data końcowa musi być większa lub równa początowej !"));
 }
 
 TEST_F(BalanceDialog, MessagesOfTheEndedDialog) {
@@ -194,7 +195,8 @@ TEST_F(BilansRun, ReversedRangeShowsTheMessageAndPrintsNothing) {
   keys({term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   reports::Bilans(2);
   EXPECT_TRUE(capture.jobs().empty());
-  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  EXPECT_EQ(vb->keys_left(), 0u);
+  EXPECT_TRUE(vb->ever_shown("Zakres końcowy jest wcześniejszy niż początkowy !"));
   EXPECT_TRUE(set_closed());
 }
 

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -48,9 +50,30 @@ inline std::string stream_of(std::string_view s) {
   return out;
 }
 
+// A virtual screen that keeps the text of every picture it showed, so that a test can ask
+// whether a window or message was ever on screen after it closed again.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
 class ReportsTest : public ::testing::Test {
  protected:
   ReportsTest() {
+    auto rb = std::make_unique<RecordingBackend>();
+    vb = rb.get();
+    term::install(std::move(rb));
     rt::clear_all_vars();
     for (const auto& [n, v] : std::map<std::string, rt::Value>{{"p_przds", rt::Value("01 ")},
                                                                {"p_zkld", rt::Value("01")},
@@ -117,10 +140,11 @@ class ReportsTest : public ::testing::Test {
   void open_set() {
     for (const char* t : {"DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE"}) dir.open(t);
   }
-  void keys(std::initializer_list<int> k) { screen.vb().push_keys(k); }
+  void keys(std::initializer_list<int> k) { vb->push_keys(k); }
 
   testing_support::DataDir dir;
   term::VirtualScreenScope screen;
+  RecordingBackend* vb = nullptr;
   print::CaptureScope capture;
   std::map<uint32_t, rt::Decimal> state;  // Daj_stan's answer per DELMOTA row
   int daj_stan_calls = 0;
