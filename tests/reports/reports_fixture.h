@@ -130,11 +130,14 @@ class ReportsTest : public ::testing::Test {
                          {"oper_kier", rt::Value("s")},
                          {"delmota", rt::Value(kind)}});
   }
-  void counterparty(const std::string& nr, const std::string& skrot, const std::string& nazwa) {
-    dir.add("KONTRAHE", {{"przeds", rt::Value("01 ")},
-                         {"kontrahent", rt::Value(nr)},
-                         {"skrot", rt::Value(skrot)},
-                         {"nazwa", rt::Value(nazwa)}});
+  uint32_t counterparty(const std::string& nr, const std::string& skrot, const std::string& nazwa,
+                        Row extra = {}) {
+    Row r{{"przeds", rt::Value("01 ")},
+          {"kontrahent", rt::Value(nr)},
+          {"skrot", rt::Value(skrot)},
+          {"nazwa", rt::Value(nazwa)}};
+    r.insert(r.end(), extra.begin(), extra.end());
+    return dir.add("KONTRAHE", r);
   }
   // Opens the tables a balance reads, as Bilans does.
   void open_set() {
