@@ -164,25 +164,28 @@ uint64_t keys_in_period(const Walk& w, rt::Date od, rt::Date do_) {
   return n;
 }
 
-// Walks the rows of the period from a soft seek; false when the operator pressed Esc.
+// Walks the rows of the period within the order's scope; false when the operator pressed Esc.
+// The scope bounds the walk in the index itself, so no row's key is built to test it.
 bool walk(const Walk& w, rt::Date od, rt::Date do_, rt::Date data_stan, CurrencySums& sums,
           long long& lpp, long long ile_rek) {
   if (w.area == nullptr) return true;
   db::WorkArea& a = *w.area;
   db::select_area(a.number());
   a.set_order(w.order);
+  a.set_scope(0, rt::Value(w.prefix + rt::DTOS(od)));
+  a.set_scope(1, rt::Value(w.prefix + rt::DTOS(do_)));
+  struct ScopeBack {
+    db::WorkArea& a;
+    ~ScopeBack() {
+      a.clear_scope(0);
+      a.clear_scope(1);
+    }
+  } scope_back{a};
   const WalkPeriod period{od, do_};
-  a.seek(rt::Value(w.prefix + rt::DTOS(od)), true);
-  const std::string_view prefix(w.prefix);
-  while (!a.eof()) {
-    const rt::Value key = a.key_value();
-    if (!key.is_text() || key.text().compare(0, prefix.size(), prefix) != 0) break;
-    const rt::Date d = date_of(a, w.date_field);
-    if (d < od || d > do_) break;
+  for (a.go_top(); !a.eof(); a.skip()) {
     ui::GOPROGRES(++lpp, ile_rek);
     if (ui::PRZERWANIE()) return false;
     Policz(w.direction, w.baza, sums, data_stan, period);
-    a.skip();
   }
   return true;
 }
