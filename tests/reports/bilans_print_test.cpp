@@ -191,6 +191,34 @@ TEST_F(BilansRun, RangeOfCounterpartiesPrintsATableForEach) {
   EXPECT_TRUE(set_closed());
 }
 
+TEST_F(BilansRun, EscDuringTheSecondTableOfARange) {
+  entry("s", "K2", "FV ", "3", day(6, 3), "60.00");
+  db::close_all_areas();
+  // The state of K2's first entry is asked while its table is computed: Esc is typed then,
+  // and the walk sees it at K2's next row.
+  suite::proc::Daj_stan.provide([this](rt::Date, rt::Array&, bool, bool) {
+    db::WorkArea* d = db::find_area("DELMOTA");
+    if (d && rt::TRIM(d->get("kontrahent").text()) == "K2" && vb->keys_left() == 0)
+      vb->push_key(term::K_ESC);
+    return rt::Decimal(1);
+  });
+  keys({term::K_ENTER, term::K_DOWN, term::K_ENTER,  // the range KLIENT1 .. KLIENT2
+        term::K_DOWN, term::K_DOWN, term::K_DOWN});  // to the state date
+  vb->push_text("31122026");
+  keys({term::K_CTRL_W, term::K_ENTER});
+  reports::Bilans(2);
+  ASSERT_EQ(capture.jobs().size(), 1u);
+  const std::string out = capture.last();
+  const size_t first = out.find("Nazwa kontrahenta: Firma Pierwsza");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("Firma Druga"), std::string::npos);
+  EXPECT_NE(out.find("    ****    Wydruk przerwany przez operatora !   ****", first),
+            std::string::npos);
+  EXPECT_TRUE(stopped());
+  EXPECT_TRUE(set_closed());
+  EXPECT_EQ(vb->keys_left(), 0u);
+}
+
 TEST_F(BilansRun, ReversedRangeShowsTheMessageAndPrintsNothing) {
   keys({term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   reports::Bilans(2);
