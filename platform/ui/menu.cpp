@@ -301,13 +301,13 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
   return WYBOR_OP(row, col, *v, options);
 }
 
-bool INC_OPCJE(int& row, int count, int /*mode*/, int* next) {
+bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, bool enter_on_last_ends) {
   int k = term::LASTKEY();
   if (count < 1) count = 1;
   int to = std::clamp(row, 1, count);
   // Every leaving key ends the form: Esc, Ctrl+W and Ctrl+Enter (help lines offer
   // "Ctrl_W/Ctrl+Enter" to leave with saving).
-  bool ends = K_CLOSE(k);
+  bool ends = K_CLOSE(k) || (enter_on_last_ends && k == term::K_ENTER && to == count);
   switch (k) {
     case term::K_UP: to = to > 1 ? to - 1 : count; break;
     case term::K_DOWN:
