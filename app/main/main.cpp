@@ -8,6 +8,7 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
+#include "demands/demands.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -16,6 +17,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
 #include "register/register.h"
+#include "reports/reports.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  demands::register_procedures();
+  reports::register_procedures();
   std::string failure;
   try {
     app::AppSys();

@@ -1,0 +1,28 @@
+// demands/procedures.cpp: the demands' public procedures, registered by name.
+#include <span>
+
+#include "demands/demands.h"
+#include "demands/selection.h"
+#include "demands/worktable.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/read_line.h"
+
+namespace demands {
+
+void register_procedures() {
+  rt::register_procedure("g_wezwanie", [](std::span<rt::Value> a) {
+    return rt::Value(g_wezwanie(!a.empty() && a[0].is_text() ? a[0].text() : std::string("s")));
+  });
+  suite::proc::open_wezw.provide([](std::string nazwa) { return open_wezw(nazwa); });
+  suite::proc::close_wezw.provide([](std::string nazwa) { close_wezw(nazwa); });
+  // The handle state travels as a number through callers that hold it by name.
+  suite::proc::read_line.provide([](rt::Value& we, std::string& bufor, std::string plik) {
+    int state = we.is_number() ? static_cast<int>(we.num().to_int64()) : suite::kLineNotOpened;
+    std::string line = suite::read_line(state, bufor, plik);
+    we = rt::Value(state);
+    return line;
+  });
+}
+
+}  // namespace demands
