@@ -28,9 +28,9 @@ class DajDateTest : public ::testing::Test {
 };
 
 TEST_F(DajDateTest, TypedDateConfirmedWithEnter) {
-  screen_.vb().push_text("01042026");
-  keys({K_ENTER});
+  screen_.vb().push_text("01042026");  // a date typed full ends the field
   EXPECT_TRUE(reports::Daj_date(date_, false));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(date_, rt::Date::from_ymd(2026, 4, 1));
   EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
   EXPECT_EQ(ui::open_windows(), 0);
