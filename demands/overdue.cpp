@@ -92,9 +92,17 @@ bool delm_tmp_build(const std::string& kierunek, rt::Date data_st) {
   const std::string zaklad = suite::cur_zaklad();
   const int i_rekord = tmp->field_index("REKORD"), i_skrot = tmp->field_index("SKROT"),
             i_nazwa = tmp->field_index("NAZWA");
+  db::WorkArea& kontr = *db::find_area("KONTRAHE");
+  AreaKeep keep_kontr(kontr);
+  kontr.set_order(data::kKontraheByCode);
+  const std::string przeds = suite::cur_przeds();
+  // Entries of one counterparty often follow each other: its names are looked up once.
+  std::string last_kontrahent = "\x01", skrot, nazwa;
   uint64_t counter = 0;
   for (delm->go_top(); !delm->eof(); delm->skip()) {
-    ui::GOPROGRES(static_cast<long long>(++counter), static_cast<long long>(total));
+    ++counter;
+    ui::GOPROGRES(static_cast<long long>(counter), static_cast<long long>(total),
+                  counter % 64 == 0);
     if (ui::PRZERWA_Z_INTERWALEM(static_cast<long long>(counter), 100)) return false;
     if (delm->get("zaklad").text() != zaklad || delm->get("oper_kier").text() != kierunek ||
         !(delm->get("do_zaplaty").num() > rt::Decimal()))
@@ -103,8 +111,14 @@ bool delm_tmp_build(const std::string& kierunek, rt::Date data_st) {
     row.resize(tmp->fields().size());
     const std::string kontrahent = delm->get("kontrahent").text();
     row[static_cast<size_t>(i_rekord)] = rt::Value(static_cast<long long>(delm->recno()));
-    row[static_cast<size_t>(i_skrot)] = rt::Value(dane_kontrahenta(kontrahent, 1));
-    row[static_cast<size_t>(i_nazwa)] = rt::Value(dane_kontrahenta(kontrahent, 2));
+    if (kontrahent != last_kontrahent) {
+      last_kontrahent = kontrahent;
+      const bool found = kontr.seek(rt::Value(przeds + kontrahent));
+      skrot = found ? kontr.get("skrot").text() : std::string(10, ' ');
+      nazwa = found ? kontr.get("nazwa").text() : std::string(70, ' ');
+    }
+    row[static_cast<size_t>(i_skrot)] = rt::Value(skrot);
+    row[static_cast<size_t>(i_nazwa)] = rt::Value(nazwa);
     if (!tmp->append_record(row)) return false;
     tmp->unlock();
   }
