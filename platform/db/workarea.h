@@ -206,6 +206,7 @@ class WorkArea final : public rt::FieldSource {
   int find_field(std::string_view alias, std::string_view field) override;
   rt::Value field_value(int slot) override;
   bool append_text(int slot, std::string& out, rt::Value* other) override;
+  bool text_view(int slot, std::string_view* out) override;
   bool deleted(std::string_view alias) override;
   long recno(std::string_view alias) override;
 
