@@ -6,8 +6,9 @@
 
 namespace demands {
 
-// Registers the demands' public procedures (the menu's g_wezwanie, the work table's
-// open_wezw/close_wezw, the shared line reader read_line).
+// Registers the demands' public procedures: the menu's g__wezw and g_wezwanie, druk_przel
+// (the registers' demand keys), the work table's open_wezw/close_wezw and the shared line
+// reader read_line.
 void register_procedures();
 
 }  // namespace demands

@@ -1,11 +1,14 @@
 // demands/procedures.cpp: the demands' public procedures, registered by name.
+#include "platform/suite/procedures.h"
+
 #include <span>
 
 #include "demands/demands.h"
+#include "demands/generation.h"
+#include "demands/printing.h"
 #include "demands/selection.h"
 #include "demands/worktable.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/procedures.h"
 #include "platform/suite/read_line.h"
 
 namespace demands {
@@ -14,6 +17,11 @@ void register_procedures() {
   rt::register_procedure("g_wezwanie", [](std::span<rt::Value> a) {
     return rt::Value(g_wezwanie(!a.empty() && a[0].is_text() ? a[0].text() : std::string("s")));
   });
+  rt::register_procedure("g__wezw", [](std::span<rt::Value> a) {
+    return rt::Value(g__wezw(!a.empty() && a[0].is_text() ? a[0].text() : std::string("s")));
+  });
+  suite::proc::druk_przel.provide(
+      [](bool czy_przelwez, rt::Array tab) { druk_przel(czy_przelwez, tab); });
   suite::proc::open_wezw.provide([](std::string nazwa) { return open_wezw(nazwa); });
   suite::proc::close_wezw.provide([](std::string nazwa) { close_wezw(nazwa); });
   // The handle state travels as a number through callers that hold it by name.

@@ -52,6 +52,40 @@ class CaptureOutput : public demands::DemandOutput {
   std::vector<Printed> printed;
 };
 
+// A virtual screen that types a prepared answer when a prompt first shows: work that polls
+// for Esc drops keys typed ahead, so the keys of a question asked after such work wait here.
+class AnsweringBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    for (auto& a : answers_) {
+      if (a.done) continue;
+      bool seen = false;
+      for (const auto& row : s.dump_utf8()) seen = seen || row.find(a.prompt) != std::string::npos;
+      if (!seen) continue;
+      a.done = true;
+      for (int k : a.keys) push_key(k);
+    }
+  }
+  // Keys typed once when the UTF-8 text first stands on the screen.
+  void answer(std::string prompt, std::vector<int> keys) {
+    answers_.push_back({std::move(prompt), std::move(keys), false});
+  }
+  bool all_answered() const {
+    for (const auto& a : answers_)
+      if (!a.done) return false;
+    return true;
+  }
+
+ private:
+  struct Answer {
+    std::string prompt;
+    std::vector<int> keys;
+    bool done;
+  };
+  std::vector<Answer> answers_;
+};
+
 class DemandsTest : public ::testing::Test {
  protected:
   using Row = testing_support::DataDir::Row;
@@ -66,7 +100,13 @@ class DemandsTest : public ::testing::Test {
     data_ = std::make_unique<testing_support::DataDir>();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(data_->root());
+    auto backend = std::make_unique<AnsweringBackend>();
+    answering_ = backend.get();
+    term::install(std::move(backend));
   }
+  term::VirtualBackend& vb() { return *answering_; }
+  // The device choice of a print job: the first item (preview, captured in tests).
+  void answer_device() { answering_->answer("Drukarka", {13}); }
   void TearDown() override {
     db::close_all_areas();
     std::filesystem::current_path(old_cwd_);
@@ -125,6 +165,7 @@ class DemandsTest : public ::testing::Test {
   std::unique_ptr<testing_support::DataDir> data_;
   std::filesystem::path old_cwd_;
   term::VirtualScreenScope screen_;
+  AnsweringBackend* answering_ = nullptr;
 };
 
 }  // namespace demtest

@@ -14,7 +14,7 @@ using term::K_RIGHT;
 
 class DialogsTest : public DemandsTest {
  protected:
-  void keys(std::initializer_list<int> k) { screen_.vb().push_keys(k); }
+  void keys(std::initializer_list<int> k) { vb().push_keys(k); }
   demands::RunState state() {
     demands::RunState s;
     s.pliki = {"delmwezw.txt", "delmwez2.txt"};
@@ -45,11 +45,11 @@ TEST_F(DialogsTest, PreparationSetsTemplateAndDeadlineOnlyWhenConfirmed) {
   };
   for (const auto& c : cases) {
     demands::RunState s = state();
-    for (int k : c.keys) screen_.vb().push_key(k);
+    for (int k : c.keys) vb().push_key(k);
     EXPECT_EQ(demands::przyg_baze(s), c.result) << c.name;
     EXPECT_EQ(s.ktory, c.ktory) << c.name;
     EXPECT_EQ(s.data_pwzw, c.data) << c.name;
-    EXPECT_EQ(screen_.vb().keys_left(), 0u) << c.name;
+    EXPECT_EQ(vb().keys_left(), 0u) << c.name;
     EXPECT_EQ(ui::open_windows(), 0) << c.name;
   }
 }
@@ -58,8 +58,8 @@ TEST_F(DialogsTest, AMissingBaseTemplateIsToldAndTheRunGoesOn) {
   demands::RunState s = state();
   keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // the last one closes the message
   EXPECT_TRUE(demands::przyg_baze(s));
-  EXPECT_TRUE(screen_.vb().contains("delmwezw.txt."));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(vb().contains("delmwezw.txt."));
+  EXPECT_EQ(vb().keys_left(), 0u);
 }
 
 TEST_F(DialogsTest, OptionsAndAsOfDate) {
@@ -75,7 +75,7 @@ TEST_F(DialogsTest, OptionsAndAsOfDate) {
   EXPECT_EQ(demands::ustal_datest(day(20)), day(20));
   keys({25, K_ENTER, K_ESC});  // an emptied date is refused at the field
   EXPECT_EQ(demands::ustal_datest(day(20)), std::nullopt);
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(vb().keys_left(), 0u);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class PrintingTest : public DemandsTest {
       return true;
     });
   }
-  void keys(std::initializer_list<int> k) { screen_.vb().push_keys(k); }
+  void keys(std::initializer_list<int> k) { vb().push_keys(k); }
   static int count(const std::string& s, const std::string& what) {
     int n = 0;
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
@@ -81,7 +81,7 @@ TEST_F(PrintingTest, MarkedEntriesOfTwoCounterpartiesThenTheReprint) {
   demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(a2_)),
                                        rt::Value(static_cast<long long>(b1_)),
                                        rt::Value(static_cast<long long>(a1_))});
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(vb().keys_left(), 0u);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   const std::string stream = capture_.last();
   EXPECT_EQ(count(stream, "Drugi wzor dla Alfa, termin 03.04.2026"), 1);
@@ -117,7 +117,7 @@ TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
   d.go_to(a1_);
   keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // no question about several documents
   demands::druk_przel(false, {});
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(vb().keys_left(), 0u);
   EXPECT_EQ(count(capture_.last(), "| Fv  A/"), 1);
   EXPECT_EQ(registered_.size(), 1u);
 

@@ -98,9 +98,9 @@ TEST_F(PrintRunTest, TheRegistrationSetting) {
   } cases[] = {{1, {}, false}, {2, {13}, true}, {2, {'N'}, false}, {3, {}, true}};
   for (const auto& c : cases) {
     rt::set_var("dm_ewid_p", c.setting);
-    for (int k : c.keys) screen_.vb().push_key(k);
+    for (int k : c.keys) vb().push_key(k);
     EXPECT_EQ(demands::decide_registration(), c.want) << c.setting;
-    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    EXPECT_EQ(vb().keys_left(), 0u);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(PrintRunTest, AnEmptyWorkTablePrintsAndRegistersNothing) {
 }
 
 TEST_F(PrintRunTest, ADemandNeverPrintedIsNotRegistered) {
-  for (int i = 0; i < 3; ++i) screen_.vb().push_key(13);  // the reader's message, per demand
+  for (int i = 0; i < 3; ++i) vb().push_key(13);  // the reader's message, per demand
   EXPECT_EQ(run(true, true, "delmwez6.txt"), 3);
   EXPECT_EQ(ejects(), 3);
   EXPECT_TRUE(registered_.empty());
@@ -120,10 +120,10 @@ TEST_F(PrintRunTest, ADemandNeverPrintedIsNotRegistered) {
 
 TEST_F(PrintRunTest, AFailedRegistrationIsToldOnceAndTheRunGoesOn) {
   answer_ = false;
-  screen_.vb().push_key(13);
+  vb().push_key(13);
   EXPECT_EQ(run(true, true), 3);
   EXPECT_EQ(registered_.size(), 3u);
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(vb().keys_left(), 0u);
 }
 
 }  // namespace

@@ -83,18 +83,18 @@ TEST_F(SelectionTest, TheRegisterSeesTheOverdueUnsettledEntries) {
 
 TEST_F(SelectionTest, MessagesWhenNothingIsThere) {
   entry("z", "     1", "Fz ", "Z/1", "10.00", "10.00", day(1), day(5));
-  screen_.vb().push_keys({K_ENTER});
+  vb().push_keys({K_ENTER});
   EXPECT_TRUE(demands::g_wezwanie("s"));
   EXPECT_EQ(calls_, 0);
-  EXPECT_TRUE(screen_.vb().contains("(nale"));
+  EXPECT_TRUE(vb().contains("(nale"));
 
   entry("s", "     1", "Fv ", "LATER", "10.00", "10.00", day(1), day(21));
   entry("s", "     1", "Fv ", "PAID", "10.00", "0.00", day(1), day(2));
-  screen_.vb().push_keys({K_ENTER});
+  vb().push_keys({K_ENTER});
   EXPECT_TRUE(demands::g_wezwanie("s"));
   EXPECT_EQ(calls_, 0);
-  EXPECT_TRUE(screen_.vb().contains("20.03.2026 !"));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(vb().contains("20.03.2026 !"));
+  EXPECT_EQ(vb().keys_left(), 0u);
   EXPECT_FALSE(order_file_left());
   EXPECT_EQ(ui::open_windows(), 0);
 }

@@ -141,7 +141,7 @@ TEST_F(TemplatesTest, MissingRowsAndMissingTemplate) {
   EXPECT_EQ(got[0], "#0503.04.2026");
   EXPECT_EQ(got[1].substr(104), "#15");
   // A missing template: one message, an empty page, and the caller is told.
-  screen_.vb().push_keys({13});
+  vb().push_keys({13});
   CaptureOutput out;
   EXPECT_FALSE(demands::druk_wezw(out, true, "     1", "delmwez4.txt", day(3, 4), "PLN",
                                   demands::frame_chars(false)));

@@ -62,10 +62,10 @@ TEST_F(WorkTableTest, AMissingCounterpartyIsToldAndTheOthersStillCome) {
   ASSERT_TRUE(db::_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
   ASSERT_TRUE(demands::open_wezw("WEZTEST"));
   EXPECT_TRUE(demands::rob_r_w({}));
-  screen_.vb().push_keys({13});
+  vb().push_keys({13});
   EXPECT_FALSE(demands::rob_r_w({lost, ok}));
   EXPECT_EQ(db::find_area("tymczas")->lastrec(), 1u);
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(vb().keys_left(), 0u);
 }
 
 TEST_F(WorkTableTest, CloseErasesBothFilesAndANewOpenReplacesALeftover) {
