@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "demands/blankform.h"
 #include "demands/demands.h"
 #include "demands/generation.h"
 #include "demands/printing.h"
@@ -19,6 +20,10 @@ void register_procedures() {
   });
   rt::register_procedure("g__wezw", [](std::span<rt::Value> a) {
     return rt::Value(g__wezw(!a.empty() && a[0].is_text() ? a[0].text() : std::string("s")));
+  });
+  rt::register_procedure("Wzor_Druk", [](std::span<rt::Value> a) {
+    Wzor_Druk(!a.empty() && a[0].is_text() ? a[0].text() : std::string());
+    return rt::Value();
   });
   suite::proc::druk_przel.provide(
       [](bool czy_przelwez, rt::Array tab) { druk_przel(czy_przelwez, tab); });
