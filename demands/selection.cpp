@@ -73,6 +73,8 @@ bool g_wezwanie(const std::string& oper_kier) {
     delm.close_extra_orders();
     db::erase_file(order_file);
   });
+  // A file of this name left by a dead process would refuse the new order.
+  db::erase_file(order_file);
   int order = 0;
   {
     ui::WaitBox wait("wyszukiwanie przeterminowanych dokumento`w ...");

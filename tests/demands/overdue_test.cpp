@@ -5,6 +5,7 @@
 #include "demands_fixture.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
+#include "platform/term/keys.h"
 
 namespace demtest {
 namespace {
@@ -63,6 +64,19 @@ TEST_F(OverdueTest, TheEntriesTakenAndTheirOrders) {
   for (const char* ext : {".DBF", ".DBT", ".CDX"})
     EXPECT_FALSE(rt::file_exists(stem + ext) || std::filesystem::exists(stem + rt::LOWER(ext)))
         << ext;
+}
+
+TEST_F(OverdueTest, EscDuringTheScanStopsTheBuild) {
+  for (int i = 0; i < 100; ++i)
+    entry("s", "     1", "Fv ", ("N/" + std::to_string(i)).c_str(), "1.00", "1.00", day(1), day(5));
+  ASSERT_TRUE(db::_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
+  vb().push_key(term::K_ESC);
+  EXPECT_FALSE(demands::delm_tmp_build("s", day(20)));
+  db::WorkArea* d = db::find_area("DELMOTA");
+  EXPECT_EQ(db::selected_area(), d);
+  EXPECT_TRUE(d->scope(0).is_nil());
+  demands::delm_tmp_close();
+  EXPECT_FALSE(rt::file_exists(demands::overdue_path()));
 }
 
 TEST_F(OverdueTest, NothingDueGivesAnEmptyTable) {

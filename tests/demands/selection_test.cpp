@@ -99,6 +99,15 @@ TEST_F(SelectionTest, MessagesWhenNothingIsThere) {
   EXPECT_EQ(ui::open_windows(), 0);
 }
 
+TEST_F(SelectionTest, AStaleOrderFileOfThisProcessIsReplaced) {
+  entry("s", "     1", "Fv ", "A/1", "10.00", "10.00", day(1), day(5));
+  db::close_all_areas();
+  write_file(db::NAZWA_PROCESU() + "R.cdx", "stale");
+  EXPECT_TRUE(demands::g_wezwanie("s"));
+  EXPECT_EQ(calls_, 1);
+  EXPECT_FALSE(order_file_left());
+}
+
 TEST_F(SelectionTest, LeavingTheDateDialogOpensNothing) {
   date_ok_ = false;
   EXPECT_FALSE(demands::g_wezwanie("z"));
