@@ -8,6 +8,7 @@
 #include "demands/generation.h"
 #include "demands/printing.h"
 #include "demands/selection.h"
+#include "demands/single.h"
 #include "demands/worktable.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/read_line.h"
@@ -23,6 +24,13 @@ void register_procedures() {
   });
   rt::register_procedure("Wzor_Druk", [](std::span<rt::Value> a) {
     Wzor_Druk(!a.empty() && a[0].is_text() ? a[0].text() : std::string());
+    return rt::Value();
+  });
+  // A second argument that is not logical counts as true.
+  rt::register_procedure("r_wezwanie", [](std::span<rt::Value> a) {
+    const rt::Array list =
+        !a.empty() && a[0].is_array() && a[0].array() ? *a[0].array() : rt::Array();
+    r_wezwanie(list, a.size() < 2 || !a[1].is_logical() || a[1].logical());
     return rt::Value();
   });
   suite::proc::druk_przel.provide(
