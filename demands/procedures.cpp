@@ -12,6 +12,7 @@
 #include "demands/worktable.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/read_line.h"
+#include "platform/suite/single_demand.h"
 
 namespace demands {
 
@@ -33,6 +34,7 @@ void register_procedures() {
     r_wezwanie(list, a.size() < 2 || !a[1].is_logical() || a[1].logical());
     return rt::Value();
   });
+  suite::proc::WEZWANIE.provide([] { suite::WEZWANIE(); });
   suite::proc::druk_przel.provide(
       [](bool czy_przelwez, rt::Array tab) { druk_przel(czy_przelwez, tab); });
   suite::proc::open_wezw.provide([](std::string nazwa) { return open_wezw(nazwa); });

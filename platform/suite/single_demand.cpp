@@ -4,7 +4,9 @@
 #include "platform/suite/single_demand.h"
 
 #include "data/tables.h"
+#include "platform/print/print.h"
 #include "platform/print/templates.h"
+#include "platform/rt/date.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -92,6 +94,44 @@ bool DRUK_W(bool, rt::Value& n) {
                       rt::Value(kwota),
                       rt::Value(rt::SLOWNIE(kwota, 0, rt::var_true("p_grosze")))};
   return print::DRUKUJ_HASHE(demand_template_name(n), rt::Value(values));
+}
+
+void WEZWANIE() {
+  auto var = [](const char* name) {
+    return rt::var_exists(name) ? rt::get_var(name) : rt::Value();
+  };
+  const rt::Value kont = var("_nr_kont");
+  AreaUse kontr("KONTRAHE"), zakl("ZAKLAD");
+  rt::Array values(10);
+  if (kontr.ok() && zakl.ok()) {
+    kontr->set_order(data::kKontraheByCode);
+    zakl->set_order(data::kZakladByCode);
+    if (zakl->seek(rt::Value(cur_przeds() + cur_zaklad()))) {
+      values[0] = rt::Value(trimmed(zakl.area(), "nazwa"));
+      values[1] = rt::Value(address(zakl.area()));
+      values[2] = rt::Value(trimmed(zakl.area(), "miasto") + ", " + rt::DTOC(rt::DATE()));
+    }
+    if (kont.is_text() && kontr->seek(rt::Value(cur_przeds() + kont.text()))) {
+      values[3] = rt::Value(trimmed(kontr.area(), "nazwa"));
+      values[4] = rt::Value(address(kontr.area()));
+    }
+  }
+  const rt::Value dok = var("_dokument"), nr = var("_nr_dowodu"), kwota = var("_wartosc");
+  values[5] = rt::Value(rt::ALLTRIM(rt::ALLTRIM(dok.is_text() ? dok.text() : "") + " " +
+                                    rt::ALLTRIM(nr.is_text() ? nr.text() : "")));
+  values[6] = var("_d_zapl");
+  values[7] = kwota.is_number() ? kwota : rt::Value(rt::Decimal());
+  values[8] = rt::Value(rt::SLOWNIE(values[7].num(), 0, rt::var_true("p_grosze")));
+  // Days are a whole number; the form engine would print a number as an amount.
+  const rt::Value dni = var("ile_dni");
+  values[9] = rt::Value(dni.is_number() ? rt::ALLTRIM(rt::STR(dni.num(), 10, 0)) : std::string());
+  print::PrintJobVars job;
+  print::guarded([&] {
+    print::WYB_URZ();
+    print::DEV_OPEN();
+    print::DRUKUJ_HASHE("wezw_ods.txt", rt::Value(values));
+  });
+  print::DEV_CLOSE();
 }
 
 }  // namespace suite

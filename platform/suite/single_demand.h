@@ -25,4 +25,10 @@ bool _PRZYG(bool z_delmoty);
 // "#01".."#17" of the demand templates, with the dates _d_zapl and _dat_ods of the caller).
 bool DRUK_W(bool z_delmoty, rt::Value& n);
 
+// The demand to pay the interest of the current interest document, from its caller's
+// _dokument and _nr_dowodu (the document the interest is for), _nr_kont (the counterparty),
+// _wartosc (the interest), _d_zapl (its date) and ile_dni (the days late), printed from
+// "wezw_ods.txt" on the device the user chooses; Esc there prints nothing.
+void WEZWANIE();
+
 }  // namespace suite

@@ -4,6 +4,7 @@
 
 #include "demands_fixture.h"
 #include "platform/print/device.h"
+#include "platform/suite/single_demand.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
 
@@ -70,6 +71,34 @@ TEST_F(SingleTest, AMissingVariantIsMadeFromTheDefaultAlsoOnDel) {
   demands::r_wezwanie({}, true);
   EXPECT_TRUE(exists("wezwani2.txt"));
   EXPECT_EQ(count(capture_.last(), "Dla Alfa"), 1) << "no number prints the default template";
+}
+
+}  // namespace
+}  // namespace demtest
+
+namespace demtest {
+namespace {
+
+TEST_F(SingleTest, TheInterestDemand) {
+  write_file("wezw_ods.txt", "#04, #05\r\nDokument #06 z dnia #07, #10 dni, odsetki #08 (#09)\r\n");
+  rt::PrivateFrame frame;
+  frame.declare("_dokument", "Fv ");
+  frame.declare("_nr_dowodu", "A/1");
+  frame.declare("_nr_kont", "     1");
+  frame.declare("_wartosc", dec("12.50"));
+  frame.declare("_d_zapl", day(15));
+  frame.declare("ile_dni", 6);
+  answer_device();
+  suite::WEZWANIE();
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_NE(capture_.last().find("Alfa, 30-001 Krakow ul. Dluga nr domu 7"), std::string::npos);
+  EXPECT_NE(capture_.last().find("Dokument Fv A/1 z dnia 15.03.2026, 6 dni, odsetki 12.50"),
+            std::string::npos)
+      << capture_.last();
+
+  vb().push_key(term::K_ESC);  // the device choice left: nothing printed
+  suite::WEZWANIE();
+  EXPECT_EQ(capture_.jobs().size(), 1u);
 }
 
 }  // namespace
