@@ -156,7 +156,10 @@ TEST(IncOpcje, EnterOnTheLastRowEndsADialogThatAsksForIt) {
   struct Case {
     int key, row;
     bool ends;
-  } cases[] = {{K_ENTER, 2, true}, {'7', 2, true}, {K_ENTER, 1, false}, {K_DOWN, 2, false},
+  } cases[] = {{K_ENTER, 2, true},
+               {'7', 2, true},
+               {K_ENTER, 1, false},
+               {K_DOWN, 2, false},
                {K_ESC, 1, true}};
   for (const auto& c : cases) {
     SET_LASTKEY(c.key);
