@@ -4,7 +4,7 @@
 
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
-#include "platform/suite/read_line.h"
+#include "platform/rt/readline.h"
 #include "platform/ui/messages.h"
 
 namespace demands {
@@ -12,7 +12,7 @@ namespace demands {
 std::vector<std::string> blank_form_lines(const std::string& text) {
   std::string rest = text.substr(0, text.find("~~"));
   std::vector<std::string> out;
-  while (!suite::line_blank(rest)) {
+  while (!rt::line_blank(rest)) {
     std::string line;
     const size_t crlf = rest.find("\r\n");
     if (crlf == std::string::npos) {

@@ -7,9 +7,9 @@
 #include "demands/worktable.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
+#include "platform/rt/readline.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
-#include "platform/suite/read_line.h"
 
 namespace demands {
 
@@ -42,7 +42,7 @@ MemoDoc parse_line(const std::string& line) {
 MemoContent parse_memo(std::string_view memo) {
   MemoContent out;
   std::string rest(memo);
-  while (!suite::line_blank(rest)) {
+  while (!rt::line_blank(rest)) {
     std::string line;
     const size_t crlf = rest.find("\r\n");
     if (crlf == std::string::npos) {

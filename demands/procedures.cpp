@@ -9,9 +9,10 @@
 #include "demands/printing.h"
 #include "demands/selection.h"
 #include "demands/single.h"
+#include "demands/templates.h"
 #include "demands/worktable.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/read_line.h"
+#include "platform/rt/readline.h"
 #include "platform/suite/single_demand.h"
 
 namespace demands {
@@ -41,8 +42,8 @@ void register_procedures() {
   suite::proc::close_wezw.provide([](std::string nazwa) { close_wezw(nazwa); });
   // The handle state travels as a number through callers that hold it by name.
   suite::proc::read_line.provide([](rt::Value& we, std::string& bufor, std::string plik) {
-    int state = we.is_number() ? static_cast<int>(we.num().to_int64()) : suite::kLineNotOpened;
-    std::string line = suite::read_line(state, bufor, plik);
+    int state = we.is_number() ? static_cast<int>(we.num().to_int64()) : rt::kLineNotOpened;
+    std::string line = read_template_line(state, bufor, plik);
     we = rt::Value(state);
     return line;
   });

@@ -10,9 +10,10 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
+#include "platform/rt/readline.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
-#include "platform/suite/read_line.h"
+#include "platform/ui/messages.h"
 
 namespace demands {
 
@@ -168,24 +169,34 @@ void drukuj_linie(DemandOutput& out, const std::vector<std::string>& linie,
   }
 }
 
+std::string read_template_line(int& we, std::string& bufor, const std::string& name) {
+  std::vector<std::string> message;
+  std::string line = rt::read_line(we, bufor, name, &message);
+  if (!message.empty()) ui::KOM3(message, 0, 0, 3);
+  return line;
+}
+
 bool druk_wezw(DemandOutput& out, bool lacz, const std::string& kto, const std::string& nazwa_pliku,
                rt::Date data_pwzw, const std::string& waluta, const FrameChars& zn) {
-  int we = suite::kLineNotOpened;
+  int we = rt::kLineNotOpened;
   std::string bufor;
   const HashTable tab_hash = ustal_hash(kto, data_pwzw);
   for (;;) {
-    const std::string linia = suite::read_line(we, bufor, nazwa_pliku);
-    if (we < 0 && suite::line_blank(bufor) && suite::line_blank(linia)) break;
+    const std::string linia = read_template_line(we, bufor, nazwa_pliku);
+    if (we < 0 && rt::line_blank(bufor) && rt::line_blank(linia)) break;
     if (linia.rfind("~~", 0) == 0) {
-      suite::close_line_reader(we, bufor);
+      // The reader closes a file only at its end; a template cut short is closed here.
+      if (we >= 0) rt::FCLOSE(we);
+      we = rt::kLineDone;
+      bufor.clear();
       break;
     }
     std::string l_kon;
     drukuj_linie(out, analizuj_linie(linia, lacz, kto, tab_hash, l_kon, waluta, zn), l_kon);
-    if (we < 0 && suite::line_blank(bufor)) break;
+    if (we < 0 && rt::line_blank(bufor)) break;
   }
   out.eject();
-  return we != suite::kLineFailed;
+  return we != rt::kLineFailed;
 }
 
 }  // namespace demands

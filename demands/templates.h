@@ -1,7 +1,7 @@
 // demands/templates.h: the demand template interpreter: the templates on offer, the codes of
 // one demand ("#00" .. "#15"), the expansion of a template line (the "#15" document table
 // drawn with the twelve frame characters) and the printing of one demand, page eject included.
-// Not here: reading template files (platform/suite/read_line.h), the print device itself
+// Not here: cutting template files into lines (platform/rt/readline.h), the print device itself
 // (reached through DemandOutput).
 #pragma once
 
@@ -55,6 +55,9 @@ class DemandOutput {
 // Hands the lines over; a table (more than one line) keeps its frame across a page break.
 void drukuj_linie(DemandOutput& out, const std::vector<std::string>& linie,
                   const std::string& l_kon);
+
+// The next line of a template (rt::read_line); a file that cannot be opened is told here.
+std::string read_template_line(int& we, std::string& bufor, const std::string& name);
 
 // Prints one demand from the template and ejects the page. False when the template could not
 // be read (the reader told the user): such a demand must not be registered.

@@ -16,8 +16,10 @@
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "payments/payments.h"
 #include "register/register.h"
 #include "reports/reports.h"
+#include "statements/statements.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
   reg::register_procedures();
   demands::register_procedures();
   reports::register_procedures();
+  statements::register_procedures();
+  payments::register_procedures();
   std::string failure;
   try {
     app::AppSys();
