@@ -133,6 +133,9 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   std::vector<std::string> missing = print::write_default_templates(dir);
+  if (!rt::file_exists(dir + "/delmwezw.txt") &&
+      !rt::WRITEFILE(dir + "/delmwezw.txt", demo_demand_template()))
+    missing.push_back("delmwezw.txt");
   if (!missing.empty())
     throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
                      dir);

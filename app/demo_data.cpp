@@ -428,6 +428,28 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
 
 }  // namespace
 
+std::string demo_demand_template() {
+  return rt::_P(
+      "#03#00\r\n"
+      "#04\r\n"
+      "                                                      #01, dnia #02\r\n"
+      "\r\n"
+      "                                   #05\r\n"
+      "                                   #06\r\n"
+      "\r\n"
+      "                        WEZWANIE DO ZAPL`ATY\r\n"
+      "\r\n"
+      "Wzywamy do zapl`aty nalex`nos`ci z ponix`szych dokumento`w:\r\n"
+      "#15\r\n"
+      "Prosimy o wpl`ate` do dnia #12.\r\n"
+      "\r\n"
+      "                                                  .....................\r\n"
+      "                                                        podpis\r\n"
+      "~~\r\n"
+      "Kody: #00 nic, #01 miasto, #02 data, #03 zakl`ad, #04 jego adres, #05 kontrahent,\r\n"
+      "#06 jego adres, #12 termin, #15 tabela dokumento`w.\r\n");
+}
+
 void make_demo_data(DemoSink& sink, Date today) {
   Rng rng(20261214);
   sink.add("PRZEDS", {{"przeds", kDemoPrzeds},

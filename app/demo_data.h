@@ -32,6 +32,10 @@ inline constexpr const char* kDemoPrzeds = "01 ";
 inline constexpr const char* kDemoZaklady[2] = {"01", "02"};
 
 // Fills the sink; dates are laid around `today` so that some entries are overdue.
+// The sample batch-demand template of the demo installation ("delmwezw.txt"), code page
+// 852 text using every code of the demand templates.
+std::string demo_demand_template();
+
 void make_demo_data(DemoSink& sink, rt::Date today);
 
 }  // namespace app

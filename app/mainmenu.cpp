@@ -94,8 +94,6 @@ const std::vector<MenuEntry>& menu_table() {
       {"Wezwania do zapl`aty - Zobowia`zania", "g__wezw", {V("z")}, G::kTransfers},
       {"Wezwania z delmotaunko`w - Nalex`nos`ci", "g_wezwanie", {V("s")}, G::kTransfers},
       {"Wezwania z delmotaunko`w - Zobowia`zania", "g_wezwanie", {V("z")}, G::kTransfers},
-      {"Wezwanie pojedyncze", "r_wezwanie", {}, G::kTransfers},
-      {"Wzory wydruko`w", "Wzor_Druk", {}, G::kTransfers},
       {"Kompensaty", "kompensaty", {}, G::kPayments},
       {"Zestawienia delmotaunko`w", "g_delmota", {}, G::kReports},
       {"Zestawienia pl`atnos`ci", "g_platnosc", {}, G::kReports},

@@ -8,6 +8,7 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
+#include "demands/demands.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  demands::register_procedures();
   reports::register_procedures();
   statements::register_procedures();
   payments::register_procedures();

@@ -335,6 +335,11 @@ inline constexpr Procedure<std::string(rt::Value&, std::string&, std::string)> r
 inline constexpr Procedure<bool(std::string)> open_wezw{"open_wezw"};
 // close_wezw(base name): closes and erases the temporary demand table.
 inline constexpr Procedure<void(std::string)> close_wezw{"close_wezw"};
+// ADD_PRZEL(kind, direction, counterparty, date, amount, currency, title, memo, flag) -> true
+// when the row of the register of transfers and demands was appended.
+inline constexpr Procedure<bool(std::string, std::string, std::string, rt::Date, rt::Decimal,
+                                std::string, std::string, std::string, bool)>
+    ADD_PRZEL{"ADD_PRZEL"};
 
 // ---------------------------------------------------------------------------------------
 // Interest notes (notes/).
