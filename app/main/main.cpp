@@ -15,6 +15,7 @@
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "payments/payments.h"
 #include "register/register.h"
 #include "settlement/settlement.h"
 #include "statements/statements.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   reg::register_procedures();
   settlement::register_procedures();
   statements::register_procedures();
+  payments::register_procedures();
   std::string failure;
   try {
     app::AppSys();
