@@ -17,6 +17,7 @@
 #include "platform/ui/messages.h"
 #include "payments/payments.h"
 #include "register/register.h"
+#include "reports/reports.h"
 #include "settlement/settlement.h"
 #include "statements/statements.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  reports::register_procedures();
   settlement::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
