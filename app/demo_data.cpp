@@ -213,8 +213,9 @@ void add_rates(DemoSink& sink, Rng& rng, Date today) {
   }
 }
 
-// The statutory late-payment interest and the interest in commercial transactions, with the
-// dates on which they changed.
+// The statutory late-payment interest (the central bank's reference rate + 5.5 points) and the
+// interest in commercial transactions (reference rate + 8 points, + 10 since 2020), with the
+// dates on which the reference rate changed.
 void add_interest_rates(DemoSink& sink) {
   struct Rate {
     int y, m, d;
@@ -228,10 +229,11 @@ void add_interest_rates(DemoSink& sink) {
       {2022, 1, 5, "7.750", "12.250"},   {2022, 2, 9, "8.250", "12.750"},
       {2022, 3, 9, "9.000", "13.500"},   {2022, 4, 7, "10.000", "14.500"},
       {2022, 5, 6, "10.750", "15.250"},  {2022, 6, 9, "11.500", "16.000"},
-      {2022, 7, 8, "12.250", "16.750"},  {2023, 9, 7, "11.750", "16.250"},
-      {2023, 10, 5, "11.250", "15.750"}, {2025, 5, 8, "10.750", "15.250"},
-      {2025, 7, 3, "10.500", "15.000"},  {2025, 9, 4, "10.250", "14.750"},
-      {2025, 10, 9, "10.000", "14.500"},
+      {2022, 7, 8, "12.000", "16.500"},  {2022, 9, 8, "12.250", "16.750"},
+      {2023, 9, 7, "11.500", "16.000"},  {2023, 10, 5, "11.250", "15.750"},
+      {2025, 5, 8, "10.750", "15.250"},  {2025, 7, 3, "10.500", "15.000"},
+      {2025, 9, 4, "10.250", "14.750"},  {2025, 10, 9, "10.000", "14.500"},
+      {2025, 11, 6, "9.750", "14.250"},
   };
   for (const auto& r : rates) {
     Date d = Date::from_ymd(r.y, r.m, r.d);

@@ -19,6 +19,7 @@
 #include "payments/payments.h"
 #include "register/register.h"
 #include "reports/reports.h"
+#include "settlement/settlement.h"
 #include "statements/statements.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   reg::register_procedures();
   demands::register_procedures();
   reports::register_procedures();
+  settlement::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
   std::string failure;
