@@ -8,6 +8,9 @@
 
 namespace offsets {
 
+// The offset dialog; true once it was shown, NIL when the tables cannot be opened or the
+// enterprise and branch have no document types.
+rt::Value kompensaty();
 // Prints again the offset document of the current DELMOTA entry (DELMOTA and PLATNOSC open).
 // `czy_generator`: the caller's print job is open and the document prints inside it.
 void druk_komp(bool czy_generator);

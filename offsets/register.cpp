@@ -5,6 +5,7 @@
 namespace offsets {
 
 void register_procedures() {
+  suite::proc::kompensaty.provide([] { return kompensaty(); });
   suite::proc::druk_komp.provide([](bool czy_generator) { druk_komp(czy_generator); });
 }
 

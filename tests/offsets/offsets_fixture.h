@@ -28,6 +28,45 @@ inline rt::Decimal kw(const char* t) {
   return rt::Decimal::parse(t).value();
 }
 
+// A virtual screen that keeps every picture it showed, so that a test can ask whether a
+// message was on screen after its box closed again.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures_.size() > 20000) throw std::runtime_error("the screen never settles");
+    if (pictures_.empty() || pictures_.back() != all) pictures_.push_back(std::move(all));
+  }
+  const std::vector<std::string>& pictures() const { return pictures_; }
+  bool contains(std::string_view utf8) const {
+    for (const auto& p : pictures_)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::string> pictures_;
+};
+
+// The recording screen installed for the length of a test.
+class RecordingScreen {
+ public:
+  RecordingScreen() {
+    auto b = std::make_unique<RecordingBackend>();
+    vb_ = b.get();
+    term::install(std::move(b));
+  }
+  ~RecordingScreen() { term::install(nullptr); }
+  RecordingScreen(const RecordingScreen&) = delete;
+  RecordingScreen& operator=(const RecordingScreen&) = delete;
+  RecordingBackend& vb() { return *vb_; }
+
+ private:
+  RecordingBackend* vb_;
+};
+
 class OffsetTest : public ::testing::Test {
  protected:
   using Row = testing_support::DataDir::Row;
@@ -153,7 +192,7 @@ class OffsetTest : public ::testing::Test {
   }
 
   std::unique_ptr<testing_support::DataDir> data_;
-  term::VirtualScreenScope screen_;
+  RecordingScreen screen_;
   std::vector<std::vector<rt::Value>> posted;
 };
 
