@@ -34,4 +34,8 @@ inline constexpr const char* kDemoZaklady[2] = {"01", "02"};
 // Fills the sink; dates are laid around `today` so that some entries are overdue.
 void make_demo_data(DemoSink& sink, rt::Date today);
 
+// The demo enterprise's own printed forms (file name, code page 852 text), written into its
+// data directory, where they are found before the installation's defaults.
+std::vector<std::pair<std::string, std::string>> demo_firm_templates();
+
 }  // namespace app

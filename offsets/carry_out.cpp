@@ -99,7 +99,7 @@ rt::Decimal rozloz(rt::Decimal reszta, std::vector<Znaleziony>& z) {
 
 std::vector<std::string> zajety(const Dok& d) {
   return {"Dokument " + rt::TRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) +
-              " jest uz`ywany na innym stanowisku.",
+              " jest ux`ywany na innym stanowisku.",
           "Kompensata nie zostal`a zapisana."};
 }
 
