@@ -1,5 +1,5 @@
 // End to end: an offset entered from the main menu of the real program on the demo data,
-// printed to a file, and found in the tables.
+// printed to a file, found in the tables, and printed again from the settlement register.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/date.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -60,7 +61,7 @@ class OffsetProgramTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenAndPrinted) {
+TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromTheRegister) {
   app::register_table_indexes();
   app::prepare_installation(dir_.string());
   // Receivables of one demo counterparty against payables of another, both in PLN.
@@ -135,6 +136,40 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenAndPrinted) {
   EXPECT_NE(printed.str().find("Podsumowanie:"), std::string::npos) << printed.str();
   EXPECT_NE(printed.str().find("Dłużnik naszych należności:"), std::string::npos);
 
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
+  p.send_key(term::K_UP);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Delmotaunki kontrahenta")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+  p.send_text(rt::DTOS(rt::BIEZ_DATE()));
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("KOM E2E/1")) << dump(p);
+  // Ctrl+F8 on the offset's entry prints it again.
+  p.send_key(term::ctrl_fkey(8));
+  ASSERT_TRUE(p.wait_for_text("Liczba kopii")) << dump(p);
+  p.send_text("1");
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Plik")) << dump(p);
+  p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
+  ASSERT_TRUE(p.wait_for_text("Wydruk do pliku")) << dump(p);
+  p.send_text(out.string());
+  p.send_key(term::K_ENTER);
+  p.send_text("ponownie.txt");
+  p.send_key(term::K_ENTER);
+  p.send_text("UTF-8");
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_no_text("Wydruk do pliku")) << dump(p);
+  for (int waited = 0; waited < 5000 && !fs::exists(out / "ponownie.txt"); waited += 50) p.pump(50);
+  std::ifstream f2(out / "ponownie.txt");
+  std::stringstream reprinted;
+  reprinted << f2.rdbuf();
+  EXPECT_EQ(reprinted.str(), printed.str());
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
+  p.send_text("N");
+  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
   p.send_key(term::K_ESC);
   ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
   p.send_key(term::K_ESC);
