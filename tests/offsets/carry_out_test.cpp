@@ -281,5 +281,50 @@ TEST_F(CarryOutTest, AHeldPayableWritesNothingAndFreesTheReceivables) {
   EXPECT_EQ(do_zaplaty(n), kw("100"));
 }
 
+// A payment row that cannot be appended (another process holds the payment table): the
+// offset entries appended before it are taken back, nothing is lowered, the user is told.
+TEST_F(CarryOutTest, AFailedPaymentRowUndoesTheOffset) {
+  uint32_t n = wpis("000001", "s", "FV", "N1", "100.00", day(1));
+  uint32_t z = wpis("000002", "z", "FZ", "Z1", "100.00", day(1));
+  db::close_all_areas();
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int rc = 1;
+    try {
+      db::WorkArea& p = db::open_area(data_->firm_dir() + "PLATNOSC", "PLATNOSC");
+      db::TableLock l(p);
+      char c = l ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(go[0], &c, 1);
+      rc = 0;
+    } catch (...) {
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  auto k = komp("000001", "000002", {dok("FV", "N1", "100.00", day(1), "s")},
+                {dok("FZ", "Z1", "100.00", day(1), "z")}, "100.00");
+  auto w = wykonaj(k);
+  (void)!::write(go[1], &c, 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+  EXPECT_EQ(w.wynik, offsets::Wynik::BladZapisu);
+  EXPECT_FALSE(w.komunikat.empty());
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_EQ(do_zaplaty(n), kw("100"));
+  EXPECT_EQ(do_zaplaty(z), kw("100"));
+  EXPECT_TRUE(posted.empty());
+  // Everything is free again: another offset of the same documents goes through.
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+}
+
 }  // namespace
 }  // namespace offtest
