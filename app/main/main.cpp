@@ -16,7 +16,9 @@
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "payments/payments.h"
 #include "register/register.h"
+#include "statements/statements.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  statements::register_procedures();
+  payments::register_procedures();
   offsets::register_procedures();
   std::string failure;
   try {

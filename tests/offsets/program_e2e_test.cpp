@@ -125,8 +125,7 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   ASSERT_TRUE(p.wait_for_text("Wydruk do pliku")) << dump(p);
   p.send_text(out.string());
   p.send_keys({term::K_ENTER, term::K_ENTER});
-  p.send_text("UTF-8");
-  p.send_key(term::K_ENTER);
+  p.send_text("UTF-8");  // typed full, it ends the form
   ASSERT_TRUE(p.wait_for_no_text("Data kompensaty:")) << dump(p);
   std::ifstream f(out / "wydruk.txt");
   std::stringstream printed;
@@ -158,8 +157,7 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   p.send_key(term::K_ENTER);
   p.send_text("ponownie.txt");
   p.send_key(term::K_ENTER);
-  p.send_text("UTF-8");
-  p.send_key(term::K_ENTER);
+  p.send_text("UTF-8");  // typed full, it ends the form
   ASSERT_TRUE(p.wait_for_no_text("Wydruk do pliku")) << dump(p);
   for (int waited = 0; waited < 5000 && !fs::exists(out / "ponownie.txt"); waited += 50) p.pump(50);
   std::ifstream f2(out / "ponownie.txt");
