@@ -40,16 +40,19 @@ std::string klucz(db::WorkArea& a, const std::string& kontr, const std::string& 
          fit(d.numer, field_width(a, "nr_dowodu")) + fit(waluta, field_width(a, "waluta"));
 }
 
-// The entry of an element: the first row with its key whose document date is the element's.
+// The entry of an element: the first row with its key whose document date is the element's
+// and that no earlier element took (two equal entries marked together are two documents).
 std::optional<uint32_t> znajdz_wpis(db::WorkArea& a, const std::string& kontr,
                                     const std::string& kier, const Dok& d,
-                                    const std::string& waluta) {
+                                    const std::string& waluta,
+                                    const std::vector<uint32_t>& zajete) {
   a.set_order(data::kDelmotaByCounterpartyDocument);
   const std::string k = klucz(a, kontr, kier, d, waluta);
   if (!a.seek(rt::Value(k))) return std::nullopt;
   for (; !a.eof(); a.skip()) {
     if (rt::LEFT(a.key_value().text(), static_cast<int>(k.size())) != k) break;
-    if (a.get("data_dok").date() == d.data) return a.recno();
+    if (a.get("data_dok").date() != d.data) continue;
+    if (std::find(zajete.begin(), zajete.end(), a.recno()) == zajete.end()) return a.recno();
   }
   return std::nullopt;
 }
@@ -148,7 +151,9 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   for (Strona& s : strony) {
     for (size_t i = 0; i < s.lista->size(); ++i) {
       const Dok& d = (*s.lista)[i];
-      auto r = znajdz_wpis(delm, *s.kontr, s.kier, d, k.waluta);
+      std::vector<uint32_t> zajete;
+      for (const auto& e : s.z) zajete.push_back(e.recno);
+      auto r = znajdz_wpis(delm, *s.kontr, s.kier, d, k.waluta, zajete);
       if (!r) continue;
       db::SemaphoreGuard sem(delm, *r, true);
       if (!sem) return {Wynik::Zajety, zajety(d)};

@@ -326,5 +326,20 @@ TEST_F(CarryOutTest, AFailedPaymentRowUndoesTheOffset) {
   ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
 }
 
+// Two equal entries marked together are two documents: each gets its own payment row and
+// its own lowered amount, so the rows and the offset entries agree.
+TEST_F(CarryOutTest, TwoEqualEntriesAreOffsetEachOnce) {
+  uint32_t a = wpis("000001", "s", "FV", "N1", "10.00", day(1));
+  uint32_t b = wpis("000001", "s", "FV", "N1", "10.00", day(1));
+  wpis("000002", "z", "FZ", "Z1", "50.00", day(1));
+  auto k = komp("000001", "000002",
+                {dok("FV", "N1", "10.00", day(1), "s"), dok("FV", "N1", "10.00", day(1), "s")},
+                {dok("FZ", "Z1", "50.00", day(1), "z")}, "20.00");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_TRUE(do_zaplaty(a).is_zero());
+  EXPECT_TRUE(do_zaplaty(b).is_zero());
+  EXPECT_EQ(kwoty(), (std::vector<std::string>{"FV N1=10.00", "FV N1=10.00", "FZ Z1=20.00"}));
+}
+
 }  // namespace
 }  // namespace offtest
