@@ -18,6 +18,7 @@
 #include "platform/ui/messages.h"
 #include "payments/payments.h"
 #include "register/register.h"
+#include "reports/reports.h"
 #include "statements/statements.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  reports::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
   offsets::register_procedures();
