@@ -79,7 +79,9 @@ bool sprawdz_dokument(const std::string& oper_kier, std::string& symbol, bool cz
     a->set_filter("przeds = p_przds .and. zaklad = p_zkld .and. oper_kier = \"" +
                   suite::fit(oper_kier, 1) + "\" .and. delmota = \"3\"");
     if (!jest) a->go_top();
-    symbol = suite::proc::DAJ_DOKUM({}, {}, true, {}, symbol, oper_kier);
+    // Without the list the user is told so and the typed symbol stays.
+    std::string wybrany = suite::proc::DAJ_DOKUM({}, {}, true, {}, symbol, oper_kier);
+    if (suite::proc::DAJ_DOKUM.bound()) symbol = wybrany;
     a->clear_filter();
   }
   return true;

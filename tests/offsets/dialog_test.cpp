@@ -110,6 +110,28 @@ TEST_F(DialogTest, EscThenNoWritesNothingAndANegativeAmountIsRefused) {
   EXPECT_EQ(do_zaplaty(n1), kw("1000"));
 }
 
+// Another counterparty on the payables side drops the payables chosen; F2 lists the new
+// counterparty's payables; Ctrl+W with one side empty writes nothing.
+TEST_F(DialogTest, ChangingACounterpartyDropsItsDocumentsAndCtrlWThenWritesNothing) {
+  do_kwoty();
+  keys({K_UP, K_UP, K_UP, K_UP});  // from the amount back to the payables' counterparty
+  type("ALFA");
+  keys({K_ENTER});
+  keys({K_F2, K_ENTER});      // field 9: F2 opens ALFA's payables: there are none
+  keys({K_CTRL_W, K_ENTER});  // its check finds none either and sends the cursor back
+  keys({K_CTRL_W});           // field 8: the dialog ends with no payables chosen
+  try {
+    EXPECT_TRUE(offsets::kompensaty().is_logical());
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(screen_.vb().contains("Brak dokumentów dla wybranego kontrahenta"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+}
+
 TEST_F(DialogTest, NoDocumentTypesIsToldAndNothingOpens) {
   {
     db::WorkArea& d = open("DOKUMENT");
