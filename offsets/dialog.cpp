@@ -275,7 +275,9 @@ void Dialog::run() {
     pokaz();
     if (klawisz == term::K_ESC) {
       if (ui::DECYZJA(false, "Czy kontynuowac` wprowadzanie danych ?", 0, 0)) {
+        // The answer moves on as Enter does, so a field whose check refuses can be passed.
         term::CLEAR_KEYBOARD();
+        opcja_ = opcja_ % kPola + 1;
         continue;
       }
       break;

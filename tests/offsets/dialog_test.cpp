@@ -64,9 +64,9 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   keys({K_ENTER, K_ENTER, K_BS, K_BS, K_BS});
   type("600");
   keys({K_ENTER});
-  keys({K_ESC, 'T'});             // field 13: Esc, then Yes: the dialog goes on
   keys({K_ENTER, K_ENTER});       // field 13: the payment-form list, its first form
-  keys({K_CTRL_W});               // field 14: carry the offset out
+  keys({K_ESC, 'T'});             // field 14: Esc, then Yes: the dialog goes on at field 1
+  keys({K_CTRL_W});               // carry the offset out
   keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
   rt::Value r;
   try {
