@@ -139,6 +139,11 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   if (!missing.empty())
     throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
                      dir);
+  for (const auto& [name, text] : demo_firm_templates()) {
+    std::string err;
+    if (!rt::replace_file_whole(rt::native_path(rt::join_path(firm_dir, name)), text, &err))
+      throw StartError("Nie mox`na zapisac` wzorca wydruku " + name + " w katalogu " + firm_dir);
+  }
   suite::make_mem_dir(kDemoPrzeds);
   rt::FERASE(mark);
 }
@@ -161,7 +166,9 @@ void check_installation(const std::string& dir) {
 
 }  // namespace
 
-void register_table_indexes() { suite::register_all_table_indexes(); }
+void register_table_indexes() {
+  suite::register_all_table_indexes();
+}
 
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt) {
   std::error_code ec;

@@ -482,4 +482,46 @@ void make_demo_data(DemoSink& sink, Date today) {
     sink.add("FORMA_PL", {{"forma", rt::_P(f)}});
 }
 
+namespace {
+
+// The offset form: the branch, the document, the party or parties, both tables, the amount.
+std::string offset_form(bool two_parties) {
+  std::string t =
+      "#70\r\n"
+      "#79 #80/#81\r\n"
+      "#75 #76\r\n"
+      "NIP: #82\r\n"
+      "\r\n"
+      "            DOKUMENT KOMPENSATY #01 nr #02\r\n"
+      "            z dnia #03\r\n"
+      "\r\n";
+  t += two_parties ? "Wierzyciel naszych zobowia`zan`: #50\r\n"
+                     "                                 #54 #55/#56, #52 #53, NIP: #63\r\n"
+                     "Dl`ux`nik naszych nalex`nos`ci:   #30\r\n"
+                     "                                 #34 #35/#36, #32 #33, NIP: #43\r\n"
+                   : "Kontrahent: #30\r\n"
+                     "            #34 #35/#36, #32 #33, NIP: #43\r\n";
+  t += "\r\n"
+       "Kompensujemy wzajemne nalex`nos`ci i zobowia`zania na kwote` #04\r\n"
+       "(sl`ownie: #05).\r\n"
+       "\r\n"
+       "Nasze nalex`nos`ci:\r\n"
+       "#49\r\n"
+       "Nasze zobowia`zania:\r\n"
+       "#69\r\n"
+       "Uwagi: #06\r\n"
+       "\r\n"
+       "Prosimy o potwierdzenie kompensaty i odesl`anie jednego egzemplarza.\r\n"
+       "\r\n"
+       "   .....................                    .....................\r\n"
+       "      podpis wystawcy                          podpis kontrahenta\r\n";
+  return rt::_P(t);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> demo_firm_templates() {
+  return {{"kompens1.txt", offset_form(false)}, {"kompens2.txt", offset_form(true)}};
+}
+
 }  // namespace app

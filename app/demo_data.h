@@ -38,4 +38,8 @@ std::string demo_demand_template();
 
 void make_demo_data(DemoSink& sink, rt::Date today);
 
+// The demo enterprise's own printed forms (file name, code page 852 text), written into its
+// data directory, where they are found before the installation's defaults.
+std::vector<std::pair<std::string, std::string>> demo_firm_templates();
+
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/mainmenu.h"
 #include "demands/demands.h"
+#include "offsets/offsets.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   settlement::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
+  offsets::register_procedures();
   std::string failure;
   try {
     app::AppSys();
