@@ -8,6 +8,7 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
+#include "cashbank/cashbank.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  cash::register_procedures();
   std::string failure;
   try {
     app::AppSys();
