@@ -64,9 +64,9 @@ TEST_F(RemovalTest, AnsweringNoOrAHeldRegisterDeletesNothing) {
   EXPECT_FALSE(area("KASA").deleted());
 }
 
-// Esc after the second document (order 1 walks IN, KP, KW): yes stops with the register and the rest kept and the
-// balances without the receipt; a second deletion with Esc answered no finishes the job,
-// taking each remaining effect once.
+// Esc after the second document (order 1 walks IN, KP, KW): yes stops with the register and the
+// rest kept and the balances without the receipt; a second deletion with Esc answered no finishes
+// the job, taking each remaining effect once.
 TEST_F(RemovalTest, StoppedAndResumed) {
   db::WorkArea& kasa = area("KASA");
   {
