@@ -14,6 +14,9 @@ Interaction screen_interaction() {
     return ui::DECYZJA(default_yes, question, 0, 0, ui::Lines(details));
   };
   io.progress = [](long long done, long long total) { ui::GOPROGRES(done, total); };
+  io.choose = [](const std::string& prompt, const std::vector<std::string>& buttons) {
+    return ui::_ALERT(prompt, buttons);
+  };
   io.message = [](const std::string& text) { ui::KOM3(text, 0, 0, 3); };
   return io;
 }

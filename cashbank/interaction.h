@@ -19,11 +19,13 @@ struct Interaction {
       ask;
   // The progress bar: done of total.
   std::function<void(long long done, long long total)> progress;
+  // A choice among buttons under a prompt: the 1-based button, 0 on Esc.
+  std::function<int(const std::string& prompt, const std::vector<std::string>& buttons)> choose;
   // A modal message (stored text).
   std::function<void(const std::string& text)> message;
 };
 
-// The screen's answers: PRZERWANIE, DECYZJA, GOPROGRES and KOM3.
+// The screen's answers: PRZERWANIE, DECYZJA, _ALERT, GOPROGRES and KOM3.
 Interaction screen_interaction();
 
 }  // namespace cash

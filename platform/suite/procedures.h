@@ -293,6 +293,16 @@ inline constexpr Procedure<bool()> Dok_Usun{"Dok_Usun"};
 inline constexpr Procedure<int(int)> Show_dok{"Show_dok"};
 // show_delmota(): the settlement entries the current KASA_OBR document created.
 inline constexpr Procedure<void()> show_delmota{"show_delmota"};
+// DO_EFKI(text, kind, counterparty, number, symbol, date, external symbol, external number,
+// external date, dm_na_delm, dm_fk, dm_dodfk, six unused, currency, amount in the currency):
+// posts the private amounts (_wart_wpl, _wart_wyp, _vat_wpl, _vat_wyp) to the ledger; true
+// when posted; may leave the ledger account in the private delm_konto. Provided by the
+// settlement documents (settlement/).
+inline constexpr Procedure<bool(std::string, std::string, std::string, std::string, std::string,
+                                rt::Date, std::string, std::string, rt::Date, rt::Value, rt::Value,
+                                rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value,
+                                rt::Value, std::string, rt::Decimal)>
+    DO_EFKI{"DO_EFKI"};
 
 // ---------------------------------------------------------------------------------------
 // Bank statements and their import (statements/).
