@@ -1,6 +1,7 @@
 // cashbank/cashbank.h: the public procedures of the cash desks and bank accounts that other
 // subsystems call: the single deletion of a document (for the batch deletion of the cash
-// reports), and the registration of the subsystem's procedures by name.
+// reports), the views of a document for the statement register (views.h), and the
+// registration of the subsystem's procedures by name.
 // Not here: the rules of the records (records.h), the catalogue (catalogue.h).
 #pragma once
 
@@ -11,7 +12,10 @@ namespace cash {
 // nothing.
 bool Dok_Usun();
 
-// Registers the subsystem's procedures by name.
+// The detail panel of the current KASA_OBR document from row x (its window, closed with
+// ZWIN) and the list of the settlement entries made from it: views.h.
+
+// Registers the subsystem's procedures by name (Dok_Usun, Show_dok, show_delmota).
 void register_procedures();
 
 }  // namespace cash
