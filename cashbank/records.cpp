@@ -17,6 +17,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/ttrace.h"
+#include "platform/suite/uprawn.h"
 #include "platform/ui/messages.h"
 
 namespace cash {
@@ -127,6 +128,23 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
     t.ZrobDok();
     t.Destroy();
   }
+  return true;
+}
+
+std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new_stan) {
+  return "z " + rt::STR(old_stan, 15, 2) + "  na " + rt::STR(new_stan, 15, 2);
+}
+
+bool set_balance_by_hand(const rt::Decimal& stan) {
+  db::WorkArea& kasa = open_area_of("KASA");
+  db::RecordLock lock(kasa);
+  if (!lock) return false;
+  suite::RAPORT(7501, balance_log_text(num(kasa, "stan"), stan));
+  kasa.put("stan", stan.round(2));
+  kasa.put("data_ksg", rt::BIEZ_DATE());
+  lock.release();
+  kasa.flush();
+  kasa.skip(0);
   return true;
 }
 

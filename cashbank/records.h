@@ -66,6 +66,14 @@ struct DocumentValues {
 // balance would leave its field; the caller shows balance_overflow_text.
 bool Obr_zamien(bool dodaj, const DocumentValues& v);
 
+// The balance typed by hand for the current KASA row: the log entry 7501 with the old and the
+// new balance, `stan` set and `data_ksg` the working date, under the row's record lock. False
+// when the lock is not had (nothing written).
+bool set_balance_by_hand(const rt::Decimal& stan);
+// The text of the log entry 7501: "z " + old + "  na " + new, each 15 characters with 2
+// decimals.
+std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new_stan);
+
 enum class DeleteResult { Deleted, Held, OutOfRange };
 // Deletes the current KASA_OBR row and takes its effect off the current KASA row: the
 // document's lock, then the desk's lock, both given back together at the end; `data_ksg`

@@ -273,3 +273,29 @@ TEST_F(CashTest, TableWithoutPlnSavesTheRest) {
 
 }  // namespace
 }  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, BalanceSetByHandIsLoggedWithTheWorkingDate) {
+  const uint32_t k = desk("k", "0001", "PLN", "1000.00");
+  open_set();
+  stand_on(k);
+  EXPECT_EQ(cash::balance_log_text(dec("1000"), dec("1234.5")),
+            "z         1000.00  na         1234.50");
+  ASSERT_TRUE(cash::set_balance_by_hand(dec("1234.50")));
+  EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
+  EXPECT_EQ(area("KASA").get("data_ksg").date(), day(18));
+  db::WorkArea& log = area("DZIENNIK");
+  log.go_bottom();
+  EXPECT_EQ(log.get("kod").num(), dec("7501"));
+  {
+    Holder other(path("KASA"), k, Holder::Lock);
+    EXPECT_FALSE(cash::set_balance_by_hand(dec("1")));
+  }
+  area("KASA").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
+}
+
+}  // namespace
+}  // namespace cashtest
