@@ -251,4 +251,28 @@ SaveOutcome save_edit(const EntryValues& v, const SaveChecks& checks) {
   return SaveOutcome::Saved;
 }
 
+bool external_needs_list(bool found, std::string_view delmota) {
+  return !found || delmota == "3";
+}
+
+std::vector<std::string> external_type_fault(std::string_view delmota, std::string_view dewizy,
+                                             std::string_view waluta) {
+  if (delmota == "3") return {"Dokumentem zewne`trznym nie mox`e byc` dokument zapl`aty !"};
+  const bool home_type = rt::TRIM(dewizy).empty() || dewizy == "0";
+  // Only "PLN" is home here: a "PLZ" desk takes currency types.
+  const bool suits = waluta == "PLN" ? home_type : dewizy == "1";
+  if (suits) return {};
+  return {"Dokument zewne`trzny ma nieprawidl`owy status", "\"Czy dok. dewizowy:\" !"};
+}
+
+std::string unpaid_direction(bool f4, std::string_view oper_kier) {
+  if (!f4) return std::string(oper_kier);
+  return oper_kier == "s" ? "z" : "s";
+}
+
+bool unpaid_offered(const rt::Decimal& do_zaplaty, rt::Date data_dok, std::string_view waluta,
+                    rt::Date data_ksg, std::string_view desk_waluta) {
+  return !do_zaplaty.is_zero() && !(data_ksg < data_dok) && waluta == desk_waluta;
+}
+
 }  // namespace cash

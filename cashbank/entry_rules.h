@@ -102,4 +102,22 @@ SaveOutcome save_new(const EntryValues& v, const SaveChecks& checks, uint32_t& r
 // Saves the current KASA_OBR row edited: its lock, the desk's lock, the state check.
 SaveOutcome save_edit(const EntryValues& v, const SaveChecks& checks);
 
+// ---- the external document's type and the unpaid entries offered (F3, F4) ----
+
+// Whether the check of a typed external symbol shows the list of types instead: the type is
+// not found, or it is a payment type.
+bool external_needs_list(bool found, std::string_view delmota);
+// The fault of the external type for the desk's currency (stored lines), empty when it suits:
+// no payment type; a "PLN" desk takes home types ("0" or blank), any other desk (also "PLZ")
+// currency types ("1").
+std::vector<std::string> external_type_fault(std::string_view delmota, std::string_view dewizy,
+                                             std::string_view waluta);
+// The side of the entries offered: F3 the form's own direction, F4 the opposite one (a blank
+// direction lists receivables).
+std::string unpaid_direction(bool f4, std::string_view oper_kier);
+// An entry is offered when something is outstanding, it is dated no later than the payment
+// and its currency is exactly the desk's.
+bool unpaid_offered(const rt::Decimal& do_zaplaty, rt::Date data_dok, std::string_view waluta,
+                    rt::Date data_ksg, std::string_view desk_waluta);
+
 }  // namespace cash

@@ -333,3 +333,46 @@ TEST_F(EntrySaveTest, EditKeepsNumberAndMovesByTheDifference) {
 
 }  // namespace
 }  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+// Desk currency x the type's currency flag x a payment type.
+TEST(CashExternalType, SuitsTheDeskCurrency) {
+  struct Case {
+    const char* waluta;
+    const char* dewizy;
+    const char* delmota;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"PLN", "0", "1", true},  {"PLN", " ", "1", true},  {"PLN", "1", "1", false},
+      {"PLZ", "0", "1", false}, {"PLZ", "1", "1", true},  {"EUR", "1", "2", true},
+      {"EUR", " ", "1", false}, {"PLN", "0", "3", false}, {"EUR", "1", "4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.waluta) + c.dewizy + c.delmota);
+    const std::vector<std::string> fault = cash::external_type_fault(c.delmota, c.dewizy, c.waluta);
+    EXPECT_EQ(fault.empty(), c.ok);
+  }
+  EXPECT_EQ(cash::external_type_fault("3", "0", "PLN"),
+            std::vector<std::string>{"Dokumentem zewne`trznym nie mox`e byc` dokument zapl`aty !"});
+  EXPECT_EQ(cash::external_type_fault("1", "1", "PLN").at(1), "\"Czy dok. dewizowy:\" !");
+  EXPECT_TRUE(cash::external_needs_list(false, ""));
+  EXPECT_TRUE(cash::external_needs_list(true, "3"));
+  EXPECT_FALSE(cash::external_needs_list(true, "1"));
+}
+
+TEST(CashUnpaidEntries, DirectionAndWhatIsOffered) {
+  EXPECT_EQ(cash::unpaid_direction(false, "s"), "s");
+  EXPECT_EQ(cash::unpaid_direction(true, "s"), "z");
+  EXPECT_EQ(cash::unpaid_direction(true, "z"), "s");
+  EXPECT_EQ(cash::unpaid_direction(true, " "), "s");  // no type chosen yet: receivables
+  EXPECT_TRUE(cash::unpaid_offered(dec("-150"), day(5), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("0"), day(5), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("10"), day(6), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("10"), day(5), "PLZ", day(5), "PLN"));
+}
+
+}  // namespace
+}  // namespace cashtest
