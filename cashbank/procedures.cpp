@@ -2,7 +2,9 @@
 #include "platform/suite/procedures.h"
 
 #include "cashbank/cashbank.h"
+#include "cashbank/printed_list.h"
 #include "cashbank/views.h"
+#include "platform/rt/expr.h"
 
 namespace cash {
 
@@ -10,6 +12,9 @@ void register_procedures() {
   suite::proc::Dok_Usun.provide([] { return Dok_Usun(); });
   suite::proc::Show_dok.provide([](int x) { return Show_dok(x); });
   suite::proc::show_delmota.provide([] { show_delmota(); });
+  // The report generator reaches the currency column's pick list by this name alone.
+  rt::register_procedure("Gen_walute",
+                         [](std::span<rt::Value>) { return rt::Value(Gen_walute()); });
 }
 
 }  // namespace cash
