@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
 #include "platform/suite/waluty.h"
+#include "platform/ui/guards.h"
 
 namespace cash {
 namespace {
@@ -67,6 +71,52 @@ void Przygotuj(rt::Array& values, rt::Array& types, rt::Array& titles) {
 
 std::string list_title(std::string_view m_typ) {
   return std::string("Wykaz ") + (m_typ == "k" ? "kas" : "banko`w");
+}
+
+report::ReportDesc list_description(const std::string& m_typ) {
+  report::ReportDesc d;
+  rt::Array types, titles;
+  Przygotuj(d.values, types, titles);
+  for (const rt::Value& t : types) d.types.push_back(t.text());
+  for (const rt::Value& t : titles) d.titles.push_back(t.text());
+  d.title = list_title(m_typ);
+  for (int order : {data::kKasaByShortName, data::kKasaByName, data::kKasaByCurrencyShortName,
+                    data::kKasaByCurrencyName})
+    d.order_blocks.push_back(rt::Value::block([order](std::span<rt::Value>) { return order; }));
+  d.order_names = {"Skro`tu", "Nazwy", "Waluty i skro`tu", "Waluty i nazwy"};
+  d.list_blocks = {field_block("skrot"), field_block("nazwa")};
+  d.list_titles = {"Skro`t", "Nazwa"};
+  // The orders hold their keys in collation form, so the prefix is sought in that form.
+  d.key_block = rt::Value::block([m_typ](std::span<rt::Value>) {
+    return rt::Value(rt::_PL(suite::cur_przeds() + suite::cur_zaklad() + m_typ));
+  });
+  d.while_block = rt::Value::block([m_typ](std::span<rt::Value>) {
+    db::WorkArea* kasa = db::find_area("KASA");
+    if (kasa == nullptr || kasa->eof()) return rt::Value(false);
+    return rt::Value(kasa->get("przeds").text() + kasa->get("zaklad").text() +
+                         kasa->get("typ").text() ==
+                     suite::cur_przeds() + suite::cur_zaklad() + m_typ);
+  });
+  d.layout = "  1  0  2";
+  d.caption = rt::Value::block([](std::span<rt::Value>) {
+    db::WorkArea* kasa = db::find_area("KASA");
+    return rt::Value(rt::_P("Skro`t: ") + (kasa ? kasa->get("skrot").text() : std::string()));
+  });
+  return d;
+}
+
+void Wydr_kas(const std::string& m_typ) {
+  db::SelectionGuard selection;
+  rt::PrivateFrame frame;
+  frame.declare("extension", ".kib");
+  {
+    ui::WaitBox box("przygotowanie danych ...");
+    if (!db::_OPEN_SET("WALUTY | KASA", "SS")) return;
+  }
+  ui::RestoreStep close_set([] { db::_CLOSE_SET("WALUTY"); });
+  db::select_area("KASA");
+  db::find_area("KASA")->set_order(data::kKasaByShortName);
+  report::GENERUJ(list_description(m_typ));
 }
 
 std::string Gen_walute() {

@@ -51,3 +51,42 @@ TEST_F(CashTest, CurrencyPickListByName) {
 
 }  // namespace
 }  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
+  const uint32_t k = desk("k", "0001", "PLN", "1");
+  desk("b", "0002", "PLN", "1");
+  open_set();
+  stand_on(k);
+  const report::ReportDesc d = cash::list_description("k");
+  EXPECT_NO_THROW(report::catalogue_types(d));  // every type specification parses
+  EXPECT_EQ(d.title.text(), "Wykaz kas");
+  ASSERT_EQ(d.order_blocks.size(), 4u);
+  std::vector<int> orders;
+  for (const auto& b : d.order_blocks)
+    orders.push_back(static_cast<int>(b.eval().num().to_int64()));
+  EXPECT_EQ(orders, (std::vector<int>{1, 2, 4, 5}));
+  EXPECT_EQ(d.order_names,
+            (std::vector<std::string>{"Skro`tu", "Nazwy", "Waluty i skro`tu", "Waluty i nazwy"}));
+  EXPECT_EQ(d.list_titles, (std::vector<std::string>{"Skro`t", "Nazwa"}));
+  EXPECT_EQ(d.layout, "  1  0  2");
+  EXPECT_EQ(d.key_block.eval().text(), rt::_PL("01 01k"));
+  EXPECT_TRUE(d.while_block.eval().logical());
+  area("KASA").go_to(2);
+  EXPECT_FALSE(d.while_block.eval().logical());  // a bank in the list of desks
+  EXPECT_EQ(rt::TRIM(d.caption.eval().text()), rt::_P("Skro`t: ") + "0002");
+}
+
+TEST_F(CashTest, PrintedListLeavesWithEscAndClosesItsTables) {
+  desk("k", "0001", "PLN", "1");
+  db::close_all_areas();
+  scope_->vb().push_keys({term::K_ESC});
+  cash::Wydr_kas("k");
+  EXPECT_EQ(db::find_area("KASA"), nullptr);
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace cashtest
