@@ -16,6 +16,8 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/uprawn.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/window.h"
 
 namespace cash {
 namespace {
@@ -33,6 +35,8 @@ bool Usun_poz(const Interaction& io) {
   db::WorkArea& obr = area("KASA_OBR");
   ui::RestoreStep reselect([] { db::select_area("KASA"); });
   db::select_area("KASA_OBR");
+  ui::WaitBox wait("usuwanie danych ...");
+  ui::WaitBox progress(ui::INITPROGRES(), [](int h) { ui::ZWIN(h); });
 
   // An order without the desk prefix (8, or none) would end the walk at once and leave the
   // documents of a deleted register behind.
