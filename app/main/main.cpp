@@ -17,6 +17,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
 #include "register/register.h"
+#include "statements/statements.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   app::register_procedures();
   reg::register_procedures();
   cash::register_procedures();
+  statements::register_procedures();
   std::string failure;
   try {
     app::AppSys();
