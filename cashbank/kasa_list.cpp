@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cashbank/catalogue.h"
+#include "cashbank/documents.h"
 #include "cashbank/records.h"
 #include "cashbank/removal.h"
 #include "cashbank/vat_account.h"
@@ -212,8 +213,7 @@ void KasaList::make_keys() {
   const ui::KeyModes all = ui::kAllModes;
   const ui::KeyModes banks = ui::in_modes({kModeStatements});
   auto on = [this](void (KasaList::*fn)()) { return [this, fn](int) { (this->*fn)(); }; };
-  keys_.add(
-      K{{term::K_ENTER}, {}, all, {"Dokumenty"}, {}, ",Enter-Dokumenty", on(&KasaList::documents)});
+  keys_.add(K{{term::K_ENTER}, {}, all, {}, {}, ",Enter-Dokumenty", on(&KasaList::documents)});
   keys_.add(K{{term::K_F2},
               {},
               banks,
@@ -430,8 +430,7 @@ void KasaList::vat_account() {
 
 void KasaList::documents() {
   if (kasa_->eof() || !right("011")) return;
-  suite::proc::call("Dokumenty", {rt::Value(cat_.tab_dok_zapl), rt::Value(cat_.dostep_pln),
-                                  rt::Value(cat_.dostep_wal)});
+  Dokumenty(cat_);
   help();
   fk_war_.clear();
   a_fk_war_ = {};

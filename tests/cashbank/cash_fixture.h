@@ -18,6 +18,7 @@
 
 #include "cashbank/interaction.h"
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
@@ -103,6 +104,24 @@ struct Script {
     i.message = [this](const std::string& t) { messages.push_back(t); };
     return i;
   }
+};
+
+// A virtual screen that keeps every picture it showed: the list gives the screen back when
+// it closes, so what it showed is looked for among the pictures.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
 };
 
 class CashTest : public ::testing::Test {

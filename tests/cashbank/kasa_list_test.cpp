@@ -15,24 +15,6 @@
 namespace cashtest {
 namespace {
 
-// A virtual screen that keeps every picture it showed: the list gives the screen back when
-// it closes, so what it showed is looked for among the pictures.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
-
 class KasaListTest : public CashTest {
  protected:
   void SetUp() override {
@@ -69,7 +51,7 @@ class KasaListTest : public CashTest {
     cash::register_procedures();
   }
   void TearDown() override {
-    for (const char* n : {"Dokumenty", "wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
+    for (const char* n : {"wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
       rt::unregister_procedure(n);
     CashTest::TearDown();
   }
@@ -80,7 +62,7 @@ class KasaListTest : public CashTest {
   }
   // Registers stand-ins that count their calls.
   void stand_ins() {
-    for (const char* n : {"Dokumenty", "wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
+    for (const char* n : {"wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
       rt::register_procedure(n, [this, n](std::span<rt::Value>) {
         ++called_[n];
         return rt::Value(true);
@@ -102,20 +84,20 @@ class KasaListTest : public CashTest {
 TEST_F(KasaListTest, KeyHelpShowsWhatIsRegistered) {
   keys({term::K_ESC});
   cash::Kasa("b");
-  EXPECT_FALSE(shown("Enter-Dokumenty"));
   EXPECT_FALSE(shown("F2-Wycia`gi"));
-  EXPECT_TRUE(shown("Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,"));
+  EXPECT_FALSE(shown("Raporty"));
+  EXPECT_TRUE(shown("Enter-Dokumenty,Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,"));
   // Once everything is registered the line is the whole text (read while the list runs).
   stand_ins();
-  rights({"011"});
+  rights({"02"});
   std::vector<std::string> lines;
-  rt::register_procedure("Dokumenty", [&](std::span<rt::Value>) {
+  rt::register_procedure("G_kasa", [&](std::span<rt::Value>) {
     lines.push_back(ui::statline_text());
     return rt::Value();
   });
-  keys({term::K_ENTER, term::K_ESC});
+  keys({term::K_F6, term::K_ESC});
   cash::Kasa("b", true);
-  keys({term::K_ENTER, term::K_ESC});
+  keys({term::K_F6, term::K_ESC});
   cash::Kasa("k");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0],
@@ -135,10 +117,12 @@ TEST_F(KasaListTest, KeysNeedTheirRights) {
         term::K_F8, 'x', term::K_ESC});
   cash::Kasa("b");
   EXPECT_TRUE(called_.empty());
+  EXPECT_FALSE(shown("Dokumenty. Bank"));
   rights({"011", "02", "012"});
-  keys({term::K_ENTER, term::K_F2, term::K_F6, term::K_F7, term::K_F8, term::K_ESC});
+  rt::declare_public("kas_okr", 2);  // the year: no period to choose
+  keys({term::K_ENTER, 'x', term::K_F2, term::K_F6, term::K_F7, term::K_F8, term::K_ESC});
   cash::Kasa("b");
-  EXPECT_EQ(called_["Dokumenty"], 1);
+  EXPECT_TRUE(shown("Brak dokumento`w."));  // the documents of the bank opened, and were none
   EXPECT_EQ(called_["wyciagi"], 1);
   EXPECT_EQ(called_["G_kasa"], 3);
 }
