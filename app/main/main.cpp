@@ -16,7 +16,9 @@
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "payments/payments.h"
 #include "register/register.h"
+#include "reports/reports.h"
 #include "statements/statements.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +34,9 @@ int main(int argc, char** argv) {
   app::register_procedures();
   reg::register_procedures();
   cash::register_procedures();
+  reports::register_procedures();
   statements::register_procedures();
+  payments::register_procedures();
   std::string failure;
   try {
     app::AppSys();
