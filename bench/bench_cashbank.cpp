@@ -111,14 +111,10 @@ Fixture& fixture() {
   return f;
 }
 
-// One new document per iteration: the number checked before and under the table lock (the
-// check walks nothing here: the numbering belongs to the payment side), the desk's and the
-// type's locks, the append with every order, the balance move, the log entry.
+// One new document per iteration: the number checked before and under the table lock, the
+// desk's and the type's locks, the append with every order, the balance move, the log entry.
 void BM_SaveNewDocument(benchmark::State& state) {
   fixture();
-  cash::SaveChecks checks;
-  checks.spr_kasa = [](const std::string&, const std::string&, rt::Date) { return true; };
-  checks.k_spr_stan = [](bool, const rt::Decimal&, const std::string&) { return true; };
   int64_t n = 1;
   for (auto _ : state) {
     cash::EntryValues v;
@@ -130,7 +126,7 @@ void BM_SaveNewDocument(benchmark::State& state) {
     v.kwota = rt::Decimal(150);
     v.tresc = "bench";
     uint32_t rec = 0;
-    if (cash::save_new(v, checks, rec) != cash::SaveOutcome::Saved) state.SkipWithError("refused");
+    if (cash::save_new(v, rec) != cash::SaveOutcome::Saved) state.SkipWithError("refused");
     if (n > 999999) n = 1;
   }
 }

@@ -2,8 +2,9 @@
 // Reads DOKUMENT (direction, last number), DELMOTA (the external entry), KONTRAHE; writes
 // KASA_OBR (the new or edited row), KASA (balances, through Obr_zamien), DOKUMENT
 // `nr_dow_os`, the operations log.
-// Locks: a new document takes KASA_OBR's table lock, the desk's row, then the type's row; an
-// edit takes the document's row, then the desk's row. All are given back together.
+// Locks: a new document is saved through the suite's numbered save (KASA_OBR's table lock,
+// the desk's row, then the type's row); an edit takes the document's row, then the desk's
+// row. All are given back together.
 // Rule: a number is used up only by a document that exists: the type's last number is raised
 // after the row is appended, under the same locks, and nothing is written before the append.
 #include "cashbank/entry_rules.h"
@@ -17,8 +18,8 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/kasa_dok.h"
 #include "platform/suite/uprawn.h"
-#include "platform/ui/guards.h"
 
 namespace cash {
 namespace {
@@ -67,13 +68,6 @@ DocumentValues document_values(const EntryValues& v) {
   return d;
 }
 
-// The balances the document would leave: checked before anything is written.
-bool balances_fit(db::WorkArea& kasa, std::string_view kier, const rt::Decimal& kwota,
-                  const rt::Decimal& vat) {
-  const rt::Decimal stan = kasa.get("stan").num() + effect(kier, kwota);
-  const rt::Decimal vat_stan = kasa.get("vat_stan").num() + effect(kier, vat.round(2));
-  return balance_fits(stan) && balance_fits(vat_stan);
-}
 
 }  // namespace
 
@@ -177,65 +171,53 @@ std::string save_outcome_text(SaveOutcome o) {
   return {};
 }
 
-SaveOutcome save_new(const EntryValues& v, const SaveChecks& checks, uint32_t& rec_popdane) {
+SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
   if (v.nr_dowodu > 999999 || v.nr_dowodu < 0) return SaveOutcome::NumberTooLarge;
   db::SelectionGuard selection;
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
-  db::WorkArea& dok = area("DOKUMENT");
-  if (!checks.spr_kasa(v.dokument, v.text_dowodu, v.data_ksg)) return SaveOutcome::Refused;
-  db::TableLock table_lock(obr);
-  if (!table_lock) return SaveOutcome::Refused;
-  if (!checks.spr_kasa(v.dokument, v.text_dowodu, v.data_ksg)) return SaveOutcome::Refused;
-
-  dok.set_order(data::kDokumentBySymbol);
-  const bool type_found =
-      dok.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(v.dokument, 3)));
-  const uint32_t type_row = type_found ? dok.recno() : 0;
-  const std::string kier = type_found ? text(dok, "oper_kier") : std::string();
-  db::RecordLock desk_lock(kasa);
-  if (!desk_lock) return SaveOutcome::Refused;
-  db::RecordLock type_lock;
-  if (type_found) {
-    type_lock = db::RecordLock(dok, type_row);
-    if (!type_lock) return SaveOutcome::Refused;
+  // Asked before the lock as well, so a number taken meanwhile is told at once.
+  if (!suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg)) return SaveOutcome::Refused;
+  suite::NowyDokKasowy d;
+  d.kasa_rec = kasa.recno();
+  d.dokument = suite::fit(v.dokument, 3);
+  d.numer = v.nr_dowodu;
+  d.nr_dowodu = v.text_dowodu;
+  d.data_ksg = v.data_ksg;
+  d.kontrahent = v.kontrahent;
+  d.kwota = v.kwota;
+  if (has_pln(obr) && !home_currency(text(kasa, "waluta"))) d.pln = v.pln;
+  d.dok_zewn = v.dok_zewn;
+  d.nr_zewn = v.nr_zewn;
+  d.data_zewn = v.data_zewn;
+  d.tresc = v.tresc;
+  d.uwagi = v.uwagi;
+  d.split_pay = v.split_pay;
+  // The VAT part is kept in grosze, as the balance it moves.
+  d.kwota_vat = v.kw_podat.round(2);
+  const suite::ZapisanyDok r = suite::zapisz_nowy_dok(d);
+  switch (r.wynik) {
+    case suite::WynikDok::zapisany:
+      break;
+    case suite::WynikDok::za_duza_kwota:
+      return SaveOutcome::OutOfRange;
+    case suite::WynikDok::blad_numeru:
+      return SaveOutcome::NumberTooLarge;
+    case suite::WynikDok::blad_zapisu:
+      return SaveOutcome::AppendFailed;
+    case suite::WynikDok::numer_zajety:
+    case suite::WynikDok::brak_blokady:
+    case suite::WynikDok::brak_srodkow:
+      return SaveOutcome::Refused;
   }
-  if (!checks.k_spr_stan(true, v.kwota, v.dokument)) return SaveOutcome::Refused;
-  if (!balances_fit(kasa, kier, v.kwota, v.kw_podat)) return SaveOutcome::OutOfRange;
-
-  db::select_area("KASA_OBR");
-  if (!obr.append_blank()) return SaveOutcome::AppendFailed;
-  // The append's own lock on the new row goes with the others.
-  ui::RestoreStep row_lock([&obr, n = obr.recno()] { obr.unlock_record(n); });
-  obr.put("przeds", suite::cur_przeds());
-  obr.put("zaklad", suite::cur_zaklad());
-  obr.put("typ", kasa.get("typ"));
-  obr.put("numer_ks", kasa.get("numer_ks"));
-  obr.put("operator", suite::fit(suite::cur_operator(), suite::field_width(obr, "operator")));
-  obr.put("dokument", suite::fit(v.dokument, 3));
-  obr.put("nr_dowodu", suite::fit(v.text_dowodu, suite::field_width(obr, "nr_dowodu")));
-  obr.put("numer", rt::STR(rt::Decimal(static_cast<long long>(v.nr_dowodu)), 6));
-  obr.put("status1", "N");
-  obr.put("status2", "N");
-  obr.put("status3", "N");
-  Obr_zamien(true, document_values(v));
-
-  if (type_found) {
-    dok.go_to(type_row);
-    const rt::Decimal last = dok.get("nr_dow_os").num();
-    if (last < rt::Decimal(static_cast<long long>(v.nr_dowodu)))
-      dok.put("nr_dow_os", rt::Decimal(static_cast<long long>(v.nr_dowodu)));
-  }
-  rec_popdane = obr.recno();
-  type_lock.release();
-  row_lock.run();
-  desk_lock.release();
-  table_lock.release();
+  rec_popdane = r.recno;
   suite::RAPORT(7500, "ok !");
+  obr.go_to(r.recno);
+  trace_receipt(obr);
   return SaveOutcome::Saved;
 }
 
-SaveOutcome save_edit(const EntryValues& v, const SaveChecks& checks) {
+SaveOutcome save_edit(const EntryValues& v) {
   db::SelectionGuard selection;
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
@@ -244,7 +226,7 @@ SaveOutcome save_edit(const EntryValues& v, const SaveChecks& checks) {
   if (!row_lock) return SaveOutcome::Refused;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
-  if (!checks.k_spr_stan(false, v.kwota, text(obr, "dokument"))) return SaveOutcome::Refused;
+  if (!suite::K_SPR_STAN(false, v.kwota, text(obr, "dokument"))) return SaveOutcome::Refused;
   if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
   desk_lock.release();
   row_lock.release();

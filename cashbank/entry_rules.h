@@ -4,11 +4,10 @@
 // the external settlement entry, the default text, and the saves of a new and of an edited
 // document with their locks.
 // Not here: the staged reads of the form (its dialog), the numbering templates and the
-// number and state checks (the suite's payment side, handed in as SaveChecks).
+// number and state checks (platform/suite/kasa_dok.h, szablon.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,14 +75,6 @@ std::optional<rt::Date> find_external(const EntryValues& v);
 // The warning lines when the external document is not in the register.
 std::vector<std::string> external_missing_text(std::string_view skrot, std::string_view nazwa);
 
-// The number and state checks of the suite's payment side, which the form hands in.
-struct SaveChecks {
-  // SPR_KASA(symbol, number text, date): the number may be used for a new document.
-  std::function<bool(const std::string&, const std::string&, rt::Date)> spr_kasa;
-  // K_SPR_STAN(adding, amount, symbol): the desk may take the document.
-  std::function<bool(bool, const rt::Decimal&, const std::string&)> k_spr_stan;
-};
-
 enum class SaveOutcome {
   Saved,
   Refused,         // a check or a lock said no: back to step 1, nothing written, no message
@@ -94,13 +85,14 @@ enum class SaveOutcome {
 // The message of an outcome for the desk of the current KASA row; empty for none.
 std::string save_outcome_text(SaveOutcome o);
 
-// Saves a new document: the number checked before and under KASA_OBR's table lock, the
-// desk's row and the type's row locked, the row appended and written with the balances, the
-// type's last number raised after the append, all locks given back together, then the log
-// entry 7500. `rec_popdane` gets the new row.
-SaveOutcome save_new(const EntryValues& v, const SaveChecks& checks, uint32_t& rec_popdane);
+// Saves a new document through the suite's one numbering path (zapisz_nowy_dok): the number
+// checked before and under KASA_OBR's table lock, the desk's row and the type's row locked,
+// the balance checked, the row appended with the balances moved, the type's last number
+// raised after the append, all locks given back together; then the log entry 7500 and the
+// trace of a receipt. `rec_popdane` gets the new row.
+SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane);
 // Saves the current KASA_OBR row edited: its lock, the desk's lock, the state check.
-SaveOutcome save_edit(const EntryValues& v, const SaveChecks& checks);
+SaveOutcome save_edit(const EntryValues& v);
 
 // ---- the external document's type and the unpaid entries offered (F3, F4) ----
 

@@ -121,14 +121,18 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   obr.flush();
   kasa.flush();
 
-  if (kier == "s") {
-    suite::TTRACE t =
-        suite::TTRACE::New("Fi", rt::Value(), rt::Value(), text(obr, "numer_ks"), text(obr, "typ"),
-                           v.data_ksg, text(obr, "dokument"), text(obr, "nr_dowodu"));
-    t.ZrobDok();
-    t.Destroy();
-  }
+  if (kier == "s") trace_receipt(obr);
   return true;
+}
+
+void trace_receipt(db::WorkArea& obr) {
+  if (type_direction(text(obr, "dokument")) != "s") return;
+  suite::TTRACE t =
+      suite::TTRACE::New("Fi", rt::Value(), rt::Value(), text(obr, "numer_ks"), text(obr, "typ"),
+                         obr.get("data_ksg").is_date() ? obr.get("data_ksg").date() : rt::Date(),
+                         text(obr, "dokument"), text(obr, "nr_dowodu"));
+  t.ZrobDok();
+  t.Destroy();
 }
 
 std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new_stan) {

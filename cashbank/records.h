@@ -74,6 +74,9 @@ bool set_balance_by_hand(const rt::Decimal& stan);
 // decimals.
 std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new_stan);
 
+// Hands the current KASA_OBR row to the suite's trace when its type is a receipt.
+void trace_receipt(db::WorkArea& kasa_obr);
+
 enum class DeleteResult { Deleted, Held, OutOfRange };
 // Deletes the current KASA_OBR row and takes its effect off the current KASA row: the
 // document's lock, then the desk's lock, both given back together at the end; `data_ksg`

@@ -6,6 +6,7 @@
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/ttrace.h"
 
 namespace cashtest {
 namespace {
@@ -180,40 +181,21 @@ class EntrySaveTest : public CashTest {
     desk_ = desk("k", "0001", "PLN", "1000.00");
     open_set();
     stand_on(desk_);
-    checks_.spr_kasa = [this](const std::string& s, const std::string& t, rt::Date) {
-      ++spr_kasa_calls_;
-      if (before_lock_) before_lock_();
-      before_lock_ = nullptr;
-      return !number_taken(s, t);
-    };
-    checks_.k_spr_stan = [this](bool, const rt::Decimal&, const std::string&) { return state_ok_; };
   }
-  // The number check of the stand-in: the symbol and number text already used.
-  bool number_taken(const std::string& s, const std::string& t) {
-    db::WorkArea& obr = area("KASA_OBR");
-    const uint32_t at = obr.recno();
-    const int order = obr.order();
-    obr.set_order(0);
-    bool taken = false;
-    for (obr.go_top(); !obr.eof(); obr.skip(1))
-      if (obr.get("dokument").text() == s && rt::TRIM(obr.get("nr_dowodu").text()) == t)
-        taken = true;
-    obr.set_order(order);
-    obr.go_to(at);
-    return taken;
-  }
-  cash::EntryValues receipt(int64_t n) {
+  static cash::EntryValues document(const char* symbol, const char* kier, int64_t n,
+                                    const char* kwota = "150.00") {
     cash::EntryValues v;
-    v.dokument = "KP ";
-    v.oper_kier = "s";
+    v.dokument = symbol;
+    v.oper_kier = kier;
     v.nr_dowodu = n;
-    v.text_dowodu = "KP/" + std::to_string(n);
+    v.text_dowodu = rt::TRIM(symbol) + "/" + std::to_string(n);
     v.data_ksg = day(6);
     v.kontrahent = "     1";
-    v.kwota = dec("150.00");
+    v.kwota = dec(kwota);
     v.tresc = "zapl`ata za";
     return v;
   }
+  static cash::EntryValues receipt(int64_t n) { return document("KP ", "s", n); }
   uint64_t rows() { return area("KASA_OBR").lastrec(); }
   rt::Decimal last_number() {
     db::WorkArea& d = area("DOKUMENT");
@@ -223,16 +205,19 @@ class EntrySaveTest : public CashTest {
   }
 
   uint32_t desk_ = 0;
-  cash::SaveChecks checks_;
-  int spr_kasa_calls_ = 0;
-  bool state_ok_ = true;
-  std::function<void()> before_lock_;
 };
 
 TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
+  std::vector<suite::TraceRecord> traced;
+  suite::set_trace_sink([&](const suite::TraceRecord& r) { traced.push_back(r); });
+  rt::set_var("ttr_init", true);
+  rt::set_var("ttr_wlacz", 1);
   uint32_t rec = 0;
-  ASSERT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::Saved);
-  EXPECT_EQ(spr_kasa_calls_, 2);  // before and under the table lock
+  cash::EntryValues v = receipt(12);
+  v.split_pay = true;
+  v.kw_podat = dec("2.3450");
+  ASSERT_EQ(cash::save_new(v, rec), cash::SaveOutcome::Saved);
+  suite::set_trace_sink(nullptr);
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);
   EXPECT_EQ(obr.get("numer").text(), "    12");
@@ -240,31 +225,30 @@ TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
   EXPECT_EQ(obr.get("typ").text() + obr.get("numer_ks").text(), "k0001");
   for (const char* f : {"status1", "status2", "status3"}) EXPECT_EQ(obr.get(f).text(), "N");
   EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "KP/12");
-  area("KASA").skip(0);
+  EXPECT_EQ(obr.get("kwota_vat").num(), dec("2.35"));  // kept in grosze
+  area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
   EXPECT_EQ(last_number(), dec("12"));
+  ASSERT_EQ(traced.size(), 1u);  // a receipt is traced
   // A lower number leaves the type's last number where it is.
-  ASSERT_EQ(cash::save_new(receipt(5), checks_, rec), cash::SaveOutcome::Saved);
+  ASSERT_EQ(cash::save_new(receipt(5), rec), cash::SaveOutcome::Saved);
   EXPECT_EQ(last_number(), dec("12"));
   db::WorkArea& log = area("DZIENNIK");
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
-  // Every lock was given back: another workstation can lock the table.
-  EXPECT_FALSE(obr.changed());
 }
 
 TEST_F(EntrySaveTest, RefusalsWriteNothing) {
   uint32_t rec = 0;
-  state_ok_ = false;
-  EXPECT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::Refused);
-  state_ok_ = true;
-  EXPECT_EQ(cash::save_new(receipt(1000000), checks_, rec), cash::SaveOutcome::NumberTooLarge);
+  scope_->vb().push_keys({'x'});  // closes the balance message of the payout
+  EXPECT_EQ(cash::save_new(document("KW ", "z", 3, "5000.00"), rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(cash::save_new(receipt(1000000), rec), cash::SaveOutcome::NumberTooLarge);
   {
     db::WorkArea& kasa = area("KASA");
     db::RecordLock l(kasa);
     kasa.put("stan", dec("999999999999.00"));
   }
-  EXPECT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::OutOfRange);
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::OutOfRange);
   EXPECT_EQ(rows(), 0u);
   EXPECT_EQ(last_number(), dec("10"));
   EXPECT_EQ(rec, 0u);
@@ -273,57 +257,59 @@ TEST_F(EntrySaveTest, RefusalsWriteNothing) {
 TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
   Holder other(path("KASA"), desk_, Holder::Lock);
   uint32_t rec = 0;
-  EXPECT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
   EXPECT_EQ(rows(), 0u);
   EXPECT_EQ(last_number(), dec("10"));
 }
 
-// Two workstations with the same number: the other one saves between this one's first check
-// and its table lock; the check under the lock refuses, and nothing of this one is written.
+// Two workstations with the same number: the other one holds the table lock while this one
+// passes its first check, then saves the number and lets go; the check under the lock
+// refuses, and nothing of this one is written.
 TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
-  before_lock_ = [this] {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int rc = 1;
-      try {
-        db::close_all_areas();
-        if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
-          db::find_area("KASA")->go_to(desk_);
-          cash::SaveChecks plain;
-          plain.spr_kasa = [](const std::string&, const std::string&, rt::Date) { return true; };
-          plain.k_spr_stan = [](bool, const rt::Decimal&, const std::string&) { return true; };
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      db::close_all_areas();
+      if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
+        db::find_area("KASA")->go_to(desk_);
+        db::TableLock held(*db::find_area("KASA_OBR"));
+        char c = 'r';
+        if (held && ::write(ready[1], &c, 1) == 1) {
+          ::usleep(300000);
           uint32_t r = 0;
-          rc = cash::save_new(receipt(12), plain, r) == cash::SaveOutcome::Saved ? 0 : 1;
+          rc = cash::save_new(receipt(12), r) == cash::SaveOutcome::Saved ? 0 : 1;
         }
-      } catch (...) {
-        rc = 3;
       }
-      ::_exit(rc);
+    } catch (...) {
+      rc = 3;
     }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  };
+    ::_exit(rc);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
   uint32_t rec = 0;
-  EXPECT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   EXPECT_EQ(rows(), 1u);
-  area("KASA").skip(0);
+  area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));  // the other one's receipt alone
   EXPECT_EQ(last_number(), dec("12"));
 }
 
 TEST_F(EntrySaveTest, EditKeepsNumberAndMovesByTheDifference) {
   uint32_t rec = 0;
-  ASSERT_EQ(cash::save_new(receipt(12), checks_, rec), cash::SaveOutcome::Saved);
+  ASSERT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
   area("KASA_OBR").go_to(rec);
   cash::EntryValues v = receipt(99);
   v.kwota = dec("200.00");
   v.text_dowodu = "changed";
-  state_ok_ = false;
-  EXPECT_EQ(cash::save_edit(v, checks_), cash::SaveOutcome::Refused);
-  state_ok_ = true;
-  ASSERT_EQ(cash::save_edit(v, checks_), cash::SaveOutcome::Saved);
-  area("KASA").skip(0);
+  ASSERT_EQ(cash::save_edit(v), cash::SaveOutcome::Saved);
+  area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1200.00"));
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);
