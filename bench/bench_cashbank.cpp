@@ -115,7 +115,7 @@ Fixture& fixture() {
 // desk's and the type's locks, the append with every order, the balance move, the log entry.
 void BM_SaveNewDocument(benchmark::State& state) {
   fixture();
-  int64_t n = 1;
+  static int64_t n = 1;  // the benchmark runs more than once: numbers stay unique
   for (auto _ : state) {
     cash::EntryValues v;
     v.dokument = "KP ";
