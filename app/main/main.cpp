@@ -10,6 +10,7 @@
 #include "app/mainmenu.h"
 #include "demands/demands.h"
 #include "offsets/offsets.h"
+#include "cashbank/cashbank.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   app::register_procedures();
   reg::register_procedures();
   demands::register_procedures();
+  cash::register_procedures();
   reports::register_procedures();
   settlement::register_procedures();
   statements::register_procedures();
