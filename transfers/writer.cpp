@@ -124,7 +124,7 @@ Rendered render_transfer(const TransferData& dane, int format, bool split_pay, b
       return refused("Format pliku przyjmuje tylko przelewy w PLN, a przelew jest w " + cur + ".");
   }
   if (f.family == data::TransferFamily::Elixir && !eight_digits(d[8]))
-    return refused("Numer centrali (multicache) musi miec` osiem cyfr.");
+    return refused("Numer centrali banku musi miec` osiem cyfr.");
 
   d.for_each_text([](std::string& t) {
     for (char& c : t)
@@ -268,7 +268,7 @@ WriteOutcome write_transfer(const TransferData& dane, std::string_view dir, std:
     uchwyt = -1;
     if (!ops.close(handle)) {
       out.message1 = "Wysta`pil`y problemy podczas zapisu pliku na dysk.";
-      out.message2 = "Plik przelewu moz`e byc` niekompletny.";
+      out.message2 = "Plik przelewu mox`e byc` niekompletny.";
       return out;
     }
   }
