@@ -66,7 +66,7 @@ void check(std::string_view bytes, int format, bool split, bool header) {
     require(count_of(rec, "???") == (format == 4 ? 7u : 9u));
   } else {
     const auto f = fields(rec, ',');
-    require(f.size() == ((split || format != 1) ? 16u : 15u));
+    require(f.size() == (format != 1 ? 16u : 15u));  // format 1 and its split variant end at 15
     require(fields(f[7], '|').size() == 4 && fields(f[8], '|').size() == 4);
     require(fields(f[11], '|').size() == (split ? 1u : 4u));
   }

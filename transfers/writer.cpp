@@ -123,6 +123,14 @@ Rendered render_transfer(const TransferData& dane, int format, bool split_pay, b
     if (!cur.empty() && cur != "PLN" && cur != "PLZ")
       return refused("Format pliku przyjmuje tylko przelewy w PLN, a przelew jest w " + cur + ".");
   }
+  // Elixir carries the amount in grosze (element 2), the others as an amount (element 3).
+  const rt::Value& amount = d[f.family == data::TransferFamily::Elixir ? 2 : 3];
+  if (!amount.is_number() || amount.num().sign() <= 0)
+    return refused("Kwota na przelewie musi byc` wie`ksza od zera.");
+  const bool dated =
+      f.family == data::TransferFamily::Elixir || f.family == data::TransferFamily::Bph;
+  if (dated && (!d[1].is_date() || d[1].date().empty()))
+    return refused("Data przelewu nie mox`e byc` pusta.");
   if (f.family == data::TransferFamily::Elixir && !eight_digits(d[8]))
     return refused("Numer centrali banku musi miec` osiem cyfr.");
 

@@ -275,7 +275,7 @@ TEST(Safety, HostileValuesKeepEveryRecordWhole) {
         EXPECT_EQ(count_of(rec, "???"), c.format == 4 ? 7 : 9) << tag;
       } else {
         const auto f = fields(rec, ',');
-        const bool sixteen = c.split ? c.format != 1 : c.format != 1;
+        const bool sixteen = c.format != 1;  // format 1 and its split variant end at 15
         ASSERT_EQ(f.size(), sixteen ? 16u : 15u) << tag << ": " << rec;
         EXPECT_EQ(fields(f[7], '|').size(), 4u) << tag;
         EXPECT_EQ(fields(f[8], '|').size(), 4u) << tag;
@@ -313,6 +313,11 @@ TEST(Safety, RefusedTransfers) {
        [](TransferData& d) { d[50] = rt::Value(rt::Decimal(100000000000LL)); }},
       {"head office of 7 digits", 1, false, [](TransferData& d) { d[8] = "1050002"; }},
       {"head office with a comma", 7, false, [](TransferData& d) { d[8] = "1050,028"; }},
+      {"amount 0", 1, false, [](TransferData& d) { d[2] = 0; }},
+      {"amount below 0", 2, false, [](TransferData& d) { d[3] = -1; }},
+      {"no amount", 4, false, [](TransferData& d) { d[3] = rt::Value(); }},
+      {"amount as text", 3, false, [](TransferData& d) { d[3] = "100"; }},
+      {"empty date", 1, true, [](TransferData& d) { d[1] = rt::Date(); }},
       {"EUR in Elixir", 1, false, [](TransferData& d) { d[5] = "EUR"; }},
       {"EUR in VideoTEL", 4, false, [](TransferData& d) { d[5] = "EUR"; }},
       {"EUR in split payment", 2, true, [](TransferData& d) { d[5] = "EUR"; }},
