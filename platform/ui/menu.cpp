@@ -301,13 +301,15 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
   return WYBOR_OP(row, col, *v, options);
 }
 
-bool INC_OPCJE(int& row, int count, int /*mode*/, int* next) {
+bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, PastLast past_last) {
   int k = term::LASTKEY();
   if (count < 1) count = 1;
   int to = std::clamp(row, 1, count);
   // Every leaving key ends the form: Esc, Ctrl+W and Ctrl+Enter (help lines offer
   // "Ctrl_W/Ctrl+Enter" to leave with saving).
   bool ends = K_CLOSE(k);
+  const bool onward = k == term::K_ENTER || (k >= 32 && k <= 255);
+  if (past_last == PastLast::Ends && onward && to == count) ends = true;
   switch (k) {
     case term::K_UP: to = to > 1 ? to - 1 : count; break;
     case term::K_DOWN:

@@ -151,6 +151,24 @@ TEST(IncOpcje, NextRowFromTheLastKey) {
   }
 }
 
+TEST(IncOpcje, EnterPastTheLastRowEndsWhenAsked) {
+  term::VirtualScreenScope scope;
+  struct Case {
+    int key, row, next;
+    bool ends;
+  } cases[] = {
+      {K_ENTER, 3, 1, true}, {'x', 3, 1, true},   {K_ENTER, 2, 3, false},
+      {K_DOWN, 3, 1, false}, {K_UP, 1, 3, false}, {K_ESC, 2, 2, true},
+  };
+  for (const auto& c : cases) {
+    SET_LASTKEY(c.key);
+    int row = c.row, next = -1;
+    EXPECT_EQ(ui::INC_OPCJE(row, 3, 3, &next, ui::PastLast::Ends), c.ends)
+        << c.key << " from " << c.row;
+    EXPECT_EQ(row, c.ends ? c.row : c.next) << c.key << " from " << c.row;
+  }
+}
+
 TEST_F(OptionRowTest, CtrlEnterEndsARowLoopOfTypedFieldsLikeCtrlW) {
   rt::Value name("ALFA      "), number("          ");
   keys({K_DOWN});
