@@ -13,6 +13,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/oslock.h"
 #include "platform/db/workarea.h"
+#include "platform/print/templates.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
@@ -131,6 +132,10 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
     throw StartError("Nie mox`na utworzyc` tabel danych. " + ui::failure_text(e));
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
+  std::vector<std::string> missing = print::write_default_templates(dir);
+  if (!missing.empty())
+    throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
+                     dir);
   suite::make_mem_dir(kDemoPrzeds);
   rt::FERASE(mark);
 }

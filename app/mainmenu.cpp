@@ -9,6 +9,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dajkontr.h"
 #include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
 #include "platform/term/terminal.h"
@@ -166,6 +167,7 @@ void run_entry(const MenuEntry& e) {
 void register_procedures() {
   register_frame_procedures();
   register_settings_screens();
+  suite::register_dajkontr();
   rt::register_procedure("KEY_HELP", [](std::span<rt::Value>) {
     ui::KEY_HELP();
     return rt::Value();

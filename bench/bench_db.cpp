@@ -120,6 +120,7 @@ struct Fixture {
   sqlite3* sql = nullptr;
   db::WorkArea* area = nullptr;
   double sqlite_ns = 0;     // the last SQLite time per iteration, for the ratio
+  double sqlite_autocommit_ns = 1;  // appends one transaction per row
   double predicate_ns = 0;  // the C++ predicate scan, for the filter ratio
 
   Fixture() {
@@ -305,6 +306,26 @@ void BM_Append100k_Sqlite(benchmark::State& s) {
   sqlite3_finalize(ins);
 }
 
+// Each row its own transaction: what another workstation sees as soon as the row is in,
+// as an append of ours is once it is unlocked.
+void BM_Append100k_SqliteAutocommit(benchmark::State& s) {
+  Fixture& f = fx();
+  sqlite3_stmt* ins = nullptr;
+  check(sqlite3_prepare_v2(f.sql,
+                           "INSERT INTO delmota VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1,
+                           &ins, nullptr),
+        f.sql, "prepare insert");
+  std::mt19937 rng(13);
+  auto t0 = Clock::now();
+  for (auto _ : s) {
+    for (int i = 0; i < kAppends; ++i)
+      f.bind_row(ins, make_row(f.rows + 1 + static_cast<uint32_t>(i), rng));
+  }
+  f.sqlite_autocommit_ns = per_iteration_ns(t0, s);
+  s.counters["rows_per_s"] = kAppends * 1e9 / f.sqlite_autocommit_ns;
+  sqlite3_finalize(ins);
+}
+
 void BM_Append100k_Ours(benchmark::State& s) {
   Fixture& f = fx();
   std::mt19937 rng(11);
@@ -319,6 +340,7 @@ void BM_Append100k_Ours(benchmark::State& s) {
   double ns = per_iteration_ns(t0, s);
   s.counters["rows_per_s"] = kAppends * 1e9 / ns;
   s.counters["x_sqlite"] = ns / f.sqlite_ns;
+  s.counters["x_sqlite_autocommit"] = ns / f.sqlite_autocommit_ns;
 }
 
 // ---- open the table and seek the first key of a prefix ----
@@ -397,6 +419,7 @@ BENCHMARK(BM_OpenSeek_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Predicate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Filter_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append100k_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Append100k_SqliteAutocommit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append100k_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/delmota.h"
 #include "platform/ui/memoedit.h"
@@ -61,7 +62,7 @@ void RegisterScreen::restore_relation(bool documents_layout) {
 
 void RegisterScreen::edit_entry() {
   if (!note_check()) return;
-  RowSemaphore semaphore(*delm_);
+  db::SemaphoreGuard semaphore(*delm_, 0, true);
   if (!semaphore.held()) return;
   if (p_query_ > 1 && !ui::DECYZJA(true, "Czy zmienic` dane w delmotaunkach ?")) return;
   {
@@ -124,7 +125,7 @@ void RegisterScreen::back_to_counterparties() {
 void RegisterScreen::delete_entry() {
   if (delm_->eof() || !note_check()) return;
   const uint32_t rec = delm_->recno();
-  RowSemaphore semaphore(*delm_);
+  db::SemaphoreGuard semaphore(*delm_, 0, true);
   if (!semaphore.held()) return;
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?")) return;
   // The entry's own direction: in a register of both directions the search direction may
@@ -142,7 +143,7 @@ void RegisterScreen::delete_entry() {
 void RegisterScreen::memo_counterparty() {
   if (kontr_->eof()) return;
   const std::string caption = "Skro`t kontrahenta: " + rt::ALLTRIM(kontr_->get("skrot").text());
-  RowSemaphore semaphore(*kontr_);
+  db::SemaphoreGuard semaphore(*kontr_, 0, true);
   ui::EDYT_OPIS_FIELD("kontrahe->opis", caption, !semaphore.held());
 }
 
@@ -157,7 +158,7 @@ void RegisterScreen::memo_entry() {
   const std::string caption = "Kontrahent: " + rt::ALLTRIM(skrot) + " Dok.: " +
                               delm_->get("dokument").text() + "-" +
                               rt::ALLTRIM(delm_->get("nr_dowodu").text());
-  RowSemaphore semaphore(*delm_);
+  db::SemaphoreGuard semaphore(*delm_, 0, true);
   ui::EDYT_OPIS_FIELD("delmota->opis", caption, !semaphore.held());
 }
 

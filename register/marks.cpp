@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/menu.h"
@@ -211,7 +212,7 @@ void RegisterScreen::interest_menu() {
     rt::Value numer, szablon;
     if (r == 1 && proc::SA_ODSETKI() &&
         proc::Ost_dok_noty(false, oper_kier(), delm_->get("waluta").text(), numer, szablon)) {
-      RowSemaphore semaphore(*delm_);
+      db::SemaphoreGuard semaphore(*delm_, 0, true);
       if (semaphore.held() && proc::tworz_odsetki()) active_->refreshAll();
     } else if (r == 2) {
       note_window();

@@ -43,37 +43,6 @@ using proc::call;
 inline constexpr size_t kMaxNotes = 100;
 inline constexpr size_t kMaxDemandMarks = 250;
 
-// The semaphore of the current row, given back on that same row when released or dropped,
-// whatever row the dialog in between left the table on, and also when the dialog throws.
-class RowSemaphore {
- public:
-  explicit RowSemaphore(db::WorkArea& a) : area_(a), rec_(a.recno()), held_(a.take_semaphore()) {}
-  // Never throws: a release that fails while a dialog's failure unwinds is left to the
-  // semaphore's end with the process, and the dialog's failure is the one reported.
-  ~RowSemaphore() {
-    try {
-      release();
-    } catch (...) {
-    }
-  }
-  RowSemaphore(const RowSemaphore&) = delete;
-  RowSemaphore& operator=(const RowSemaphore&) = delete;
-  bool held() const { return held_; }
-  void release() {
-    if (!held_) return;
-    held_ = false;
-    const uint32_t now = area_.recno();
-    area_.go_to(rec_);
-    area_.release_semaphore();
-    if (now != rec_) area_.go_to(now);
-  }
-
- private:
-  db::WorkArea& area_;
-  uint32_t rec_;
-  bool held_;
-};
-
 using ui::WaitBox;
 
 class RegisterScreen {

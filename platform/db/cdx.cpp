@@ -4,16 +4,13 @@
 // waits for ever (lock timeout, then IndexBusy).
 #include "platform/db/cdx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/db/cdx_impl.h"
+#include "platform/db/fileio.h"
 #include "platform/db/oslock.h"
 #include "platform/rt/text.h"
 
@@ -28,7 +25,7 @@ constexpr int kMaxDepth = 64;
 }  // namespace
 
 CdxFile::Impl::~Impl() {
-  if (fd >= 0) ::close(fd);
+  io::close_file(fd);
 }
 
 void CdxFile::Impl::damaged(const std::string& what) const {
@@ -36,24 +33,12 @@ void CdxFile::Impl::damaged(const std::string& what) const {
 }
 
 void CdxFile::Impl::pread_exact(void* buf, size_t len, uint64_t off) const {
-  size_t done = 0;
-  while (done < len) {
-    ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, len - done, off + done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throw std::system_error(errno, std::generic_category(), path);
-    if (r == 0) damaged("file ends inside a page at " + std::to_string(off));
-    done += static_cast<size_t>(r);
-  }
+  if (io::pread_full(fd, buf, len, off, path) != len)
+    damaged("file ends inside a page at " + std::to_string(off));
 }
 
 void CdxFile::Impl::pwrite_exact(const void* buf, size_t len, uint64_t off) const {
-  size_t done = 0;
-  while (done < len) {
-    ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, len - done, off + done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throw std::system_error(errno, std::generic_category(), path);
-    done += static_cast<size_t>(r);
-  }
+  io::pwrite_full(fd, buf, len, off, path);
 }
 
 // ---- locks and validity -------------------------------------------------------------
@@ -164,10 +149,18 @@ void CdxFile::Impl::validate() {
   loaded = true;
 }
 
+bool CdxFile::Impl::unchanged_since_loaded() const {
+  // A writer raises the counter in the header's last write, after its pages: while it writes,
+  // the counter still names the state the cache holds, which stays whole in memory.
+  uint8_t h[16];
+  if (io::pread_full(fd, h, sizeof h, kHdrFreeList, path) != sizeof h) return false;
+  return get_le(h + (kHdrChanging - kHdrFreeList), 4) == 0 &&
+         get_le(h + (kHdrCounter - kHdrFreeList), 4) == counter;
+}
+
 void CdxFile::Impl::load_directory() {
-  struct stat st;
-  if (fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), path);
-  file_end = static_cast<uint64_t>(st.st_size) / kPageSize * kPageSize;
+  const uint64_t size = io::file_size(fd, path);
+  file_end = size / kPageSize * kPageSize;
   uint8_t h[kHeaderSize];
   pread_exact(h, sizeof h, 0);
   if (get_le(h + kHdrKeyLength, 2) != kTagNameLength || !(h[kHdrOptions] & kOptCompact))
@@ -332,11 +325,10 @@ CdxFile::CdxFile(std::string path, int fd, bool read_only)
 CdxFile::~CdxFile() = default;
 
 std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) {
-  int fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path);
+  int fd = io::open_file(path, read_only);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, read_only));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderSize))
+  if (io::file_size(fd, path) < kHeaderSize)
     throw IndexDamaged(path + ": too short for an index file");
   // A file whose writer died is still opened: the caller asks needs_rebuild().
   if (!f->needs_rebuild()) {
@@ -348,8 +340,8 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) 
 std::unique_ptr<CdxFile> CdxFile::create(const std::string& path,
                                          const std::vector<TagDef>& tags) {
   cdx_check_defs(tags);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path);
+  int fd = io::open_or_create(path);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, false));
   f->rebuild(tags, [](RecordKeys&) { return false; });
   return f;

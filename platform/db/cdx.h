@@ -164,6 +164,10 @@ class CdxFile {
   Cursor find(int tag, std::string_view key, uint32_t recno);
   void next(Cursor& c);
   void prev(Cursor& c);
+  // A step of a browse made without the file's lock: done only when the file is unchanged
+  // since its pages were read (one read of its header) and the entry stepped to is in a page
+  // already read. False: nothing done, the caller steps under a ReadScope.
+  bool step_cached(Cursor& c, bool forward);
   // Entries whose key is within [lo, hi], each bound compared as a prefix of the key;
   // a missing bound is open.
   uint64_t count(int tag, std::optional<std::string_view> lo,

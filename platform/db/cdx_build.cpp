@@ -2,9 +2,6 @@
 // file, and the bulk build of one tag.
 // Locks: the exclusive index lock for the whole rewrite; the "being changed" mark is set
 // before the first byte changes and cleared by the last write (the file header).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +10,7 @@
 #include <system_error>
 
 #include "platform/db/cdx_impl.h"
+#include "platform/db/fileio.h"
 #include "platform/db/oslock.h"
 
 namespace db {
@@ -151,10 +149,9 @@ uint32_t CdxFile::Impl::build_tree(int key_len, char pad, const CdxEntries& e,
 
 void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
                               const std::vector<CdxEntries>& entries) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), path);
+  const uint64_t size = io::file_size(fd, path);
   uint32_t old_counter = 0;
-  if (st.st_size >= kHdrCounter + 4) {
+  if (size >= kHdrCounter + 4) {
     uint8_t c[4];
     pread_exact(c, 4, kHdrCounter);
     old_counter = get_le(c, 4);
@@ -254,9 +251,8 @@ void CdxFile::rebuild(const std::vector<TagDef>& defs, const RecordReader& next)
 // Under the exclusive lock: whether the file is a whole index (not empty, not cut off in a
 // change, its directory readable); `own` gets its tags whenever the directory can be read.
 bool CdxFile::Impl::whole_under_lock(std::vector<TagDef>& own) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), path);
-  if (st.st_size < static_cast<off_t>(kHeaderSize)) return false;
+  const uint64_t size = io::file_size(fd, path);
+  if (size < kHeaderSize) return false;
   uint8_t m[4];
   pread_exact(m, 4, kHdrChanging);
   drop_cache();
@@ -275,8 +271,8 @@ std::unique_ptr<CdxFile> CdxFile::open_or_build(const std::string& path,
                                                 const std::vector<TagDef>& fallback,
                                                 const ReaderFor& reader, int lock_timeout_ms) {
   // Never O_TRUNC: another process may be filling the file right now.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path);
+  int fd = io::open_or_create(path);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, false));
   f->set_lock_timeout_ms(lock_timeout_ms);
   Impl& i = *f->impl_;

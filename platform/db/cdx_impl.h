@@ -119,6 +119,8 @@ struct CdxFile::Impl {
   void enter_write();
   void exit_write(bool ok);
   void validate();  // under a lock: drop the cache when the counter moved
+  // Without the lock: true when the header shows no change since the cache was read.
+  bool unchanged_since_loaded() const;
   void drop_cache();
   void load_directory();
   bool whole_under_lock(std::vector<TagDef>& own);

@@ -131,6 +131,36 @@ void CdxFile::step(Cursor& c, bool forward) {
   CDX_FILL(c, c.tag_, p);
 }
 
+bool CdxFile::step_cached(Cursor& c, bool forward) {
+  Impl& i = *impl_;
+  if (!c.valid_ || i.read_depth > 0 || i.write_depth > 0 || !i.loaded || c.counter_ != i.epoch)
+    return false;
+  const Node* n = i.cache_find(c.page_);
+  if (n == nullptr || c.slot_ >= n->size() || n->recnos[c.slot_] != c.recno_ ||
+      static_cast<size_t>(n->key_len) != c.key_.size() ||
+      std::memcmp(n->key_ptr(c.slot_), c.key_.data(), c.key_.size()) != 0)
+    return false;
+  int slot = c.slot_ + (forward ? 1 : -1);
+  if (slot < 0 || slot >= n->size()) {
+    uint32_t next = forward ? n->right : n->left;
+    const Node* sib = next == kNone ? nullptr : i.cache_find(next);
+    if (sib == nullptr || !sib->leaf || sib->key_len != n->key_len || sib->size() == 0)
+      return false;
+    slot = forward ? 0 : sib->size() - 1;
+    // Entries must keep moving in the step's direction, or the locked step reports damage.
+    int order = std::memcmp(sib->key_ptr(slot), c.key_.data(), c.key_.size());
+    if (order == 0) order = sib->recnos[slot] < c.recno_ ? -1 : (sib->recnos[slot] > c.recno_);
+    if (forward ? order <= 0 : order >= 0) return false;
+    n = sib;
+  }
+  if (!i.unchanged_since_loaded()) return false;
+  c.key_.assign(n->key_ptr(slot), c.key_.size());
+  c.recno_ = n->recnos[slot];
+  c.page_ = n->offset;
+  c.slot_ = slot;
+  return true;
+}
+
 uint64_t CdxFile::count(int tag, std::optional<std::string_view> lo,
                         std::optional<std::string_view> hi) {
   ReadGuard g(*impl_, lock_timeout_ms_);

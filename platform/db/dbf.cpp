@@ -2,16 +2,16 @@
 // records, locked appends, zap and pack. Field values are in dbf_fields.cpp.
 #include "platform/db/dbf.h"
 
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
@@ -21,6 +21,11 @@
 namespace db {
 
 namespace {
+
+// How often a reader tries without a lock while writes are under way, and how long a row's
+// bytes are waited for (a write holds them for the length of one write).
+constexpr int kOptimisticReads = 8;
+constexpr int kRowBytesTimeoutMs = 200;
 
 // The memo file beside a table: the table's name with its extension replaced by .dbt, in
 // the case of the table's own extension.
@@ -181,9 +186,9 @@ void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fiel
   }
   try {
     if (memo && fresh) Dbt::create(memo_path_for(path), true);
-    io::pwrite_full(fd.get(), file.data(), file.size(), 0);
+    io::pwrite_full(fd.get(), file.data(), file.size(), 0, path);
   } catch (const std::exception& e) {
-    if (fresh) ::unlink(path.c_str());
+    if (fresh) io::remove_file(path);
     const auto* sys = dynamic_cast<const std::system_error*>(&e);
     throw DbfError(sys ? rt::fault_of_errno(sys->code().value()) : rt::Fault::Other, path,
                    path + ": cannot write the table: " + e.what());
@@ -194,8 +199,7 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   Dbf t;
   t.path_ = find_file_nocase(normalise(raw_path));
   t.mode_ = mode;
-  int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  io::Fd fd(::open(t.path_.c_str(), flags));
+  io::Fd fd(io::open_file(t.path_, mode == OpenMode::ReadOnly));
   if (fd.get() < 0) {
     const int err = errno;
     throw DbfError(rt::fault_of_errno(err), t.path_,
@@ -209,7 +213,9 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   }
   t.fd_ = fd.release();
   t.locks_ = TableLocks(t.fd_);
+  t.writes_ = shared_write_count(t.fd_);
   t.load_header();
+  if (mode != OpenMode::ReadOnly) t.mend_end_mark();
   bool has_memo_field = std::any_of(t.fields_.begin(), t.fields_.end(),
                                     [](const Field& f) { return f.type == 'M'; });
   if (has_memo_field) {
@@ -221,12 +227,12 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
 
 void Dbf::load_header() {
   unsigned char h[fmt::kHeaderSize];
-  if (io::pread_full(fd_, h, sizeof h, 0) != sizeof h) {
+  if (io::pread_full(fd_, h, sizeof h, 0, path_) != sizeof h) {
     fail("the header is truncated: this is no table");
   }
   // The size is taken after the count: an appender writes its row before raising the
   // count, so a count read earlier never exceeds the rows of a size read later.
-  const uint64_t size = io::file_size(fd_);
+  const uint64_t size = io::file_size(fd_, path_);
   version_ = h[0];
   if (version_ != fmt::kVersionPlain && version_ != fmt::kVersionMemo) {
     char hex[8];
@@ -240,7 +246,7 @@ void Dbf::load_header() {
     fail("the header length " + std::to_string(header_length_) + " is wrong");
   }
   std::string desc(header_length_ - fmt::kHeaderSize, '\0');
-  if (io::pread_full(fd_, desc.data(), desc.size(), fmt::kHeaderSize) != desc.size()) {
+  if (io::pread_full(fd_, desc.data(), desc.size(), fmt::kHeaderSize, path_) != desc.size()) {
     fail("the field descriptors are truncated");
   }
   size_t pos = 0;
@@ -276,6 +282,29 @@ void Dbf::load_header() {
   cached_count_ = count;
 }
 
+void Dbf::mend_end_mark() {
+  auto mark_missing = [&] {
+    const uint64_t end = header_length_ + uint64_t{cached_count_} * record_length_;
+    unsigned char b = 0;
+    return io::pread_full(fd_, &b, 1, end, path_) == 1 && b != fmt::kEofMark;
+  };
+  if (!mark_missing()) return;
+  // The tail is the appenders': look again under their lock (one may have just finished), and
+  // leave it when one is at work, since its append writes the mark itself.
+  RangeLock guard(fd_, kAppendLockOffset, 1, LockMode::Exclusive, kRowBytesTimeoutMs);
+  if (!guard.held()) return;
+  record_count();
+  if (!mark_missing()) return;
+  const uint64_t end = header_length_ + uint64_t{cached_count_} * record_length_;
+  const char eof = static_cast<char>(fmt::kEofMark);
+  try {
+    io::pwrite_full(fd_, &eof, 1, end, path_);
+    io::truncate_file(fd_, end + 1, path_);
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot cut off a row left by an interrupted append: ") + e.code().message());
+  }
+}
+
 Dbf::~Dbf() { close(); }
 
 Dbf::Dbf(Dbf&& o) noexcept { *this = static_cast<Dbf&&>(o); }
@@ -294,6 +323,7 @@ Dbf& Dbf::operator=(Dbf&& o) noexcept {
     std::memcpy(stamped_, o.stamped_, sizeof stamped_);
     memo_ = std::move(o.memo_);
     locks_ = std::move(o.locks_);
+    writes_ = o.writes_;
     o.fd_ = -1;
   }
   return *this;
@@ -304,7 +334,7 @@ void Dbf::close() {
   locks_.release_everything();
   locks_ = TableLocks();
   memo_.reset();
-  ::close(fd_);  // drops the open lock with the descriptor
+  io::close_file(fd_);  // drops the open lock with the descriptor
   fd_ = -1;
 }
 
@@ -336,14 +366,14 @@ std::vector<FieldSpec> Dbf::structure() const {
 
 uint32_t Dbf::record_count() const {
   unsigned char b[4];
-  if (io::pread_full(fd_, b, 4, fmt::kOffCount) != 4) fail("the header is truncated");
+  if (io::pread_full(fd_, b, 4, fmt::kOffCount, path_) != 4) fail("the header is truncated");
   cached_count_ = fmt::get_u32(b);
   return cached_count_;
 }
 
 rt::Date Dbf::last_update() const {
   unsigned char b[3];
-  if (io::pread_full(fd_, b, 3, fmt::kOffDate) != 3) return {};
+  if (io::pread_full(fd_, b, 3, fmt::kOffDate, path_) != 3) return {};
   return rt::Date::from_ymd(1900 + b[0], b[1], b[2]);
 }
 
@@ -357,7 +387,7 @@ void Dbf::read_record(uint32_t recno, std::string& buf) const {
   }
   buf.resize(record_length_);
   uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), record_length_, at) != record_length_) {
+  if (read_rows(buf.data(), record_length_, at) != record_length_) {
     fail("the file ends inside the record", recno);
   }
 }
@@ -372,10 +402,41 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
   uint32_t rows = std::min(n, count - first + 1);
   buf.resize(uint64_t{rows} * record_length_);
   uint64_t at = header_length_ + uint64_t{first - 1} * record_length_;
-  if (io::pread_full(fd_, buf.data(), buf.size(), at) != buf.size()) {
+  if (read_rows(buf.data(), buf.size(), at) != buf.size()) {
     fail("the file ends inside a record", first);
   }
   return rows;
+}
+
+size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
+  if (writes_ != nullptr) {
+    for (int i = 0; i < kOptimisticReads; ++i) {
+      // All writes begun by the second look had ended by the first: none is under way.
+      const uint64_t ended = writes_->ended.load(std::memory_order_seq_cst);
+      const uint64_t begun = writes_->begun.load(std::memory_order_seq_cst);
+      if (begun == ended) {
+        size_t got = io::pread_full(fd_, buf, n, at, path_);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (writes_->begun.load(std::memory_order_relaxed) == begun) return got;
+      }
+      std::this_thread::yield();
+    }
+    // Writes kept coming, or writers died between their marks and left the count uneven.
+    mend_write_count(writes_);
+  }
+  RangeLock bytes(fd_, at, n, LockMode::Shared, kRowBytesTimeoutMs);
+  if (bytes.held()) return io::pread_full(fd_, buf, n, at, path_);
+  // Another program holds the bytes for longer than a write takes: read until two reads
+  // agree, the best that can be had without it.
+  std::string again(n, '\0');
+  size_t got = 0;
+  for (int i = 0; i < kOptimisticReads; ++i) {
+    got = io::pread_full(fd_, buf, n, at, path_);
+    if (io::pread_full(fd_, again.data(), n, at, path_) == got &&
+        std::memcmp(buf, again.data(), got) == 0)
+      break;
+  }
+  return got;
 }
 
 void Dbf::stamp_header(uint32_t count, bool with_count) {
@@ -383,9 +444,9 @@ void Dbf::stamp_header(uint32_t count, bool with_count) {
   today_bytes(b);
   fmt::put_u32(b + 3, count);
   if (with_count) {
-    io::pwrite_full(fd_, b, 7, fmt::kOffDate);
+    io::pwrite_full(fd_, b, 7, fmt::kOffDate, path_);
   } else if (std::memcmp(b, stamped_, 3) != 0) {
-    io::pwrite_full(fd_, b, 3, fmt::kOffDate);
+    io::pwrite_full(fd_, b, 3, fmt::kOffDate, path_);
   }
   std::memcpy(stamped_, b, 3);
 }
@@ -406,12 +467,18 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   if (mode_ == OpenMode::Shared && !locks_.record_locked(recno)) {
     fail("the record is written without its record lock", recno);
   }
+  const uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
   try {
-    io::pwrite_full(fd_, rec.data(), rec.size(),
-                    header_length_ + uint64_t{recno - 1} * record_length_);
+    {
+      // Readers without a lock (invariant 6); a program that holds the bytes longer than a
+      // write takes does not stop the write, which the record lock already allows.
+      RangeLock bytes(fd_, at, rec.size(), LockMode::Exclusive, kRowBytesTimeoutMs);
+      WriteMark mark(writes_);
+      io::pwrite_full(fd_, rec.data(), rec.size(), at, path_);
+    }
     stamp_header(0, false);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot write: ") + e.what(), recno);
+    fail(std::string("cannot write: ") + e.code().message(), recno);
   }
 }
 
@@ -433,11 +500,11 @@ uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
     // The row and its end mark first, the count after: a crash in between leaves a row
     // that nobody counts, never a counted row that is not whole.
     io::pwrite_full(fd_, append_buf_.data(), append_buf_.size(),
-                    header_length_ + uint64_t{count} * record_length_);
+                    header_length_ + uint64_t{count} * record_length_, path_);
     stamp_header(recno, true);
   } catch (const std::system_error& e) {
     if (!was_locked) locks_.unlock_record(recno);
-    fail(std::string("cannot append: ") + e.what(), recno);
+    fail(std::string("cannot append: ") + e.code().message(), recno);
   }
   cached_count_ = recno;
   if (!keep_locked && !was_locked) locks_.unlock_record(recno);
@@ -450,12 +517,10 @@ void Dbf::zap() {
   try {
     stamp_header(0, true);
     char eof = static_cast<char>(fmt::kEofMark);
-    io::pwrite_full(fd_, &eof, 1, header_length_);
+    io::pwrite_full(fd_, &eof, 1, header_length_, path_);
+    io::truncate_file(fd_, header_length_ + 1, path_);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot empty: ") + e.what());
-  }
-  if (::ftruncate(fd_, header_length_ + 1) != 0) {
-    fail(std::string("cannot empty: ") + std::strerror(errno));
+    fail(std::string("cannot empty: ") + e.code().message());
   }
   cached_count_ = 0;
   if (memo_) memo_->truncate_all();
@@ -474,23 +539,21 @@ void Dbf::pack() {
       ++kept;
       if (kept != r) {
         io::pwrite_full(fd_, rec.data(), rec.size(),
-                        header_length_ + uint64_t{kept - 1} * record_length_);
+                        header_length_ + uint64_t{kept - 1} * record_length_, path_);
       }
     }
     char eof = static_cast<char>(fmt::kEofMark);
-    io::pwrite_full(fd_, &eof, 1, header_length_ + uint64_t{kept} * record_length_);
+    io::pwrite_full(fd_, &eof, 1, header_length_ + uint64_t{kept} * record_length_, path_);
     stamp_header(kept, true);
+    io::truncate_file(fd_, header_length_ + uint64_t{kept} * record_length_ + 1, path_);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot pack: ") + e.what());
-  }
-  if (::ftruncate(fd_, header_length_ + uint64_t{kept} * record_length_ + 1) != 0) {
-    fail(std::string("cannot pack: ") + std::strerror(errno));
+    fail(std::string("cannot pack: ") + e.code().message());
   }
   cached_count_ = kept;
 }
 
 void Dbf::flush() {
-  if (fd_ >= 0) ::fdatasync(fd_);
+  io::sync_file(fd_);
   if (memo_) memo_->flush();
 }
 

@@ -5,9 +5,9 @@
 //
 // Rows are read straight from the file every time (no cache across processes), and the
 // record count is re-read from the header whenever it is asked for, since another
-// workstation may have appended. A row is written with one write, so a reader never sees
-// half of it. A damaged file gives DbfError naming the file (and row and field), never a
-// crash and never a write.
+// workstation may have appended. A reader never sees half of a row that another process of
+// this program is rewriting, even without a lock (how: dbf_format.h, invariant 6). A damaged file
+// gives DbfError naming the file (and row and field), never a crash and never a write.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include "platform/db/dbt.h"
 #include "platform/db/locks.h"
+#include "platform/db/oslock.h"
 #include "platform/rt/date.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/value.h"
@@ -80,10 +81,11 @@ class Dbf {
   // field list or a file that cannot be made.
   static void create(const std::string& path, const std::vector<FieldSpec>& fields,
                      CreateMode mode = CreateMode::Replace);
-  // Opens the table; the path is found case-insensitively. A Shared open fails while another
-  // handle has it Exclusive and vice versa: the open lock is tried for lock_timeout_ms.
-  // Throws DbfBusy when another handle holds it in a conflicting mode, DbfError when the
-  // table is missing or damaged.
+  // Opens the table; the path is found case-insensitively. Opened for writing, a row left
+  // uncounted by a process killed in the middle of an append is cut off at once. A Shared open
+  // fails while another handle has it Exclusive and vice versa: the open lock is tried for
+  // lock_timeout_ms. Throws DbfBusy when another handle holds it in a conflicting mode, DbfError
+  // when the table is missing or damaged.
   static Dbf open(const std::string& path, OpenMode mode = OpenMode::Shared,
                   int lock_timeout_ms = 0);
 
@@ -113,6 +115,8 @@ class Dbf {
 
   // The header's record count, read from the file now.
   uint32_t record_count() const;
+  // The count as last read or written by this handle: no row above it has been looked for.
+  uint32_t known_count() const { return cached_count_; }
   // The header's date of last update (empty when the bytes are no date).
   rt::Date last_update() const;
 
@@ -162,9 +166,12 @@ class Dbf {
 
  private:
   void load_header();
+  void mend_end_mark();
   // Writes today's date into the header, with the record count when with_count.
   void stamp_header(uint32_t count, bool with_count);
   void check_writable(uint32_t recno) const;
+  // Reads n bytes of rows at `at` whole with respect to the writes of other handles.
+  size_t read_rows(char* buf, size_t n, uint64_t at) const;
   [[noreturn]] void fail(const std::string& what, uint32_t recno = 0, int field = -1) const;
 
   int fd_ = -1;
@@ -178,6 +185,7 @@ class Dbf {
   unsigned char stamped_[3] = {};      // the header date this handle last wrote
   std::unique_ptr<Dbt> memo_;
   TableLocks locks_;
+  WriteCount* writes_ = nullptr;  // this file's count of row writes under way
   std::string append_buf_;  // the new row and the end mark; kept so appends allocate nothing
 };
 

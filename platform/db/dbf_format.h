@@ -38,7 +38,9 @@
 // Invariants:
 //   (1) the header's record count never exceeds the records on disk: append writes the
 //       row and the 0x1A mark first, the count after, both under the append lock; a crash
-//       in between leaves the row invisible and the next append writes over it;
+//       in between leaves the row invisible and the next append writes over it. Readers
+//       that read up to the 0x1A mark would still count that row, so the next open for
+//       writing puts the mark right after the counted rows (under the append lock);
 //   (2) a record is written with one positioned write, only under its record lock, the
 //       table lock or an exclusive open; the new row of an append under its record lock;
 //   (3) a memo's blocks are written before the record points at them, and never rewritten:
@@ -46,7 +48,16 @@
 //       text whole;
 //   (4) the next free block in the memo header is raised only after the blocks are
 //       written, under the memo lock;
-//   (5) nothing is written while a file is found damaged.
+//   (5) nothing is written while a file is found damaged;
+//   (6) a reader holding no lock never sees half of a rewritten row: each rewrite is counted
+//       begun and ended in memory shared by the machine's processes (oslock.h) and holds
+//       an exclusive lock on the row's own bytes while it writes. A reader reads when no
+//       write is under way and keeps what it read when none began meanwhile, which costs
+//       no system call more than the read; when writes keep coming (or a writer died
+//       between its two counts) it reads under a shared lock on the bytes instead, and a
+//       count that only dead writers left uneven is put right. Other
+//       dBASE programs' reads are not blocked (the locks are advisory); their writes, made
+//       without either, are outside this promise.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,12 @@
 // platform/db/dblib.cpp: the library-named table functions over the work areas.
 #include "platform/db/dblib.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <exception>
 #include <map>
 #include <stdexcept>
 
+#include "platform/db/fileio.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 
@@ -88,15 +87,13 @@ void set_station(int station) { station_ref() = station; }
 std::string NAZWA_PROCESU() {
   int station = station_ref();
   if (station < 0) {
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
+    std::string host = io::host_name();
     uint64_t h = 1469598103934665603ull;
-    for (const char* p = host; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    for (char c : host) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     station = static_cast<int>(h % (36 * 36 * 36));
   }
   // Read every time: a forked process is another process with another name.
-  return "D" + base36(static_cast<uint64_t>(station), 3) +
-         base36(static_cast<uint64_t>(::getpid()), 5);
+  return "D" + base36(static_cast<uint64_t>(station), 3) + base36(io::process_id(), 5);
 }
 
 // ---- table sets ----

@@ -2,9 +2,6 @@
 // block that holds the next free block.
 #include "platform/db/dbt.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -47,7 +44,7 @@ Dbt& Dbt::operator=(Dbt&& o) noexcept {
 }
 
 void Dbt::close() {
-  if (fd_ >= 0) ::close(fd_);
+  io::close_file(fd_);
   fd_ = -1;
 }
 
@@ -56,26 +53,26 @@ void Dbt::create(const std::string& path, bool exclusive_new) {
   if (fd.get() < 0) fail(path, std::string("cannot create the memo file: ") + std::strerror(errno));
   auto h = header_block(1);
   try {
-    io::pwrite_full(fd.get(), h.data(), h.size(), 0);
+    io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
   } catch (const std::system_error& e) {
-    fail(path, std::string("cannot write the memo file: ") + e.what());
+    fail(path, std::string("cannot write the memo file: ") + e.code().message());
   }
 }
 
 Dbt Dbt::open(const std::string& path, bool read_only) {
   Dbt m;
   m.path_ = path;
-  m.fd_ = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  m.fd_ = io::open_file(path, read_only);
   if (m.fd_ < 0) fail(path, std::string("cannot open the memo file: ") + std::strerror(errno));
   unsigned char next[4];
-  if (io::pread_full(m.fd_, next, 4, 0) != 4) fail(path, "the memo file has no header");
+  if (io::pread_full(m.fd_, next, 4, 0, path) != 4) fail(path, "the memo file has no header");
   if (fmt::get_u32(next) == 0) fail(path, "the memo file's header is damaged (next block 0)");
   return m;
 }
 
 std::string Dbt::read(uint32_t block) const {
   if (block == 0) return {};
-  uint64_t size = io::file_size(fd_);
+  uint64_t size = io::file_size(fd_, path_);
   uint64_t at = uint64_t{block} * fmt::kMemoBlock;
   if (at >= size) {
     fail(path_, "memo block " + std::to_string(block) + " lies beyond the end of the file");
@@ -83,7 +80,7 @@ std::string Dbt::read(uint32_t block) const {
   std::string out;
   char chunk[fmt::kMemoBlock];
   while (at < size) {
-    size_t got = io::pread_full(fd_, chunk, sizeof chunk, at);
+    size_t got = io::pread_full(fd_, chunk, sizeof chunk, at, path_);
     if (got == 0) break;
     const void* end = std::memchr(chunk, fmt::kMemoEnd, got);
     if (end != nullptr) {
@@ -105,12 +102,12 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms) {
   RangeLock lock(fd_, fmt::kMemoLockOffset, 1, LockMode::Exclusive, timeout_ms);
   if (!lock.held()) fail(path_, "the memo file is locked by another workstation");
   unsigned char next_b[4];
-  if (io::pread_full(fd_, next_b, 4, 0) != 4) fail(path_, "the memo file has no header");
+  if (io::pread_full(fd_, next_b, 4, 0, path_) != 4) fail(path_, "the memo file has no header");
   uint32_t next = fmt::get_u32(next_b);
   if (next == 0) fail(path_, "the memo file's header is damaged (next block 0)");
   // A foreign writer may leave its last memo unpadded past the header's next block; start
   // after whatever the file holds so no memo is ever overwritten.
-  uint64_t size = io::file_size(fd_);
+  uint64_t size = io::file_size(fd_, path_);
   uint64_t end_block = (size + fmt::kMemoBlock - 1) / fmt::kMemoBlock;
   // Blocks are written before the header is raised, so a next block past the file's end
   // is damage; writing there would only blow the file up.
@@ -127,11 +124,11 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms) {
   buf[text.size()] = static_cast<char>(fmt::kMemoEnd);
   buf[text.size() + 1] = static_cast<char>(fmt::kMemoEnd);
   try {
-    io::pwrite_full(fd_, buf.data(), buf.size(), uint64_t{next} * fmt::kMemoBlock);
+    io::pwrite_full(fd_, buf.data(), buf.size(), uint64_t{next} * fmt::kMemoBlock, path_);
     fmt::put_u32(next_b, static_cast<uint32_t>(next + blocks));
-    io::pwrite_full(fd_, next_b, 4, 0);
+    io::pwrite_full(fd_, next_b, 4, 0, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot write a memo: ") + e.what());
+    fail(path_, std::string("cannot write a memo: ") + e.code().message());
   }
   return next;
 }
@@ -139,17 +136,19 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms) {
 void Dbt::truncate_all() {
   auto h = header_block(1);
   try {
-    io::pwrite_full(fd_, h.data(), h.size(), 0);
+    io::pwrite_full(fd_, h.data(), h.size(), 0, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot write the memo file: ") + e.what());
+    fail(path_, std::string("cannot write the memo file: ") + e.code().message());
   }
-  if (::ftruncate(fd_, fmt::kMemoBlock) != 0) {
-    fail(path_, std::string("cannot empty the memo file: ") + std::strerror(errno));
+  try {
+    io::truncate_file(fd_, fmt::kMemoBlock, path_);
+  } catch (const std::system_error& e) {
+    fail(path_, std::string("cannot empty the memo file: ") + e.code().message());
   }
 }
 
 void Dbt::flush() {
-  if (fd_ >= 0) ::fdatasync(fd_);
+  io::sync_file(fd_);
 }
 
 }  // namespace db

@@ -1,27 +1,37 @@
-// platform/db/fileio.cpp: positioned I/O that survives signals and short transfers.
+// platform/db/fileio.cpp: the file-system and process calls of the table layer, in one place:
+// positioned I/O that survives signals and short transfers, with the path in every error.
 #include "platform/db/fileio.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <strings.h>
 #include <system_error>
 
 #include "platform/db/dbf.h"
 
 namespace db::io {
 
-size_t pread_full(int fd, void* buf, size_t n, uint64_t offset) {
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const char* what) {
+  throw std::system_error(errno, std::generic_category(), path + ": " + what);
+}
+
+}  // namespace
+
+size_t pread_full(int fd, void* buf, size_t n, uint64_t offset, const std::string& path) {
   size_t done = 0;
   auto* p = static_cast<char*>(buf);
   while (done < n) {
     ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "read");
+      fail(path, "read");
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
@@ -29,23 +39,49 @@ size_t pread_full(int fd, void* buf, size_t n, uint64_t offset) {
   return done;
 }
 
-void pwrite_full(int fd, const void* buf, size_t n, uint64_t offset) {
+void pwrite_full(int fd, const void* buf, size_t n, uint64_t offset, const std::string& path) {
   size_t done = 0;
   const auto* p = static_cast<const char*>(buf);
   while (done < n) {
     ssize_t r = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "write");
+      fail(path, "write");
     }
     done += static_cast<size_t>(r);
   }
 }
 
-uint64_t file_size(int fd) {
+uint64_t file_size(int fd, const std::string& path) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "fstat");
+  if (::fstat(fd, &st) != 0) fail(path, "fstat");
   return static_cast<uint64_t>(st.st_size);
+}
+
+void truncate_file(int fd, uint64_t size, const std::string& path) {
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) fail(path, "truncate");
+  }
+}
+
+void sync_file(int fd) noexcept {
+  if (fd >= 0) ::fdatasync(fd);
+}
+
+int open_file(const std::string& path, bool read_only) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int open_or_create(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 int create_file(const std::string& path, bool exclusive_new) {
@@ -56,6 +92,38 @@ int create_file(const std::string& path, bool exclusive_new) {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+void close_file(int fd) noexcept {
+  if (fd >= 0) ::close(fd);
+}
+
+bool remove_file(const std::string& path) noexcept {
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool file_exists(const std::string& path) noexcept {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+std::string last_error() {
+  return std::generic_category().message(errno);
+}
+
+std::string host_name() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return {};
+  return host;
+}
+
+uint64_t process_id() {
+  return static_cast<uint64_t>(::getpid());
+}
+
+std::string user_name() {
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name)
+    return pw->pw_name;
+  return {};
 }
 
 Fd::~Fd() {

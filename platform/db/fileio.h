@@ -9,17 +9,39 @@
 
 namespace db::io {
 
-// Reads up to n bytes at offset, retrying short reads; answers the bytes read (fewer only
-// at the end of the file). Throws std::system_error on an I/O error.
-size_t pread_full(int fd, void* buf, size_t n, uint64_t offset);
-// Writes all n bytes at offset or throws std::system_error (a full disk, an I/O error).
-void pwrite_full(int fd, const void* buf, size_t n, uint64_t offset);
-uint64_t file_size(int fd);
+// Every failure below is a std::system_error whose text begins with the file's path.
 
+// Reads up to n bytes at offset, retrying short reads; answers the bytes read (fewer only
+// at the end of the file).
+size_t pread_full(int fd, void* buf, size_t n, uint64_t offset, const std::string& path);
+// Writes all n bytes at offset or throws (a full disk, an I/O error).
+void pwrite_full(int fd, const void* buf, size_t n, uint64_t offset, const std::string& path);
+uint64_t file_size(int fd, const std::string& path);
+void truncate_file(int fd, uint64_t size, const std::string& path);
+// Pushes the file's data to the disk; a failure is left to the next write to report.
+void sync_file(int fd) noexcept;
+
+// Opens an existing file for reading (and writing unless read_only). Answers the
+// descriptor or -1 with errno set.
+int open_file(const std::string& path, bool read_only);
+// Opens the file, creating it when missing; never empties it (another process may be
+// filling it) and never follows a link at the last name. -1 with errno set.
+int open_or_create(const std::string& path);
 // Opens for creation: `exclusive_new` refuses an existing file and a link (O_EXCL and
 // O_NOFOLLOW), otherwise an existing file is emptied. Mode 0666 less the umask.
 // Answers the descriptor or -1 with errno set.
 int create_file(const std::string& path, bool exclusive_new);
+void close_file(int fd) noexcept;
+bool remove_file(const std::string& path) noexcept;
+bool file_exists(const std::string& path) noexcept;
+// The system's text for the last failure (errno), for a message that adds the path.
+std::string last_error();
+
+// The machine's name, this process's number and the user's login name (empty when the
+// system does not say).
+std::string host_name();
+uint64_t process_id();
+std::string user_name();
 
 // Closes a descriptor on scope exit.
 class Fd {

@@ -14,8 +14,8 @@
 //     row is dropped, since it is the half-made change of an operation that failed;
 //     otherwise a failed write is logged (set_lock_failure_log) and the lock still goes,
 //     so that other workstations never wait on a row this one has finished with.
-// (3) An object must not outlive its work area; if the area was closed first (which gives
-//     back every lock of the handle) the object does nothing.
+// (3) An object may outlive its work area: closing the area gives back every lock of the
+//     handle, and the object then does nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@
 namespace db {
 
 // Where a failure to write a row while a lock object ended goes (rule 2); by default the
-// standard error stream. The program routes it to its operations log.
+// standard error stream (the program's start may send it to the operations log).
 void set_lock_failure_log(std::function<void(const std::string&)> log);
 
 namespace detail {

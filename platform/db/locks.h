@@ -3,7 +3,9 @@
 // Not here: the byte-range primitive (oslock.h), what a table's rows hold (dbf.h).
 //
 // Every lock lies far beyond any data a table can hold (dBASE tables stop at 4 GiB), so a
-// lock never blocks a reader of the file's bytes. Offsets on the .dbf file:
+// lock never blocks a reader of the file's bytes. (The only locks on the rows' own bytes are
+// the momentary ones of a row's rewrite and of a reader that waits it out: dbf_format.h,
+// invariant 6.) Offsets on the .dbf file:
 //
 //   kLockBase                      1 byte   open mode: shared lock = opened shared,
 //                                           exclusive lock = opened exclusive

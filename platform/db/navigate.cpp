@@ -33,7 +33,8 @@ void WorkArea::set_eof() {
 
 bool WorkArea::row_deleted_on_disk(uint32_t r) const {
   char flag = ' ';
-  io::pread_full(dbf_.fd(), &flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length());
+  io::pread_full(dbf_.fd(), &flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length(),
+                 dbf_.path());
   return flag == '*';
 }
 
@@ -63,25 +64,33 @@ bool WorkArea::key_in_scope(const Order& o, const std::string& key, bool* past_e
 
 // From c (inclusive) to the first visible row in the direction; the row is loaded and the
 // cursor kept. False (nothing loaded that counts) when none is left.
+WorkArea::Met WorkArea::meet(const Order& o, const Cursor& c, bool forward,
+                             const std::string* prefix) {
+  if (prefix && !starts_with(c.key(), *prefix)) return Met::End;
+  bool past = false;
+  if (!key_in_scope(o, c.key(), &past, forward)) return past ? Met::End : Met::Hidden;
+  // Rows never leave a shared table, so the count last read holds for every smaller row;
+  // a key for a row appended elsewhere since makes it read again.
+  uint32_t count = dbf_.known_count();
+  if (c.recno() > count) count = dbf_.record_count();
+  if (c.recno() < 1 || c.recno() > count) return Met::Hidden;
+  load(c.recno());
+  if (!visible()) return Met::Hidden;
+  cursor_ = c;
+  return Met::Visible;
+}
+
 bool WorkArea::walk(Cursor c, bool forward, const std::string* prefix) {
   Order* o = controlling();
   CdxFile::ReadScope rs(*o->file);
-  uint32_t count = dbf_.record_count();
   while (c.valid()) {
-    if (prefix && !starts_with(c.key(), *prefix)) return false;
-    bool past = false;
-    if (key_in_scope(*o, c.key(), &past, forward)) {
-      // A key for a row appended elsewhere after the count was read: read the count again.
-      if (c.recno() > count) count = dbf_.record_count();
-      if (c.recno() >= 1 && c.recno() <= count) {
-        load(c.recno());
-        if (visible()) {
-          cursor_ = c;
-          return true;
-        }
-      }
-    } else if (past) {
-      return false;
+    switch (meet(*o, c, forward, prefix)) {
+      case Met::Visible:
+        return true;
+      case Met::End:
+        return false;
+      case Met::Hidden:
+        break;
     }
     if (forward) o->file->next(c); else o->file->prev(c);
   }
@@ -197,6 +206,11 @@ void WorkArea::skip_now(long n) {
     bool ok;
     if (natural) {
       ok = o ? false : natural_walk(forward ? recno_ + 1 : recno_ - 1, forward);
+    } else if (Cursor next; cursor_ && cursor_->recno() == recno_ &&
+                            (next = *cursor_, o->file->step_cached(next, forward))) {
+      // A browse's step to the neighbouring entry of an unchanged index takes no index lock:
+      // one read of the index header and one of the row.
+      ok = meet(*o, next, forward, nullptr) == Met::Visible || walk(next, forward);
     } else {
       // One shared lock for the step and the walk: a cache check and two lock calls per row
       // instead of two of each.

@@ -4,8 +4,6 @@
 // Locks: a rebuild or a build at open holds the table lock (taken first) and the index
 // file's exclusive lock (inside CdxFile) from the reading of the first row to the writing of
 // the new file; an extra order's file belongs to this process alone.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -299,7 +297,7 @@ void WorkArea::open_own_index() {
   std::string want = stem_of(dbf_.path()) + ".cdx";
   std::string path = find_file_nocase(want);
   const std::vector<TagSpec>* def = index_definition(base_upper(dbf_.path()));
-  bool exists = ::access(path.c_str(), F_OK) == 0;
+  bool exists = io::file_exists(path);
   if (!exists && !def) return;  // a table without orders
 
   if (exists) {
@@ -456,11 +454,10 @@ namespace {
 // A per-process file is made new: a leftover of a dead process of the same name is removed,
 // and the create refuses anything that appears in its place meanwhile (a link included).
 void create_private_file(const std::string& path) {
-  ::unlink(path.c_str());
+  io::remove_file(path);
   int fd = io::create_file(path, true);
-  if (fd < 0)
-    throw DbfError(path + ": cannot create the order file: " + std::generic_category().message(errno));
-  ::close(fd);
+  if (fd < 0) throw DbfError(path + ": cannot create the order file: " + io::last_error());
+  io::close_file(fd);
 }
 
 }  // namespace
@@ -514,7 +511,7 @@ int WorkArea::create_extra_order(const std::string& cdx_path, const OrderBuild& 
     file = CdxFile::create(path, {def});
     file->build_tag(0, entries);
   } catch (...) {
-    ::unlink(path.c_str());
+    io::remove_file(path);
     throw;
   }
   orders_.push_back(make_order(file.get(), 0, def, true));

@@ -2,10 +2,14 @@
 #include "platform/db/oslock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace db {
 
@@ -64,6 +68,98 @@ bool range_locked_elsewhere(int fd, uint64_t offset, uint64_t length, LockMode m
   struct flock fl = make_flock(mode == LockMode::Shared ? F_RDLCK : F_WRLCK, offset, length);
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
+}
+
+namespace {
+
+// One count per cache line, so that writers of unrelated files do not slow each other.
+struct alignas(64) WriteSlot {
+  WriteCount count;
+};
+constexpr size_t kWriteSlots = 4096;
+constexpr const char* kWriteCountName = "/delmota-row-writes";
+
+struct WriteSlots {
+  WriteSlot* slots = nullptr;
+  int fd = -1;  // kept open: writers lock their slot's byte on it
+};
+
+WriteSlots map_write_slots() {
+  // Every user of the machine who writes tables must count in the same place: the object is
+  // made readable and writable by all (its counts carry no data).
+  int fd = shm_open(kWriteCountName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return {};
+  fchmod(fd, 0666);
+  const size_t size = sizeof(WriteSlot) * kWriteSlots;
+  struct stat st {};
+  void* p = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && (static_cast<size_t>(st.st_size) >= size || ftruncate(fd, size) == 0))
+    p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) {
+    close(fd);
+    return {};
+  }
+  return {static_cast<WriteSlot*>(p), fd};
+}
+
+WriteSlots& slots_of_process() {
+  static WriteSlots s = map_write_slots();
+  return s;
+}
+
+// A forked child shares its parent's open of the object, and with it the parent's locks:
+// it opens the object again so that its locks are its own.
+bool g_forked = false;
+
+const WriteSlots& write_slots() {
+  static const bool hooked = pthread_atfork(nullptr, nullptr, [] { g_forked = true; }) == 0;
+  WriteSlots& s = slots_of_process();
+  if (g_forked && s.slots != nullptr) {
+    g_forked = false;
+    close(s.fd);
+    // Without an open of its own it still counts; only its writes' locks and mending go.
+    s.fd = shm_open(kWriteCountName, O_RDWR | O_CLOEXEC, 0);
+  }
+  (void)hooked;
+  return s;
+}
+
+uint64_t slot_byte(const WriteCount* c) {
+  return static_cast<uint64_t>(reinterpret_cast<const WriteSlot*>(c) - write_slots().slots);
+}
+
+}  // namespace
+
+WriteMark::WriteMark(WriteCount* c) : c_(c) {
+  if (c_ == nullptr) return;
+  // A mender holds the byte for a moment only; a writer never waits on a dialog here.
+  locked_ = lock_range(write_slots().fd, slot_byte(c_), 1, LockMode::Shared, 200);
+  c_->begun.fetch_add(1, std::memory_order_seq_cst);
+}
+
+WriteMark::~WriteMark() {
+  if (c_ == nullptr) return;
+  c_->ended.fetch_add(1, std::memory_order_release);
+  if (locked_) unlock_range(write_slots().fd, slot_byte(c_), 1);
+}
+
+void mend_write_count(WriteCount* c) {
+  if (c == nullptr) return;
+  const int fd = write_slots().fd;
+  if (!try_lock_range(fd, slot_byte(c), 1, LockMode::Exclusive)) return;
+  // No writer of this count is between its two marks: what is missing from `ended` belongs
+  // to writers that died there.
+  c->ended.store(c->begun.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
+  unlock_range(fd, slot_byte(c), 1);
+}
+
+WriteCount* shared_write_count(int fd) {
+  WriteSlot* slots = write_slots().slots;
+  struct stat st {};
+  if (slots == nullptr || fstat(fd, &st) != 0) return nullptr;
+  uint64_t h = static_cast<uint64_t>(st.st_dev) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(st.st_ino) * 0xC2B2AE3D27D4EB4Full;
+  return &slots[(h ^ (h >> 29)) % kWriteSlots].count;
 }
 
 RangeLock::RangeLock(int fd, uint64_t offset, uint64_t length, LockMode mode, int timeout_ms) {

@@ -8,6 +8,7 @@
 // A lock that cannot be had is reported, never waited on for ever.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace db {
@@ -39,5 +40,36 @@ class RangeLock {
   int fd_ = -1;
   uint64_t offset_ = 0, length_ = 0;
 };
+
+// Row writes counted per file in memory shared by the processes of this machine, so that a
+// reader holding no lock can tell whether a write overlapped its read (see dbf.cpp). A
+// writer raises `begun` before its write and `ended` after it (WriteMark).
+struct WriteCount {
+  std::atomic<uint64_t> begun{0};
+  std::atomic<uint64_t> ended{0};
+};
+// The count of the file open on fd, found by the file's device and inode (unrelated files
+// may share one: they then only cost each other a read again). Null when the machine offers
+// no shared memory; readers then lock the bytes they read.
+WriteCount* shared_write_count(int fd);
+
+// One row write under way: counted begun now and ended when the object ends. The writer
+// also holds a shared lock on its count's byte of the shared memory, so that a count left
+// uneven by a writer that died can be told from one that is still writing.
+class WriteMark {
+ public:
+  explicit WriteMark(WriteCount* c);
+  ~WriteMark();
+  WriteMark(const WriteMark&) = delete;
+  WriteMark& operator=(const WriteMark&) = delete;
+
+ private:
+  WriteCount* c_;
+  bool locked_ = false;
+};
+
+// Puts right a count that writers which died mid-write left uneven: done only when no
+// writer of the count is at work (its byte can be locked exclusively at once).
+void mend_write_count(WriteCount* c);
 
 }  // namespace db

@@ -1,14 +1,13 @@
 // platform/db/tempfile.cpp: erasing the work files of an operation.
 #include "platform/db/tempfile.h"
 
-#include <unistd.h>
-
 #include "platform/db/dbf.h"
+#include "platform/db/fileio.h"
 
 namespace db {
 
 bool erase_file(const std::string& path) {
-  return ::unlink(find_file_nocase(path).c_str()) == 0;
+  return io::remove_file(find_file_nocase(path));
 }
 
 void TempFiles::erase_now() {

@@ -437,6 +437,20 @@ bool WorkArea::append_text(int slot, std::string& out, rt::Value* other) {
   return false;
 }
 
+// The field's bytes in the area's own record buffer, which stays put until the record moves
+// or changes: a filter compares keys in place instead of copying them for every row.
+bool WorkArea::text_view(int slot, std::string_view* out) {
+  const Slot& s = slots_.at(static_cast<size_t>(slot));
+  WorkArea* a = slot_area(this, s.area, s.serial, serial_);
+  if (!a || a->serial_ != s.serial)
+    throw rt::ExprError("a work area named in an expression of " + alias_ + " is closed");
+  const Field& f = a->dbf_.fields()[static_cast<size_t>(s.field)];
+  if (f.type != 'C') return false;
+  *out = std::string_view(a->rec_).substr(static_cast<size_t>(f.offset),
+                                          static_cast<size_t>(f.width));
+  return true;
+}
+
 bool WorkArea::deleted(std::string_view alias) {
   if (alias.empty() || same_ci(alias, alias_)) return Dbf::deleted(rec_);
   WorkArea* a = find_area(alias);

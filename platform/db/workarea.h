@@ -206,6 +206,7 @@ class WorkArea final : public rt::FieldSource {
   int find_field(std::string_view alias, std::string_view field) override;
   rt::Value field_value(int slot) override;
   bool append_text(int slot, std::string& out, rt::Value* other) override;
+  bool text_view(int slot, std::string_view* out) override;
   bool deleted(std::string_view alias) override;
   long recno(std::string_view alias) override;
 
@@ -254,6 +255,10 @@ class WorkArea final : public rt::FieldSource {
   bool visible();
   bool key_in_scope(const Order& o, const std::string& key, bool* past_end, bool forward) const;
   bool walk(Cursor c, bool forward, const std::string* prefix = nullptr);
+  // What a walk meets at one entry: a visible row (loaded, the cursor kept), an entry to
+  // pass over, or the end of what the walk may visit.
+  enum class Met { Visible, Hidden, End };
+  Met meet(const Order& o, const Cursor& c, bool forward, const std::string* prefix);
   bool natural_walk(uint32_t from, bool forward);
   Cursor current_cursor(bool* exact);
   void top_row();

@@ -3,6 +3,7 @@
 // KASUJ_REKORD locks every row it deletes before the first deletion: all or nothing.
 #include "data/tables.h"
 #include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/delmota.h"
@@ -37,29 +38,16 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     if (!plat.ok()) return false;  // the payment rows could not be reached: keep the entry
     rows = payment_rows(plat.area(), prefix);
   }
-  std::vector<uint32_t> held;
-  auto give_back = [&] {
-    for (uint32_t r : held) plat->unlock_record(r);
-  };
-  for (uint32_t r : rows) {
-    if (!plat->lock_record(r)) {
-      give_back();
-      return false;
-    }
-    held.push_back(r);
-  }
-  if (!d->lock_record(rec)) {
-    give_back();
-    return false;
-  }
+  db::RecordLockSet locks;
+  if (!rows.empty() && !locks.add(plat.area(), rows)) return false;
+  if (!locks.add(*d, {rec})) return false;
   for (uint32_t r : rows) {
     plat->go_to(r);
     plat->delete_record();
   }
-  give_back();
   d->go_to(rec);
   d->delete_record();
-  d->unlock_record(rec);
+  locks.release();
   return true;
 }
 

@@ -2,15 +2,13 @@
 // their defaults, hardened restore and save by pattern, INI_DELMOTA, INI_KASA.
 #include "platform/suite/settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 
 #include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/rt/date.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
@@ -410,7 +408,7 @@ std::string system_user() {
   for (const char* env : {"USER", "LOGNAME"})
     if (const char* u = std::getenv(env); u && *u) return u;
   // A session without those variables (a service, a bare terminal) still has an account.
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
+  if (std::string u = db::io::user_name(); !u.empty()) return u;
   return "operator";
 }
 

@@ -1,8 +1,9 @@
 // platform/suite/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
 // Reads and writes DELMOTA; re-keys PLATNOSC rows of an entry that an edit moved.
-// Locks: an edited or removed entry under its record lock; a new entry's link is taken and
-// its row appended whole under DELMOTA's table lock, so two workstations never share a link;
-// the payment rows of a moved entry are all locked before any of them changes.
+// Locks, held by lock objects so that every way out gives them back: an edited or removed
+// entry under its record lock; a new entry's link is taken and its row appended whole under
+// DELMOTA's table lock, so two workstations never share a link; the payment rows of a moved
+// entry are all locked before any of them changes.
 // Rule: wartosc - do_zaplaty (what payments settled) survives every edit and move.
 #include <optional>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/delmota.h"
@@ -60,22 +62,6 @@ bool amount_fits(db::WorkArea& a, const char* field, const rt::Decimal& d) {
   return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
 }
 
-// DELMOTA's table lock, given back on every way out.
-class TableLockHeld {
- public:
-  explicit TableLockHeld(db::WorkArea& a) : a_(a), held_(a.lock_table()) {}
-  ~TableLockHeld() {
-    if (held_) a_.table().locks().unlock_table();
-  }
-  TableLockHeld(const TableLockHeld&) = delete;
-  TableLockHeld& operator=(const TableLockHeld&) = delete;
-  bool held() const { return held_; }
-
- private:
-  db::WorkArea& a_;
-  bool held_;
-};
-
 rt::Decimal stored_value(const DelmArgs& x) {
   if (is_home(x.waluta)) return x.wartosc_pln.round(2);
   return (x.wartosc_wal.is_zero() ? x.wartosc_pln : x.wartosc_wal).round(2);
@@ -124,30 +110,25 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
 
 bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
   uint32_t rec = a.recno();
-  if (!a.lock_record(rec)) return false;
+  db::RecordLock lock(a, rec);
+  if (!lock) return false;
   bool ok = rewrite_entry(a, x);
-  a.unlock_record(rec);
+  lock.release();
   a.go_to(rec);
   return ok;
 }
 
-// The payment rows of a link, all locked; empty optional when one of them cannot be had
-// (those taken are given back).
-std::optional<std::vector<uint32_t>> lock_payments(db::WorkArea& p, const std::string& link) {
-  std::vector<uint32_t> rows;
+// The payment rows of a link, all locked into `locks`; false when one of them cannot be had
+// (none is then held).
+bool lock_payments(db::WorkArea& p, const std::string& link, std::vector<uint32_t>& rows,
+                   db::RecordLockSet& locks) {
   p.set_order(data::kPlatnoscByLink);
   std::string prefix = cur_przeds() + cur_zaklad() + link;
   for (p.seek(rt::Value(prefix)); !p.eof(); p.skip(1)) {
     if (p.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
     rows.push_back(p.recno());
   }
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!p.lock_record(rows[i])) {
-      for (size_t j = 0; j < i; ++j) p.unlock_record(rows[j]);
-      return std::nullopt;
-    }
-  }
-  return rows;
+  return locks.take(p, rows);
 }
 
 // Takes over the removed entry under the new key: the row comes back with the new key and
@@ -159,40 +140,34 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     return std::nullopt;
   a.go_to(r.recno);
   if (a.eof() || !a.deleted()) return std::nullopt;
-  if (!a.lock_record(r.recno)) return false;
+  db::RecordLock entry(a, r.recno);
+  if (!entry) return false;
   std::string link = a.get("delm_odn").text();
   AreaUse plat("PLATNOSC");
   plat.see_all();
   std::vector<uint32_t> rows;
-  if (!rt::ALLTRIM(link).empty() && plat.ok()) {
-    auto locked = lock_payments(plat.area(), link);
-    if (!locked) {
-      a.recall();
-      a.unlock_record(r.recno);
-      return false;
-    }
-    rows = *locked;
+  db::RecordLockSet payments;
+  if (!rt::ALLTRIM(link).empty() && plat.ok() &&
+      !lock_payments(plat.area(), link, rows, payments)) {
+    a.recall();
+    return false;
   }
   a.recall();
-  if (!rewrite_entry(a, x)) {
-    a.unlock_record(r.recno);
-    for (uint32_t rec : rows) plat->unlock_record(rec);
-    return false;  // the old entry is back as it was
-  }
-  a.unlock_record(r.recno);
+  if (!rewrite_entry(a, x)) return false;  // the old entry is back as it was
+  entry.release();
   for (uint32_t rec : rows) {
     plat->go_to(rec);
     for (const char* f : {"oper_kier", "kontrahent", "dokument", "nr_dowodu", "waluta"})
       plat->put(f, a.get(f));
-    plat->unlock_record(rec);
   }
+  payments.release();
   a.go_to(r.recno);
   return true;
 }
 
 bool append_entry(db::WorkArea& a, const DelmArgs& x) {
-  TableLockHeld table(a);
-  if (!table.held()) return false;
+  db::TableLock table(a);
+  if (!table) return false;
   std::string link = SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN");
   rt::Array rec(a.fields().size());
   auto set = [&](const char* f, rt::Value v) {
@@ -204,16 +179,17 @@ bool append_entry(db::WorkArea& a, const DelmArgs& x) {
   set("kw_pod_doz", rt::Value(x.kw_podatku.round(2)));
   set("delm_odn", rt::Value(link));
   if (link.empty() || !a.append_record(rec)) return false;
-  a.unlock_record(a.recno());
+  a.unlock_record(a.recno());  // the new row is written whole; only the table lock stays
   return true;
 }
 
 bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
   if (!seek_entry(a, key)) return false;
   uint32_t rec = a.recno();
-  if (!a.lock_record(rec)) return false;
+  db::RecordLock lock(a, rec);
+  if (!lock) return false;
   a.delete_record();
-  a.unlock_record(rec);
+  lock.release();
   g_removed = Removed{rec,          cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
                       x.uwagi,      x.data_plat,  x.data_wpl,   x.kw_podatku};
   return true;

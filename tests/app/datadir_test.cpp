@@ -87,6 +87,8 @@ TEST_F(DataDirTest, NewDirectoryGetsEveryTableItsIndexAndTheMemoryDirectory) {
   }
   EXPECT_TRUE(fs::exists(master_ / "PRZEDS.dbf"));
   EXPECT_TRUE(fs::is_directory(firm / "MEM"));
+  EXPECT_TRUE(fs::exists(master_ / "Wplata.txt"));  // the forms' default templates
+  EXPECT_TRUE(fs::exists(master_ / "kompens2.txt"));
   EXPECT_FALSE(fs::exists(master_ / "delmota.new"));
   // Order numbers keep their gaps: DELMOTA's order 9 is the link, order 11 the correction.
   db::WorkArea& d = open(firm / "DELMOTA", "DELMOTA");

@@ -96,6 +96,29 @@ TEST_F(AreaTest, SkipsAtBothEnds) {
   EXPECT_TRUE(e.bof());
 }
 
+TEST_F(AreaTest, BrowseStepsSeeWhatAnotherHandleChangedBetweenThem) {
+  WorkArea& a = open_delmota();
+  fill(a, 6);
+  WorkArea& b = open_area(file("delmota"), "DRUGI");
+  a.set_order(9);
+  a.go_top();
+  a.skip(1);  // on D00002, its index pages read
+  ASSERT_EQ(a.recno(), 2u);
+  // Meanwhile: D00003 moves to the end, and a second D00002 comes right after the current.
+  b.go_to(3);
+  ASSERT_TRUE(b.lock_record());
+  b.put("DELM_ODN", "Z00003");
+  b.unlock();
+  Entry e;
+  e.delm_odn = "D00002";
+  add(b, e);
+  std::vector<uint32_t> seen;
+  for (a.skip(1); !a.eof(); a.skip(1)) seen.push_back(a.recno());
+  EXPECT_EQ(seen, (std::vector<uint32_t>{7, 4, 5, 6, 3}));
+  for (a.skip(-1); !a.bof(); a.skip(-1)) seen.push_back(a.recno());
+  EXPECT_EQ(seen, (std::vector<uint32_t>{7, 4, 5, 6, 3, 3, 6, 5, 4, 7, 2, 1}));
+}
+
 TEST_F(AreaTest, ScopesArePrefixesThatBelongToTheirOrder) {
   WorkArea& a = open_delmota();
   fill(a, 6, "s");

@@ -154,6 +154,57 @@ TEST_F(Readers, OurTablesReadBackRowForRow) {
   }
 }
 
+TEST_F(Readers, RowLeftUncountedByAKilledAppendIsCutOffAtTheNextOpen) {
+  // The state a process killed between writing its row and raising the count leaves: the
+  // header counts 3 rows, a fourth and the end mark follow.
+  const std::string path = file("delmota.dbf");
+  Dbf::create(path, {{"NAZWA", 'C', 20, 0}});
+  uint64_t end = 0;
+  {
+    Dbf t = Dbf::open(path);
+    for (const char* n : {"jeden", "dwa", "trzy"}) {
+      std::string rec = t.blank_record();
+      t.put(rec, 0, rt::Value(n));
+      t.append(rec, false);
+    }
+    end = t.header_length() + uint64_t{3} * t.record_length();
+  }
+  std::string bytes = slurp(path);
+  ASSERT_EQ(bytes.size(), end + 1);
+  bytes.resize(end);
+  bytes += " czwarty             ";  // a whole row: its flag and 20 characters
+  bytes += '\x1a';
+  spill(path, bytes);
+  const bool have_dbfread = has_module("dbfread");
+  const std::string count_rows = std::string(kPython) +
+                                 " -c 'import sys, dbfread; print(len(dbfread.DBF(sys.argv[1], " +
+                                 "load=True).records))' " + path;
+  if (have_dbfread) {
+    EXPECT_EQ(run(count_rows), "4\n");  // the disagreement being mended
+  }
+
+  Dbf::open(path, OpenMode::ReadOnly).close();  // a reader leaves the file as it is
+  EXPECT_EQ(slurp(path), bytes);
+  {
+    Dbf t = Dbf::open(path);
+    EXPECT_EQ(t.record_count(), 3u);
+    std::string now = slurp(path);
+    ASSERT_EQ(now.size(), end + 1);
+    EXPECT_EQ(now.back(), '\x1a');
+    EXPECT_EQ(now.substr(0, end), bytes.substr(0, end));
+    if (have_dbfread) {
+      EXPECT_EQ(run(count_rows), "3\n");
+    }
+    std::string rec = t.blank_record();
+    t.put(rec, 0, rt::Value("cztery"));
+    EXPECT_EQ(t.append(rec, false), 4u);
+  }
+  if (have_dbfread) {
+    EXPECT_EQ(run(count_rows), "4\n");
+  }
+  EXPECT_EQ(slurp(path).size(), end + 21 + 1);
+}
+
 TEST_F(Readers, TableWrittenByPythonDbfOpensHere) {
   if (!has_module("dbf")) GTEST_SKIP() << "python3-dbf not installed";
   const std::string path = file("obcy.dbf");

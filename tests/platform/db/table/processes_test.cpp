@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <utility>
 
 #include "platform/db/dbf.h"
+#include "platform/db/oslock.h"
 #include "table_fixture.h"
 
 namespace db {
@@ -135,6 +137,70 @@ TEST_F(Processes, LocksAndSemaphoresOfAKilledProcessAreReleased) {
   EXPECT_TRUE(t.locks().JEST_SEMAF(2));
   EXPECT_TRUE(t.locks().lock_record(3, 0));
   EXPECT_TRUE(t.locks().lock_table(0));
+}
+
+TEST_F(Processes, ReadersWithoutALockNeverSeeHalfARewrittenRow) {
+  // 251-byte rows after a 65-byte header: row 17 crosses the first 4096-byte page, the
+  // others lie within one. Writers rewrite rows under their record locks, each row always
+  // one letter throughout; readers move over the same rows without a lock, as a browse does.
+  std::string torn = file("torn.dbf");
+  Dbf::create(torn, {{"TEKST", 'C', 250, 0}});
+  {
+    Dbf t = Dbf::open(torn);
+    for (int r = 0; r < 24; ++r) t.append(std::string(251, 'A'), false);
+  }
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+  auto before_stop = [&] { return std::chrono::steady_clock::now() < stop; };
+  std::vector<pid_t> writers, readers;
+  for (int w = 0; w < 3; ++w) {
+    writers.push_back(spawn([&, w] {
+      Dbf t = Dbf::open(torn);
+      for (uint64_t i = 0; before_stop(); ++i) {
+        uint32_t r = (i % 3 == 0) ? 17 : static_cast<uint32_t>(1 + (i * 7 + w) % 24);
+        if (!t.locks().lock_record(r, 1000)) return false;
+        t.write_record(r, std::string(251, static_cast<char>('A' + (i + w) % 20)));
+        t.locks().unlock_record(r);
+      }
+      return true;
+    }));
+  }
+  for (int rd = 0; rd < 3; ++rd) {
+    readers.push_back(spawn([&, rd] {
+      Dbf t = Dbf::open(torn);
+      std::string rec;
+      for (uint64_t i = 0; before_stop(); ++i) {
+        uint32_t r = (i % 2 == 0) ? 17 : static_cast<uint32_t>(1 + (i + rd) % 24);
+        t.read_record(r, rec);
+        if (rec.find_first_not_of(rec[0]) != std::string::npos) {
+          std::fprintf(stderr, "row %u read torn: %.251s\n", r, rec.c_str());
+          return false;
+        }
+      }
+      return true;
+    }));
+  }
+  for (pid_t k : writers) EXPECT_EQ(wait_exit(k), 0) << "a writer failed";
+  for (pid_t k : readers) EXPECT_EQ(wait_exit(k), 0) << "a reader saw half a row";
+}
+
+TEST_F(Processes, CountLeftUnevenByAWriterThatDiedIsPutRight) {
+  std::string path = file("count.dbf");
+  Dbf::create(path, {{"TEKST", 'C', 10, 0}});
+  Dbf t = Dbf::open(path);
+  t.append(std::string(11, 'A'), false);
+  WriteCount* c = shared_write_count(t.fd());
+  if (c == nullptr) GTEST_SKIP() << "no shared memory on this machine";
+  // A writer killed between its two marks: its process is gone, and so is its lock.
+  pid_t dead = spawn([&] {
+    c->begun.fetch_add(1);
+    ::_exit(0);
+    return true;
+  });
+  ASSERT_EQ(wait_exit(dead), 0);
+  std::string rec;
+  t.read_record(1, rec);  // read whole all the same, and the count mended on the way
+  EXPECT_EQ(rec, std::string(11, 'A'));
+  EXPECT_EQ(c->ended.load(), c->begun.load());
 }
 
 TEST_F(Processes, KilledInTheMiddleOfAppendsLeavesWholeRows) {

@@ -135,6 +135,25 @@ TEST_F(ZapisDelmTest, MovedEntryTakesItsPaymentsAlong) {
   EXPECT_EQ(p.get("delm_odn").text(), "     1");
 }
 
+TEST_F(ZapisDelmTest, MoveRefusedByALockedPaymentPutsTheEntryBackAndHoldsNothing) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("100.00", "0");
+  pay("150.00", "0");
+  db::Dbf other = db::Dbf::open(dir_ + "/01/PLATNOSC.dbf");
+  ASSERT_TRUE(other.locks().lock_record(2, 0));
+  auto edited = entry("1/2026/K", "900.00");
+  ASSERT_TRUE(suite::ZAPIS_DELM(removal(edited, "1/2026", "1000.00")));
+  EXPECT_FALSE(suite::ZAPIS_DELM(edited));
+  delm().go_to(1);
+  EXPECT_FALSE(delm().deleted());
+  EXPECT_EQ(rt::TRIM(text("nr_dowodu")), "1/2026");
+  EXPECT_EQ(num("do_zaplaty"), dec("750.00"));
+  // Neither the entry nor the payment row taken before the refusal stays locked.
+  EXPECT_TRUE(other.locks().lock_record(1, 0));
+  db::Dbf entries = db::Dbf::open(dir_ + "/01/DELMOTA.dbf");
+  EXPECT_TRUE(entries.locks().lock_record(1, 0));
+}
+
 TEST_F(ZapisDelmTest, RemovalAloneDeletesAndALaterUnrelatedSaveIsANewEntry) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   ASSERT_TRUE(suite::ZAPIS_DELM(removal(entry("1/2026", "1000.00"), "1/2026", "1000.00")));

@@ -1,0 +1,47 @@
+// platform/report/record_list.h: the list of main rows that GENERUJ and GEN show: the
+// record-list columns of a description over a list of record numbers, with a mark column.
+// Not a public header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rt/value.h"
+#include "platform/ui/browse.h"
+
+namespace db {
+class WorkArea;
+}
+
+namespace report {
+
+class RecordList {
+ public:
+  RecordList(db::WorkArea& area, const rt::Array& blocks, const std::vector<std::string>& titles,
+             int top, int left, int bottom, int right);
+
+  // New rows: marks of rows that stay are kept when `keep_marks`.
+  void set_rows(std::vector<uint32_t> rows, bool keep_marks);
+  const std::vector<uint32_t>& rows() const { return rows_; }
+  // The marked rows in the list's order.
+  std::vector<uint32_t> marked() const;
+  void toggle();
+  void mark_all(bool on);
+  void mark(size_t i, bool on) { marks_[i] = on; }
+  // Stands the area on the current row; false when the list is empty.
+  bool stand_on_current();
+  // Browse movement keys; true when the key was one.
+  bool movement(int key);
+  void show();
+
+ private:
+  db::WorkArea& area_;
+  std::vector<uint32_t> rows_;
+  std::vector<bool> marks_;
+  int index_ = 0;  // 1-based, 0 for an empty list
+  std::unique_ptr<ui::Browse> browse_;
+};
+
+}  // namespace report

@@ -1,0 +1,230 @@
+// platform/report/walk.cpp: the report walk and its print run.
+// Reads the selected work area and the detail area; changes no table. The main table's
+// order and row are put back however the walk ends (a break included).
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "platform/db/workarea.h"
+#include "platform/print/print.h"
+#include "platform/report/generuj.h"
+#include "platform/report/walk_support.h"
+#include "platform/rt/expr.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/ui/messages.h"
+
+namespace report {
+namespace {
+
+struct Column {
+  size_t index;
+  TypeSpec type;
+  int width;
+};
+
+// The master-detail shape of one report, fixed for the walk.
+class Walker {
+ public:
+  Walker(const ReportDesc& d, const Composition& c, std::vector<TypeSpec> types)
+      : d_(d), c_(c), types_(std::move(types)) {
+    for (size_t k : printed_columns(c.positions)) {
+      const TypeSpec& t = types_[k];
+      int w = t.letter == 's' || t.letter == 'p' ? dictionary_width(t.dictionary) : t.width;
+      cols_.push_back({k, t, std::max(w, 1)});
+    }
+    sums_.assign(types_.size(), rt::Decimal());
+    detail_ = !d.detail_alias.empty();
+  }
+
+  // Title, headings and rule: the page head of every page.
+  rt::Value page_head() const {
+    rt::Array head;
+    std::vector<std::string> titles = title_lines(d_.title);
+    for (size_t i = 0; i < titles.size(); ++i)
+      head.emplace_back(i == 0 ? rt::_P(titles[i]) + "   Str. " : rt::_P(titles[i]));
+    std::vector<std::vector<std::string>> wrapped;
+    size_t rows = 0;
+    for (const Column& col : cols_) {
+      wrapped.push_back(rt::STRING2ARRAY(rt::_P(d_.titles[col.index]), col.width));
+      rows = std::max(rows, wrapped.back().size());
+    }
+    for (size_t r = 0; r < rows; ++r) {
+      std::string l;
+      for (size_t i = 0; i < cols_.size(); ++i) {
+        if (i) l += ' ';
+        l += rt::PADR(r < wrapped[i].size() ? wrapped[i][r] : "", cols_[i].width);
+      }
+      head.emplace_back(rt::TRIM(l));
+    }
+    head.emplace_back(rule());
+    return rt::Value(head);
+  }
+
+  std::string rule() const {
+    int w = 0;
+    for (const Column& col : cols_) w += col.width + 1;
+    return std::string(static_cast<size_t>(std::max(w - 1, 1)), '-');
+  }
+
+  long walk(db::WorkArea& main, const std::vector<uint32_t>& marked) {
+    std::set<uint32_t> only(marked.begin(), marked.end());
+    rt::Value order = call_block(
+        d_.order_blocks.empty() ? rt::Value()
+                                : d_.order_blocks[std::min(c_.order, d_.order_blocks.size() - 1)]);
+    if (order.is_number()) main.set_order(static_cast<int>(order.num().to_int64()));
+    rt::Value key = call_block(d_.key_block);
+    if (key.is_text() && !key.text().empty())
+      main.seek(key, true);
+    else
+      main.go_top();
+    db::WorkArea* det = detail_ ? db::find_area(d_.detail_alias) : nullptr;
+    Progress progress(d_.caption, main.lastrec());
+    long printed = 0, seen = 0;
+    while (!main.eof() && holds(d_.while_block)) {
+      progress.step(++seen);
+      print::check_interrupt();
+      if (!only.empty() && !only.count(main.recno())) {
+        main.skip(1);
+        continue;
+      }
+      call_block(d_.master_block);
+      if (passes(1)) {
+        print_row(detail_ ? 1 : -1);
+        ++printed;
+        if (det) details(*det);
+      }
+      main.skip(1);
+    }
+    return printed;
+  }
+
+  void finish() {
+    print::DEV_LINIA(rule());
+    bool any = false;
+    std::string l;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+      const Column& col = cols_[i];
+      if (i) l += ' ';
+      if (totalled(col)) {
+        any = true;
+        l += format_cell(col.type, rt::Value(sums_[col.index]));
+      } else {
+        l += std::string(static_cast<size_t>(col.width), ' ');
+      }
+    }
+    if (any) {
+      if (!cols_.empty() && !totalled(cols_[0]))
+        l.replace(0, std::min<size_t>(6, cols_[0].width),
+                  std::string("Razem:").substr(0, std::min<size_t>(6, cols_[0].width)));
+      print::DEV_LINIA(rt::TRIM(l));
+    }
+    print::DEV_LINIA(print::TXT_REKLAMA());
+  }
+
+ private:
+  bool totalled(const Column& col) const {
+    return col.index < c_.totals.size() && c_.totals[col.index] && col.type.numeric() &&
+           !col.type.currencies;
+  }
+
+  // Conditions of the columns of one level (-1: every column, a flat report).
+  bool passes(int level) {
+    for (const Condition& cond : c_.conditions) {
+      if (cond.column >= types_.size()) continue;
+      const TypeSpec& t = types_[cond.column];
+      if (detail_ && t.level != level) continue;
+      if (!condition_holds(cond, t, call_block(d_.values[cond.column]))) return false;
+    }
+    return true;
+  }
+
+  void details(db::WorkArea& det) {
+    rt::Value master = call_block(d_.master_key);
+    while (!det.eof()) {
+      print::check_interrupt();
+      if (!same_key(call_block(d_.detail_key), master)) break;
+      rt::Value keep = call_block(d_.detail_block);
+      bool left_out = keep.is_text() && rt::UPPER(rt::TRIM(keep.text())) == "T";
+      if (!left_out && passes(0)) print_row(0);
+      det.skip(1);
+    }
+  }
+
+  // A row of the given level's columns (-1: all), the other columns blank.
+  void print_row(int level) {
+    std::string l;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+      const Column& col = cols_[i];
+      if (i) l += ' ';
+      bool mine = level < 0 || col.type.level == level;
+      if (!mine) {
+        l.append(static_cast<size_t>(col.width), ' ');
+        continue;
+      }
+      rt::Value v = call_block(d_.values[col.index]);
+      if (totalled(col) && v.is_number()) sums_[col.index] = sums_[col.index] + v.num();
+      l += format_cell(col.type, v);
+    }
+    print::DEV_LINIA(rt::TRIM(l));
+  }
+
+  const ReportDesc& d_;
+  const Composition& c_;
+  std::vector<TypeSpec> types_;
+  std::vector<Column> cols_;
+  std::vector<rt::Decimal> sums_;
+  bool detail_ = false;
+};
+
+}  // namespace
+
+long print_report(const ReportDesc& d, const Composition& c, const std::vector<uint32_t>& marked) {
+  db::WorkArea* main = db::selected_area();
+  if (!main) {
+    ui::KOM3("Brak otwartej tabeli raportu.", 0, 0, 3);
+    return 0;
+  }
+  Walker w(d, c, catalogue_types(d));
+  AreaRestore restore(*main);
+  rt::PrivateFrame frame;
+  frame.declare("dev_tytul", w.page_head());
+  frame.declare("dac_stronke", rt::Value(true));
+  frame.declare("dev_stopka");
+  long n = w.walk(*main, marked);
+  w.finish();
+  return n;
+}
+
+bool run_print(const ReportDesc& d, const Composition& c, const std::vector<uint32_t>& marked) {
+  // A state-date line set by this run's start block titles this run only.
+  struct ReleaseExtraTitle {
+    ~ReleaseExtraTitle() {
+      if (rt::var_exists("mk_dod_tyt")) rt::release_var("mk_dod_tyt");
+    }
+  } release;
+  print::PrintJobVars vars;
+  bool started = false;
+  // A failure of the environment mid-report leaves no job open behind the screen.
+  struct CloseLeftJob {
+    ~CloseLeftJob() {
+      if (print::job_open()) print::DEV_CLOSE();
+    }
+  } close_left;
+  print::guarded([&] {
+    if (d.start_block.is_block()) {
+      rt::Value go = call_block(d.start_block);
+      if (go.is_logical() && !go.logical()) return;
+    }
+    print::WYB_URZ();
+    print::reset_interrupt_clock();
+    print::DEV_OPEN();
+    started = true;
+    print_report(d, c, marked);
+  });
+  if (!started) return false;
+  return print::DEV_CLOSE();
+}
+
+}  // namespace report

@@ -1,0 +1,222 @@
+// Devices, the device choice and the operator's Esc.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/print/job.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/files.h"
+#include "platform/term/keys.h"
+#include "print_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "prnXXXXXX").string();
+    path = ::mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+// A stream file as DEV_CLOSE hands it over.
+std::string stream_file(const TempDir& d, std::string_view bytes) {
+  fs::path p = d.path / "stream.prn";
+  std::ofstream(p, std::ios::binary) << bytes;
+  return p.string();
+}
+
+// A sample stream in code page 852: ż (0xBE), ó (0xA2), ł (0x88), a frame line (0xC4),
+// bold control texts and two pages.
+const std::string kSample = std::string(
+                                "\x1b"
+                                "E") +
+                            "Za\xBE\xA2\x88" +
+                            "\x1b"
+                            "F" +
+                            "\r\n\xC4\xC4\r\n\fpage2\r\n\f";
+
+using InterruptTest = PrintTest;
+
+TEST_F(InterruptTest, EscWhilePrintingStopsWithOneLineAndClosesTheDevice) {
+  keys({term::K_ESC});
+  int printed = 0;
+  bool done = print::guarded([&] {
+    print::DEV_OPEN();
+    for (int i = 0; i < 1000; ++i, ++printed) print::DEV_LINIA("line");
+  });
+  EXPECT_FALSE(done);
+  EXPECT_LT(printed, 1000);
+  EXPECT_TRUE(rt::get_var("___przerwanie").logical());
+  ASSERT_TRUE(print::DEV_CLOSE());
+  EXPECT_FALSE(print::job_open());
+  const std::string& s = capture_.last();
+  size_t at = s.find(print::kInterruptedLine);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(s.find(print::kInterruptedLine, at + 1), std::string::npos);
+  ASSERT_EQ(capture_.stream_paths().size(), 1u);
+  EXPECT_FALSE(fs::exists(capture_.stream_paths()[0]));
+}
+
+TEST_F(InterruptTest, EscInTheDeviceChoiceBreaksWithNoDevice) {
+  rt::set_var("urzadzenie", rt::Value(0));
+  keys({term::K_ESC});
+  EXPECT_FALSE(print::guarded([] {
+    print::WYB_URZ();
+    print::DEV_OPEN();
+  }));
+  EXPECT_EQ(var_num("urzadzenie"), 0);
+  EXPECT_FALSE(print::job_open());
+  EXPECT_FALSE(print::DEV_CLOSE());
+}
+
+TEST_F(InterruptTest, PresetDeviceAsksNothingAndAChoiceIsKept) {
+  print::WYB_URZ();  // preset to the preview by the fixture
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_.vb().exhausted(), 0);
+  rt::set_var("urzadzenie", rt::Value(0));
+  keys({term::K_DOWN, term::K_ENTER});
+  print::WYB_URZ();
+  EXPECT_EQ(var_num("urzadzenie"), print::kPrinter);
+}
+
+TEST(RenderTest, PreviewHidesControlTextsAndRulesThePages) {
+  EXPECT_EQ(print::render_preview(kSample), "Za\xBE\xA2\x88\r\n\xC4\xC4\r\n" +
+                                                std::string(10, '\xC4') + " Strona 2 " +
+                                                std::string(50, '\xC4') + "\r\npage2\r\n");
+}
+
+TEST(RenderTest, Utf8DropsControlTextsAndKeepsFeedsOnlyForThePrinter) {
+  EXPECT_EQ(print::render_utf8(kSample, false),
+            "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\npage2\n");
+  EXPECT_EQ(print::render_utf8(kSample, true),
+            "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\n\fpage2\n\f");
+}
+
+TEST(FileDeviceTest, WritesTheStreamOrItsUtf8FormByteForByte) {
+  TempDir d;
+  std::string stream = stream_file(d, kSample);
+  ASSERT_TRUE(print::make_file_device({d.path.string(), "a.txt", print::FileEncoding::Cp852})
+                  ->deliver(stream));
+  EXPECT_EQ(slurp(d.path / "a.txt"), kSample);
+  ASSERT_TRUE(print::make_file_device({d.path.string(), "b.txt", print::FileEncoding::Utf8})
+                  ->deliver(stream));
+  EXPECT_EQ(slurp(d.path / "b.txt"), print::render_utf8(kSample, false));
+}
+
+TEST(FileDeviceTest, AFailedWriteLeavesTheTargetAndAsksAgain) {
+  term::VirtualScreenScope screen;
+  TempDir d;
+  std::string stream = stream_file(d, kSample);
+  int asked = 0;
+  auto dev =
+      print::make_file_device({(d.path / "missing").string(), "a.txt"}, [&](print::FileTarget& t) {
+        ++asked;
+        t.dir = d.path.string();
+        return true;
+      });
+  EXPECT_TRUE(dev->deliver(stream));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(slurp(d.path / "a.txt"), kSample);
+  EXPECT_TRUE(screen.vb().contains("Nie udało się zapisać wydruku do pliku:"));
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", dir_.path.c_str(), 1);
+    stream_ = stream_file(dir_, kSample);
+  }
+  void TearDown() override { ::setenv("PATH", old_path_.c_str(), 1); }
+  void fake_lp(int exit_code) {
+    fs::path lp = dir_.path / "lp";
+    std::ofstream(lp) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir_.path / "args").string()
+                      << "'\n/bin/cat > '" << (dir_.path / "input").string() << "'\nexit "
+                      << exit_code << "\n";
+    fs::permissions(lp, fs::perms::owner_all);
+  }
+
+  term::VirtualScreenScope screen_;
+  TempDir dir_;
+  std::string old_path_, stream_;
+};
+
+TEST_F(PrinterTest, LpGetsTheUtf8StreamWithFeedsAndNoShellLine) {
+  fake_lp(0);
+  EXPECT_TRUE(print::make_printer_device()->deliver(stream_));
+  EXPECT_EQ(slurp(dir_.path / "input"), print::render_utf8(kSample, true));
+  EXPECT_EQ(slurp(dir_.path / "args"), "\n");  // no arguments beyond the program's name
+  EXPECT_EQ(screen_.vb().exhausted(), 0);
+}
+
+TEST_F(PrinterTest, LpFailingOrMissingIsReportedAndNotPrinted) {
+  fake_lp(3);
+  EXPECT_FALSE(print::make_printer_device()->deliver(stream_));
+  EXPECT_TRUE(screen_.vb().contains("(kod 3)"));
+  fs::remove(dir_.path / "lp");
+  EXPECT_FALSE(print::make_printer_device()->deliver(stream_));
+  EXPECT_TRUE(screen_.vb().contains("lp:"));
+}
+
+TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
+  term::VirtualScreenScope screen;
+  TempDir d;
+  std::string wide = std::string(70, 'a') + "KONIEC";
+  std::string stream = stream_file(d,
+                                   "\x1b"
+                                   "Eone\x1b"
+                                   "F\r\n" +
+                                       wide + "\r\n\ftwo\r\n\f");
+  screen.vb().push_keys({term::K_DOWN, term::K_END, term::K_ESC});
+  EXPECT_TRUE(print::make_preview_device()->deliver(stream));
+  EXPECT_TRUE(screen.vb().contains("Podgląd wydruku"));
+  EXPECT_TRUE(screen.vb().contains("KONIEC"));
+  EXPECT_TRUE(screen.vb().contains(" Strona 2 "));
+  EXPECT_FALSE(screen.vb().contains("Eone"));
+}
+
+}  // namespace
+
+namespace {
+
+// The file device chosen in the device choice: directory and name checked, the encoding
+// asked, the file written at DEV_CLOSE and the stream erased.
+TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::chosen_file_target() = {d.path.string(), "wynik.txt", print::FileEncoding::Cp852};
+  {
+    print::PrintJobVars vars;
+    screen.vb().push_keys(
+        {term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    screen.vb().push_text("UTF-8");
+    screen.vb().push_keys({term::K_ENTER});
+    ASSERT_TRUE(print::guarded([] {
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      print::DEV_LINIA(std::string("Zaz\x88\xA2\xBE"));
+    }));
+    EXPECT_EQ(rt::get_var("urzadzenie").num().to_int64(), print::kFile);
+    EXPECT_EQ(rt::get_var("rap_file").text(), rt::join_path(d.path.string(), "wynik.txt"));
+    ASSERT_TRUE(print::DEV_CLOSE());
+  }
+  EXPECT_EQ(slurp(d.path / "wynik.txt"), "Zaz\xC5\x82\xC3\xB3\xC5\xBC\n");
+  rt::clear_all_vars();
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The report walk and its print run over the fixture's entries and payments.
+#include "platform/print/print.h"
+#include "platform/term/keys.h"
+#include "report_fixture.h"
+
+namespace {
+
+using WalkTest = ReportTest;
+
+std::vector<std::string> lines(std::initializer_list<const char*> l) {
+  return {l.begin(), l.end()};
+}
+
+TEST_F(WalkTest, FlatReportOnOnePage) {
+  screen_.vb().push_keys({term::K_ENTER});  // the device: preview, taken by the capture
+  report::ReportDesc d = flat();
+  ASSERT_TRUE(report::run_print(d, report::default_composition(d)));
+  std::string s = capture_.last();
+  EXPECT_EQ(s.substr(0, s.find("\r\n")), "Rozrachunki   Str. 1");
+  EXPECT_NE(s.find("\r\nDok Numer  Wal Warto\x98\x86    Data\r\n" + std::string(36, '-') + "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(
+      body(),
+      lines({"FK  4/26   PLN     -20.00 12.01.2026", "FV  1/26   PLN     100.00 05.01.2026",
+             "FV  2/26   EUR      50.00 10.01.2026", "FV  3/26   PLN     200.00 07.01.2026"}));
+  const std::string end = std::string(36, '-') + "\r\nSystem WELTA - program DELMOTAUNKI\r\n\f";
+  EXPECT_EQ(s.substr(s.size() - end.size()), end);
+}
+
+TEST_F(WalkTest, OrderFromItsBlockAndTheMainTableLeftAsFound) {
+  db::WorkArea& a = *db::find_area("DELMOTA");
+  a.set_order(5);
+  a.go_to(3);
+  report::ReportDesc d = flat();
+  report::Composition c = report::default_composition(d);
+  c.order = 1;  // by document date
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  EXPECT_EQ(report::print_report(d, c), 4);
+  print::DEV_CLOSE();
+  EXPECT_EQ(body()[0].substr(0, 8), "FV  1/26");
+  EXPECT_EQ(body()[3].substr(0, 8), "FK  4/26");
+  EXPECT_EQ(a.order(), 5);
+  EXPECT_EQ(a.recno(), 3u);
+}
+
+TEST_F(WalkTest, PaymentsUnderTheirEntriesUpToTheDetailTablesEnd) {
+  report::ReportDesc d = with_payments();
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  report::print_report(d, report::default_composition(d));
+  print::DEV_CLOSE();
+  EXPECT_EQ(body(), lines({"FK  4/26       -20.00", "FV  1/26       100.00",
+                           "                           40.00", "                           60.00",
+                           "FV  2/26        50.00", "FV  3/26       200.00",
+                           "                          150.00"}));
+}
+
+TEST_F(WalkTest, LogicalKeysAndALeftOutDetail) {
+  report::ReportDesc d = with_payments();
+  d.detail_key = rt::Value::block([](std::span<rt::Value>) {
+    return rt::Value(db::find_area("PLATNOSC")->get("delm_odn").text() ==
+                     db::find_area("DELMOTA")->get("delm_odn").text());
+  });
+  d.master_key = constant(true);
+  d.detail_block = rt::Value::block([](std::span<rt::Value>) {
+    bool small = db::find_area("PLATNOSC")->get("kwota").num() < rt::Decimal(50);
+    return rt::Value(small ? "T" : "N");
+  });
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  report::print_report(d, report::default_composition(d));
+  print::DEV_CLOSE();
+  std::vector<std::string> b = body();
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[2], "                           60.00");
+}
+
+TEST_F(WalkTest, ConditionsTotalsAndBlankCells) {
+  report::ReportDesc d = flat();
+  column(d, field("DELMOTA", "wartosc"), "1n102;$", "Kwoty walut");
+  column(d, rt::Value::block([](std::span<rt::Value>) { return rt::get_var("_brak"); }), "1c4",
+         "Brak");
+  d.layout = "  1  2  0  3  0  4  5";
+  struct Case {
+    const char* name;
+    std::vector<report::Condition> conditions;
+    std::vector<std::string> body;
+    const char* totals;
+  } cases[] = {
+      {"no condition",
+       {},
+       lines({"FK  4/26       -20.00     -20.00", "FV  1/26       100.00     100.00",
+              "FV  2/26        50.00      50.00", "FV  3/26       200.00     200.00"}),
+       "Raz            330.00"},
+      {"a number at least",
+       {{3, report::Op::Ge, rt::Value(rt::Decimal(100))}},
+       lines({"FV  1/26       100.00     100.00", "FV  3/26       200.00     200.00"}),
+       "Raz            300.00"},
+      {"a text containing, and a currency",
+       {{1, report::Op::Contains, rt::Value("/26")}, {2, report::Op::Ne, rt::Value("PLN")}},
+       lines({"FV  2/26        50.00      50.00"}),
+       "Raz             50.00"},
+      {"a condition of the wrong type holds for no row",
+       {{3, report::Op::Eq, rt::Value("100")}},
+       {},
+       "Raz              0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    report::Composition comp = report::default_composition(d);
+    comp.conditions = c.conditions;
+    comp.totals[3] = comp.totals[5] = true;  // the "$" column gets no total all the same
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(1));
+    print::DEV_OPEN();
+    report::print_report(d, comp);
+    print::DEV_CLOSE();
+    EXPECT_EQ(body(), c.body);
+    std::string s = capture_.last();
+    size_t foot = s.rfind("\r\nSystem WELTA");
+    size_t start = s.rfind("\r\n", foot - 1) + 2;
+    EXPECT_EQ(s.substr(start, foot - start), c.totals);
+  }
+}
+
+TEST_F(WalkTest, StartBlockFalseOpensNoDevice) {
+  screen_.vb().push_keys({term::K_ENTER});
+  report::ReportDesc d = flat();
+  d.start_block = constant(false);
+  EXPECT_FALSE(report::run_print(d, report::default_composition(d)));
+  EXPECT_TRUE(capture_.jobs().empty());
+  EXPECT_EQ(screen_.vb().keys_left(), 1u);  // no device was asked for
+}
+
+TEST_F(WalkTest, StateDateLineTitlesOneRunOnly) {
+  report::ReportDesc d = flat();
+  d.start_block = rt::Value::block([](std::span<rt::Value>) {
+    rt::declare_public("mk_dod_tyt", rt::Value("Stan na dzien`: 31.01.2026"));
+    return rt::Value(true);
+  });
+  screen_.vb().push_keys({term::K_ENTER});
+  ASSERT_TRUE(report::run_print(d, report::default_composition(d)));
+  EXPECT_NE(capture_.last().find("\r\nStan na dzie\xE4: 31.01.2026\r\n"), std::string::npos);
+  EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
+  d.start_block = rt::Value();
+  screen_.vb().push_keys({term::K_ENTER});
+  ASSERT_TRUE(report::run_print(d, report::default_composition(d)));
+  EXPECT_EQ(capture_.last().find("Stan na"), std::string::npos);
+}
+
+TEST_F(WalkTest, EscStopsTheReportAndTheTableIsPutBack) {
+  db::WorkArea& a = *db::find_area("DELMOTA");
+  a.go_to(2);
+  screen_.vb().push_keys({term::K_ENTER, term::K_ESC});
+  report::ReportDesc d = flat();
+  EXPECT_TRUE(report::run_print(d, report::default_composition(d)));  // what was printed goes out
+  EXPECT_NE(capture_.last().find(print::kInterruptedLine), std::string::npos);
+  EXPECT_EQ(capture_.last().find("DELMOTAUNKI"), std::string::npos);
+  EXPECT_TRUE(rt::get_var("___przerwanie").logical());
+  EXPECT_EQ(a.recno(), 2u);
+  EXPECT_EQ(a.order(), 1);
+}
+
+TEST_F(WalkTest, OnlyMarkedRowsWhenAnyAreMarked) {
+  report::ReportDesc d = flat();
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  EXPECT_EQ(report::print_report(d, report::default_composition(d), {3, 4}), 2);
+  print::DEV_CLOSE();
+  EXPECT_EQ(body(), lines({"FK  4/26   PLN     -20.00 12.01.2026",
+                           "FV  3/26   PLN     200.00 07.01.2026"}));
+}
+
+TEST(CatalogueTest, UnequalArraysAreAProgrammingError) {
+  report::ReportDesc d;
+  d.values.push_back(rt::Value());
+  d.types = {"1c3"};
+  EXPECT_THROW(report::catalogue_types(d), report::DescriptionError);
+  d.titles = {"a"};
+  EXPECT_EQ(report::catalogue_types(d).size(), 1u);
+  d.types = {"1z3"};
+  EXPECT_THROW(report::catalogue_types(d), report::DescriptionError);
+}
+
+}  // namespace
