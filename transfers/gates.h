@@ -1,7 +1,7 @@
-// transfers/gates.h: the checks a transfer passes before any file is written: the own and
-// the payee's account must be a valid NRB (26 digits, or "PL" and 26 digits, grouped by blanks or
-// hyphens or not, with right check digits), and the payee's currency must be one the format can
-// carry. Not here: the writer's own refusals (writer.h).
+// transfers/gates.h: the check a transfer passes before any file is written: the own and
+// the payee's account must be a valid NRB (26 digits, or "PL" and 26 digits, grouped by
+// blanks or hyphens or not, with right check digits).
+// Not here: the writer's own refusals (writer.h).
 #pragma once
 
 #include <string>
