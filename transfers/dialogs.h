@@ -28,4 +28,21 @@ struct SingleTransferForm {
 // Reads dm_przel_p, dm_przel_n and dm_przel_k. Answers the format chosen, 0 after Esc.
 int daj_n_plik(SingleTransferForm& f);
 
+// A split payment: one detail line of 33, the amount and its VAT part, checked against the
+// paid entry's outstanding amounts before the dialog lets the user go.
+struct SplitTransferForm {
+  std::string plik;
+  std::vector<std::string> opis;  // in: the title texts; out: the one detail line
+  rt::Decimal kwota;
+  rt::Decimal kw_podatku;
+  int paczka = 0;
+  int format = 0;           // 1 to 3; 0 after Esc
+  bool spl_pay_zb = false;  // one split payment for several documents, each paid whole
+  rt::Decimal do_zaplaty;   // the paid entry's outstanding amount
+  rt::Decimal kw_pod_doz;   // and its outstanding VAT
+};
+
+// Reads dm_przel_s, dm_przel_n and dm_przel_k. Answers the format chosen, 0 after Esc.
+int daj_n_pl_s(SplitTransferForm& f);
+
 }  // namespace transfers

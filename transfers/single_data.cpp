@@ -42,6 +42,39 @@ std::string single_title(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string split_detail_line(const std::string& numbers) {
+  const std::string nr = rt::ALLTRIM(numbers);
+  if (nr.size() < 12) return rt::PADR(rt::_P("Zapl`ata za: ") + nr, 33);
+  if (nr.size() < 27) return rt::PADR(rt::_P("Zapl`. ") + nr, 33);
+  return rt::PADR(nr, 33);
+}
+
+std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
+                                       const rt::Decimal& do_zaplaty,
+                                       const rt::Decimal& kw_pod_doz) {
+  const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
+  const auto a = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 15, 2)); };
+  if (vat.sign() > 0 && kw_pod_doz.is_zero())
+    return {"Kwota do zapl`aty za podatek wynosi " + v(vat) + "PLN.",
+            "Natomiast do zapl`aty za dokument zostal`o ZERO PLN.",
+            "Transakcja niemox`liwa do wykonania."};
+  if (vat > amount)
+    return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
+            "jest wie`ksza od kwoty zapl`aty (" + a(amount) + ")"};
+  if (vat < kw_pod_doz && amount >= do_zaplaty)
+    return {"Kwota do zapl`aty za podatek wynosi " + v(vat),
+            "Kwota pozostal`a do zapl`aty za podatek wynosi " + v(kw_pod_doz),
+            "Cal`kowita kwota do zapl`aty wynosi " + a(amount),
+            "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + a(do_zaplaty),
+            "",
+            "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
+            "kwota za podatek, natomiast nie pozostanie x`adna kwota do zapl`aty",
+            "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
+            "byl`oby nie do zrealizowania.",
+            "Transakcja niemox`liwa do wykonania!"};
+  return {};
+}
+
 void fill_single(TransferData& d, const SingleTransfer& t) {
   d.clear();
   d[1] = t.przel_data;

@@ -33,6 +33,18 @@ std::string prepare_title_texts(std::vector<std::string>& opis, const std::strin
 // The detail lines joined by one blank, blank lines moved behind the others.
 std::string single_title(const std::vector<std::string>& lines);
 
+// The detail line of a split payment from the paid documents' numbers: "Zapl`ata za: " and
+// the numbers when they are shorter than 12 characters, "Zapl`. " and them when shorter
+// than 27, otherwise the numbers alone; 33 characters.
+std::string split_detail_line(const std::string& numbers);
+
+// Why a split payment cannot be made against the entry: the message lines, or none. The
+// VAT part must leave the entry payable: not above the amount, not where no VAT is due,
+// and not leaving VAT outstanding once the whole document is paid.
+std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
+                                       const rt::Decimal& do_zaplaty,
+                                       const rt::Decimal& kw_pod_doz);
+
 struct SingleTransfer {
   rt::Date przel_data;
   rt::Decimal wplata;

@@ -118,3 +118,76 @@ TEST_F(SingleDialogTest, AnAmountOfZeroIsRefused) {
 
 }  // namespace
 }  // namespace transfers
+
+namespace transfers {
+namespace {
+
+class SplitDialogTest : public SingleDialogTest {
+ protected:
+  void SetUp() override {
+    SingleDialogTest::SetUp();
+    rt::declare_public("dm_przel_s", 3);
+  }
+  SplitTransferForm form(const char* numbers, const char* amount, const char* vat) {
+    SplitTransferForm f;
+    f.opis = {"", "", "", numbers};
+    f.kwota = *rt::Decimal::parse(amount);
+    f.kw_podatku = *rt::Decimal::parse(vat);
+    f.paczka = 1;
+    f.do_zaplaty = *rt::Decimal::parse("100.00");
+    f.kw_pod_doz = *rt::Decimal::parse("23.00");
+    return f;
+  }
+};
+
+TEST_F(SplitDialogTest, FixedFormatAndAnAcceptedPayment) {
+  SplitTransferForm f = form("FV 1", "90.00", "20.00");
+  enters(4);  // file name, detail line, amount, VAT
+  EXPECT_EQ(daj_n_pl_s(f), 2);
+  ASSERT_EQ(f.opis.size(), 1u);
+  EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
+  EXPECT_EQ(f.kw_podatku, *rt::Decimal::parse("20.00"));
+  EXPECT_EQ(f.paczka, 2);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, ARefusedPaymentKeepsTheDialogOpen) {
+  SplitTransferForm f = form("FV 1", "100.00", "20.00");  // VAT would stay outstanding
+  enters(4);
+  keys({K_ENTER});  // closes the message
+  keys({K_ESC});
+  EXPECT_EQ(daj_n_pl_s(f), 0);
+  EXPECT_EQ(f.plik, "");
+  EXPECT_EQ(f.kwota, *rt::Decimal::parse("100.00"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, SeveralDocumentsAndALaterTransferOfAPackage) {
+  SplitTransferForm several = form("FV 1, FV 2", "50.00", "0.00");
+  several.kw_pod_doz = rt::Decimal(0);
+  enters(2);  // file name and the detail line: the amounts are only shown
+  EXPECT_EQ(daj_n_pl_s(several), 2);
+
+  rt::set_var("dm_przel_s", 1);
+  SplitTransferForm later = form("FV 3", "10.00", "2.00");
+  later.paczka = 2;
+  later.format = 3;
+  later.plik = "pakiet.txt";
+  enters(3);  // the detail line, amount and VAT
+  EXPECT_EQ(daj_n_pl_s(later), 3);
+  EXPECT_EQ(later.plik, "pakiet.txt");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {
+  rt::set_var("dm_przel_s", 1);
+  SplitTransferForm f = form("FV 1", "90.00", "20.00");
+  keys({K_ENTER, K_RIGHT, K_ENTER});  // file name; the second format: on to the line
+  enters(3);
+  EXPECT_EQ(daj_n_pl_s(f), 2);
+  EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace transfers

@@ -97,3 +97,45 @@ TEST(SingleData, TaxOfficeAndTaxpayer) {
 
 }  // namespace
 }  // namespace transfers
+
+namespace transfers {
+namespace {
+
+TEST(SplitPayment, DetailLineByNumberLength) {
+  struct Case {
+    std::string numbers;
+    std::string want;
+  } cases[] = {
+      {std::string(11, '1'), rt::_P("Zapl`ata za: ") + std::string(11, '1')},
+      {std::string(12, '2'), rt::_P("Zapl`. ") + std::string(12, '2')},
+      {std::string(26, '3'), rt::_P("Zapl`. ") + std::string(26, '3')},
+      {std::string(40, '4'), std::string(33, '4')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(split_detail_line("  " + c.numbers + " "), rt::PADR(c.want, 33)) << c.numbers;
+  }
+}
+
+TEST(SplitPayment, AcceptanceChecks) {
+  const auto d = [](const char* s) { return *rt::Decimal::parse(s); };
+  struct Case {
+    const char *vat, *amount, *do_zaplaty, *kw_pod_doz;
+    size_t lines;  // 0: accepted
+  } cases[] = {
+      {"1.00", "10.00", "10.00", "0.00", 3},       // no VAT outstanding
+      {"0.00", "10.00", "10.00", "0.00", 0},       // no VAT paid: passes
+      {"30.00", "20.00", "100.00", "23.00", 2},    // VAT above the amount
+      {"20.00", "20.00", "100.00", "23.00", 0},    // equal passes
+      {"20.00", "100.00", "100.00", "23.00", 10},  // VAT left once the document is paid
+      {"20.00", "90.00", "100.00", "23.00", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(split_refusal(d(c.vat), d(c.amount), d(c.do_zaplaty), d(c.kw_pod_doz)).size(),
+              c.lines)
+        << c.vat << " " << c.amount;
+  EXPECT_EQ(split_refusal(d("1.5"), d("10"), d("10"), d("0"))[0],
+            "Kwota do zapl`aty za podatek wynosi 1.50PLN.");
+}
+
+}  // namespace
+}  // namespace transfers
