@@ -293,6 +293,13 @@ inline constexpr Procedure<bool()> Dok_Usun{"Dok_Usun"};
 inline constexpr Procedure<int(int)> Show_dok{"Show_dok"};
 // show_delmota(): the settlement entries the current KASA_OBR document created.
 inline constexpr Procedure<void()> show_delmota{"show_delmota"};
+// INKASUJ(kind "k" cash / "b" bank, 1, currency, direction, date, counterparty, amount,
+// document, number, document date, title, "", .F., .F.): the cash or bank document of an
+// amount paid by transfer.
+inline constexpr Procedure<void(std::string, int, std::string, std::string, rt::Date,
+                                std::string, rt::Decimal, std::string, std::string, rt::Date,
+                                std::string, std::string, bool, bool)>
+    INKASUJ{"INKASUJ"};
 
 // ---------------------------------------------------------------------------------------
 // Bank statements and their import (statements/).
