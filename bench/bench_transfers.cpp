@@ -1,10 +1,13 @@
 // Speed of the transfer-file writer: 10,000 transfers written into one open file, for each
-// of the ten home-banking formats (aim: under a second per format).
+// of the ten home-banking formats (aim: under a second per format); and the white-list
+// check of 30 counterparties against a flat file of 5,000,000 hashes (aim: under 5 s).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rt/text.h"
+#include "platform/suite/whitelist.h"
 #include "transfers/titles.h"
 #include "transfers/writer.h"
 
@@ -69,6 +72,38 @@ BENCHMARK(BM_TenThousandTransfers)
     ->Args({2, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A flat file of `n` hashes in the temporary directory (about 130 bytes a hash).
+std::string flat_file(int64_t n) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("bench_bialalista_" + std::to_string(n) + ".json");
+  std::ofstream f(path, std::ios::binary);
+  f << "{\"naglowek\":{\"dataGenerowaniaDanych\":\"20261214\",\"liczbaTransformacji\":\"5000\"},"
+    << "\"skrotyPodatnikowCzynnych\":[";
+  std::string h(128, '0');
+  for (int64_t i = 0; i < n; ++i) {
+    const std::string d = std::to_string(i);
+    h.replace(128 - d.size(), d.size(), d);
+    f << (i ? ",\"" : "\"") << h << '"';
+  }
+  f << "],\"skrotyPodatnikowZwolnionych\":[],\"maski\":[\"XX10901014YYYYYYXXXXXXXXXX\"]}";
+  return path.string();
+}
+
+void BM_WhiteListCheck(benchmark::State& state) {
+  const std::string path = flat_file(state.range(0));
+  for (auto _ : state) {
+    std::vector<suite::WlPair> pairs(30);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      pairs[i].nip = "1234563218";
+      pairs[i].konto = "61109010140000071219812874";
+    }
+    const auto o = suite::check_flat_file(path, pairs, [](int64_t, int64_t) { return true; });
+    if (!o.checked) state.SkipWithError("the file was not checked");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WhiteListCheck)->Arg(5000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -110,13 +110,24 @@ class FlatReader {
     return !next(c) && !stopped_;  // nothing may follow the object
   }
   bool string_body(std::string& out) {  // after the opening quote
-    char c;
-    while (raw(c)) {
-      if (c == '"') return true;
-      if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || out.size() > 256) return false;
-      out += c;
+    for (;;) {
+      // Whole runs of the buffer at a time: the file holds millions of strings.
+      const size_t start = pos_;
+      while (pos_ < buf_.size()) {
+        const char c = buf_[pos_];
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) break;
+        ++pos_;
+      }
+      out.append(buf_, start, pos_ - start);
+      if (out.size() > 256) return false;
+      if (pos_ < buf_.size()) {
+        const char c = buf_[pos_++];
+        return c == '"';
+      }
+      char c;
+      if (!raw(c)) return false;
+      --pos_;  // raw() refilled the buffer; read the run again from its start
     }
-    return false;
   }
   bool object_of_strings(const std::string& member,
                          const std::function<void(const std::string&, const std::string&)>& f) {
@@ -239,6 +250,7 @@ WlOutcome check_flat_file(const std::string& path, std::vector<WlPair>& pairs,
 
   // The hashes the pairs may have; a pair that cannot be hashed is not checked.
   std::map<std::string, std::vector<size_t>> wanted;
+  std::map<std::string, std::string> hashed;
   for (size_t i = 0; i < pairs.size(); ++i) {
     WlPair& p = pairs[i];
     p.status = WlStatus::Absent;
@@ -256,8 +268,14 @@ WlOutcome check_flat_file(const std::string& path, std::vector<WlPair>& pairs,
       continue;
     }
     const std::string acc = data::account_digits(p.konto);
-    wanted[wl_hash(date, nip, acc, n)].push_back(i);
-    for (const auto& m : masked_accounts(acc, masks)) wanted[wl_hash(date, nip, m, n)].push_back(i);
+    // A pair met twice is hashed once: each hash costs thousands of rounds.
+    auto hash = [&](const std::string& a) {
+      auto [it, fresh] = hashed.try_emplace(nip + a);
+      if (fresh) it->second = wl_hash(date, nip, a, n);
+      return it->second;
+    };
+    wanted[hash(acc)].push_back(i);
+    for (const auto& m : masked_accounts(acc, masks)) wanted[hash(m)].push_back(i);
   }
 
   // Pass 2: the hashes of active and of exempt taxpayers.
