@@ -6,13 +6,13 @@
 namespace transfers {
 
 bool VerificationList::add(const std::string& kontrahent, const std::string& nip,
-                           const std::string& konto) {
+                           const std::string& konto, const std::string& skrot) {
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [&](const VerifiedCounterparty& e) { return e.kontrahent == kontrahent; });
   if (it == entries_.end()) {
     std::string digits = nip;
     std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
-    entries_.push_back({kontrahent, digits, {konto}});
+    entries_.push_back({kontrahent, skrot, digits, {konto}});
   } else if (std::find(it->accounts.begin(), it->accounts.end(), konto) == it->accounts.end()) {
     it->accounts.push_back(konto);
   }

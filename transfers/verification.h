@@ -11,6 +11,7 @@ namespace transfers {
 
 struct VerifiedCounterparty {
   std::string kontrahent;
+  std::string skrot;
   std::string nip;                    // digits only
   std::vector<std::string> accounts;  // distinct, in the order first used
 };
@@ -20,7 +21,8 @@ class VerificationList {
   static constexpr size_t kMax = 30;
   // A transfer written to a counterparty with an account: a counterparty is listed once and
   // keeps every distinct account. Answers true when the list has reached kMax.
-  bool add(const std::string& kontrahent, const std::string& nip, const std::string& konto);
+  bool add(const std::string& kontrahent, const std::string& nip, const std::string& konto,
+           const std::string& skrot = {});
   const std::vector<VerifiedCounterparty>& entries() const { return entries_; }
   bool empty() const { return entries_.empty(); }
   void clear() { entries_.clear(); }
