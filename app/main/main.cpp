@@ -16,6 +16,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
 #include "register/register.h"
+#include "transfers/transfers.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  transfers::register_procedures();
   std::string failure;
   try {
     app::AppSys();
