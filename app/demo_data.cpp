@@ -160,9 +160,20 @@ const DocType kDocTypes[] = {
     {"BW ", "Bank wypl`acil`", "z", "3", "0"},     {"KOM", "Kompensata", "i", "3", "0"},
 };
 
-void add_document_types(DemoSink& sink) {
+// Types that number their documents: payments (cash and bank), interest documents and notes.
+bool numbered(const DocType& t) {
+  const std::string sym = t.sym;
+  return (std::string(t.kind) == "3" && std::string(t.side) != "i") || sym == "Oo " ||
+         sym == "Ow " || sym == "No " || sym == "Nw " || sym == "Do " || sym == "Dw ";
+}
+
+// `last`: the highest number the demo documents of a symbol use in the first branch, so that
+// the next number a type gives is free.
+void add_document_types(DemoSink& sink, const std::map<std::string, int>& last) {
   for (const char* z : kDemoZaklady)
-    for (const auto& t : kDocTypes)
+    for (const auto& t : kDocTypes) {
+      auto n = last.find(t.sym);
+      bool first = std::string(z) == kDemoZaklady[0];
       sink.add("DOKUMENT", {{"przeds", kDemoPrzeds},
                             {"zaklad", z},
                             {"dokument", t.sym},
@@ -171,7 +182,9 @@ void add_document_types(DemoSink& sink) {
                             {"delmota", t.kind},
                             {"dewizy", t.currency},
                             {"ksiega", std::string(t.kind) == "1" ? "1" : "0"},
-                            {"nr_dow_os", 0}});
+                            {"nr_dow_os", first && n != last.end() ? n->second : 0},
+                            {"szablon", numbered(t) ? "{S}/{N}/{RRRR}" : ""}});
+    }
 }
 
 // Exchange rates of every working day of the last year, NBP-style table of mid rates.
@@ -347,7 +360,10 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
   }
 }
 
-void add_cash_and_bank(DemoSink& sink, Rng& rng, Date today, const std::vector<Counterparty>& cps) {
+// Answers the highest number used by the documents of each symbol.
+std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date today,
+                                             const std::vector<Counterparty>& cps) {
+  std::map<std::string, int> last;
   std::string bank_konto = data::nrb_grouped(data::nrb_make("10501445", rng.digits(16)));
   struct Desk {
     const char* typ;
@@ -370,6 +386,7 @@ void add_cash_and_bank(DemoSink& sink, Rng& rng, Date today, const std::vector<C
       stan += in ? kwota : -kwota;
       std::string sym = in ? d.in : d.out;
       Date when = first + i * 2;
+      last[sym] = std::max(last[sym], i + 1);
       sink.add("KASA_OBR",
                {{"przeds", kDemoPrzeds},
                 {"zaklad", kDemoZaklady[0]},
@@ -406,6 +423,7 @@ void add_cash_and_bank(DemoSink& sink, Rng& rng, Date today, const std::vector<C
                       {"dok_przyj", d.in},
                       {"dok_wyd", d.out}});
   }
+  return last;
 }
 
 }  // namespace
@@ -432,11 +450,10 @@ void make_demo_data(DemoSink& sink, Date today) {
                         {"nip", "526-104-08-28"}});
   std::vector<Counterparty> cps;
   add_counterparties(sink, rng, cps);
-  add_document_types(sink);
   add_rates(sink, rng, today);
   add_interest_rates(sink);
   add_entries(sink, rng, today, cps);
-  add_cash_and_bank(sink, rng, today, cps);
+  add_document_types(sink, add_cash_and_bank(sink, rng, today, cps));
   for (const char* f : {"przelew", "goto`wka", "karta", "kompensata", "pobranie"})
     sink.add("FORMA_PL", {{"forma", rt::_P(f)}});
 }

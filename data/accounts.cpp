@@ -79,4 +79,18 @@ bool nip_valid(std::string_view text) {
   return c >= 0 && c == d[9] - '0';
 }
 
+std::vector<std::string> account_forms(std::string_view account) {
+  size_t b = account.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::string t(account.substr(b, account.find_last_not_of(' ') - b + 1));
+  if (t[0] >= '0' && t[0] <= '9') return {"PL" + t, t};
+  if (t.starts_with("PL")) {
+    std::string rest = t.substr(2);
+    size_t r = rest.find_first_not_of(' ');
+    if (r == std::string::npos) return {};
+    return {t, rest.substr(r)};
+  }
+  return {t};
+}
+
 }  // namespace data

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data {
 
@@ -22,5 +23,11 @@ std::string nrb_grouped(std::string_view digits26);
 bool nip_valid(std::string_view text);
 // The check digit of the first nine NIP digits; -1 when no tenth digit can make it valid.
 int nip_check_digit(std::string_view nine_digits);
+
+// The forms in which a counterparty's stored account is the same account as a statement's:
+// the text trimmed, and with "PL" before digits or without it ("PL123" and "123" are one
+// account). The form with "PL" comes first; a form that would be empty is left out, and an
+// account beginning with other letters has only itself. Nothing else is normalised.
+std::vector<std::string> account_forms(std::string_view account);
 
 }  // namespace data

@@ -12,8 +12,11 @@ ninja -C build-fuzz $targets
 for t in $targets; do
   corpus=$(mktemp -d)
   [ -d "fuzz/corpus/$t" ] && cp -r "fuzz/corpus/$t/." "$corpus/"
-  echo "fuzzing $t for ${secs}s"
-  build-fuzz/fuzz/$t -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
+  # The seven statement dialects share one reader frame: a short run each keeps the budget.
+  t_secs=$secs
+  case $t in fuzz_mt940_*) t_secs=$(( secs < 5 ? secs : 5 )) ;; esac
+  echo "fuzzing $t for ${t_secs}s"
+  build-fuzz/fuzz/$t -max_total_time="$t_secs" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
   rm -rf "$corpus"
 done
 echo "fuzzing done"

@@ -15,7 +15,10 @@
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
+#include "payments/payments.h"
 #include "register/register.h"
+#include "reports/reports.h"
+#include "statements/statements.h"
 #include "transfers/transfers.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  reports::register_procedures();
+  statements::register_procedures();
+  payments::register_procedures();
   transfers::register_procedures();
   std::string failure;
   try {

@@ -313,6 +313,9 @@ inline constexpr Procedure<void(std::string, int, std::string, std::string, rt::
 inline constexpr Procedure<bool(bool, rt::Array, rt::Value, rt::Value, bool)> wyciagi{"wyciagi"};
 // ShImpWyc(): the imported statements of the current KASA row; false when they cannot open.
 inline constexpr Procedure<bool()> ShImpWyc{"ShImpWyc"};
+// tworz_doki(): the document dialog and the documents made from the current imported
+// statement (WYC_BANK row); true when the statement was turned into documents.
+inline constexpr Procedure<bool()> tworz_doki{"tworz_doki"};
 
 // ---------------------------------------------------------------------------------------
 // Bank transfers (transfers/).

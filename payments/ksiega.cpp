@@ -1,0 +1,253 @@
+// payments/ksiega.cpp: z_do_ksieg, the posting of one amount to the revenue-and-expense book.
+// Reads DOKUMENT (ksiega), KSIEGA (lp of the row just written), BAD_OPIS; writes the odm_*
+// memory file; the book row is written by the suite's KSIEGUJ.
+// Locks: none.
+#include "payments/ksiega.h"
+
+#include "data/tables.h"
+#include "payments/platnosc.h"
+#include "payments/wywolania.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/settings.h"
+#include "platform/suite/slowniki.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace payments {
+
+namespace {
+
+const rt::Decimal kMaxKsiega = rt::Decimal::from_units(99999999999, 2);
+const char* const kPicKwota = "999 999 999 999.99";
+
+int szer(const char* stored) {
+  return static_cast<int>(rt::_P(stored).size());
+}
+
+// The research-and-development description: empty, in BAD_OPIS, or chosen from its list.
+bool ok_bad_opis(std::string& opis) {
+  if (rt::ALLTRIM(opis).empty()) return true;
+  suite::AreaUse bad("BAD_OPIS");
+  if (bad.ok() && bad->seek(rt::Value(rt::_PL(suite::cur_przeds() + rt::PADR(opis, 50)))) &&
+      !bad->eof())
+    return true;
+  std::string v = opis;
+  if (suite::SLOWNIKI(v, "BAD_OPIS", "Opisy koszto`w badawczo-rzowojowych", "kbr", false, true)) {
+    opis = rt::PADR(v, 50);
+    return true;
+  }
+  ui::KOM3({"Wprowadzany opis jest niepoprawny!", "Nalex`y wprowadzic` opis zgodny ze",
+            "sl`ownikiem opiso`w."},
+           0, 0, 3);
+  return false;
+}
+
+void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
+                 rt::Decimal& bad_odl) {
+  if (nr_kol != 21 || kwota.is_zero()) return;
+  ui::ColourGuard kolory(38);
+  ui::Window okno(-2, 13, 10, 19, 70, "Edycja koszto`w dzial`alnos`ci badawczo-rozwojowej", 38);
+  bad_odl = kwota;
+  bad_opis = rt::PADR(bad_opis, 50);
+  ui::put_text(15, 23, rt::_P("Koszty badawczo-rozwojowe  (16)"), ui::set_attr(38, 6));
+  ui::say(16, 13, "Opis");
+  ui::say(17, 13, "Wartos`c` w ewidencji");
+  ui::put_text(17, 47, rt::TRANSFORM(rt::Value(kwota), kPicKwota), ui::set_attr(38, 6));
+  ui::say(18, 13, "Wartos`c` odliczana");
+  ui::GetList lista;
+  lista.add(16, 18, ui::ref(bad_opis), "@S50").valid([&](ui::Get&) {
+    return ok_bad_opis(bad_opis);
+  });
+  if (ustawienie_l("dm_bad_odl")) {
+    lista.add(18, 47, ui::ref(bad_odl), kPicKwota).valid([&](ui::Get&) {
+      if (bad_odl <= kwota) return true;
+      ui::KOM3({"Koszty badawczo-rozwojowe do odliczenia od podstawy opodatkowania",
+                "nie moga` byc` wie`ksze nix` kwota wprowadzona do ewidencji!"},
+               0, 0, 5);
+      return false;
+    });
+  } else {
+    ui::put_text(18, 47, rt::TRANSFORM(rt::Value(bad_odl), kPicKwota), ui::set_attr(38, 6));
+  }
+  ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,F2-Sl`ownik opiso`w,Esc-Rezygnacja");
+  ui::READMODAL(lista);
+}
+
+// Saves the odm_* memory file unless the codes could escape the data directory.
+void zapisz_opis() {
+  if (!kod_pliku_dozwolony(ustawienie_c("p_przds")) ||
+      !kod_pliku_dozwolony(ustawienie_c("p_zkld"))) {
+    ui::KOM3(
+        {"Niepoprawny kod firmy lub zakl`adu !", "Opis ksie`gowania nie zostal` zapamie`tany."});
+    return;
+  }
+  suite::make_mem_dir(ustawienie_c("p_przds"));
+  std::string blad;
+  if (!suite::save_odm(&blad)) ui::KOM3({"Nie mox`na zapisac` pliku opisu ksie`gowania !", blad});
+}
+
+}  // namespace
+
+std::vector<std::string> odmowa_ksiegi(const std::string& ksiega, const std::string& symbol,
+                                       const rt::Decimal& kwota) {
+  if (ksiega != "1")
+    return {"Dokument " + rt::ALLTRIM(symbol) + " nie ma znaczenia w module KSIEGA.",
+            "Przesyl` tego dokumentu jest niemox`liwy!"};
+  rt::Decimal k = kwota.round(2);
+  if (k > kMaxKsiega || k < -kMaxKsiega)
+    return {"Przekroczenie zakresu. ksie`gowanie niemox`liwe !"};
+  if (k.is_zero()) return {"Kwota do zaksie`gowania jest ro`wna 0. Nie dokonano ksie`gowania !"};
+  return {};
+}
+
+StronaKsiegi strona_roznicy(const std::string& kier, const rt::Decimal& kwota) {
+  if (kwota < rt::Decimal(0)) return {kier, kwota.abs()};
+  return {kier == "Nal" ? "Zob" : "Nal", kwota};
+}
+
+const std::vector<KolumnaKsiegi>& kolumny_ksiegi(const std::string& kier) {
+  static const std::vector<KolumnaKsiegi> koszty = {
+      {"            Zakup towaro`w handlowych (10)             ", 9},
+      {"              Koszty uboczne zakupu (11)              ", 10},
+      {"  Koszty reprezentacji i reklamy obje`te limitem (12)  ", 13},
+      {"              Pozostal`e wydatki (14)                  ", 16},
+      {"     Koszty dzial`alnos`ci badawczo-rozwojowej (16)     ", 21}};
+  static const std::vector<KolumnaKsiegi> przychody = {
+      {"     Wartos`c` sprzedanych towaro`w i usl`ug (7)          ", 7},
+      {"          Pozostal`y przychody (8)                     ", 8}};
+  return kier.rfind("Nal", 0) == 0 ? przychody : koszty;
+}
+
+int Wyb_kol(const std::string& kier) {
+  const auto& k = kolumny_ksiegi(kier);
+  ui::MenuArgs m;
+  for (const auto& x : k) m.items.push_back(x.tekst);
+  m.row = 10;
+  m.col = 14;
+  m.title = " Wybierz kolumne` ksie`gi przychodo`w-rozchodo`w ";
+  for (;;) {
+    int n = ui::MENU(m);
+    if (n > 0) return k[static_cast<size_t>(n - 1)].indeks;
+  }
+}
+
+bool kod_pliku_dozwolony(const std::string& kod) {
+  if (kod.find("..") != std::string::npos) return false;
+  for (unsigned char c : kod)
+    if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':') return false;
+  return true;
+}
+
+bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
+                const std::string& nr_dowodu, const std::string& kontrahent,
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe) {
+  const std::string kier_przed = kier;
+  struct Oddaj {
+    std::string& k;
+    std::string v;
+    ~Oddaj() { k = v; }
+  } oddaj{kier, kier_przed};
+  ui::ColourGuard kolory(38);
+  std::string ksiega;
+  {
+    suite::AreaUse dok("DOKUMENT");
+    if (dok.ok()) {
+      dok->set_order(data::kDokumentBySymbol);
+      if (dok->seek(
+              rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(dokument, 3))) &&
+          !dok->eof())
+        ksiega = dok->get("ksiega").text();
+    }
+  }
+  rt::Decimal kwota = wartosc.round(2);
+  if (auto o = odmowa_ksiegi(ksiega, dokument, kwota); !o.empty()) {
+    ui::KOM3(o, 0, 0, o.size() == 2 ? 4 : 5);
+    return true;
+  }
+  if (czy_roznice_kursowe) {
+    auto s = strona_roznicy(kier, kwota);
+    kier = s.kier;
+    kwota = s.kwota;
+  }
+  rt::Date data = ddata.empty() ? rt::BIEZ_DATE() : ddata;
+  {
+    ui::Window okno(-2, 10, 25, 15, 56, "Wprowadz`", 38);
+    for (;;) {
+      ui::say(12, 27, "Data ksie`gowania:");
+      ui::say(14, 27, "Wartos`c`:");
+      ui::GetList lista;
+      const int kol_daty = 27 + szer("Data ksie`gowania:") + 1;
+      if (ddata.empty())
+        lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get&) { return !data.empty(); });
+      else
+        ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 6));
+      lista.add(14, 27 + szer("Wartos`c`:") + 1, ui::ref(kwota), kPicKwota).valid([&](ui::Get&) {
+        return czy_roznice_kursowe ? kwota >= rt::Decimal(0) : !kwota.is_zero();
+      });
+      {
+        ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+        ui::READMODAL(lista);
+      }
+      if (term::LASTKEY() != 27) break;
+      if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      return false;
+    }
+  }
+  rt::Value opis = rt::find_var("odm_opis") ? *rt::find_var("odm_opis") : rt::Value("");
+  if (dostepna("JAKI_OPIS")) opis = wywolaj("JAKI_OPIS", {opis});
+  rt::set_var("odm_opis", opis.is_char() ? opis : rt::Value(""));
+  zapisz_opis();
+  const int kol = Wyb_kol(kier);
+  rt::Value wynik;
+  if (kier == "Zob" && kol == 21) {
+    std::string bad_opis;
+    rt::Decimal bad_odl = 0;
+    daj_badania(kol, bad_opis, kwota, bad_odl);
+    wynik = wywolaj("KSIEGUJ", {data,
+                                dokument,
+                                nr_dowodu,
+                                kontrahent,
+                                rt::get_var("odm_opis"),
+                                wywolaj("DAJ_SZCZ"),
+                                kol,
+                                kwota,
+                                bad_odl,
+                                0,
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                bad_opis});
+  } else {
+    wynik = wywolaj("KSIEGUJ", {data, dokument, nr_dowodu, kontrahent, rt::get_var("odm_opis"),
+                                wywolaj("DAJ_SZCZ"), kol, kwota, 0, 0});
+  }
+  if (wynik.is_number() && wynik.num() > rt::Decimal(0)) {
+    std::string lp;
+    if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
+      lp = rt::ALLTRIM(rt::STR(k->get("lp").num()));
+    ui::KOM3({"Zaksie`gowano kwote`:  " +
+                  rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) + " .",
+              "Pozycja ksie`gi: " + lp},
+             0, 0, 5);
+  }
+  return true;
+}
+
+bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
+                const std::string& kontrahent, const rt::Decimal& wartosc,
+                bool czy_roznice_kursowe) {
+  return z_do_ksieg(p.kier, p.dokument, ddata, nr_dowodu, kontrahent, wartosc, czy_roznice_kursowe);
+}
+
+}  // namespace payments

@@ -1,0 +1,53 @@
+// payments/ksiega.h: posting one amount to the revenue-and-expense book (z_do_ksieg): the
+// refusals, the exchange-difference side rule, the dialog of date and amount, the book
+// description, the column menu (Wyb_kol) and the research-and-development dialog.
+// Not here: writing the book row (the suite's KSIEGUJ, called by name).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+
+namespace payments {
+
+struct Platnosc;
+
+// The refusal message of a posting, empty when it may go on: a type without book meaning,
+// an amount beyond 999 999 999.99 either way, an amount of 0 (amount rounded to grosze).
+std::vector<std::string> odmowa_ksiegi(const std::string& ksiega, const std::string& symbol,
+                                       const rt::Decimal& kwota);
+
+// The side and amount an exchange difference is posted with: a loss (negative) keeps the
+// side as a positive amount, a gain goes to the other side.
+struct StronaKsiegi {
+  std::string kier;
+  rt::Decimal kwota;
+};
+StronaKsiegi strona_roznicy(const std::string& kier, const rt::Decimal& kwota);
+
+// The book columns offered on a side: menu texts (stored form) and internal indexes.
+struct KolumnaKsiegi {
+  const char* tekst;
+  int indeks;
+};
+const std::vector<KolumnaKsiegi>& kolumny_ksiegi(const std::string& kier);
+// The column menu; Esc shows it again, so a column is always chosen.
+int Wyb_kol(const std::string& kier);
+
+// True when the enterprise and branch codes can name the description's memory file: no
+// separator, no "..", no control byte.
+bool kod_pliku_dozwolony(const std::string& kod);
+
+// The posting. `kier` is the direction ("Nal" revenue side), given back unchanged.
+// False when the dialog was left with Esc; true otherwise (refused, posted or not written).
+bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
+                const std::string& nr_dowodu, const std::string& kontrahent,
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe);
+// The same for a payment's document and direction.
+bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
+                const std::string& kontrahent, const rt::Decimal& wartosc,
+                bool czy_roznice_kursowe);
+
+}  // namespace payments

@@ -1,0 +1,80 @@
+// payments/platnosc.h: the payment in progress (the screens' transaction), the writer of its
+// rows (tworz_platnosci), the writing of a payment with the lowering of the paid entries
+// (zapis_zapl) and the sums and lowering over several marked entries (getZaplaty,
+// setZaplaty).
+// Not here: the amount rules (kwoty.h), the exchange-rate difference (roznice.h), screens.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+
+namespace payments {
+
+using Kwoty = std::optional<std::vector<rt::Decimal>>;
+
+// The transaction of one payment, as the screens fill it.
+struct Platnosc {
+  std::string kier = "Nal";  // _kier_: "Nal" receivables, anything else payables
+  rt::Date d_zapl;
+  std::string forma_zapl;
+  std::string dokument;  // symbol of the paid entry
+  std::string nr_dowodu;
+  rt::Date data_dok;
+  std::string nr_kont;     // counterparty number
+  std::string kontrahent;  // its short name
+  std::string uwagi;
+  std::string wal = "PLN";        // _wal_
+  rt::Decimal wplata;             // amount still to apply
+  rt::Decimal kwota;              // applied to the entry (written by zapis_zapl)
+  rt::Decimal wartosc;            // home-currency amount for the book
+  rt::Decimal kw_podatku;         // VAT part of a split payment
+  int wybor = 0;                  // kind of document paid, 1..6
+  std::vector<uint32_t> zaplaty;  // _Zaplaty_: DELMOTA records paid together
+  bool czy_kasa = false;          // the payment comes from a cash or bank document
+
+  std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
+};
+
+inline bool przedplata(const std::string& dok) {
+  return dok == "Po " || dok == "Pl ";
+}
+
+// Writes the payment rows: one per listed entry (amounts from `kwoty`, else each entry's
+// outstanding amount), or one row; a prepayment symbol always one prepayment row. All rows
+// are appended before any is unlocked; when one cannot be, those appended are deleted again
+// and the answer is false. Then, unless the payment comes from a cash or bank document, the
+// cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say.
+bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
+                     const std::string& dok, rt::Date data_zewn, bool czy_przelew,
+                     const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
+                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat);
+
+// Applies one payment to the current DELMOTA entry or to the listed entries: the amount
+// decision, the rows, the lowered outstanding amounts, then the follow-ups (book posting of
+// paid interest, interest offer, exchange-rate difference). Every entry it lowers is held
+// (semaphore, record lock) before the first row is written; when one cannot be, nothing is
+// written, the user is told and the answer is false. `tot_wplata` falls by what was applied.
+bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata, bool czy_przelew,
+                Kwoty kwoty, bool split_pay = false, bool spl_pay_zb = false,
+                rt::Decimal zapl_podat = 0, const Kwoty& aKwPodat = std::nullopt);
+
+// True when the payment date is after the due date of the paid entry, or of one listed entry
+// (DELMOTA is left on the first late one).
+bool daty_naliczac(const Platnosc& p);
+
+// Sum of do_zaplaty over the listed entries (DELMOTA left on the last).
+rt::Decimal getZaplaty(const std::vector<uint32_t>& zaplaty);
+// Lowers each listed entry by its amount (and VAT when the VAT list is as long), or with a
+// single amount sets every one to it; under each entry's record lock, which the caller
+// holds or which is taken and kept. False when an entry could not be locked.
+bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Decimal>& ile,
+                const Kwoty& ile_podat);
+bool setZaplaty(const std::vector<uint32_t>& zaplaty, const rt::Decimal& ile,
+                std::optional<rt::Decimal> ile_podat = std::nullopt);
+
+}  // namespace payments

@@ -1,0 +1,98 @@
+// payments/rejestracja.cpp: the procedures of payment entry registered by name, translated
+// between the registry's values and the typed calls.
+#include <vector>
+
+#include "payments/annex.h"
+#include "payments/ksiega.h"
+#include "payments/payments.h"
+#include "payments/wybor.h"
+#include "payments/zapl_delm.h"
+#include "platform/rt/expr.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/dr_przel.h"
+#include "platform/suite/procedures.h"
+
+namespace payments {
+
+namespace {
+
+std::vector<rt::Decimal> liczby(const rt::Array& a) {
+  std::vector<rt::Decimal> out;
+  for (const auto& v : a) out.push_back(v.is_number() ? v.num() : rt::Decimal(0));
+  return out;
+}
+
+rt::Array tablica(const std::vector<rt::Decimal>& v) {
+  rt::Array out;
+  for (const auto& d : v) out.push_back(rt::Value(d));
+  return out;
+}
+
+std::string tekst_zmiennej(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_char() ? v->text() : std::string();
+}
+
+}  // namespace
+
+void register_procedures() {
+  suite::proc::Dokum_kontr.provide([](bool czy_valid, std::string nr_kont, std::string& dokument,
+                                      std::string& nr_dowodu, bool czy_0, int y, int x2, int x3,
+                                      int x4, rt::Value dod_war, rt::Value jakie_doki, bool show,
+                                      rt::Array& kwoty, bool czy_kasa, bool, bool split_pay,
+                                      bool zb, rt::Array& akw) {
+    DokumKontrArgs a;
+    a.czy_valid = czy_valid;
+    a.nr_kont = nr_kont;
+    a.czy_0_do_zaplaty = czy_0;
+    if (y != 0) a.y = y;
+    a.x2 = x2;
+    a.x3 = x3;
+    a.x4 = x4;
+    if (dod_war.is_block())
+      a.dod_war = [dod_war] {
+        rt::Value w = dod_war.eval();
+        return w.is_logical() && w.logical();
+      };
+    a.jakie_doki = jakie_doki.is_char() ? jakie_doki.text() : std::string();
+    a.show = show || y == 0;
+    a.czy_kasa = czy_kasa;
+    a.split_pay = split_pay;
+    a.spl_pay_zb = zb;
+    std::vector<rt::Decimal> k = liczby(kwoty), v = liczby(akw);
+    bool ok = Dokum_kontr(a, dokument, nr_dowodu, &k, &v);
+    kwoty = tablica(k);
+    akw = tablica(v);
+    return ok;
+  });
+  suite::proc::z_do_ksieg.provide([](rt::Date data, std::string nr, std::string kontr, std::string,
+                                     rt::Decimal wart, rt::Decimal, bool roznice) {
+    std::string kier = tekst_zmiennej("_kier_");
+    bool ok = z_do_ksieg(kier, tekst_zmiennej("_dokument"), data, nr, kontr, wart, roznice);
+    return ok ? rt::Value() : rt::Value(false);
+  });
+  suite::proc::slow_kontr.provide(
+      [](std::string jacy, std::string& skrot, std::string& nr) { slow_kontr(jacy, skrot, nr); });
+  suite::proc::zapl_delm.provide(
+      [](bool czy_kasa, bool split) { return zapl_delm(czy_kasa, split); });
+  rt::register_procedure("zaplata", [](std::span<rt::Value> a) {
+    zaplata(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"));
+    return rt::Value();
+  });
+  // The suite's printed forms, called by name so that a screen offers them only when there.
+  rt::register_procedure("DR_PRZEL", [](std::span<rt::Value> a) {
+    auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
+    return rt::Value(suite::DR_PRZEL(
+        arg(0).is_char() ? arg(0).text() : std::string(), arg(1).is_logical() && arg(1).logical(),
+        arg(2).is_char() ? arg(2).text() : std::string(),
+        arg(3).is_date() ? arg(3).date() : rt::Date(), arg(4).is_logical() && arg(4).logical()));
+  });
+  rt::register_procedure("zal_dew", [](std::span<rt::Value> a) {
+    zal_dew(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"),
+            a.size() > 1 && a[1].is_logical() && a[1].logical());
+    return rt::Value();
+  });
+  rt::register_procedure("klaw_men", [](std::span<rt::Value>) { return rt::Value(klaw_men()); });
+}
+
+}  // namespace payments

@@ -1,0 +1,313 @@
+// payments/roznice.cpp: the settlement of the exchange-rate difference of one currency
+// payment: the sale or purchase date, the two rates, the rate ids written back, the
+// difference posted to the book and the ledger, and the annex offered when the entry is paid.
+// Reads WALUTY, DOKUMENT; writes DELMOTA.data_sp / id_kurs, PLATNOSC.id_kurs / kurs_walut.
+// Locks: the entry's record lock (the payment holds its semaphore); the payment row's
+// semaphore and record lock while its rate is written.
+#include "payments/roznice.h"
+
+#include "data/tables.h"
+#include "payments/annex.h"
+#include "payments/ksiega.h"
+#include "payments/platnosc.h"
+#include "payments/wywolania.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/waluty.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace payments {
+
+namespace {
+
+const char* const kPicKwota = "999 999 999 999.99";
+
+int szer(const std::string& stored) {
+  return static_cast<int>(rt::_P(stored).size());
+}
+
+// Esc in a dialog of this Part: the user is asked whether to give up.
+bool rezygnacja(const char* szczegol) {
+  if (ui::DECYZJA(false, "Czy chcesz zrezygnowac` z edycji ?", 0, 0, szczegol)) return true;
+  term::CLEAR_KEYBOARD();
+  return false;
+}
+
+// Writes fields of one row under its record lock; false (nothing written) without it.
+template <typename F>
+bool pod_blokada(db::WorkArea& a, F&& zapis) {
+  if (a.eof()) return false;
+  db::RecordLock blokada(a, a.recno());
+  if (!blokada.held()) return false;
+  zapis();
+  blokada.release();
+  return true;
+}
+
+}  // namespace
+
+RekordKursu rekord_kursu() {
+  RekordKursu r;
+  db::WorkArea* w = db::find_area("WALUTY");
+  if (w == nullptr || w->eof()) return r;
+  r.waluta = w->get("waluta").text();
+  r.data_wal = w->get("data_wal").date();
+  r.id_kurs = w->get("id_kurs").text();
+  r.kurs_wal_z = w->get("kurs_wal_z").num();
+  r.kurs_wal_s = w->get("kurs_wal_s").num();
+  r.kurs_sred = w->get("kurs_sred").num();
+  return r;
+}
+
+bool ustal_dsp(bool czy_sprzedaz) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return false;
+  rt::Date data = d->get("data_sp").date();
+  ui::ColourGuard kolory(38);
+  bool ok = false;
+  {
+    ui::Window okno(-2, 10, 10, 14, 69, "Wprowadz`", 38);
+    ui::StatLineGuard pomoc("F2-Sl`wnik walut, Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
+    std::string l1 = czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
+    std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";
+    ui::say(12, 11, l1);
+    ui::put_text(12, 11 + szer(l1), rt::DTOC(d->get("data_dok").date()), ui::set_attr(38, 6));
+    ui::say(13, 11, l2);
+    for (;;) {
+      ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D",
+                   [](const rt::Value& v) { return v.is_date() && !v.date().empty(); });
+      int pole = 1;
+      const int k = term::LASTKEY();
+      if (!ui::INC_OPCJE(pole, 1) && k != term::K_ENTER) continue;
+      if (k != term::K_ESC) {
+        ok = !data.empty();
+        if (ok) break;
+        continue;
+      }
+      if (rezygnacja(czy_sprzedaz
+                         ? "Brak daty sprzedax`y uniemox`liwi okres`lenie ro`x`nic kursowych"
+                         : "Brak daty zakupu uniemox`liwi okres`lenie ro`x`nic kursowych"))
+        break;
+    }
+  }
+  if (ok) pod_blokada(*d, [&] { d->put("data_sp", data); });
+  return ok;
+}
+
+namespace {
+
+// The block behind one rate field: mode 0 positions WALUTY on the field's row, mode 1 offers
+// the rate list and positions it on the chosen row. WALUTY's order is put back, its row kept.
+bool wyb_walut(const rt::Value& id, int co, bool czy_nbp, const std::string& waluta) {
+  db::WorkArea* w = db::find_area("WALUTY");
+  if (w == nullptr) return false;
+  const int order = w->order();
+  struct Porzadek {
+    db::WorkArea* w;
+    int o;
+    ~Porzadek() { w->set_order(o); }
+  } porzadek{w, order};
+  w->set_order(data::kWalutyByRateId);
+  if (co == 0) {
+    w->seek(id.is_char() ? id : rt::Value(""));
+    return true;
+  }
+  if (co != 1) return true;
+  w->seek(id.is_char() ? id : rt::Value(""));
+  rt::Value wal(waluta);
+  ui::QELEDYCJA(true);
+  bool wybrano = suite::ED_WALUT(wal, true, czy_nbp, true);
+  ui::QELEDYCJA(false);
+  term::CLEAR_KEYBOARD();
+  if (wybrano && wal.is_array() && wal.array()->size() >= 3) {
+    w->seek((*wal.array())[2]);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
+              std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap) {
+  suite::AreaUse w("WALUTY");
+  if (!w.ok()) return false;
+  rt::Value id1(""), id2("");
+  w->set_order(data::kWalutyByKindDate);
+  if (w->seek(rt::Value("T" + rt::DTOS(data_sp - 1) + suite::fit(waluta, 3))) && !w->eof())
+    id1 = w->get("id_kurs");
+  kur_sp.reset();
+  kur_zap.reset();
+  ui::ColourGuard kolory(38);
+  ui::Window okno(-2, 10, 5, 17, 74, "Wprowadz`", 38);
+  ui::StatLineGuard pomoc("Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
+  const std::string l1 =
+      czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
+  const std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";
+  const std::string l3 =
+      std::string("Kurs waluty wg dnia ") + (czy_sprzedaz ? "sprzedax`y" : "zakupu") + ": ";
+  const std::string l4 = "Kurs waluty wg dnia zapl`aty: ";
+  ui::say(12, 6, l1);
+  ui::put_text(12, 6 + szer(l1), rt::DTOC(data_dok), ui::set_attr(38, 6));
+  ui::say(13, 6, l2);
+  ui::put_text(13, 6 + szer(l2), rt::DTOC(data_sp), ui::set_attr(38, 6));
+  ui::say(14, 6, l3);
+  ui::say(15, 6, l4);
+  auto klucz = [&] { return w->eof() ? rt::Value("") : w->get("id_kurs"); };
+  auto opis = [&] {
+    return w->eof() ? std::string()
+                    : rt::TRIM(w->get("bank").text()) + " " + rt::DTOC(w->get("data_wal").date());
+  };
+  int pole = 1;
+  bool ok = false;
+  for (;;) {
+    const bool pierwsze = pole == 1;
+    rt::Value& id = pierwsze ? id1 : id2;
+    ui::WYBOR_SL(pierwsze ? 14 : 15, 6 + szer(pierwsze ? l3 : l4) + 1, id, klucz, opis,
+                 [&](rt::Value& v, int co) { return wyb_walut(v, co, pierwsze, waluta); });
+    auto& cel = pierwsze ? kur_sp : kur_zap;
+    if (!rt::ALLTRIM(id.is_char() ? id.text() : "").empty() && !w->eof())
+      cel = rekord_kursu();
+    else
+      cel.reset();
+    const int k = term::LASTKEY();
+    const bool ostatnie = pole == 2;
+    if (!ui::INC_OPCJE(pole, 2) && !(k == term::K_ENTER && ostatnie)) continue;
+    if (k != term::K_ESC) {
+      // Both rate rows are needed: the dialog is accepted only with both chosen.
+      if (kur_sp && kur_zap) {
+        ok = true;
+        break;
+      }
+      ui::KOM3("Nalex`y wybrac` oba kursy walut !");
+      pole = kur_sp ? 2 : 1;
+      continue;
+    }
+    if (rezygnacja("Brak okres`lenia kurso`w walut uniemox`liwi rozliczenie ro`x`nic kursowych !"))
+      break;
+  }
+  if (!ok) {
+    kur_sp.reset();
+    kur_zap.reset();
+  }
+  return ok;
+}
+
+void Roznice(Platnosc& p) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  struct Wybierz {
+    ~Wybierz() { db::select_area("DELMOTA"); }
+  } wybierz;
+  if (d == nullptr || d->eof()) return;
+  if (suite::is_home_currency(d->get("waluta").text())) return;
+  const bool naleznosc = d->get("oper_kier").text() == "s";
+  if (d->get("data_sp").date().empty()) {
+    const bool tak =
+        naleznosc ? ui::DECYZJA(true, "Czy chcesz uzupel`nic` date` sprzedax`y ?", 0, 0,
+                                {"Data sprzedax`y jest niewypel`niona, ",
+                                 "jej brak uniemox`liwia rozliczenie", "ro`x`nic kursowych."})
+                  : ui::DECYZJA(true, "Czy chcesz uzupel`nic` date` zakupu ?", 0, 0,
+                                {"Data zakupu jest niewypel`niona,",
+                                 "jej brak uniemox`liwia rozliczenie", "ro`x`nic kursowych."});
+    if (!tak || !ustal_dsp(naleznosc)) return;
+  }
+  std::optional<RekordKursu> kur_wal, pom_wal;
+  if (!wyb_kurs(naleznosc, d->get("waluta").text(), d->get("data_dok").date(),
+                d->get("data_sp").date(), kur_wal, pom_wal))
+    return;
+  pod_blokada(*d, [&] { d->put("id_kurs", kur_wal->id_kurs); });
+  std::string strona;
+  {
+    suite::AreaUse dok("DOKUMENT");
+    dok->set_order(data::kDokumentBySymbol);
+    if (dok->seek(
+            rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(p.dokument, 3))) &&
+        !dok->eof())
+      strona = dok->get("oper_kier").text();
+  }
+  if (kur_wal->kurs_sred.is_zero()) {
+    ui::KOM3("Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !");
+    return;
+  }
+  const KursZaplaty kz = kurs_dnia_zaplaty(strona, ustawienie_n("dm_kurs", 1), *pom_wal);
+  // A payment-day rate of 0 would post the whole PLN value as a difference.
+  if (kz.kurs.is_zero()) {
+    ui::KOM3("Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !");
+    return;
+  }
+  if (db::WorkArea* pl = db::find_area("PLATNOSC"); pl != nullptr && !pl->eof()) {
+    db::SemaphoreGuard semafor(*pl, pl->recno(), false);
+    if (semafor.held())
+      pod_blokada(*pl, [&] {
+        pl->put("id_kurs", pom_wal->id_kurs);
+        pl->put("kurs_walut", kz.kurs_walut);
+      });
+  }
+  p.data_dok = d->get("data_dok").date();
+  const rt::Decimal roznica = roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs);
+  if (!roznica_w_zakresie(roznica)) {
+    ui::KOM3("Przekroczenie zakresu. Przesyl` niemox`liwy !");
+    return;
+  }
+  if (roznica.is_zero()) {
+    ui::KOM3("Wartos`c` ro`x`nic kursowych wynosi zero !");
+    return;
+  }
+  const std::string tekst = rt::ALLTRIM(rt::TRANSFORM(rt::Value(roznica), kPicKwota));
+  const int dm_ksieg = ustawienie_n("dm_ksieg", 3);
+  if (ustawienie_l("p_ksiega") && dm_ksieg != 3 &&
+      (dm_ksieg == 1 ||
+       ui::DECYZJA(true,
+                   "Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (" + tekst + ") ?")))
+    z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
+               kwota_do_ksiegi(naleznosc, roznica), true);
+  const int dm_fk = ustawienie_n("dm_fk", 3);
+  const bool dm_dodfk = ustawienie_l("dm_dodfk");
+  if (ustawienie_l("p_fk") && (dm_fk < 3 || dm_dodfk) && dostepna("DO_EFKI") &&
+      (dm_fk != 2 ||
+       ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"))) {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", roznica);
+    for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
+      ramka.declare(n, rt::Decimal(0));
+    wywolaj("DO_EFKI", {"",
+                        "r",
+                        d->get("kontrahent"),
+                        {},
+                        {},
+                        p.d_zapl,
+                        d->get("dokument"),
+                        d->get("nr_dowodu"),
+                        d->get("data_dok"),
+                        rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
+                        dm_fk,
+                        dm_dodfk,
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        d->get("waluta"),
+                        p.kwota});
+  }
+  // The annex, once the entry is fully paid.
+  d->skip(0);
+  if (d->get("do_zaplaty").num().is_zero() &&
+      (ustawienie_n("p_query", 1) <= 1 ||
+       ui::DECYZJA(true, "Czy emitowac` zal`a`cznik rozliczenia ro`x`nic kursowych ?")))
+    zal_dew(p.kier, true);
+}
+
+}  // namespace payments

@@ -1,0 +1,254 @@
+// payments/wiersze.cpp: tworz_platnosci, the writer of a payment's rows, its cash document
+// and its ledger posting.
+// Reads DELMOTA (listed entries), PRZELWEZ (the transfer just registered); writes PLATNOSC.
+// Locks: each new row stays locked until every row of the payment is appended; no entry is
+// locked here (the callers hold them).
+// Rule: the rows of one payment are all written or none (a failed append deletes the rows
+// already appended), so no row exists without the lowering its caller then writes.
+#include <optional>
+
+#include "payments/platnosc.h"
+#include "payments/wywolania.h"
+#include "platform/db/dbf.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/kasa_dok.h"
+#include "platform/suite/waluty.h"
+#include "platform/ui/messages.h"
+
+namespace payments {
+
+namespace {
+
+bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
+  int i = a.field_index(field);
+  if (i < 0) return true;
+  const auto& f = a.fields()[static_cast<size_t>(i)];
+  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
+}
+
+// Rows appended by this payment: unlocked together when it ends, deleted again when it
+// ends without commit().
+class NoweWiersze {
+ public:
+  explicit NoweWiersze(db::WorkArea& a) : a_(a) {}
+  ~NoweWiersze() {
+    if (!zatwierdzone_) {
+      for (uint32_t r : rows_) {
+        a_.go_to(r);
+        if (!a_.eof()) a_.delete_record();
+      }
+    }
+    for (uint32_t r : rows_) a_.unlock_record(r);
+  }
+  NoweWiersze(const NoweWiersze&) = delete;
+  NoweWiersze& operator=(const NoweWiersze&) = delete;
+  bool dopisz(const rt::Array& rek) {
+    if (!a_.append_record(rek)) return false;
+    rows_.push_back(a_.recno());
+    return true;
+  }
+  void commit() { zatwierdzone_ = true; }
+  uint32_t ostatni() const { return rows_.empty() ? 0 : rows_.back(); }
+
+ private:
+  db::WorkArea& a_;
+  std::vector<uint32_t> rows_;
+  bool zatwierdzone_ = false;
+};
+
+struct Wiersz {
+  std::vector<std::pair<const char*, rt::Value>> pola;
+};
+
+rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
+  rt::Array rek(a.fields().size());
+  for (const auto& [f, v] : w.pola) {
+    int i = a.field_index(f);
+    if (i < 0) continue;
+    rek[static_cast<size_t>(i)] =
+        v.is_char() ? rt::Value(suite::fit(v.text(), a.fields()[static_cast<size_t>(i)].width)) : v;
+  }
+  return rek;
+}
+
+void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
+                rt::Date data_zewn, const std::string& kier, bool split_pay, rt::Decimal zapl_pod,
+                bool dokument_kasowy) {
+  const int dm_fk = ustawienie_n("dm_fk", 3);
+  const bool dm_dodfk = ustawienie_l("dm_dodfk");
+  if (!ustawienie_l("p_fk") || !(dm_fk < 3 || dm_dodfk) || !dostepna("DO_EFKI")) return;
+  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?")) return;
+  rt::PrivateFrame ramka;
+  rt::Decimal wartosc = kwot_zaplaty;
+  rt::Decimal obca = 0;
+  if (!suite::is_home_currency(p.wal)) {
+    // The foreign amount handed on is the payment's, also when its VAT part is converted.
+    obca = kwot_zaplaty;
+    rt::Decimal kurs = 0;
+    if (!suite::PRZELICZ_NA_ZL(obca, p.wal, p.d_zapl, wartosc, kier, &kurs, "dochodowy",
+                               ustawienie_l("dm_waldzis")))
+      return;
+    if (!zapl_pod.is_zero()) {
+      rt::Decimal vat_pln = zapl_pod;
+      if (!suite::PRZELICZ_NA_ZL(zapl_pod, p.wal, p.d_zapl, vat_pln, kier, &kurs, "dochodowy",
+                                 ustawienie_l("dm_waldzis")))
+        return;
+      zapl_pod = vat_pln;
+    }
+  }
+  ramka.declare("_wartosc", wartosc);
+  ramka.declare("_wart_wpl", rt::Decimal(0));
+  ramka.declare("_wart_wyp", rt::Decimal(0));
+  ramka.declare("_vat_wpl", rt::Decimal(0));
+  ramka.declare("_vat_wyp", rt::Decimal(0));
+  ramka.declare("_vat_wart", rt::Decimal(0));
+  if (dokument_kasowy && split_pay) {
+    rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", wartosc);
+    rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", zapl_pod);
+  }
+  wywolaj("DO_EFKI", {"",
+                      "r",
+                      p.nr_kont,
+                      {},
+                      {},
+                      p.d_zapl,
+                      dok,
+                      p.nr_dowodu,
+                      data_zewn,
+                      rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
+                      dm_fk,
+                      dm_dodfk,
+                      ustawienie_c("p_zkld"),
+                      {},
+                      kier,
+                      {},
+                      {},
+                      {},
+                      p.wal,
+                      obca});
+}
+
+}  // namespace
+
+bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
+                     const std::string& dok, rt::Date data_zewn, bool czy_przelew,
+                     const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
+                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat) {
+  db::SelectionGuard wybor;
+  // A prepayment symbol always makes one prepayment row, whatever the list still holds.
+  const bool lista = !p.zaplaty.empty() && !przedplata(dok);
+  const bool sa_kwoty = lista && kwoty && kwoty->size() == p.zaplaty.size();
+  const bool sa_vat = sa_kwoty && split_pay && aKwPodat && aKwPodat->size() == p.zaplaty.size();
+  const bool naleznosc = p.kier == "Nal";
+  const std::string kier = przedplata(dok) ? (naleznosc ? "S" : "Z") : (naleznosc ? "s" : "z");
+
+  suite::AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return false;
+  std::string przelew_odn;
+  if (czy_przelew)
+    if (db::WorkArea* pw = db::find_area("PRZELWEZ"); pw != nullptr && !pw->eof())
+      przelew_odn = pw->get("odnosnik").text();
+
+  std::vector<Wiersz> wiersze;
+  auto wspolne = [&](Wiersz& w) {
+    w.pola.insert(w.pola.end(), {{"przeds", suite::cur_przeds()},
+                                 {"zaklad", suite::cur_zaklad()},
+                                 {"oper_kier", kier},
+                                 {"data_zapl", p.d_zapl},
+                                 {"forma_zapl", p.forma_zapl},
+                                 {"uwagi", p.uwagi},
+                                 {"odnosnik", przelew_odn}});
+  };
+  if (lista) {
+    p.nr_dowodu.clear();
+    suite::AreaUse delm("DELMOTA");
+    if (!delm.ok()) return false;
+    delm.keep_row();
+    for (size_t i = 0; i < p.zaplaty.size(); ++i) {
+      delm->go_to(p.zaplaty[i]);
+      if (delm->eof()) return false;
+      Wiersz w;
+      wspolne(w);
+      rt::Decimal kw = sa_kwoty ? (*kwoty)[i] : delm->get("do_zaplaty").num();
+      bool sp = false;
+      rt::Decimal vat = 0;
+      if (sa_vat) {
+        sp = true;
+        vat = (*aKwPodat)[i];
+      } else if (!sa_kwoty && split_pay) {
+        sp = true;
+        vat = delm->get("kw_pod_doz").num();
+      }
+      for (const char* f : {"waluta", "dokument", "kontrahent", "nr_dowodu", "delm_odn", "vat_odn"})
+        w.pola.emplace_back(f, delm->get(f));
+      w.pola.insert(w.pola.end(),
+                    {{"kwota", kw.round(2)}, {"split_pay", sp}, {"kw_podatku", vat.round(2)}});
+      wiersze.push_back(std::move(w));
+    }
+  } else {
+    if (przedplata(dok)) p.nr_dowodu.clear();
+    Wiersz w;
+    wspolne(w);
+    w.pola.insert(w.pola.end(), {{"kwota", kwot_zaplaty.round(2)},
+                                 {"waluta", p.wal},
+                                 {"dokument", dok},
+                                 {"kontrahent", p.nr_kont},
+                                 {"split_pay", split_pay},
+                                 {"kw_podatku", zapl_pod.round(2)},
+                                 {"nr_dowodu", p.nr_dowodu},
+                                 {"delm_odn", przedplata(dok) ? "" : odnosnik},
+                                 {"vat_odn", przedplata(dok) ? "" : vat_odn}});
+    wiersze.push_back(std::move(w));
+  }
+  // Every amount is checked against its field before the first row is appended.
+  for (const auto& w : wiersze)
+    for (const auto& [f, v] : w.pola)
+      if (v.is_number() && !miesci_sie(plat.area(), f, v.num())) {
+        ui::KOM3({"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+        return false;
+      }
+  {
+    NoweWiersze nowe(plat.area());
+    for (const auto& w : wiersze) {
+      if (!nowe.dopisz(rekord(plat.area(), w))) {
+        ui::KOM3({"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
+        return false;
+      }
+    }
+    nowe.commit();
+    plat.keep_row();
+    plat->flush();
+  }
+  if (db::WorkArea* d = db::find_area("DELMOTA")) d->flush();
+  if (czy_kasa) return true;
+
+  const std::string kier_kasy = naleznosc ? "s" : "z";
+  suite::InkasujArgs a;
+  a.dm_kasa = ustawienie_n("dm_kasa", 1);
+  a.waluta = p.wal;
+  a.kier = kier_kasy;
+  a.data = p.d_zapl;
+  a.kontrahent = p.nr_kont;
+  a.kwota = kwot_zaplaty;
+  a.przelew = czy_przelew ? 2 : 1;
+  bool dokument_kasowy = false;
+  if (przedplata(dok)) {
+    a.dokument = dok;
+    suite::INKASUJ(a);
+  } else {
+    suite::TTR_INI(false);
+    a.dokument = p.dokument;
+    a.nr_dowodu = p.nr_dowodu;
+    a.data_zewn = data_zewn;
+    if (lista) a.tytul = suite::GETZACO_tekst(p.zaplaty);
+    a.split_pay = split_pay;
+    a.kw_podatku = zapl_pod;
+    dokument_kasowy = suite::INKASUJ(a);
+  }
+  ksieguj_fk(p, kwot_zaplaty, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy);
+  return true;
+}
+
+}  // namespace payments

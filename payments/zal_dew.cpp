@@ -1,0 +1,171 @@
+// payments/zal_dew.cpp: the currency-difference annex printed: for the entry just settled,
+// or from the menu through the dialog that chooses a counterparty's currency document.
+// Reads DOKUMENT, DELMOTA, WALUTY, PLATNOSC, KONTRAHE; writes nothing.
+#include <memory>
+
+#include "data/tables.h"
+#include "payments/annex.h"
+#include "payments/wybor.h"
+#include "payments/wywolania.h"
+#include "platform/db/dblib.h"
+#include "platform/print/print.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/kontrah.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace payments {
+
+namespace {
+
+const char* const kTabele = "DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KONTRAHE";
+
+std::string txt(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_char() ? v->text() : std::string();
+}
+
+void drukuj(const std::optional<DaneZalacznika>& dane) {
+  print::PrintJobVars zmienne;
+  print::guarded([&] {
+    print::WYB_URZ();
+    print::DEV_OPEN();
+    rt::set_var("dev_stopka", print::TXT_REKLAMA());
+    for (const auto& l : linie_zalacznika(dane)) print::DEV_LINIA(l);
+  });
+  print::DEV_CLOSE();
+}
+
+// A currency document: its type's currency flag is "1".
+bool dokument_dewizowy() {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (d == nullptr || dok == nullptr || d->eof()) return false;
+  const uint32_t rec = dok->recno();
+  const int order = dok->order();
+  dok->set_order(data::kDokumentBySymbol);
+  bool ok =
+      dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + d->get("dokument").text())) &&
+      !dok->eof() && dok->get("dewizy").text() == "1";
+  dok->set_order(order);
+  dok->go_to(rec);
+  return ok;
+}
+
+// The dialog of counterparty and document; true with the chosen entry current.
+bool gotuj() {
+  ui::ColourGuard kolory(38);
+  ui::Window okno(-2, 5, 3, 12, 75, "Emisja zal`a`cznika dewizowego", 38);
+  ui::say(7, 5, "Kontrahent:            Nazwa:");
+  ui::say(9, 5, "Dokument:     Numer dokumentu:                   Data:            ");
+  ui::say(11, 5, "Waluta:    ");
+  rt::set_var("_dokument", "   ");
+  rt::set_var("_nr_dowodu", std::string(50, ' '));
+  rt::set_var("_data_dok", rt::Date());
+  rt::set_var("_wal_", "   ");
+  for (;;) {
+    ui::GetList lista;
+    lista.add(7, 17, ui::ref_var("_kontrahent"), "XXXXXXXXXX").valid([](ui::Get&) {
+      std::string skrot = txt("_kontrahent"), nr = txt("_nr_kont");
+      suite::KontrahArgs a;
+      a.row = 7;
+      a.col = 35;
+      const bool ok = suite::F_KONTRAH(a, skrot, nr);
+      if (ok) {
+        rt::set_var("_kontrahent", rt::PADR(skrot, 10));
+        rt::set_var("_nr_kont", nr);
+      }
+      return ok;
+    });
+    lista.add(9, 15, ui::ref_var("_dokument"), "XXX").valid([](ui::Get&) {
+      DokumKontrArgs a;
+      a.czy_valid = true;
+      a.nr_kont = txt("_nr_kont");
+      a.czy_0_do_zaplaty = true;
+      a.y = 9;
+      a.x2 = 60;
+      a.x3 = 15;
+      a.x4 = 36;
+      a.dod_war = dokument_dewizowy;
+      std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
+      const bool ok = Dokum_kontr(a, dok, nr, nullptr, nullptr);
+      rt::set_var("_dokument", rt::PADR(dok, 3));
+      rt::set_var("_nr_dowodu", rt::PADR(nr, 50));
+      return ok && pisz(11, 13, 0);
+    });
+    {
+      ui::StatLineGuard pomoc("F2/F3/F4-Kontrahenci,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+      ui::READMODAL(lista);
+    }
+    const int k = term::LASTKEY();
+    if (k == term::K_PGUP) continue;
+    if (k == term::K_ESC) {
+      if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      return false;
+    }
+    db::WorkArea* d = db::find_area("DELMOTA");
+    if (d == nullptr || d->eof() || d->get("kontrahent").text() != suite::fit(txt("_nr_kont"), 6) ||
+        d->get("dokument").text() != suite::fit(txt("_dokument"), 3) ||
+        d->get("nr_dowodu").text() != suite::fit(txt("_nr_dowodu"), 50)) {
+      ui::KOM3("Przy zmianie kontrahenta nalex`y poprawic` dane !");
+      continue;
+    }
+    return true;
+  }
+}
+
+std::string skrot_kontrahenta(const std::string& nr) {
+  suite::AreaUse k("KONTRAHE");
+  if (!k.ok()) return {};
+  k->set_order(data::kKontraheByCode);
+  if (k->seek(rt::Value(suite::cur_przeds() + suite::fit(nr, 6))) && !k->eof())
+    return rt::ALLTRIM(k->get("skrot").text());
+  return {};
+}
+
+}  // namespace
+
+void zal_dew(const std::string& kier, bool sa_dane) {
+  db::SelectionGuard wybrany;
+  if (sa_dane) {
+    db::WorkArea* d = db::find_area("DELMOTA");
+    if (d == nullptr || d->eof()) return;
+    drukuj(dane_zalacznika(skrot_kontrahenta(d->get("kontrahent").text())));
+    return;
+  }
+  struct Zestaw {
+    bool ok = db::_OPEN_SET(kTabele, "SSSSS");
+    ~Zestaw() {
+      if (ok) db::_CLOSE_SET("DOKUMENT");
+    }
+  };
+  std::unique_ptr<Zestaw> tabele;
+  {
+    const int czekaj = ui::KOM4("przygotowanie danych ...");
+    tabele = std::make_unique<Zestaw>();
+    ui::ZWIN(czekaj);
+  }
+  if (!tabele->ok) return;
+  rt::PrivateFrame ramka;
+  ramka.declare("_oper_kier", kier.rfind("Nal", 0) == 0 ? "s" : "z");
+  ramka.declare("_dokument", "   ");
+  ramka.declare("_nr_dowodu", std::string(50, ' '));
+  ramka.declare("_data_dok", rt::Date());
+  ramka.declare("_wal_", "   ");
+  ramka.declare("_nr_kont", "     0");
+  ramka.declare("_kontrahent", std::string(10, ' '));
+  db::WorkArea* d = db::find_area("DELMOTA");
+  const int order = d->order();
+  while (gotuj()) drukuj(dane_zalacznika(rt::ALLTRIM(txt("_kontrahent"))));
+  d->set_order(order);
+}
+
+}  // namespace payments

@@ -1,0 +1,279 @@
+// payments/zapis.cpp: writes one payment: its payment rows, the lowered outstanding amounts,
+// then the follow-ups (book posting of paid interest, interest offer, exchange difference).
+// Reads DELMOTA, DOKUMENT; writes PLATNOSC (through tworz_platnosci), DELMOTA.do_zaplaty and
+// kw_pod_doz.
+// Locks: every entry the payment lowers is held (semaphore, then record lock) before the
+// first row is written; a hold the screens already have is used as it is.
+// Rule: the rows and the lowered amounts agree, or nothing is written.
+#include <optional>
+
+#include "data/tables.h"
+#include "payments/ksiega.h"
+#include "payments/kwoty.h"
+#include "payments/platnosc.h"
+#include "payments/roznice.h"
+#include "payments/wywolania.h"
+#include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/waluty.h"
+#include "platform/ui/messages.h"
+
+namespace payments {
+
+namespace {
+
+bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
+  int i = a.field_index(field);
+  if (i < 0) return true;
+  const auto& f = a.fields()[static_cast<size_t>(i)];
+  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
+}
+
+// The entries a payment lowers, held for its length: each one's semaphore, then the record
+// locks of all of them together; what the caller already held stays the caller's.
+class Trzymane {
+ public:
+  bool trzymaj(db::WorkArea& a, const std::vector<uint32_t>& wpisy) {
+    for (uint32_t r : wpisy) {
+      semafory_.emplace_back(a, r, true);
+      if (!semafory_.back().held()) return false;
+    }
+    return blokady_.take(a, wpisy);
+  }
+
+ private:
+  std::vector<db::SemaphoreGuard> semafory_;
+  db::RecordLockSet blokady_;
+};
+
+void odmowa_blokady() {
+  ui::KOM3({"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
+            "Zapl`ata nie zostal`a zapisana."});
+}
+
+bool odsetkowy(const std::string& dok) {
+  return dok == "Oo " || dok == "Ow ";
+}
+
+// The book posting of a paid interest document. False when its conversion failed: the
+// payment then ends without the interest offer and the exchange difference.
+bool ksieguj_odsetki(Platnosc& p) {
+  if (!odsetkowy(p.dokument) || !ustawienie_l("p_ksiega")) return true;
+  const int dm_ksieg = ustawienie_n("dm_ksieg", 3);
+  if (dm_ksieg == 3) return true;
+  if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` odsetki (ksie`ga przych.-rozch.) ?"))
+    return true;
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  if (plat == nullptr || plat->eof()) return true;
+  p.wartosc = plat->get("kwota").num();
+  if (!suite::is_home_currency(plat->get("waluta").text())) {
+    rt::Decimal pln = p.wartosc;
+    if (!suite::PRZELICZ_NA_ZL(p.wartosc, plat->get("waluta").text(), plat->get("data_zapl").date(),
+                               pln, p.dokument == "Oo " ? "s" : "z", nullptr, "dochodowy",
+                               ustawienie_l("dm_waldzis")))
+      return false;
+    p.wartosc = pln;
+  }
+  z_do_ksieg(p, rt::Date(), rt::ALLTRIM(p.nr_dowodu), p.nr_kont, p.wartosc, false);
+  db::select_area("DELMOTA");
+  return true;
+}
+
+void oferta_odsetek(Platnosc& p) {
+  if (!(p.wybor == 4 || p.wybor == 1 || p.wybor == 2)) return;
+  if (!daty_naliczac(p) || odsetkowy(p.dokument)) return;
+  if (!ui::DECYZJA(false, "Czy naliczac` odsetki dla wybranego delmotaunku ?", 0, 0,
+                   "Data zapl`aty jest po`z`niejsza nix` data pl`atnos`ci dokumentu !"))
+    return;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return;
+  rt::Value nr, szablon;
+  if (!suite::proc::SA_ODSETKI() ||
+      !suite::proc::Ost_dok_noty(false, d->get("oper_kier").text(), "", nr, szablon))
+    return;
+  rt::Array lista;
+  const int dm_ods_dat = ustawienie_n("dm_ods_dat", 1);
+  if (dm_ods_dat == 1 ||
+      (dm_ods_dat == 3 && ui::DECYZJA(true, "Podczas naliczania odsetek uwzgle`dniac` zapl`aty ?")))
+    suite::proc::Daj_stan(d->get("data_plat").date(), lista, true, false);
+  wywolaj("ODSETKI", {d->get("data_plat"), rt::Value(lista)});
+}
+
+void roznica_kursowa_platnosci(Platnosc& p, bool dewizowy) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (!dewizowy || d == nullptr || d->eof() || suite::is_home_currency(d->get("waluta").text()))
+    return;
+  if (ustawienie_n("p_query", 1) > 1 &&
+      !ui::DECYZJA(true, "Czy rozliczyc` ro`x`nice kursowe ?", 0, 0,
+                   "Zapl`acony dokument jest dokumentem dewizowym !"))
+    return;
+  Roznice(p);
+}
+
+}  // namespace
+
+rt::Decimal getZaplaty(const std::vector<uint32_t>& zaplaty) {
+  rt::Decimal s = 0;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr) return s;
+  for (uint32_t r : zaplaty) {
+    d->go_to(r);
+    if (!d->eof()) s += d->get("do_zaplaty").num();
+  }
+  return s;
+}
+
+namespace {
+
+template <typename F>
+bool dla_kazdego(const std::vector<uint32_t>& zaplaty, F&& f) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr) return false;
+  bool ok = true;
+  for (size_t i = 0; i < zaplaty.size(); ++i) {
+    d->go_to(zaplaty[i]);
+    db::RecordLock blokada(*d, zaplaty[i]);
+    if (d->eof() || !blokada.held()) {
+      ok = false;
+      continue;
+    }
+    f(*d, i);
+    blokada.release();
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Decimal>& ile,
+                const Kwoty& ile_podat) {
+  const bool vat = ile_podat && ile_podat->size() == zaplaty.size();
+  return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t i) {
+    if (i < ile.size()) d.put("do_zaplaty", d.get("do_zaplaty").num() - ile[i]);
+    if (vat) d.put("kw_pod_doz", d.get("kw_pod_doz").num() - (*ile_podat)[i]);
+  });
+}
+
+bool setZaplaty(const std::vector<uint32_t>& zaplaty, const rt::Decimal& ile,
+                std::optional<rt::Decimal> ile_podat) {
+  return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t) {
+    d.put("do_zaplaty", ile);
+    if (ile_podat) d.put("kw_pod_doz", *ile_podat);
+  });
+}
+
+bool daty_naliczac(const Platnosc& p) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr) return false;
+  if (p.zaplaty.empty()) return !d->eof() && p.d_zapl > d->get("data_plat").date();
+  for (uint32_t r : p.zaplaty) {
+    d->go_to(r);
+    if (!d->eof() && p.d_zapl > d->get("data_plat").date()) return true;
+  }
+  return false;
+}
+
+bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata, bool czy_przelew,
+                Kwoty kwoty, bool split_pay, bool spl_pay_zb, rt::Decimal zapl_podat,
+                const Kwoty& aKwPodat) {
+  db::WorkArea* dp = db::find_area("DELMOTA");
+  if (dp == nullptr) return false;
+  db::WorkArea& d = *dp;
+  db::select_area("DELMOTA");
+  const bool lista = !p.zaplaty.empty();
+  if (split_pay && !spl_pay_zb) zapl_podat = p.kw_podatku;
+  const rt::Decimal D = lista ? getZaplaty(p.zaplaty) : d.get("do_zaplaty").num();
+  if (!lista || !kwoty || kwoty->size() != p.zaplaty.size()) kwoty.reset();
+
+  rt::Decimal vat_po = 0;
+  if (split_pay) {
+    vat_po = d.get("kw_pod_doz").num() - zapl_podat;
+    if (vat_po < rt::Decimal(0)) vat_po = 0;
+  }
+  bool dewizowy = false;
+  if (auto t = [&]() -> std::optional<std::string> {
+        suite::AreaUse dok("DOKUMENT");
+        if (!dok.ok()) return std::nullopt;
+        dok->set_order(data::kDokumentBySymbol);
+        if (!dok->seek(
+                rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(p.dokument, 3))) ||
+            dok->eof())
+          return std::nullopt;
+        return dok->get("dewizy").text();
+      }())
+    dewizowy = *t == "1";
+  if (auto* dok = db::find_area("DOKUMENT")) dok->set_order(data::kDokumentBySymbol);
+
+  const DecyzjaKwoty dec = decyzja_kwoty(D, p.wplata, dopusc);
+  p.kwota = dec.kwota;
+  // A list paid without an amount list is first spread, so each entry and its row carry its
+  // own share.
+  std::vector<rt::Decimal> do_zapl;
+  for (uint32_t r : p.zaplaty) {
+    d.go_to(r);
+    do_zapl.push_back(d.eof() ? rt::Decimal(0) : d.get("do_zaplaty").num());
+  }
+  if (lista && !kwoty && dec.przypadek != Przypadek::A2) kwoty = rozloz_calosc(dec.kwota, do_zapl);
+  const Kwoty kwoty_wierszy = dec.z_lista_kwot || dec.przypadek == Przypadek::A1 ? kwoty : Kwoty();
+
+  // Every new amount must fit its field before anything is held or written.
+  if (lista) {
+    for (size_t i = 0; i < p.zaplaty.size(); ++i) {
+      rt::Decimal nowe = kwoty ? do_zapl[i] - (*kwoty)[i] : rt::Decimal(0);
+      if (!miesci_sie(d, "do_zaplaty", nowe)) {
+        ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+        return false;
+      }
+    }
+  } else if (!miesci_sie(d, "do_zaplaty", dec.nowe_do_zaplaty)) {
+    ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+    return false;
+  }
+
+  Trzymane trzymane;
+  const uint32_t biezacy = lista ? p.zaplaty.back() : d.recno();
+  if (!trzymane.trzymaj(d, lista ? p.zaplaty : std::vector<uint32_t>{biezacy})) {
+    odmowa_blokady();
+    return false;
+  }
+  d.go_to(biezacy);
+  const rt::Date data_dok = d.get("data_dok").date();
+  const std::string delm_odn = d.get("delm_odn").text();
+  const std::string vat_odn = d.get("vat_odn").text();
+
+  if (!tworz_platnosci(p, czy_kasa, dec.kwota, p.dokument, data_dok, czy_przelew, kwoty_wierszy,
+                       delm_odn, vat_odn, split_pay, zapl_podat, aKwPodat))
+    return false;
+
+  db::select_area("DELMOTA");
+  if (lista) {
+    if (kwoty)
+      setZaplaty(p.zaplaty, *kwoty, aKwPodat);
+    else
+      setZaplaty(p.zaplaty, rt::Decimal(0));
+  } else {
+    d.go_to(biezacy);
+    d.put("do_zaplaty", dec.nowe_do_zaplaty);
+    d.put("kw_pod_doz", vat_po);
+    d.commit();
+  }
+  p.wplata = dec.reszta;
+  if (tot_wplata != nullptr)
+    *tot_wplata = dec.przypadek == Przypadek::A2 ? *tot_wplata - dec.kwota : rt::Decimal(0);
+  d.go_to(biezacy);
+
+  if (!ksieguj_odsetki(p)) {
+    db::select_area("DELMOTA");
+    return true;
+  }
+  oferta_odsetek(p);
+  d.go_to(biezacy);
+  roznica_kursowa_platnosci(p, dewizowy);
+  db::select_area("DELMOTA");
+  return true;
+}
+
+}  // namespace payments

@@ -1,0 +1,768 @@
+// payments/zapl_delm.cpp: one payment against settlement entries, with its dialog.
+// Reads DELMOTA, KASA, KASA_OBR; writes through zapis_zapl and tworz_platnosci.
+// Locks: the one entry paid by the form is held (semaphore, then record lock) from before
+// the over-payment question until the recording has returned; marked entries are held by
+// the recording itself.
+#include "payments/zapl_delm.h"
+
+#include <optional>
+#include <vector>
+
+#include "data/tables.h"
+#include "payments/filtry.h"
+#include "payments/kwoty.h"
+#include "payments/platnosc.h"
+#include "payments/wybor.h"
+#include "payments/wywolania.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/waluty.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace payments {
+
+namespace {
+
+const char* const kPicKwota = "999 999 999 999.99";
+
+std::string txt(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_char() ? v->text() : std::string();
+}
+rt::Decimal num(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_number() ? v->num() : rt::Decimal(0);
+}
+rt::Date data(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_date() ? v->date() : rt::Date();
+}
+void ustaw(const char* n, rt::Value v) {
+  rt::set_var(n, std::move(v));
+}
+
+bool naleznosci() {
+  return txt("_kier_").rfind("Nal", 0) == 0;
+}
+bool krajowa(const std::string& w) {
+  return w == "PLN" || w == "PLZ" || rt::ALLTRIM(w).empty();
+}
+std::string kwota_txt(const rt::Decimal& d, int w) {
+  return rt::ALLTRIM(rt::STR(d, w, 2));
+}
+
+// The payment as the recording takes it, from the transaction variables.
+Platnosc z_zmiennych(bool czy_kasa) {
+  Platnosc p;
+  p.kier = txt("_kier_");
+  p.d_zapl = data("_d_zapl");
+  p.forma_zapl = txt("_forma_zapl");
+  p.dokument = txt("_dokument");
+  p.nr_dowodu = txt("_nr_dowodu");
+  p.data_dok = data("_data_dok");
+  p.nr_kont = txt("_nr_kont");
+  p.kontrahent = txt("_kontrahent");
+  p.uwagi = txt("_uwagi");
+  p.wal = txt("_wal_");
+  if (rt::ALLTRIM(p.wal).empty()) p.wal = "PLN";
+  p.wplata = num("_wplata");
+  p.kwota = num("_kwota");
+  p.wartosc = num("_wartosc");
+  p.kw_podatku = num("_kw_podatku");
+  p.wybor = static_cast<int>(num("wybor").to_int64());
+  p.zaplaty = zaplaty_z_var();
+  p.czy_kasa = czy_kasa;
+  return p;
+}
+
+void do_zmiennych(const Platnosc& p) {
+  ustaw("_wplata", p.wplata);
+  ustaw("_kwota", p.kwota);
+  ustaw("_wartosc", p.wartosc);
+  ustaw("_nr_dowodu", rt::PADR(p.nr_dowodu, 50));
+}
+
+// The suite's form printing; false when it is not there or printed nothing.
+bool dr_przel(const std::string& szablon, bool przelew, const std::string& wal, bool jeden) {
+  if (!dostepna("DR_PRZEL")) return false;
+  return prawda(wywolaj("DR_PRZEL", {szablon, przelew, wal, data("_d_zapl"), jeden}));
+}
+std::string szablon_przelewu() {
+  return ustawienie_l("p_10_cali") ? "przel2.txt" : "przel4.txt";
+}
+
+class ZaplDelm {
+ public:
+  ZaplDelm(bool czy_kasa, bool split) : czy_kasa_(czy_kasa), split_(split) {}
+  bool run();
+
+ private:
+  int menu_rodzaju();
+  void pierwsza_lista();
+  std::function<bool()> filtr(bool formularz) const;
+  std::string symbol_rodzaju() const;
+  bool petla_dokumentow();
+  bool formularz();
+  bool zatwierdz_i_zapisz(bool& dalej);
+  bool sprawdz_vat(db::WorkArea& d);
+  bool oferta();
+  bool zapisz(const std::optional<uint32_t>& rec);
+  bool reszta(bool& nastepny);
+  bool przelewy();
+  bool przedplata_dialog();
+  void przedplata_reszty();
+  bool formularz_przedplaty();
+
+  bool czy_kasa_, split_;
+  bool spl_pay_zb_ = false;
+  std::vector<rt::Decimal> kwoty_, akw_;
+  int wybor_ = 1;
+  rt::Decimal pom_wplata_;
+  int rowpocz_ = 13;
+  bool pierwszy_ = true;
+  rt::Decimal tot_wplata_, tot_ile_, tymczas_;
+  std::string jaka_wal_;
+  int dopusc_ = 0;
+  bool zrob_przedpl_ = false;
+  rt::Decimal roznica_;
+  bool bedzie_przel_ = false;
+  std::optional<ui::Window> okno_, lin_0_;
+  bool wynik_ = true;
+};
+
+int ZaplDelm::menu_rodzaju() {
+  const bool nal = naleznosci();
+  int preset = nal || czy_kasa_ ? 1 : 4;
+  const std::string dok = txt("_dokument");
+  if (czy_kasa_ && (dok == "Po " || dok == "Pl ")) preset = 3;
+  std::vector<bool> dostep(6, true);
+  dostep[3] = !nal;
+  ui::MenuArgs m;
+  m.row = 14;
+  m.title = "Wybo`r";
+  std::vector<int> rodzaje;
+  if (!split_) {
+    m.items = {"  Faktura / Rachunek  ", "  Odsetki  ",        "  Przedpl`ata  ",
+               "  Przelewy  ",           "  Noty ods - PLN  ", "  Noty ods - dewizy "};
+    rodzaje = {1, 2, 3, 4, 5, 6};
+  } else {
+    m.items = {"  Faktura / Rachunek  ", "  Przedpl`ata  ", "  Przelewy  "};
+    rodzaje = {1, 3, 4};
+  }
+  for (size_t i = 0; i < rodzaje.size(); ++i) {
+    m.available.push_back(dostep[static_cast<size_t>(rodzaje[i] - 1)]);
+    if (rodzaje[i] == preset) m.first = static_cast<int>(i) + 1;
+  }
+  const int n = ui::MENU(m);
+  if (n <= 0) return 0;
+  const int rodzaj = rodzaje[static_cast<size_t>(n - 1)];
+  if (split_ && (rodzaj == 1 || rodzaj == 4))
+    spl_pay_zb_ = ui::DECYZJA(false, "Chcesz zbiorczo zapl`acic` za wybrane dokumenty?", 0, 0,
+                              {"Wybrano rozdzielona` pl`atnos`c` (split payment).",
+                               "W tym przypadku mox`na dokonac` pl`atnos`ci za kax`dy",
+                               "dokument osobno lub za wybrane dokumenty razem.",
+                               "W drugim przypadku be`da` mox`liwe tylko zapl`aty",
+                               "cal`os`ciowe za poszczego`lne dokumenty."});
+  return rodzaj;
+}
+
+std::string ZaplDelm::symbol_rodzaju() const {
+  const bool nal = naleznosci();
+  switch (wybor_) {
+    case 2:
+      return nal ? "Oo " : "Ow ";
+    case 5:
+      return nal ? "No " : "Nw ";
+    case 6:
+      return nal ? "Do " : "Dw ";
+    default:
+      return {};
+  }
+}
+
+std::function<bool()> ZaplDelm::filtr(bool formularz) const {
+  KontekstFiltra k = kontekst_z_zmiennych();
+  Filtr f = Filtr::faktur;
+  switch (wybor_) {
+    case 2:
+      f = Filtr::odsetek;
+      break;
+    case 4:
+      f = Filtr::przelewow;
+      break;
+    case 5:
+      f = Filtr::not_pln;
+      break;
+    case 6:
+      f = Filtr::not_wal;
+      break;
+    default:
+      f = formularz ? Filtr::faktur_dok
+                    : (!naleznosci() && split_ && spl_pay_zb_ ? Filtr::faktur_zb : Filtr::faktur);
+  }
+  return filtr_delmoty(f, k);
+}
+
+void ZaplDelm::pierwsza_lista() {
+  if (!czy_kasa_ && wybor_ != 1) ustaw("_dokument", symbol_rodzaju());
+  DokumKontrArgs a;
+  a.nr_kont = txt("_nr_kont");
+  a.y = 15;
+  a.x2 = 62;
+  a.x3 = 16;
+  a.x4 = 27;
+  a.dod_war = filtr(false);
+  a.show = false;
+  std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
+  if (wybor_ == 1) {
+    a.jakie_doki = dok;
+    a.czy_kasa = czy_kasa_;
+    a.split_pay = split_;
+    a.spl_pay_zb = spl_pay_zb_;
+    Dokum_kontr(a, dok, nr, &kwoty_, &akw_);
+    if (split_ && spl_pay_zb_) ustaw("_kw_podatku", SumTab(akw_));
+    if (czy_kasa_ && !zaplaty_z_var().empty()) {
+      rt::Decimal kasa = 0;
+      if (db::WorkArea* o = db::find_area("KASA_OBR"); o != nullptr && !o->eof())
+        kasa = o->get("kwota").num();
+      if (kasa > num("_wplata")) {
+        zrob_przedpl_ = true;
+        roznica_ = kasa - num("_wplata");
+      }
+    }
+  } else {
+    a.jakie_doki = symbol_rodzaju();
+    Dokum_kontr(a, dok, nr, nullptr, nullptr);
+  }
+  ustaw("_dokument", rt::PADR(dok, 3));
+  ustaw("_nr_dowodu", rt::PADR(nr, 50));
+}
+
+// The chosen document's amount and VAT stand in the form's fields at once.
+void odswiez(ui::GetList& lista) {
+  for (auto& g : lista.items()) g->update_buffer();
+}
+
+// The document form; false when it was left with Esc.
+bool ZaplDelm::formularz() {
+  const int r = rowpocz_;
+  ui::say(r + 2, 6, "Dokument: ");
+  ui::say(r + 2, 19, " Numer: ");
+  ui::put_text(r + 2, 27, suite::DAJ_NR_15(txt("_nr_dowodu"), 15, true), ui::set_attr(38, 6));
+  ui::say(r + 2, 42, "    Data dokumentu: ");
+  ui::put_text(r + 2, 62, rt::DTOC(data("_data_dok")), ui::set_attr(38, 6));
+  ui::say(r + 4, 6, "Uwagi:   ");
+  ui::say(r + 6, 6, "Kwota  zapl`acona:                   ");
+  ui::say(r + 6, 42, "  Waluta: ");
+  pisz(r + 6, 52, 0);
+  if (split_) ui::say(r + 8, 6, "Kwota podatku:                   ");
+  DokumKontrArgs a;
+  a.nr_kont = txt("_nr_kont");
+  a.y = r + 2;
+  a.x2 = 62;
+  a.x3 = 16;
+  a.x4 = 27;
+  a.dod_war = filtr(true);
+  a.jakie_doki = wybor_ == 1 ? std::string() : symbol_rodzaju();
+  if (wybor_ == 1) {
+    a.split_pay = split_;
+    a.spl_pay_zb = spl_pay_zb_;
+  }
+  ui::GetList lista;
+  lista.add(r + 2, 16, ui::ref_var("_dokument"), wybor_ == 2 ? "@S15" : "")
+      .valid([this, a, &lista](ui::Get&) mutable {
+        a.czy_valid = true;
+        if (wybor_ == 1) a.jakie_doki = txt("_dokument");
+        std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
+        bool ok =
+            Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
+        ustaw("_dokument", rt::PADR(dok, 3));
+        ustaw("_nr_dowodu", rt::PADR(nr, 50));
+        odswiez(lista);
+        return ok && pisz(rowpocz_ + 6, 52, 0);
+      })
+      .hot_key(term::K_F2, [this, a, &lista]() mutable {
+        a.czy_valid = false;
+        if (wybor_ == 1) a.jakie_doki = txt("_dokument");
+        std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
+        bool ok =
+            Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
+        ustaw("_dokument", rt::PADR(dok, 3));
+        ustaw("_nr_dowodu", rt::PADR(nr, 50));
+        odswiez(lista);
+        if (ok) pisz(rowpocz_ + 6, 52, 0);
+        // Marked entries are paid without the form: it ends here.
+        if (ok && !zaplaty_z_var().empty()) term::push_key(term::K_ESC);
+      });
+  lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
+  lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
+      .valid([](ui::Get&) { return spr_wplaty(num("_wplata")); })
+      .on_enter([this](ui::Get& g) {
+        if (!czy_kasa_) return;
+        ustaw("_wplata", pom_wplata_);
+        g.update_buffer();
+      });
+  if (split_)
+    lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
+      return spr_podatku(num("_kw_podatku"));
+    });
+  ui::StatLineGuard pomoc("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  ui::READMODAL(lista);
+  return term::LASTKEY() != term::K_ESC;
+}
+
+// The checks of an accepted form up to the hold on the entry; the entry's record number,
+// or nullopt after a refusal (shown).
+namespace {
+
+std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
+  d.set_order(data::kDelmotaByDocument);
+  const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() +
+                            suite::fit(txt("_oper_kier"), 1) + suite::fit(txt("_dokument"), 3) +
+                            suite::fit(txt("_nr_dowodu"), 50) + suite::fit(txt("_nr_kont"), 6);
+  for (d.seek(rt::Value(klucz)); !d.eof(); d.skip(1)) {
+    if (d.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    if (d.get("data_dok").date() == data("_data_dok")) return d.recno();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
+  if (!split_) return true;
+  const rt::Decimal vat = num("_kw_podatku"), wplata = num("_wplata");
+  const rt::Decimal doz = d.get("kw_pod_doz").num(), dz = d.get("do_zaplaty").num();
+  if (vat > rt::Decimal(0) && doz.is_zero()) {
+    ui::KOM3({"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13) + "PLN.",
+              "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
+              "Transakcja niemox`liwa do wykonania."});
+    return false;
+  }
+  if (vat > wplata) {
+    ui::KOM3({"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
+              "jest wie`ksza od kwoty zapl`ay (" + kwota_txt(wplata, 15) + ")"});
+    return false;
+  }
+  if (vat < doz && wplata >= dz) {
+    ui::KOM3({"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13),
+              "Kwota pozostal`a do zapl`aty za podatek wynosi " + kwota_txt(doz, 13),
+              "Cal`kowita kwota do zapl`aty wynosi " + kwota_txt(wplata, 15),
+              "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + kwota_txt(dz, 15), "",
+              "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
+              "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
+              "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
+              "byl`oby nie do zrealizowania.", "Transakcja niemox`liwa do wykonania!"});
+    return false;
+  }
+  return true;
+}
+
+// The offer before the recording: a transfer order for payables in the home currency, an
+// acknowledgement for receivables. The transfer flag is set only when the order was made.
+bool ZaplDelm::oferta() {
+  bedzie_przel_ = false;
+  if (!naleznosci()) {
+    if (!krajowa(txt("_wal_"))) return true;
+    if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
+    const int dm_przel_f = ustawienie_n("dm_przel_f", 1);
+    const bool wydruk =
+        !dostepna("pisz_przel") || dm_przel_f == 1 ||
+        (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
+    if (wydruk)
+      bedzie_przel_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
+    else
+      bedzie_przel_ = prawda(wywolaj("pisz_przel", {}));
+    return true;
+  }
+  if (!dostepna("DR_PRZEL")) return true;
+  if (ustawienie_n("p_query", 1) <= 1 ||
+      ui::DECYZJA(false, "Czy drukowac` potwierdzenie zapl`aty nalex`nos`ci ?"))
+    dr_przel("potwier.txt", false, txt("_wal_"), true);
+  return true;
+}
+
+bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
+  ustaw("_wplata", tymczas_);
+  if (pierwszy_) {
+    tot_ile_ = tot_wplata_ = tymczas_;
+    jaka_wal_ = txt("_wal_");
+  }
+  db::select_area("DELMOTA");
+  Platnosc p = z_zmiennych(czy_kasa_);
+  Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
+  Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
+  const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
+                             spl_pay_zb_, SumTab(akw_), akw);
+  do_zmiennych(p);
+  return ok;
+}
+
+// The form accepted: checks, hold, over-payment and VAT, offer, recording. False ends the
+// procedure (recording failed); `dalej` false returns to the form.
+bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
+  dalej = false;
+  if (data("_data_dok").empty()) {
+    ui::KOM3("Wszystkie dane musza` byc` wypel`nione !");
+    return true;
+  }
+  if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
+    ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
+    ustaw("_nr_dowodu", std::string(50, ' '));
+    ustaw("_data_dok", rt::Date());
+    ustaw("_wal_", jaka_wal_);
+    return true;
+  }
+  if (!ustawienie_l("p_wcz_zap") && data("_data_dok") > data("_d_zapl")) {
+    ui::KOM3("Data powstania dokumentu nie mox`e byc` po`z`niejsza nix` data zapl`aty !");
+    return true;
+  }
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  db::select_area("DELMOTA");
+  auto rec = znajdz_wpis(d);
+  if (!rec) {
+    ui::KOM3("Wybrany dokument nie istnieje w bazie danych !");
+    return true;
+  }
+  d.go_to(*rec);
+  if (d.get("do_zaplaty").num().is_zero()) {
+    ui::KOM3("Wybrany dokument jest jux` cal`kowicie zapl`acony !");
+    return true;
+  }
+  db::SemaphoreGuard semafor(d, *rec, true);
+  if (!semafor.held()) {
+    ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+    return true;
+  }
+  db::RecordLock blokada(d, *rec);
+  if (!blokada.held()) {
+    ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+    return true;
+  }
+  tymczas_ = num("_wplata");
+  const rt::Decimal dz = d.get("do_zaplaty").num();
+  if (num("_wplata") > dz) {
+    const int n = ui::_ALERT(
+        "Wprowadzona wartos`c` zapl`aty jest wie`ksza nix` pozostal`o. Dzial`anie:",
+        {czy_kasa_ ? "Przenies`c` (Przedpl`ata)" : "Przenies`c` (Nast. dok. lub Przedpl`ata)",
+         "Dopus`cic`", "Powro`t do edycji"});
+    if (n == 1) {
+      dopusc_ = 2;
+      ustaw("_kwota_zapl", dz);
+    } else if (n == 2) {
+      dopusc_ = 1;
+      ustaw("_kwota_zapl", num("_wplata"));
+    } else {
+      ustaw("_wplata", dz);
+      dopusc_ = 0;
+      ustaw("_kwota_zapl", rt::Decimal(0));
+      return true;
+    }
+  } else {
+    ustaw("_kwota_zapl", num("_wplata"));
+  }
+  if (!sprawdz_vat(d)) return true;
+  oferta();
+  d.go_to(*rec);
+  const bool ok = zapisz(rec);
+  dalej = true;
+  return ok;
+}
+
+// What is left after a recorded document. `nastepny` true: the form comes again.
+bool ZaplDelm::reszta(bool& nastepny) {
+  nastepny = false;
+  ustaw("_kwota_zapl", rt::Decimal(0));
+  if (!(tot_wplata_ > rt::Decimal(0))) return true;
+  const std::string prompt = "Do rozdysponowania pozostal`a kwota: " +
+                             rt::ALLTRIM(rt::TRANSFORM(rt::Value(tot_wplata_), kPicKwota)) +
+                             ". Dzial`anie: ";
+  if (czy_kasa_) {
+    if (ui::_ALERT(prompt, {"Przedpl`ata", "Rezygnacja"}) == 1) {
+      ustaw("_wplata", tot_wplata_);
+      przedplata_reszty();
+    }
+    return true;
+  }
+  ustaw("_wplata", tot_wplata_);
+  lin_0_.reset();
+  lin_0_.emplace(-2, 8, 3, 11, 75, "Do rozdysponowania pozostal`a kwota", 38);
+  ui::put_text(10, 5,
+               rt::TRANSFORM(rt::Value(tot_wplata_), kPicKwota) + " " + jaka_wal_ + " z " +
+                   rt::TRANSFORM(rt::Value(tot_ile_), kPicKwota) + " " + jaka_wal_,
+               ui::set_attr(38, 6));
+  const int n = ui::_ALERT(prompt, {"Naste`pny dokument", "Przedpl`ata", "Rezygnacja"});
+  if (n == 1) {
+    ustaw("_dokument", "   ");
+    ustaw("_nr_dowodu", std::string(50, ' '));
+    ustaw("_data_dok", rt::Date());
+    ustaw("_uwagi", std::string(40, ' '));
+    ustaw("_wal_", jaka_wal_);
+    pierwszy_ = false;
+    nastepny = true;
+  } else if (n == 2) {
+    przedplata_reszty();
+  }
+  return true;
+}
+
+bool ZaplDelm::petla_dokumentow() {
+  for (;;) {
+    if (!zaplaty_z_var().empty()) {
+      // Marked entries: no form; each is paid with its amount and held by the recording.
+      tymczas_ = num("_wplata");
+      ustaw("_kwota_zapl", tymczas_);
+      oferta();
+      if (!zapisz(std::nullopt)) {
+        wynik_ = false;
+        return false;
+      }
+    } else {
+      if (!okno_) {
+        okno_.emplace(-2, rowpocz_, 3, 20, 75,
+                      std::string("Za dokument") + (wybor_ == 2   ? " odsetek"
+                                                    : wybor_ == 5 ? " noty odsetkowej (PLN)"
+                                                    : wybor_ == 6 ? " noty odsetkowej (WALUTA)"
+                                                                  : ""),
+                      38);
+      }
+      if (!formularz()) {
+        // Entries marked in the form's list are paid by the head of the loop.
+        if (!zaplaty_z_var().empty()) continue;
+        if (!czy_kasa_ && !pierwszy_ && tot_wplata_ > rt::Decimal(0) &&
+            ui::_ALERT("Do rozdysponowania pozostal`a kwota: " +
+                           rt::ALLTRIM(rt::TRANSFORM(rt::Value(tot_wplata_), kPicKwota)) +
+                           ". Dzial`anie: ",
+                       {"Przedpl`ata", "Rezygnacja"}) == 1) {
+          ustaw("_wplata", tot_wplata_);
+          przedplata_reszty();
+        }
+        tot_wplata_ = 0;
+        lin_0_.reset();
+        if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+        wynik_ = false;
+        return false;
+      }
+      bool dalej = false;
+      if (!zatwierdz_i_zapisz(dalej)) {
+        wynik_ = false;
+        return false;
+      }
+      if (!dalej) continue;
+    }
+    bool nastepny = false;
+    reszta(nastepny);
+    if (nastepny) {
+      zaplaty_do_var({});
+      kwoty_.clear();
+      akw_.clear();
+      continue;
+    }
+    okno_.reset();
+    lin_0_.reset();
+    wybor_ = 0;
+    return true;
+  }
+}
+
+// The transfers kind: each chosen document (or set of marked ones) is paid by a transfer
+// order; nothing is recorded for an order that was not made.
+bool ZaplDelm::przelewy() {
+  ui::StatLineGuard linia(ui::statline_text());
+  for (;;) {
+    zaplaty_do_var({});
+    DokumKontrArgs a;
+    a.czy_valid = true;
+    a.nr_kont = txt("_nr_kont");
+    a.y = 0;
+    a.show = false;
+    a.dod_war = filtr(false);
+    a.split_pay = split_;
+    a.spl_pay_zb = spl_pay_zb_;
+    std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
+    kwoty_.clear();
+    akw_.clear();
+    if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
+    ustaw("_dokument", rt::PADR(dok, 3));
+    ustaw("_nr_dowodu", rt::PADR(nr, 50));
+    const rt::Decimal wplata = num("_wplata");
+    if (wplata < rt::Decimal(0)) {
+      ui::KOM3("Nie mozna zrealizowac` przelewu na kwote` ujemna` !");
+    } else if (wplata > rt::Decimal(0)) {
+      db::WorkArea& d = *db::find_area("DELMOTA");
+      std::optional<db::SemaphoreGuard> semafor;
+      std::optional<db::RecordLock> blokada;
+      bool wolny = true;
+      if (zaplaty_z_var().empty()) {
+        semafor.emplace(d, d.recno(), true);
+        if (semafor->held()) blokada.emplace(d, d.recno());
+        wolny = semafor->held() && blokada->held();
+        if (!wolny)
+          ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+      }
+      if (wolny) {
+        const int dm_przel_f = ustawienie_n("dm_przel_f", 1);
+        const bool wydruk =
+            !dostepna("pisz_przel") || dm_przel_f == 1 ||
+            (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
+        const bool zrobiony = wydruk
+                                  ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
+                                  : prawda(wywolaj("pisz_przel", {}));
+        if (zrobiony) {
+          db::select_area("DELMOTA");
+          Platnosc p = z_zmiennych(czy_kasa_);
+          Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
+          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, true, kw);
+          do_zmiennych(p);
+          // The order exists: a payment that could not be recorded must not pass unseen.
+          if (!ok)
+            ui::KOM3(
+                {"Polecenie przelewu zostal`o przygotowane, ale zapl`ata nie zostal`a zapisana !",
+                 "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " +
+                     rt::ALLTRIM(txt("_kontrahent")) + ", kwota: " + kwota_txt(wplata, 15)});
+        }
+      }
+    }
+    ustaw("_dokument", "   ");
+    ustaw("_nr_dowodu", std::string(50, ' '));
+    ustaw("_wplata", rt::Decimal(0));
+  }
+  wybor_ = 0;
+  return true;
+}
+
+void ZaplDelm::przedplata_reszty() {
+  if (!czy_kasa_ && naleznosci() && dostepna("DR_PRZEL") &&
+      (ustawienie_n("p_query", 1) <= 1 ||
+       ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
+    dr_przel("potwierp.txt", false, txt("_wal_"), true);
+  Platnosc p = z_zmiennych(czy_kasa_);
+  p.zaplaty.clear();
+  tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(), false,
+                  std::nullopt, "", "", split_, SumTab(akw_), akw_.empty() ? Kwoty() : Kwoty(akw_));
+}
+
+// The prepayment form; false after Esc (and no to the question).
+bool ZaplDelm::formularz_przedplaty() {
+  ui::Window okno(-2, 13, 3, split_ ? 18 : 17, 75, "Przedpl`ata", 38);
+  ui::say(15, 11, "Kwota wpl`acona:                      Waluta:");
+  if (split_) ui::say(16, 11, "Kwota podatku:                   ");
+  ui::say(split_ ? 17 : 16, 11, "Uwagi:                                        ");
+  for (;;) {
+    ui::GetList lista;
+    lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota).valid([](ui::Get&) {
+      return spr_przedplaty(num("_wplata"));
+    });
+    std::optional<ui::StatLineGuard> pomoc;
+    if (czy_kasa_) {
+      pomoc.emplace("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+      ui::put_text(15, 57, txt("_wal_"), ui::set_attr(38, 6));
+    } else {
+      pomoc.emplace("F2-Waluty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+      lista.add(15, 57, ui::ref_var("_wal_"), "!!!")
+          .valid([](ui::Get&) { return spr_waluty(); })
+          .hot_key(term::K_F2, [] {
+            std::string w = txt("_wal_");
+            if (suite::ED_WALUT(w)) ustaw("_wal_", w);
+            if (ui::GETACTIVE() != nullptr) ui::GETACTIVE()->update_buffer();
+          });
+    }
+    if (split_)
+      lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
+        return spr_podatku(num("_kw_podatku"));
+      });
+    lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
+    ui::READMODAL(lista);
+    if (term::LASTKEY() != term::K_ESC) return true;
+    if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+    return false;
+  }
+}
+
+bool ZaplDelm::przedplata_dialog() {
+  if (zrob_przedpl_) {
+    ustaw("_wplata", roznica_);
+    kwoty_.clear();
+    zaplaty_do_var({});
+  }
+  ustaw("_uwagi", std::string(40, ' '));
+  if (!czy_kasa_) ustaw("_wal_", "PLN");
+  Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
+  if (naleznosci()) {
+    if (!formularz_przedplaty()) return false;
+    if (dostepna("DR_PRZEL") &&
+        (ustawienie_n("p_query", 1) <= 1 ||
+         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
+      dr_przel("potwierp.txt", false, txt("_wal_"), true);
+    Platnosc p = z_zmiennych(czy_kasa_);
+    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "", "",
+                    split_, num("_kw_podatku"), akw);
+    return true;
+  }
+  bedzie_przel_ = false;
+  bool mozna = true;
+  if (krajowa(txt("_wal_")) && dostepna("DR_PRZEL") &&
+      ui::DECYZJA(
+          true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
+          {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
+           "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
+           "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
+    bedzie_przel_ = dr_przel(szablon_przelewu(), true, "PLN", true);
+    mozna = bedzie_przel_;
+  } else if (!formularz_przedplaty()) {
+    return false;
+  }
+  if (mozna) {
+    Platnosc p = z_zmiennych(czy_kasa_);
+    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_, std::nullopt,
+                    "", "", split_, num("_kw_podatku"), akw);
+  }
+  return true;
+}
+
+bool ZaplDelm::run() {
+  db::SelectionGuard wybrany;
+  ui::ColourGuard kolory(38);
+  rt::PrivateFrame ramka;
+  ramka.declare("wybor", 1);
+  ramka.declare("_kwota_zapl", rt::Decimal(0));
+  ramka.declare("czy_kasa", czy_kasa_);
+  ramka.declare("_split_pay", split_);
+  if (czy_kasa_) pom_wplata_ = num("_wplata");
+  wybor_ = menu_rodzaju();
+  if (wybor_ == 0) return false;
+  rt::set_var("wybor", wybor_);
+  ramka.declare("_Zaplaty_", rt::Array{});
+  rowpocz_ = split_ ? 11 : 13;
+  if (wybor_ == 4) {
+    przelewy();
+    rt::set_var("wybor", 0);
+  } else if (wybor_ != 3) {
+    pierwsza_lista();
+    if (!petla_dokumentow()) return false;
+    rt::set_var("wybor", 0);
+  }
+  if (wybor_ == 3 || zrob_przedpl_) return przedplata_dialog();
+  return wynik_;
+}
+
+}  // namespace
+
+bool zapl_delm(bool czy_kasa, bool split_pay) {
+  ZaplDelm z(czy_kasa, split_pay);
+  return z.run();
+}
+
+}  // namespace payments

@@ -1,0 +1,91 @@
+// statements/import_reader.h: the reading state shared by the frame and the dialect readers
+// (private to the import). Positions in comments are 1-based, as the formats count them.
+//
+// Invariants of what a reader hands back, kept by the helpers here so no reader can break
+// them: (1) lp runs 1..n in the order lines are added; (2) every text is cut at its field
+// width and holds no control byte; (3) every amount fits its field, else the file is
+// refused; (4) an account longer than its field refuses the file, since a cut account
+// would be matched to the wrong counterparty.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/rt/readline.h"
+#include "statements/import_mt940.h"
+
+namespace statements::detail {
+
+class Reader {
+ public:
+  Reader(std::string_view bytes, const ImportContext& ctx);
+
+  // czyt_linie: the next line into `linia`; false when nothing is left to read. `koniec`
+  // tells that this line was the file's last.
+  bool next(bool pierwsza_pusta = false);
+  const std::string& linia() const { return linia_; }
+  bool koniec() const { return koniec_; }
+  int line_no() const { return line_no_; }
+  bool failed() const { return !refusal_.empty(); }
+  const Lines& refusal() const { return refusal_; }
+
+  // Refusals. The first one counts; later calls change nothing.
+  void refuse(Lines lines);
+  // "Bl`e`dny format pliku wycia`gu." / "Linia nr: n." / reason lines (stored forms).
+  void refuse_format(std::initializer_list<std::string_view> reason,
+                     std::string_view label = "Linia nr: ");
+  void refuse_no_closing(const std::string& transaction, bool with_transaction);
+
+  // Text from the file in the program's letters: converted with the dialect's table (or
+  // from UTF-8), control bytes blanked, cut at `width`.
+  std::string text(std::string_view raw, int width) const;
+  std::string text_utf8(std::string_view raw, int width) const;
+  // A text already in the program's letters (the branch name): only blanked and cut.
+  std::string own(std::string_view raw, int width) const;
+  // An account: trimmed, control bytes blanked; refuses the file when it is too long.
+  std::string account(std::string_view raw, bool convert);
+  // A signed amount; refuses the file when it does not fit its field.
+  rt::Decimal amount(const rt::Decimal& value);
+
+  // Adds an operation line with the next lp; nullptr after a refusal.
+  ImportedLine* add_line(const rt::Date& data_ksg);
+  ImportedLine* last_line() { return st.lines.empty() ? nullptr : &st.lines.back(); }
+  // The closing balance of a ":62F:" line, signed by its mark.
+  void closing_balance(std::string_view line);
+  // Checks a further statement's ":25:" and ":28C:" lines in the operation part; true when
+  // the line was one of them (the readers then pass it over).
+  bool further_statement_line(std::string_view line);
+  // The header's account and number checks, shared with further_statement_line.
+  bool take_account(std::string_view line, bool first);
+  bool take_number(std::string_view numer, bool first);
+
+  const ImportContext& ctx;
+  ImportedStatement st;
+  bool jest_salk = false;
+
+ private:
+  rt::MemoryLines in_;
+  size_t total_;
+  std::string linia_;
+  bool koniec_ = false;
+  bool done_ = false;
+  int line_no_ = 0;
+  Lines refusal_;
+  std::string from_, to_;
+  std::vector<std::string> numbers_;
+  int since_progress_ = 0;
+};
+
+// Helpers over lines, 1-based as the formats count.
+std::string sub(std::string_view s, int from, int count = -1);
+bool starts(std::string_view s, std::string_view prefix);
+std::string trim(std::string_view s);
+std::string n_text(int n);  // a number written without blanks
+
+void read_ing(Reader& r);
+void read_pkobp(Reader& r);
+void read_bs(Reader& r);
+void read_mbank(Reader& r);
+void read_proffice(Reader& r, bool pekao);
+
+}  // namespace statements::detail

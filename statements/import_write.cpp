@@ -1,0 +1,233 @@
+// statements/import_write.cpp: stores an imported statement and deletes one.
+// Reads WYC_BANK (order 1), WYCIAG (order 2, the name order); writes WYC_BANK, WYC_B_PO.
+// Locks: the import holds the table lock of WYC_B_PO from before the number check to after
+// the last line; the new header's record lock from its append. The deletion by hand takes
+// the header's semaphore, the table lock of WYC_B_PO and the header's record lock, in that
+// order.
+// Rule: a statement is stored whole or not at all; its lines exist only with their header.
+#include "statements/import_write.h"
+
+#include <filesystem>
+
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/files.h"
+#include "platform/rt/readline.h"
+#include "platform/rt/text.h"
+
+namespace statements {
+
+namespace {
+
+// The work area's order and row, put back when the scope ends.
+class KeepPlace {
+ public:
+  explicit KeepPlace(db::WorkArea& a) : a_(a), order_(a.order()), recno_(a.recno()) {}
+  ~KeepPlace() {
+    try {
+      a_.set_order(order_);
+      a_.go_to(recno_);
+    } catch (...) {
+      // The place is a courtesy to the screen; a table that cannot be read again will
+      // show its failure on the next read.
+    }
+  }
+  KeepPlace(const KeepPlace&) = delete;
+  KeepPlace& operator=(const KeepPlace&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  int order_;
+  uint32_t recno_;
+};
+
+db::WorkArea& area(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (!a) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+std::string header_key(db::WorkArea& wyc_bank) {
+  return wyc_bank.get("przeds").text() + wyc_bank.get("zaklad").text() +
+         wyc_bank.get("numer_ks").text() + wyc_bank.get("numer").text();
+}
+
+// Deletes every line of the key, seeking it again after each deletion.
+void delete_lines(db::WorkArea& wyc_b_po, const std::string& key,
+                  const std::function<void(size_t, size_t)>& progress) {
+  KeepPlace keep(wyc_b_po);
+  wyc_b_po.set_order(1);
+  size_t done = 0, total = 0;
+  if (progress) {
+    wyc_b_po.set_scope(0, key);
+    wyc_b_po.set_scope(1, key);
+    total = wyc_b_po.key_count();
+    wyc_b_po.clear_scope(0);
+    wyc_b_po.clear_scope(1);
+  }
+  while (wyc_b_po.seek(rt::Value(key))) {
+    wyc_b_po.delete_record();
+    if (progress) progress(++done, total);
+  }
+}
+
+void put_text(db::WorkArea& a, const char* field, const std::string& value) {
+  a.put(field, rt::Value(value));
+}
+
+void store(db::WorkArea& wyc_bank, db::WorkArea& wyc_b_po, const AccountKey& key,
+           const ImportedStatement& s) {
+  put_text(wyc_bank, "numer", s.numer);
+  put_text(wyc_bank, "nazwa", s.nazwa);
+  put_text(wyc_bank, "nr_rach", s.nr_rach);
+  wyc_bank.put("data_p", s.data_p);
+  wyc_bank.put("data_k", s.data_k);
+  put_text(wyc_bank, "waluta", s.waluta);
+  wyc_bank.put("saldo_p", s.saldo_p);
+  wyc_bank.put("saldo_k", s.saldo_k);
+  wyc_bank.put("typ", s.typ);
+  wyc_bank.commit();
+  const int lp_width = data::find_table("WYC_B_PO")->field("lp")->len;
+  for (const ImportedLine& l : s.lines) {
+    if (!wyc_b_po.append_blank()) throw std::runtime_error("WYC_B_PO: a line cannot be appended");
+    put_text(wyc_b_po, "przeds", key.przeds);
+    put_text(wyc_b_po, "zaklad", key.zaklad);
+    put_text(wyc_b_po, "numer_ks", key.numer_ks);
+    put_text(wyc_b_po, "numer", s.numer);
+    put_text(wyc_b_po, "lp", rt::PADL(std::to_string(l.lp), lp_width));
+    wyc_b_po.put("data_ksg", l.data_ksg);
+    wyc_b_po.put("kwota", l.kwota);
+    put_text(wyc_b_po, "nr_rach", l.nr_rach);
+    put_text(wyc_b_po, "kontr_naz", l.kontr_naz);
+    put_text(wyc_b_po, "opis_oper", l.opis_oper);
+    put_text(wyc_b_po, "szczegoly", l.szczegoly);
+    wyc_b_po.put("kw_podatku", l.kw_podatku);
+    put_text(wyc_b_po, "dok_nr", l.dok_nr);
+    wyc_b_po.unlock_record(wyc_b_po.recno());
+  }
+  wyc_b_po.commit();
+}
+
+}  // namespace
+
+std::string AccountKey::prefix() const {
+  return rt::PADR(przeds, data::kPrzedsLen) + rt::PADR(zaklad, data::kZakladLen) +
+         rt::PADR(numer_ks, data::find_table("KASA")->field("numer_ks")->len);
+}
+
+Lines number_taken(const AccountKey& key, const std::string& numer) {
+  const std::string name = rt::ALLTRIM(numer);
+  db::WorkArea& wyc_bank = area("WYC_BANK");
+  {
+    KeepPlace keep(wyc_bank);
+    wyc_bank.set_order(1);
+    const int width = data::find_table("WYC_BANK")->field("numer")->len;
+    if (wyc_bank.seek(rt::Value(key.prefix() + rt::PADR(name, width))))
+      return {rt::_P("Wycia`g o numerze ") + name + rt::_P(" zostal` jux` zaimportowany!")};
+  }
+  if (db::WorkArea* wyciag = db::find_area("WYCIAG")) {
+    KeepPlace keep(*wyciag);
+    wyciag->set_order(2);
+    const int width = data::find_table("WYCIAG")->field("nazwa")->len;
+    if (wyciag->seek(rt::Value(rt::_PL(key.prefix() + rt::PADR(name, width)))))
+      return {rt::_P("Wycia`g o numerze ") + name + rt::_P(" zostal` jux` utworzony!")};
+  }
+  return {};
+}
+
+ImportOutcome import_statement_file(const std::string& path, const AccountKey& key,
+                                    ImportContext ctx) {
+  ImportOutcome out;
+  db::WorkArea& wyc_bank = area("WYC_BANK");
+  db::WorkArea& wyc_b_po = area("WYC_B_PO");
+  db::TableLock lock(wyc_b_po);
+  if (!lock) return out;
+
+  // The file: read_line's messages when it cannot be opened; then it is read whole.
+  std::vector<std::string> message;
+  int we = rt::kLineNotOpened;
+  std::string bufor;
+  rt::read_line(we, bufor, path, &message);
+  if (we >= 0) rt::FCLOSE(we);
+  if (we == rt::kLineFailed) {
+    out.messages.push_back(message);
+    return out;
+  }
+  std::error_code ec;
+  auto size = std::filesystem::file_size(rt::native_path(path), ec);
+  std::string bytes;
+  if (!ec && size > kMaxFileBytes) {
+    out.messages.push_back(
+        {rt::_P("Bl`e`dny format pliku wycia`gu."), rt::_P("Plik jest wie`kszy nix` 256 MB.")});
+    return out;
+  }
+  if (ec || !rt::READFILE(path, bytes)) {
+    out.messages.push_back({rt::_P("Brak mox`liwos`ci otwarcia pliku:"), "\"" + path + "\""});
+    return out;
+  }
+
+  if (!ctx.number_taken)
+    ctx.number_taken = [&key](const std::string& numer) { return number_taken(key, numer); };
+  ReadResult r = read_statement(bytes, ctx);
+  if (!r.ok()) {
+    out.messages.push_back(r.refusal);
+    return out;
+  }
+
+  if (!wyc_bank.append_blank()) throw std::runtime_error("WYC_BANK: the header cannot be appended");
+  // The append locked the new header; it is given back however the import ends (after the
+  // undo, when there is one).
+  struct HeaderLock {
+    db::WorkArea& a;
+    uint32_t recno;
+    ~HeaderLock() {
+      try {
+        a.unlock_record(recno);
+      } catch (...) {
+        // Closing the area gives the lock back in any case.
+      }
+    }
+  } header{wyc_bank, wyc_bank.recno()};
+  put_text(wyc_bank, "przeds", key.przeds);
+  put_text(wyc_bank, "zaklad", key.zaklad);
+  put_text(wyc_bank, "numer_ks", key.numer_ks);
+  try {
+    store(wyc_bank, wyc_b_po, key, *r.statement);
+  } catch (...) {
+    // Undo what was written, under the locks still held, then let the failure go up.
+    try {
+      wyc_b_po.discard_change();
+      std::string nazwa;
+      usun_wyc_b(nazwa, false);
+    } catch (...) {
+    }
+    throw;
+  }
+  out.ok = true;
+  return out;
+}
+
+bool usun_wyc_b(std::string& nazwa, bool blokady,
+                const std::function<void(size_t, size_t)>& progress) {
+  db::WorkArea& wyc_bank = area("WYC_BANK");
+  db::WorkArea& wyc_b_po = area("WYC_B_PO");
+  db::SemaphoreGuard semaphore;
+  db::TableLock table;
+  db::RecordLock header;
+  if (blokady) {
+    semaphore = db::SemaphoreGuard(wyc_bank);
+    if (!semaphore) return false;
+    table = db::TableLock(wyc_b_po);
+    if (!table) return false;
+    header = db::RecordLock(wyc_bank);
+    if (!header) return false;
+  }
+  nazwa = wyc_bank.get("nazwa").text();
+  delete_lines(wyc_b_po, header_key(wyc_bank), progress);
+  wyc_bank.delete_record();
+  wyc_bank.commit();
+  return true;
+}
+
+}  // namespace statements

@@ -1,0 +1,139 @@
+// statements/matching.cpp: the account orders and the lookup of operation lines.
+// Reads KONTRAHE (its six per-process orders); writes WYC_B_PO.kontrahent.
+// Locks: each line's record lock, taken just before its write and released after it.
+// Rule: a line names a counterparty only when one of that counterparty's stored accounts
+// is the line's account in one of its two forms.
+#include "statements/matching.h"
+
+#include "data/accounts.h"
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/expr.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+
+namespace statements {
+
+namespace {
+
+const char* const kFields[] = {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"};
+
+class KeepPlace {
+ public:
+  explicit KeepPlace(db::WorkArea& a) : a_(a), order_(a.order()), recno_(a.recno()) {}
+  ~KeepPlace() {
+    try {
+      a_.set_order(order_ > a_.order_count() ? 1 : order_);
+      a_.go_to(recno_);
+    } catch (...) {
+      // Only the screen's place; the next read shows a table that cannot be read.
+    }
+  }
+  KeepPlace(const KeepPlace&) = delete;
+  KeepPlace& operator=(const KeepPlace&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  int order_;
+  uint32_t recno_;
+};
+
+std::string padded_przeds(const std::string& przeds) {
+  return rt::PADR(przeds, data::kPrzedsLen);
+}
+
+}  // namespace
+
+std::string account_order_file(const std::string& data_dir, int n) {
+  return rt::join_path(
+      data_dir, db::NAZWA_PROCESU() + std::string(1, static_cast<char>('D' + n)) + db::GIVE_EXT());
+}
+
+bool account_orders_open(db::WorkArea& kontrahe) {
+  return kontrahe.order_count() >= kontrahe.own_order_count() + 6;
+}
+
+bool Rob_porz(db::WorkArea& kontrahe, const std::string& data_dir, const std::string& przeds,
+              const std::function<bool(uint64_t, uint64_t, int)>& progress) {
+  if (account_orders_open(kontrahe)) return false;
+  KeepPlace keep(kontrahe);
+  kontrahe.close_extra_orders();
+  const std::string p = padded_przeds(przeds);
+  kontrahe.set_order(1);
+  kontrahe.set_scope(0, p);
+  kontrahe.set_scope(1, p);
+  const uint64_t total = kontrahe.key_count();
+  kontrahe.clear_scope(0);
+  kontrahe.clear_scope(1);
+  const std::string same = "kontrahe->przeds == " + rt::CM2STR(rt::Value(p));
+  for (int n = 0; n < 6; ++n) {
+    const std::string file = account_order_file(data_dir, n);
+    // Built anew: the file of a process that died under this name must not be reused.
+    rt::LONGERASE(file);
+    kontrahe.set_order(1);
+    kontrahe.seek(rt::Value(p));
+    db::OrderBuild b;
+    b.key_text = "kontrahe->przeds + kontrahe->" + std::string(kFields[n]);
+    b.for_text = same + " .and. !deleted()";
+    b.while_text = same;
+    b.progress_step = std::max<uint64_t>(1, total / 100);
+    b.progress_total = total;
+    if (progress) b.progress = [&progress, n](uint64_t d, uint64_t t) { return progress(d, t, n); };
+    if (kontrahe.create_extra_order(file, b) == 0) {
+      kontrahe.close_extra_orders();
+      for (int k = 0; k <= n; ++k) rt::LONGERASE(account_order_file(data_dir, k));
+      return false;
+    }
+  }
+  return true;
+}
+
+void drop_account_orders(db::WorkArea& kontrahe, const std::string& data_dir) {
+  kontrahe.close_extra_orders();
+  for (int n = 0; n < 6; ++n) rt::LONGERASE(account_order_file(data_dir, n));
+}
+
+std::string find_by_account(db::WorkArea& kontrahe, const std::string& przeds,
+                            const std::string& nr_rach) {
+  const std::vector<std::string> forms = data::account_forms(nr_rach);
+  if (forms.empty() || !account_orders_open(kontrahe)) return {};
+  KeepPlace keep(kontrahe);
+  const int base = kontrahe.own_order_count();
+  const std::string p = padded_przeds(przeds);
+  const int width = kontrahe.fields()[static_cast<size_t>(kontrahe.field_index("konto"))].width;
+  for (int n = 0; n < 6; ++n) {
+    kontrahe.set_order(base + 1 + n);
+    for (const std::string& f : forms) {
+      if (static_cast<int>(f.size()) > width) continue;
+      if (kontrahe.seek(rt::Value(p + rt::PADR(f, width))))
+        return kontrahe.get("kontrahent").text();
+    }
+  }
+  return {};
+}
+
+MatchCount match_lines(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe, const std::string& przeds,
+                       const std::vector<uint32_t>& recnos,
+                       const std::function<void(int, int)>& progress) {
+  MatchCount c;
+  const int total = static_cast<int>(recnos.size());
+  for (uint32_t recno : recnos) {
+    wyc_b_po.go_to(recno);
+    ++c.visited;
+    if (progress) progress(c.visited, total);
+    const std::string nr = wyc_b_po.get("nr_rach").text();
+    if (rt::ALLTRIM(nr).empty()) continue;
+    const std::string found = find_by_account(kontrahe, przeds, nr);
+    if (found.empty()) continue;
+    db::RecordLock lock(wyc_b_po);
+    if (!lock) continue;
+    wyc_b_po.put("kontrahent", rt::Value(found));
+    lock.release();
+    ++c.matched;
+  }
+  return c;
+}
+
+}  // namespace statements

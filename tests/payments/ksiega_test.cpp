@@ -1,0 +1,84 @@
+// Posting to the revenue-and-expense book: refusals, the side of an exchange difference,
+// the columns, the dialog and the remembered description's file.
+#include "payments/ksiega.h"
+
+#include <filesystem>
+
+#include "payments_fixture.h"
+#include "platform/suite/settings.h"
+
+namespace {
+
+TEST(KsiegaRulesTest, RefusalsInOrder) {
+  auto d = [](const char* s) { return *rt::Decimal::parse(s); };
+  EXPECT_EQ(payments::odmowa_ksiegi("0", "FV ", d("10")).size(), 2u);
+  EXPECT_EQ(payments::odmowa_ksiegi("", "XX ", d("10"))[0],
+            "Dokument XX nie ma znaczenia w module KSIEGA.");
+  EXPECT_TRUE(payments::odmowa_ksiegi("1", "FV ", d("999999999.99")).empty());
+  EXPECT_TRUE(payments::odmowa_ksiegi("1", "FV ", d("999999999.994")).empty());  // rounded first
+  EXPECT_EQ(payments::odmowa_ksiegi("1", "FV ", d("1000000000"))[0],
+            "Przekroczenie zakresu. ksie`gowanie niemox`liwe !");
+  // A large negative amount no longer passes into the book's field.
+  EXPECT_EQ(payments::odmowa_ksiegi("1", "FV ", d("-1000000000")).size(), 1u);
+  EXPECT_TRUE(payments::odmowa_ksiegi("1", "FV ", d("-5")).empty());
+  EXPECT_EQ(payments::odmowa_ksiegi("1", "FV ", d("0.004"))[0],
+            "Kwota do zaksie`gowania jest ro`wna 0. Nie dokonano ksie`gowania !");
+}
+
+TEST(KsiegaRulesTest, ExchangeDifferenceSideAndColumns) {
+  auto d = [](const char* s) { return *rt::Decimal::parse(s); };
+  auto s = payments::strona_roznicy("Nal", d("-150"));
+  EXPECT_EQ(s.kier, "Nal");
+  EXPECT_EQ(s.kwota, d("150"));
+  s = payments::strona_roznicy("Nal", d("150"));
+  EXPECT_EQ(s.kier, "Zob");
+  EXPECT_EQ(payments::strona_roznicy("Zob", d("150")).kier, "Nal");
+  std::vector<int> koszty, przychody;
+  for (const auto& k : payments::kolumny_ksiegi("Zob")) koszty.push_back(k.indeks);
+  for (const auto& k : payments::kolumny_ksiegi("Nal")) przychody.push_back(k.indeks);
+  EXPECT_EQ(koszty, (std::vector<int>{9, 10, 13, 16, 21}));
+  EXPECT_EQ(przychody, (std::vector<int>{7, 8}));
+}
+
+TEST(KsiegaRulesTest, CodesThatCouldLeaveTheDataDirectory) {
+  EXPECT_TRUE(payments::kod_pliku_dozwolony("01 "));
+  for (const char* zly : {"..", "0/", "0\\", "a:", "\x01"})
+    EXPECT_FALSE(payments::kod_pliku_dozwolony(zly)) << zly;
+}
+
+class KsiegaTest : public PaymentsTest {};
+
+TEST_F(KsiegaTest, DifferencesPostedOnTheirSideAndTheDirectionGivenBack) {
+  std::string kier = "Nal";
+  // A loss of a receivable: revenue columns, 150.00; the date given, the amount confirmed.
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_TRUE(payments::z_do_ksieg(kier, "FE ", dzien(10), "E/1", "     1", d("-150"), true));
+  EXPECT_EQ(kier, "Nal");
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  EXPECT_EQ(ostatnie("KSIEGUJ")[6].num(), rt::Decimal(7));
+  EXPECT_EQ(ostatnie("KSIEGUJ")[7].num(), d("150"));
+  EXPECT_EQ(ostatnie("KSIEGUJ")[0].date(), dzien(10));
+  // A gain: the cost side; its column 16 asks the research dialog and posts 16 arguments.
+  keys({term::K_CTRL_W, term::K_END, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_TRUE(payments::z_do_ksieg(kier, "FE ", dzien(10), "E/1", "     1", d("150"), true));
+  EXPECT_EQ(kier, "Nal");
+  ASSERT_EQ(ile("KSIEGUJ"), 2u);
+  ASSERT_EQ(ostatnie("KSIEGUJ").size(), 16u);
+  EXPECT_EQ(ostatnie("KSIEGUJ")[6].num(), rt::Decimal(21));
+  EXPECT_EQ(ostatnie("KSIEGUJ")[8].num(), d("150"));  // the whole amount deductible
+  // The description was remembered in the enterprise and branch's file.
+  EXPECT_TRUE(std::filesystem::exists(data_->firm_dir() + "MEM/DM01_01.mmm"));
+}
+
+TEST_F(KsiegaTest, RefusedTypeAndEscPostNothing) {
+  std::string kier = "Zob";
+  keys({term::K_ENTER});
+  EXPECT_TRUE(payments::z_do_ksieg(kier, "KP ", dzien(10), "1", "     1", d("10"), false));
+  EXPECT_TRUE(shown("nie ma znaczenia"));
+  keys({term::K_ESC});
+  EXPECT_FALSE(payments::z_do_ksieg(kier, "FZ ", rt::Date(), "1", "     1", d("10"), false));
+  EXPECT_EQ(ile("KSIEGUJ"), 0u);
+  EXPECT_EQ(kier, "Zob");
+}
+
+}  // namespace

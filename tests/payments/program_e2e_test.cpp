@@ -1,0 +1,119 @@
+// End to end: the real program in a pseudo-terminal on the demo data pays a receivable from
+// the menu: the header with a counterparty from the list, the invoice kind, an open invoice
+// from the list for its outstanding amount, the cash receipt in the cash desk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/db/workarea.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+#include "platform/term/keys.h"
+#include "platform/term/pty_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using term::PtyProcess;
+
+std::string dump(const PtyProcess& p) {
+  std::string s;
+  for (const auto& r : p.rows_utf8()) s += r + "\n";
+  return s;
+}
+
+struct Rows {
+  uint32_t platnosc = 0, kasa_obr = 0;
+  rt::Decimal stan;
+};
+
+Rows read(const fs::path& firm) {
+  Rows r;
+  for (auto [t, n] : {std::pair{"PLATNOSC", &r.platnosc}, {"KASA_OBR", &r.kasa_obr}}) {
+    db::WorkArea& a = db::open_area((firm / t).string(), "E2E", db::OpenMode::Shared);
+    *n = a.lastrec();
+    db::close_area(a);
+  }
+  db::WorkArea& k = db::open_area((firm / "KASA").string(), "E2E", db::OpenMode::Shared);
+  k.go_top();
+  r.stan = k.get("stan").num();
+  db::close_area(k);
+  return r;
+}
+
+class PaymentE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = fs::temp_directory_path() / rt::process_unique_name("e2ep_"); }
+  void TearDown() override {
+    db::close_all_areas();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
+  Rows przed;
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    przed = read(dir_ / "01");
+    // The payments' submenu follows the settings, the switch, the counterparties and the
+    // registers; its first item pays receivables.
+    for (int i = 0; i < 4; ++i) p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Realizacja zapłaty")) << dump(p);
+    ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
+    p.send_key(term::K_F2);  // the counterparty from the list
+    p.pump(300);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Faktura / Rachunek")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+    // The symbol typed in the form opens the list of that symbol's open invoices (in PLN).
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_text("F2-Dokumenty")) << dump(p);
+    p.send_text("FV");
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
+    p.send_key(term::K_CTRL_W);
+    // The acknowledgement is offered before anything is written (not printed here).
+    ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
+    p.send_text("N");
+    // Where the money goes: the cash desk; a late invoice then asks about interest (No).
+    ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
+    p.send_text("K");
+    p.pump(500);
+    if (p.contains("Czy naliczać odsetki")) p.send_text("N");
+    ASSERT_TRUE(p.wait_for_no_text("F2-Dokumenty")) << dump(p);
+    ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
+    p.send_key(term::K_ESC);
+    p.pump(300);
+    if (p.contains("Czy kontynuować ?")) p.send_text("N");
+    ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
+    p.send_key(term::K_ESC);
+    p.pump(300);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+    EXPECT_EQ(p.exit_code(), 0);
+  }
+  Rows po = read(dir_ / "01");
+  EXPECT_EQ(po.platnosc, przed.platnosc + 1);
+  EXPECT_EQ(po.kasa_obr, przed.kasa_obr + 1);
+  EXPECT_GT(po.stan, przed.stan);
+  db::WorkArea& o = db::open_area((dir_ / "01" / "KASA_OBR").string(), "E2E", db::OpenMode::Shared);
+  o.go_to(o.lastrec());
+  EXPECT_EQ(o.get("dokument").text(), "KP ");
+  EXPECT_EQ(o.get("status2").text() + o.get("status3").text(), "TT");
+  EXPECT_EQ(rt::TRIM(o.get("nr_dowodu").text()).rfind("KP/", 0), 0u);
+  db::close_area(o);
+}
+
+}  // namespace

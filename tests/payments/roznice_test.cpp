@@ -1,0 +1,194 @@
+// The exchange-rate difference of a currency payment through its dialogs: the rates chosen,
+// the ids written back, the difference posted; the refusals that post nothing.
+#include "payments/roznice.h"
+
+#include "payments/annex.h"
+#include "payments/platnosc.h"
+#include "payments_fixture.h"
+#include "platform/print/device.h"
+
+namespace {
+
+class RozniceTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    typ("ZE ", "z", "1", "1");
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    kurs("K1", dzien(4), "NBP", "4.10", "4.30", "4.20");   // the day before the sale
+    kurs("K2", dzien(10), "PKO", "4.30", "4.30", "4.25");  // the payment day
+    rt::register_procedure("DO_EFKI", [this](std::span<rt::Value> a) {
+      wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
+      wartosc_ = rt::get_var("_wartosc");
+      return rt::Value();
+    });
+  }
+  void kurs(const char* id, rt::Date dzien, const char* bank, const char* z, const char* s,
+            const char* sred) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", bank},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", d(z)},
+                   {"kurs_wal_s", d(s)},
+                   {"kurs_sred", d(sred)},
+                   {"rodzaj", "T"}});
+  }
+  // A paid currency entry with its payment row current, as the payment leaves them.
+  uint32_t zaplacony(const char* dok, const char* kier, rt::Date data_sp = dzien(5)) {
+    uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                   {"zaklad", "01"},
+                                   {"oper_kier", kier},
+                                   {"kontrahent", "     1"},
+                                   {"dokument", dok},
+                                   {"nr_dowodu", "E/1"},
+                                   {"waluta", "EUR"},
+                                   {"wartosc", d("1000")},
+                                   {"do_zaplaty", d("0")},
+                                   {"data_dok", dzien(3)},
+                                   {"data_sp", data_sp}});
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", kier},
+                     {"dokument", dok},
+                     {"nr_dowodu", "E/1"},
+                     {"waluta", "EUR"},
+                     {"kwota", d("1000")}});
+    area("PLATNOSC").go_to(area("PLATNOSC").lastrec());
+    na_wpisie(rec);
+    p_.kier = std::string(kier) == "s" ? "Nal" : "Zob";
+    p_.dokument = dok;
+    p_.nr_dowodu = "E/1";
+    p_.kwota = d("1000");
+    return rec;
+  }
+  // Accepts the proposed sale-day rate and picks the newest rate for the payment day.
+  void oba_kursy() { keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER}); }
+  // The device of the annex printed after a settled difference.
+  void urzadzenie() { keys({term::K_ENTER}); }
+  std::string pole(const char* tabela, uint32_t rec, const char* f) {
+    area(tabela).go_to(rec);
+    return rt::TRIM(area(tabela).get(f).text());
+  }
+
+  rt::Value wartosc_;
+  print::CaptureScope capture_;
+};
+
+TEST_F(RozniceTest, ReceivableGainWithTheSaleSideRate) {
+  uint32_t rec = zaplacony("FE ", "s");
+  oba_kursy();
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
+  // The entry is paid: its annex is printed.
+  EXPECT_NE(capture_.last().find("Wydruk zal"), std::string::npos);
+  EXPECT_EQ(pole("PLATNOSC", 1, "id_kurs"), "K2");
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(2));
+  ASSERT_EQ(ile("DO_EFKI"), 1u);
+  EXPECT_EQ(wartosc_.num(), d("100"));
+  EXPECT_EQ(ostatnie("DO_EFKI")[19].num(), d("1000"));
+  EXPECT_EQ(db::selected_area()->alias(), "DELMOTA");
+}
+
+TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
+  zaplacony("ZE ", "z");
+  oba_kursy();
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(1));
+  EXPECT_EQ(wartosc_.num(), d("-100"));
+
+  rt::set_var("dm_kurs", 2);
+  zaplacony("ZE ", "z");
+  oba_kursy();
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(3));
+  EXPECT_EQ(wartosc_.num(), d("-50"));  // 1000 x (4.20 - 4.25)
+}
+
+TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {
+  uint32_t rec = zaplacony("FE ", "s");
+  // Ctrl+W with the payment day's rate not chosen: a message, the dialog stays; then Esc
+  // and Yes gives up with nothing written or posted.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_LEFT, term::K_ENTER});
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "");
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+}
+
+TEST_F(RozniceTest, ZeroRatesAndZeroDifferencePostNothing) {
+  kurs("K3", dzien(11), "ZERO", "0", "0", "0");
+  zaplacony("FE ", "s");
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  payments::Roznice(p_);
+  EXPECT_TRUE(shown("wynosi zero"));
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+
+  // A sale day without a "T" row of the day before: the first field starts empty.
+  zaplacony("FE ", "s", dzien(20));
+  keys({term::K_ESC, term::K_LEFT, term::K_ENTER});
+  payments::Roznice(p_);
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+}
+
+TEST_F(RozniceTest, HomeCurrencyAndMissingSaleDate) {
+  uint32_t rec = wpis("FE ", "P", "0");
+  na_wpisie(rec);
+  payments::Roznice(p_);  // PLN: nothing asked
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+  uint32_t bez = zaplacony("FE ", "s", rt::Date());
+  keys({term::K_RIGHT, term::K_ENTER});  // No to the date question
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", bez, "id_kurs"), "");
+  // Yes, a date typed, then both rates: the date is kept on the entry.
+  zaplacony("FE ", "s", rt::Date());
+  keys({term::K_ENTER});
+  screen_.vb().push_text("05032026");
+  keys({term::K_ENTER});
+  oba_kursy();
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(area("DELMOTA").get("data_sp").date(), dzien(5));
+  EXPECT_EQ(ile("DO_EFKI"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class ZalDewTest : public PaymentsTest {
+ protected:
+  print::CaptureScope capture_;
+};
+
+TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "s"},
+                  {"kontrahent", "     1"},
+                  {"dokument", "FE "},
+                  {"nr_dowodu", "E/9"},
+                  {"waluta", "EUR"},
+                  {"wartosc", d("100")},
+                  {"do_zaplaty", d("10")},
+                  {"data_dok", dzien(3)}});
+  wpis("FV ", "P/1", "10");  // not a currency document: never offered
+  screen_.vb().push_text("ALFA");
+  keys({term::K_ENTER});
+  screen_.vb().push_text("FE");
+  // The document from the list, confirmed, the device; the printing looks for Esc at once
+  // and the first Esc stops it; the second leaves the dialog.
+  keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ESC});
+  payments::zal_dew("Nal", false);
+  ASSERT_EQ(capture_.jobs().size(), 1u) << ekran();
+  EXPECT_NE(capture_.last().find("przerwany"), std::string::npos);
+  EXPECT_EQ(rt::TRIM(area("DELMOTA").get("nr_dowodu").text()), "E/9");
+}
+
+}  // namespace

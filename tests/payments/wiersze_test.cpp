@@ -1,0 +1,169 @@
+// The payment rows with their cash document and ledger posting.
+#include "payments/platnosc.h"
+#include "payments_fixture.h"
+
+namespace {
+
+using payments::tworz_platnosci;
+
+class WierszeTest : public PaymentsTest {
+ protected:
+  db::WorkArea& obr() { return area("KASA_OBR"); }
+};
+
+TEST_F(WierszeTest, PrepaymentIsOneUpperCaseRowAndACashReceipt) {
+  rt::set_var("dm_kasa", 1);
+  p_.wplata = d("500");
+  p_.nr_dowodu = "stary";
+  // A list left over from marks is not paid by a prepayment.
+  p_.zaplaty = {wpis("FV ", "A", "60")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["oper_kier"].text(), "S");
+  EXPECT_EQ(w[0]["dokument"].text(), "Po ");
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "");
+  EXPECT_EQ(rt::TRIM(w[0]["delm_odn"].text()), "");
+  EXPECT_EQ(rt::TRIM(w[0]["vat_odn"].text()), "");
+  EXPECT_EQ(w[0]["kwota"].num(), d("500"));
+  EXPECT_EQ(p_.nr_dowodu, "");
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("dokument").text(), "KP ");
+  EXPECT_EQ(obr().get("dok_zewn").text(), "Po ");
+  EXPECT_EQ(rt::TRIM(obr().get("nr_zewn").text()), "");
+  EXPECT_EQ(obr().get("kwota").num(), d("500"));
+}
+
+TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
+  rt::set_var("dm_kasa", 1);
+  uint32_t a = wpis("FV ", "1/26", "100"), b = wpis("FZ ", "2/26", "200"),
+           c = wpis("FV ", "3/26", "300", "EUR");
+  p_.zaplaty = {a, b, c};
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "3/26";
+  keys({term::K_ENTER});
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("600"), "FV ", dzien(1), false,
+                              std::vector<rt::Decimal>{d("100"), d("200"), d("300")}, "", "", false,
+                              0, std::nullopt));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[1]["dokument"].text(), "FZ ");
+  EXPECT_EQ(w[1]["kwota"].num(), d("200"));
+  EXPECT_EQ(w[2]["waluta"].text(), "EUR");
+  EXPECT_EQ(rt::TRIM(w[2]["vat_odn"].text()), "V3");
+  EXPECT_EQ(p_.nr_dowodu, "");
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("kwota").num(), d("600"));
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()),
+            "Zapl`ata za dokumenty: FV 1/26, FZ 2/26, FV 3/26");
+  EXPECT_EQ(rt::TRIM(obr().get("nr_zewn").text()), "");
+
+  // Without amounts each row carries its entry's outstanding amount.
+  p_.zaplaty = {a, b};
+  keys({term::K_RIGHT, term::K_RIGHT, term::K_ENTER});  // "Nie przesyl`ac`"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("300"), "FV ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  w = wiersze();
+  EXPECT_EQ(w[3]["kwota"].num(), d("100"));
+  EXPECT_EQ(w[4]["kwota"].num(), d("200"));
+  EXPECT_EQ(obr().lastrec(), 1u);
+}
+
+TEST_F(WierszeTest, TransferReferenceAndBankPreselected) {
+  rt::set_var("dm_kasa", 1);
+  add("PRZELWEZ", {{"przeds", "01 "}, {"zaklad", "01"}, {"odnosnik", "   417"}});
+  area("PRZELWEZ").go_to(1);
+  uint32_t a = wpis("FV ", "1", "100");
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "1";
+  keys({term::K_ENTER});  // the preselected answer
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("100"), "FV ", dzien(1), true, std::nullopt, "     1",
+                              "V1", false, 0, std::nullopt));
+  EXPECT_EQ(wiersze()[0]["odnosnik"].text(), "   417");
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("typ").text(), "b");
+  (void)a;
+}
+
+TEST_F(WierszeTest, FromACashDocumentNeitherCashDocumentNorPosting) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  p_.dokument = "FV ";
+  ASSERT_TRUE(tworz_platnosci(p_, true, d("100"), "FV ", dzien(1), false, std::nullopt, "     1",
+                              "", false, 0, std::nullopt));
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(obr().lastrec(), 0u);
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+}
+
+TEST_F(WierszeTest, LedgerGatesAndQuestion) {
+  struct Case {
+    bool p_fk;
+    int dm_fk;
+    bool dodfk;
+    std::initializer_list<int> klawisze;
+    size_t posted;
+  };
+  const Case cases[] = {
+      {false, 1, true, {}, 0},
+      {true, 3, false, {}, 0},
+      {true, 3, true, {}, 1},
+      {true, 1, false, {}, 1},
+      {true, 2, false, {term::K_ENTER}, 1},
+      {true, 2, false, {term::K_RIGHT, term::K_ENTER}, 0},
+  };
+  for (const auto& c : cases) {
+    wywolania_.clear();
+    rt::set_var("p_fk", c.p_fk);
+    rt::set_var("dm_fk", c.dm_fk);
+    rt::set_var("dm_dodfk", c.dodfk);
+    p_.dokument = "FV ";
+    p_.nr_dowodu = "9";
+    for (int k : c.klawisze) keys({k});
+    ASSERT_TRUE(tworz_platnosci(p_, false, d("100"), "FV ", dzien(1), false, std::nullopt, "", "",
+                                false, 0, std::nullopt));
+    ASSERT_EQ(ile("DO_EFKI"), c.posted) << c.p_fk << c.dm_fk << c.dodfk;
+    if (c.posted == 0) continue;
+    const auto& a = ostatnie("DO_EFKI");
+    ASSERT_EQ(a.size(), 20u);
+    EXPECT_EQ(a[1].text(), "r");
+    EXPECT_EQ(a[6].text(), "FV ");
+    EXPECT_EQ(a[7].text(), "9");
+    EXPECT_EQ(a[14].text(), "s");
+    EXPECT_EQ(a[19].num(), rt::Decimal(0));  // home currency: no foreign amount
+  }
+}
+
+TEST_F(WierszeTest, ForeignAmountPostedIsThePaymentsAlsoWithAVatPart) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(1)},
+                 {"data_akt", dzien(1)},
+                 {"id_kurs", "E1"},
+                 {"kurs_sred", d("4")},
+                 {"kurs_wal_z", d("4")},
+                 {"kurs_wal_s", d("4")},
+                 {"rodzaj", "T"}});
+  p_.wal = "EUR";
+  p_.dokument = "FE ";
+  rt::Value wartosc;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
+    wartosc = rt::get_var("_wartosc");
+    return rt::Value();
+  });
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("100"), "FE ", dzien(1), false, std::nullopt, "", "",
+                              true, d("10"), std::nullopt));
+  ASSERT_EQ(ile("DO_EFKI"), 1u);
+  EXPECT_EQ(ostatnie("DO_EFKI")[19].num(), d("100"));
+  EXPECT_EQ(ostatnie("DO_EFKI")[18].text(), "EUR");
+  EXPECT_EQ(wartosc.num(), d("400"));
+  EXPECT_FALSE(rt::var_exists("_wartosc"));  // the posting amounts were the call's own
+}
+
+}  // namespace

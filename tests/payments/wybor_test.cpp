@@ -1,0 +1,197 @@
+// Choosing a counterparty's documents and spreading one payment over several of them.
+#include "payments/wybor.h"
+
+#include "payments/payments.h"
+#include "payments_fixture.h"
+#include "platform/ui/picture_edit.h"
+
+namespace {
+
+using payments::DokumKontrArgs;
+
+class WyborTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    payments::register_procedures();
+    ramka_ = std::make_unique<rt::PrivateFrame>();
+    ramka_->declare("_oper_kier", "s");
+    ramka_->declare("_data_dok", rt::Date());
+    ramka_->declare("_wplata", rt::Decimal(0));
+    ramka_->declare("_kw_podatku", rt::Decimal(0));
+    ramka_->declare("_wal_", "PLN");
+  }
+  void TearDown() override {
+    ramka_.reset();
+    PaymentsTest::TearDown();
+  }
+  DokumKontrArgs args(bool czy_valid) {
+    DokumKontrArgs a;
+    a.czy_valid = czy_valid;
+    a.nr_kont = "     1";
+    a.y = 15;
+    a.x2 = 62;
+    a.x3 = 16;
+    a.x4 = 27;
+    return a;
+  }
+  rt::Value var(const char* n) { return rt::get_var(n); }
+
+  std::unique_ptr<rt::PrivateFrame> ramka_;
+};
+
+TEST_F(WyborTest, TypedDocumentTakenWhenItNamesOneEntry) {
+  uint32_t a = wpis("FV ", "12", "100", "EUR");
+  wpis("FV ", "7", "50");
+  std::string dok = "FV ", nr = "12";
+  ASSERT_TRUE(payments::Dokum_kontr(args(true), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(area("DELMOTA").recno(), a);
+  EXPECT_EQ(var("_data_dok").date(), dzien(1));
+  EXPECT_EQ(var("_wal_").text(), "EUR");    // paid in the entry's own currency
+  EXPECT_EQ(var("_wplata").num(), d("0"));  // the amount is left as entered
+  EXPECT_TRUE(shown("01.03.2026"));
+}
+
+TEST_F(WyborTest, DuplicatesNeedTheDateAndSettledNeedsTheFlag) {
+  wpis("FV ", "12", "100");
+  uint32_t b = add("DELMOTA", {{"przeds", "01 "},
+                               {"zaklad", "01"},
+                               {"oper_kier", "s"},
+                               {"kontrahent", "     1"},
+                               {"dokument", "FV "},
+                               {"nr_dowodu", "12"},
+                               {"waluta", "PLN"},
+                               {"do_zaplaty", d("0")},
+                               {"data_dok", dzien(2)}});
+  std::string dok = "FV ", nr = "12";
+  // Two entries, no date known: the chooser opens (Esc leaves it).
+  keys({term::K_ESC});
+  EXPECT_FALSE(payments::Dokum_kontr(args(true), dok, nr, nullptr, nullptr));
+  // With the date the entry of that date is found, but nothing is outstanding on it.
+  rt::set_var("_data_dok", dzien(2));
+  keys({term::K_ESC});
+  EXPECT_FALSE(payments::Dokum_kontr(args(true), dok, nr, nullptr, nullptr));
+  auto a = args(true);
+  a.czy_0_do_zaplaty = true;
+  ASSERT_TRUE(payments::Dokum_kontr(a, dok, nr, nullptr, nullptr));
+  EXPECT_EQ(area("DELMOTA").recno(), b);
+}
+
+TEST_F(WyborTest, ViewerUseRestoresTheCallersRow) {
+  wpis("FV ", "1", "100");
+  uint32_t b = wpis("FV ", "2", "50");
+  na_wpisie(b);
+  auto a = args(false);
+  a.y.reset();
+  std::string dok = " ", nr = " ";
+  keys({term::K_ENTER});
+  EXPECT_FALSE(payments::Dokum_kontr(a, dok, nr, nullptr, nullptr));
+  EXPECT_EQ(area("DELMOTA").recno(), b);
+}
+
+TEST_F(WyborTest, OneChosenEntryGivesItsAmountOrAsks) {
+  wpis("FV ", "1", "100", "PLN", dzien(20), "23");
+  std::string dok, nr;
+  keys({term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(dok, "FV ");
+  EXPECT_EQ(var("_wplata").num(), d("100"));
+  EXPECT_EQ(var("_kw_podatku").num(), d("23"));
+  // An amount already entered and different: asked, No keeps it.
+  rt::set_var("_wplata", d("40"));
+  keys({term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(var("_wplata").num(), d("40"));
+}
+
+TEST_F(WyborTest, MarkedEntriesCollectiveTotalOrSpread) {
+  wpis("FV ", "1", "60", "PLN", dzien(20), "10");
+  wpis("FV ", "2", "30", "PLN", dzien(20), "5");
+  wpis("FV ", "3", "50", "PLN", dzien(20), "8");
+  ramka_->declare("_Zaplaty_", rt::Array{});
+  std::string dok = "FV ", nr = "1";
+  // Collective split payment: each whole, with its VAT; no list shown.
+  auto a = args(false);
+  a.split_pay = a.spl_pay_zb = true;
+  std::vector<rt::Decimal> kwoty, vat;
+  keys({' ', ' ', ' ', term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(a, dok, nr, &kwoty, &vat));
+  EXPECT_EQ(kwoty, (std::vector<rt::Decimal>{d("60"), d("30"), d("50")}));
+  EXPECT_EQ(vat, (std::vector<rt::Decimal>{d("10"), d("5"), d("8")}));
+  EXPECT_EQ(var("_wplata").num(), d("140"));
+  EXPECT_EQ(dok, "");
+  EXPECT_EQ(var("_data_dok").date(), rt::Date());
+  // No amount array: the total only.
+  rt::set_var("_Zaplaty_", rt::Array{});
+  keys({' ', term::K_DOWN, ' ', term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(var("_wplata").num(), d("110"));
+  // An amount array: the spreading list from 100, left at once (No to the question).
+  rt::set_var("_Zaplaty_", rt::Array{});
+  rt::set_var("_wplata", d("100"));
+  keys({' ', ' ', ' ', term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, &kwoty, nullptr));
+  EXPECT_EQ(kwoty, (std::vector<rt::Decimal>{d("60"), d("30"), d("10")}));
+  EXPECT_EQ(var("_wplata").num(), d("100"));
+}
+
+TEST_F(WyborTest, SpreadingListDropsZeroRowsAndKeepsTheCap) {
+  std::vector<uint32_t> z = {wpis("FV ", "1", "60"), wpis("KP ", "2", "40"),
+                             wpis("FV ", "3", "50")};
+  rt::Decimal suma = d("100");
+  keys({term::K_CTRL_W, term::K_ENTER});
+  auto k = payments::wybierz_zapl(z, suma, false);
+  EXPECT_EQ(k, (std::vector<rt::Decimal>{d("60"), d("40")}));
+  EXPECT_EQ(z.size(), 2u);
+  EXPECT_EQ(suma, d("100"));
+
+  // Raising a row above the amount entered: Ctrl+W and Esc are both refused with the cap.
+  z = {wpis("FV ", "4", "60"), wpis("FV ", "5", "30")};
+  suma = d("50");
+  keys({term::K_ENTER, ui::kKeyCtrlY});
+  screen_.vb().push_text("60");
+  keys({term::K_ENTER, term::K_ESC});
+  keys({term::K_ENTER});  // the message
+  keys({term::K_DOWN, term::K_F4, ui::kKeyCtrlY});
+  screen_.vb().push_text("0");
+  keys({term::K_ENTER});
+  keys({term::K_ENTER});  // "must be above zero"
+  keys({ui::kKeyCtrlY});
+  screen_.vb().push_text("31");
+  keys({term::K_ENTER, term::K_ENTER});  // "cannot be above" its outstanding 30
+  keys({term::K_ESC});
+  keys({term::K_UP, term::K_ENTER, ui::kKeyCtrlY});
+  screen_.vb().push_text("50");
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  k = payments::wybierz_zapl(z, suma, false);
+  EXPECT_EQ(k, (std::vector<rt::Decimal>{d("50")}));
+  EXPECT_EQ(suma, d("50"));
+}
+
+TEST_F(WyborTest, LetterSearchAndKeyProcedure) {
+  std::vector<uint32_t> z = {wpis("FV ", "1", "10"), wpis("KP ", "2", "10"),
+                             wpis("FZ ", "3", "10")};
+  rt::Decimal suma = 0;
+  // F from the first row goes to the third, F again wraps to the first; D does not search.
+  keys({'F', 'F', 'D', term::K_ENTER, ui::kKeyCtrlY});
+  screen_.vb().push_text("5");
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  auto k = payments::wybierz_zapl(z, suma, false);
+  EXPECT_EQ(k, (std::vector<rt::Decimal>{d("5"), d("10"), d("10")}));
+  EXPECT_EQ(suma, d("25"));
+}
+
+TEST_F(WyborTest, CurrencyShownAndChecked) {
+  rt::set_var("_wal_", "   ");
+  EXPECT_TRUE(payments::pisz(19, 52, 0));
+  EXPECT_EQ(var("_wal_").text(), "PLN");
+  EXPECT_TRUE(shown("PLN"));
+  rt::set_var("_wal_", "EU ");
+  EXPECT_FALSE(payments::pisz(19, 52, 0));
+  EXPECT_EQ(var("_wal_").text(), "EU ");
+  rt::set_var("_wal_", "");
+  EXPECT_TRUE(payments::spr_waluty());
+  EXPECT_EQ(var("_wal_").text(), "PLN");
+}
+
+}  // namespace

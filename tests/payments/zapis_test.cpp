@@ -1,0 +1,262 @@
+// Writing a payment: the amount cases, the outstanding VAT, the lists with and without
+// amounts, the hold on every lowered entry, and the follow-ups.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "payments/kwoty.h"
+#include "payments/platnosc.h"
+#include "payments_fixture.h"
+#include "platform/db/lockguard.h"
+
+namespace {
+
+using payments::zapis_zapl;
+
+class ZapisTest : public PaymentsTest {};
+
+TEST_F(ZapisTest, AmountCasesOfOneEntry) {
+  struct Case {
+    const char *name, *D, *W;
+    int dopusc;
+    const char *wiersz, *zostaje, *wplata, *tot;
+  };
+  const Case cases[] = {
+      {"exact", "100", "100", 0, "100", "0", "0", "0"},
+      {"carried", "100", "150", 2, "100", "0", "50", "50"},
+      {"allowed", "100", "150", 1, "150", "-50", "0", "0"},
+      {"partial", "100", "30", 0, "30", "70", "0", "0"},
+      {"negative -100/-30", "-100", "-30", 0, "-30", "-70", "0", "0"},
+      {"negative -100/-150", "-100", "-150", 0, "-150", "50", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    uint32_t rec = wpis("FV ", c.name, c.D);
+    na_wpisie(rec);
+    p_.dokument = "FV ";
+    p_.nr_dowodu = c.name;
+    p_.wplata = d(c.W);
+    rt::Decimal tot = d(c.W);
+    size_t przed = wiersze().size();
+    ASSERT_TRUE(zapis_zapl(p_, false, c.dopusc, &tot, false, std::nullopt)) << c.name;
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), przed + 1) << c.name;
+    EXPECT_EQ(w.back()["kwota"].num(), d(c.wiersz)) << c.name;
+    EXPECT_EQ(w.back()["oper_kier"].text(), "s");
+    EXPECT_EQ(rt::TRIM(w.back()["nr_dowodu"].text()), c.name);
+    EXPECT_EQ(w.back()["delm_odn"].text(), rt::PADL(std::to_string(rec), 6));
+    EXPECT_EQ(do_zaplaty(rec), d(c.zostaje)) << c.name;
+    EXPECT_EQ(p_.wplata, d(c.wplata)) << c.name;
+    EXPECT_EQ(tot, d(c.tot)) << c.name;
+  }
+}
+
+TEST_F(ZapisTest, OutstandingVatAfterAPayment) {
+  uint32_t a = wpis("FV ", "1", "123", "PLN", dzien(20), "23");
+  na_wpisie(a);
+  p_.dokument = "FV ";
+  p_.wplata = d("50");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(kw_pod_doz(a), d("0"));  // not a split payment
+  uint32_t b = wpis("FV ", "2", "123", "PLN", dzien(20), "23");
+  na_wpisie(b);
+  p_.wplata = d("50");
+  p_.kw_podatku = d("10");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
+  EXPECT_EQ(kw_pod_doz(b), d("13"));
+  EXPECT_EQ(wiersze().back()["kw_podatku"].num(), d("10"));
+  EXPECT_TRUE(wiersze().back()["split_pay"].logical());
+  na_wpisie(b);
+  p_.wplata = d("20");
+  p_.kw_podatku = d("30");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
+  EXPECT_EQ(kw_pod_doz(b), d("0"));  // never below 0
+}
+
+TEST_F(ZapisTest, ListWithAmountsAndWithoutThem) {
+  uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30"), c = wpis("FV ", "C", "50");
+  p_.zaplaty = {a, b, c};
+  p_.wplata = d("90");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false,
+                         std::vector<rt::Decimal>{d("40"), d("30"), d("20")}));
+  EXPECT_EQ(do_zaplaty(a), d("20"));
+  EXPECT_EQ(do_zaplaty(b), d("0"));
+  EXPECT_EQ(do_zaplaty(c), d("30"));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[0]["kwota"].num(), d("40"));
+  EXPECT_EQ(rt::TRIM(w[2]["nr_dowodu"].text()), "C");
+  EXPECT_EQ(rt::TRIM(w[2]["vat_odn"].text()), "V3");
+
+  // Without an amount list a payment below the total is spread in list order, and each
+  // entry and its row carry their own share (not the total, not their whole amount).
+  uint32_t e = wpis("FV ", "E", "60"), f = wpis("FV ", "F", "30"), g = wpis("FV ", "G", "50");
+  p_.zaplaty = {e, f, g};
+  p_.wplata = d("100");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(do_zaplaty(e), d("0"));
+  EXPECT_EQ(do_zaplaty(f), d("0"));
+  EXPECT_EQ(do_zaplaty(g), d("40"));
+  w = wiersze();
+  ASSERT_EQ(w.size(), 6u);
+  EXPECT_EQ(w[3]["kwota"].num(), d("60"));
+  EXPECT_EQ(w[4]["kwota"].num(), d("30"));
+  EXPECT_EQ(w[5]["kwota"].num(), d("10"));
+  EXPECT_EQ(p_.wplata, d("0"));
+  EXPECT_EQ(p_.nr_dowodu, "");
+
+  // The whole total paid: every entry settled, each row its own amount.
+  uint32_t h = wpis("FV ", "H", "25"), i = wpis("FV ", "I", "75");
+  p_.zaplaty = {h, i};
+  p_.wplata = d("100");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(do_zaplaty(h), d("0"));
+  EXPECT_EQ(do_zaplaty(i), d("0"));
+  EXPECT_EQ(wiersze().back()["kwota"].num(), d("75"));
+}
+
+// Runs fn in a child that holds it until the parent has tried; the child's hold ends with it.
+class DrugiProces {
+ public:
+  explicit DrugiProces(const std::function<bool()>& trzymaj) {
+    int gotowy[2], koniec[2];
+    EXPECT_EQ(::pipe(gotowy), 0);
+    EXPECT_EQ(::pipe(koniec), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char c = trzymaj() ? 'T' : 'N';
+      (void)!::write(gotowy[1], &c, 1);
+      (void)!::read(koniec[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(gotowy[0], &c, 1);
+    ok_ = c == 'T';
+    koniec_ = koniec[1];
+  }
+  ~DrugiProces() {
+    char c = 'x';
+    (void)!::write(koniec_, &c, 1);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = 0;
+  int koniec_ = -1;
+  bool ok_ = false;
+};
+
+TEST_F(ZapisTest, EntryHeldElsewhereWritesNothing) {
+  uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30");
+  db::flush_all();
+  {
+    DrugiProces inny([&] {
+      db::close_all_areas();
+      auto& dm = db::open_area(data_->firm_dir() + "DELMOTA", "DELMOTA");
+      dm.go_to(b);
+      return dm.take_semaphore();
+    });
+    ASSERT_TRUE(inny.ok());
+    p_.zaplaty = {a, b};
+    p_.wplata = d("90");
+    keys({term::K_ENTER});
+    EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_TRUE(shown("zablokowana"));
+    EXPECT_TRUE(wiersze().empty());
+    EXPECT_EQ(do_zaplaty(a), d("60"));
+    // A single entry held by another workstation likewise.
+    p_.zaplaty.clear();
+    na_wpisie(b);
+    p_.wplata = d("10");
+    keys({term::K_ENTER});
+    EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_TRUE(wiersze().empty());
+  }
+  // Once it is free the payment goes through, and this workstation holds nothing after it.
+  na_wpisie(b);
+  p_.wplata = d("10");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(do_zaplaty(b), d("20"));
+  EXPECT_FALSE(area("DELMOTA").holds_semaphore(b));
+}
+
+TEST_F(ZapisTest, LateIsStrictlyAfterTheDueDate) {
+  uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(10));
+  na_wpisie(a);
+  EXPECT_FALSE(payments::daty_naliczac(p_));
+  p_.d_zapl = dzien(11);
+  EXPECT_TRUE(payments::daty_naliczac(p_));
+}
+
+TEST_F(ZapisTest, InterestOfferUsesTheFirstLateEntryOfAList) {
+  uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(20));
+  uint32_t b = wpis("FZ ", "B", "10", "PLN", dzien(5), "0", "     1", "z");
+  uint32_t c = wpis("FV ", "C", "10", "PLN", dzien(25));
+  p_.zaplaty = {a, b, c};
+  p_.wplata = d("30");
+  rt::set_var("dm_ods_dat", 1);
+  keys({term::K_LEFT, term::K_ENTER});  // Yes to the interest question (default No)
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  ASSERT_EQ(ile("Ost_dok_noty"), 1u);
+  EXPECT_EQ(ostatnie("Ost_dok_noty")[1].text(), "z");
+  ASSERT_EQ(ile("Daj_stan"), 1u);
+  EXPECT_EQ(ostatnie("Daj_stan")[0].date(), dzien(5));
+  ASSERT_EQ(ile("ODSETKI"), 1u);
+  EXPECT_EQ(ostatnie("ODSETKI")[0].date(), dzien(5));
+}
+
+TEST_F(ZapisTest, InterestPaymentsAndTheListOfPayments) {
+  struct Case {
+    int dm_ods_dat;
+    std::initializer_list<int> klawisze;  // after Yes to the interest question
+    size_t daj_stan;
+  };
+  const Case cases[] = {
+      {1, {}, 1}, {2, {}, 0}, {3, {term::K_ENTER}, 1}, {3, {term::K_RIGHT, term::K_ENTER}, 0}};
+  for (const auto& c : cases) {
+    wywolania_.clear();
+    uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(5));
+    na_wpisie(a);
+    p_.zaplaty.clear();
+    p_.wplata = d("10");
+    rt::set_var("dm_ods_dat", c.dm_ods_dat);
+    keys({term::K_LEFT, term::K_ENTER});
+    for (int k : c.klawisze) keys({k});
+    ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(ile("Daj_stan"), c.daj_stan) << c.dm_ods_dat;
+    EXPECT_EQ(ile("ODSETKI"), 1u) << c.dm_ods_dat;
+  }
+  // No to the question: no interest.
+  wywolania_.clear();
+  uint32_t b = wpis("FV ", "B", "10", "PLN", dzien(5));
+  na_wpisie(b);
+  p_.wplata = d("10");
+  keys({term::K_ENTER});
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(ile("ODSETKI"), 0u);
+}
+
+TEST_F(ZapisTest, PaidInterestDocumentGoesToTheBookWithoutAnInterestOffer) {
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  uint32_t a = wpis("Oo ", "7", "12.50", "PLN", dzien(1));
+  na_wpisie(a);
+  p_.dokument = "Oo ";
+  p_.nr_dowodu = "7";
+  p_.wybor = 2;
+  p_.wplata = d("12.50");
+  // The book dialog: date and amount confirmed, then the first revenue column.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  const auto& k = ostatnie("KSIEGUJ");
+  EXPECT_EQ(k.size(), 10u);
+  EXPECT_EQ(k[1].text(), "Oo ");
+  EXPECT_EQ(k[2].text(), "7");
+  EXPECT_EQ(k[6].num(), rt::Decimal(7));
+  EXPECT_EQ(k[7].num(), d("12.5"));
+  EXPECT_EQ(ile("ODSETKI"), 0u);
+  EXPECT_EQ(ile("Ost_dok_noty"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// Cash and bank documents: the number check, the balance check, the type choice from the
+// catalogue lines, the locked numbering and save, and the cash document of a payment.
+#include "platform/suite/kasa_dok.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/db/dblib.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
+#include "platform/term/keys.h"
+#include "suite_fixture.h"
+
+namespace {
+
+const rt::Date kDzien = rt::Date::from_ymd(2026, 3, 10);
+
+class KasaDokTest : public SuiteScreenTest {
+ protected:
+  void SetUp() override {
+    SuiteScreenTest::SetUp();
+    kasa_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "k"},
+                         {"numer_ks", "0001"},
+                         {"skrot", "KASA PLN"},
+                         {"dok_przyj", "KP "},
+                         {"dok_wyd", "KW "},
+                         {"waluta", "PLN"},
+                         {"stan", dec("1000")}});
+    bank_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "0002"},
+                         {"skrot", "BANK PLN"},
+                         {"waluta", "PLN"},
+                         {"stan", dec("50")},
+                         {"dok_przyj", "BP "}});
+    typ("KP ", "s", "0", 5, "{S}/{N}/{RRRR}");
+    typ("KW ", "z", "0", 0, "");
+    typ("BP ", "s", "0", 0, "BP-{N3}");
+    typ("BW ", "z", "0", 0, "");
+    typ("KPW", "s", "1", 0, "");
+    typ("FV ", "s", "0", 0, "", "1");
+    // KP/6/2026 is taken already, in the bank: numbers are unique across desks.
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "b"},
+                     {"numer_ks", "0002"},
+                     {"dokument", "KP "},
+                     {"nr_dowodu", "KP/6/2026"},
+                     {"numer", "     6"},
+                     {"data_ksg", rt::Date::from_ymd(2026, 1, 5)},
+                     {"kwota", dec("10")}});
+    rt::declare_public("_dokument", "KP ");
+  }
+  void typ(const char* sym, const char* kier, const char* dew, int nr, const char* szablon,
+           const char* delmota = "3") {
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", sym},
+                     {"nazwa_dok", "Typ"},
+                     {"oper_kier", kier},
+                     {"delmota", delmota},
+                     {"dewizy", dew},
+                     {"nr_dow_os", nr},
+                     {"szablon", szablon}});
+  }
+  db::WorkArea& kasa() { return open("KASA"); }
+  db::WorkArea& obr() { return open("KASA_OBR"); }
+  rt::Decimal stan(uint32_t rec) {
+    kasa().go_to(rec);
+    return kasa().get("stan").num();
+  }
+  int64_t nr_dow_os(const char* sym) {
+    auto& d = open("DOKUMENT");
+    d.set_order(1);
+    d.seek(rt::Value(std::string("01 01") + sym));
+    return d.get("nr_dow_os").num().to_int64();
+  }
+  suite::NowyDokKasowy dok(const char* sym, int64_t numer, const char* kwota) {
+    suite::NowyDokKasowy d;
+    d.kasa_rec = kasa_;
+    d.dokument = sym;
+    d.numer = numer;
+    d.data_ksg = kDzien;
+    d.kontrahent = "     1";
+    d.kwota = dec(kwota);
+    d.tresc = "Wplata";
+    return d;
+  }
+
+  uint32_t kasa_ = 0, bank_ = 0;
+};
+
+TEST_F(KasaDokTest, NumberIsUniquePerYearAcrossDesks) {
+  EXPECT_TRUE(suite::SPR_KASA("KP ", "KP/7/2026", kDzien));
+  EXPECT_TRUE(suite::SPR_KASA("KP ", "KP/6/2026", rt::Date::from_ymd(2027, 1, 2)));
+  EXPECT_TRUE(suite::SPR_KASA("KW ", "KP/6/2026", kDzien));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(suite::SPR_KASA("KP ", "KP/6/2026", kDzien));
+  EXPECT_TRUE(shown("KP/6/2026"));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(suite::SPR_KASA("KP ", "   ", kDzien));
+}
+
+TEST_F(KasaDokTest, OnlyACashPayoutBeyondTheBalanceIsRefused) {
+  kasa().go_to(kasa_);
+  EXPECT_TRUE(suite::K_SPR_STAN(true, dec("1000"), "KW "));
+  EXPECT_TRUE(suite::K_SPR_STAN(true, dec("5000"), "KP "));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(suite::K_SPR_STAN(true, dec("1000.01"), "KW "));
+  EXPECT_TRUE(shown("1 000.00"));
+  // An edit counts by its change against the document's present amount.
+  obr().go_to(1);
+  EXPECT_TRUE(suite::K_SPR_STAN(false, dec("1010"), "KW "));
+  // A bank's overdraft is the bank's matter.
+  kasa().go_to(bank_);
+  EXPECT_TRUE(suite::K_SPR_STAN(true, dec("5000"), "BW "));
+}
+
+TEST_F(KasaDokTest, TypeFromCatalogueLines) {
+  auto linia = [](const char* sym, const char* nazwa, const char* kier) {
+    return " " + std::string(sym) + " |" + rt::PADR(nazwa, 20) + " |Zapl`ata   |" +
+           rt::PADR(kier, 8) + " ";
+  };
+  std::vector<std::string> linie = {linia("BP ", "Bank przyjmie", "Sprzedax`"),
+                                    linia("KP ", "Kasa przyjmie", "Sprzedax`"),
+                                    linia("KW ", "Kasa wyda", "Zakup")};
+  std::string sym = "KP ", kier, szablon;
+  int64_t nr = 0;
+  ASSERT_TRUE(suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, linie));
+  EXPECT_EQ(kier, "s");
+  EXPECT_EQ(nr, 6);
+  EXPECT_EQ(rt::TRIM(szablon), "{S}/{N}/{RRRR}");
+  sym = "FV ";  // a type that no line carries
+  EXPECT_FALSE(suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, linie));
+  // The choice: the list opens on the current symbol; Down picks the next line.
+  sym = "KP ";
+  keys({term::K_DOWN, term::K_ENTER});
+  ASSERT_TRUE(suite::KAS_SPR_DOK(true, sym, kier, nr, szablon, linie));
+  EXPECT_EQ(sym, "KW ");
+  EXPECT_EQ(kier, "z");
+  EXPECT_EQ(nr, 1);
+  keys({term::K_ESC});
+  EXPECT_FALSE(suite::KAS_SPR_DOK(true, sym, kier, nr, szablon, linie));
+  EXPECT_EQ(sym, "KW ");
+}
+
+TEST_F(KasaDokTest, SaveNumbersPastATakenNumberAndMovesTheBalance) {
+  auto z = suite::zapisz_nowy_dok([&] {
+    auto d = dok("KP ", 6, "150");
+    d.kolejny_numer = true;
+    return d;
+  }());
+  ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(z.numer, 7);
+  EXPECT_EQ(z.nr_dowodu, "KP/7/2026");
+  EXPECT_EQ(nr_dow_os("KP "), 7);
+  EXPECT_EQ(stan(kasa_), dec("1150"));
+  obr().go_to(z.recno);
+  EXPECT_EQ(rt::TRIM(obr().get("nr_dowodu").text()), "KP/7/2026");
+  EXPECT_EQ(obr().get("numer").text(), "     7");
+  EXPECT_EQ(obr().get("typ").text(), "k");
+  EXPECT_EQ(obr().get("status1").text() + obr().get("status2").text() + obr().get("status3").text(),
+            "NNN");
+  EXPECT_EQ(rt::TRIM(obr().get("operator").text()), "KOWALSKI");
+  kasa().go_to(kasa_);
+  EXPECT_EQ(kasa().get("data_ksg").date(), kDzien);
+}
+
+TEST_F(KasaDokTest, TypedNumberTakenMeanwhileIsRefusedAndNothingWritten) {
+  auto d = dok("KP ", 6, "150");
+  d.nr_dowodu = "KP/6/2026";
+  EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::numer_zajety);
+  EXPECT_EQ(obr().lastrec(), 1u);
+  EXPECT_EQ(stan(kasa_), dec("1000"));
+  EXPECT_EQ(nr_dow_os("KP "), 5);
+}
+
+TEST_F(KasaDokTest, PayoutBeyondCashAndOversizedAmountWriteNothing) {
+  keys({term::K_ENTER});
+  EXPECT_EQ(suite::zapisz_nowy_dok(dok("KW ", 1, "1000.01")).wynik, suite::WynikDok::brak_srodkow);
+  EXPECT_EQ(suite::zapisz_nowy_dok(dok("KP ", 7, "99999999999999")).wynik,
+            suite::WynikDok::za_duza_kwota);
+  EXPECT_EQ(obr().lastrec(), 1u);
+  EXPECT_EQ(stan(kasa_), dec("1000"));
+  EXPECT_EQ(suite::zapisz_nowy_dok(dok("KW ", 1, "1000")).wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(stan(kasa_), dec("0"));
+}
+
+// Runs fn in a child process with its own opening of the tables; 0 when it answered true.
+int w_procesie(const std::function<bool()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 2;
+    try {
+      db::close_all_areas();
+      rc = fn() ? 0 : 1;
+    } catch (...) {
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST_F(KasaDokTest, SecondWorkstationWithTheSameProposedNumberMovesOn) {
+  // Both proposed number 7 (nr_dow_os 5 + 1, 6 found taken); the other workstation saved first.
+  auto d = dok("KP ", 7, "100");
+  d.kolejny_numer = true;
+  db::flush_all();
+  ASSERT_EQ(w_procesie([&] { return suite::zapisz_nowy_dok(d).numer == 7; }), 0);
+  auto z = suite::zapisz_nowy_dok(d);
+  ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(z.nr_dowodu, "KP/8/2026");
+  EXPECT_EQ(stan(kasa_), dec("1200"));
+  // A number typed by hand is refused instead.
+  d.nr_dowodu = "KP/8/2026";
+  EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::numer_zajety);
+}
+
+TEST_F(KasaDokTest, PaymentMakesANumberedSettledDocumentInTheChosenDesk) {
+  suite::InkasujArgs a;
+  a.dm_kasa = 1;
+  a.waluta = "PLZ";
+  a.kier = "s";
+  a.data = kDzien;
+  a.kontrahent = "     1";
+  a.kwota = dec("300");
+  a.dokument = "FV ";
+  a.nr_dowodu = "12/2026";
+  a.data_zewn = rt::Date::from_ymd(2026, 2, 1);
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(suite::INKASUJ(a));
+  obr().go_bottom();
+  obr().set_order(0);
+  obr().go_to(obr().lastrec());
+  EXPECT_EQ(obr().get("dokument").text(), "KP ");
+  EXPECT_EQ(rt::TRIM(obr().get("nr_dowodu").text()), "KP/7/2026");
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), "Zapl`ata za dokument: FV 12/2026");
+  EXPECT_EQ(obr().get("dok_zewn").text(), "FV ");
+  EXPECT_EQ(obr().get("data_zewn").date(), rt::Date::from_ymd(2026, 2, 1));
+  EXPECT_EQ(obr().get("status1").text() + obr().get("status2").text() + obr().get("status3").text(),
+            "NTT");
+  EXPECT_EQ(stan(kasa_), dec("1300"));
+  EXPECT_EQ(nr_dow_os("KP "), 7);
+
+  // A transfer preselects the bank, whose own receipt type and template number it.
+  a.przelew = 2;
+  a.tytul = "Zapl`ata za dokumenty: FV 1, FV 2";
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::INKASUJ(a));
+  obr().go_to(obr().lastrec());
+  EXPECT_EQ(rt::TRIM(obr().get("nr_dowodu").text()), "BP-001");
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), "Zapl`ata za dokumenty: FV 1, FV 2");
+  EXPECT_EQ(stan(bank_), dec("350"));
+
+  // A negative amount is a document of the other side for its absolute value.
+  a.rodzaj = "k";
+  a.kwota = dec("-200");
+  ASSERT_TRUE(suite::INKASUJ(a));
+  obr().go_to(obr().lastrec());
+  EXPECT_EQ(obr().get("dokument").text(), "KW ");
+  EXPECT_EQ(obr().get("kwota").num(), dec("200"));
+  EXPECT_EQ(stan(kasa_), dec("1100"));
+}
+
+TEST_F(KasaDokTest, PaymentWithoutADocument) {
+  suite::InkasujArgs a;
+  a.waluta = "PLN";
+  a.kier = "s";
+  a.data = kDzien;
+  a.kwota = dec("10");
+  uint32_t przed = obr().lastrec();
+  a.dm_kasa = 2;
+  EXPECT_FALSE(suite::INKASUJ(a));
+  a.dm_kasa = 1;
+  keys({term::K_ESC});
+  EXPECT_FALSE(suite::INKASUJ(a));
+  a.kwota = dec("0");
+  EXPECT_FALSE(suite::INKASUJ(a));
+  // No desk in the payment's currency: a message, no document.
+  a.kwota = dec("10");
+  a.rodzaj = "k";
+  a.waluta = "EUR";
+  keys({term::K_ENTER});
+  EXPECT_FALSE(suite::INKASUJ(a));
+  EXPECT_TRUE(shown("EUR"));
+  EXPECT_EQ(obr().lastrec(), przed);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Numbering templates: the text built from a number and a date, and the number read back.
+#include "platform/suite/szablon.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rt/date.h"
+
+namespace {
+
+const rt::Date kDzien = rt::Date::from_ymd(2026, 3, 7);
+
+struct Case {
+  const char* szablon;
+  int64_t numer;
+  const char* tekst;
+};
+
+TEST(SzablonTest, BuildsEachFieldOfTheLanguage) {
+  const Case cases[] = {
+      {"{N}", 12, "12"},
+      {"", 12, "12"},  // an empty template numbers plainly
+      {"   ", 7, "7"},
+      {"{N5}", 12, "00012"},
+      {"{N2}", 12345, "12345"},  // the width pads, never cuts
+      {"{S}/{N}/{RRRR}", 41, "KP/41/2026"},
+      {"{N}/{MM}/{RR}", 3, "3/03/26"},
+      {"{DD}.{MM}.{RRRR}-{N3}", 9, "07.03.2026-009"},
+      {"{{N}/{N}", 5, "{N}/5"},   // "{{" is a literal brace
+      {"{X}/{N}", 5, "{X}/5"},    // unknown braces stay as written
+      {"{N0}-{N}", 5, "{N0}-5"},  // a width outside 1-9 is no field
+      {"FV {N", 5, ""},           // an unclosed brace is literal: a free number
+  };
+  for (const auto& c : cases) {
+    auto t = suite::szablon_tekst(c.szablon, c.numer, kDzien, "KP ");
+    ASSERT_TRUE(t.has_value()) << c.szablon;
+    EXPECT_EQ(*t, c.tekst) << c.szablon;
+  }
+}
+
+TEST(SzablonTest, FreeNumberTemplateProposesNothing) {
+  EXPECT_FALSE(suite::szablon_numerowany(std::string(50, '#')));
+  EXPECT_EQ(suite::szablon_tekst(std::string(50, '#'), 4, kDzien), "");
+  EXPECT_TRUE(suite::szablon_numerowany(""));
+  // What the user typed there is read by its last run of digits.
+  EXPECT_EQ(suite::SZABL_NUM(std::string(50, '#'), "KP-17/2026/A"), 2026);
+  EXPECT_EQ(suite::SZABL_NUM(std::string(50, '#'), "bez numeru"), 0);
+}
+
+TEST(SzablonTest, TextOverFiftyCharactersIsRefused) {
+  std::string dlugi = std::string(48, 'X') + "{N}";
+  EXPECT_TRUE(suite::szablon_tekst(dlugi, 12, kDzien).has_value());
+  EXPECT_FALSE(suite::szablon_tekst(dlugi, 123, kDzien).has_value());
+}
+
+TEST(SzablonTest, NumberReadBackFromWhatTheTemplateBuilt) {
+  const Case cases[] = {
+      {"{S}/{N}/{RRRR}", 41, nullptr}, {"{N5}", 12, nullptr},      {"{N}{MM}", 12, nullptr},
+      {"{RRRR}{N}", 7, nullptr},       {"{N}/{DD}", 310, nullptr}, {"", 999999, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto t = suite::szablon_tekst(c.szablon, c.numer, kDzien, "KP ");
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(suite::SZABL_NUM(c.szablon, *t, "KP "), c.numer) << c.szablon << " " << *t;
+  }
+  // A text that does not follow the template: its last run of digits.
+  EXPECT_EQ(suite::SZABL_NUM("{S}/{N}/{RRRR}", "KP/41/26", "KP "), 26);
+  EXPECT_EQ(suite::SZABL_NUM("{S}/{N}/{RRRR}", "  KP/41/2026  ", "KP "), 41);
+}
+
+TEST(SzablonTest, ReadWithoutAPendingFieldBuildsFromTheNumberSet) {
+  suite::RESET_SZABL();
+  suite::_SZABL_NUM(15);
+  EXPECT_EQ(suite::SZABL_READ("{N3}/{RR}", kDzien), "015/26");
+  int64_t n = suite::SZABL_NUM("{N3}/{RR}", suite::SZABL_READ("{N3}/{RR}", kDzien));
+  EXPECT_EQ(n, 15);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The import into the tables on a fixture data directory: a statement stored whole, the
+// number check (exact, both tables), a refused file leaving nothing, the deletion with its
+// locks, and a second process holding the table lock.
+#include "statements/import_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "import_support.h"
+#include "platform/db/lockguard.h"
+#include "statements/association.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace statements {
+namespace {
+
+using namespace statements::testing;
+using rt::_P;
+
+class ImportWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dd_.open("WYC_BANK");
+    dd_.open("WYC_B_PO");
+    dd_.open("WYCIAG");
+  }
+  std::string put_file(const std::string& name, const std::string& bytes) {
+    std::string p = dd_.root() + "/" + name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  // Live rows of the table, in record order, as "numer_ks|numer|lp".
+  std::vector<std::string> live(const char* table) {
+    db::WorkArea& a = dd_.open(table);
+    a.set_order(0);
+    std::vector<std::string> out;
+    for (a.go_top(); !a.eof(); a.skip()) {
+      std::string r = rt::TRIM(a.get("numer_ks").text()) + "|" + rt::TRIM(a.get("numer").text());
+      if (a.field_index("lp") >= 0) r += "|" + rt::ALLTRIM(a.get("lp").text());
+      out.push_back(r);
+    }
+    return out;
+  }
+  testing_support::DataDir dd_;
+  AccountKey key_{"01", "01", "B1"};
+};
+
+TEST_F(ImportWriteTest, AStatementIsStoredWholeAndOnlyOnce) {
+  std::string path = put_file("ing.sta", fixture("ing.sta"));
+  ImportOutcome o = import_statement_file(path, key_, context(kIng));
+  ASSERT_TRUE(o.ok) << (o.messages.empty() ? "" : joined(o.messages[0]));
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|00012"}));
+  EXPECT_EQ(live("WYC_B_PO"),
+            (std::vector<std::string>{"B1|00012|1", "B1|00012|2", "B1|00012|3", "B1|00012|4"}));
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.go_top();
+  EXPECT_EQ(rt::TRIM(h.get("nr_rach").text()), "PL12 1050 0000 1111 2222 3333 4444");
+  EXPECT_EQ(h.get("saldo_k").num().to_string(), "1055.50");
+  EXPECT_EQ(h.get("typ").num().to_int64(), kIng);
+
+  // The same file again: refused by the number, nothing added.
+  o = import_statement_file(path, key_, context(kIng));
+  EXPECT_FALSE(o.ok);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(joined(o.messages[0]), _P("Wycia`g o numerze 00012 zostal` jux` zaimportowany!"));
+  EXPECT_EQ(live("WYC_B_PO").size(), 4u);
+
+  // Another account may hold the same number.
+  o = import_statement_file(path, AccountKey{"01", "01", "B2"}, context(kIng));
+  EXPECT_TRUE(o.ok);
+}
+
+TEST_F(ImportWriteTest, TheNumberCheckIsExact) {
+  dd_.add("WYC_BANK", {{"przeds", "01"}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"numer", "75"}});
+  dd_.add("WYCIAG",
+          {{"przeds", "01"}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"nazwa", "0012/2024"}});
+  EXPECT_TRUE(number_taken(key_, "7").empty());
+  EXPECT_EQ(joined(number_taken(key_, " 75 ")),
+            _P("Wycia`g o numerze 75 zostal` jux` zaimportowany!"));
+  EXPECT_TRUE(number_taken(key_, "0012/2023").empty());
+  EXPECT_EQ(joined(number_taken(key_, "0012/2024")),
+            _P("Wycia`g o numerze 0012/2024 zostal` jux` utworzony!"));
+  EXPECT_TRUE(number_taken(AccountKey{"01", "01", "B2"}, "75").empty());
+}
+
+TEST_F(ImportWriteTest, ARefusedFileLeavesNothingAndTheMendedOneImports) {
+  std::string good = fixture("ing.sta");
+  std::string bad = good.substr(0, good.find(":62F:"));
+  std::string path = put_file("cut.sta", bad);
+  ImportOutcome o = import_statement_file(path, key_, context(kIng));
+  EXPECT_FALSE(o.ok);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0].back(), _P("Brak salda kon`cowego. Sekcja :62F:"));
+  EXPECT_TRUE(live("WYC_BANK").empty());
+  EXPECT_TRUE(live("WYC_B_PO").empty());
+  put_file("cut.sta", good);
+  EXPECT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+
+  // A missing file: read_line's message.
+  o = import_statement_file(dd_.root() + "/none.sta", key_, context(kIng));
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0][0], _P("Na dysku nie znaleziono pliku:"));
+}
+
+TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
+  std::string path = put_file("ing.sta", fixture("ing.sta"));
+  ASSERT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+  ASSERT_TRUE(
+      import_statement_file(put_file("pko.sta", fixture("pkobp.sta")), key_, context(kPkoBp)).ok);
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.set_order(1);
+  ASSERT_TRUE(h.seek(rt::Value(key_.prefix() + "00012")));
+
+  // The import gave the header's record lock back: a second opening of the table (its own
+  // locks, as another workstation's) can take it.
+  {
+    db::WorkArea& other = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK2");
+    EXPECT_TRUE(other.lock_record(other.lastrec(), 100));
+    other.unlock();
+    db::close_area(other);
+  }
+
+  // Another process holds the header's semaphore: nothing is deleted.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  uint32_t recno = h.recno();
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK");
+    a.go_to(recno);
+    db::SemaphoreGuard s(a, 0, true);
+    char c = s ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  std::string nazwa;
+  EXPECT_FALSE(usun_wyc_b(nazwa, true));
+  EXPECT_EQ(live("WYC_B_PO").size(), 7u);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+
+  h.go_to(recno);
+  size_t reported = 0;
+  EXPECT_TRUE(usun_wyc_b(nazwa, true, [&](size_t done_n, size_t) { reported = done_n; }));
+  EXPECT_EQ(rt::TRIM(nazwa), "00012");
+  EXPECT_EQ(reported, 4u);
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|7/2023"}));
+  EXPECT_EQ(live("WYC_B_PO"),
+            (std::vector<std::string>{"B1|7/2023|1", "B1|7/2023|2", "B1|7/2023|3"}));
+  // Its number can be imported again.
+  EXPECT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+}
+
+TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
+  dd_.add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "000001"}, {"skrot", "A"}});
+  uint32_t line = dd_.add(
+      "WYC_B_PO",
+      {{"przeds", "01 "}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"numer", "X"}, {"nr_rach", "1"}});
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_B_PO", "WYC_B_PO");
+    db::TableLock lock(a);
+    char c = lock ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  ImportOutcome o =
+      import_statement_file(put_file("ing.sta", fixture("ing.sta")), key_, context(kIng));
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.messages.empty());
+  EXPECT_TRUE(live("WYC_BANK").empty());
+  EXPECT_EQ(live("WYC_B_PO").size(), 1u);
+  // An association needs the line's record lock, which the table lock keeps from it.
+  AssociationCount a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
+                                       StatementRef{"01", "01", "B1", "X"}, "000001", {line});
+  EXPECT_EQ(a.changed, 0);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+  EXPECT_TRUE(import_statement_file(dd_.root() + "/ing.sta", key_, context(kIng)).ok);
+  a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
+                      StatementRef{"01", "01", "B1", "X"}, "000001", {line});
+  EXPECT_EQ(a.changed, 1);
+}
+
+}  // namespace
+}  // namespace statements

@@ -1,0 +1,129 @@
+// Matching by account: the two forms of an account, the six per-process orders over one
+// enterprise's live counterparties, the exact lookup in field order, and the lines written.
+#include "statements/matching.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/accounts.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace statements {
+namespace {
+
+TEST(AccountForms, PlAndDigitsAreOneAccount) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    V forms;
+  };
+  const std::vector<Case> cases = {
+      {" 123 ", {"PL123", "123"}},
+      {"PL123", {"PL123", "123"}},
+      {"PL", {}},
+      {"PL  ", {}},
+      {"", {}},
+      {"pl123", {"pl123"}},
+      {"DE12", {"DE12"}},
+      {"12 34", {"PL12 34", "12 34"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(data::account_forms(c.text), c.forms) << c.text;
+}
+
+class MatchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    add("000001", "A", {{"konto1", "PL11111111111111111111111111"}});
+    add("000002", "B", {{"konto", "11111111111111111111111111"}});
+    add("000003", "C", {{"konto2", "PL22222222222222222222222222"}});
+    add("000004", "D", {{"konto", "33333333333333333333333333XX"}});
+    add("000005", "E", {{"konto5", "4444 4444"}});
+    uint32_t gone = add("000006", "F", {{"konto", "55555555555555555555555555"}});
+    add("000007", "G", {{"konto", "66666666666666666666666666"}}, "02 ");
+    db::WorkArea& k = dd_.open("KONTRAHE");
+    k.go_to(gone);
+    k.lock_record();
+    k.delete_record();
+    k.unlock();
+  }
+  uint32_t add(const char* nr, const char* skrot,
+               std::vector<std::pair<std::string, rt::Value>> accounts,
+               const char* przeds = "01 ") {
+    testing_support::DataDir::Row row = {{"przeds", przeds}, {"kontrahent", nr}, {"skrot", skrot}};
+    row.insert(row.end(), accounts.begin(), accounts.end());
+    return dd_.add("KONTRAHE", row);
+  }
+  testing_support::DataDir dd_;
+};
+
+TEST_F(MatchingTest, OrdersAreBuiltOnceAndFindExactly) {
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  k.set_order(2);
+  EXPECT_FALSE(account_orders_open(k));
+  int steps = 0;
+  EXPECT_TRUE(
+      Rob_porz(k, dd_.firm_dir(), "01", [&](uint64_t, uint64_t, int) { return ++steps > 0; }));
+  EXPECT_GT(steps, 0);
+  EXPECT_TRUE(account_orders_open(k));
+  EXPECT_EQ(k.order(), 2);
+  for (int n = 0; n < 6; ++n)
+    EXPECT_TRUE(std::filesystem::exists(account_order_file(dd_.firm_dir(), n)));
+  // A second call builds nothing.
+  EXPECT_FALSE(Rob_porz(k, dd_.firm_dir(), "01"));
+
+  struct Case {
+    const char* account;
+    const char* found;
+  };
+  const std::vector<Case> cases = {
+      {"11111111111111111111111111", "000002"},    // konto of B before konto1 of A
+      {"PL22222222222222222222222222", "000003"},  // the third field
+      {"22222222222222222222222222", "000003"},    // the digits find the PL form
+      {"3333333333333333333333333", ""},           // a stored account that only begins with it
+      {"33333333333333333333333333XX", "000004"},
+      {"44444444", ""},  // blanks stay
+      {"4444 4444", "000005"},
+      {"PL", ""},
+      {"55555555555555555555555555", ""},  // deleted
+      {"66666666666666666666666666", ""},  // another enterprise
+  };
+  for (const auto& c : cases) EXPECT_EQ(find_by_account(k, "01", c.account), c.found) << c.account;
+
+  drop_account_orders(k, dd_.firm_dir());
+  EXPECT_FALSE(account_orders_open(k));
+  for (int n = 0; n < 6; ++n)
+    EXPECT_FALSE(std::filesystem::exists(account_order_file(dd_.firm_dir(), n)));
+}
+
+TEST_F(MatchingTest, ALeftoverFileIsBuiltAnew) {
+  std::ofstream(account_order_file(dd_.firm_dir(), 0)) << "left by a killed process";
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  EXPECT_TRUE(Rob_porz(k, dd_.firm_dir(), "01"));
+  EXPECT_EQ(find_by_account(k, "01", "11111111111111111111111111"), "000002");
+}
+
+TEST_F(MatchingTest, LinesGetTheirCounterparty) {
+  std::vector<uint32_t> lines;
+  for (const char* acc : {"PL11111111111111111111111111", "", "99", "22222222222222222222222222"})
+    lines.push_back(
+        dd_.add("WYC_B_PO", {{"przeds", "01 "}, {"nr_rach", acc}, {"kontrahent", "000009"}}));
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  Rob_porz(k, dd_.firm_dir(), "01");
+  MatchCount c = match_lines(w, k, "01", lines);
+  EXPECT_EQ(c.visited, 4);
+  EXPECT_EQ(c.matched, 2);
+  std::vector<std::string> got;
+  for (uint32_t r : lines) {
+    w.go_to(r);
+    got.push_back(w.get("kontrahent").text());
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"000002", "000009", "000009", "000003"}));
+}
+
+}  // namespace
+}  // namespace statements

@@ -1,0 +1,304 @@
+// The screens on the virtual screen with scripted keys: the list of imported statements
+// (its first-import offer, the import through the file choice, the deletion), the file
+// choice's entries, and the operations browse with the automatic matching.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "import_support.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/files.h"
+#include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
+#include "statements/operations.h"
+#include "statements/statements.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace statements {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Recording : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view stored) const {
+    std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::clear_all_vars();
+    for (const auto& [n, v] :
+         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
+                                                        {"p_zkld", "01"},
+                                                        {"p_query", 2},
+                                                        {"p_pol", 2},
+                                                        {"p_nazwa_z", "ODDZIAL"},
+                                                        {"dm_kolory", 1},
+                                                        {"dm_kat_wyc", "C:\\STA"}})
+      rt::declare_public(n, v);
+    rt::set_drive_root(dd_.root());
+    fs::create_directories(dd_.root() + "/C/STA");
+    std::ofstream(dd_.root() + "/C/STA/ing.sta", std::ios::binary) << testing::fixture("ing.sta");
+    ui::reset_statline();
+    ui::reset_colours();
+    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
+    auto rb = std::make_unique<Recording>();
+    screen_ = rb.get();
+    term::install(std::move(rb));
+    db::WorkArea& kasa = dd_.open("KASA");
+    kasa.go_to(dd_.add("KASA", {{"przeds", "01 "},
+                                {"zaklad", "01"},
+                                {"typ", "b"},
+                                {"numer_ks", "B1"},
+                                {"skrot", "BANK"},
+                                {"konto", testing::kKonto},
+                                {"typwycbank", 1}}));
+    dd_.add("KONTRAHE", {{"przeds", "01 "},
+                         {"kontrahent", "000002"},
+                         {"skrot", "ALFA"},
+                         {"konto", "11111111111111111111111111"}});
+    dd_.open("KONTRAHE");
+    dd_.open("WYCIAG");
+  }
+  void TearDown() override {
+    db::close_all_areas();
+    scope_.reset();
+    rt::clear_all_vars();
+  }
+  void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  size_t live(const char* table) {
+    db::WorkArea& a = dd_.open(table);
+    size_t n = 0;
+    for (a.go_top(); !a.eof(); a.skip()) ++n;
+    return n;
+  }
+  testing_support::DataDir dd_;
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  Recording* screen_ = nullptr;
+};
+
+TEST_F(ScreensTest, AnEmptyListOffersAnImportAndClosesOnNo) {
+  keys({'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_TRUE(screen_->ever_shown("Czy zaimportowac` nowy wycia`g bankowy?"));
+  EXPECT_TRUE(screen_->ever_shown("Brak zaimportowanych wycia`go`w bankowych dla banku!"));
+  EXPECT_FALSE(db::find_area("WYC_BANK"));  // the list closes its own tables
+}
+
+TEST_F(ScreensTest, ImportThroughTheFileChoiceThenMatchAllThenDelete) {
+  // Offer: yes; the choice: Enter on the file, yes; then the list: Enter into the
+  // operations; Ctrl+F2 "Wszystkie", the message; Esc, No (leave); Del, yes; the list is
+  // empty again and offers the import: No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_CTRL_F2, 'W', term::K_ENTER, term::K_ESC,
+        'N', term::K_DEL, 'T', 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wybo`r pliku z wycia`giem bankowym"));
+  EXPECT_TRUE(screen_->ever_shown("Saldo kon`cowe:           1 055.50"));
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g nr: 00012 - lista transakcji"));
+  EXPECT_TRUE(screen_->ever_shown("Zakon`czono kojarzenie kontrahento`w"));
+  EXPECT_TRUE(screen_->ever_shown("Liczba przypisanych operacji:      1"));
+  EXPECT_EQ(live("WYC_BANK"), 0u);
+  EXPECT_EQ(live("WYC_B_PO"), 0u);
+  // The account orders of the matching are gone with the list.
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  EXPECT_EQ(k.order_count(), k.own_order_count());
+}
+
+TEST_F(ScreensTest, MarksAndTheRemovalOfAssociationsInTheBrowse) {
+  // Import, then in the operations: Ctrl+F2 "Wszystkie" (one line matched), its message;
+  // the browse stays on the last line: Ctrl+PgUp to the first, Plus on lines 1 and 2; Del, yes: the
+  // count names only the one real association; its message; Alt+Minus; Esc, No; Esc, No out of the
+  // list.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_CTRL_F2, 'W', term::K_ENTER,
+        term::K_CTRL_PGUP, '+', '+', term::K_DEL, 'T', term::K_ENTER, term::K_ALT_KP_MINUS,
+        term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Liczba zaznaczonych operacji:   2"));
+  EXPECT_TRUE(screen_->ever_shown("Liczba usunie`tych skojarzen`:   1"));
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  for (w.go_top(); !w.eof(); w.skip()) EXPECT_EQ(rt::TRIM(w.get("kontrahent").text()), "");
+  EXPECT_EQ(live("WYC_B_PO"), 4u);
+}
+
+TEST_F(ScreensTest, F2AssociatesTheCurrentLineWithACounterpartyByShortName) {
+  // Import, Enter into the operations; F2, the short name typed, Enter; the question, yes;
+  // the message; Esc, No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_F2});
+  screen_->push_text("ALFA");
+  keys({term::K_ENTER, 'T', term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Skojarzyc` operacje` bankowa` z kontrahentem?"));
+  EXPECT_TRUE(screen_->ever_shown("powiodl`o sie`!"));
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  w.set_order(1);
+  w.go_top();
+  EXPECT_EQ(w.get("kontrahent").text(), "000002");
+}
+
+TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {
+  // Import, Enter; Down to line 2, F4: the details; a key; Ctrl+K: the legend; a key; Esc,
+  // No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_DOWN, term::K_F4, term::K_ENTER,
+        term::K_CTRL_K, term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  std::string details;
+  for (const auto& p : screen_->pictures)
+    if (p.find("Informacja o transakcji nr : 2") != std::string::npos) details = p;
+  ASSERT_FALSE(details.empty());
+  std::vector<std::string> rows;
+  for (size_t at = 0, next; (next = details.find('\n', at)) != std::string::npos; at = next + 1)
+    rows.push_back(details.substr(at, next - at));
+  ASSERT_GE(rows.size(), 22u);
+  EXPECT_NE(rows[12].find("Informacja o transakcji nr : 2"),
+            std::string::npos);  // two parts: top row 12
+  EXPECT_NE(rows[19].find("Za towar"), std::string::npos);
+  EXPECT_NE(rows[20].find("cz.2"), std::string::npos);
+  EXPECT_TRUE(screen_->ever_shown("Kontrahent nieprzypisany"));
+}
+
+TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
+  fs::remove(dd_.root() + "/C/STA/ing.sta");
+  std::ofstream(dd_.root() + "/C/STA/empty.sta", std::ios::binary)
+      << ":20:MT940\r\n:25:" << testing::kKonto << "\r\n:28C:9\r\n:60F:C230101PLN1,00\r\n"
+      << ":62F:C230101PLN1,00\r\n";
+  // Import; Enter: the message, its key, back in the list; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Brak operacji dla wycia`gu!"));
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+}
+
+TEST_F(ScreensTest, TheFileChoiceListsFilesOnlyEachRowLeadingToItsOwnFile) {
+  const std::string dir = dd_.root() + "/C/STA/";
+  const std::string long_a = std::string(50, 'x') + "A.sta",
+                    long_b = std::string(50, 'x') + "B.sta";
+  std::ofstream(dir + long_b) << "b";
+  std::ofstream(dir + long_a) << "a";
+  fs::create_directories(dir + "subdir");
+  std::vector<DirRow> rows = statement_files("C:\\STA\\");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].long_name, "ing.sta");  // " ing" sorts before " xxx"
+  EXPECT_EQ(rows[1].long_name, long_a);
+  EXPECT_EQ(rows[2].long_name, long_b);
+  EXPECT_EQ(rows[1].row, rows[2].row);  // alike in 50 characters, yet each its own file
+}
+
+TEST_F(ScreensTest, DelInTheFileChoiceErasesItsOwnEntryAfterTheQuestion) {
+  const std::string dir = dd_.root() + "/C/STA/";
+  const std::string long_a = std::string(50, 'x') + "A.sta",
+                    long_b = std::string(50, 'x') + "B.sta";
+  std::ofstream(dir + long_a) << "a";
+  std::ofstream(dir + long_b) << "b";
+  // Row 3 (the B file): Del, No (the default) keeps it; Del, yes erases it; the list comes
+  // back on row 3, past the end now; Esc.
+  keys({term::K_DOWN, term::K_DOWN, term::K_DEL, term::K_ENTER, term::K_DEL, 'T', term::K_ESC});
+  ChosenFile chosen;
+  EXPECT_FALSE(fdaj_plik("C:\\STA\\", chosen));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Usuna`c` wybrany plik ?"));
+  EXPECT_TRUE(fs::exists(dir + long_a));
+  EXPECT_FALSE(fs::exists(dir + long_b));
+  EXPECT_TRUE(fs::exists(dir + "ing.sta"));
+}
+
+TEST_F(ScreensTest, AnEmptyDirectoryHasNoFiles) {
+  rt::set_var("dm_kat_wyc", "C:\\PUSTY");
+  keys({term::K_ENTER});
+  EXPECT_FALSE(WycImport());
+  EXPECT_TRUE(screen_->ever_shown("W katalogu: C:\\PUSTY\\ brak pliko`w !"));
+  EXPECT_EQ(rt::var_text("dm_kat_wyc"), "C:\\PUSTY\\");
+}
+
+TEST_F(ScreensTest, AnEmptySettingListsTheDrivesRootNotTheMachines) {
+  rt::set_var("dm_kat_wyc", "");
+  std::ofstream(dd_.root() + "/C/root.sta") << "x";
+  // The drive's root holds one file: it is listed; Esc.
+  keys({term::K_ESC});
+  EXPECT_FALSE(WycImport());
+  EXPECT_EQ(rt::var_text("dm_kat_wyc"), "\\");
+  EXPECT_TRUE(screen_->ever_shown("root.sta"));
+}
+
+TEST(OperationsRules, WhatTheBrowseShows) {
+  EXPECT_EQ(DajNazK(std::string(32, 'a')), std::string(32, 'a'));
+  EXPECT_EQ(DajNazK(std::string(33, 'a')), std::string(29, 'a') + "...");
+  EXPECT_EQ(DajNazK("  x  ").size(), 32u);
+  EXPECT_EQ(fit_with_dots(std::string(63, 'n'), 63), std::string(63, 'n'));
+  EXPECT_EQ(fit_with_dots(std::string(64, 'n'), 63), std::string(60, 'n') + "...");
+  EXPECT_EQ(fit_with_dots(std::string(47, 'o'), 46), std::string(43, 'o') + "...");
+
+  struct Case {
+    std::string szczegoly;
+    size_t parts;
+    int top;
+  };
+  std::string twenty;
+  for (int i = 1; i <= 20; ++i) twenty += "p" + std::to_string(i) + "|";
+  for (const auto& c : std::vector<Case>{{"", 0, 13},
+                                         {"a| |b|", 2, 12},
+                                         {"1|2|3|4|5|6|7|8|9|10|11|12|13", 13, 1},
+                                         {twenty, 13, 1}}) {
+    std::vector<std::string> p = detail_parts(c.szczegoly);
+    EXPECT_EQ(p.size(), c.parts) << c.szczegoly;
+    EXPECT_EQ(detail_top(p.size()), c.top) << c.szczegoly;
+  }
+  EXPECT_EQ(detail_parts(twenty).back(), "p13...");
+  EXPECT_EQ(detail_parts("1|2|3|4|5|6|7|8|9|10|11|12|13").back(), "13");
+
+  EXPECT_EQ(wyc_kolory("FAK 1", "000001", 1).row, 15);
+  EXPECT_EQ(wyc_kolory("", "000001", 1).row, 17);
+  EXPECT_EQ(wyc_kolory("", "", 1).row, 1);
+  EXPECT_EQ(wyc_kolory("FAK 1", "000001", 2).row, 1);
+  EXPECT_EQ(wyc_kolory("", "", 1).cursor, 3);
+}
+
+TEST(OperationsRules, DialectTexts) {
+  EXPECT_EQ(dialect_text(0), std::string(18, ' '));
+  EXPECT_EQ(dialect_text(1), " MT940 - ING      ");
+  EXPECT_EQ(dialect_text(5), " MT940 - Pekao SA ");
+  EXPECT_EQ(dialect_text(7), " MT940 - PKO BP   ");
+  EXPECT_EQ(dialect_text(9), std::string(18, ' '));
+}
+
+TEST(OperationsRules, Marks) {
+  Selection s;
+  for (uint32_t r = 1; r <= 98; ++r) ASSERT_TRUE(s.toggle(r));
+  s.add_all({50, 200, 201, 202});  // 50 is marked already; the limit stops at 100
+  EXPECT_EQ(s.size(), 100u);
+  EXPECT_TRUE(s.has(201));
+  EXPECT_FALSE(s.has(202));
+  EXPECT_FALSE(s.toggle(300));  // the limit
+  EXPECT_TRUE(s.toggle(5));     // unmarking is always possible
+  EXPECT_EQ(s.size(), 99u);
+  EXPECT_TRUE(s.toggle(300));
+  EXPECT_EQ(s.items().back(), 300u);
+  s.clear();
+  EXPECT_EQ(s.size(), 0u);
+}
+
+}  // namespace
+}  // namespace statements
