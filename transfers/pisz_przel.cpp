@@ -14,6 +14,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/banks.h"
+#include "platform/suite/kasa_dok.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/przelwez.h"
 #include "platform/ui/choosers.h"
@@ -202,13 +203,20 @@ bool pisz_przel(PiszPrzel& a) {
   if (ack == 1 || (ack == 3 && ui::DECYZJA(true, "Czy drukowac` potwierdzenie przelewu ?")))
     print_acknowledgement();
 
-  if (a.czy_kasabank && rt::var_int("dm_kasa", 2) == 1 && suite::proc::INKASUJ.bound()) {
+  if (a.czy_kasabank && rt::var_int("dm_kasa", 2) == 1) {
     const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
     if (where == 1 || where == 2) {
-      std::string title = rt::var_true("pro_tyt") ? rt::_P("Zapl`ata za dokument: ") : "";
-      for (size_t i = 0; i < a.opis.size() && i < 4; ++i) title += rt::ALLTRIM(a.opis[i]);
-      suite::proc::INKASUJ(where == 1 ? "k" : "b", 1, a.waluta, "z", a.przel_data, reg.kontrahent,
-                           wplata, "", "", rt::Date(), title, "", false, false);
+      suite::InkasujArgs k;
+      k.rodzaj = where == 1 ? "k" : "b";
+      k.dm_kasa = 1;
+      k.waluta = a.waluta;
+      k.kier = "z";
+      k.data = a.przel_data;
+      k.kontrahent = reg.kontrahent;
+      k.kwota = wplata;
+      k.tytul = rt::var_true("pro_tyt") ? rt::_P("Zapl`ata za dokument: ") : "";
+      for (size_t i = 0; i < a.opis.size() && i < 4; ++i) k.tytul += rt::ALLTRIM(a.opis[i]);
+      suite::INKASUJ(k);
     }
   }
   return true;

@@ -13,6 +13,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dr_przel.h"
 #include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/suite/procedures.h"
@@ -123,7 +124,7 @@ class ChosenTransfers {
     const int form = rt::var_int("dm_przel_f", 1);
     if (paczka_ == 0 &&
         (form == 1 || (form == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?")))) {
-      suite::proc::DR_PRZEL(form_template(), true, "PLN", rt::BIEZ_DATE(), true, true);
+      suite::DR_PRZEL(form_template(), true, "PLN", rt::BIEZ_DATE(), true);
       return true;
     }
     if (paczka_ == 0 && ui::DECYZJA(true, "Chcesz umies`cic` wie`cej przelewo`w w jednym pliku?"))
@@ -262,8 +263,8 @@ void przel_zus(bool z_kasy) {
     rt::set_var("_kontrahent", rt::Value(field_text(*k, "skrot")));
     if (dok->field_index("kwota") >= 0) rt::set_var("_wplata", dok->get("kwota"));
     const rt::Value data = dok->field_index("data_ksg") >= 0 ? dok->get("data_ksg") : rt::Value();
-    suite::proc::DR_PRZEL(form_template(), true, field_text(*kasa, "waluta"),
-                          data.is_date() ? data.date() : rt::Date(), false, false);
+    suite::DR_PRZEL(form_template(), true, field_text(*kasa, "waluta"),
+                    data.is_date() ? data.date() : rt::Date(), false);
     return;
   }
   db::SelectionGuard area;

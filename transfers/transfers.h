@@ -5,7 +5,8 @@
 
 namespace transfers {
 
-// Registers przel_zus (the menu's "Wystawianie przelewu" and F7 in the documents of a desk).
+// Registers przel_zus (the menu's "Wystawianie przelewu" and F7 in the documents of a desk)
+// and pisz_przel (payment entry's transfer of a payment).
 void register_procedures();
 
 }  // namespace transfers

@@ -293,17 +293,6 @@ inline constexpr Procedure<bool()> Dok_Usun{"Dok_Usun"};
 inline constexpr Procedure<int(int)> Show_dok{"Show_dok"};
 // show_delmota(): the settlement entries the current KASA_OBR document created.
 inline constexpr Procedure<void()> show_delmota{"show_delmota"};
-// DR_PRZEL(template, .T., currency, date, flag, flag): prints one transfer form from the
-// template, reading the caller's privates wybor, _nr_kont, _kontrahent and _wplata.
-inline constexpr Procedure<void(std::string, bool, std::string, rt::Date, bool, bool)> DR_PRZEL{
-    "DR_PRZEL"};
-// INKASUJ(kind "k" cash / "b" bank, 1, currency, direction, date, counterparty, amount,
-// document, number, document date, title, "", .F., .F.): the cash or bank document of an
-// amount paid by transfer.
-inline constexpr Procedure<void(std::string, int, std::string, std::string, rt::Date,
-                                std::string, rt::Decimal, std::string, std::string, rt::Date,
-                                std::string, std::string, bool, bool)>
-    INKASUJ{"INKASUJ"};
 
 // ---------------------------------------------------------------------------------------
 // Bank statements and their import (statements/).

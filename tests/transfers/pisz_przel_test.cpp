@@ -8,11 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "transfers/transfers.h"
 
 namespace transfers {
 namespace {
@@ -142,6 +144,27 @@ TEST_F(PiszPrzelTest, EscOrAMissingDirectoryWritesNothing) {
   EXPECT_FALSE(pisz_przel(a));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(register_rows(), 0u);
+}
+
+TEST_F(PiszPrzelTest, PaymentEntryCallsItByNameWithoutArguments) {
+  register_procedures();
+  rt::PrivateFrame payment;
+  payment.declare("_d_zapl", rt::Date::from_ymd(2026, 12, 10));
+  payment.declare("_wal_", "PLN");
+  payment.declare("_dokument", "FV ");
+  payment.declare("_nr_dowodu", "7/2026");
+  payment.declare("_kw_podatku", rt::Value(rt::Decimal(5)));
+  enters(6);
+  screen_.vb().push_keys({'N'});
+  std::vector<rt::Value> none;
+  const rt::Value r = rt::call_procedure("pisz_przel", none);
+  ASSERT_TRUE(r.is_logical() && r.logical());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  const std::string rec = file("przelew.txt");
+  EXPECT_TRUE(rec.starts_with("110,20261210,123456,")) << rec;
+  EXPECT_NE(rec.find("FV -7/2026"), std::string::npos) << rec;
+  EXPECT_EQ(rt::var_number("_kw_podatku"), rt::Decimal(0));  // an ordinary transfer
+  EXPECT_EQ(register_rows(), 1u);
 }
 
 }  // namespace
