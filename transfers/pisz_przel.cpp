@@ -97,6 +97,16 @@ void print_acknowledgement() {
   });
 }
 
+// What a dialog confirmed goes back to the call's arguments.
+template <class Form>
+void take_back(PiszPrzel& a, const Form& f, rt::Decimal& wplata) {
+  a.plik = f.plik;
+  a.opis = f.opis;
+  wplata = f.kwota;
+  a.paczka = f.paczka;
+  a.format = f.format;
+}
+
 }  // namespace
 
 bool pisz_przel(PiszPrzel& a) {
@@ -130,12 +140,12 @@ bool pisz_przel(PiszPrzel& a) {
       f.kw_pod_doz = d->get("kw_pod_doz").num();
     }
     daj_n_pl_s(f);
-    a.plik = f.plik, a.opis = f.opis, wplata = f.kwota, a.paczka = f.paczka, a.format = f.format;
+    take_back(a, f, wplata);
     vat = f.kw_podatku;
   } else {
     SingleTransferForm f{a.plik, a.opis, wplata, a.paczka, a.format};
     daj_n_plik(f);
-    a.plik = f.plik, a.opis = f.opis, wplata = f.kwota, a.paczka = f.paczka, a.format = f.format;
+    take_back(a, f, wplata);
   }
   if (a.format == 0) return false;
   rt::set_var("_wplata", rt::Value(wplata));

@@ -140,7 +140,10 @@ class ChosenTransfers {
     a.format = format_;
     a.uchwyt = we_;
     const bool written = pisz_przel(a);
-    paczka_ = a.paczka, plik_ = a.plik, format_ = a.format, we_ = a.uchwyt;
+    paczka_ = a.paczka;
+    plik_ = a.plik;
+    format_ = a.format;
+    we_ = a.uchwyt;
     if (written) ++records_;
     if (!rt::ALLTRIM(plik_).empty()) file_name_ = rt::ALLTRIM(plik_);
     const std::string name = file_name_;
