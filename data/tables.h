@@ -75,6 +75,11 @@ inline constexpr int kZakladByCode = 1;        // przeds+zaklad
 inline constexpr int kUprawnByOperator = 1;    // operator+kod
 inline constexpr int kDziennikByDateTime = 1;  // przeds+zaklad+data+czas
 
+// ---- settlement documents ----
+inline constexpr int kFkDzienByDateTime = 1;   // przeds+zaklad+data+czas: the ledger journal
+inline constexpr int kKsiegaByPosition = 1;    // przeds+zaklad+lp: the book
+inline constexpr int kOdsetkiByTableDate = 1;  // tabela+data_od: the interest rates
+
 struct FieldSpec {
   const char* name;  // lower case as the program writes it; stored upper case in the file
   char type;         // C N D L M

@@ -87,8 +87,7 @@ class Dialog {
       } else {
         edit(field, current);
       }
-      if (ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, nullptr, ui::PastLast::Ends))
-        break;
+      if (ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, nullptr, true)) break;
     }
     if (term::LASTKEY() == term::K_ESC) {
       f_.plik.clear();
@@ -252,7 +251,7 @@ class SplitDialog {
         edit(field);
       }
       int next = current;
-      ends = ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, &next, ui::PastLast::Ends);
+      ends = ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, &next, true);
       if (!ends) continue;
       const int key = term::LASTKEY();
       if (key == term::K_ESC) break;

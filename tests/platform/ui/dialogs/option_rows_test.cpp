@@ -151,22 +151,25 @@ TEST(IncOpcje, NextRowFromTheLastKey) {
   }
 }
 
-TEST(IncOpcje, EnterPastTheLastRowEndsWhenAsked) {
+TEST(IncOpcje, EnterOnTheLastRowEndsADialogThatAsksForIt) {
   term::VirtualScreenScope scope;
   struct Case {
-    int key, row, next;
+    int key, row;
     bool ends;
-  } cases[] = {
-      {K_ENTER, 3, 1, true}, {'x', 3, 1, true},   {K_ENTER, 2, 3, false},
-      {K_DOWN, 3, 1, false}, {K_UP, 1, 3, false}, {K_ESC, 2, 2, true},
-  };
+  } cases[] = {{K_ENTER, 2, true},
+               {'7', 2, true},
+               {K_ENTER, 1, false},
+               {K_DOWN, 2, false},
+               {K_ESC, 1, true}};
   for (const auto& c : cases) {
     SET_LASTKEY(c.key);
-    int row = c.row, next = -1;
-    EXPECT_EQ(ui::INC_OPCJE(row, 3, 3, &next, ui::PastLast::Ends), c.ends)
-        << c.key << " from " << c.row;
-    EXPECT_EQ(row, c.ends ? c.row : c.next) << c.key << " from " << c.row;
+    int row = c.row;
+    EXPECT_EQ(ui::INC_OPCJE(row, 2, 3, nullptr, true), c.ends) << c.key << " from " << c.row;
   }
+  SET_LASTKEY(K_ENTER);
+  int row = 2;
+  EXPECT_FALSE(ui::INC_OPCJE(row, 2, 3));  // the settings screens still wrap
+  EXPECT_EQ(row, 1);
 }
 
 TEST_F(OptionRowTest, CtrlEnterEndsARowLoopOfTypedFieldsLikeCtrlW) {
