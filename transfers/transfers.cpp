@@ -6,6 +6,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/procedures.h"
+#include "platform/suite/przelwez.h"
 #include "transfers/pisz_przel.h"
 #include "transfers/przel_zus.h"
 
@@ -44,6 +45,21 @@ rt::Value pisz_przel_by_name(rt::Value kto, rt::Value komu, std::string title, r
 
 void register_procedures() {
   suite::proc::przel_zus.provide([](bool z_kasy) { przel_zus(z_kasy); });
+  // The register's writer for the demands and notes printed elsewhere.
+  suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontrahent,
+                                    rt::Date data, rt::Decimal wartosc, std::string waluta,
+                                    std::string tytulem, std::string opis, bool) {
+    suite::PrzelArgs a;
+    a.co = co;
+    a.oper_kier = kier;
+    a.kontrahent = kontrahent;
+    a.data = data;
+    a.wartosc = wartosc;
+    a.waluta = waluta;
+    a.tytulem = tytulem;
+    a.opis = opis;
+    return suite::ADD_PRZEL(a);
+  });
   suite::proc::pisz_przel.provide([](rt::Value kto, rt::Value komu, std::string title,
                                      rt::Date date, std::string waluta, rt::Value extra,
                                      bool from_cash, rt::Value, rt::Value, rt::Value, rt::Value,

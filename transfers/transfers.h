@@ -6,7 +6,8 @@
 namespace transfers {
 
 // Registers przel_zus (the menu's "Wystawianie przelewu" and F7 in the documents of a desk)
-// and pisz_przel (payment entry's transfer of a payment).
+// pisz_przel (payment entry's transfer of a payment) and the suite's ADD_PRZEL (the demands'
+// and notes' rows of the register).
 void register_procedures();
 
 }  // namespace transfers

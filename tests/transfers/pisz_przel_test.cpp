@@ -11,6 +11,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
@@ -165,6 +166,16 @@ TEST_F(PiszPrzelTest, PaymentEntryCallsItByNameWithoutArguments) {
   EXPECT_NE(rec.find("FV -7/2026"), std::string::npos) << rec;
   EXPECT_EQ(rt::var_number("_kw_podatku"), rt::Decimal(0));  // an ordinary transfer
   EXPECT_EQ(register_rows(), 1u);
+}
+
+TEST_F(PiszPrzelTest, DemandsRegisterTheirRowsByName) {
+  register_procedures();
+  ASSERT_TRUE(suite::proc::ADD_PRZEL("2", "s", "     7", rt::Date::from_ymd(2026, 12, 1),
+                                     rt::Decimal(250), "PLN", "", "FV linia\r\n", true));
+  db::WorkArea& p = data_->open("PRZELWEZ");
+  EXPECT_EQ(p.get("co").text(), "2");
+  EXPECT_EQ(p.get("opis").text(), "FV linia\r\n");
+  EXPECT_EQ(rt::ALLTRIM(p.get("odnosnik").text()), "1");
 }
 
 }  // namespace
