@@ -338,7 +338,7 @@ class SplitDialog {
 
 bool sprawdz_kw(const rt::Decimal& kwota) {
   if (kwota.sign() > 0) return true;
-  ui::KOM3("Kwota na przelewie musi byc` wie`ksza od zera.");
+  ui::KOM3("Kwota na przelewie musi byc` wieksza od zera.");
   return false;
 }
 

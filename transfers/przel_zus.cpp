@@ -160,12 +160,12 @@ class ChosenTransfers {
     const std::string nip = k ? suite::WYCZYSCNIP(field_text(*k, "nip")) : std::string();
     if (verification_.add(nr, nip, a.konto_kontr, rt::TRIM(skrot))) {
       if (ui::DECYZJA(
-              true, "Chcesz zweryfikowac` kontrahento`w na bial`ej lis`cie?", 0, 0,
+              true, "Chcesz zweryfkowac` kontrahento`w na bial`ej lis`cie?", 0, 0,
               {"Liczba kontrahento`w, kto`rym wystawiono przelewy",
                "osia`gne`l`a liczbe` 30. Jest to maksymalna liczba",
                "kontrahento`w, kto`rych mox`na zweryfikowac` jednoczes`nie",
                "w jednej paczce, na bial`ej lis`cie podatniko`w MF.",
-               "Liczba sprawdzanych paczek jest ograniczona i wynosi", "10 paczek na dobe`."}))
+               "Liczba sprawdzanych paczek jest ograniczona i wynosi", "10 paczk na dobe`."}))
         verify();
       verification_.clear();
     }

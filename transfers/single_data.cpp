@@ -56,11 +56,11 @@ std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal
   const auto a = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 15, 2)); };
   if (vat.sign() > 0 && kw_pod_doz.is_zero())
     return {"Kwota do zapl`aty za podatek wynosi " + v(vat) + "PLN.",
-            "Natomiast do zapl`aty za dokument zostal`o ZERO PLN.",
+            "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
             "Transakcja niemox`liwa do wykonania."};
   if (vat > amount)
     return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
-            "jest wie`ksza od kwoty zapl`aty (" + a(amount) + ")"};
+            "jest wie`ksza od kwoty zapl`ay (" + a(amount) + ")"};
   if (vat < kw_pod_doz && amount >= do_zaplaty)
     return {"Kwota do zapl`aty za podatek wynosi " + v(vat),
             "Kwota pozostal`a do zapl`aty za podatek wynosi " + v(kw_pod_doz),
@@ -68,7 +68,7 @@ std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal
             "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + a(do_zaplaty),
             "",
             "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
-            "kwota za podatek, natomiast nie pozostanie x`adna kwota do zapl`aty",
+            "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
             "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
             "byl`oby nie do zrealizowania.",
             "Transakcja niemox`liwa do wykonania!"};

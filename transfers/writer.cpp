@@ -126,7 +126,7 @@ Rendered render_transfer(const TransferData& dane, int format, bool split_pay, b
   // Elixir carries the amount in grosze (element 2), the others as an amount (element 3).
   const rt::Value& amount = d[f.family == data::TransferFamily::Elixir ? 2 : 3];
   if (!amount.is_number() || amount.num().sign() <= 0)
-    return refused("Kwota na przelewie musi byc` wie`ksza od zera.");
+    return refused("Kwota na przelewie musi byc` wieksza od zera.");
   const bool dated =
       f.family == data::TransferFamily::Elixir || f.family == data::TransferFamily::Bph;
   if (dated && (!d[1].is_date() || d[1].date().empty()))
