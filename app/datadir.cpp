@@ -17,6 +17,7 @@
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/enterprise.h"
 #include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
@@ -104,6 +105,23 @@ class TableSink : public DemoSink {
   long long rows_ = 0;
 };
 
+// The demo branches write transfer files into a directory of the installation, so that a
+// transfer can be issued from a fresh installation; the other settings keep their defaults.
+void demo_transfer_settings(const std::string& dir) {
+  const std::string transfers = dir + "/PRZELEWY/";
+  if (!rt::MAKEDIR(transfers))
+    throw StartError("Nie mox`na utworzyc` katalogu " + ui::shown_path(transfers) + ".");
+  for (const char* zaklad : kDemoZaklady) {
+    suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
+    rt::set_var("dm_przel_k", rt::Value(transfers));
+    rt::set_var("dm_przel_n", rt::Value("przelew.txt"));
+    rt::set_var("dm_przel_d", rt::Value("10501445"));
+    std::string why;
+    if (!suite::save_family(suite::dm_file(kDemoPrzeds, zaklad), "dm_*", &why))
+      throw StartError("Nie mox`na zapisac` ustawien` przelewo`w: " + why);
+  }
+}
+
 void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
   { Fd m(rt::FCREATE(mark)); }
@@ -133,10 +151,19 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   std::vector<std::string> missing = print::write_default_templates(dir);
+  if (!rt::file_exists(dir + "/delmwezw.txt") &&
+      !rt::WRITEFILE(dir + "/delmwezw.txt", demo_demand_template()))
+    missing.push_back("delmwezw.txt");
   if (!missing.empty())
     throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
                      dir);
+  for (const auto& [name, text] : demo_firm_templates()) {
+    std::string err;
+    if (!rt::replace_file_whole(rt::native_path(rt::join_path(firm_dir, name)), text, &err))
+      throw StartError("Nie mox`na zapisac` wzorca wydruku " + name + " w katalogu " + firm_dir);
+  }
   suite::make_mem_dir(kDemoPrzeds);
+  demo_transfer_settings(dir);
   if (!rt::WRITEFILE(firm_dir + "NOTA_ODS.TXT", demo_note_template()))
     throw StartError("Nie mox`na zapisac` wzorca noty odsetkowej NOTA_ODS.TXT w katalogu " +
                      ui::shown_path(firm_dir));
@@ -161,7 +188,9 @@ void check_installation(const std::string& dir) {
 
 }  // namespace
 
-void register_table_indexes() { suite::register_all_table_indexes(); }
+void register_table_indexes() {
+  suite::register_all_table_indexes();
+}
 
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt) {
   std::error_code ec;

@@ -463,6 +463,28 @@ std::string demo_note_template() {
   return out;
 }
 
+std::string demo_demand_template() {
+  return rt::_P(
+      "#03#00\r\n"
+      "#04\r\n"
+      "                                                      #01, dnia #02\r\n"
+      "\r\n"
+      "                                   #05\r\n"
+      "                                   #06\r\n"
+      "\r\n"
+      "                        WEZWANIE DO ZAPL`ATY\r\n"
+      "\r\n"
+      "Wzywamy do zapl`aty nalex`nos`ci z ponix`szych dokumento`w:\r\n"
+      "#15\r\n"
+      "Prosimy o wpl`ate` do dnia #12.\r\n"
+      "\r\n"
+      "                                                  .....................\r\n"
+      "                                                        podpis\r\n"
+      "~~\r\n"
+      "Kody: #00 nic, #01 miasto, #02 data, #03 zakl`ad, #04 jego adres, #05 kontrahent,\r\n"
+      "#06 jego adres, #12 termin, #15 tabela dokumento`w.\r\n");
+}
+
 void make_demo_data(DemoSink& sink, Date today) {
   Rng rng(20261214);
   sink.add("PRZEDS", {{"przeds", kDemoPrzeds},
@@ -482,6 +504,13 @@ void make_demo_data(DemoSink& sink, Date today) {
                         {"skrot", i == 0 ? "CENTRALA" : "KRAKOW"},
                         {"miasto", rt::_P(i == 0 ? "Warszawa" : "Krako`w")},
                         {"kod", i == 0 ? "00950" : "31001"},
+                        {"ulica", rt::_P(i == 0 ? "Marszal`kowska" : "Florian`ska")},
+                        {"nr_d", i == 0 ? "12" : "7"},
+                        // A valid own account, so that a transfer can be issued at once.
+                        {"bank", "Bank Demonstracyjny"},
+                        {"konto", data::nrb_grouped(data::nrb_make("10501445", i == 0
+                                                                                ? "0000000000000101"
+                                                                                : "0000000000000202"))},
                         {"nip", "526-104-08-28"}});
   std::vector<Counterparty> cps;
   add_counterparties(sink, rng, cps);
@@ -491,6 +520,48 @@ void make_demo_data(DemoSink& sink, Date today) {
   add_document_types(sink, add_cash_and_bank(sink, rng, today, cps));
   for (const char* f : {"przelew", "goto`wka", "karta", "kompensata", "pobranie"})
     sink.add("FORMA_PL", {{"forma", rt::_P(f)}});
+}
+
+namespace {
+
+// The offset form: the branch, the document, the party or parties, both tables, the amount.
+std::string offset_form(bool two_parties) {
+  std::string t =
+      "#70\r\n"
+      "#79 #80/#81\r\n"
+      "#75 #76\r\n"
+      "NIP: #82\r\n"
+      "\r\n"
+      "            DOKUMENT KOMPENSATY #01 nr #02\r\n"
+      "            z dnia #03\r\n"
+      "\r\n";
+  t += two_parties ? "Wierzyciel naszych zobowia`zan`: #50\r\n"
+                     "                                 #54 #55/#56, #52 #53, NIP: #63\r\n"
+                     "Dl`ux`nik naszych nalex`nos`ci:   #30\r\n"
+                     "                                 #34 #35/#36, #32 #33, NIP: #43\r\n"
+                   : "Kontrahent: #30\r\n"
+                     "            #34 #35/#36, #32 #33, NIP: #43\r\n";
+  t += "\r\n"
+       "Kompensujemy wzajemne nalex`nos`ci i zobowia`zania na kwote` #04\r\n"
+       "(sl`ownie: #05).\r\n"
+       "\r\n"
+       "Nasze nalex`nos`ci:\r\n"
+       "#49\r\n"
+       "Nasze zobowia`zania:\r\n"
+       "#69\r\n"
+       "Uwagi: #06\r\n"
+       "\r\n"
+       "Prosimy o potwierdzenie kompensaty i odesl`anie jednego egzemplarza.\r\n"
+       "\r\n"
+       "   .....................                    .....................\r\n"
+       "      podpis wystawcy                          podpis kontrahenta\r\n";
+  return rt::_P(t);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> demo_firm_templates() {
+  return {{"kompens1.txt", offset_form(false)}, {"kompens2.txt", offset_form(true)}};
 }
 
 }  // namespace app

@@ -59,7 +59,7 @@ void zarejestruj(std::string_view kier, rt::Date data_noty, const rt::Decimal& o
       suite::proc::ADD_PRZEL.bound() &&
       suite::proc::ADD_PRZEL("4", std::string(kier), kontr, data_noty, ods, d->get("waluta").text(),
                              tytul_rejestracji(ile_dok, nie_zapl),
-                             memo.is_text() ? memo.text() : std::string());
+                             memo.is_text() ? memo.text() : std::string(), false);
   if (!ok)
     ui::KOM3({"Nota zostal`a zapisana, ale nie zostal`a zarejestrowana",
               "w rejestrze przelewo`w i wezwan` !"},

@@ -18,6 +18,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/banks.h"
 #include "platform/suite/kontrah.h"
 #include "platform/suite/procedures.h"
 #include "platform/ui/messages.h"
@@ -83,9 +84,13 @@ std::string bank() {
   if (zapamietany && !rt::ALLTRIM(b->text()).empty() && !rt::ALLTRIM(k->text()).empty())
     return b->text() + " " + k->text();
   std::string wb, wk;
-  if (suite::proc::WYB_BANK.bound()) {
+  {
     suite::AreaUse zak("ZAKLAD");
-    suite::proc::WYB_BANK(wb, wk, "Wybierz bank dla zakl`adu");
+    if (zak.ok() && zak->set_order(data::kZakladByCode) &&
+        zak->seek(rt::Value(rt::var_text("p_przds") + rt::var_text("p_zkld"))) && !zak->eof()) {
+      db::select_area(zak->number());
+      suite::WYB_BANK(wb, wk, "Wybierz bank dla zakl`adu");
+    }
   }
   if (zapamietany) {
     *b = rt::Value(wb);

@@ -45,6 +45,7 @@ void f_k_kont(const std::string& jacy, bool) {
 
 void register_procedures() {
   namespace p = suite::proc;
+  register_suite_services();
   p::dodaj_nowy.provide([](bool nowy, bool drugi, bool kopia) { dodaj_nowy(nowy, drugi, kopia); });
   p::f_k_kont.provide([](std::string jacy, bool f8) { f_k_kont(jacy, f8); });
   p::podl_plat.provide([](suite::proc::Check c) { podl_plat(c); });

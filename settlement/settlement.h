@@ -40,6 +40,11 @@ rt::Decimal daj_wart_kor();
 // _KONTRAHENT: the short name and number go into the privates _kontrahent and _nr_kont.
 void f_k_kont(const std::string& jacy, bool mozna_sh_f8 = false);
 
+// Registers the suite's interest and posting services under their names (DO_EFKI, KSIEGUJ,
+// JAKI_OPIS, DAJ_SZCZ, ODSETKI, DAJ_ODSETKI, SPRAWDZ_DATE, KNTSTGEN, DAJ_DOKUM); part of
+// register_procedures().
+void register_suite_services();
+
 // Registers the names other subsystems and the menu call (platform/suite/procedures.h).
 void register_procedures();
 

@@ -110,7 +110,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
           const auto rows = wiersze_platnosci(*delm, *plat, nullptr, z.ost_data);
           delm->go_to(rec);
           if (wiersze.take(*plat, rows)) break;
-          if (d.przerwac_zablokowana && d.przerwac_zablokowana()) {
+          if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
             w.przerwano = true;
             break;
           }

@@ -24,7 +24,8 @@ struct UsuwanieZakres {
 struct UsuwanieDialog {
   // The question for one entry: 1 "Tak", 2 "Nie", 3 "Wszystkie", anything else "Rezygnacja".
   std::function<int(const std::string& symbol, const std::string& numer)> pytanie;
-  // A payment row held elsewhere: true stops the run ("Czy przerwac` proces usuwania ?").
+  // A payment row held elsewhere: true stops the run ("Czy przerwac` proces usuwania ?"); none
+  // given stops it too.
   std::function<bool()> przerwac_zablokowana;
   // Esc pressed (tested before each entry).
   std::function<bool()> przerwanie;

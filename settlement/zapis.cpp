@@ -15,6 +15,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/postings.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
 #include "platform/ui/messages.h"
 #include "settlement/raty.h"
@@ -202,10 +203,10 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const int dm_ksieg = liczba("dm_ksieg", 3);
   if (logiczna("p_ksiega") && dm_ksieg != 3 && !symbol_odsetkowy(w.stary.dokument) &&
       (dm_ksieg == 1 || ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) &&
-      wartosc_pln(w, przeliczylem) && rt::has_procedure("z_do_ksieg")) {
+      wartosc_pln(w, przeliczylem) && suite::proc::z_do_ksieg.bound()) {
     rt::set_var("_wartosc", w.wartosc);
-    std::vector<rt::Value> args{w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc, 0};
-    rt::call_procedure("z_do_ksieg", args);
+    suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc,
+                            rt::Decimal(0), false);
     db::select_area(d->number());
     d->set_order(data::kDelmotaByDocument);
     d->go_to(zapisany);

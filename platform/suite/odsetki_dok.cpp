@@ -103,7 +103,14 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
     ui::KOM3("Typ dokumentu " + symbol + "jest zablokowany przez innego ux`ytkownika w sieci !");
     return false;
   }
-  const long numer = static_cast<long>(t.get("nr_dow_os").num().to_int64()) + 1;
+  long numer = static_cast<long>(t.get("nr_dow_os").num().to_int64()) + 1;
+  // A number already given to this counterparty's interest document by hand would otherwise
+  // be rewritten by the writer: the next free one is taken.
+  const uint32_t wpis = d.recno();
+  d.set_order(data::kDelmotaByDocument);
+  while (d.seek(rt::Value(klucz1(kier, symbol, std::to_string(numer), nr_kont))) && !d.eof())
+    ++numer;
+  d.go_to(wpis);
   const bool dewizowy = t.get("dewizy").text() == "1";
 
   DelmArgs a;

@@ -35,7 +35,7 @@ class DrukTest : public NotesTest {
     rt::declare_public("dm_czastki", rt::Value(false));
     suite::proc::ADD_PRZEL.provide([this](std::string co, std::string kier, std::string kontr,
                                           rt::Date data, rt::Decimal kwota, std::string,
-                                          std::string tytul, std::string opis) {
+                                          std::string tytul, std::string opis, bool) {
       rej_.push_back({co, kier, kontr, tytul, opis, data, kwota});
       return true;
     });

@@ -162,21 +162,24 @@ TEST_F(SzablonTest, AmountsByTheHomeCurrencySetting) {
   EXPECT_EQ(out, std::vector<std::string>{"                  0.00"});
 }
 
-TEST_F(SzablonTest, BankAskedOncePerPrint) {
-  int asked = 0;
-  suite::proc::WYB_BANK.provide([&](std::string& b, std::string& k, std::string) {
-    ++asked;
-    b = "PKO";
-    k = "11 2222";
-    return true;
-  });
+TEST_F(SzablonTest, BankChosenOncePerPrint) {
+  db::WorkArea& z = open("ZAKLAD");
+  z.go_to(1);
+  ASSERT_TRUE(z.lock_record(1));
+  z.put("bank", rt::Value("PKO"));
+  z.put("konto", rt::Value("11 2222"));
+  z.unlock();
   rt::PrivateFrame f;
   f.declare("zak_bank", rt::Value(""));
   f.declare("zak_konto", rt::Value(""));
   EXPECT_EQ(print("#70|#70"), (std::vector<std::string>{"PKO 11 2222|PKO 11 2222"}));
+  EXPECT_EQ(rt::var_text("zak_bank"), "PKO");
+  // The choice is kept for the rest of the print, whatever the unit's row says now.
+  z.go_to(1);
+  ASSERT_TRUE(z.lock_record(1));
+  z.put("bank", rt::Value("ING"));
+  z.unlock();
   EXPECT_EQ(one("#70"), "PKO 11 2222");
-  EXPECT_EQ(asked, 1);
-  rt::unregister_procedure("WYB_BANK");
 }
 
 TEST_F(SzablonTest, TemplateFileMissingOrUnreadable) {

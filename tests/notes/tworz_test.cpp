@@ -38,7 +38,7 @@ class TworzTest : public NotesTest {
         << "NOTA #20#21 dla #41\r\n~~\r\nOdsetki razem: #65\r\n";
     suite::proc::ADD_PRZEL.provide([this](std::string, std::string, std::string, rt::Date,
                                           rt::Decimal kwota, std::string, std::string tytul,
-                                          std::string) {
+                                          std::string, bool) {
       rejestr_.push_back(tytul);
       kwota_ = kwota;
       return true;

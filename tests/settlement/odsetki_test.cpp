@@ -114,6 +114,20 @@ TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {
   EXPECT_EQ(suite::opis_dok_odsetek().size(), 3u);
 }
 
+TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {
+  const uint32_t own = entry("Oo ", "7", "1.00", day(1), "7");
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(at(own).get("wartosc").num(), dec("1.00"));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
+}
+
 TEST_F(OdsetkiTest, WithoutPaymentsTheWholeAmountRunsAndZeroWritesNothing) {
   rt::set_var("dm_ods_dat", 2);
   rt::PrivateFrame f;
