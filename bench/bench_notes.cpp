@@ -122,7 +122,9 @@ struct Fixture {
       const bool noted = i <= static_cast<uint32_t>(kDocs);
       const std::string kontr = rt::PADL(std::to_string(noted ? 1 : 2 + i % 20000), 6);
       const std::string nr = "FV/" + std::to_string(10000000 + i);
-      const std::string odn = rt::PADL(std::to_string(i % 1000000), 6);
+      // Links stay below 999 999 so that the note's own entry still gets a free one; the
+      // entries without payments may share theirs.
+      const std::string odn = rt::PADL(std::to_string(i <= 900000 ? i : 1 + i % 900000), 6);
       std::string rec = d.blank_record();
       put(d, rec, "przeds", "01 ");
       put(d, rec, "zaklad", "01");
