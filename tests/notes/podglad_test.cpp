@@ -179,3 +179,35 @@ TEST_F(PodgladTest, PreviewOfAPartsSectionPrintsThePartsReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the register of transfers and demands: the row's own counterparty and direction, the
+// note's symbol and number from the start of its title, the memo copy of the row.
+TEST_F(PodgladTest, PreviewOfARegisterRowUsesTheRowItself) {
+  at(f1_);
+  db::WorkArea& d = open("DELMOTA");
+  const std::string memo = at(nota_).get("opis").text();
+  add("PRZELWEZ", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"co", "4"},
+                   {"oper_kier", "s"},
+                   {"tytulem", "No  4" + std::string(49, ' ') + " z dnia 15.03.2022 (PLN) do 2"}});
+  db::WorkArea& w = open("PRZELWEZ");
+  w.go_to(1);
+  ASSERT_TRUE(w.lock_record(1));
+  w.put("opis", rt::Value(memo));
+  w.unlock();
+  d.go_to(f2_);  // the settlement register stands elsewhere
+  db::select_area(w.number());
+  rt::set_var("dm_notods", 1);
+  EXPECT_TRUE(notes::View_note());
+  const std::string out = capture_.last();
+  EXPECT_NE(out.find(rt::_P("note` odsetkowa` sporza`dzono na podstawie:")), std::string::npos);
+  EXPECT_EQ(out.find(" z dnia 15.03.2022 (PLN)"), std::string::npos);
+  EXPECT_NE(out.find(" 31.01.2022 \xB3\r\n"), std::string::npos);  // dates of this note's documents
+  EXPECT_NE(out.find("173.71"), std::string::npos);
+}
+
+}  // namespace
