@@ -16,7 +16,9 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/szablon.h"
+#include "platform/ui/messages.h"
 #include "statements/import_write.h"
 #include "statements/statement_table.h"
 
@@ -71,6 +73,11 @@ constexpr int kKasaObrByYearDocument = 1;
 std::string year_text(rt::Date d) {
   return rt::PADL(std::to_string(d.year()), 4);
 }
+
+// A document type gone from DOKUMENT between the checks and the creation.
+struct TypeMissing {
+  std::string symbol;
+};
 
 // One operation of the statement, as the walks see it.
 struct Operation {
@@ -163,7 +170,7 @@ bool Creation::learn_account(const Operation& op, Lines& refusal) {
   }
   if (static_cast<int>(nr_rach.size()) > kontrahe_.fields()[kontrahe_.field_index("konto")].width) {
     refusal = failure(
-        op, {rt::_P("Konto ") + nr_rach, rt::_P("jest dl`uz`sze nix` pole konta kontrahenta!")});
+        op, {rt::_P("Konto ") + nr_rach, rt::_P("jest dl`ux`sze nix` pole konta kontrahenta!")});
     return false;
   }
   if (!empty_field) {
@@ -241,8 +248,7 @@ void Creation::create(const Operation& op) {
   wyc_b_po_.go_to(op.recno);
   const std::string symbol = op.dok_bank.substr(0, 3);
   dokument_.set_order(data::kDokumentBySymbol);
-  if (!dokument_.seek(rt::Value(dok_prefix_ + symbol)))
-    throw std::runtime_error("DOKUMENT: type " + symbol + " not found");
+  if (!dokument_.seek(rt::Value(dok_prefix_ + symbol))) throw TypeMissing{symbol};
   const int64_t numer = std::stoll("0" + rt::ALLTRIM(text(wyc_b_po_, "dok_nr")));
   // Raised only: a lower last number would give numbers in use again.
   if (dokument_.get("nr_dow_os").num() < rt::Decimal(static_cast<long long>(numer))) {
@@ -312,14 +318,14 @@ CreationOutcome Creation::run() {
   wyc_b_po_.set_order(kWycBPoByCounterparty);
   if (wyc_b_po_.seek(rt::Value(statement_key_ + std::string(6, ' ')))) {
     out_.messages.push_back({rt::_P("Istnieja` nieskojarzone operacje z kontrahentami!"),
-                             rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+                             rt::_P("Tworzenie dokumeto`w nie mox`e byc przeprowazdone!")});
     return out_;
   }
   std::vector<Operation> ops = operations();
   out_.operations = static_cast<long>(ops.size());
   if (ops.empty()) {
-    out_.messages.push_back({rt::_P("Brak operacji bankowych! Tworzenie dokumento`w"),
-                             rt::_P("nie mox`e byc` przeprowadzone!")});
+    out_.messages.push_back({rt::_P("Brak operacji bankowych! Tworzenie dokumeto`w"),
+                             rt::_P("nie mox`e byc` przeprowazdone!")});
     return out_;
   }
   db::TableLock l_kontrahe(kontrahe_);
@@ -364,11 +370,17 @@ CreationOutcome Creation::run() {
           ++out_.documents;
           tell(CreationPhase::Create, i + 1, ops.size());
         }
+      } catch (const TypeMissing& t) {
+        out_.messages.push_back(failure(
+            ops[i], {rt::_P("Nie znaleziono w bazie dokumentu o szmbolu: ") + rt::ALLTRIM(t.symbol),
+                     rt::_P("Brak mox`liwos`ci wprowadzenia dokumento`w!")}));
+        undo(out_.documents);
       } catch (const std::exception& e) {
         // A document that could not be written takes the run's documents with it.
         kasa_obr_.discard_change();
+        suite::log_failure(e.what());
         out_.messages.push_back(
-            failure(ops[i], {rt::_P("Bl`a`d zapisu dokumentu bankowego:"), e.what()}));
+            failure(ops[i], {rt::_P("Bl`a`d zapisu dokumentu bankowego:"), ui::failure_text(e)}));
         undo(out_.documents);
       }
     }

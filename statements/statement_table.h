@@ -12,6 +12,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
 #include "statements/import_write.h"
 
 namespace statements {
@@ -71,5 +72,15 @@ rt::Date DajPopWyc(const AccountKey& key, rt::Date data_p, rt::Decimal& saldo_k)
 // after its end to the day before `data_p` (from the first document without one).
 rt::Decimal daj_sald_pocz(const BankAccount& acc, rt::Date data_p,
                           const SweepProgress& progress = {}, bool* stopped = nullptr);
+
+// The register's browse: the order of a column (1..6; the dates, the name, the number and
+// the balances) and the caption of an order.
+int register_column_order(int column);
+std::string register_order_caption(int order);
+
+// The documents of a statement open only when a payment type serves the account's currency:
+// home-currency types ("dostep_pln") for "PLN" and "PLZ", currency types for any other.
+bool payment_type_serves(const std::string& waluta, const rt::Array& tab_dok_zapl,
+                         const rt::Value& dostep_pln, const rt::Value& dostep_wal);
 
 }  // namespace statements

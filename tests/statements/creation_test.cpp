@@ -177,15 +177,15 @@ TEST_F(CreationTest, PreconditionAndAnEmptyStatement) {
   CreationOutcome o = run();
   EXPECT_FALSE(o.result);
   ASSERT_EQ(o.messages.size(), 1u);
-  EXPECT_EQ(joined(o.messages[0]), _P("Brak operacji bankowych! Tworzenie dokumento`w / nie "
-                                      "mox`e byc` przeprowadzone!"));
+  EXPECT_EQ(joined(o.messages[0]), _P("Brak operacji bankowych! Tworzenie dokumeto`w / nie "
+                                      "mox`e byc` przeprowazdone!"));
   line(1, "1.00");
   line(2, "1.00", "");
   o = run();
   EXPECT_FALSE(o.result);
   ASSERT_EQ(o.messages.size(), 1u);
   EXPECT_EQ(joined(o.messages[0]), _P("Istnieja` nieskojarzone operacje z kontrahentami! / "
-                                      "Tworzenie dokumento`w nie mox`e byc` przeprowadzone!"));
+                                      "Tworzenie dokumeto`w nie mox`e byc przeprowazdone!"));
   EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{"", ""}));
 }
 
