@@ -157,7 +157,10 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   keys.add({.keys = {term::K_DEL}, .help = ",Del-Usuwanie wycia`gu", .handler = [&](int) {
               if (w.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
               db::SemaphoreGuard held(w);
-              if (!held) return;
+              if (!held) {
+                ui::KOM3({"Wycia`g jest ux`ywany na innym stanowisku!"});
+                return;
+              }
               const std::string nazwa = w.get("nazwa").text();
               {
                 db::RecordLock lock(w);
@@ -165,8 +168,8 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
                 w.delete_record();
                 lock.release();
               }
-              w.skip(0);
-              b.refreshAll();
+              // The browse leaves the deleted row at once, so the next key is not dropped.
+              ui::AFTER(b);
               suite::RAPORT(7504, rt::PADR(nazwa, 40));
               if (p_query <= 1)
                 ui::KOM3({rt::_P("Wycia`g bankowy ") + rt::sanitize_text(rt::ALLTRIM(nazwa)),

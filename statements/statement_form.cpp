@@ -106,7 +106,10 @@ bool DaneWyciag(int wiersz, bool dodaj) {
   if (!dodaj) {
     if (w.eof()) return false;
     held = db::SemaphoreGuard(w);
-    if (!held) return false;
+    if (!held) {
+      ui::KOM3({"Wycia`g jest ux`ywany na innym stanowisku!"});
+      return false;
+    }
     w.go_to(recno);
   }
   StatementFields f;
