@@ -9,6 +9,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/uprawn.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -94,6 +95,11 @@ class RegisterScreensTest : public ::testing::Test {
       if (!w.deleted())
         out.push_back(rt::TRIM(w.get("nazwa").text()) + "|" + rt::DTOS(w.get("data_p").date()));
     return out;
+  }
+  bool live_kasa_obr_empty() {
+    db::WorkArea& a = dd_.open("KASA_OBR");
+    a.go_top();
+    return a.eof();
   }
   bool register_() {
     rt::Array none;
@@ -322,6 +328,42 @@ TEST_F(RegisterScreensTest, TheDialogsTypeLists) {
   keys({term::K_ENTER});
   EXPECT_FALSE(tworz_doki());
   EXPECT_FALSE(screen_->ever_shown("Wprowawdx` dokumenty"));
+}
+
+TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
+  ASSERT_TRUE(suite::NADAJ_UPRAWNIENIE("ANNA", "041"));
+  rt::set_var("p_query", 2);
+  dd_.add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "B  "},
+                       {"oper_kier", "s"},
+                       {"delmota", "3"},
+                       {"nr_dow_os", 6}});
+  dd_.add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "BW "},
+                       {"oper_kier", "z"},
+                       {"delmota", "3"},
+                       {"nr_dow_os", 9}});
+  db::WorkArea& kasa = dd_.open("KASA");
+  {
+    db::RecordLock l(kasa);
+    kasa.put("dok_wyd", rt::Value("BW "));
+  }
+  // The receipt type as offered ("B  "), F2 in its number does nothing, the payout type as
+  // the bank has it; the question, No: nothing is made.
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(screen_->ever_shown("przyje`cia: B    Numer pocza`tkowy dokumentu:      7"));
+  EXPECT_TRUE(screen_->ever_shown("wydania: BW     Numer pocza`tkowy dokumentu:     10"));
+  // Confirmed at once from the first field: both types are still checked before the question.
+  screen_->pictures.clear();
+  keys({term::K_CTRL_W, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(live_kasa_obr_empty());
 }
 
 }  // namespace
