@@ -125,7 +125,7 @@ class Creation {
   bool check(Operation& op);
   void create(const Operation& op);
   void undo(size_t made);
-  bool register_statement();
+  bool register_statement(const std::vector<Operation>& ops);
   void tell(CreationPhase phase, uint64_t done, uint64_t total) {
     if (progress_) progress_(phase, done, total);
   }
@@ -291,7 +291,7 @@ void Creation::undo(size_t made) {
   appended_.clear();
 }
 
-bool Creation::register_statement() {
+bool Creation::register_statement(const std::vector<Operation>& ops) {
   db::RecordLock header(wyc_bank_);
   if (!header) return false;
   StatementFields f;
@@ -306,9 +306,16 @@ bool Creation::register_statement() {
     out_.messages.push_back(
         {rt::_P("Istnieje jux` w bazie wycia`g o nazwie:"), rt::ALLTRIM(f.nazwa)});
   if (r != AppendResult::Appended) return false;
-  std::string nazwa;
-  usun_wyc_b(nazwa, false,
-             [this](size_t done, size_t total) { tell(CreationPhase::Register, done, total); });
+  // The lines read under the table lock are the statement's lines: deleted by their rows,
+  // not found again one search each.
+  for (size_t i = 0; i < ops.size(); ++i) {
+    wyc_b_po_.go_to(ops[i].recno);
+    if (!wyc_b_po_.deleted()) wyc_b_po_.delete_record();
+    tell(CreationPhase::Register, i + 1, ops.size());
+  }
+  wyc_b_po_.commit();
+  wyc_bank_.delete_record();
+  wyc_bank_.commit();
   return true;
 }
 
@@ -386,7 +393,7 @@ CreationOutcome Creation::run() {
     }
   }
   if (out_.documents == out_.operations && appended_.size() + existing == ops.size())
-    out_.created = register_statement();
+    out_.created = register_statement(ops);
 
   out_.messages.push_back(
       {rt::_P("Wycia`g bankowy nr: ") + numer_,
