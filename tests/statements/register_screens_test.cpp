@@ -153,6 +153,31 @@ TEST_F(RegisterScreensTest, KeyHelpByTheImportKey) {
   }
 }
 
+TEST_F(RegisterScreensTest, QuickSearchInTheDateOrder) {
+  for (int m : {1, 2, 3})
+    dd_.add("WYCIAG", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"nazwa", "M" + std::to_string(m)},
+                       {"data_p", day(m, 1)},
+                       {"data_k", day(m, 20)}});
+  struct Case {
+    std::vector<int> typed;
+    const char* current;
+  } cases[] = {
+      {{'2', '0', '2', '4', '0', '2'}, "M2"},
+      {{'2', '0', '2', '4', '0', '3', term::K_F10}, "M1"},
+      {{'2', '0', '2', '4', '0', '3', term::K_BS, term::K_BS}, "M1"},
+      {{term::K_BS, '2', '0', '2', '4', '0', '3'}, "M3"},
+  };
+  for (const Case& c : cases) {
+    for (int k : c.typed) screen_->push_key(k);
+    keys({term::K_ESC});
+    EXPECT_TRUE(register_());
+    EXPECT_EQ(rt::TRIM(dd_.open("WYCIAG").get("nazwa").text()), c.current);
+  }
+}
+
 TEST_F(RegisterScreensTest, ColumnsChooseTheOrder) {
   const int order[] = {4, 4, 2, 3, 3, 3};
   for (int col = 1; col <= 6; ++col) EXPECT_EQ(register_column_order(col), order[col - 1]);
