@@ -133,9 +133,17 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);
   std::vector<std::string> missing = print::write_default_templates(dir);
+  if (!rt::file_exists(dir + "/delmwezw.txt") &&
+      !rt::WRITEFILE(dir + "/delmwezw.txt", demo_demand_template()))
+    missing.push_back("delmwezw.txt");
   if (!missing.empty())
     throw StartError("Nie mox`na zapisac` wzorca wydruku " + missing.front() + " w katalogu " +
                      dir);
+  for (const auto& [name, text] : demo_firm_templates()) {
+    std::string err;
+    if (!rt::replace_file_whole(rt::native_path(rt::join_path(firm_dir, name)), text, &err))
+      throw StartError("Nie mox`na zapisac` wzorca wydruku " + name + " w katalogu " + firm_dir);
+  }
   suite::make_mem_dir(kDemoPrzeds);
   rt::FERASE(mark);
 }
@@ -158,7 +166,9 @@ void check_installation(const std::string& dir) {
 
 }  // namespace
 
-void register_table_indexes() { suite::register_all_table_indexes(); }
+void register_table_indexes() {
+  suite::register_all_table_indexes();
+}
 
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt) {
   std::error_code ec;

@@ -213,8 +213,9 @@ void add_rates(DemoSink& sink, Rng& rng, Date today) {
   }
 }
 
-// The statutory late-payment interest and the interest in commercial transactions, with the
-// dates on which they changed.
+// The statutory late-payment interest (the central bank's reference rate + 5.5 points) and the
+// interest in commercial transactions (reference rate + 8 points, + 10 since 2020), with the
+// dates on which the reference rate changed.
 void add_interest_rates(DemoSink& sink) {
   struct Rate {
     int y, m, d;
@@ -228,10 +229,11 @@ void add_interest_rates(DemoSink& sink) {
       {2022, 1, 5, "7.750", "12.250"},   {2022, 2, 9, "8.250", "12.750"},
       {2022, 3, 9, "9.000", "13.500"},   {2022, 4, 7, "10.000", "14.500"},
       {2022, 5, 6, "10.750", "15.250"},  {2022, 6, 9, "11.500", "16.000"},
-      {2022, 7, 8, "12.250", "16.750"},  {2023, 9, 7, "11.750", "16.250"},
-      {2023, 10, 5, "11.250", "15.750"}, {2025, 5, 8, "10.750", "15.250"},
-      {2025, 7, 3, "10.500", "15.000"},  {2025, 9, 4, "10.250", "14.750"},
-      {2025, 10, 9, "10.000", "14.500"},
+      {2022, 7, 8, "12.000", "16.500"},  {2022, 9, 8, "12.250", "16.750"},
+      {2023, 9, 7, "11.500", "16.000"},  {2023, 10, 5, "11.250", "15.750"},
+      {2025, 5, 8, "10.750", "15.250"},  {2025, 7, 3, "10.500", "15.000"},
+      {2025, 9, 4, "10.250", "14.750"},  {2025, 10, 9, "10.000", "14.500"},
+      {2025, 11, 6, "9.750", "14.250"},
   };
   for (const auto& r : rates) {
     Date d = Date::from_ymd(r.y, r.m, r.d);
@@ -428,6 +430,28 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
 
 }  // namespace
 
+std::string demo_demand_template() {
+  return rt::_P(
+      "#03#00\r\n"
+      "#04\r\n"
+      "                                                      #01, dnia #02\r\n"
+      "\r\n"
+      "                                   #05\r\n"
+      "                                   #06\r\n"
+      "\r\n"
+      "                        WEZWANIE DO ZAPL`ATY\r\n"
+      "\r\n"
+      "Wzywamy do zapl`aty nalex`nos`ci z ponix`szych dokumento`w:\r\n"
+      "#15\r\n"
+      "Prosimy o wpl`ate` do dnia #12.\r\n"
+      "\r\n"
+      "                                                  .....................\r\n"
+      "                                                        podpis\r\n"
+      "~~\r\n"
+      "Kody: #00 nic, #01 miasto, #02 data, #03 zakl`ad, #04 jego adres, #05 kontrahent,\r\n"
+      "#06 jego adres, #12 termin, #15 tabela dokumento`w.\r\n");
+}
+
 void make_demo_data(DemoSink& sink, Date today) {
   Rng rng(20261214);
   sink.add("PRZEDS", {{"przeds", kDemoPrzeds},
@@ -456,6 +480,48 @@ void make_demo_data(DemoSink& sink, Date today) {
   add_document_types(sink, add_cash_and_bank(sink, rng, today, cps));
   for (const char* f : {"przelew", "goto`wka", "karta", "kompensata", "pobranie"})
     sink.add("FORMA_PL", {{"forma", rt::_P(f)}});
+}
+
+namespace {
+
+// The offset form: the branch, the document, the party or parties, both tables, the amount.
+std::string offset_form(bool two_parties) {
+  std::string t =
+      "#70\r\n"
+      "#79 #80/#81\r\n"
+      "#75 #76\r\n"
+      "NIP: #82\r\n"
+      "\r\n"
+      "            DOKUMENT KOMPENSATY #01 nr #02\r\n"
+      "            z dnia #03\r\n"
+      "\r\n";
+  t += two_parties ? "Wierzyciel naszych zobowia`zan`: #50\r\n"
+                     "                                 #54 #55/#56, #52 #53, NIP: #63\r\n"
+                     "Dl`ux`nik naszych nalex`nos`ci:   #30\r\n"
+                     "                                 #34 #35/#36, #32 #33, NIP: #43\r\n"
+                   : "Kontrahent: #30\r\n"
+                     "            #34 #35/#36, #32 #33, NIP: #43\r\n";
+  t += "\r\n"
+       "Kompensujemy wzajemne nalex`nos`ci i zobowia`zania na kwote` #04\r\n"
+       "(sl`ownie: #05).\r\n"
+       "\r\n"
+       "Nasze nalex`nos`ci:\r\n"
+       "#49\r\n"
+       "Nasze zobowia`zania:\r\n"
+       "#69\r\n"
+       "Uwagi: #06\r\n"
+       "\r\n"
+       "Prosimy o potwierdzenie kompensaty i odesl`anie jednego egzemplarza.\r\n"
+       "\r\n"
+       "   .....................                    .....................\r\n"
+       "      podpis wystawcy                          podpis kontrahenta\r\n";
+  return rt::_P(t);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> demo_firm_templates() {
+  return {{"kompens1.txt", offset_form(false)}, {"kompens2.txt", offset_form(true)}};
 }
 
 }  // namespace app

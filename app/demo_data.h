@@ -32,6 +32,14 @@ inline constexpr const char* kDemoPrzeds = "01 ";
 inline constexpr const char* kDemoZaklady[2] = {"01", "02"};
 
 // Fills the sink; dates are laid around `today` so that some entries are overdue.
+// The sample batch-demand template of the demo installation ("delmwezw.txt"), code page
+// 852 text using every code of the demand templates.
+std::string demo_demand_template();
+
 void make_demo_data(DemoSink& sink, rt::Date today);
+
+// The demo enterprise's own printed forms (file name, code page 852 text), written into its
+// data directory, where they are found before the installation's defaults.
+std::vector<std::pair<std::string, std::string>> demo_firm_templates();
 
 }  // namespace app

@@ -272,7 +272,7 @@ std::vector<TableSpec> make_enterprise_tables() {
                 {"dokument", 'C', 3, 0},  {"nr_dowodu", 'C', kNrLen, 0},
                 {"kontrahent", 'C', 6, 0}, {"opis", 'C', 50, 0},
                 {"kolumna", 'N', 2, 0},   {"kwota", 'N', 15, 2},
-                {"bad_opis", 'C', 50, 0}},
+                {"bad_opis", 'C', 50, 0}, {"bad_odl", 'N', 15, 2}},
                {{1, "KSI1", "przeds+zaklad+str(lp,7)", "", false}}});
 
   t.push_back({"BAD_OPIS",
@@ -310,6 +310,27 @@ std::vector<TableSpec> make_enterprise_tables() {
                 {"kod", 'N', 6, 0},
                 {"tekst", 'C', 100, 0}},
                {{kDziennikByDateTime, "DZIEN1", "przeds+zaklad+dtos(data)+czas", "", false}}});
+  // ---- settlement documents ----
+  // The ledger journal that DO_EFKI writes in place of a ledger program: one row per call,
+  // every argument in its own column, the private amounts of the call, who and when.
+  t.push_back({"FK_DZIEN",
+               {{"przeds", 'C', P, 0},      {"zaklad", 'C', Z, 0},
+                {"data", 'D', 8, 0},        {"czas", 'C', 8, 0},
+                {"operator", 'C', kOperLen, 0}, {"ile_arg", 'N', 2, 0},
+                {"typ", 'C', 10, 0},        {"rodzaj", 'C', 1, 0},
+                {"kontrahent", 'C', 6, 0},  {"nr_dowodu", 'C', kNrLen, 0},
+                {"dokument", 'C', 3, 0},    {"data_dok", 'D', 8, 0},
+                {"dok_r", 'C', 3, 0},       {"nr_dow_r", 'C', kNrLen, 0},
+                {"data_r", 'D', 8, 0},      {"na_delm", 'N', 2, 0},
+                {"fk", 'N', 1, 0},          {"dodfk", 'L', 1, 0},
+                {"zaklad_a", 'C', Z, 0},    {"arg14", 'C', 10, 0},
+                {"kier", 'C', 3, 0},        {"dok_old", 'C', 3, 0},
+                {"nr_old", 'C', kNrLen, 0}, {"data_old", 'D', 8, 0},
+                {"waluta", 'C', 3, 0},      {"wartosc", 'N', 15, 2},
+                {"wart_pln", 'N', 15, 2},   {"wart_wpl", 'N', 15, 2},
+                {"wart_wyp", 'N', 15, 2},   {"vat_wart", 'N', 15, 2},
+                {"vat_wyp", 'N', 15, 2},    {"vat_wpl", 'N', 15, 2}},
+               {{kFkDzienByDateTime, "FKD1", "przeds+zaklad+dtos(data)+czas", "", false}}});
   return t;
 }
 

@@ -69,11 +69,34 @@ inline constexpr int kWalutyByKindDate = 4;      // rodzaj+data_wal+waluta
 // PRZELWEZ, the transfers and demands.
 inline constexpr int kPrzelwezByLink = 3;  // odnosnik
 
+// KASA, the cash desks and bank accounts (every key after przeds+zaklad+typ).
+inline constexpr int kKasaByShortName = 1;          // _pl(skrot)
+inline constexpr int kKasaByName = 2;               // _pl(nazwa)
+inline constexpr int kKasaByCode = 3;               // numer_ks
+inline constexpr int kKasaByCurrencyShortName = 4;  // _pl(waluta+skrot)
+inline constexpr int kKasaByCurrencyName = 5;       // _pl(waluta+nazwa)
+
+// KASA_OBR, the cash and bank documents (orders 1..7 after the desk prefix
+// przeds+zaklad+typ+numer_ks).
+inline constexpr int kKasaObrByYear = 1;               // year+dokument+nr_dowodu
+inline constexpr int kKasaObrByDate = 2;               // dtos(data_ksg)+dokument+nr_dowodu
+inline constexpr int kKasaObrByCounterparty = 3;       // kontrahent+dtos(data_ksg)
+inline constexpr int kKasaObrByExternal = 4;           // dok_zewn+nr_zewn
+inline constexpr int kKasaObrByMonth = 5;              // yyyymm+dokument+nr_dowodu
+inline constexpr int kKasaObrByDay = 6;                // dtos(data_ksg)
+inline constexpr int kKasaObrByCounterpartyDay = 7;    // kontrahent+dtos(data_ksg)
+inline constexpr int kKasaObrByPaidEntry = 8;  // przeds+zaklad+kontrahent+dtos(data_zewn)+...
+
 // Tables with one order.
 inline constexpr int kPrzedsByCode = 1;        // przeds
 inline constexpr int kZakladByCode = 1;        // przeds+zaklad
 inline constexpr int kUprawnByOperator = 1;    // operator+kod
 inline constexpr int kDziennikByDateTime = 1;  // przeds+zaklad+data+czas
+
+// ---- settlement documents ----
+inline constexpr int kFkDzienByDateTime = 1;   // przeds+zaklad+data+czas: the ledger journal
+inline constexpr int kKsiegaByPosition = 1;    // przeds+zaklad+lp: the book
+inline constexpr int kOdsetkiByTableDate = 1;  // tabela+data_od: the interest rates
 
 struct FieldSpec {
   const char* name;  // lower case as the program writes it; stored upper case in the file

@@ -32,7 +32,9 @@ constexpr ui::KeyModes kNoteKontr = ui::in_modes({kModeNoteCounterparties});
 constexpr ui::KeyModes kNote = kNoteEntry | kNoteKontr;
 constexpr ui::KeyModes kAll = kEntry | kKontr | kNote;
 
-const std::vector<std::string> kNotes = {proc::kSaOdsetki, proc::kOstDokNoty, proc::kDajStan};
+// Marking for a note is offered only when the note can also be issued.
+const std::vector<std::string> kNotes = {proc::kSaOdsetki, proc::kOstDokNoty, proc::kDajStan,
+                                         proc::kTworzNoty};
 // F2 in an entry browse opens the view of the entry's kind; it acts when one of them is there.
 const std::vector<std::string> kEntryViews = {proc::kPodlKor, proc::kPodlOdsetki, proc::kViewNote};
 

@@ -8,6 +8,9 @@
 #include "app/datadir.h"
 #include "app/frame.h"
 #include "app/mainmenu.h"
+#include "demands/demands.h"
+#include "offsets/offsets.h"
+#include "cashbank/cashbank.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -17,6 +20,8 @@
 #include "platform/ui/messages.h"
 #include "payments/payments.h"
 #include "register/register.h"
+#include "reports/reports.h"
+#include "settlement/settlement.h"
 #include "statements/statements.h"
 
 int main(int argc, char** argv) {
@@ -31,8 +36,13 @@ int main(int argc, char** argv) {
   // Every subsystem registers its public procedures; the menu shows what is registered.
   app::register_procedures();
   reg::register_procedures();
+  demands::register_procedures();
+  cash::register_procedures();
+  reports::register_procedures();
+  settlement::register_procedures();
   statements::register_procedures();
   payments::register_procedures();
+  offsets::register_procedures();
   std::string failure;
   try {
     app::AppSys();

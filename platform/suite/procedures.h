@@ -293,6 +293,16 @@ inline constexpr Procedure<bool()> Dok_Usun{"Dok_Usun"};
 inline constexpr Procedure<int(int)> Show_dok{"Show_dok"};
 // show_delmota(): the settlement entries the current KASA_OBR document created.
 inline constexpr Procedure<void()> show_delmota{"show_delmota"};
+// DO_EFKI(text, kind, counterparty, number, symbol, date, external symbol, external number,
+// external date, dm_na_delm, dm_fk, dm_dodfk, six unused, currency, amount in the currency):
+// posts the private amounts (_wart_wpl, _wart_wyp, _vat_wpl, _vat_wyp) to the ledger; true
+// when posted; may leave the ledger account in the private delm_konto. Provided by the
+// settlement documents (settlement/).
+inline constexpr Procedure<bool(std::string, std::string, std::string, std::string, std::string,
+                                rt::Date, std::string, std::string, rt::Date, rt::Value, rt::Value,
+                                rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value,
+                                rt::Value, std::string, rt::Decimal)>
+    DO_EFKI{"DO_EFKI"};
 
 // ---------------------------------------------------------------------------------------
 // Bank statements and their import (statements/).
@@ -335,6 +345,11 @@ inline constexpr Procedure<std::string(rt::Value&, std::string&, std::string)> r
 inline constexpr Procedure<bool(std::string)> open_wezw{"open_wezw"};
 // close_wezw(base name): closes and erases the temporary demand table.
 inline constexpr Procedure<void(std::string)> close_wezw{"close_wezw"};
+// ADD_PRZEL(kind, direction, counterparty, date, amount, currency, title, memo, flag) -> true
+// when the row of the register of transfers and demands was appended.
+inline constexpr Procedure<bool(std::string, std::string, std::string, rt::Date, rt::Decimal,
+                                std::string, std::string, std::string, bool)>
+    ADD_PRZEL{"ADD_PRZEL"};
 
 // ---------------------------------------------------------------------------------------
 // Interest notes (notes/).
@@ -360,6 +375,16 @@ inline constexpr Procedure<rt::Value()> daj_czastki{"daj_czastki"};
 
 // druk_komp(from the generator): prints the offset document of the current DELMOTA entry.
 inline constexpr Procedure<void(bool)> druk_komp{"druk_komp"};
+// kompensaty(): the offset dialog of the main menu; true once it was shown.
+inline constexpr Procedure<rt::Value()> kompensaty{"kompensaty"};
+// DAJ_DOKUM(row, col, browse, unused, symbol, side) -> the document type chosen in the list
+// of the enterprise's types (of that side; the caller's DOKUMENT filter applies), `symbol`
+// when left with Esc. Provided by the settlement documents (settlement/).
+inline constexpr Procedure<std::string(rt::Value, rt::Value, bool, rt::Value, std::string,
+                                       std::string)>
+    DAJ_DOKUM{"DAJ_DOKUM"};
+// KODY_RAMEK(code) -> the frame library's character for the code ("*": the list marker).
+inline constexpr Procedure<std::string(std::string)> KODY_RAMEK{"KODY_RAMEK"};
 
 // ---------------------------------------------------------------------------------------
 // Reports (reports/).

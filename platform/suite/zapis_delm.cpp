@@ -92,7 +92,9 @@ std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, con
           {"kw_podatku", rt::Value(x.kw_podatku.round(2))}};
 }
 
-rt::Decimal num(db::WorkArea& a, const char* field) { return a.get(field).num(); }
+rt::Decimal num(db::WorkArea& a, const char* field) {
+  return a.get(field).num();
+}
 
 // Rewrites the current (locked) entry from the arguments; the outstanding amounts move by
 // the change of value and of VAT. Every value is checked before the first field changes, so
@@ -136,8 +138,7 @@ bool lock_payments(db::WorkArea& p, const std::string& link, std::vector<uint32_
 // removed row is gone; false when its payment rows cannot all be locked: the old entry is
 // then put back as it was, so the payments never lose their entry.
 std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
-  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x))
-    return std::nullopt;
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
   a.go_to(r.recno);
   if (a.eof() || !a.deleted()) return std::nullopt;
   db::RecordLock entry(a, r.recno);
@@ -163,6 +164,18 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   payments.release();
   a.go_to(r.recno);
   return true;
+}
+
+// Puts back the entry that the edit's removal deleted, when the save under the new key did
+// not take it over: an edit that fails half-way never loses the old entry.
+void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return;
+  a.go_to(r.recno);
+  if (a.eof() || !a.deleted()) return;
+  db::RecordLock entry(a, r.recno);
+  if (!entry) return;
+  a.recall();
+  entry.release();
 }
 
 bool append_entry(db::WorkArea& a, const DelmArgs& x) {
@@ -215,7 +228,10 @@ bool ZAPIS_DELM(const DelmArgs& x) {
     ok = *adopted;
   else
     ok = append_entry(a, x);
-  if (ok) delm.keep_row();
+  if (ok)
+    delm.keep_row();
+  else if (removed)
+    restore_removed(a, *removed, x);
   return ok;
 }
 

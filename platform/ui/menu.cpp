@@ -301,13 +301,14 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
   return WYBOR_OP(row, col, *v, options);
 }
 
-bool INC_OPCJE(int& row, int count, int /*mode*/, int* next) {
+bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, bool enter_on_last_ends) {
   int k = term::LASTKEY();
   if (count < 1) count = 1;
   int to = std::clamp(row, 1, count);
   // Every leaving key ends the form: Esc, Ctrl+W and Ctrl+Enter (help lines offer
   // "Ctrl_W/Ctrl+Enter" to leave with saving).
-  bool ends = K_CLOSE(k);
+  const bool typed = k >= 32 && k <= 255;
+  bool ends = K_CLOSE(k) || (enter_on_last_ends && (k == term::K_ENTER || typed) && to == count);
   switch (k) {
     case term::K_UP: to = to > 1 ? to - 1 : count; break;
     case term::K_DOWN:
@@ -319,7 +320,7 @@ bool INC_OPCJE(int& row, int count, int /*mode*/, int* next) {
     default:
       // A typed character ended the row: the field was typed full, which moves on as
       // Enter does (the cursor must not jump back to the start of the filled field).
-      if (k >= 32 && k <= 255) to = to < count ? to + 1 : 1;
+      if (typed) to = to < count ? to + 1 : 1;
       break;
   }
   if (next) *next = to;

@@ -68,7 +68,10 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
 // Answers true when the screen ends (Esc, Ctrl+W or Ctrl+Enter: K_CLOSE); the caller tests
 // LASTKEY() == 27.
 // `next`, when given, receives the row that follows without changing `row` on an end.
-bool INC_OPCJE(int& row, int count, int mode = 3, int* next = nullptr);
+// With `enter_on_last_ends`, Enter (or a field typed full) on the last row confirms the form
+// (a short dialog whose last row is its last question) instead of wrapping to row 1.
+bool INC_OPCJE(int& row, int count, int mode = 3, int* next = nullptr,
+               bool enter_on_last_ends = false);
 
 // The label to write at column 5 for row n (display form) and, in widths[n-1], the offset
 // of the row's value: the value field begins at column 5 + widths[n-1] (two blanks after

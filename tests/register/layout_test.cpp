@@ -107,7 +107,7 @@ TEST(KeyTable, RegisteringAProcedureMakesItsKeyLiveAndShown) {
            {term::K_F8, {proc::kPodlPlat}, Op::Payments, "F8-Pl`atnos`ci,"},
            {term::K_INS, {proc::kDodajNowy}, Op::Add, "Ins-Dodanie,"},
            {'+',
-            {proc::kSaOdsetki, proc::kOstDokNoty, proc::kDajStan},
+            {proc::kSaOdsetki, proc::kOstDokNoty, proc::kDajStan, proc::kTworzNoty},
             Op::NoteMark,
             "Plus-Zaznacz/odznacz dokument,"},
            {term::K_F7, {proc::kTworzNoty}, Op::InterestMenu, "F7-Odsetki,"},

@@ -151,6 +151,27 @@ TEST(IncOpcje, NextRowFromTheLastKey) {
   }
 }
 
+TEST(IncOpcje, EnterOnTheLastRowEndsADialogThatAsksForIt) {
+  term::VirtualScreenScope scope;
+  struct Case {
+    int key, row;
+    bool ends;
+  } cases[] = {{K_ENTER, 2, true},
+               {'7', 2, true},
+               {K_ENTER, 1, false},
+               {K_DOWN, 2, false},
+               {K_ESC, 1, true}};
+  for (const auto& c : cases) {
+    SET_LASTKEY(c.key);
+    int row = c.row;
+    EXPECT_EQ(ui::INC_OPCJE(row, 2, 3, nullptr, true), c.ends) << c.key << " from " << c.row;
+  }
+  SET_LASTKEY(K_ENTER);
+  int row = 2;
+  EXPECT_FALSE(ui::INC_OPCJE(row, 2, 3));  // the settings screens still wrap
+  EXPECT_EQ(row, 1);
+}
+
 TEST_F(OptionRowTest, CtrlEnterEndsARowLoopOfTypedFieldsLikeCtrlW) {
   rt::Value name("ALFA      "), number("          ");
   keys({K_DOWN});

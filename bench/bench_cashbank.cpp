@@ -1,0 +1,150 @@
+// Cash desks and bank accounts: the save of a new document (both number checks, the table
+// lock, the append with its eight orders, the balance move) and the VAT account recomputed
+// over a bank with 1,000,000 documents spread over ten years (DELMOTA_BENCH_ROWS changes
+// the 1,000,000).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "cashbank/entry_rules.h"
+#include "cashbank/interaction.h"
+#include "cashbank/vat_account.h"
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/date.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/table_files.h"
+#include "platform/term/terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Fixture {
+  std::string dir;
+  uint32_t rows = 1000000;
+  term::VirtualScreenScope screen;
+
+  Fixture() {
+    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
+      rows = static_cast<uint32_t>(std::atol(n));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "benchkasa.XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    db::set_install_dir(dir);
+    std::filesystem::create_directories(dir + "/01");
+    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+    for (const auto& t : data::install_tables()) suite::create_table(t, dir + "/");
+    rt::declare_public("p_przds", "01 ");
+    rt::declare_public("p_zkld", "01");
+    rt::declare_public("qeloperator", "BENCH");
+    auto t0 = Clock::now();
+    fill();
+    auto t1 = Clock::now();
+    if (!db::_OPEN_SET("DOKUMENT | KASA | KASA_OBR | DZIENNIK", "SSSS")) std::abort();
+    auto t2 = Clock::now();
+    std::printf("fixture: %u documents written in %.1f s, indexes built in %.1f s\n", rows,
+                std::chrono::duration<double>(t1 - t0).count(),
+                std::chrono::duration<double>(t2 - t1).count());
+    db::find_area("KASA")->go_top();
+  }
+  ~Fixture() {
+    db::close_all_areas();
+    std::filesystem::remove_all(dir);
+  }
+
+  void fill() {
+    {
+      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
+      for (const auto& [s, k] : {std::pair{"KP ", "s"}, {"KW ", "z"}}) {
+        std::string rec = t.blank_record();
+        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
+        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
+        t.put(rec, t.field_index("dokument"), rt::Value(s));
+        t.put(rec, t.field_index("oper_kier"), rt::Value(k));
+        t.put(rec, t.field_index("delmota"), rt::Value("3"));
+        t.append(rec, false);
+      }
+    }
+    {
+      db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
+      std::string rec = t.blank_record();
+      t.put(rec, t.field_index("przeds"), rt::Value("01 "));
+      t.put(rec, t.field_index("zaklad"), rt::Value("01"));
+      t.put(rec, t.field_index("typ"), rt::Value("b"));
+      t.put(rec, t.field_index("numer_ks"), rt::Value("0001"));
+      t.put(rec, t.field_index("waluta"), rt::Value("PLN"));
+      t.append(rec, false);
+    }
+    db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
+    const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), ft = t.field_index("typ"),
+              fk = t.field_index("numer_ks"), fd = t.field_index("dokument"),
+              fn = t.field_index("nr_dowodu"), fdata = t.field_index("data_ksg"),
+              fkw = t.field_index("kwota"), fv = t.field_index("kwota_vat"),
+              fs = t.field_index("split_pay");
+    const rt::Date first = rt::Date::from_ymd(2016, 1, 1);
+    for (uint32_t i = 0; i < rows; ++i) {
+      std::string rec = t.blank_record();
+      t.put(rec, fp, rt::Value("01 "));
+      t.put(rec, fz, rt::Value("01"));
+      t.put(rec, ft, rt::Value("b"));
+      t.put(rec, fk, rt::Value("0001"));
+      t.put(rec, fd, rt::Value(i % 3 ? "KP " : "KW "));
+      t.put(rec, fn, rt::Value("N/" + std::to_string(i)));
+      t.put(rec, fdata, rt::Value(first + static_cast<int>(i % 3650)));
+      t.put(rec, fkw, rt::Value(rt::Decimal(static_cast<long long>(100 + i % 1000))));
+      t.put(rec, fv, rt::Value(rt::Decimal(static_cast<long long>(i % 7))));
+      t.put(rec, fs, rt::Value(i % 2 == 0));
+      t.append(rec, false);
+    }
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+// One new document per iteration: the number checked before and under the table lock, the
+// desk's and the type's locks, the append with every order, the balance move, the log entry.
+void BM_SaveNewDocument(benchmark::State& state) {
+  fixture();
+  static int64_t n = 1;  // the benchmark runs more than once: numbers stay unique
+  for (auto _ : state) {
+    cash::EntryValues v;
+    v.dokument = "KP ";
+    v.oper_kier = "s";
+    v.nr_dowodu = n;
+    v.text_dowodu = "B/" + std::to_string(n++);
+    v.data_ksg = rt::Date::from_ymd(2026, 3, 6);
+    v.kwota = rt::Decimal(150);
+    v.tresc = "bench";
+    uint32_t rec = 0;
+    if (cash::save_new(v, rec) != cash::SaveOutcome::Saved) state.SkipWithError("refused");
+    if (n > 999999) n = 1;
+  }
+}
+BENCHMARK(BM_SaveNewDocument)->Unit(benchmark::kMillisecond);
+
+// The VAT account over every document of the bank, with its progress reported per document.
+void BM_VatAccount(benchmark::State& state) {
+  Fixture& f = fixture();
+  cash::Interaction io;
+  long long last = 0;
+  io.progress = [&last](long long done, long long) { last = done; };
+  io.ask = [](bool, const std::string&, const std::vector<std::string>&) { return true; };
+  for (auto _ : state) benchmark::DoNotOptimize(cash::st_vat_doki(io));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * f.rows);
+  state.counters["progress_steps"] = static_cast<double>(last);
+}
+BENCHMARK(BM_VatAccount)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+// The balance of settlements over 1,000,000 rows (DELMOTA_BENCH_ROWS changes it): by
+// settlements without a state date over the DELMOTA entries of the period, and by payments
+// over the PLATNOSC rows, each with progress and a look for Esc on every row. The state
+// date is left out: its cost is that of the state of a settlement on a day, measured with
+// the settlement documents.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/table_files.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "reports/bilans.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A keyboard on which nothing is ever typed: the walk looks for Esc on every row.
+class QuietBackend : public term::VirtualBackend {
+ public:
+  int read_key(int) override { return term::K_NONE; }
+  bool key_ready() override { return false; }
+};
+
+struct Fixture {
+  std::string dir;
+  uint32_t rows = 1000000;
+
+  Fixture() {
+    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
+      rows = static_cast<uint32_t>(std::atol(n));
+    std::string tmpl = (std::filesystem::temp_directory_path() / "benchbil.XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    db::set_install_dir(dir);
+    std::filesystem::create_directories(dir + "/01");
+    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+    auto t0 = Clock::now();
+    fill("DELMOTA", "data_dok", "do_zaplaty");
+    fill("PLATNOSC", "data_zapl", "kwota");
+    auto t1 = Clock::now();
+    for (const char* t : {"DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE"})
+      db::open_area(dir + "/01/" + t, t);
+    auto t2 = Clock::now();
+    std::printf("fixture: %u entries and %u payment rows written in %.1f s, indexes in %.1f s\n",
+                rows, rows, std::chrono::duration<double>(t1 - t0).count(),
+                std::chrono::duration<double>(t2 - t1).count());
+    rt::declare_public("p_przds", "01 ");
+    rt::declare_public("p_zkld", "01");
+  }
+  ~Fixture() {
+    db::close_all_areas();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Receivables and payables (and prepayment rows among the payments) in four currencies,
+  // spread over the year 2026.
+  void fill(const char* table, const char* date_field, const char* amount_field) {
+    db::Dbf t = db::Dbf::open(dir + "/01/" + table + ".dbf", db::OpenMode::Exclusive);
+    const bool payments = std::string(table) == "PLATNOSC";
+    const char* const kier[] = {"s", "z", "S", "Z"};
+    const char* const waluta[] = {"PLN", "EUR", "USD", "PLZ"};
+    for (uint32_t i = 0; i < rows; ++i) {
+      std::string rec = t.blank_record();
+      t.put(rec, t.field_index("przeds"), rt::Value("01 "));
+      t.put(rec, t.field_index("zaklad"), rt::Value("01"));
+      t.put(rec, t.field_index("oper_kier"), rt::Value(kier[i % (payments ? 4 : 2)]));
+      t.put(rec, t.field_index("kontrahent"), rt::Value(rt::PADL(std::to_string(i % 5000), 6)));
+      t.put(rec, t.field_index("waluta"), rt::Value(waluta[i % 4]));
+      t.put(rec, t.field_index(date_field), rt::Value(rt::Date::from_ymd(2026, 1, 1) + (i % 365)));
+      t.put(rec, t.field_index(amount_field), rt::Value(rt::Decimal(static_cast<int>(i % 9999))));
+      t.append(rec, false);
+    }
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void balance(benchmark::State& state, char baza) {
+  fixture();
+  term::VirtualScreenScope screen(25, 80);
+  term::install(std::make_unique<QuietBackend>());
+  for (auto _ : state) {
+    const auto sums = reports::balance_sums(baza, "", "     0", rt::Date::from_ymd(2026, 1, 1),
+                                            rt::Date::from_ymd(2026, 12, 31), {});
+    if (!sums) state.SkipWithError("stopped");
+    benchmark::DoNotOptimize(sums);
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(fixture().rows),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_BalanceBySettlements(benchmark::State& state) {
+  balance(state, 'R');
+}
+void BM_BalanceByPayments(benchmark::State& state) {
+  balance(state, 'P');
+}
+
+BENCHMARK(BM_BalanceBySettlements)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BalanceByPayments)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,260 @@
+// cashbank/entry_rules.cpp: the entry form's rules and its two saves.
+// Reads DOKUMENT (direction, last number), DELMOTA (the external entry), KONTRAHE; writes
+// KASA_OBR (the new or edited row), KASA (balances, through Obr_zamien), DOKUMENT
+// `nr_dow_os`, the operations log.
+// Locks: a new document is saved through the suite's numbered save (KASA_OBR's table lock,
+// the desk's row, then the type's row); an edit takes the document's row, then the desk's
+// row. All are given back together.
+// Rule: a number is used up only by a document that exists: the type's last number is raised
+// after the row is appended, under the same locks, and nothing is written before the append.
+#include "cashbank/entry_rules.h"
+
+#include <stdexcept>
+
+#include "cashbank/records.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/kasa_dok.h"
+#include "platform/suite/uprawn.h"
+
+namespace cash {
+namespace {
+
+db::WorkArea& area(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+std::string text(db::WorkArea& a, std::string_view f) {
+  rt::Value v = a.get(f);
+  return v.is_char() ? v.text() : std::string();
+}
+
+int digits(std::string_view s, size_t from, size_t n) {
+  int v = 0;
+  for (size_t i = from; i < from + n && i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    v = v * 10 + (s[i] - '0');
+  }
+  return v;
+}
+
+std::string month_name(int month) {
+  const rt::Value* t = rt::find_var("tab_mies");
+  if (t == nullptr || !t->is_array()) return {};
+  const rt::Array& a = *t->array();
+  if (month < 1 || static_cast<size_t>(month) > a.size() || !a[month - 1].is_char()) return {};
+  return a[month - 1].text();
+}
+
+DocumentValues document_values(const EntryValues& v) {
+  DocumentValues d;
+  d.data_ksg = v.data_ksg;
+  d.kontrahent = v.kontrahent;
+  d.kwota = v.kwota;
+  d.pln = v.pln;
+  d.dok_zewn = v.dok_zewn;
+  d.nr_zewn = v.nr_zewn;
+  d.data_zewn = v.data_zewn;
+  d.uwagi = v.uwagi;
+  d.tresc = v.tresc;
+  d.split_pay = v.split_pay;
+  d.kw_podat = v.kw_podat;
+  return d;
+}
+
+
+}  // namespace
+
+rt::Date move_into_period(rt::Date d, std::string_view mies) {
+  if (d.empty()) return d;
+  const int year = digits(mies, 0, 4);
+  if (mies.size() >= 6) return rt::Date::from_ymd(year, digits(mies, 4, 2), d.day());
+  return rt::Date::from_ymd(year, d.month(), d.day());
+}
+
+PeriodCheck Spr_ksg(rt::Date d, std::string_view mies) {
+  PeriodCheck c;
+  c.date = d;
+  if (d.empty()) {
+    c.ok = false;
+    c.message = {"Data dokumentu nie mox`e byc` pusta !"};
+    return c;
+  }
+  const std::string s = rt::DTOS(d);
+  if (rt::var_int("kas_okr") == 1) {
+    if (s.substr(0, 6) == mies) return c;
+    c.message = {"Nieprawidl`owo wprowadzona data dokumentu.",
+                 "Rok i miesia`c wybrany " + month_name(digits(mies, 4, 2)) + " " +
+                     std::string(mies.substr(0, 4)) + " !"};
+  } else {
+    if (s.substr(0, 4) == mies) return c;
+    c.message = {"Nieprawidl`owo wprowadzona data dokumentu.",
+                 "Rok wybrany " + std::string(mies) + " !"};
+  }
+  c.ok = false;
+  c.date = move_into_period(d, mies);
+  return c;
+}
+
+std::vector<std::string> K_spr_daty(rt::Date data_ksg, rt::Date data_zewn, std::string_view typ) {
+  if (rt::var_true("p_wcz_zap") || data_zewn.empty() || !(data_ksg < data_zewn)) return {};
+  return {std::string("Data zapl`aty dokumentu ") + (typ == "k" ? "kasowego" : "bankowego"),
+          "jest wczes`niejsza nix` data dokumentu zewne`trznego !"};
+}
+
+std::optional<std::string> check_values(const EntryValues& v) {
+  if (rt::TRIM(v.dokument).empty()) return "Wprowadz` symbol dokumentu !";
+  if (rt::TRIM(v.text_dowodu).empty()) return "Wprowadz` numer dokumentu !";
+  if (v.data_ksg.empty()) return "Wprowadz` date` dokumentu !";
+  if (rt::TRIM(v.tresc).empty()) return "Wprowadz` tres`c` dokumentu !";
+  if (v.kwota.sign() <= 0) return "Kwota musi byc` wie`ksza od zera !";
+  if (v.pln.sign() < 0) return "Kwota w PLN musi byc` wie`ksza lub ro`wna zero !";
+  return std::nullopt;
+}
+
+std::string default_symbol(std::string_view source, std::string_view typ, std::string_view waluta) {
+  if (!rt::TRIM(source).empty()) return rt::PADR(source, 3);
+  if (waluta == "PLN") return rt::PADR(rt::UPPER(typ), 3);
+  return "   ";
+}
+
+void enter_text_field(EntryValues& v, bool dodaj, int width) {
+  if (dodaj && v.delmota == "4" && !v.bylo) {
+    v.tresc = rt::PADR(rt::_P("przedpl`ata"), width);
+  } else if (dodaj && !v.bylo) {
+    std::string t = rt::TRIM(v.tresc) + " " + rt::TRIM(v.dok_zewn) + " " + rt::TRIM(v.nr_zewn);
+    if (!v.data_zewn.empty()) t += " (" + rt::DTOC(v.data_zewn) + ")";
+    v.tresc = rt::PADR(rt::LEFT(t, width), width);
+  }
+  v.bylo = v.delmota == "4" || !rt::TRIM(v.dok_zewn).empty() || !rt::TRIM(v.nr_zewn).empty() ||
+           !v.data_zewn.empty();
+}
+
+std::optional<rt::Date> find_external(const EntryValues& v) {
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return std::nullopt;
+  delm->set_order(data::kDelmotaByDocument);
+  const std::string opposite = v.oper_kier == "s" ? "z" : "s";
+  for (const std::string& kier : {v.oper_kier, opposite}) {
+    const std::string key = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(kier, 1) +
+                            suite::fit(v.dok_zewn, 3) +
+                            suite::fit(v.nr_zewn, suite::field_width(delm.area(), "nr_dowodu")) +
+                            suite::fit(v.kontrahent, 6);
+    if (delm->seek(rt::Value(key))) return delm->get("data_dok").date();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> external_missing_text(std::string_view skrot, std::string_view nazwa) {
+  return {"Dla kontrahenta o skro`cie: " + std::string(skrot) + "  i nazwie:",
+          rt::LEFT(rt::ALLTRIM(nazwa), 70), "brak w delmotaunkach dokumentu zewne`trznego !"};
+}
+
+std::string save_outcome_text(SaveOutcome o) {
+  switch (o) {
+    case SaveOutcome::AppendFailed:
+      return "Nie udal`o sie` dopisac` dokumentu !";
+    case SaveOutcome::OutOfRange:
+      return balance_overflow_text(area("KASA"));
+    case SaveOutcome::NumberTooLarge:
+      return "Numer dokumentu nie mies`ci sie` w szes`ciu cyfrach !";
+    case SaveOutcome::Saved:
+    case SaveOutcome::Refused:
+      break;
+  }
+  return {};
+}
+
+SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
+  if (v.nr_dowodu > 999999 || v.nr_dowodu < 0) return SaveOutcome::NumberTooLarge;
+  db::SelectionGuard selection;
+  db::WorkArea& obr = area("KASA_OBR");
+  db::WorkArea& kasa = area("KASA");
+  // Asked before the lock as well, so a number taken meanwhile is told at once.
+  if (!suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg)) return SaveOutcome::Refused;
+  suite::NowyDokKasowy d;
+  d.kasa_rec = kasa.recno();
+  d.dokument = suite::fit(v.dokument, 3);
+  d.numer = v.nr_dowodu;
+  d.nr_dowodu = v.text_dowodu;
+  d.data_ksg = v.data_ksg;
+  d.kontrahent = v.kontrahent;
+  d.kwota = v.kwota;
+  if (has_pln(obr) && !home_currency(text(kasa, "waluta"))) d.pln = v.pln;
+  d.dok_zewn = v.dok_zewn;
+  d.nr_zewn = v.nr_zewn;
+  d.data_zewn = v.data_zewn;
+  d.tresc = v.tresc;
+  d.uwagi = v.uwagi;
+  d.split_pay = v.split_pay;
+  // The VAT part is kept in grosze, as the balance it moves.
+  d.kwota_vat = v.kw_podat.round(2);
+  const suite::ZapisanyDok r = suite::zapisz_nowy_dok(d);
+  switch (r.wynik) {
+    case suite::WynikDok::zapisany:
+      break;
+    case suite::WynikDok::za_duza_kwota:
+      return SaveOutcome::OutOfRange;
+    case suite::WynikDok::blad_numeru:
+      return SaveOutcome::NumberTooLarge;
+    case suite::WynikDok::blad_zapisu:
+      return SaveOutcome::AppendFailed;
+    case suite::WynikDok::numer_zajety:
+    case suite::WynikDok::brak_blokady:
+    case suite::WynikDok::brak_srodkow:
+      return SaveOutcome::Refused;
+  }
+  rec_popdane = r.recno;
+  suite::RAPORT(7500, "ok !");
+  obr.go_to(r.recno);
+  trace_receipt(obr);
+  return SaveOutcome::Saved;
+}
+
+SaveOutcome save_edit(const EntryValues& v) {
+  db::SelectionGuard selection;
+  db::WorkArea& obr = area("KASA_OBR");
+  db::WorkArea& kasa = area("KASA");
+  db::select_area("KASA_OBR");
+  db::RecordLock row_lock(obr);
+  if (!row_lock) return SaveOutcome::Refused;
+  db::RecordLock desk_lock(kasa);
+  if (!desk_lock) return SaveOutcome::Refused;
+  if (!suite::K_SPR_STAN(false, v.kwota, text(obr, "dokument"))) return SaveOutcome::Refused;
+  if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
+  desk_lock.release();
+  row_lock.release();
+  return SaveOutcome::Saved;
+}
+
+bool external_needs_list(bool found, std::string_view delmota) {
+  return !found || delmota == "3";
+}
+
+std::vector<std::string> external_type_fault(std::string_view delmota, std::string_view dewizy,
+                                             std::string_view waluta) {
+  if (delmota == "3") return {"Dokumentem zewne`trznym nie mox`e byc` dokument zapl`aty !"};
+  const bool home_type = rt::TRIM(dewizy).empty() || dewizy == "0";
+  // Only "PLN" is home here: a "PLZ" desk takes currency types.
+  const bool suits = waluta == "PLN" ? home_type : dewizy == "1";
+  if (suits) return {};
+  return {"Dokument zewne`trzny ma nieprawidl`owy status", "\"Czy dok. dewizowy:\" !"};
+}
+
+std::string unpaid_direction(bool f4, std::string_view oper_kier) {
+  if (!f4) return std::string(oper_kier);
+  return oper_kier == "s" ? "z" : "s";
+}
+
+bool unpaid_offered(const rt::Decimal& do_zaplaty, rt::Date data_dok, std::string_view waluta,
+                    rt::Date data_ksg, std::string_view desk_waluta) {
+  return !do_zaplaty.is_zero() && !(data_ksg < data_dok) && waluta == desk_waluta;
+}
+
+}  // namespace cash

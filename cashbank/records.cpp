@@ -1,0 +1,196 @@
+// cashbank/records.cpp: the writers of the desk balances: the save of one document and the
+// deletion of one document.
+// Reads DOKUMENT (the direction of the type); writes KASA_OBR (the document) and KASA
+// (`stan`, `vat_stan`, `data_ksg`).
+// Locks: the save runs under its caller's locks; the deletion locks the document, then the
+// desk, and gives both back together.
+// Rule: the balances move by exactly the effect that the document adds or takes away, or
+// nothing is written at all.
+#include "cashbank/records.h"
+
+#include <stdexcept>
+
+#include "cashbank/cashbank.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/ttrace.h"
+#include "platform/suite/uprawn.h"
+#include "platform/ui/messages.h"
+
+namespace cash {
+namespace {
+
+db::WorkArea& open_area_of(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+rt::Decimal num(db::WorkArea& a, std::string_view field) {
+  rt::Value v = a.get(field);
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
+std::string text(db::WorkArea& a, std::string_view field) {
+  rt::Value v = a.get(field);
+  return v.is_char() ? v.text() : std::string();
+}
+
+}  // namespace
+
+std::string desk_prefix(db::WorkArea& kasa) {
+  return suite::cur_przeds() + suite::cur_zaklad() + suite::fit(text(kasa, "typ"), 1) +
+         suite::fit(text(kasa, "numer_ks"), suite::field_width(kasa, "numer_ks"));
+}
+
+std::string period_text(rt::Date d, int kas_okr) {
+  std::string s = rt::DTOS(d);
+  return kas_okr == 1 ? s.substr(0, 6) : s.substr(0, 4);
+}
+
+std::string type_direction(std::string_view dokument) {
+  suite::AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return {};
+  dok->set_order(data::kDokumentBySymbol);
+  if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(dokument, 3))))
+    return {};
+  return text(dok.area(), "oper_kier");
+}
+
+rt::Decimal effect(std::string_view direction, const rt::Decimal& amount) {
+  if (direction == "s") return amount;
+  if (direction == "z") return -amount;
+  return rt::Decimal();
+}
+
+bool has_pln(db::WorkArea& kasa_obr) {
+  int i = kasa_obr.field_index("pln");
+  return i >= 0 && kasa_obr.fields()[static_cast<size_t>(i)].type == 'N';
+}
+
+bool home_currency(std::string_view waluta) {
+  return waluta == "PLN" || waluta == "PLZ";
+}
+
+bool balance_fits(const rt::Decimal& amount) {
+  // 15 characters with two decimals: twelve digits, or eleven after a minus sign.
+  const rt::Decimal v = amount.round(2);
+  return v <= *rt::Decimal::parse("999999999999.99") && v >= *rt::Decimal::parse("-99999999999.99");
+}
+
+std::string balance_overflow_text(db::WorkArea& kasa) {
+  return std::string("Przekroczenie zakresu stanu ") +
+         (text(kasa, "typ") == "k" ? "kasy" : "banku") + " !";
+}
+
+bool Obr_zamien(bool dodaj, const DocumentValues& v) {
+  db::WorkArea& obr = open_area_of("KASA_OBR");
+  db::WorkArea& kasa = open_area_of("KASA");
+
+  const rt::Decimal m_kwota = dodaj ? rt::Decimal() : num(obr, "kwota");
+  const rt::Decimal m_kw_pod = dodaj ? rt::Decimal() : num(obr, "kwota_vat");
+  // The VAT part is kept in grosze: the balance it moves has two decimals, and a part with
+  // four would make the step-by-step balance drift from its recompute.
+  const rt::Decimal kw_podat = v.kw_podat.round(2);
+  const std::string kier = type_direction(text(obr, "dokument"));
+  const rt::Decimal stan = num(kasa, "stan") - effect(kier, m_kwota) + effect(kier, v.kwota);
+  const rt::Decimal vat_stan =
+      num(kasa, "vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
+  if (!balance_fits(stan) || !balance_fits(vat_stan)) return false;
+
+  obr.put("data_ksg", v.data_ksg);
+  obr.put("kontrahent", suite::fit(v.kontrahent, suite::field_width(obr, "kontrahent")));
+  obr.put("kwota", v.kwota);
+  obr.put("dok_zewn", suite::fit(v.dok_zewn, suite::field_width(obr, "dok_zewn")));
+  obr.put("nr_zewn", suite::fit(v.nr_zewn, suite::field_width(obr, "nr_zewn")));
+  obr.put("data_zewn", v.data_zewn);
+  obr.put("uwagi", suite::fit(v.uwagi, suite::field_width(obr, "uwagi")));
+  obr.put("tresc", suite::fit(v.tresc, suite::field_width(obr, "tresc")));
+  obr.put("split_pay", v.split_pay);
+  obr.put("kwota_vat", kw_podat);
+  if (has_pln(obr) && !home_currency(text(kasa, "waluta"))) obr.put("pln", v.pln);
+  obr.commit();
+
+  kasa.put("stan", stan);
+  kasa.put("data_ksg", v.data_ksg);
+  kasa.put("vat_stan", vat_stan);
+  kasa.commit();
+  obr.flush();
+  kasa.flush();
+
+  if (kier == "s") trace_receipt(obr);
+  return true;
+}
+
+void trace_receipt(db::WorkArea& obr) {
+  if (type_direction(text(obr, "dokument")) != "s") return;
+  suite::TTRACE t =
+      suite::TTRACE::New("Fi", rt::Value(), rt::Value(), text(obr, "numer_ks"), text(obr, "typ"),
+                         obr.get("data_ksg").is_date() ? obr.get("data_ksg").date() : rt::Date(),
+                         text(obr, "dokument"), text(obr, "nr_dowodu"));
+  t.ZrobDok();
+  t.Destroy();
+}
+
+std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new_stan) {
+  return "z " + rt::STR(old_stan, 15, 2) + "  na " + rt::STR(new_stan, 15, 2);
+}
+
+bool set_balance_by_hand(const rt::Decimal& stan) {
+  db::WorkArea& kasa = open_area_of("KASA");
+  db::RecordLock lock(kasa);
+  if (!lock) return false;
+  suite::RAPORT(7501, balance_log_text(num(kasa, "stan"), stan));
+  kasa.put("stan", stan.round(2));
+  kasa.put("data_ksg", rt::BIEZ_DATE());
+  lock.release();
+  kasa.flush();
+  kasa.skip(0);
+  return true;
+}
+
+DeleteResult delete_document() {
+  db::SelectionGuard selection;
+  db::WorkArea& obr = open_area_of("KASA_OBR");
+  db::WorkArea& kasa = open_area_of("KASA");
+  db::select_area("KASA_OBR");
+
+  db::RecordLock doc_lock(obr);
+  if (!doc_lock) return DeleteResult::Held;
+  db::RecordLock desk_lock(kasa);
+  if (!desk_lock) return DeleteResult::Held;
+
+  const std::string kier = type_direction(text(obr, "dokument"));
+  const rt::Decimal stan = num(kasa, "stan") - effect(kier, num(obr, "kwota"));
+  const rt::Decimal vat_stan = num(kasa, "vat_stan") - effect(kier, num(obr, "kwota_vat"));
+  if (!balance_fits(stan) || !balance_fits(vat_stan)) return DeleteResult::OutOfRange;
+
+  kasa.put("stan", stan);
+  kasa.put("data_ksg", rt::DATE());
+  kasa.put("vat_stan", vat_stan);
+  kasa.commit();
+  obr.delete_record();
+  obr.commit();
+  obr.skip(-1);
+  desk_lock.release();
+  doc_lock.release();
+  return DeleteResult::Deleted;
+}
+
+bool Dok_Usun() {
+  switch (delete_document()) {
+    case DeleteResult::Deleted:
+      return true;
+    case DeleteResult::OutOfRange:
+      ui::KOM3(balance_overflow_text(open_area_of("KASA")), 0, 0, 3);
+      return false;
+    case DeleteResult::Held:
+      break;
+  }
+  return false;
+}
+
+}  // namespace cash

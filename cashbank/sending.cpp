@@ -1,0 +1,215 @@
+// cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
+// Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
+// document), the rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and
+// the operations log.
+// Locks: the document's record lock, held across the posting and the payment dialog; each
+// flag is written under it.
+// Rule: a flag becomes "T" only after the called operation reported success.
+#include "cashbank/sending.h"
+
+#include <stdexcept>
+
+#include "cashbank/records.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/uprawn.h"
+#include "platform/suite/waluty.h"
+#include "platform/ui/guards.h"
+
+namespace cash {
+namespace {
+
+db::WorkArea& area(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+std::string text(db::WorkArea& a, std::string_view f) {
+  rt::Value v = a.get(f);
+  return v.is_char() ? v.text() : std::string();
+}
+
+rt::Decimal num(db::WorkArea& a, std::string_view f) {
+  rt::Value v = a.get(f);
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
+rt::Date date(db::WorkArea& a, std::string_view f) {
+  rt::Value v = a.get(f);
+  return v.is_date() ? v.date() : rt::Date();
+}
+
+bool empty_counterparty(std::string_view k) {
+  const std::optional<rt::Decimal> n = rt::Decimal::parse(rt::ALLTRIM(k));
+  return !n || n->is_zero();
+}
+
+void declare_privates(rt::PrivateFrame& f) {
+  for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart", "_wartosc",
+                        "_kwota", "_wplata", "_kw_podatku"})
+    f.declare(n, rt::Decimal());
+  f.declare("_kontrahent", std::string(10, ' '));
+  f.declare("_kier_", std::string());
+  f.declare("_oper_kier", std::string());
+  f.declare("_d_zapl", rt::BIEZ_DATE());
+  f.declare("_nr_kont", rt::STR(rt::Decimal(), 6));
+  f.declare("_forma_zapl", std::string());
+  f.declare("_dokument", std::string(3, ' '));
+  f.declare("_nr_dowodu", std::string(50, ' '));
+  f.declare("_data_dok", rt::Date());
+  f.declare("_uwagi", std::string());
+  f.declare("_wal_", std::string(3, ' '));
+  f.declare("delm_konto", std::string());
+}
+
+void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
+                 const std::string& kier) {
+  if (text(obr, "status1") == "T" &&
+      !io.ask(false, "Czy przesl`ac` ponownie ?",
+              {"Wybrany dokument zostal` jux` przesl`any do modul`u FK !"}))
+    return;
+  suite::AreaUse dok("DOKUMENT");  // its row goes back after the posting
+  rt::Decimal kwota_zl, kwota_wal, vat;
+  const bool split = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
+  for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp"})
+    rt::set_var(n, rt::Decimal());
+  if (kier == "s" || kier == "z") {
+    kwota_zl = num(obr, "kwota");
+    if (split) vat = num(obr, "kwota_vat");
+    rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", kwota_zl);
+    rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", vat);
+  }
+  const std::string waluta = text(kasa, "waluta");
+  bool converted = true;
+  if (!home_currency(waluta)) {
+    kwota_wal = kwota_zl;
+    converted = suite::PRZELICZ_NA_ZL(kwota_wal, waluta, date(obr, "data_ksg"), kwota_zl, kier,
+                                      nullptr, "dochodowy", rt::var_true("dm_waldzis"));
+    if (converted) {
+      rt::set_var("_wart_wpl", kier == "s" ? kwota_zl : rt::Decimal());
+      rt::set_var("_wart_wyp", kier == "z" ? kwota_zl : rt::Decimal());
+      rt::set_var("_vat_wpl", kier == "s" ? vat : rt::Decimal());
+      rt::set_var("_vat_wyp", kier == "z" ? vat : rt::Decimal());
+    }
+  }
+  if (converted && rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"))) {
+    auto var = [](const char* n) { return rt::var_exists(n) ? rt::get_var(n) : rt::Value(); };
+    if (suite::proc::DO_EFKI("", "r", text(obr, "kontrahent"), text(obr, "nr_dowodu"),
+                             text(obr, "dokument"), date(obr, "data_ksg"), text(obr, "dok_zewn"),
+                             text(obr, "nr_zewn"), date(obr, "data_zewn"), var("dm_na_delm"),
+                             var("dm_fk"), var("dm_dodfk"), {}, {}, {}, {}, {}, {}, waluta,
+                             kwota_wal)) {
+      obr.put("status1", "T");
+      obr.commit();
+      suite::RAPORT(7500, "ok !");
+    }
+  }
+  const std::string konto = rt::var_text("delm_konto");
+  if (!rt::TRIM(konto).empty()) {
+    obr.put("konto", suite::fit(konto, suite::field_width(obr, "konto")));
+    obr.commit();
+  }
+}
+
+void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
+                     const std::string& kier) {
+  if (empty_counterparty(text(obr, "kontrahent"))) {
+    io.message("Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !");
+    return;
+  }
+  if (text(obr, "status2") == "T" &&
+      !io.ask(false, "Czy przesl`ac` ponownie ?",
+              {"Wybrany dokument zostal` jux` przesl`any do delmotaunko`w !"}))
+    return;
+  const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
+  std::string oper_kier = kier;
+  std::string kier_ = kier == "s" ? "Nal" : "Zob";
+  rt::Decimal wplata = num(obr, "kwota");
+  rt::Decimal kw_podatku = num(obr, "kwota_vat");
+  const std::string dok_zewn = text(obr, "dok_zewn");
+  const std::string nr_zewn = text(obr, "nr_zewn");
+  if (!rt::TRIM(dok_zewn).empty() && !rt::TRIM(nr_zewn).empty()) {
+    // A receipt that pays a payable (or the reverse) books on the side of the entry paid.
+    const std::string ext = type_direction(dok_zewn);
+    if (!ext.empty() && ext != oper_kier) {
+      oper_kier = oper_kier == "s" ? "z" : "s";
+      wplata = -wplata;
+      kw_podatku = -kw_podatku;
+      kier_ = kier_ == "Zob" ? "Nal" : "Zob";
+    }
+  }
+  rt::set_var("_kier_", kier_);
+  rt::set_var("_oper_kier", oper_kier);
+  rt::set_var("_d_zapl", date(obr, "data_ksg"));
+  rt::set_var("_nr_kont", text(obr, "kontrahent"));
+  rt::set_var("_forma_zapl", text(kasa, "typ") == "k" ? "z kasy" : "z banku");
+  rt::set_var("_dokument", dok_zewn);
+  rt::set_var("_nr_dowodu", nr_zewn);
+  rt::set_var("_data_dok", date(obr, "data_zewn"));
+  rt::set_var("_uwagi", suite::fit(text(obr, "dokument") + " " + text(obr, "nr_dowodu") + " " +
+                                       rt::DTOC(date(obr, "data_ksg")),
+                                   uwagi ? uwagi->len : 0));
+  rt::set_var("_wplata", wplata);
+  rt::set_var("_wal_", text(kasa, "waluta"));
+  rt::set_var("_kw_podatku", kw_podatku);
+
+  suite::AreaUse dok("DOKUMENT");
+  const bool split = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
+  const uint32_t row = obr.recno();
+  if (suite::proc::zapl_delm(true, split)) {
+    suite::RAPORT(7500, "ok !");
+    obr.go_to(row);
+    obr.put("status2", "T");
+    obr.commit();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> send_options(bool ledger, bool settlement) {
+  if (ledger && settlement) return {"Fk+Delmotaunki", "Fk", "Delmotaunki", "Rezygnacja"};
+  if (ledger) return {"Fk", "Rezygnacja"};
+  if (settlement) return {"Delmotaunki", "Rezygnacja"};
+  return {};
+}
+
+bool Przeslij(const Interaction& io) {
+  db::SelectionGuard selection;
+  db::WorkArea* current = db::selected_area();
+  const int order = current ? current->order() : 0;
+  const uint32_t recno = current ? current->recno() : 0;
+  ui::RestoreStep put_back([current, order, recno] {
+    if (current == nullptr) return;
+    current->set_order(order);
+    if (recno) current->go_to(recno);
+  });
+
+  const bool ledger = rt::var_true("p_fk") && suite::SPR_UPRAW("042", "f", "");
+  const bool settlement = suite::SPR_UPRAW("043", "f", "");
+  const std::vector<std::string> options = send_options(ledger, settlement);
+  if (options.empty()) return false;
+  const int chosen = io.choose("Wybrany dokument przesl`ac` do modul`u:", options);
+  if (chosen <= 0 || chosen >= static_cast<int>(options.size())) return false;
+  const std::string& what = options[static_cast<size_t>(chosen - 1)];
+
+  rt::PrivateFrame frame;
+  declare_privates(frame);
+  db::WorkArea& obr = area("KASA_OBR");
+  db::WorkArea& kasa = area("KASA");
+  db::RecordLock lock(obr);
+  if (!lock) return true;
+  const std::string kier = type_direction(text(obr, "dokument"));
+  if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
+  obr.skip(0);
+  if (what != "Fk") settlement_part(io, obr, kasa, kier);
+  lock.release();
+  return true;
+}
+
+}  // namespace cash

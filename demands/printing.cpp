@@ -1,0 +1,150 @@
+// demands/printing.cpp: demands on the print device.
+// Reads DELMOTA, KONTRAHE, ZAKLAD and the current PRZELWEZ row; owns the work table for the
+// length of a call (created at the start, erased on every way out). The caller's selected
+// area, its order and row are as they were afterwards.
+#include "demands/printing.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "demands/memo.h"
+#include "demands/overdue.h"
+#include "demands/printrun.h"
+#include "demands/worktable.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/print/print.h"
+#include "platform/rt/files.h"
+#include "platform/rt/vars.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/window.h"
+
+namespace demands {
+
+namespace {
+
+rt::Value as_array(const std::vector<std::string>& lines) {
+  rt::Array a;
+  for (const auto& l : lines) a.push_back(rt::Value(l));
+  return rt::Value(a);
+}
+
+// The caller's selected area with its order and row, given back at the end.
+class CallerArea {
+ public:
+  CallerArea() : area_(db::selected_area()) {
+    if (area_) keep_ = std::make_unique<AreaKeep>(*area_);
+  }
+  ~CallerArea() {
+    keep_.reset();
+    if (area_) db::select_area(area_->number());
+  }
+  CallerArea(const CallerArea&) = delete;
+  CallerArea& operator=(const CallerArea&) = delete;
+
+ private:
+  db::SelectionGuard selection_;
+  db::WorkArea* area_;
+  std::unique_ptr<AreaKeep> keep_;
+};
+
+}  // namespace
+
+void PrintOutput::lines(const std::vector<std::string>& lines, const std::vector<std::string>* head,
+                        const std::vector<std::string>* foot) {
+  if (!head) {
+    for (const auto& l : lines) print::DEV_LINIA(l);
+    return;
+  }
+  // The table's own head and foot while it prints; the job's come back afterwards.
+  rt::PrivateFrame frame;
+  frame.declare("dev_tytul", as_array(*head));
+  frame.declare("dev_stopka", as_array(foot ? *foot : std::vector<std::string>{}));
+  for (const auto& l : lines) print::DEV_LINIA(l);
+}
+
+void PrintOutput::eject() {
+  print::DEV_EJECT();
+}
+
+FrameChars current_frame_chars() {
+  return frame_chars(rt::var_true("p_graf"));
+}
+
+void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
+  const bool rejestruj = decide_registration();
+  {
+    print::PrintJobVars job;
+    ui::WaitBox wait("drukowanie wezwan` do zapl`aty");
+    const int bar = ui::INITPROGRES();
+    ui::RestoreStep close_bar([bar] { ui::ZWIN(bar); });
+    PrintOutput out;
+    const RunChoice choice{chosen_template(s), s.data_pwzw, s.lacz};
+    print::guarded([&] {
+      print::DEV();
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      print_run(out, kierunek, choice, rejestruj, current_frame_chars());
+    });
+    print::DEV_CLOSE();
+  }
+  if (!generator) return;
+  ui::KOM3("Wydruk wezwan` zostal` zakon`czony.", 0, 0, 3);
+  if (db::WorkArea* tmp = db::find_area(kOverdueAlias)) {
+    db::select_area(tmp->number());
+    tmp->pack();
+  }
+}
+
+void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
+  CallerArea caller;
+  const std::string nazwa = db::NAZWA_PROCESU();
+  if (!open_wezw(nazwa)) return;
+  ui::RestoreStep drop([nazwa] { close_wezw(nazwa); });
+  db::WorkArea* work = db::find_area(kWorkAlias);
+
+  if (czy_przelwez) {
+    db::WorkArea* przel = db::find_area("PRZELWEZ");
+    if (!przel || przel->eof()) return;
+    const std::string kto = przel->get("kontrahent").text();
+    const rt::Date data = przel->get("data").date();
+    std::string waluta = "PLN";
+    // A name read from stored text is a file name only when it is one of the templates.
+    std::string name = checked_template(rob_b_w(przel->get("opis").text(), kto, waluta));
+    if (name.empty() || !rt::file_exists(name)) name = template_names().front();
+    print::PrintJobVars job;
+    PrintOutput out;
+    print::guarded([&] {
+      print::DEV();
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      work->go_top();
+      druk_wezw(out, true, kto, name, data, waluta, current_frame_chars());
+    });
+    print::DEV_CLOSE();
+    return;
+  }
+
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  if (!delm) return;
+  std::vector<uint32_t> records;
+  for (const auto& v : tab_zazn)
+    if (v.is_number()) records.push_back(static_cast<uint32_t>(v.num().to_int64()));
+  if (records.empty()) {
+    if (delm->eof()) return;
+    records.push_back(delm->recno());
+  }
+  const std::string kierunek = delm->eof() ? std::string("s") : delm->get("oper_kier").text();
+  RunState s;
+  s.pliki = ustal_pliki();
+  s.data_pwzw = rt::DATE();
+  if (!przyg_baze(s)) return;
+  rob_r_w(records);
+  if (records.size() > 1)
+    s.lacz = ui::DECYZJA(true, "Czy na wezwaniu drukowac` wiele dokumento`w: ");
+  rob_wezw(kierunek, false, s);
+}
+
+}  // namespace demands

@@ -1,0 +1,34 @@
+// demands/printing.h: demands on the print device: the execute step of a run, the printing
+// for entries marked in the settlement register and the reprint of a registered demand.
+// Not here: what one demand prints (templates.h), the run's loop (printrun.h).
+#pragma once
+
+#include <string>
+
+#include "demands/dialogs.h"
+#include "demands/templates.h"
+#include "platform/rt/value.h"
+
+namespace demands {
+
+// The print job as the demands see it: lines through DEV_LINIA, a table's page head and foot
+// declared for the table's stretch only, the eject through DEV_EJECT.
+class PrintOutput : public DemandOutput {
+ public:
+  void lines(const std::vector<std::string>& lines, const std::vector<std::string>* head,
+             const std::vector<std::string>* foot) override;
+  void eject() override;
+};
+
+// The frame characters the setting p_graf asks for.
+FrameChars current_frame_chars();
+
+// The execute step: registration decided once, the device chosen, every demand of the work
+// table printed (and registered). In generation mode the end is told and DELM_TMP packed.
+void rob_wezw(const std::string& kierunek, bool generator, const RunState& s);
+
+// With true the demand of the current PRZELWEZ row is printed again from its memo; with
+// false demands for the DELMOTA records listed (the current entry when none).
+void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn);
+
+}  // namespace demands

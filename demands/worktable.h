@@ -1,0 +1,61 @@
+// demands/worktable.h: the demand work table `tymczas` of one process (one row per document
+// of the demands being printed, ordered by counterparty, currency, symbol and number), its
+// fillers from settlement entries, and the counterparty lookups the demands share.
+// Not here: the copy of overdue entries (overdue.h), the memo reader that also fills it
+// (memo.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/dbf.h"
+#include "platform/db/workarea.h"
+
+namespace demands {
+
+inline constexpr const char* kWorkAlias = "tymczas";
+
+// The fifteen fields of the work table, in order.
+std::vector<db::FieldSpec> work_fields();
+
+// Creates `nazwa_bazy`.dbf (no directory: the working directory) exclusively, opens it under
+// `tymczas` and builds its one order; on failure the message is shown, the file erased and
+// the answer false.
+bool open_wezw(const std::string& nazwa_bazy);
+// Closes `tymczas` and erases its data file, then its index file; false (after the message)
+// when a file could not be erased.
+bool close_wezw(const std::string& nazwa_bazy);
+
+// The street line of an address: street, a blank, house number, and "\" with the flat
+// number when there is one; cut to the work table's 43 characters.
+std::string street_line(const std::string& ulica, const std::string& nr_d, const std::string& nr_m);
+
+// Appends a row for the current DELMOTA entry and the current KONTRAHE row.
+void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe);
+
+// Appends one row per DELMOTA record number whose counterparty exists (DELMOTA and KONTRAHE
+// open); each missing counterparty is told and makes the answer false.
+bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
+
+// The counterparty's short name (co 1, 10 wide) or name (co 2, 70 wide); blanks of that width
+// when not found, empty text for another `co`. KONTRAHE's order and row stay as they were.
+std::string dane_kontrahenta(const std::string& numerek, int co);
+
+// Keeps an area's order and row (or end of table) and puts them back when it ends.
+class AreaKeep {
+ public:
+  explicit AreaKeep(db::WorkArea& a);
+  ~AreaKeep();
+  AreaKeep(const AreaKeep&) = delete;
+  AreaKeep& operator=(const AreaKeep&) = delete;
+
+ private:
+  db::WorkArea& a_;
+  uint64_t serial_;
+  int order_;
+  uint32_t recno_;
+  bool eof_;
+};
+
+}  // namespace demands

@@ -1,0 +1,279 @@
+// offsets/carry_out.cpp: writes one offset: the two offset entries, one payment row per
+// chosen document, the lowered outstanding amounts; prints and posts it.
+// Reads and writes DELMOTA and PLATNOSC (open in the caller's set).
+// Locks: every chosen entry's semaphore and record lock, receivables first, in list order,
+// before anything is written; the appended rows stay locked by their append; all of them are
+// given back on every way out by the objects below.
+// Rule: the amount is spread on paper first; the offset is written whole (both sides spread
+// to the last grosz, every row appended) or not at all.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "data/tables.h"
+#include "offsets/kompensata.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
+
+namespace offsets {
+
+namespace {
+
+using suite::field_width;
+using suite::fit;
+
+// One chosen document found again, with its amount as read under the lock.
+struct Znaleziony {
+  size_t indeks;  // in the side's list
+  uint32_t recno;
+  rt::Decimal do_zaplaty;
+  rt::Decimal udzial;  // the amount offset on it
+};
+
+std::string klucz(db::WorkArea& a, const std::string& kontr, const std::string& kier, const Dok& d,
+                  const std::string& waluta) {
+  return suite::cur_przeds() + suite::cur_zaklad() + fit(kontr, field_width(a, "kontrahent")) +
+         fit(kier, 1) + fit(d.symbol, field_width(a, "dokument")) +
+         fit(d.numer, field_width(a, "nr_dowodu")) + fit(waluta, field_width(a, "waluta"));
+}
+
+// The entry of an element: the first row with its key whose document date is the element's
+// and that no earlier element took (two equal entries marked together are two documents).
+std::optional<uint32_t> znajdz_wpis(db::WorkArea& a, const std::string& kontr,
+                                    const std::string& kier, const Dok& d,
+                                    const std::string& waluta,
+                                    const std::vector<uint32_t>& zajete) {
+  a.set_order(data::kDelmotaByCounterpartyDocument);
+  const std::string k = klucz(a, kontr, kier, d, waluta);
+  if (!a.seek(rt::Value(k))) return std::nullopt;
+  for (; !a.eof(); a.skip()) {
+    if (rt::LEFT(a.key_value().text(), static_cast<int>(k.size())) != k) break;
+    if (a.get("data_dok").date() != d.data) continue;
+    if (std::find(zajete.begin(), zajete.end(), a.recno()) == zajete.end()) return a.recno();
+  }
+  return std::nullopt;
+}
+
+// What the offset holds until it ends: the semaphores and record locks of the chosen
+// entries and the locks of the rows it appended.
+struct Blokady {
+  db::WorkArea& delm;
+  db::WorkArea& plat;
+  std::vector<db::SemaphoreGuard> semafory;
+  std::vector<db::RecordLock> wpisy;
+  std::vector<uint32_t> nowe_delm, nowe_plat;
+  ~Blokady() {
+    for (uint32_t r : nowe_plat) plat.unlock_record(r);
+    for (uint32_t r : nowe_delm) delm.unlock_record(r);
+  }
+};
+
+// The consumption order over anything that leads to an element (by amount at marking time;
+// from the first amount not below 0 on, by document date). Stable, so ties keep list order.
+template <class T, class F>
+void porzadek(std::vector<T>& v, F dok) {
+  std::stable_sort(v.begin(), v.end(),
+                   [&](const T& a, const T& b) { return dok(a).kwota < dok(b).kwota; });
+  auto pierwszy =
+      std::find_if(v.begin(), v.end(), [&](const T& e) { return dok(e).kwota >= rt::Decimal(0); });
+  std::stable_sort(pierwszy, v.end(),
+                   [&](const T& a, const T& b) { return dok(a).data < dok(b).data; });
+}
+
+// Spreads `kwota` over the found documents in consumption order; answers the rest.
+rt::Decimal rozloz(rt::Decimal reszta, std::vector<Znaleziony>& z) {
+  for (auto& e : z) {
+    const rt::Decimal d = e.do_zaplaty;
+    if (reszta - d >= rt::Decimal(0)) {
+      reszta = reszta - d;
+      e.udzial = d;
+    } else if (reszta > rt::Decimal(0)) {
+      e.udzial = reszta;
+      reszta = rt::Decimal(0);
+    } else {
+      e.udzial = rt::Decimal(0);
+    }
+  }
+  return reszta;
+}
+
+std::vector<std::string> zajety(const Dok& d) {
+  return {"Dokument " + rt::TRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) +
+              " jest ux`ywany na innym stanowisku.",
+          "Kompensata nie zostal`a zapisana."};
+}
+
+void ksieguj(const Kompensata& k) {
+  if (!rt::var_true("p_fk")) return;
+  if (rt::var_int("dm_fk") >= 3 && !rt::var_true("dm_dodfk")) return;
+  rt::PrivateFrame f;
+  for (const char* n : {"_wartosc", "_wart_wyp", "_wart_wpl"}) f.declare(n, k.kwota);
+  for (const char* n : {"_vat_wart", "_vat_wyp", "_vat_wpl"}) f.declare(n, rt::Decimal(0));
+  auto var = [](const char* n) {
+    const rt::Value* v = rt::find_var(n);
+    return v ? *v : rt::Value();
+  };
+  suite::proc::DO_EFKI("", "r", k.kontr1, k.nrkomp1, k.komp1, k.data_komp, k.komp1, k.nrkomp1,
+                       k.data_komp, var("dm_na_delm"), var("dm_fk"), var("dm_dodfk"), {}, {}, {},
+                       {}, {}, {}, k.waluta, k.kwota);
+}
+
+}  // namespace
+
+Lista kmp_asort(Lista l) {
+  porzadek(l, [](const Dok& d) -> const Dok& { return d; });
+  return l;
+}
+
+WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
+  const std::vector<std::string> blad_zapisu = {
+      "Nie udal`o sie` zapisac` kompensaty (tabela zablokowana lub brak miejsca na dysku).",
+      "Nic nie zostal`o zapisane."};
+  suite::AreaUse delm_use("DELMOTA"), plat_use("PLATNOSC");
+  if (!delm_use.ok() || !plat_use.ok()) return {Wynik::BladZapisu, blad_zapisu};
+  delm_use.see_all();
+  plat_use.see_all();
+  db::WorkArea& delm = delm_use.area();
+  db::WorkArea& plat = plat_use.area();
+  Blokady b{delm, plat, {}, {}, {}, {}};
+
+  // Steps 1 and 2: every entry found is held before anything is written.
+  struct Strona {
+    Lista* lista;
+    const std::string* kontr;
+    const char* kier;
+    std::vector<Znaleziony> z;
+  };
+  Strona strony[2] = {{&k.tab_dok1, &k.kontr1, "s", {}}, {&k.tab_dok2, &k.kontr2, "z", {}}};
+  for (Strona& s : strony) {
+    for (size_t i = 0; i < s.lista->size(); ++i) {
+      const Dok& d = (*s.lista)[i];
+      std::vector<uint32_t> zajete;
+      for (const auto& e : s.z) zajete.push_back(e.recno);
+      auto r = znajdz_wpis(delm, *s.kontr, s.kier, d, k.waluta, zajete);
+      if (!r) continue;
+      db::SemaphoreGuard sem(delm, *r, true);
+      if (!sem) return {Wynik::Zajety, zajety(d)};
+      db::RecordLock lock(delm, *r);
+      if (!lock) return {Wynik::Zajety, zajety(d)};
+      b.semafory.push_back(std::move(sem));
+      b.wpisy.push_back(std::move(lock));
+      s.z.push_back({i, *r, rt::Decimal(0), rt::Decimal(0)});
+    }
+  }
+
+  // On paper: consumption order, amounts read now under the locks, the spreading.
+  for (Strona& s : strony) {
+    const Lista& l = *s.lista;
+    for (auto& e : s.z) {
+      delm.go_to(e.recno);
+      e.do_zaplaty = delm.get("do_zaplaty").num();
+    }
+    porzadek(s.z, [&](const Znaleziony& e) -> const Dok& { return l[e.indeks]; });
+    if (!rozloz(k.kwota, s.z).is_zero())
+      return {Wynik::Zmienione,
+              {"Dokumenty zmienil`y sie` od chwili ich zaznaczenia.",
+               "Kompensata nie zostal`a zapisana. Zaznacz dokumenty ponownie."}};
+  }
+
+  // Undoes what was written when an append fails half-way; every row is under our locks.
+  struct Cofnij {
+    db::WorkArea& delm;
+    db::WorkArea& plat;
+    std::vector<uint32_t>& nowe_delm;
+    std::vector<uint32_t>& nowe_plat;
+    bool zatwierdzone = false;
+    ~Cofnij() {
+      if (zatwierdzone) return;
+      for (uint32_t r : nowe_plat) {
+        plat.go_to(r);
+        plat.delete_record();
+      }
+      for (uint32_t r : nowe_delm) {
+        delm.go_to(r);
+        delm.delete_record();
+      }
+    }
+  } cofnij{delm, plat, b.nowe_delm, b.nowe_plat};
+
+  // Step 3: the two offset entries.
+  for (int i = 0; i < 2; ++i) {
+    if (!delm.append_blank()) return {Wynik::BladZapisu, blad_zapisu};
+    b.nowe_delm.push_back(delm.recno());
+  }
+  // Steps 4 and 5: one payment row per found document.
+  for (Strona& s : strony) {
+    for (const auto& e : s.z) {
+      delm.go_to(e.recno);
+      auto pole = [&](const char* f) { return delm.get(f); };
+      const rt::Value dokument = pole("dokument"), nr = pole("nr_dowodu"), kier = pole("oper_kier"),
+                      odn = pole("delm_odn");
+      if (!plat.append_blank()) return {Wynik::BladZapisu, blad_zapisu};
+      b.nowe_plat.push_back(plat.recno());
+      auto c = [&](const char* f, const std::string& v) {
+        plat.put(f, rt::Value(fit(v, field_width(plat, f))));
+      };
+      c("przeds", suite::cur_przeds());
+      c("zaklad", suite::cur_zaklad());
+      c("kontrahent", *s.kontr);
+      plat.put("data_zapl", k.data_komp);
+      c("forma_zapl", k.for_plat);
+      c("dok_komp", k.komp1);
+      c("nr_komp", k.nrkomp1);
+      plat.put("dokument", dokument);
+      plat.put("nr_dowodu", nr);
+      plat.put("oper_kier", kier);
+      c("uwagi", k.uwagi);
+      c("waluta", k.waluta);
+      plat.put("delm_odn", odn);
+      plat.put("kwota", e.udzial);
+    }
+  }
+  for (Strona& s : strony)
+    for (const auto& e : s.z) {
+      delm.go_to(e.recno);
+      delm.put("do_zaplaty", e.do_zaplaty - e.udzial);
+    }
+  // Step 6: the offset entries.
+  for (int i = 0; i < 2; ++i) {
+    delm.go_to(b.nowe_delm[static_cast<size_t>(i)]);
+    auto c = [&](const char* f, const std::string& v) {
+      delm.put(f, rt::Value(fit(v, field_width(delm, f))));
+    };
+    c("przeds", suite::cur_przeds());
+    c("zaklad", suite::cur_zaklad());
+    c("dokument", k.komp1);
+    c("nr_dowodu", k.nrkomp1);
+    delm.put("data_dok", k.data_komp);
+    c("kontrahent", i == 0 ? k.kontr1 : k.kontr2);
+    delm.put("wartosc", k.kwota);
+    c("waluta", k.waluta);
+    delm.put("do_zaplaty", rt::Decimal(0));
+    delm.put("data_plat", k.data_komp);
+    c("oper_kier", i == 0 ? "s" : "z");
+    c("uwagi", k.uwagi);
+  }
+  delm.flush();
+  plat.flush();
+  cofnij.zatwierdzone = true;
+
+  // The printed lists: the found documents in consumption order with their parts.
+  for (Strona& s : strony) {
+    Lista wydruk;
+    for (const auto& e : s.z) {
+      Dok d = (*s.lista)[e.indeks];
+      d.kwota = e.udzial;
+      wydruk.push_back(d);
+    }
+    *s.lista = std::move(wydruk);
+  }
+  // Steps 7 and 8 while the locks are held.
+  if (drukuj) drukuj(k);
+  ksieguj(k);
+  return {};
+}
+
+}  // namespace offsets

@@ -1,0 +1,130 @@
+// reports/remaining.cpp: poz_do_zap and Daj_st_z_kor for the current DELMOTA entry.
+// Reads DELMOTA (the entry and its corrections, order 11), DOKUMENT; writes nothing.
+// Rule: every work area moved stands at its order and row again on return, so the report
+// generator's walk over DELMOTA goes on undisturbed.
+#include "reports/remaining.h"
+
+#include <string>
+#include <vector>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
+
+namespace reports {
+
+namespace {
+
+// Interest documents and notes name a document too, but never correct it.
+constexpr std::string_view kInterestSymbols = "Oo |Ow |Do |Dw |No |Nw ";
+
+// Saves the areas it moves (ZAP_OBSZAR) and puts them back in reverse order.
+class AreasKept {
+ public:
+  AreasKept() = default;
+  ~AreasKept() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) db::ODTW_OBSZAR(*it);
+  }
+  AreasKept(const AreasKept&) = delete;
+  AreasKept& operator=(const AreasKept&) = delete;
+  // Saves the area and sets `order` (-1: its current order). Selects it.
+  void keep(std::string_view alias, int order = -1) {
+    db::AreaState s;
+    const db::WorkArea* a = db::find_area(alias);
+    db::ZAP_OBSZAR(s, alias, order < 0 && a ? a->order() : order);
+    kept_.push_back(s);
+  }
+
+ private:
+  std::vector<db::AreaState> kept_;
+};
+
+std::string text(db::WorkArea& a, std::string_view f) {
+  const rt::Value v = a.get(f);
+  return v.is_text() ? v.text() : std::string();
+}
+rt::Decimal amount(db::WorkArea& a, std::string_view f) {
+  const rt::Value v = a.get(f);
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
+// The settlement kind of the entry's document type; nothing when the type is missing.
+std::optional<std::string> settlement_kind(db::WorkArea& delmota) {
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (dok == nullptr) return std::nullopt;
+  dok->set_order(data::kDokumentBySymbol);
+  if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + text(delmota, "dokument"))))
+    return std::nullopt;
+  return text(*dok, "delmota");
+}
+
+bool names_base(db::WorkArea& delmota) {
+  return !rt::ALLTRIM(text(delmota, "dokument_r")).empty() &&
+         !rt::ALLTRIM(text(delmota, "nr_dow_r")).empty();
+}
+
+}  // namespace
+
+rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
+  const bool on_base = uwzgl_kor.value_or(rt::var_true("dm_uwz_kor"));
+  db::WorkArea* delmota = db::find_area("DELMOTA");
+  if (delmota == nullptr) return rt::Decimal();
+  AreasKept kept;
+  kept.keep("DOKUMENT", data::kDokumentBySymbol);
+  kept.keep("PLATNOSC", data::kPlatnoscByCounterpartyDocument);
+  kept.keep("DELMOTA");
+
+  const std::optional<std::string> kind = settlement_kind(*delmota);
+  if (!kind) return rt::Decimal();
+  if (*kind == "2") {
+    if (!names_base(*delmota)) return amount(*delmota, "do_zaplaty");
+    return on_base ? rt::Decimal() : amount(*delmota, "wartosc");
+  }
+  rt::Decimal result = amount(*delmota, "do_zaplaty");
+  const std::string przeds = text(*delmota, "przeds"), zaklad = text(*delmota, "zaklad");
+  const std::string kier = text(*delmota, "oper_kier"), kontr = text(*delmota, "kontrahent");
+  const std::string dok = text(*delmota, "dokument"), nr = text(*delmota, "nr_dowodu");
+  delmota->set_order(data::kDelmotaByCounterpartyRelated);
+  delmota->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + kontr + kier + dok + nr));
+  for (; !delmota->eof(); delmota->skip()) {
+    if (text(*delmota, "przeds") != przeds || text(*delmota, "zaklad") != zaklad ||
+        text(*delmota, "oper_kier") != kier || text(*delmota, "kontrahent") != kontr ||
+        text(*delmota, "dokument_r") != dok || text(*delmota, "nr_dow_r") != nr)
+      break;
+    if (kInterestSymbols.find(text(*delmota, "dokument")) != std::string_view::npos) continue;
+    if (!on_base) result -= amount(*delmota, "wartosc");
+    result += amount(*delmota, "do_zaplaty");
+  }
+  return result;
+}
+
+rt::Decimal Daj_st_z_kor(rt::Date stan_data, rt::Array& tab_plat, bool odsw_relat, bool czy_zapl) {
+  bool korekty = rt::var_true("dm_uwz_kor");
+  db::WorkArea* delmota = db::find_area("DELMOTA");
+  if (delmota == nullptr) return rt::Decimal();
+  rt::Decimal result;
+  {
+    AreasKept kept;
+    kept.keep("DOKUMENT", data::kDokumentBySymbol);
+    kept.keep("KONTRAHE");
+    kept.keep("DELMOTA");
+    const std::optional<std::string> kind = settlement_kind(*delmota);
+    if (!kind) return rt::Decimal();
+    if (*kind == "2" && names_base(*delmota)) {
+      if (korekty && !czy_zapl) return rt::Decimal();
+      const rt::Value d = delmota->get("data_dok");
+      const bool later = d.is_date() && d.date() > stan_data;
+      return later ? rt::Decimal() : amount(*delmota, "wartosc");
+    }
+    if (czy_zapl) korekty = false;
+  }
+  // Daj_stan keeps every area itself and may set DELMOTA's relation anew.
+  result = suite::proc::Daj_stan(stan_data, tab_plat, korekty, odsw_relat);
+  return result;
+}
+
+}  // namespace reports

@@ -1,0 +1,68 @@
+// settlement/ed_plat.cpp: editing the form of payment and the remarks of one payment row.
+// Writes PLATNOSC forma_zapl and uwagi of the current row under its record lock; the caller
+// holds the row's semaphore.
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/slowniki.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+#include "settlement/platnosci.h"
+
+namespace settlement {
+
+bool Ed_plat_u() {
+  db::WorkArea* p = db::find_area("PLATNOSC");
+  if (!p || p->eof()) return false;
+  const uint32_t rec = p->recno();
+  std::string forma = p->get("forma_zapl").text(), uwagi = p->get("uwagi").text();
+  ui::ColourGuard kolory(38);
+  ui::Window okno(ui::kStyleTitled, 10, 10, 14, 70, "Edycja", 38);
+  ui::say(12, 12, "Forma pl`atnos`ci:");
+  ui::say(13, 12, "Uwagi:");
+  rt::PrivateFrame ramka;
+  ramka.declare("_forma_plat", forma);
+  for (;;) {
+    ui::GetList l;
+    l.add(12, 31, ui::ref(forma), "@S30", "_FORMA_PLAT");
+    l.add(13, 19, ui::ref(uwagi), "@S40", "_UWAGI");
+    term::KeyAction f8 = term::SETKEY(term::K_F8, [&] {
+      rt::set_var("_forma_plat", forma);
+      if (suite::_FORMA_PL()) {
+        const rt::Value* v = rt::find_var("_forma_plat");
+        if (v && v->is_text()) forma = rt::PADR(rt::LEFT(v->text(), 30), 30);
+        if (ui::Get* g = ui::GETACTIVE()) g->update_buffer();
+      }
+    });
+    {
+      ui::StatLineGuard status("F8-Formy pl`atnos`ci,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+      ui::MYREAD(l, {term::K_F8});
+    }
+    term::SETKEY(term::K_F8, f8);
+    if (term::LASTKEY() == term::K_ESC) {
+      const rt::Value* q = rt::find_var("p_query");
+      if (q && q->is_number() && q->num() > rt::Decimal(1) &&
+          ui::DECYZJA(false, "Czy kontynuowac` ?"))
+        continue;
+      return false;
+    }
+    p->go_to(rec);
+    db::RecordLock lock(*p, rec);
+    if (!lock) {
+      ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+      continue;
+    }
+    p->put("forma_zapl", rt::Value(rt::PADR(rt::LEFT(forma, 30), 30)));
+    p->put("uwagi", rt::Value(rt::PADR(rt::LEFT(uwagi, 40), 40)));
+    lock.release();
+    return true;
+  }
+}
+
+}  // namespace settlement

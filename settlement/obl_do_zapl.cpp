@@ -1,0 +1,109 @@
+// settlement/obl_do_zapl.cpp: recomputing the outstanding amount of an entry from its value,
+// the remainder of its corrections and its payment rows.
+// Reads PLATNOSC (order 7), DELMOTA (order 11), DOKUMENT (order 1); writes DELMOTA do_zaplaty
+// of the entry and of its corrections.
+// Locks: the entry's semaphore and record lock for the whole run, taken before any
+// correction is rewritten; each correction's semaphore and record lock for its own write.
+// Rule: a correction's remainder is carried by itself or by its document, never by both;
+// when the entry cannot be held nothing is written.
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/ui/messages.h"
+#include "settlement/settlement.h"
+
+namespace settlement {
+
+namespace {
+
+// The payments on a link (PLATNOSC on order 7), whatever their date, currency or type.
+rt::Decimal suma_platnosci(db::WorkArea& plat, const std::string& odn) {
+  rt::Decimal suma;
+  const std::string key = klucz_plat7(odn);
+  if (!plat.seek(rt::Value(key))) return suma;
+  for (; !plat.eof(); plat.skip(1)) {
+    if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
+    suma += plat.get("kwota").num();
+  }
+  return suma;
+}
+
+bool uwzgledniac_domyslnie() {
+  const rt::Value* v = rt::find_var("dm_uwz_kor");
+  return v && v->is_logical() && v->logical();
+}
+
+}  // namespace
+
+rt::Decimal daj_wart_kor() {
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
+  Polozenie pd(*delm), pk(*dok);
+  const std::string key =
+      klucz_delm11(delm->get("kontrahent").text(), delm->get("oper_kier").text(),
+                   delm->get("dokument").text(), delm->get("nr_dowodu").text());
+  delm->set_order(data::kDelmotaByCounterpartyRelated);
+  std::vector<uint32_t> korekty;
+  for (delm->seek(rt::Value(key)); !delm->eof(); delm->skip(1)) {
+    if (delm->key_value().text().compare(0, key.size(), key) != 0) break;
+    korekty.push_back(delm->recno());
+  }
+  if (korekty.empty()) return rt::Decimal(0).round(2);
+  delm->go_to(korekty.front());
+  // The type of the first row found decides for all of them.
+  if (!znajdz_typ(*dok, delm->get("dokument").text()) || rodzaj_typu(*dok) != kRodzajKorekta)
+    return rt::Decimal(0).round(2);
+  const bool tak =
+      ui::DECYZJA(uwzgledniac_domyslnie(), "Uwzgle`dnic` wartos`c` z korekt w delmoatunku?");
+  rt::Decimal suma;
+  for (uint32_t rec : korekty) {
+    delm->go_to(rec);
+    const rt::Decimal reszta =
+        delm->get("wartosc").num() - suma_platnosci(*plat, delm->get("delm_odn").text());
+    delm->go_to(rec);
+    db::SemaphoreGuard sem(*delm, rec);
+    if (!sem) continue;
+    db::RecordLock lock(*delm, rec);
+    if (!lock) continue;
+    delm->put("do_zaplaty", rt::Value(tak ? rt::Decimal(0).round(2) : reszta.round(2)));
+    lock.release();
+    if (tak) suma += reszta;
+  }
+  return tak ? rt::E_ROUND(suma, 2) : rt::Decimal(0).round(2);
+}
+
+bool obl_do_zapl() {
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  if (!delm || !plat || delm->eof()) return true;
+  if (!ui::DECYZJA(false, "Wyliczyc` kwote` \"do zapl`aty\" dla delmotaunku?")) return true;
+  const uint32_t rec = delm->recno();
+  db::SemaphoreGuard sem(*delm, rec);
+  db::RecordLock lock;
+  if (sem) lock = db::RecordLock(*delm, rec);
+  if (!sem || !lock) {
+    ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+    return true;
+  }
+  Polozenie pp(*plat);
+  plat->set_order(data::kPlatnoscByLink);
+  const std::string odn = delm->get("delm_odn").text();
+  rt::Decimal wplaty, korekty;
+  if (rt::ALLTRIM(odn).empty()) {
+    wplaty = delm->get("wartosc").num();
+  } else {
+    wplaty = suma_platnosci(*plat, odn);
+    delm->go_to(rec);
+    korekty = daj_wart_kor();
+  }
+  delm->go_to(rec);
+  delm->put("do_zaplaty", rt::Value((delm->get("wartosc").num() + korekty - wplaty).round(2)));
+  lock.release();
+  return true;
+}
+
+}  // namespace settlement

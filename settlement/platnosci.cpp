@@ -1,0 +1,339 @@
+// settlement/platnosci.cpp: the payments and corrections of one entry.
+// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE; writes DELMOTA do_zaplaty and
+// kw_pod_doz and deletes PLATNOSC rows.
+// Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
+// record lock and the row's, and asks only while both locks are held; a prepayment takes the
+// row's semaphore and lock. All are given back on every way out.
+// Rule: a deleted payment's amount and VAT go back to the entry in the same step.
+#include "settlement/platnosci.h"
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+#include "settlement/record.h"
+#include "settlement/wydruk.h"
+
+namespace settlement {
+
+namespace {
+
+db::WorkArea* area(const char* alias) {
+  return db::find_area(alias);
+}
+
+std::string klucz_zaplat(db::WorkArea& d, const std::string& kier) {
+  return klucz_plat1(kier, d.get("kontrahent").text(), d.get("dokument").text(),
+                     d.get("nr_dowodu").text(), d.get("waluta").text());
+}
+std::string klucz_przedplat(db::WorkArea& d, const std::string& kier) {
+  return firma() + rt::UPPER(pad(kier, 1)) + pad(d.get("kontrahent").text(), kKontrahentLen);
+}
+
+}  // namespace
+
+bool ma_zaplate() {
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* p = area("PLATNOSC");
+  if (!d || !p || d->eof()) return false;
+  Polozenie pp(*p);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
+  const std::string key = klucz_zaplat(*d, d->get("oper_kier").text());
+  const std::string odn = d->get("delm_odn").text();
+  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
+    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
+    if (p->get("delm_odn").text() == odn) return true;
+  }
+  return false;
+}
+
+bool ma_przedplate(const std::string& kier) {
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* p = area("PLATNOSC");
+  if (!d || !p || d->eof()) return false;
+  Polozenie pp(*p);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
+  return p->seek(rt::Value(klucz_przedplat(*d, kier))) && !p->eof();
+}
+
+bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_korektami) {
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* p = area("PLATNOSC");
+  if (!d || !p || d->eof()) return false;
+  Polozenie pp(*p);
+  p->set_order(data::kPlatnoscByCounterpartyDocument);
+  const bool zaplaty = tryb == TrybPlatnosci::Zaplaty;
+  const std::string key = zaplaty ? klucz_zaplat(*d, kier) : klucz_przedplat(*d, kier);
+  const std::string odn = d->get("delm_odn").text();
+  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
+    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
+    if (zaplaty && p->get("delm_odn").text() != odn) continue;
+    if (!t.add_plat(*p)) return false;
+  }
+  if (zaplaty && z_korektami) return t.daj_plat_kor();
+  return true;
+}
+
+WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
+                            const std::function<bool(bool)>& potwierdz) {
+  db::WorkArea& tmp = t.area();
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* p = area("PLATNOSC");
+  if (tmp.eof() || !d || !p) return WynikUsuwania::Odmowa;
+  const std::string dokument = tmp.get("dokument").text();
+  if (!rt::ALLTRIM(dokument).empty() || tmp.get("typ_dok").num() == rt::Decimal(kTypKorekta)) {
+    ui::KOM3({"Brak mox`liwos`ci usunie`cia pl`atnos`ci!",
+              "Aktualna pl`atnos`c jest skojarzona z dokumentem",
+              "kompensaty :'" + dokument + "'."});
+    return WynikUsuwania::Odmowa;
+  }
+  const uint32_t rek = static_cast<uint32_t>(tmp.get("rekord").num().to_int64());
+  Polozenie pp(*p);
+  p->go_to(rek);
+  if (p->eof() || p->deleted()) return WynikUsuwania::Odmowa;
+  const std::string kier = p->get("oper_kier").text();
+  if (kier == "S" || kier == "Z") {
+    db::SemaphoreGuard sem(*p, rek);
+    if (!sem) return WynikUsuwania::Zablokowane;
+    if (potwierdz && !potwierdz(true)) return WynikUsuwania::Rezygnacja;
+    db::RecordLock lock(*p, rek);
+    if (!lock) return WynikUsuwania::Zablokowane;
+    p->delete_record();
+    lock.release();
+    tmp.delete_record();
+    return WynikUsuwania::Usunieto;
+  }
+  if (w_nocie && w_nocie()) return WynikUsuwania::Odmowa;
+  const uint32_t wpis = d->recno();
+  db::SemaphoreGuard sem_wpisu(*d, wpis);
+  if (!sem_wpisu) return WynikUsuwania::Zablokowane;
+  db::SemaphoreGuard sem_wiersza(*p, rek);
+  if (!sem_wiersza) return WynikUsuwania::Zablokowane;
+  db::RecordLock lock_wpisu(*d, wpis);
+  db::RecordLock lock_wiersza;
+  if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
+  if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
+  if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
+  p->go_to(rek);
+  const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
+  d->go_to(wpis);
+  d->put("do_zaplaty", rt::Value((d->get("do_zaplaty").num() + kwota).round(2)));
+  d->put("kw_pod_doz", rt::Value((d->get("kw_pod_doz").num() + vat).round(2)));
+  p->delete_record();
+  lock_wiersza.release();
+  lock_wpisu.release();
+  tmp.delete_record();
+  return WynikUsuwania::Usunieto;
+}
+
+void podl_kor() {
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* dok = area("DOKUMENT");
+  if (!d || !dok || d->eof()) return;
+  db::SelectionGuard wybrany;
+  Polozenie pd(*d), pk(*dok);
+  const std::string sym = d->get("dokument").text(), nr = d->get("nr_dowodu").text();
+  if (!rt::ALLTRIM(d->get("dokument_r").text()).empty()) {
+    ui::KOM3("Korekta dotyczy dokumentu: " +
+             rt::ALLTRIM(d->get("dokument_r").text() + " " + d->get("nr_dow_r").text()) + "  !");
+    return;
+  }
+  if (znajdz_typ(*dok, sym) && rodzaj_typu(*dok) == kRodzajKorekta) {
+    ui::KOM3("Korekta nie dotyczy x`adnego dokumentu zapisanego w delmotaunkach !");
+    return;
+  }
+  rt::Value warunek = rt::Value::block([sym, nr](std::span<rt::Value>) {
+    db::WorkArea* dd = db::find_area("DELMOTA");
+    db::WorkArea* dk = db::find_area("DOKUMENT");
+    if (!dd || !dk || dd->eof()) return rt::Value(false);
+    Polozenie p(*dk);
+    return rt::Value(znajdz_typ(*dk, dd->get("dokument").text()) &&
+                     rodzaj_typu(*dk) == kRodzajKorekta && dd->get("dokument_r").text() == sym &&
+                     dd->get("nr_dow_r").text() == nr);
+  });
+  std::string s = " ", n = " ";
+  rt::Array kwoty, vat;
+  suite::proc::Dokum_kontr(true, d->get("kontrahent").text(), s, n, true, 0, 0, 0, 0, warunek,
+                           rt::Value(), true, kwoty, false, false, false, false, vat);
+}
+
+}  // namespace settlement
+
+#include "platform/rt/numfmt.h"
+#include "platform/suite/kontrah.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/browse.h"
+#include "platform/ui/browsesup.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/keytable.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+#include "platform/ui/workarea_source.h"
+
+namespace settlement {
+
+namespace {
+
+bool uwz_kor() {
+  const rt::Value* v = rt::find_var("dm_uwz_kor");
+  return v && v->is_logical() && v->logical();
+}
+int p_query() {
+  const rt::Value* v = rt::find_var("p_query");
+  return v && v->is_number() ? static_cast<int>(v->num().to_int64()) : 1;
+}
+std::string fit(std::string_view t, int n) {
+  return rt::PADR(rt::LEFT(t, n), n);
+}
+
+}  // namespace
+
+void podl_plat(const suite::proc::Check& czy_w_nocie) {
+  db::WorkArea* d = area("DELMOTA");
+  db::WorkArea* p = area("PLATNOSC");
+  if (!d || !p || d->eof()) return;
+  Polozenie pp(*p);
+  const rt::Value* ok = rt::find_var("_oper_kier");
+  const std::string kier =
+      ok && ok->is_text() && !ok->text().empty() ? ok->text() : d->get("oper_kier").text();
+  const bool kor = uwz_kor();
+  bool zaplata = ma_zaplate() || (kor && jest_kor());
+  const bool przedplata = ma_przedplate(kier);
+  TrybPlatnosci tryb = TrybPlatnosci::Zaplaty;
+  if (!zaplata) {
+    if (!przedplata) {
+      std::string nazwa;
+      if (db::WorkArea* k = area("KONTRAHE"); k && !k->eof())
+        nazwa = rt::LEFT(rt::ALLTRIM(k->get("nazwa").text()), 70);
+      ui::KOM3({"Nie dokonano zapl`aty dla wybranego dokumentu.",
+                "Nie dokonano x`adnej przedpl`aty dla kontrahenta o nazwie:", nazwa});
+      return;
+    }
+    if (!ui::DECYZJA(true, "Czy wys`wietlic` przedpl`aty ?", 0, 0,
+                     {"Nie dokonano zapl`aty dla wybranego dokumentu !"}))
+      return;
+    tryb = TrybPlatnosci::Przedplaty;
+  } else if (przedplata) {
+    const int m = ui::MENU({"       Zapl`aty        ", "      Przedpl`aty      "});
+    if (m == 0) return;
+    tryb = m == 1 ? TrybPlatnosci::Zaplaty : TrybPlatnosci::Przedplaty;
+  }
+  std::unique_ptr<TmpPlat> lista;
+  {
+    ui::WaitBox czekaj("przygotowanie danych ...");
+    lista = TmpPlat::zr_tmpplat();
+    const bool ok_fill = lista && wypelnij(*lista, tryb, kier, kor);
+    if (!ok_fill) return;
+  }
+  const bool zapl = tryb == TrybPlatnosci::Zaplaty;
+  const std::string strona = kier == "s" ? "nalex`nos`ci" : "zobowia`zania";
+  std::string tytul =
+      zapl ? "Zapl`aty-" + strona + " za: " + d->get("dokument").text() + " " +
+                 rt::ALLTRIM(d->get("nr_dowodu").text()) + " " +
+                 rt::ALLTRIM(rt::TRANSFORM(d->get("wartosc"), "999 999 999 999.99")) + " " +
+                 d->get("waluta").text() + " " + rt::DTOC(d->get("data_dok").date())
+           : "Przedpl`aty-" + strona;
+  if (db::WorkArea* k = area("KONTRAHE"); k && !k->eof())
+    tytul = "K: " + rt::TRIM(k->get("skrot").text()) + ". " + tytul;
+  const uint32_t wpis = d->recno();
+  db::WorkArea& t = lista->area();
+  const int rows = term::DefRows(), cols = term::DefCols();
+  ui::ColourGuard kolory(35);
+  ui::DAJ_WZORZEC(std::nullopt, "");
+  ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, tytul, 32);
+  ui::Browse b(3, 2, rows - 5, cols - 3);
+  ui::Window okno(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::WorkAreaSource src(t);
+  ui::bind_prefix(b, src, [] { return std::string(); });
+  const std::string co = zapl ? "zapl`aty" : "przedpl`aty";
+  b.addColumn(ui::_TBCOLUMNNEW(
+      rt::_P("Wartos`c`"), [&t] { return rt::TRANSFORM(t.get("kwota"), "999 999 999 999.99"); }));
+  b.addColumn(
+      ui::_TBCOLUMNNEW(rt::_P("Data " + co), [&t] { return rt::DTOC(t.get("data_zapl").date()); }));
+  b.addColumn(ui::_TBCOLUMNNEW("Waluta", [&t] { return t.get("waluta").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Forma " + co), [&t] { return t.get("forma_zapl").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(kor && zapl ? "Dok. Kompensaty/Korekty" : "Dok. Kompensaty",
+                               [&t] { return t.get("dokument").text(); }));
+  b.addColumn(ui::_TBCOLUMNNEW(rt::_P(zapl ? "Uwagi o zapl`acie" : "Uwagi o przedpl`acie"),
+                               [&t] { return t.get("uwagi").text(); }));
+  t.go_top();
+  bool koniec = false;
+  ui::KeyTable klawisze;
+  klawisze.add({{term::K_F2}, {}, ui::kAllModes, {}, {}, "F2-Dane kontr.,", [](int) {
+                  suite::SHOW_KONTRAH(12, true);
+                }});
+  klawisze.add(
+      {{term::K_F4, term::K_ENTER}, {}, ui::kAllModes, {}, {}, "F4/Enter-Edycja,", [&](int) {
+         if (t.eof()) return;
+         if (t.get("typ_dok").num() == rt::Decimal(kTypKorekta)) {
+           ui::KOM3("Korekta nie mox`e byc` edytowana w tym miejscu!", 0, 0, 3);
+           return;
+         }
+         const uint32_t rek = static_cast<uint32_t>(t.get("rekord").num().to_int64());
+         const uint32_t byl = p->recno();
+         p->go_to(rek);
+         {
+           db::SemaphoreGuard sem(*p, rek);
+           if (sem && Ed_plat_u()) {
+             p->go_to(rek);
+             t.put("uwagi", rt::Value(fit(p->get("uwagi").text(), 40)));
+             t.put("forma_zapl", rt::Value(fit(p->get("forma_zapl").text(), 30)));
+             b.refreshCurrent();
+           }
+         }
+         p->go_to(byl);
+       }});
+  klawisze.add({{term::K_DEL}, {}, ui::kAllModes, {}, {}, "Del-Kasowanie,", [&](int) {
+                  d->go_to(wpis);
+                  const auto r = usun_platnosc(
+                      *lista, [&] { return czy_w_nocie && czy_w_nocie(); },
+                      [](bool przed) {
+                        return ui::DECYZJA(false, przed ? "Czy skasowac` przedpl`ate` ?"
+                                                        : "Czy skasowac` zapl`ate` ?");
+                      });
+                  d->go_to(wpis);
+                  if (r == WynikUsuwania::Usunieto) {
+                    ui::NA_GORE(src, "");
+                    b.goTop();
+                    b.refreshAll();
+                  }
+                }});
+  klawisze.add({{term::K_F6}, {}, ui::kAllModes, {}, {}, "F6-Wydruk,", [&](int) {
+                  d->go_to(wpis);
+                  drukuj_liste_platnosci(*lista, zapl, kier);
+                  b.refreshAll();
+                }});
+  klawisze.add({{term::K_ESC, term::K_CTRL_W},
+                [](int k) { return ui::K_CLOSE(k); },
+                ui::kAllModes,
+                {},
+                {},
+                "Esc/Ctrl_W-Koniec",
+                [&](int) {
+                  koniec = !(p_query() > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?"));
+                }});
+  klawisze.add({{term::K_LEFT}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::WLEWO(b); }});
+  klawisze.add({{term::K_RIGHT}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::WPRAWO(b); }});
+  klawisze.add({{term::K_HOME}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOPOCZATKU(b); }});
+  klawisze.add({{term::K_END}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOKONCA(b); }});
+  ui::StatLineGuard status(klawisze.help_line(0));
+  while (!koniec) {
+    const bool stabilny = ui::DBSTABILIZE(b);
+    if (t.eof() && stabilny) {
+      ui::KOM3("Brak danych !", 0, 0, 3);
+      break;
+    }
+    const int k = term::E_INKEY();
+    if (ui::IFDELFRESH(b) || ui::OBS_OBIEKT(k, b)) continue;
+    klawisze.dispatch(k, 0);
+  }
+  lista.reset();
+  db::select_area(d->number());
+}
+
+}  // namespace settlement

@@ -1,0 +1,168 @@
+// settlement/stan.cpp: the state of a settlement as of a date (Daj_stan) and the dated list
+// of a document's payments and corrections (ust_l_zapl).
+// Reads DELMOTA (order 11), PLATNOSC (orders 1, 6, 7), DOKUMENT (order 1); writes nothing and
+// takes no lock. Every walk starts from an index search and stops at the first row outside
+// its key.
+// Rule: the areas' orders and rows are as they were after the call, the selection too.
+#include <algorithm>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "settlement/settlement.h"
+
+namespace settlement {
+
+namespace {
+
+rt::Date data_pola(db::WorkArea& a, const char* f) {
+  const rt::Value v = a.get(f);
+  return v.is_date() ? v.date() : rt::Date();
+}
+
+// The payment rows of the correcting entry DELMOTA stands on (PLATNOSC order 1, the seven
+// fields of its key): each subtracted when on or before the date, else listed negated.
+void platnosci_korekty(db::WorkArea& delm, db::WorkArea& plat, rt::Date stan_data,
+                       rt::Decimal& stan, std::vector<suite::ZdarzenieZapl>* lista) {
+  const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+  const rt::Date dd = data_pola(delm, "data_dok");
+  const std::string key = klucz_plat1(delm.get("oper_kier").text(), delm.get("kontrahent").text(),
+                                      sym, nr, delm.get("waluta").text());
+  plat.set_order(data::kPlatnoscByCounterpartyDocument);
+  for (plat.seek(rt::Value(key), true); !plat.eof(); plat.skip(1)) {
+    if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
+    const rt::Date dz = data_pola(plat, "data_zapl");
+    const rt::Decimal kw = plat.get("kwota").num();
+    if (dz <= stan_data)
+      stan -= kw;
+    else if (lista)
+      lista->push_back({dz, -kw, sym, nr, dd});
+  }
+}
+
+}  // namespace
+
+rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* lista, bool czy_korekty,
+                     bool odsw_relat) {
+  if (lista) lista->clear();
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
+  db::SelectionGuard wybrany;
+  Polozenie dok_pol(*dok);
+  rt::Decimal stan;
+  {
+    if (!znajdz_typ(*dok, delm->get("dokument").text())) return rt::Decimal(0).round(2);
+    const std::string strona = dok->get("oper_kier").text();
+    const char rodzaj = rodzaj_typu(*dok);
+    const bool powiazana = !rt::ALLTRIM(delm->get("dokument_r").text()).empty() ||
+                           !rt::ALLTRIM(delm->get("nr_dow_r").text()).empty();
+    const rt::Decimal wartosc = delm->get("wartosc").num();
+    if (strona == "i" || rodzaj == kRodzajZaplata) return rt::Decimal(0).round(2);
+    if (rodzaj == kRodzajKorekta && powiazana && wartosc.sign() <= 0)
+      return rt::Decimal(0).round(2);
+    const std::string odn = delm->get("delm_odn").text();
+    if (data_pola(*delm, "data_dok") > stan_data || rt::ALLTRIM(odn).empty())
+      return rt::Decimal(0).round(2);
+
+    stan = wartosc;
+    Polozenie plat_pol(*plat);
+    plat->set_order(data::kPlatnoscByLink);
+    const std::string key7 = klucz_plat7(odn);
+    for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
+      if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
+      if (!znajdz_typ(*dok, plat->get("dokument").text()) || rodzaj_typu(*dok) == kRodzajPrzedplata)
+        continue;
+      const rt::Date dz = data_pola(*plat, "data_zapl");
+      if (dz <= stan_data)
+        stan -= plat->get("kwota").num();
+      else if (lista)
+        lista->push_back({dz, plat->get("kwota").num(), "", "", rt::Date()});
+    }
+
+    if (czy_korekty) {
+      Polozenie delm_pol(*delm);
+      const std::string kier = delm->get("oper_kier").text(),
+                        kontr = delm->get("kontrahent").text();
+      const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
+      const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
+      delm->set_order(data::kDelmotaByCounterpartyRelated);
+      std::vector<uint32_t> korekty;
+      for (delm->seek(rt::Value(key11)); !delm->eof(); delm->skip(1)) {
+        if (delm->key_value().text().compare(0, key11.size(), key11) != 0) break;
+        korekty.push_back(delm->recno());
+      }
+      for (uint32_t rec : korekty) {
+        delm->go_to(rec);
+        if (symbol_odsetkowy(delm->get("dokument").text())) continue;
+        const rt::Date dd = data_pola(*delm, "data_dok");
+        const rt::Decimal w = delm->get("wartosc").num();
+        if (dd <= stan_data && !w.is_zero())
+          stan += w;
+        else if (dd > stan_data && w.sign() < 0 && lista)
+          lista->push_back(
+              {dd, -w, delm->get("dokument").text(), delm->get("nr_dowodu").text(), dd});
+        platnosci_korekty(*delm, *plat, stan_data, stan, lista);
+      }
+    }
+  }
+  if (odsw_relat) {
+    if (db::WorkArea* k = db::find_area("KONTRAHE")) {
+      delm->clear_relations();
+      delm->set_relation(*k, "p_przds+kontrahent");
+    }
+  }
+  return rt::E_ROUND(stan, 2);
+}
+
+rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
+                     std::string_view oper_kier) {
+  rt::Array out;
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  if (!delm || !plat) return out;
+  db::SelectionGuard wybrany;
+  {
+    Polozenie plat_pol(*plat), delm_pol(*delm);
+    const std::string sym = pad(symbol, kSymbolLen), nr = pad(numer, kNumerLen);
+    const std::string kontr = pad(kontrahent, kKontrahentLen), kier = pad(oper_kier, 1);
+    plat->set_order(data::kPlatnoscByDocumentCounterparty);
+    if (plat->seek(rt::Value(klucz_plat6(sym, nr, kontr)))) {
+      for (; !plat->eof(); plat->skip(1)) {
+        if (plat->get("przeds").text() + plat->get("zaklad").text() != firma() ||
+            plat->get("oper_kier").text() != kier || plat->get("kontrahent").text() != kontr ||
+            plat->get("dokument").text() != sym || plat->get("nr_dowodu").text() != nr)
+          break;
+        out.push_back(rt::Value(rt::Array{plat->get("data_zapl"), plat->get("kwota")}));
+      }
+    }
+    const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
+    delm->set_order(data::kDelmotaByCounterpartyRelated);
+    std::vector<uint32_t> korekty;
+    for (delm->seek(rt::Value(key11)); !delm->eof(); delm->skip(1)) {
+      if (delm->key_value().text().compare(0, key11.size(), key11) != 0) break;
+      korekty.push_back(delm->recno());
+    }
+    for (uint32_t rec : korekty) {
+      delm->go_to(rec);
+      if (symbol_odsetkowy(delm->get("dokument").text())) continue;
+      const rt::Value dd = delm->get("data_dok");
+      const rt::Value ksym = delm->get("dokument"), knr = delm->get("nr_dowodu");
+      out.push_back(rt::Value(rt::Array{dd, -delm->get("wartosc").num(), ksym, knr, dd}));
+      std::vector<suite::ZdarzenieZapl> pl;
+      rt::Decimal nic;
+      platnosci_korekty(*delm, *plat, rt::Date(), nic, &pl);
+      for (const auto& e : pl)
+        out.push_back(rt::Value(rt::Array{e.data, e.kwota, e.symbol, e.numer, e.data_dok}));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const rt::Value& a, const rt::Value& b) {
+    return a.array()->at(0).date() < b.array()->at(0).date();
+  });
+  return out;
+}
+
+}  // namespace settlement

@@ -1,0 +1,262 @@
+// settlement/zapis.cpp: saving an entry from the entry form and posting it.
+// Writes DELMOTA through the suite's writer only (one entry, or one per instalment; the old
+// key removed when an edit moved the entry), then posts to the book (z_do_ksieg, by name) and
+// to the ledger (DO_EFKI), each as the settings say.
+// Locks: none of its own; the writer locks what it writes, the register holds the edited
+// entry's semaphore.
+// Rule: only an entry whose every write succeeded is posted; a failed write is reported
+// naming the document; a removal that fails writes nothing further.
+#include <algorithm>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/expr.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/postings.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/waluty.h"
+#include "platform/ui/messages.h"
+#include "settlement/raty.h"
+#include "settlement/record.h"
+#include "settlement/wpis.h"
+
+namespace settlement {
+
+namespace {
+
+int liczba(std::string_view name, int def) {
+  const rt::Value* v = rt::find_var(name);
+  if (v && v->is_number()) return static_cast<int>(v->num().to_int64());
+  if (v && v->is_logical()) return v->logical() ? 1 : 0;
+  return def;
+}
+bool logiczna(std::string_view name) {
+  const rt::Value* v = rt::find_var(name);
+  if (v && v->is_logical()) return v->logical();
+  return v && v->is_number() && !v->num().is_zero();
+}
+
+suite::DelmArgs argumenty(const Wpis& w) {
+  suite::DelmArgs a;
+  a.oper_kier = w.oper_kier;
+  a.dokument = w.dokument;
+  a.nr_dowodu = w.nr_dowodu;
+  a.kontrahent = w.nr_kont;
+  a.waluta = w.waluta;
+  a.wartosc_pln = w.wartosc;
+  a.wartosc_wal = w.wartosc_n;
+  a.forma_plat = w.forma_plat;
+  a.data_dok = w.data_dok;
+  a.data_plat = w.data_plat;
+  a.zapis = true;
+  a.dokument_r = w.d_r;
+  a.nr_dow_r = w.nr_d_r;
+  a.uwagi = w.uwagi;
+  a.data_wpl = w.data_wpl;
+  a.data_sp = w.data_sp;
+  a.kw_podatku = w.kw_podatku;
+  return a;
+}
+
+suite::DelmArgs usuniecie(const Wpis& w) {
+  suite::DelmArgs a = argumenty(w);
+  a.dokument = w.stary.dokument;
+  a.nr_dowodu = w.stary.nr_dowodu;
+  a.kontrahent = w.stary.nr_kont;
+  a.waluta = w.stary.waluta;
+  a.wartosc_pln = -w.stary.wartosc;
+  a.wartosc_wal = -w.stary.wartosc;
+  a.data_dok = w.stary.data_dok;
+  a.zapis = false;
+  a.dokument_r = w.stary.d_r;
+  a.nr_dow_r = w.stary.nr_d_r;
+  a.data_sp = w.stary.data_sp;
+  return a;
+}
+
+std::string opis_dok(const std::string& sym, const std::string& nr) {
+  return rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr);
+}
+
+// The private transaction variables that the postings read by name, for their call only.
+class ZmiennePrywatne {
+ public:
+  explicit ZmiennePrywatne(const Wpis& w) {
+    ramka_.declare("_dokument", w.dokument);
+    ramka_.declare("_nr_dowodu", w.nr_dowodu);
+    ramka_.declare("_nr_kont", w.nr_kont);
+    ramka_.declare("_waluta", w.waluta);
+    ramka_.declare("_wartosc", w.wartosc);
+    ramka_.declare("_wartosc_n", w.wartosc_n);
+    ramka_.declare("_data_dok", w.data_dok);
+    ramka_.declare("_data_plat", w.data_plat);
+    ramka_.declare("_forma_plat", w.forma_plat);
+    ramka_.declare("_uwagi", w.uwagi);
+    ramka_.declare("_data_wpl", w.data_wpl);
+    ramka_.declare("_oper_kier", w.oper_kier);
+    ramka_.declare("_kier_", w.kier_());
+  }
+  rt::PrivateFrame& ramka() { return ramka_; }
+
+ private:
+  rt::PrivateFrame ramka_;
+};
+
+// The PLN value for posting: known at once for a PLN entry or a PLN value given, else
+// converted once at the document date.
+bool wartosc_pln(Wpis& w, bool& przeliczylem) {
+  if (przeliczylem) return true;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  const bool pln = d && !d->eof() && d->get("waluta").text() == "PLN";
+  if (pln || !w.wartosc.is_zero()) return przeliczylem = true;
+  rt::Decimal zl;
+  if (suite::PRZELICZ_NA_ZL(w.wartosc_n, w.waluta, w.data_dok, zl, w.oper_kier, nullptr,
+                            "dochodowy", logiczna("dm_waldzis"))) {
+    w.wartosc = zl;
+    przeliczylem = true;
+  }
+  return przeliczylem;
+}
+
+}  // namespace
+
+Zapisy Zapisy::suite() {
+  return {[](const suite::DelmArgs& a) { return suite::ZAPIS_DELM(a); },
+          [](const std::vector<rt::Value>& a) { return suite::DO_EFKI(a); }};
+}
+
+PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (!d || !dok) return PoZapisie::Blad;
+  db::select_area(d->number());
+  d->set_order(data::kDelmotaByDocument);
+
+  // The key test of an edit.
+  const bool edycja = w.tryb == Wpis::Tryb::Edycja;
+  const bool zm_kontr = edycja && w.nr_kont != w.stary.nr_kont;
+  const bool zm_sym = edycja && w.dokument != w.stary.dokument;
+  const bool zm_nr = edycja && w.nr_dowodu != w.stary.nr_dowodu;
+  const bool kor_liczy = edycja && !dokument_odsetkowy(w.stary.dokument);
+  const bool zm_dr = kor_liczy && w.d_r != w.stary.d_r;
+  const bool zm_nrr = kor_liczy && w.nr_d_r != w.stary.nr_d_r;
+  const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
+  if (przeniesiony) {
+    const int odp = ui::_ALERT(
+        "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
+        std::vector<std::string>{zm_kontr ? "Zmieniono kontrahenta." : "",
+                                 zm_sym ? "Zmieniono symbol dokumentu." : "",
+                                 zm_nr ? "Zmieniono numer dokumentu." : "",
+                                 zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
+                                 zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""});
+    if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
+    if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
+      ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
+                    opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
+                "Dokument nie zostal` zapisany."});
+      return PoZapisie::DoFormularza;
+    }
+  }
+
+  znajdz_typ(*dok, w.dokument);
+  int n = 1;
+  if (rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia()) n = pytaj_o_raty(w.wartosc);
+  bool mozna_fk = true;
+  if (n > 1) {
+    const int rzaok = liczba("dm_rzaok", 2);
+    const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
+    const auto vat = podziel_na_raty(w.kw_podatku, n, rzaok);
+    std::vector<std::string> bledy;
+    for (int i = 1; i <= n; ++i) {
+      suite::DelmArgs a = argumenty(w);
+      a.nr_dowodu = numer_raty(w.nr_dowodu, i);
+      a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
+      a.kw_podatku = vat[static_cast<size_t>(i - 1)];
+      a.data_plat = rata_mc(w.data_plat, i);
+      if (!z.zapis_delm(a)) {
+        mozna_fk = false;
+        bledy.push_back(opis_dok(w.dokument, a.nr_dowodu));
+      }
+    }
+    if (!bledy.empty()) {
+      std::vector<std::string> linie{"Nie zapisano rat dokumentu " +
+                                     opis_dok(w.dokument, w.nr_dowodu) + ":"};
+      for (size_t i = 0; i < bledy.size() && i < 5; ++i) linie.push_back(bledy[i]);
+      if (bledy.size() > 5) linie.push_back("... (" + std::to_string(bledy.size()) + ")");
+      ui::KOM3(linie);
+    }
+  } else {
+    mozna_fk = z.zapis_delm(argumenty(w));
+    if (!mozna_fk)
+      ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
+                przeniesiony ? "Poprzedni zapis dokumentu pozostal` bez zmian."
+                             : "Sprawdz` dane i spro`buj ponownie."});
+  }
+  if (!mozna_fk) return PoZapisie::Blad;
+  const uint32_t zapisany = d->recno();
+
+  bool przeliczylem = false;
+  ZmiennePrywatne zmienne(w);
+  // Book posting.
+  const int dm_ksieg = liczba("dm_ksieg", 3);
+  if (logiczna("p_ksiega") && dm_ksieg != 3 && !symbol_odsetkowy(w.stary.dokument) &&
+      (dm_ksieg == 1 || ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) &&
+      wartosc_pln(w, przeliczylem) && suite::proc::z_do_ksieg.bound()) {
+    rt::set_var("_wartosc", w.wartosc);
+    suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc,
+                            rt::Decimal(0), false);
+    db::select_area(d->number());
+    d->set_order(data::kDelmotaByDocument);
+    d->go_to(zapisany);
+  }
+  // Ledger posting.
+  const int dm_fk = liczba("dm_fk", 3);
+  const bool dodfk = logiczna("dm_dodfk");
+  const bool zmiana_nr = zm_sym || zm_nr;
+  if (logiczna("p_fk") && (dm_fk < 3 || dodfk)) {
+    bool posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
+    if (dm_fk == 2)
+      posylaj = ui::DECYZJA(
+          true, "Czy przesl`ac` dane do FK ?", 0, 0,
+          zmiana_nr ? ui::Lines{"Nasta`pil`a zmiana symbolu/numeru dokumentu.",
+                                "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
+                    : ui::Lines{});
+    if (posylaj) {
+      for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
+        zmienne.ramka().declare(n, rt::Value(0));
+      if (wartosc_pln(w, przeliczylem)) {
+        rt::set_var("_wartosc", w.wartosc);
+        znajdz_typ(*dok, w.dokument);
+        const bool korekta = rodzaj_typu(*dok) == kRodzajKorekta;
+        std::vector<rt::Value> a{"",
+                                 "r",
+                                 w.nr_kont,
+                                 w.nr_dowodu,
+                                 w.dokument,
+                                 w.data_dok,
+                                 korekta ? w.d_r : w.dokument,
+                                 korekta ? w.nr_d_r : w.nr_dowodu,
+                                 korekta ? w.data_zewn : w.data_dok,
+                                 rt::Value(liczba("dm_na_delm", 0)),
+                                 rt::Value(dm_fk),
+                                 rt::Value(dodfk),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 rt::Value()};
+        if (zmiana_nr) {
+          a.insert(a.end(), {w.stary.dokument, w.stary.nr_dowodu, w.stary.data_dok, w.stary.waluta,
+                             -w.stary.wartosc});
+        } else {
+          a.insert(a.end(), {rt::Value(), rt::Value(), rt::Value(), w.waluta, w.wartosc_n});
+        }
+        z.do_efki(a);
+        d->go_to(zapisany);
+      }
+    }
+  }
+  return PoZapisie::Zapisano;
+}
+
+}  // namespace settlement

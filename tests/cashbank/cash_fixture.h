@@ -1,0 +1,228 @@
+// Shared fixture of the cash desk tests: a data directory with enterprise "01 " branch "01",
+// payment types of each direction, a cash desk "0001" and a bank "0002", today fixed at
+// 20.03.2026 and the working date at 18.03.2026, the desk tables open as the list of desks
+// opens them, a virtual screen, scripted answers for the walks' questions, and a second
+// process that holds a row as another workstation would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cashbank/interaction.h"
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/date.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace cashtest {
+
+inline rt::Date day(int d, int m = 3) {
+  return rt::Date::from_ymd(2026, m, d);
+}
+inline rt::Decimal dec(const char* s) {
+  return *rt::Decimal::parse(s);
+}
+
+// Another workstation: a child process that opens the table under its own alias and holds
+// the semaphore or the record lock of one row until the object ends.
+class Holder {
+ public:
+  enum Kind { Semaphore, Lock };
+  Holder(const std::string& path, uint32_t recno, Kind kind) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int rc = 1;
+      try {
+        db::WorkArea& a = db::open_area(path, "HOLDER");
+        a.go_to(recno);
+        const bool ok = kind == Semaphore ? a.take_semaphore() : a.lock_record(recno);
+        char c = ok ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) == 1) ::pause();
+      } catch (...) {
+        rc = 3;
+      }
+      ::_exit(rc);
+    }
+    char c = 0;
+    if (::read(ready[0], &c, 1) != 1 || c != 'y') throw std::runtime_error("holder failed");
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~Holder() {
+    ::kill(pid_, SIGKILL);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// Scripted answers of a walk: questions asked (with their details), answers given in turn
+// (no when the script has run out, which the test then sees in `asked`).
+struct Script {
+  std::deque<bool> answers;
+  std::deque<bool> escapes;
+  std::vector<std::pair<std::string, std::vector<std::string>>> asked;
+  std::vector<std::string> messages;
+  std::vector<std::pair<long long, long long>> progress;
+
+  cash::Interaction io() {
+    cash::Interaction i;
+    i.esc_pressed = [this] {
+      if (escapes.empty()) return false;
+      bool e = escapes.front();
+      escapes.pop_front();
+      return e;
+    };
+    i.ask = [this](bool, const std::string& q, const std::vector<std::string>& d) {
+      asked.emplace_back(q, d);
+      if (answers.empty()) return false;
+      bool a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+    i.progress = [this](long long done, long long total) { progress.emplace_back(done, total); };
+    i.message = [this](const std::string& t) { messages.push_back(t); };
+    return i;
+  }
+};
+
+// A virtual screen that keeps every picture it showed: the list gives the screen back when
+// it closes, so what it showed is looked for among the pictures.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
+class CashTest : public ::testing::Test {
+ protected:
+  using Row = testing_support::DataDir::Row;
+
+  void SetUp() override {
+    rt::clear_all_vars();
+    rt::set_clock([] { return day(20); });
+    rt::set_working_date(day(18));
+    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
+                                                                             {"p_zkld", "01"},
+                                                                             {"p_query", 1},
+                                                                             {"kas_okr", 1},
+                                                                             {"qeloperator", "JAN"},
+                                                                             {"ttr_init", false},
+                                                                             {"ttr_wlacz", 0}})
+      rt::declare_public(n, v);
+    data_ = std::make_unique<testing_support::DataDir>();
+    db::set_deleted_rule(true);
+    ui::reset_statline();
+    ui::reset_colours();
+    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
+  }
+  void TearDown() override {
+    db::close_all_areas();
+    scope_.reset();
+    rt::set_clock(nullptr);
+    rt::set_working_date(rt::Date());
+    rt::clear_all_vars();
+    data_.reset();
+  }
+
+  uint32_t add(const std::string& table, const Row& row) { return data_->add(table, row); }
+  void doc_type(const char* symbol, const char* dir, const char* kind = "3", const char* name = "",
+                const char* dewizy = "0", const char* zaklad = "01") {
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", zaklad},
+                     {"dokument", symbol},
+                     {"nazwa_dok", name},
+                     {"oper_kier", dir},
+                     {"delmota", kind},
+                     {"dewizy", dewizy}});
+  }
+  uint32_t desk(const char* typ, const char* numer, const char* waluta, const char* stan,
+                const char* vat_stan = "0", const char* vat_otwar = "0") {
+    return add("KASA", {{"przeds", "01 "},
+                        {"zaklad", "01"},
+                        {"typ", typ},
+                        {"numer_ks", numer},
+                        {"skrot", numer},
+                        {"waluta", waluta},
+                        {"otwarcie", dec(stan)},
+                        {"stan", dec(stan)},
+                        {"vat_otwar", dec(vat_otwar)},
+                        {"vat_stan", dec(vat_stan)},
+                        {"data_ksg", day(19)}});
+  }
+  uint32_t doc(const char* typ, const char* numer, const char* symbol, const char* nr,
+               const char* kwota, const char* vat = "0", bool split = false,
+               rt::Date date = day(5)) {
+    return add("KASA_OBR", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", typ},
+                            {"numer_ks", numer},
+                            {"dokument", symbol},
+                            {"nr_dowodu", nr},
+                            {"numer", "     1"},
+                            {"data_ksg", date},
+                            {"kwota", dec(kwota)},
+                            {"kwota_vat", dec(vat)},
+                            {"split_pay", split},
+                            {"status1", "N"},
+                            {"status2", "N"},
+                            {"status3", "N"}});
+  }
+  // The usual types: receipts KP, payouts KW, a payment type of neither direction IN, a
+  // currency receipt WB, an invoice type FV, and a receipt of another branch.
+  void standard_types() {
+    doc_type("KP ", "s", "3", "Wpl`ata goto`wki");
+    doc_type("KW ", "z", "3", "Wypl`ata");
+    doc_type("IN ", "i", "3", "Inne");
+    doc_type("WB ", "s", "3", "Wpl`ata walutowa", "1");
+    doc_type("FV ", "s", "1", "Faktura");
+    doc_type("KX ", "s", "3", "Obca", "0", "02");
+  }
+  // The tables as the list of desks holds them open.
+  void open_set() {
+    ASSERT_TRUE(db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS"));
+  }
+  db::WorkArea& area(const char* alias) { return *db::find_area(alias); }
+  // KASA and KASA_OBR on the given rows (0: leave as is).
+  void stand_on(uint32_t kasa, uint32_t obr = 0) {
+    if (kasa) area("KASA").go_to(kasa);
+    if (obr) area("KASA_OBR").go_to(obr);
+  }
+  rt::Decimal num(const char* alias, const char* field) { return area(alias).get(field).num(); }
+  std::string path(const char* table) const { return data_->firm_dir() + table; }
+
+  std::unique_ptr<testing_support::DataDir> data_;
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+};
+
+}  // namespace cashtest

@@ -1,0 +1,138 @@
+// The document browse of a desk: the period chosen and the external-document order listing
+// every period, the delete with its log entry, the transfer form's refusals by the current
+// document's own type, and the message for a desk without usable types.
+#include "cashbank/documents.h"
+
+#include "cash_fixture.h"
+#include "cashbank/catalogue.h"
+#include "data/tables.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/uprawn.h"
+#include "platform/term/keys.h"
+
+namespace cashtest {
+namespace {
+
+class DocumentsTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    auto rb = std::make_unique<RecordingBackend>();
+    screen_ = rb.get();
+    term::install(std::move(rb));
+    standard_types();
+    desk_ = desk("k", "0001", "PLN", "1000.00");
+    eur_ = desk("k", "0002", "EUR", "10.00");
+    march_ = add("KASA_OBR", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"typ", "k"},
+                              {"numer_ks", "0001"},
+                              {"dokument", "KP "},
+                              {"nr_dowodu", "M1"},
+                              {"data_ksg", day(5)},
+                              {"kontrahent", "     1"},
+                              {"kwota", dec("10")},
+                              {"dok_zewn", "FV "},
+                              {"nr_zewn", "A"}});
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "k"},
+                     {"numer_ks", "0001"},
+                     {"dokument", "KW "},
+                     {"nr_dowodu", "M2"},
+                     {"data_ksg", day(7)},
+                     {"kontrahent", "     1"},
+                     {"kwota", dec("20")},
+                     {"dok_zewn", "FZ "},
+                     {"nr_zewn", "B"}});
+    feb_ = add("KASA_OBR", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", "k"},
+                            {"numer_ks", "0001"},
+                            {"dokument", "KP "},
+                            {"nr_dowodu", "F1"},
+                            {"data_ksg", day(10, 2)},
+                            {"kwota", dec("5")},
+                            {"dok_zewn", "FV "},
+                            {"nr_zewn", "C"}});
+    open_set();
+    area("DOKUMENT").set_order(data::kDokumentBySymbol);
+    cat_ = cash::build_catalogue(area("DOKUMENT"));
+    stand_on(desk_);
+    rt::register_procedure("przel_zus", [this](std::span<rt::Value>) {
+      ++transfers_;
+      return rt::Value();
+    });
+  }
+  void TearDown() override {
+    rt::unregister_procedure("przel_zus");
+    CashTest::TearDown();
+  }
+  void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  bool shown(std::string_view stored) {
+    return screen_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  }
+  RecordingBackend* screen_ = nullptr;
+  cash::Catalogue cat_;
+  uint32_t desk_ = 0, eur_ = 0, march_ = 0, feb_ = 0;
+  int transfers_ = 0;
+};
+
+TEST_F(DocumentsTest, PeriodChosenAndTheExternalOrderListsEveryPeriod) {
+  keys({term::K_ENTER, term::K_ESC});  // the picker starts on the working month, March
+  EXPECT_TRUE(cash::Dokumenty(cat_).logical());
+  EXPECT_TRUE(shown("Dokumenty. Kasa 0001 PLN"));
+  EXPECT_TRUE(shown("KP -M1"));
+  EXPECT_FALSE(shown("KP -F1"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("KP -F1"));  // February, in the external-document order
+  keys({term::K_ESC});
+  EXPECT_TRUE(cash::Dokumenty(cat_).is_nil());  // the period choice left
+}
+
+TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
+  rt::set_var("kas_okr", 2);
+  suite::NADAJ_UPRAWNIENIE("JAN", "0412");
+  keys({term::K_DEL, 'T', term::K_ESC});  // the year's first document: KP F1 of February
+  cash::Dokumenty(cat_);
+  area("KASA_OBR").go_to(feb_);
+  EXPECT_TRUE(area("KASA_OBR").deleted());
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("995.00"));
+  db::WorkArea& log = area("DZIENNIK");
+  log.go_bottom();
+  EXPECT_EQ(log.get("kod").num(), dec("7500"));
+}
+
+// The receipt under the cursor is refused although the payout below it was drawn last; the
+// payout itself gets its transfer form.
+TEST_F(DocumentsTest, TransferFormByTheCurrentDocumentsOwnType) {
+  rt::set_var("kas_okr", 2);
+  // The year's rows: KP F1 (no counterparty), KP M1, KW M2.
+  keys({term::K_F7, 'x', term::K_DOWN, term::K_F7, 'x', term::K_DOWN, term::K_F7, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Wydruk przelewu mox`liwy tylko dla kontrahenta nie 'pustego' !"));
+  EXPECT_TRUE(shown("Wydruk przelewu mox`liwy tylko dla dokumento`w wypl`at !"));
+  EXPECT_EQ(transfers_, 1);
+}
+
+TEST_F(DocumentsTest, ForeignDeskWithoutUsableTypes) {
+  EXPECT_EQ(cash::unusable_types_message("EUR").at(1),
+            "i statusie \"Czy dok. dewizowy:\" ustawionym na\"Tak\".");
+  // Only one currency type, WB, exists: an EUR desk has it, a desk in dollars too; a PLN
+  // desk without receipt or payout types of its own is refused.
+  stand_on(eur_);
+  {
+    db::WorkArea& k = area("KASA");
+    db::RecordLock l(k);
+    k.put("dok_przyj", "XX ");
+  }
+  keys({'x'});
+  EXPECT_FALSE(cash::Dokumenty(cat_).logical());
+  EXPECT_TRUE(shown("i statusie \"Czy dok. dewizowy:\" ustawionym na\"Tak\"."));
+}
+
+}  // namespace
+}  // namespace cashtest

@@ -1,0 +1,364 @@
+// The entry form's rules: the period of the date, the payment date against the external
+// document, the checks, the defaults, the external lookup, the default text, and the saves
+// with their numbering under the table lock.
+#include "cashbank/entry_rules.h"
+
+#include "cash_fixture.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/suite/ttrace.h"
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, DateMustLieInThePeriod) {
+  rt::declare_public("tab_mies", rt::Value(rt::Array{"styczen", "luty", "marzec", "kwiecien"}));
+  struct Case {
+    int kas_okr;
+    const char* mies;
+    rt::Date d;
+    bool ok;
+    rt::Date moved;
+    std::string line2;
+  };
+  const Case cases[] = {
+      {1, "202603", day(31), true, day(31), ""},
+      {1, "202603", day(15, 2), false, day(15), "Rok i miesia`c wybrany marzec 2026 !"},
+      {1, "202604", day(31), false, rt::Date(), "Rok i miesia`c wybrany kwiecien 2026 !"},
+      {2, "2026", day(31), true, day(31), ""},
+      {2, "2025", day(29, 2) /* no such day */, false, rt::Date(), ""},
+      {2, "2025", day(5), false, rt::Date::from_ymd(2025, 3, 5), "Rok wybrany 2025 !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mies) + " " + rt::DTOS(c.d));
+    rt::set_var("kas_okr", c.kas_okr);
+    const cash::PeriodCheck r = cash::Spr_ksg(c.d, c.mies);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.date, c.moved);
+    if (!c.line2.empty()) {
+      EXPECT_EQ(r.message.at(1), c.line2);
+    }
+  }
+  // A 31st moved into a month of 30 days is empty, and the empty date is refused next.
+  rt::set_var("kas_okr", 1);
+  const cash::PeriodCheck moved = cash::Spr_ksg(day(31), "202604");
+  const cash::PeriodCheck again = cash::Spr_ksg(moved.date, "202604");
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.message, std::vector<std::string>{"Data dokumentu nie mox`e byc` pusta !"});
+}
+
+TEST_F(CashTest, PaymentBeforeTheExternalDocument) {
+  EXPECT_TRUE(cash::K_spr_daty(day(5), day(5), "k").empty());
+  EXPECT_TRUE(cash::K_spr_daty(day(5), rt::Date(), "k").empty());
+  EXPECT_EQ(cash::K_spr_daty(day(4), day(5), "k"),
+            (std::vector<std::string>{"Data zapl`aty dokumentu kasowego",
+                                      "jest wczes`niejsza nix` data dokumentu zewne`trznego !"}));
+  EXPECT_EQ(cash::K_spr_daty(day(4), day(5), "b").at(0), "Data zapl`aty dokumentu bankowego");
+  rt::declare_public("p_wcz_zap", true);
+  EXPECT_TRUE(cash::K_spr_daty(day(4), day(5), "k").empty());
+}
+
+TEST(CashEntryChecks, FirstFailureInTheFormsOrder) {
+  cash::EntryValues ok;
+  ok.dokument = "KP ";
+  ok.text_dowodu = "1/2026";
+  ok.data_ksg = day(5);
+  ok.tresc = "zapl`ata za";
+  ok.kwota = dec("10.00");
+  EXPECT_EQ(cash::check_values(ok), std::nullopt);
+  struct Case {
+    std::function<void(cash::EntryValues&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](auto& v) { v.dokument = "   "; }, "Wprowadz` symbol dokumentu !"},
+      {[](auto& v) { v.text_dowodu = "  "; }, "Wprowadz` numer dokumentu !"},
+      {[](auto& v) { v.data_ksg = rt::Date(); }, "Wprowadz` date` dokumentu !"},
+      {[](auto& v) { v.tresc = "   "; }, "Wprowadz` tres`c` dokumentu !"},
+      {[](auto& v) { v.kwota = rt::Decimal(); }, "Kwota musi byc` wie`ksza od zera !"},
+      {[](auto& v) { v.kwota = dec("-1"); }, "Kwota musi byc` wie`ksza od zera !"},
+      {[](auto& v) { v.pln = dec("-0.0001"); }, "Kwota w PLN musi byc` wie`ksza lub ro`wna zero !"},
+      {[](auto& v) { v.dokument = "   ", v.kwota = rt::Decimal(); },
+       "Wprowadz` symbol dokumentu !"},
+  };
+  for (const Case& c : cases) {
+    cash::EntryValues v = ok;
+    c.spoil(v);
+    EXPECT_EQ(cash::check_values(v), std::optional<std::string>(c.message));
+  }
+}
+
+TEST(CashEntryDefaults, SymbolOfANewDocument) {
+  EXPECT_EQ(cash::default_symbol("KP ", "k", "PLN"), "KP ");
+  EXPECT_EQ(cash::default_symbol("   ", "k", "PLN"), "K  ");
+  EXPECT_EQ(cash::default_symbol("", "b", "PLN"), "B  ");
+  EXPECT_EQ(cash::default_symbol("", "k", "PLZ"), "   ");
+  EXPECT_EQ(cash::default_symbol("", "b", "EUR"), "   ");
+}
+
+TEST(CashEntryDefaults, TextTakesTheExternalDocumentOnce) {
+  cash::EntryValues v;
+  v.tresc = rt::PADR(rt::_P("zapl`ata za"), 60);
+  cash::enter_text_field(v, true, 60);  // nothing external yet
+  EXPECT_EQ(rt::TRIM(v.tresc), rt::_P("zapl`ata za"));
+  EXPECT_FALSE(v.bylo);
+  v.dok_zewn = "FV ";
+  v.nr_zewn = "12/2026";
+  v.data_zewn = day(2);
+  cash::enter_text_field(v, true, 60);
+  EXPECT_EQ(rt::TRIM(v.tresc), rt::_P("zapl`ata za") + " FV 12/2026 (02.03.2026)");
+  EXPECT_TRUE(v.bylo);
+  cash::enter_text_field(v, true, 60);
+  EXPECT_EQ(rt::TRIM(v.tresc), rt::_P("zapl`ata za") + " FV 12/2026 (02.03.2026)");
+
+  cash::EntryValues pre;
+  pre.delmota = "4";
+  cash::enter_text_field(pre, true, 60);
+  EXPECT_EQ(pre.tresc, rt::PADR(rt::_P("przedpl`ata"), 60));
+
+  cash::EntryValues edit = v;
+  edit.bylo = false;
+  edit.tresc = "stary tekst";
+  cash::enter_text_field(edit, false, 60);
+  EXPECT_EQ(edit.tresc, "stary tekst");
+}
+
+TEST_F(CashTest, ExternalEntrySameSideThenOpposite) {
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "z"},
+                  {"dokument", "FZ "},
+                  {"nr_dowodu", "Z/1"},
+                  {"kontrahent", "     1"},
+                  {"data_dok", day(3)}});
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "s"},
+                  {"dokument", "FV "},
+                  {"nr_dowodu", "S/1"},
+                  {"kontrahent", "     1"},
+                  {"data_dok", day(4)}});
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "z"},
+                  {"dokument", "FV "},
+                  {"nr_dowodu", "S/1"},
+                  {"kontrahent", "     1"},
+                  {"data_dok", day(1)}});
+  open_set();
+  ASSERT_TRUE(db::_OPEN_SET("DELMOTA", "S"));
+  cash::EntryValues v;
+  v.oper_kier = "s";
+  v.kontrahent = "     1";
+  v.dok_zewn = "FV ";
+  v.nr_zewn = "S/1";
+  EXPECT_EQ(cash::find_external(v), day(4));  // its own side first
+  v.oper_kier = "z";
+  EXPECT_EQ(cash::find_external(v), day(1));
+  v.oper_kier = "s";
+  v.dok_zewn = "FZ ";
+  v.nr_zewn = "Z/1";
+  EXPECT_EQ(cash::find_external(v), day(3));  // only on the other side
+  v.kontrahent = "     2";
+  EXPECT_EQ(cash::find_external(v), std::nullopt);
+  EXPECT_EQ(cash::external_missing_text("ALFA", "  Alfa sp. z o.o.  ").at(1), "Alfa sp. z o.o.");
+}
+
+// ---- the saves ----
+
+class EntrySaveTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    {
+      db::WorkArea& d = data_->open("DOKUMENT");
+      d.go_top();  // KP
+      ASSERT_TRUE(d.lock_record());
+      d.put("nr_dow_os", 10);
+      d.unlock();
+    }
+    desk_ = desk("k", "0001", "PLN", "1000.00");
+    open_set();
+    stand_on(desk_);
+  }
+  static cash::EntryValues document(const char* symbol, const char* kier, int64_t n,
+                                    const char* kwota = "150.00") {
+    cash::EntryValues v;
+    v.dokument = symbol;
+    v.oper_kier = kier;
+    v.nr_dowodu = n;
+    v.text_dowodu = rt::TRIM(symbol) + "/" + std::to_string(n);
+    v.data_ksg = day(6);
+    v.kontrahent = "     1";
+    v.kwota = dec(kwota);
+    v.tresc = "zapl`ata za";
+    return v;
+  }
+  static cash::EntryValues receipt(int64_t n) { return document("KP ", "s", n); }
+  uint64_t rows() { return area("KASA_OBR").lastrec(); }
+  rt::Decimal last_number() {
+    db::WorkArea& d = area("DOKUMENT");
+    d.set_order(data::kDokumentBySymbol);
+    d.seek(rt::Value("01 01KP "));
+    return d.get("nr_dow_os").num();
+  }
+
+  uint32_t desk_ = 0;
+};
+
+TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
+  std::vector<suite::TraceRecord> traced;
+  suite::set_trace_sink([&](const suite::TraceRecord& r) { traced.push_back(r); });
+  rt::set_var("ttr_init", true);
+  rt::set_var("ttr_wlacz", 1);
+  uint32_t rec = 0;
+  cash::EntryValues v = receipt(12);
+  v.split_pay = true;
+  v.kw_podat = dec("2.3450");
+  ASSERT_EQ(cash::save_new(v, rec), cash::SaveOutcome::Saved);
+  suite::set_trace_sink(nullptr);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("numer").text(), "    12");
+  EXPECT_EQ(obr.get("operator").text(), rt::PADR("JAN", 20));
+  EXPECT_EQ(obr.get("typ").text() + obr.get("numer_ks").text(), "k0001");
+  for (const char* f : {"status1", "status2", "status3"}) EXPECT_EQ(obr.get(f).text(), "N");
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "KP/12");
+  EXPECT_EQ(obr.get("kwota_vat").num(), dec("2.35"));  // kept in grosze
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
+  EXPECT_EQ(last_number(), dec("12"));
+  ASSERT_EQ(traced.size(), 1u);  // a receipt is traced
+  // A lower number leaves the type's last number where it is.
+  ASSERT_EQ(cash::save_new(receipt(5), rec), cash::SaveOutcome::Saved);
+  EXPECT_EQ(last_number(), dec("12"));
+  db::WorkArea& log = area("DZIENNIK");
+  log.go_bottom();
+  EXPECT_EQ(log.get("kod").num(), dec("7500"));
+}
+
+TEST_F(EntrySaveTest, RefusalsWriteNothing) {
+  uint32_t rec = 0;
+  scope_->vb().push_keys({'x'});  // closes the balance message of the payout
+  EXPECT_EQ(cash::save_new(document("KW ", "z", 3, "5000.00"), rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(cash::save_new(receipt(1000000), rec), cash::SaveOutcome::NumberTooLarge);
+  {
+    db::WorkArea& kasa = area("KASA");
+    db::RecordLock l(kasa);
+    kasa.put("stan", dec("999999999999.00"));
+  }
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::OutOfRange);
+  EXPECT_EQ(rows(), 0u);
+  EXPECT_EQ(last_number(), dec("10"));
+  EXPECT_EQ(rec, 0u);
+}
+
+TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
+  Holder other(path("KASA"), desk_, Holder::Lock);
+  uint32_t rec = 0;
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(rows(), 0u);
+  EXPECT_EQ(last_number(), dec("10"));
+}
+
+// Two workstations with the same number: the other one holds the table lock while this one
+// passes its first check, then saves the number and lets go; the check under the lock
+// refuses, and nothing of this one is written.
+TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      db::close_all_areas();
+      if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
+        db::find_area("KASA")->go_to(desk_);
+        db::TableLock held(*db::find_area("KASA_OBR"));
+        char c = 'r';
+        if (held && ::write(ready[1], &c, 1) == 1) {
+          ::usleep(300000);
+          uint32_t r = 0;
+          rc = cash::save_new(receipt(12), r) == cash::SaveOutcome::Saved ? 0 : 1;
+        }
+      }
+    } catch (...) {
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  uint32_t rec = 0;
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(rows(), 1u);
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));  // the other one's receipt alone
+  EXPECT_EQ(last_number(), dec("12"));
+}
+
+TEST_F(EntrySaveTest, EditKeepsNumberAndMovesByTheDifference) {
+  uint32_t rec = 0;
+  ASSERT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
+  area("KASA_OBR").go_to(rec);
+  cash::EntryValues v = receipt(99);
+  v.kwota = dec("200.00");
+  v.text_dowodu = "changed";
+  ASSERT_EQ(cash::save_edit(v), cash::SaveOutcome::Saved);
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1200.00"));
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("numer").text(), "    12");
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "KP/12");
+}
+
+}  // namespace
+}  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+// Desk currency x the type's currency flag x a payment type.
+TEST(CashExternalType, SuitsTheDeskCurrency) {
+  struct Case {
+    const char* waluta;
+    const char* dewizy;
+    const char* delmota;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"PLN", "0", "1", true},  {"PLN", " ", "1", true},  {"PLN", "1", "1", false},
+      {"PLZ", "0", "1", false}, {"PLZ", "1", "1", true},  {"EUR", "1", "2", true},
+      {"EUR", " ", "1", false}, {"PLN", "0", "3", false}, {"EUR", "1", "4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.waluta) + c.dewizy + c.delmota);
+    const std::vector<std::string> fault = cash::external_type_fault(c.delmota, c.dewizy, c.waluta);
+    EXPECT_EQ(fault.empty(), c.ok);
+  }
+  EXPECT_EQ(cash::external_type_fault("3", "0", "PLN"),
+            std::vector<std::string>{"Dokumentem zewne`trznym nie mox`e byc` dokument zapl`aty !"});
+  EXPECT_EQ(cash::external_type_fault("1", "1", "PLN").at(1), "\"Czy dok. dewizowy:\" !");
+  EXPECT_TRUE(cash::external_needs_list(false, ""));
+  EXPECT_TRUE(cash::external_needs_list(true, "3"));
+  EXPECT_FALSE(cash::external_needs_list(true, "1"));
+}
+
+TEST(CashUnpaidEntries, DirectionAndWhatIsOffered) {
+  EXPECT_EQ(cash::unpaid_direction(false, "s"), "s");
+  EXPECT_EQ(cash::unpaid_direction(true, "s"), "z");
+  EXPECT_EQ(cash::unpaid_direction(true, "z"), "s");
+  EXPECT_EQ(cash::unpaid_direction(true, " "), "s");  // no type chosen yet: receivables
+  EXPECT_TRUE(cash::unpaid_offered(dec("-150"), day(5), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("0"), day(5), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("10"), day(6), "PLN", day(5), "PLN"));
+  EXPECT_FALSE(cash::unpaid_offered(dec("10"), day(5), "PLZ", day(5), "PLN"));
+}
+
+}  // namespace
+}  // namespace cashtest

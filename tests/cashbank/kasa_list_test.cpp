@@ -1,0 +1,193 @@
+// The list of desks and banks on the virtual screen: the key help by what is registered, the
+// rights of each key (the statement keys and the memo too), the balance set by hand, a
+// selection with a Polish letter, the empty list, deleting a register.
+#include "cashbank/kasa_list.h"
+
+#include "cash_fixture.h"
+#include "cashbank/cashbank.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/uprawn.h"
+#include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "platform/ui/statline.h"
+
+namespace cashtest {
+namespace {
+
+class KasaListTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    auto rb = std::make_unique<RecordingBackend>();
+    screen_ = rb.get();
+    term::install(std::move(rb));
+    standard_types();
+    rt::declare_public("qelconfig", "DELMOTA");
+    rt::declare_public("kas_wys", 2);
+    alfa_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "k"},
+                         {"numer_ks", "0001"},
+                         {"skrot", "ALFA"},
+                         {"nazwa", "Kasa alfa"},
+                         {"waluta", "PLN"},
+                         {"stan", dec("100")},
+                         {"otwarcie", dec("100")}});
+    lodz_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "k"},
+                         {"numer_ks", "0003"},
+                         {"skrot", rt::_P("L`O`DZ`")},
+                         {"nazwa", "Kasa lodz"},
+                         {"waluta", "PLN"}});
+    bank_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "0002"},
+                         {"skrot", "BANK"},
+                         {"waluta", "PLN"}});
+    db::close_all_areas();
+    cash::register_procedures();
+  }
+  void TearDown() override {
+    for (const char* n : {"wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
+      rt::unregister_procedure(n);
+    CashTest::TearDown();
+  }
+  void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  void text(std::string_view cp852) { screen_->push_text(cp852); }
+  void rights(std::initializer_list<const char*> codes) {
+    for (const char* c : codes) suite::NADAJ_UPRAWNIENIE("JAN", c);
+  }
+  // Registers stand-ins that count their calls.
+  void stand_ins() {
+    for (const char* n : {"wyciagi", "ShImpWyc", "G_kasa", "Daj_kwoty"})
+      rt::register_procedure(n, [this, n](std::span<rt::Value>) {
+        ++called_[n];
+        return rt::Value(true);
+      });
+  }
+  bool shown(std::string_view stored) {
+    return screen_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  }
+  rt::Value kasa_field(uint32_t rec, const char* f) {
+    db::WorkArea& k = data_->open("KASA");
+    k.go_to(rec);
+    return k.get(f);
+  }
+  RecordingBackend* screen_ = nullptr;
+  std::map<std::string, int> called_;
+  uint32_t alfa_ = 0, lodz_ = 0, bank_ = 0;
+};
+
+TEST_F(KasaListTest, KeyHelpShowsWhatIsRegistered) {
+  keys({term::K_ESC});
+  cash::Kasa("b");
+  EXPECT_FALSE(shown("F2-Wycia`gi"));
+  EXPECT_FALSE(shown("Raporty"));
+  EXPECT_TRUE(shown("Enter-Dokumenty,Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,"));
+  // Once everything is registered the line is the whole text (read while the list runs).
+  stand_ins();
+  rights({"02"});
+  std::vector<std::string> lines;
+  rt::register_procedure("G_kasa", [&](std::span<rt::Value>) {
+    lines.push_back(ui::statline_text());
+    return rt::Value();
+  });
+  keys({term::K_F6, term::K_ESC});
+  cash::Kasa("b", true);
+  keys({term::K_F6, term::K_ESC});
+  cash::Kasa("k");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            rt::_P("Enter-Dokumenty,F2-Wycia`gi bankowe (JPK), Ctrl+F2-Import wycia`go`w "
+                   "bankowych,Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,F6/F7/F8/F9-Raporty,"
+                   "Ctrl+F9-Wyliczanie stanu konta VAT,Esc-Wyjs`cie"));
+  EXPECT_EQ(lines[1], rt::_P("Enter-Dokumenty,Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,"
+                             "F6/F7/F8/F9-Raporty,Esc-Wyjs`cie"));
+  EXPECT_EQ(db::find_area("KASA"), nullptr);  // the set is closed again
+}
+
+// Each key does nothing without its right; with it, it reaches what it opens.
+TEST_F(KasaListTest, KeysNeedTheirRights) {
+  stand_ins();
+  // Without the rights each key shows the refusal, closed by the key after it.
+  keys({term::K_ENTER, 'x', term::K_F2, 'x', term::K_CTRL_F2, 'x', term::K_F6, 'x', term::K_F7, 'x',
+        term::K_F8, 'x', term::K_ESC});
+  cash::Kasa("b");
+  EXPECT_TRUE(called_.empty());
+  EXPECT_FALSE(shown("Dokumenty. Bank"));
+  rights({"011", "02", "012"});
+  rt::declare_public("kas_okr", 2);  // the year: no period to choose
+  keys({term::K_ENTER, 'x', term::K_F2, term::K_F6, term::K_F7, term::K_F8, term::K_ESC});
+  cash::Kasa("b");
+  EXPECT_TRUE(shown("Brak dokumento`w."));  // the documents of the bank opened, and were none
+  EXPECT_EQ(called_["wyciagi"], 1);
+  EXPECT_EQ(called_["G_kasa"], 3);
+}
+
+TEST_F(KasaListTest, StatementImportNeedsADialect) {
+  stand_ins();
+  rights({"011"});
+  keys({term::K_CTRL_F2, term::K_ENTER, term::K_ESC});
+  cash::Kasa("b");
+  EXPECT_TRUE(shown("Bank nie ma przypisanych x`adnych wycia`go`w bankowych!") ||
+              called_["ShImpWyc"] == 0);
+  EXPECT_EQ(called_["ShImpWyc"], 0);
+}
+
+TEST_F(KasaListTest, BalanceSetByHandWritesTheLogAndTheWorkingDate) {
+  rights({"03"});
+  rt::set_var("p_query", 2);
+  keys({term::K_SH_F6, ui::kKeyCtrlY});
+  text("250");
+  keys({term::K_ENTER, 'T', term::K_ESC, 'N'});
+  cash::Kasa("k");
+  EXPECT_EQ(kasa_field(alfa_, "stan").num(), dec("250"));
+  EXPECT_EQ(kasa_field(alfa_, "data_ksg").date(), day(18));
+  db::WorkArea& log = data_->open("DZIENNIK");
+  log.go_bottom();
+  EXPECT_EQ(log.get("kod").num(), dec("7501"));
+}
+
+// A selection with a Polish letter is found and the list shows it (the scope in the same
+// collation form as the seek).
+TEST_F(KasaListTest, SelectionWithAPolishLetterShowsItsRow) {
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER});
+  keys({term::K_ESC});
+  cash::Kasa("k");
+  // The list as it stood last, before it closed.
+  std::string last;
+  for (const std::string& p : screen_->pictures)
+    if (p.find("Kasy") != std::string::npos) last = p;
+  EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
+}
+
+TEST_F(KasaListTest, EmptyListWithoutTheRightCloses) {
+  keys({term::K_ENTER});
+  cash::Kasa("x");
+  EXPECT_TRUE(shown("Nie posiadasz uprawnien` do ich dodania"));
+  rights({"01"});
+  keys({'N'});
+  cash::Kasa("x");
+  EXPECT_TRUE(shown("Czy dodac` nowa` pozycje` ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+TEST_F(KasaListTest, DeleteRemovesTheRegister) {
+  rights({"012"});
+  keys({term::K_DOWN, term::K_DEL, 'T', term::K_ESC});
+  cash::Kasa("k");
+  EXPECT_TRUE(kasa_field(lodz_, "skrot").is_char());
+  data_->open("KASA").go_to(lodz_);
+  EXPECT_TRUE(data_->open("KASA").deleted());
+  data_->open("KASA").go_to(alfa_);
+  EXPECT_FALSE(data_->open("KASA").deleted());
+}
+
+}  // namespace
+}  // namespace cashtest

@@ -1,0 +1,92 @@
+// The catalogue of the printed list: 23 columns with widths from the KASA layout, the fixed
+// postal code column, the title by kind, and the currency pick list reached by name.
+#include "cashbank/printed_list.h"
+
+#include "cash_fixture.h"
+#include "cashbank/cashbank.h"
+#include "data/tables.h"
+#include "platform/rt/expr.h"
+#include "platform/term/keys.h"
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, CatalogueOfTwentyThreeColumns) {
+  const uint32_t k = desk("k", "0001", "PLN", "12.50");
+  open_set();
+  stand_on(k);
+  rt::Array values, types, titles;
+  cash::Przygotuj(values, types, titles);
+  ASSERT_EQ(values.size(), 23u);
+  ASSERT_EQ(types.size(), 23u);
+  ASSERT_EQ(titles.size(), 23u);
+  const std::vector<std::pair<size_t, std::string>> specs = {
+      {0, "1c10 "},
+      {1, "1c40 "},
+      {2, "1c3  ;Gen_walute ()"},
+      {4, "1c5  \"99-999\";"},
+      {18, "1c" + rt::PADR(std::to_string(data::find_table("KASA")->field("konto")->len), 3)},
+      {19, "1n152"},
+      {20, "1n152"},
+      {21, "1d8"},
+      {22, "1n152"}};
+  for (const auto& [i, spec] : specs) EXPECT_EQ(types[i].text(), spec) << i;
+  EXPECT_EQ(titles[0].text(), "Skro`t");
+  EXPECT_EQ(titles[8].text(), "Skrytka pocztowa");
+  EXPECT_EQ(titles[19].text(), "Wartos`c` otwarcia");
+  EXPECT_EQ(titles[22].text(), "Aktualny stan");
+  EXPECT_EQ(rt::TRIM(values[0].eval().text()), "0001");
+  EXPECT_EQ(values[22].eval().num(), dec("12.50"));
+  EXPECT_EQ(cash::list_title("k"), "Wykaz kas");
+  EXPECT_EQ(cash::list_title("K"), "Wykaz banko`w");
+  EXPECT_EQ(cash::list_title("b"), "Wykaz banko`w");
+}
+
+TEST_F(CashTest, CurrencyPickListByName) {
+  cash::register_procedures();
+  scope_->vb().push_keys({term::K_ESC});
+  std::vector<rt::Value> none;
+  EXPECT_EQ(rt::call_procedure("Gen_walute", none).text(), "   ");
+}
+
+}  // namespace
+}  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
+  const uint32_t k = desk("k", "0001", "PLN", "1");
+  desk("b", "0002", "PLN", "1");
+  open_set();
+  stand_on(k);
+  const report::ReportDesc d = cash::list_description("k");
+  EXPECT_NO_THROW(report::catalogue_types(d));  // every type specification parses
+  EXPECT_EQ(d.title.text(), "Wykaz kas");
+  ASSERT_EQ(d.order_blocks.size(), 4u);
+  std::vector<int> orders;
+  for (const auto& b : d.order_blocks)
+    orders.push_back(static_cast<int>(b.eval().num().to_int64()));
+  EXPECT_EQ(orders, (std::vector<int>{1, 2, 4, 5}));
+  EXPECT_EQ(d.order_names,
+            (std::vector<std::string>{"Skro`tu", "Nazwy", "Waluty i skro`tu", "Waluty i nazwy"}));
+  EXPECT_EQ(d.list_titles, (std::vector<std::string>{"Skro`t", "Nazwa"}));
+  EXPECT_EQ(d.layout, "  1  0  2");
+  EXPECT_EQ(d.key_block.eval().text(), rt::_PL("01 01k"));
+  EXPECT_TRUE(d.while_block.eval().logical());
+  area("KASA").go_to(2);
+  EXPECT_FALSE(d.while_block.eval().logical());  // a bank in the list of desks
+  EXPECT_EQ(rt::TRIM(d.caption.eval().text()), rt::_P("Skro`t: ") + "0002");
+}
+
+TEST_F(CashTest, PrintedListLeavesWithEscAndClosesItsTables) {
+  desk("k", "0001", "PLN", "1");
+  db::close_all_areas();
+  scope_->vb().push_keys({term::K_ESC});
+  cash::Wydr_kas("k");
+  EXPECT_EQ(db::find_area("KASA"), nullptr);
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace cashtest

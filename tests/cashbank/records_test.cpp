@@ -1,0 +1,301 @@
+// The desk balances follow every save and delete of a document by its type's direction, the
+// desk's data_ksg takes the date each writer stamps, and a write that would overflow a
+// balance leaves both rows untouched.
+#include "cashbank/records.h"
+
+#include <filesystem>
+
+#include "cash_fixture.h"
+#include "cashbank/cashbank.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/table_files.h"
+#include "platform/suite/ttrace.h"
+
+namespace cashtest {
+namespace {
+
+TEST(CashPeriod, PeriodTextByKindOfPeriod) {
+  EXPECT_EQ(cash::period_text(day(5), 1), "202603");
+  EXPECT_EQ(cash::period_text(day(5), 2), "2026");
+  EXPECT_EQ(cash::period_text(day(5), 0), "2026");  // any other value acts as the year
+  EXPECT_TRUE(cash::home_currency("PLZ"));
+  EXPECT_FALSE(cash::home_currency("EUR"));
+}
+
+TEST(CashBalanceField, FitsFifteenCharactersWithTwoDecimals) {
+  EXPECT_TRUE(cash::balance_fits(dec("999999999999.99")));
+  EXPECT_FALSE(cash::balance_fits(dec("1000000000000.00")));
+  EXPECT_TRUE(cash::balance_fits(dec("-99999999999.99")));
+  EXPECT_FALSE(cash::balance_fits(dec("-100000000000.00")));
+}
+
+class SaveTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    bank_ = desk("b", "0002", "PLN", "1000.00", "100.00");
+    open_set();
+    stand_on(bank_);
+  }
+  // A new row as the form leaves it before the save: appended, key fields written, locked.
+  void append(const char* symbol) {
+    db::WorkArea& obr = area("KASA_OBR");
+    ASSERT_TRUE(obr.append_blank());
+    obr.put("przeds", "01 ");
+    obr.put("zaklad", "01");
+    obr.put("typ", "b");
+    obr.put("numer_ks", "0002");
+    obr.put("dokument", symbol);
+    obr.put("nr_dowodu", "1/2026");
+    obr.commit();
+  }
+  bool save(bool dodaj, const char* kwota, const char* vat = "0", rt::Date date = day(2)) {
+    cash::DocumentValues v;
+    v.data_ksg = date;
+    v.kwota = dec(kwota);
+    v.kw_podat = dec(vat);
+    v.split_pay = !v.kw_podat.is_zero();
+    v.tresc = "Zapl`ata";
+    db::RecordLock desk_lock(area("KASA"));
+    db::RecordLock doc_lock(area("KASA_OBR"));
+    db::TableLock table_lock;
+    if (dodaj) table_lock = db::TableLock(area("KASA_OBR"));
+    return cash::Obr_zamien(dodaj, v);
+  }
+  uint32_t bank_ = 0;
+};
+
+// The worked examples: new and edited receipts and payouts, VAT on and off, a missing type
+// and a type of neither direction; data_ksg is the booking date even when it is earlier.
+TEST_F(SaveTest, BalancesMoveByOldAndNewEffect) {
+  struct Case {
+    const char* what;
+    const char* symbol;
+    const char* old_kwota;  // nullptr: a new document
+    const char* old_vat;
+    const char* kwota;
+    const char* vat;
+    const char* stan;
+    const char* vat_stan;
+  };
+  const Case cases[] = {
+      {"new receipt", "KP ", nullptr, "0", "150.00", "0", "1150.00", "100.00"},
+      {"new payout", "KW ", nullptr, "0", "150.00", "0", "850.00", "100.00"},
+      {"payout edited up", "KW ", "200.00", "0", "250.00", "0", "950.00", "100.00"},
+      {"receipt edited up", "KP ", "200.00", "0", "250.00", "0", "1050.00", "100.00"},
+      {"receipt edited down", "KP ", "250.00", "0", "200.00", "0", "950.00", "100.00"},
+      {"date only", "KP ", "200.00", "0", "200.00", "0", "1000.00", "100.00"},
+      {"split receipt", "KP ", nullptr, "0", "100.00", "23.00", "1100.00", "123.00"},
+      {"split payout", "KW ", nullptr, "0", "100.00", "23.00", "900.00", "77.00"},
+      {"split taken off", "KP ", "100.00", "23.00", "100.00", "0", "1000.00", "77.00"},
+      {"VAT kept in grosze", "KP ", nullptr, "0", "10.00", "2.3450", "1010.00", "102.35"},
+      {"missing type", "XX ", nullptr, "0", "150.00", "0", "1000.00", "100.00"},
+      {"neither direction", "IN ", "20.00", "0", "150.00", "0", "1000.00", "100.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::WorkArea& kasa = area("KASA");
+    {
+      db::RecordLock l(kasa);
+      kasa.put("stan", dec("1000.00"));
+      kasa.put("vat_stan", dec("100.00"));
+      kasa.put("data_ksg", day(19));
+    }
+    const bool dodaj = c.old_kwota == nullptr;
+    if (dodaj) {
+      append(c.symbol);
+    } else {
+      area("KASA_OBR")
+          .go_to(
+              doc("b", "0002", c.symbol, "E/1", c.old_kwota, c.old_vat, !dec(c.old_vat).is_zero()));
+    }
+    ASSERT_TRUE(save(dodaj, c.kwota, c.vat));
+    kasa.skip(0);
+    EXPECT_EQ(num("KASA", "stan"), dec(c.stan));
+    EXPECT_EQ(num("KASA", "vat_stan"), dec(c.vat_stan));
+    EXPECT_EQ(kasa.get("data_ksg").date(), day(2));
+    EXPECT_EQ(num("KASA_OBR", "kwota"), dec(c.kwota));
+    EXPECT_EQ(num("KASA_OBR", "kwota_vat"), dec(c.vat).round(2));
+  }
+}
+
+TEST_F(SaveTest, ReceiptsAreTracedWhenTheLinkIsOn) {
+  std::vector<suite::TraceRecord> traced;
+  suite::set_trace_sink([&](const suite::TraceRecord& r) { traced.push_back(r); });
+  append("KP ");
+  ASSERT_TRUE(save(true, "10.00"));
+  EXPECT_TRUE(traced.empty());  // link off
+  rt::set_var("ttr_init", true);
+  rt::set_var("ttr_wlacz", 1);
+  ASSERT_TRUE(save(false, "12.00"));  // an edited receipt is traced again
+  append("KW ");
+  ASSERT_TRUE(save(true, "10.00"));  // payouts never
+  suite::set_trace_sink(nullptr);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].rodzaj, "Fi");
+  EXPECT_EQ(traced[0].numer_ks, "0002");
+  EXPECT_EQ(traced[0].typ, "b");
+  EXPECT_EQ(traced[0].data_ksg, day(2));
+  EXPECT_EQ(traced[0].dokument, "KP ");
+}
+
+TEST_F(SaveTest, SaveBeyondTheBalanceFieldWritesNothing) {
+  db::WorkArea& kasa = area("KASA");
+  {
+    db::RecordLock l(kasa);
+    kasa.put("stan", dec("999999999995.00"));
+  }
+  append("KP ");
+  EXPECT_FALSE(save(true, "10.00"));
+  kasa.skip(0);
+  area("KASA_OBR").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("999999999995.00"));
+  EXPECT_EQ(kasa.get("data_ksg").date(), day(19));
+  EXPECT_TRUE(num("KASA_OBR", "kwota").is_zero());
+  EXPECT_EQ(cash::balance_overflow_text(kasa), "Przekroczenie zakresu stanu banku !");
+}
+
+class DeleteTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    bank_ = desk("b", "0002", "PLN", "1000.00", "100.00");
+    open_set();
+  }
+  uint32_t bank_ = 0;
+};
+
+// 100.00 with a VAT part of 23.00, by direction; data_ksg is the system date, not the
+// working date; the split flag does not matter for the VAT part.
+TEST_F(DeleteTest, DeleteTakesTheEffectOff) {
+  struct Case {
+    const char* symbol;
+    bool split;
+    const char* stan;
+    const char* vat_stan;
+  };
+  const Case cases[] = {{"KP ", true, "900.00", "77.00"},
+                        {"KW ", false, "1100.00", "123.00"},
+                        {"IN ", true, "1000.00", "100.00"},
+                        {"XX ", true, "1000.00", "100.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    db::WorkArea& kasa = area("KASA");
+    kasa.go_to(bank_);
+    {
+      db::RecordLock l(kasa);
+      kasa.put("stan", dec("1000.00"));
+      kasa.put("vat_stan", dec("100.00"));
+      kasa.put("data_ksg", day(1));
+    }
+    const uint32_t d = doc("b", "0002", c.symbol, "D/1", "100.00", "23.00", c.split);
+    stand_on(bank_, d);
+    db::select_area("KASA");
+    EXPECT_TRUE(cash::Dok_Usun());
+    EXPECT_EQ(db::selected_area()->alias(), "KASA");
+    kasa.skip(0);
+    EXPECT_EQ(num("KASA", "stan"), dec(c.stan));
+    EXPECT_EQ(num("KASA", "vat_stan"), dec(c.vat_stan));
+    EXPECT_EQ(kasa.get("data_ksg").date(), day(20));
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(d);
+    EXPECT_TRUE(obr.deleted());
+  }
+}
+
+TEST_F(DeleteTest, DeskHeldElsewhereLeavesEverything) {
+  const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00");
+  Holder other(path("KASA"), bank_, Holder::Lock);
+  stand_on(bank_, d);
+  EXPECT_FALSE(cash::Dok_Usun());
+  area("KASA").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  EXPECT_EQ(area("KASA").get("data_ksg").date(), day(19));
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(d);
+  EXPECT_FALSE(obr.deleted());
+}
+
+TEST_F(DeleteTest, DeleteBeyondTheBalanceFieldIsRefused) {
+  db::WorkArea& kasa = area("KASA");
+  kasa.go_to(bank_);
+  {
+    db::RecordLock l(kasa);
+    kasa.put("stan", dec("999999999999.00"));
+  }
+  const uint32_t d = doc("b", "0002", "KW ", "D/1", "100.00");
+  stand_on(bank_, d);
+  EXPECT_EQ(cash::delete_document(), cash::DeleteResult::OutOfRange);
+  kasa.skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("999999999999.00"));
+  area("KASA_OBR").go_to(d);
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+}
+
+TEST_F(DeleteTest, DeleteIsOfferedByName) {
+  cash::register_procedures();
+  const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00");
+  stand_on(bank_, d);
+  EXPECT_TRUE(suite::proc::Dok_Usun());
+  area("KASA").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("900.00"));
+}
+
+// A foreign-currency desk on a table of the older layout, without pln: the save writes the
+// other fields and fails nowhere.
+TEST_F(CashTest, TableWithoutPlnSavesTheRest) {
+  data::TableSpec old = *data::find_table("KASA_OBR");
+  std::erase_if(old.fields, [](const data::FieldSpec& f) { return std::string(f.name) == "pln"; });
+  for (const char* ext : {".dbf", ".cdx", ".dbt"})
+    std::filesystem::remove(data_->firm_dir() + "KASA_OBR" + ext);
+  suite::create_table(old, data_->firm_dir());
+  standard_types();
+  const uint32_t eur = desk("k", "0003", "EUR", "500.00");
+  open_set();
+  stand_on(eur);
+  EXPECT_FALSE(cash::has_pln(area("KASA_OBR")));
+  area("KASA_OBR").go_to(doc("k", "0003", "WB ", "W/1", "10.00"));
+  cash::DocumentValues v;
+  v.data_ksg = day(3);
+  v.kwota = dec("20.00");
+  v.pln = dec("86.1234");
+  v.tresc = "Wpl`ata";
+  db::RecordLock a(area("KASA")), b(area("KASA_OBR"));
+  ASSERT_TRUE(cash::Obr_zamien(false, v));
+  area("KASA").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("510.00"));
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("20.00"));
+}
+
+}  // namespace
+}  // namespace cashtest
+
+namespace cashtest {
+namespace {
+
+TEST_F(CashTest, BalanceSetByHandIsLoggedWithTheWorkingDate) {
+  const uint32_t k = desk("k", "0001", "PLN", "1000.00");
+  open_set();
+  stand_on(k);
+  EXPECT_EQ(cash::balance_log_text(dec("1000"), dec("1234.5")),
+            "z         1000.00  na         1234.50");
+  ASSERT_TRUE(cash::set_balance_by_hand(dec("1234.50")));
+  EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
+  EXPECT_EQ(area("KASA").get("data_ksg").date(), day(18));
+  db::WorkArea& log = area("DZIENNIK");
+  log.go_bottom();
+  EXPECT_EQ(log.get("kod").num(), dec("7501"));
+  {
+    Holder other(path("KASA"), k, Holder::Lock);
+    EXPECT_FALSE(cash::set_balance_by_hand(dec("1")));
+  }
+  area("KASA").skip(0);
+  EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
+}
+
+}  // namespace
+}  // namespace cashtest

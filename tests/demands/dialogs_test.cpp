@@ -1,0 +1,82 @@
+// The dialogs of a demand run, driven by keys: what each sets, and that Esc changes nothing.
+#include "demands/dialogs.h"
+
+#include "demands_fixture.h"
+#include "platform/term/keys.h"
+#include "platform/ui/window.h"
+
+namespace demtest {
+namespace {
+
+using term::K_ENTER;
+using term::K_ESC;
+using term::K_RIGHT;
+
+class DialogsTest : public DemandsTest {
+ protected:
+  void keys(std::initializer_list<int> k) { vb().push_keys(k); }
+  demands::RunState state() {
+    demands::RunState s;
+    s.pliki = {"delmwezw.txt", "delmwez2.txt"};
+    s.ktory = 2;
+    s.data_pwzw = day(3, 4);
+    return s;
+  }
+};
+
+TEST_F(DialogsTest, PreparationSetsTemplateAndDeadlineOnlyWhenConfirmed) {
+  write_file("delmwezw.txt", "x");
+  write_file("delmwez2.txt", "x");
+  struct {
+    const char* name;
+    std::vector<int> keys;
+    bool result;
+    int ktory;
+    rt::Date data;
+  } cases[] = {
+      {"No to the question", {'N'}, false, 2, day(3, 4)},
+      {"Enter through: the first template again", {K_ENTER, K_ENTER, K_ENTER}, true, 1, day(3, 4)},
+      {"second template, typed date",
+       {K_ENTER, K_RIGHT, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6'},
+       true,
+       2,
+       day(10, 4)},
+      {"Esc in the dialog", {K_ENTER, K_RIGHT, K_ENTER, K_ESC}, false, 2, day(3, 4)},
+  };
+  for (const auto& c : cases) {
+    demands::RunState s = state();
+    for (int k : c.keys) vb().push_key(k);
+    EXPECT_EQ(demands::przyg_baze(s), c.result) << c.name;
+    EXPECT_EQ(s.ktory, c.ktory) << c.name;
+    EXPECT_EQ(s.data_pwzw, c.data) << c.name;
+    EXPECT_EQ(vb().keys_left(), 0u) << c.name;
+    EXPECT_EQ(ui::open_windows(), 0) << c.name;
+  }
+}
+
+TEST_F(DialogsTest, AMissingBaseTemplateIsToldAndTheRunGoesOn) {
+  demands::RunState s = state();
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // the last one closes the message
+  EXPECT_TRUE(demands::przyg_baze(s));
+  EXPECT_TRUE(vb().contains("delmwezw.txt."));
+  EXPECT_EQ(vb().keys_left(), 0u);
+}
+
+TEST_F(DialogsTest, OptionsAndAsOfDate) {
+  demands::RunState s = state();
+  keys({K_RIGHT, K_ENTER});
+  demands::ustaw_opcje(s);
+  EXPECT_FALSE(s.lacz);
+  keys({K_RIGHT, K_ESC});
+  demands::ustaw_opcje(s);
+  EXPECT_FALSE(s.lacz);
+
+  keys({K_ENTER});
+  EXPECT_EQ(demands::ustal_datest(day(20)), day(20));
+  keys({25, K_ENTER, K_ESC});  // an emptied date is refused at the field
+  EXPECT_EQ(demands::ustal_datest(day(20)), std::nullopt);
+  EXPECT_EQ(vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace demtest

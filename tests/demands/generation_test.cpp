@@ -1,0 +1,94 @@
+// The batch demands: a run over marked rows of the overdue copy (the live entry checked
+// again), and the whole road from the menu on the virtual screen.
+#include "demands/generation.h"
+
+#include "demands/overdue.h"
+#include "demands_fixture.h"
+#include "platform/print/device.h"
+#include "platform/rt/text.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "platform/ui/window.h"
+
+namespace demtest {
+namespace {
+
+using term::K_ENTER;
+using term::K_ESC;
+
+class GenerationTest : public DemandsTest {
+ protected:
+  void SetUp() override {
+    DemandsTest::SetUp();
+    rt::declare_public("p_graf", false);
+    rt::declare_public("p_licz_wie", 60);
+    rt::declare_public("dm_ewid_p", 1);
+    zaklad();
+    kontr("     1", "ALFA", "Alfa");
+    kontr("     2", "BETA", "Beta");
+    a1_ = entry("s", "     1", "Fv ", "A/1", "10.00", "10.00", day(1), day(9));
+    a2_ = entry("s", "     1", "Fv ", "A/2", "20.00", "20.00", day(2), day(9), "EUR");
+    b1_ = entry("s", "     2", "Fv ", "B/1", "30.00", "30.00", day(3), day(9));
+    write_file("delmwezw.txt", "Wezwanie dla #05\r\n#15\r\n");
+    db::close_all_areas();
+  }
+  void keys(std::initializer_list<int> k) { vb().push_keys(k); }
+  static int count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+  }
+  uint32_t a1_ = 0, a2_ = 0, b1_ = 0;
+  print::CaptureScope capture_;
+};
+
+TEST_F(GenerationTest, ARunPrintsTheMarkedEntriesStillDue) {
+  ASSERT_TRUE(
+      db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS"));
+  ASSERT_TRUE(demands::open_wezw("WEZTEST"));
+  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));
+  // Paid at another workstation after the list was built: left out.
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  d.go_to(a2_);
+  ASSERT_TRUE(d.lock_record());
+  d.put("do_zaplaty", rt::Value(rt::Decimal()));
+  d.unlock();
+  db::WorkArea& t = *db::find_area("DELM_TMP");
+  db::select_area(t.number());
+  rt::PrivateFrame frame;
+  frame.declare("r_w_lacz", true);
+  demands::RunState s;
+  s.pliki = demands::ustal_pliki();
+  s.data_pwzw = day(3, 4);
+  report::BatchDesc list = demands::demand_list("s", s);
+  answer_device();
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  EXPECT_EQ(report::run_batch(list, {1, 2, 3}), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
+  EXPECT_EQ(count(capture_.last(), "A/2"), 0);
+  EXPECT_EQ(s.data_pwzw, day(3, 4)) << "the deadline stays for the next run";
+  demands::delm_tmp_close();
+  demands::close_wezw("WEZTEST");
+}
+
+TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
+  // As-of date; in the list mark the first row and run; generate, template, deadline; the
+  // device when asked; leave the list after the run.
+  answer_device();
+  answering_->answer("zako", {K_ENTER, K_ESC});
+  keys({K_ENTER, '+', K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(demands::g__wezw("s"));
+  EXPECT_EQ(vb().keys_left(), 0u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla"), 1);
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(db::find_area("tymczas"), nullptr);
+  EXPECT_EQ(db::find_area("DELM_TMP"), nullptr);
+  EXPECT_EQ(ui::open_windows(), 0);
+}
+
+}  // namespace
+}  // namespace demtest

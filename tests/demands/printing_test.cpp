@@ -1,0 +1,132 @@
+// Demands on the print device: for entries marked in the register and the reprint of a
+// registered demand, captured as the printed stream.
+#include "demands/printing.h"
+
+#include "demands/memo.h"
+#include "demands_fixture.h"
+#include "platform/print/device.h"
+#include "platform/rt/text.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+
+namespace demtest {
+namespace {
+
+using term::K_ENTER;
+
+class PrintingTest : public DemandsTest {
+ protected:
+  void SetUp() override {
+    DemandsTest::SetUp();
+    rt::declare_public("p_graf", false);
+    rt::declare_public("p_licz_wie", 60);
+    rt::declare_public("dm_ewid_p", 3);
+    zaklad();
+    kontr("     1", "ALFA", "Alfa");
+    kontr("     2", "BETA", "Beta");
+    a1_ = entry("s", "     1", "Fv ", "A/1", "10.00", "10.00", day(1), day(9));
+    a2_ = entry("s", "     1", "Fv ", "A/2", "20.00", "20.00", day(2), day(9));
+    b1_ = entry("s", "     2", "Fv ", "B/1", "30.00", "30.00", day(3), day(9));
+    write_file("delmwezw.txt", "Wezwanie dla #05\r\n#15\r\n");
+    write_file("delmwez2.txt", "Drugi wzor dla #05, termin #12\r\n#15\r\n");
+    db::close_all_areas();
+    ASSERT_TRUE(db::_OPEN_SET("DELMOTA | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSS"));
+    registered_.clear();
+    suite::proc::ADD_PRZEL.provide([this](std::string co, std::string kier, std::string kto,
+                                          rt::Date d, rt::Decimal w, std::string wal, std::string,
+                                          std::string opis, bool) {
+      registered_.push_back(opis);
+      // The register row, as the register of transfers and demands keeps it.
+      db::WorkArea& p = *db::find_area("PRZELWEZ");
+      rt::Array row(p.fields().size());
+      auto set = [&](const char* f, rt::Value v) {
+        row[static_cast<size_t>(p.field_index(f))] = std::move(v);
+      };
+      set("przeds", "01 ");
+      set("zaklad", "01");
+      set("co", co);
+      set("oper_kier", kier);
+      set("kontrahent", kto);
+      set("data", d);
+      set("wartosc", w);
+      set("waluta", wal);
+      set("opis", rt::Value(rt::Memo{opis}));
+      EXPECT_TRUE(p.append_record(row));
+      p.unlock();
+      return true;
+    });
+  }
+  void keys(std::initializer_list<int> k) { vb().push_keys(k); }
+  static int count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+  }
+  bool work_table_left() const { return db::find_area("tymczas") != nullptr; }
+
+  uint32_t a1_ = 0, a2_ = 0, b1_ = 0;
+  std::vector<std::string> registered_;
+  print::CaptureScope capture_;
+};
+
+TEST_F(PrintingTest, MarkedEntriesOfTwoCounterpartiesThenTheReprint) {
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  db::select_area(d.number());
+  d.set_order(2);
+  d.go_to(b1_);
+  // Generate? yes; template on the second (delmwez2), deadline typed; several documents? yes;
+  // the device: the first item.
+  keys({K_ENTER, term::K_RIGHT, K_ENTER, '0', '3', '0', '4', '2', '0', '2', '6', K_ENTER, K_ENTER});
+  write_file("delmwez2.txt", "Drugi wzor dla #05, termin #12\r\n#15\r\n");
+  demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(a2_)),
+                                       rt::Value(static_cast<long long>(b1_)),
+                                       rt::Value(static_cast<long long>(a1_))});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string stream = capture_.last();
+  EXPECT_EQ(count(stream, "Drugi wzor dla Alfa, termin 03.04.2026"), 1);
+  EXPECT_EQ(count(stream, "Drugi wzor dla Beta"), 1);
+  EXPECT_EQ(count(stream, "| Fv  A/"), 2);
+  ASSERT_EQ(registered_.size(), 2u);
+  EXPECT_FALSE(work_table_left());
+  EXPECT_EQ(db::selected_area(), &d);
+  EXPECT_EQ(d.order(), 2);
+  EXPECT_EQ(d.recno(), b1_);
+
+  // The reprint of Alfa's demand: the same rows, template and deadline; nothing registered.
+  db::WorkArea& p = *db::find_area("PRZELWEZ");
+  p.go_top();
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  ASSERT_EQ(capture_.jobs().size(), 2u);
+  const std::string again = capture_.last();
+  EXPECT_EQ(count(again, "Drugi wzor dla Alfa, termin 03.04.2026"), 1);
+  EXPECT_EQ(count(again, "| Fv  A/"), 2);
+  EXPECT_EQ(registered_.size(), 2u);
+  EXPECT_FALSE(work_table_left());
+
+  // With its template erased the reprint uses the base one.
+  std::filesystem::remove(data_->root() + "/delmwez2.txt");
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
+}
+
+TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  d.go_to(a1_);
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // no question about several documents
+  demands::druk_przel(false, {});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_EQ(count(capture_.last(), "| Fv  A/"), 1);
+  EXPECT_EQ(registered_.size(), 1u);
+
+  keys({'N'});
+  demands::druk_przel(false, {});
+  EXPECT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(registered_.size(), 1u);
+  EXPECT_FALSE(work_table_left());
+}
+
+}  // namespace
+}  // namespace demtest

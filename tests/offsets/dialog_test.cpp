@@ -1,0 +1,153 @@
+// The offset dialog on the virtual screen: lists behind F2 and Enter, the amount offered and
+// its checks, Esc and its question, Ctrl+W writing the offset.
+#include <fstream>
+#include <iostream>
+
+#include "offsets/offsets.h"
+#include "offsets_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/print/device.h"
+#include "platform/term/keys.h"
+
+namespace offtest {
+namespace {
+
+using namespace term;
+
+class DialogTest : public OffsetTest {
+ protected:
+  void SetUp() override {
+    OffsetTest::SetUp();
+    rt::set_clock([] { return day(20); });
+    add("FORMA_PL", {{"forma", "kompensata"}});
+    n1 = wpis("000001", "s", "FV", "N1", "1000.00", day(1));
+    z1 = wpis("000002", "z", "FZ", "Z1", "400.00", day(2));
+    z2 = wpis("000002", "z", "FZ", "Z2", "200.00", day(3));
+    std::ofstream(data_->firm_dir() + "kompens2.txt") << "K #01 #02\r\n#49\r\n#69\r\n";
+    db::close_all_areas();  // the dialog opens its own set
+  }
+  void TearDown() override {
+    rt::set_clock(nullptr);
+    OffsetTest::TearDown();
+  }
+  void type(const std::string& s) {
+    for (char c : s) screen_.vb().push_keys({static_cast<unsigned char>(c)});
+  }
+  void keys(std::initializer_list<int> k) { screen_.vb().push_keys(k); }
+  // Date, symbol, number, receivables of ALFA (N1), payables of BETA (both) up to field 12.
+  void do_kwoty() {
+    keys({K_ENTER});
+    type("KOM");
+    keys({K_ENTER});  // the number offered: "1", free
+    type("ALFA");
+    keys({K_ENTER});
+    keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
+    keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
+    type("BETA");
+    keys({K_ENTER});
+    keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
+    keys({K_ENTER, K_ENTER});                // fields 10 and 11
+  }
+  std::string screen_text() {
+    std::string all;
+    for (const auto& r : screen_.vb().rows_utf8()) all += r + "\n";
+    return all;
+  }
+  uint32_t n1 = 0, z1 = 0, z2 = 0;
+  print::CaptureScope capture_;
+};
+
+TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
+  do_kwoty();
+  // Field 12 offers 600.00; 700 is refused with the maximum right-aligned in 15.
+  type("700");
+  keys({K_ENTER, K_ENTER, K_BS, K_BS, K_BS});
+  type("600");
+  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER});       // field 13: the payment-form list, its first form
+  keys({K_ESC, 'T'});             // field 14: Esc, then Yes: the dialog goes on at field 1
+  keys({K_CTRL_W});               // carry the offset out
+  keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
+  rt::Value r;
+  try {
+    r = offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(r.is_logical() && r.logical());
+  EXPECT_TRUE(screen_.vb().contains(
+      "Maksymalna kwota do skompensowania wynosi: " + std::string(9, ' ') + "600.00"));
+  EXPECT_TRUE(screen_.vb().contains("Czy kontynuować wprowadzanie danych ?"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_EQ(do_zaplaty(n1), kw("400"));
+  EXPECT_EQ(do_zaplaty(z1), kw("0"));
+  EXPECT_EQ(do_zaplaty(z2), kw("0"));
+  auto p = platnosci();
+  ASSERT_EQ(p.size(), 3u);
+  open("PLATNOSC").go_top();
+  EXPECT_EQ(rt::TRIM(open("PLATNOSC").get("forma_zapl").text()), "kompensata");
+  EXPECT_EQ(wpisy_kompensaty().size(), 2u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_NE(capture_.last().find("K KOM"), std::string::npos);
+  EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(DialogTest, EscThenNoWritesNothingAndANegativeAmountIsRefused) {
+  do_kwoty();
+  type("-5");
+  keys({K_ENTER, K_ENTER});  // refused with the message, closed by Enter
+  keys({K_ESC, 'N'});
+  try {
+    offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(screen_.vb().contains("Kwota kompensaty musi być większa od zera !"));
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_EQ(do_zaplaty(n1), kw("1000"));
+}
+
+// Another counterparty on the payables side drops the payables chosen; F2 lists the new
+// counterparty's payables; Ctrl+W with one side empty writes nothing.
+TEST_F(DialogTest, ChangingACounterpartyDropsItsDocumentsAndCtrlWThenWritesNothing) {
+  do_kwoty();
+  keys({K_UP, K_UP, K_UP, K_UP});  // from the amount back to the payables' counterparty
+  type("ALFA");
+  keys({K_ENTER});
+  keys({K_F2, K_ENTER});      // field 9: F2 opens ALFA's payables: there are none
+  keys({K_CTRL_W, K_ENTER});  // its check finds none either and sends the cursor back
+  keys({K_CTRL_W});           // field 8: the dialog ends with no payables chosen
+  try {
+    EXPECT_TRUE(offsets::kompensaty().is_logical());
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(screen_.vb().contains("Brak dokumentów dla wybranego kontrahenta"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+}
+
+TEST_F(DialogTest, NoDocumentTypesIsToldAndNothingOpens) {
+  {
+    db::WorkArea& d = open("DOKUMENT");
+    d.set_order(0);
+    for (d.go_top(); !d.eof(); d.skip()) {
+      ASSERT_TRUE(d.lock_record());
+      d.delete_record();
+      d.unlock();
+    }
+    db::close_all_areas();
+  }
+  keys({K_ENTER});
+  EXPECT_TRUE(offsets::kompensaty().is_nil());
+  EXPECT_TRUE(screen_.vb().contains("Baza dokumentów dla wybranego przeds. i zakładu jest pusta."));
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+}
+
+}  // namespace
+}  // namespace offtest

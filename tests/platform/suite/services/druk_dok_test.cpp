@@ -1,0 +1,89 @@
+// The cash form of a document: a receipt on Wplata.txt and a payout on Wyplata.txt with the
+// document's values (texts kept as text, never as fields), nothing printed on Esc at the
+// device, and a type of neither direction refused.
+#include "platform/suite/druk_dok.h"
+
+#include <fstream>
+
+#include "platform/db/dblib.h"
+#include "platform/print/device.h"
+#include "platform/print/print.h"
+#include "platform/rt/date.h"
+#include "platform/term/keys.h"
+#include "suite_fixture.h"
+
+namespace {
+
+class DrukDokTest : public SuiteScreenTest {
+ protected:
+  void SetUp() override {
+    SuiteScreenTest::SetUp();
+    rt::declare_public("p_nazwa_p", "Firma testowa");
+    rt::declare_public("p_licz_wie", 60);
+    for (const auto& [s, k] : {std::pair{"KP ", "s"}, {"KW ", "z"}, {"IN ", "i"}})
+      add("DOKUMENT", {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", s}, {"oper_kier", k}});
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", "     1"},
+                     {"nazwa", "Alfa sp. z o.o."},
+                     {"kod", "45001"},
+                     {"miasto", "Opole"},
+                     {"ulica", "Krakowska 1"}});
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", "k"},
+                 {"numer_ks", "0001"},
+                 {"nazwa", "Kasa gl`o`wna"},
+                 {"waluta", "PLN"}});
+    for (const char* name : {"Wplata.txt", "Wyplata.txt"})
+      std::ofstream(data_->firm_dir() + name, std::ios::binary)
+          << std::string(name) + " #01|#02|#03|#04|#05|#06|#07 #08|#09|#10|#11|#12|#13\r\n";
+    ASSERT_TRUE(db::_OPEN_SET("DOKUMENT | KONTRAHE | KASA | KASA_OBR", "SSSS"));
+    db::find_area("KASA")->go_top();
+  }
+  void document(const char* symbol, const char* tresc) {
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "k"},
+                     {"numer_ks", "0001"},
+                     {"dokument", symbol},
+                     {"nr_dowodu", "KP/7"},
+                     {"data_ksg", rt::Date::from_ymd(2026, 3, 6)},
+                     {"kontrahent", "     1"},
+                     {"kwota", dec("123.45")},
+                     {"tresc", tresc},
+                     {"operator", "JAN"}});
+    db::find_area("KASA_OBR")->go_bottom();
+  }
+  print::CaptureScope capture_;
+};
+
+TEST_F(DrukDokTest, ReceiptAndPayoutOnTheirForms) {
+  document("KP ", "zapl`ata za #02");
+  keys({term::K_ENTER});  // the first device
+  ASSERT_TRUE(suite::DRUK_DOK("PLN"));
+  const std::string out = capture_.last();
+  EXPECT_NE(out.find("Wplata.txt Kasa g"), std::string::npos) << out;
+  EXPECT_NE(out.find("|KP/7|06.03.2026|Alfa sp. z o.o.|45001 Opole, Krakowska 1|"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("za #02|123.45 PLN|sto dwadzie"), std::string::npos) << out;
+  EXPECT_NE(out.find("|JAN|Firma testowa"), std::string::npos) << out;
+
+  document("KW ", "wypl`ata");
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::DRUK_DOK("PLN"));
+  EXPECT_EQ(capture_.last().rfind("Wyplata.txt", 0), 0u);
+}
+
+TEST_F(DrukDokTest, EscAtTheDeviceOrAWrongTypePrintsNothing) {
+  document("KP ", "x");
+  const size_t jobs = capture_.jobs().size();
+  keys({term::K_ESC});
+  EXPECT_FALSE(suite::DRUK_DOK("PLN"));
+  document("IN ", "x");
+  keys({term::K_ENTER});  // closes the message
+  EXPECT_FALSE(suite::DRUK_DOK("PLN"));
+  EXPECT_EQ(capture_.jobs().size(), jobs);
+}
+
+}  // namespace

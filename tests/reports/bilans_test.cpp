@@ -1,0 +1,134 @@
+// The balance of settlements: the direction rules of one row, the walks of a table, the
+// printed table byte for byte, the dialog and a whole run.
+#include "reports/bilans.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/db/dblib.h"
+#include "platform/rt/numfmt.h"
+#include "platform/term/keys.h"
+#include "platform/ui/progress.h"
+#include "reports_fixture.h"
+
+namespace reportstest {
+namespace {
+
+using reports::CurrencySums;
+
+std::vector<std::string> amounts(const std::vector<rt::Decimal>& v) {
+  std::vector<std::string> out;
+  for (const auto& d : v) out.push_back(rt::E_ROUND(d).to_string());
+  return out;
+}
+
+class PoliczTest : public ReportsTest {};
+
+TEST_F(PoliczTest, DirectionStateDateAndCurrencyFirst) {
+  const uint32_t entry_row = entry("s", "K1", "FV ", "1", day(5, 3), "100.00", "EUR");
+  state[entry_row] = *rt::Decimal::parse("70.00");
+  payment("s", "K1", day(10, 3), "50.00", "EUR");
+  open_set();
+  struct Case {
+    char baza;
+    const char* kier;
+    rt::Date stan;
+    const char* nal;
+    const char* win;
+  };
+  const Case cases[] = {
+      {'R', "s", {}, "100.00", "0.00"},        {'R', "s", day(31, 3), "70.00", "0.00"},
+      {'R', "z", {}, "0.00", "100.00"},        {'R', "z", day(31, 3), "0.00", "70.00"},
+      {'R', "S", {}, "0.00", "0.00"},          {'P', "s", {}, "50.00", "0.00"},
+      {'P', "Z", {}, "50.00", "0.00"},         {'P', "z", {}, "0.00", "50.00"},
+      {'P', "S", {}, "0.00", "50.00"},         {'P', "s", day(9, 3), "0.00", "0.00"},
+      {'P', "s", day(10, 3), "50.00", "0.00"}, {'P', "x", {}, "0.00", "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.baza) + c.kier + " " + rt::DTOC(c.stan));
+    db::select_area(c.baza == 'R' ? "DELMOTA" : "PLATNOSC");
+    db::selected_area()->go_top();
+    CurrencySums sums = CurrencySums::starting_with_pln();
+    reports::Policz(c.kier, c.baza, sums, c.stan);
+    // The row's currency gets its row even when nothing is added to it.
+    EXPECT_EQ(sums.waluta, (std::vector<std::string>{"PLN", "EUR"}));
+    EXPECT_EQ(amounts(sums.nalezy), (std::vector<std::string>{"0.00", c.nal}));
+    EXPECT_EQ(amounts(sums.winien), (std::vector<std::string>{"0.00", c.win}));
+  }
+}
+
+class BalanceSumsTest : public ReportsTest {};
+
+TEST_F(BalanceSumsTest, OneCounterpartyWithPrepaymentsInFirstMetOrder) {
+  entry("s", "K1", "FV ", "1", day(5, 3), "100.00", "EUR");
+  entry("z", "K1", "FZ ", "2", day(6, 3), "40.00");
+  entry("s", "K2", "FV ", "3", day(5, 3), "999.00");
+  entry("s", "K1", "FV ", "4", day(5, 3, 2025), "555.00");  // before the period
+  payment("S", "K1", day(7, 3), "5.00");                    // received: a payable
+  payment("Z", "K1", day(8, 3), "7.00", "PLZ");             // paid: a receivable, PLZ apart
+  payment("s", "K1", day(8, 3), "11.00");  // a payment is no part of a balance by settlements
+  open_set();
+  db::find_area("DELMOTA")->set_order(2);
+  db::find_area("PLATNOSC")->set_order(6);
+
+  const auto one = reports::balance_sums('R', "KLIENT1", "K1    ", day(1, 1), day(31, 12), {});
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->waluta, (std::vector<std::string>{"PLN", "EUR", "PLZ"}));
+  EXPECT_EQ(amounts(one->nalezy), (std::vector<std::string>{"0.00", "100.00", "7.00"}));
+  EXPECT_EQ(amounts(one->winien), (std::vector<std::string>{"45.00", "0.00", "0.00"}));
+  // The orders in force before are put back; PLATNOSC is left selected.
+  EXPECT_EQ(db::find_area("DELMOTA")->order(), 2);
+  EXPECT_EQ(db::find_area("PLATNOSC")->order(), 6);
+  EXPECT_EQ(db::selected_area()->alias(), "PLATNOSC");
+
+  const auto all = reports::balance_sums('P', "", "     0", day(1, 1), day(31, 12), {});
+  ASSERT_TRUE(all);
+  EXPECT_EQ(amounts(all->nalezy), (std::vector<std::string>{"11.00", "7.00"}));
+  EXPECT_EQ(amounts(all->winien), (std::vector<std::string>{"5.00", "0.00"}));
+}
+
+// A positive correction that names its base: the base's state on the day already holds it.
+TEST_F(BalanceSumsTest, CorrectionCountedOnceWithAStateDate) {
+  doc_type("FV ", "1");
+  doc_type("KOR", "2");
+  const Row base1 = {{"dokument_r", rt::Value("FV ")}, {"nr_dow_r", rt::Value("1")}};
+  const Row base2 = {{"dokument_r", rt::Value("FV ")}, {"nr_dow_r", rt::Value("2")}};
+  state[entry("s", "K1", "FV ", "1", day(5, 3), "1000.00")] = *rt::Decimal::parse("1200.00");
+  state[entry("s", "K1", "KOR", "1", day(6, 3), "200.00", "PLN", base1)] = 200;
+  // The invoice of K2 lies before the period: its correction still counts by itself.
+  state[entry("s", "K2", "FV ", "2", day(20, 12, 2025), "1000.00")] = 1200;
+  state[entry("s", "K2", "KOR", "2", day(6, 3), "200.00", "PLN", base2)] = 200;
+  open_set();
+  struct Case {
+    const char* nr;
+    rt::Date stan;
+    const char* expected;
+  };
+  const Case cases[] = {{"K1    ", day(31, 3), "1200.00"},
+                        {"K2    ", day(31, 3), "200.00"},
+                        {"K1    ", {}, "1200.00"},  // without a state date: do_zaplaty of both
+                        {"K2    ", {}, "200.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nr) + rt::DTOC(c.stan));
+    const auto sums = reports::balance_sums('R', "X", c.nr, day(1, 1), day(31, 12), c.stan);
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(rt::E_ROUND(sums->nalezy[0]).to_string(), c.expected);
+  }
+}
+
+TEST_F(BalanceSumsTest, EscOnTheFirstRowAbandonsTheTable) {
+  entry("s", "K1", "FV ", "1", day(5, 3), "100.00");
+  open_set();
+  db::find_area("DELMOTA")->set_order(2);
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(print::kPreview));
+  print::DEV_OPEN();
+  keys({term::K_ESC});
+  EXPECT_TRUE(reports::Druk_rozlicz('R', "x", "", "     0", day(1, 1), day(31, 12), {}));
+  print::DEV_CLOSE();
+  EXPECT_EQ(capture.last(), "");
+  EXPECT_EQ(db::find_area("DELMOTA")->order(), 2);
+}
+
+}  // namespace
+}  // namespace reportstest

@@ -1,0 +1,105 @@
+// The entry form on the virtual screen: a new entry typed field by field, PgUp keeping the
+// values, Esc with and without the question, an edit, and a correction saved without its basic
+// document.
+#include "settlement/dodaj_nowy.h"
+
+#include "platform/term/keys.h"
+#include "settlement/record.h"
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+using term::K_ENTER;
+
+class DodajNowyTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+    frame_ = std::make_unique<rt::PrivateFrame>();
+    frame_->declare("_oper_kier", "s");
+    rt::set_var("p_fk", false);
+    rt::set_var("p_ksiega", false);
+  }
+  void TearDown() override {
+    frame_.reset();
+    SettlementTest::TearDown();
+  }
+  // Symbol, number, date kept, counterparty ALFA, value, and Enter through the rest.
+  void type_entry(const char* sym, const char* nr, const char* value) {
+    text(sym);
+    text(nr);
+    keys({K_ENTER, K_ENTER});
+    text("ALFA");
+    keys({K_ENTER});
+    text(value);
+    keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  }
+  db::WorkArea& find(const char* sym, const char* nr) {
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(1);
+    d.seek(rt::Value(klucz_delm1("s", sym, nr)));
+    return d;
+  }
+  std::unique_ptr<rt::PrivateFrame> frame_;
+};
+
+TEST_F(DodajNowyTest, NewEntryTypedAndSaved) {
+  type_entry("Fv ", "N/1", "123.45");
+  dodaj_nowy(true, false, false);
+  db::WorkArea& d = find("Fv ", "N/1");
+  ASSERT_FALSE(d.eof());
+  EXPECT_EQ(d.get("kontrahent").text(), "     1");
+  EXPECT_EQ(d.get("wartosc").num(), dec("123.45"));
+  EXPECT_EQ(d.get("waluta").text(), "PLN");
+  EXPECT_EQ(d.get("data_dok").date(), day(20));
+  EXPECT_EQ(d.get("data_plat").date(), day(3, 4));  // + dm_dni
+}
+
+TEST_F(DodajNowyTest, PgUpKeepsTheValuesAndEscLeavesWithoutAWord) {
+  text("Fv ");
+  text("N/2");
+  keys({term::K_PGUP, K_ENTER});  // back at the symbol, which still holds "Fv "
+  keys({term::K_ESC});
+  dodaj_nowy(true, false, false);
+  EXPECT_TRUE(shown("N/2"));
+  EXPECT_TRUE(find("Fv ", "N/2").eof());
+  EXPECT_FALSE(shown("Czy kontynuowac` ?"));
+  // With p_query 2 Esc asks; Yes goes back to the form, No leaves.
+  rt::set_var("p_query", 2);
+  keys({term::K_ESC, 'T', term::K_ESC, 'N'});
+  dodaj_nowy(true, false, false);
+  EXPECT_TRUE(shown("Czy kontynuowac` ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+TEST_F(DodajNowyTest, EditKeepsTheRowAndDueDate) {
+  const uint32_t r = entry("Fv ", "E/1", "100.00", day(2), "1");
+  at(r);
+  // Number field: ten more characters typed at its end would need the cursor there; the value
+  // changes instead.
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  text("200");
+  keys({term::K_CTRL_W});
+  dodaj_nowy(false, false, false);
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(d.recno(), r);
+  EXPECT_EQ(d.get("wartosc").num(), dec("200.00"));
+  EXPECT_EQ(d.get("data_plat").date(), day(16));
+}
+
+TEST_F(DodajNowyTest, CorrectionSavedWithoutItsBasicDocument) {
+  type_entry("Kr ", "K/1", "10");
+  keys({term::K_ESC, 'P'});
+  dodaj_nowy(true, false, false);
+  db::WorkArea& d = find("Kr ", "K/1");
+  ASSERT_FALSE(d.eof());
+  EXPECT_EQ(d.get("dokument_r").text(), "   ");
+  EXPECT_TRUE(shown("Czy zrezygnowac` z zapisu nr dok., kto`rego dotyczy korekta ?"));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Recomputing the outstanding amount: payments on the link, corrections included or not,
+// an entry without a link, and a row held by another workstation.
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+
+class OblDoZaplTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    open_set();
+  }
+  rt::Decimal do_zaplaty(uint32_t rec) { return at(rec).get("do_zaplaty").num(); }
+  void set_do_zaplaty(uint32_t rec, const char* v) {
+    db::WorkArea& d = at(rec);
+    ASSERT_TRUE(d.lock_record(rec));
+    d.put("do_zaplaty", rt::Value(dec(v)));
+    d.unlock();
+  }
+};
+
+TEST_F(OblDoZaplTest, PaymentsOnTheLinkAndNoQuestionWithoutCorrections) {
+  const uint32_t e = entry("Fv ", "1", "1000.00", day(1), "1");
+  payment("Fv ", "1", "400.00", day(5), "1");
+  payment("Fv ", "1", "100.00", day(25), "1",
+          "S");  // future, other direction: counted all the same
+  payment("Fv ", "1", "999.00", day(5), "2");
+  set_do_zaplaty(e, "7.00");
+  at(e);
+  keys({'T'});
+  EXPECT_TRUE(settlement::obl_do_zapl());
+  EXPECT_EQ(do_zaplaty(e), dec("500.00"));
+  EXPECT_FALSE(shown("Uwzgle`dnic` wartos`c` z korekt w delmoatunku?"));
+  // No to the question changes nothing.
+  set_do_zaplaty(e, "7.00");
+  at(e);
+  keys({'N'});
+  settlement::obl_do_zapl();
+  EXPECT_EQ(do_zaplaty(e), dec("7.00"));
+}
+
+TEST_F(OblDoZaplTest, CorrectionIncludedOrLeftWithItsRemainder) {
+  struct Case {
+    int answer;
+    const char* entry;
+    const char* correction;
+  };
+  for (const Case& c : {Case{'T', "-200.00", "0.00"}, Case{'N', "0.00", "-200.00"}}) {
+    TearDown();
+    SetUp();
+    const uint32_t e = entry("Fv ", "1", "1000.00", day(1), "1");
+    const uint32_t k = correction("Kr ", "K1", "-200.00", day(5), "2", "Fv ", "1");
+    payment("Fv ", "1", "1000.00", day(5), "1");
+    at(e);
+    keys({'T', c.answer});
+    settlement::obl_do_zapl();
+    EXPECT_EQ(open("DELMOTA").recno(), e);
+    EXPECT_EQ(do_zaplaty(e), dec(c.entry)) << char(c.answer);
+    EXPECT_EQ(do_zaplaty(k), dec(c.correction)) << char(c.answer);
+  }
+}
+
+TEST_F(OblDoZaplTest, EntryWithoutALinkIsSettled) {
+  const uint32_t e = entry("Fv ", "1", "1000.00", day(1), "");
+  const uint32_t k = correction("Kr ", "K1", "-200.00", day(5), "2", "Fv ", "1");
+  at(e);
+  keys({'T'});
+  settlement::obl_do_zapl();
+  EXPECT_EQ(do_zaplaty(e), dec("0.00"));
+  EXPECT_EQ(do_zaplaty(k), dec("-200.00"));
+}
+
+TEST_F(OblDoZaplTest, NothingIsWrittenWhileAnotherWorkstationHoldsTheEntry) {
+  const uint32_t e = entry("Fv ", "1", "1000.00", day(1), "1");
+  const uint32_t k = correction("Kr ", "K1", "-200.00", day(5), "2", "Fv ", "1");
+  payment("Kr ", "K1", "-50.00", day(6), "2");
+  {
+    Holder other("DELMOTA", e, true);
+    ASSERT_TRUE(other.held());
+    at(e);
+    keys({'T', 'T'});
+    settlement::obl_do_zapl();
+    EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+    EXPECT_EQ(do_zaplaty(e), dec("1000.00"));
+    EXPECT_EQ(do_zaplaty(k), dec("-200.00"));
+  }
+  // A correction held elsewhere is neither rewritten nor counted.
+  Holder other("DELMOTA", k, true);
+  at(e);
+  keys({'T', 'T'});
+  settlement::obl_do_zapl();
+  EXPECT_EQ(do_zaplaty(e), dec("1000.00"));
+  EXPECT_EQ(do_zaplaty(k), dec("-200.00"));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The interest of one document: the days of a remark, the interest-date check, which payments
+// count, the interest document that ODSETKI writes and that ustaldni and PODL_ODSETKI read
+// back, and the dialog of the register's F7.
+#include "settlement/odsetki.h"
+
+#include "platform/suite/czastki.h"
+#include "platform/suite/odsetki_dok.h"
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+TEST(Ustaldni, DaysOfTheRemark) {
+  struct Case {
+    const char* remark;
+    int days;
+  };
+  for (const Case& c :
+       {Case{"Dok. odsetek dla 45 dni", 45}, Case{"Dok. odsetek dla   7 dni, zapl.", 7},
+        Case{"Faktura", 0}, Case{" dni Dok. odsetek dla 5", 0}, Case{"Dok. odsetek dla 5", 0}})
+    EXPECT_EQ(ustaldni(c.remark), c.days) << c.remark;
+}
+
+class OdsetkiTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    add("ODSETKI",
+        {{"tabela", "USTAWOWE"}, {"data_od", day(9, 10, 2025)}, {"stopa", dec("10.00")}});
+    add("ODSETKI",
+        {{"tabela", "HANDLOWE"}, {"data_od", day(9, 10, 2025)}, {"stopa", dec("14.50")}});
+    db::WorkArea& d = open("DOKUMENT");
+    d.set_order(1);
+    ASSERT_TRUE(d.seek(rt::Value(std::string("01 01Oo "))));
+    ASSERT_TRUE(d.lock_record(d.recno()));
+    d.put("nr_dow_os", rt::Value(6));
+    d.unlock();
+    open_set();
+    // Due Sunday 1 March 2026 (interest from Tuesday 3 March), 400.00 paid on 10 March.
+    e_ = entry("Fv ", "F/1", "1000.00", day(14, 2), "1");
+    db::WorkArea& x = at(e_);
+    ASSERT_TRUE(x.lock_record(e_));
+    x.put("data_plat", rt::Value(day(1)));
+    x.put("do_zaplaty", rt::Value(dec("600.00")));
+    x.unlock();
+    payment("Fv ", "F/1", "400.00", day(10), "1");
+  }
+  // The interest document written last.
+  db::WorkArea& interest_doc() {
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(1);
+    EXPECT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "7"))));
+    return d;
+  }
+  uint32_t e_ = 0;
+};
+
+TEST_F(OdsetkiTest, DateCheckAndWhichPaymentsCount) {
+  keys({term::K_ESC, term::K_ESC});  // the two messages
+  EXPECT_FALSE(czy_nal(day(1), day(1)));
+  EXPECT_TRUE(shown("Data naliczania odsetek powina byc` po`z`niejsza nix` data 01.03.2026 !"));
+  EXPECT_TRUE(czy_nal(day(2), day(1)));
+  const std::vector<suite::ZdarzenieZapl> l{{day(10), dec("400.00"), "", "", {}}};
+  EXPECT_TRUE(lista_do_odsetek(dec("600.00"), dec("1000.00"), l, 1, true).empty());
+  EXPECT_TRUE(shown("podczas naliczania nie be`da` uwzgle`dniane zapl`aty za dokument."));
+  EXPECT_EQ(lista_do_odsetek(dec("1200.00"), dec("1000.00"), l, 1, true).size(), 1u);
+  EXPECT_TRUE(lista_do_odsetek(dec("1000.00"), dec("1000.00"), l, 2, true).empty());
+  keys({'N'});
+  EXPECT_TRUE(lista_do_odsetek(dec("1000.00"), dec("1000.00"), l, 3, true).empty());
+  keys({'T'});
+  EXPECT_EQ(lista_do_odsetek(dec("1000.00"), dec("1000.00"), l, 3, true).size(), 1u);
+}
+
+TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  // Amount and date as offered, the first table, past the summary, Yes to saving.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  db::WorkArea& d = interest_doc();
+  ASSERT_FALSE(d.eof());
+  // 8 days on 1000.00 and 10 days on 600.00 at 10 %.
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("3.83"));
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Dok. odsetek dla 18 dni");
+  EXPECT_EQ(ustaldni(d.get("uwagi").text()), 18);
+  EXPECT_EQ(d.get("dokument_r").text(), "Fv ");
+  EXPECT_EQ(rt::TRIM(d.get("nr_dow_r").text()), "F/1");
+  EXPECT_EQ(d.get("data_dok").date(), day(20));
+  EXPECT_EQ(d.get("data_plat").date(), day(3, 4));
+  auto parts = suite::czytaj_czastki(d.get("opis").text());
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->at(0).czastki.size(), 2u);
+  EXPECT_EQ(parts->at(0).czastki[0].kwota, dec("400.00"));
+  EXPECT_EQ(parts->at(0).czastki[1].data, day(21));
+  const auto lines = suite::opis_dok_odsetek();
+  EXPECT_EQ(lines.size(), 6u);
+  open("DOKUMENT").set_order(1);
+  db::WorkArea& t = open("DOKUMENT");
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(7));
+  // A damaged memo shows the header alone.
+  db::WorkArea& again = interest_doc();
+  ASSERT_TRUE(again.lock_record(again.recno()));
+  again.put("opis", rt::Value(std::string("^^^xx|")));
+  again.unlock();
+  interest_doc();
+  EXPECT_EQ(suite::opis_dok_odsetek().size(), 3u);
+}
+
+TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {
+  const uint32_t own = entry("Oo ", "7", "1.00", day(1), "7");
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(at(own).get("wartosc").num(), dec("1.00"));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
+}
+
+TEST_F(OdsetkiTest, WithoutPaymentsTheWholeAmountRunsAndZeroWritesNothing) {
+  rt::set_var("dm_ods_dat", 2);
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("4.93"));
+  // Esc in the dialog: nothing.
+  at(e_);
+  keys({term::K_ESC});
+  EXPECT_FALSE(tworz_odsetki());
+  // An amount that earns nothing by the interest date writes nothing.
+  f.declare("_kwota", dec("0.01"));
+  f.declare("_d_zapl", day(3));
+  f.declare("_kier_", "Nal");
+  f.declare("_nr_kont", "     1");
+  f.declare("_nr_dowodu", rt::PADR("F/1", 50));
+  f.declare("_dokument", "Fv ");
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(suite::ODSETKI(day(1), {}));
+  EXPECT_TRUE(shown("Wartos`c` naliczonych odsetek wynosi 0 !"));
+}
+
+}  // namespace

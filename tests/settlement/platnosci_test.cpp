@@ -1,0 +1,191 @@
+// The payments of one entry: the temporary list (kinds, corrections, widths, order, deleted
+// rows, read back by an independent reader), deleting a payment or a prepayment with its
+// refusals, and the views on the virtual screen.
+#include "settlement/platnosci.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+#include "settlement/tmpplat.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+class PlatnosciTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+    e_ = entry("Fv ", "F/1", "1000.00", day(1), "1");
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec("700.00")));
+    d.put("kw_podatku", rt::Value(dec("230.00")));
+    d.put("kw_pod_doz", rt::Value(dec("207.00")));
+    d.unlock();
+  }
+  std::vector<std::vector<rt::Value>> rows(TmpPlat& t) {
+    std::vector<std::vector<rt::Value>> out;
+    db::WorkArea& a = t.area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      out.push_back({a.get("kwota"), a.get("forma_zapl"), a.get("dokument"), a.get("typ_dok"),
+                     a.get("rekord")});
+    return out;
+  }
+  uint32_t e_ = 0;
+};
+
+TEST_F(PlatnosciTest, TemporaryListHoldsPaymentsOffsetsAndCorrections) {
+  const uint32_t p1 = payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
+  const uint32_t p2 = payment("Fv ", "F/1", "200.00", day(3), "1");
+  payment("Fv ", "F/1", "999.00", day(3), "7");  // the same document of another entry
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(p2);
+  ASSERT_TRUE(p.lock_record(p2));
+  p.put("dok_komp", rt::Value(std::string("Ko ")));
+  p.put("nr_komp", rt::Value(rt::PADR(std::string(40, '9'), 50)));
+  p.unlock();
+  correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
+  at(e_);
+  EXPECT_TRUE(ma_zaplate());
+  EXPECT_TRUE(jest_kor());
+  auto t = TmpPlat::zr_tmpplat();
+  ASSERT_TRUE(t);
+  const std::string path = t->path();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", true));
+  auto r = rows(*t);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0][3].num(), rt::Decimal(kTypKompensata));         // 3 March
+  EXPECT_EQ(r[0][2].text(), "Ko  " + std::string(25, '9'));      // cut at 29
+  EXPECT_EQ(r[1][4].num(), rt::Decimal(static_cast<long>(p1)));  // 5 March: the payment first
+  EXPECT_EQ(r[1][3].num(), rt::Decimal(kTypZaplata));
+  EXPECT_EQ(r[2][0].num(), dec("150.00"));
+  EXPECT_EQ(rt::TRIM(r[2][1].text()), "Korekta");
+  EXPECT_EQ(r[2][3].num(), rt::Decimal(kTypKorekta));
+  EXPECT_EQ(r[2][4].num(), rt::Decimal(0));
+  t->area().go_top();
+  t->area().delete_record();
+  EXPECT_EQ(rows(*t).size(), 2u);
+  t->area().flush();
+  if (std::system("/usr/bin/python3 -c 'import dbf' 2>/dev/null") == 0) {
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import dbf; t = dbf.Table('" + path +
+        "'); t.open(dbf.READ_ONLY); assert len(t) == 3; assert t[2].forma_zapl.strip() == "
+        "'Korekta'; assert t[2].kwota == 150\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  t.reset();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
+  payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  // Marked for an interest note: refused before anything is held.
+  at(e_);
+  EXPECT_EQ(usun_platnosc(
+                *t, [] { return true; }, nullptr),
+            WynikUsuwania::Odmowa);
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return false; }), WynikUsuwania::Rezygnacja);
+  {
+    Holder other("DELMOTA", e_, true);
+    at(e_);
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Zablokowane);
+  }
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
+  EXPECT_TRUE(rows(*t).empty());
+}
+
+TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoEntry) {
+  const uint32_t pp = add("PLATNOSC", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "S"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Po "},
+                                       {"nr_dowodu", "P/1"},
+                                       {"waluta", "PLN"},
+                                       {"kwota", dec("50.00")},
+                                       {"data_zapl", day(2)}});
+  correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", true));
+  t->area().go_top();
+  at(e_);
+  keys({term::K_ESC});
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Odmowa);
+  EXPECT_TRUE(shown("Brak mox`liwos`ci usunie`cia pl`atnos`ci!"));
+  t.reset();
+  t = TmpPlat::zr_tmpplat();
+  at(e_);
+  EXPECT_TRUE(ma_przedplate("s"));
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Przedplaty, "s", true));
+  t->area().go_top();
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool przed) { return przed; }), WynikUsuwania::Usunieto);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(pp);
+  EXPECT_TRUE(p.deleted());
+  EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
+}
+
+TEST_F(PlatnosciTest, ViewsOnTheScreen) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_TRUE(shown("Nie dokonano zapl`aty dla wybranego dokumentu."));
+  // Deleting the only payment from the view: the list then ends with "Brak danych !".
+  payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
+  at(e_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_TRUE(shown("Brak danych !"));
+  EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
+  // F2 on a correction names what it corrects.
+  const uint32_t k = correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
+  at(k);
+  keys({term::K_ESC});
+  podl_kor();
+  EXPECT_TRUE(shown("Korekta dotyczy dokumentu: Fv  F/1  !"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+
+class TmpPlatLeftover : public SettlementTest {};
+
+TEST_F(TmpPlatLeftover, ALeftoverOfADeadProcessIsReplacedAndNothingStaysBehind) {
+  const std::string stem = db::PRZEDS_PATH() + db::NAZWA_PROCESU() + "i";
+  {
+    std::ofstream f(stem + ".dbf");
+    f << "not a table";
+  }
+  auto t = settlement::TmpPlat::zr_tmpplat();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->area().lastrec(), 0u);
+  t.reset();
+  EXPECT_FALSE(std::filesystem::exists(stem + ".dbf"));
+  EXPECT_FALSE(std::filesystem::exists(stem + ".cdx"));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The payment register and the offset rows on the virtual screen, and the typed search key of
+// prepayments.
+#include "settlement/przeglady.h"
+
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+TEST(PlatPrzejKey, PrepaymentSearchByCurrencyAndAmount) {
+  rt::clear_all_vars();
+  rt::declare_public("p_przds", "01 ");
+  rt::declare_public("p_zkld", "01");
+  const std::string pre = "01 01S     1";
+  const std::string blanks(50, ' ');
+  EXPECT_EQ(klucz_szukania_platnosci(pre, "S", false, "EUR12.5"),
+            pre + "Po " + blanks + "EUR000000000012.50");
+  EXPECT_EQ(klucz_szukania_platnosci(pre, "S", false, "EUR"), pre + "Po " + blanks + "EUR");
+  EXPECT_EQ(klucz_szukania_platnosci(pre, "Z", false, "USDabc"),
+            pre + "Pl " + blanks + "USD000000000000.00");
+  EXPECT_EQ(klucz_szukania_platnosci(pre, "S", true, "2026"), pre + "2026");
+  EXPECT_EQ(klucz_szukania_platnosci(pre, "s", false, "Fv 1"), pre + "Fv 1");
+  rt::clear_all_vars();
+}
+
+class PrzegladyTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+  }
+  uint32_t prepayment(const char* amount, rt::Date when) {
+    return add("PLATNOSC", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"oper_kier", "S"},
+                            {"kontrahent", "     1"},
+                            {"dokument", "Po "},
+                            {"nr_dowodu", ""},
+                            {"waluta", "EUR"},
+                            {"kwota", dec(amount)},
+                            {"data_zapl", when}});
+  }
+};
+
+TEST_F(PrzegladyTest, PaymentRegisterOfOneCounterparty) {
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  payment("Fv ", "F/2", "200.00", day(6), "2");
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, term::K_ESC});  // Del does nothing in payment mode
+  EXPECT_TRUE(Plat_przej("s", "     1"));
+  EXPECT_TRUE(shown("Zapl`aty-nalex`nos`ci K: ALFA Alfa sp. z o.o."));
+  EXPECT_TRUE(shown("F2-Dane kontr.,F4/Enter-Edycja,F6-Wydruk,F9-Porza`dek,Esc/Ctrl_W-Wyjs`cie"));
+  EXPECT_EQ(open("PLATNOSC").rec_count(), 2u);
+}
+
+TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
+  const uint32_t a = prepayment("12.50", day(5));
+  prepayment("30.00", day(6));
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, 'N', term::K_DEL, 'T', term::K_ESC});
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_TRUE(shown("Del-Kasowanie,"));
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(a);
+  EXPECT_TRUE(p.deleted());
+}
+
+TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
+  const uint32_t e = entry("Ko ", "K/1", "0.00", day(5), "");
+  for (const char* dir : {"s", "z"}) {
+    const uint32_t r = payment("Fv ", "F/1", "50.00", day(5), "1", dir);
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(r);
+    ASSERT_TRUE(p.lock_record(r));
+    p.put("dok_komp", rt::Value(std::string("Ko ")));
+    p.put("nr_komp", rt::Value(rt::PADR("K/1", 50)));
+    p.unlock();
+  }
+  at(e);
+  keys({term::K_DOWN, term::K_ESC});
+  wysw_komp();
+  EXPECT_TRUE(shown("Przegla`d dokumentow z kompensaty 'Ko  K/1"));
+  const uint32_t none = entry("Ko ", "K/2", "0.00", day(5), "");
+  at(none);
+  keys({term::K_ESC});
+  wysw_komp();
+  EXPECT_TRUE(shown("Brak danych !"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+
+class PlatPrzejKeys : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    settlement::register_procedures();
+    open_set();
+  }
+};
+
+TEST_F(PlatPrzejKeys, OrderSearchAndClearingOnAllCounterparties) {
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  payment("Fv ", "G/1", "200.00", day(6), "2");
+  // F9 to the date order, a typed date, F10, Backspace on nothing, then out.
+  keys({term::K_F9, term::K_UP, term::K_ENTER, '2', '0', '2', '6', term::K_F10, term::K_BS,
+        term::K_ESC});
+  EXPECT_TRUE(settlement::Plat_przej("s", ""));
+  EXPECT_TRUE(shown("Wg daty zapl`aty (RRRRMMDD)"));
+  EXPECT_TRUE(shown("Wg symbolu i nr dok."));
+  EXPECT_TRUE(shown("ALFA"));
+  // With p_query above 1 leaving asks; Yes stays, No leaves.
+  rt::set_var("p_query", 2);
+  keys({term::K_ESC, 'T', term::K_ESC, 'N'});
+  EXPECT_TRUE(settlement::Plat_przej("s", ""));
+  EXPECT_TRUE(shown("Czy kontynuowac` przegla`d ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Shared fixture of the settlement tests: a data directory with enterprise "01 " branch "01",
+// the document types the settlement code tells apart, helpers to add entries and payment rows,
+// the tables open as the register holds them, and a virtual screen for questions and messages.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/db/dblib.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/term/terminal.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace settest {
+
+// A virtual screen that keeps the text of every picture it showed, so that a test can ask
+// whether a message was shown after its box has closed again.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
+inline rt::Date day(int d, int m = 3, int y = 2026) {
+  return rt::Date::from_ymd(y, m, d);
+}
+inline rt::Decimal dec(const char* s) {
+  return *rt::Decimal::parse(s);
+}
+
+// Another workstation holding one row of an open table (its record lock, or its semaphore) from
+// a child process until this object goes.
+class Holder {
+ public:
+  Holder(const std::string& alias, uint32_t rec, bool semaphore = false) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char c = '0';
+      // A file description of its own: locks on the parent's are the parent's.
+      try {
+        if (db::WorkArea* a = db::find_area(alias)) {
+          db::WorkArea& own = db::open_area(a->path(), "HOLDER");
+          own.go_to(rec);
+          if (semaphore ? own.take_semaphore() : own.lock_record(rec)) c = '1';
+        }
+      } catch (...) {
+      }
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(go_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = '0';
+    (void)!::read(ready[0], &c, 1);
+    held_ = c == '1';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~Holder() {
+    char c = 'x';
+    (void)!::write(go_[1], &c, 1);
+    int st = 0;
+    if (pid_ > 0) ::waitpid(pid_, &st, 0);
+    ::close(go_[0]);
+    ::close(go_[1]);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+class SettlementTest : public ::testing::Test {
+ protected:
+  using Row = testing_support::DataDir::Row;
+
+  void SetUp() override {
+    rt::clear_all_vars();
+    rt::set_clock([] { return day(20); });
+    for (const auto& [n, v] :
+         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
+                                                        {"p_zkld", "01"},
+                                                        {"p_query", 1},
+                                                        {"qeloperator", "KOWALSKI"},
+                                                        {"dm_uwz_kor", true},
+                                                        {"dm_slo_1", "USTAWOWE"},
+                                                        {"dm_slo_2", "HANDLOWE"},
+                                                        {"dm_ods_zao", 1},
+                                                        {"dm_ods_dat", 1},
+                                                        {"dm_dni", 14}})
+      rt::declare_public(n, v);
+    db::set_deleted_rule(true);
+    data_ = std::make_unique<testing_support::DataDir>();
+    for (const auto& [sym, dir, kind] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"Fv ", "s", "1"},
+                                                                        {"Kr ", "s", "2"},
+                                                                        {"Rt ", "s", "5"},
+                                                                        {"Po ", "s", "4"},
+                                                                        {"Kp ", "s", "3"},
+                                                                        {"Oo ", "s", "1"},
+                                                                        {"Ti ", "i", "1"},
+                                                                        {"Fz ", "z", "1"},
+                                                                        {"Kz ", "z", "2"},
+                                                                        {"Ow ", "z", "1"}})
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", sym},
+                       {"oper_kier", dir},
+                       {"delmota", kind},
+                       {"dewizy", "0"}});
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", "     1"},
+                     {"skrot", "ALFA"},
+                     {"nazwa", "Alfa sp. z o.o."}});
+    add("KONTRAHE",
+        {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}, {"nazwa", "Beta S.A."}});
+    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
+    auto rb = std::make_unique<RecordingBackend>();
+    screen_ = rb.get();
+    term::install(std::move(rb));
+  }
+  void TearDown() override {
+    db::close_all_areas();
+    scope_.reset();
+    data_.reset();
+    rt::set_clock(nullptr);
+    rt::clear_all_vars();
+  }
+
+  // The tables as the register holds them open.
+  void open_set() {
+    ASSERT_TRUE(db::_OPEN_SET(
+        "DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | KONTRAHE", "SSSSSSS"));
+  }
+  db::WorkArea& open(const std::string& t) { return data_->open(t); }
+  uint32_t add(const std::string& t, const Row& r) { return data_->add(t, r); }
+
+  // An entry of counterparty 1 in PLN; `odn` is its link.
+  uint32_t entry(const char* sym, const char* nr, const char* wartosc, rt::Date dok,
+                 const char* odn, const char* dir = "s", const char* kontr = "     1") {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", dir},
+                           {"kontrahent", kontr},
+                           {"dokument", sym},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec(wartosc)},
+                           {"data_dok", dok},
+                           {"data_plat", dok + 14},
+                           {"data_wpl", dok},
+                           {"delm_odn", rt::PADL(odn, 6)}});
+  }
+  uint32_t correction(const char* sym, const char* nr, const char* wartosc, rt::Date dok,
+                      const char* odn, const char* base_sym, const char* base_nr) {
+    uint32_t r = entry(sym, nr, wartosc, dok, odn);
+    db::WorkArea& d = open("DELMOTA");
+    d.go_to(r);
+    EXPECT_TRUE(d.lock_record(r));
+    d.put("dokument_r", rt::Value(rt::PADR(base_sym, 3)));
+    d.put("nr_dow_r", rt::Value(rt::PADR(base_nr, 50)));
+    d.unlock();
+    return r;
+  }
+  // A payment row carrying the key and link of the entry `sym`/`nr` of counterparty 1.
+  uint32_t payment(const char* sym, const char* nr, const char* kwota, rt::Date when,
+                   const char* odn, const char* dir = "s", const char* vat = "0") {
+    return add("PLATNOSC", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"oper_kier", dir},
+                            {"kontrahent", "     1"},
+                            {"dokument", sym},
+                            {"nr_dowodu", nr},
+                            {"waluta", "PLN"},
+                            {"kwota", dec(kwota)},
+                            {"kw_podatku", dec(vat)},
+                            {"data_zapl", when},
+                            {"delm_odn", rt::PADL(odn, 6)}});
+  }
+  // DELMOTA standing on a row.
+  db::WorkArea& at(uint32_t rec) {
+    db::WorkArea& d = open("DELMOTA");
+    d.go_to(rec);
+    return d;
+  }
+  void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  void text(std::string_view cp852) { screen_->push_text(cp852); }
+  // Whether a stored text was ever on the screen.
+  bool shown(std::string_view stored) const {
+    return screen_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  }
+
+  std::unique_ptr<testing_support::DataDir> data_;
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  RecordingBackend* screen_ = nullptr;
+};
+
+}  // namespace settest

@@ -1,0 +1,141 @@
+// Removal of settled entries: which entries qualify, rows found by link, the questions and the
+// log, Esc, and rows held by another workstation.
+#include "settlement/usun_delm.h"
+
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+class UsunDelmTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    open_set();
+    add("DZIENNIK", {{"przeds", "XX "}});  // the log table exists and is open
+  }
+  uint32_t settled(const char* nr, rt::Date dok, const char* odn, const char* to_pay = "0.00") {
+    uint32_t r = entry("Fv ", nr, "100.00", dok, odn);
+    db::WorkArea& d = at(r);
+    EXPECT_TRUE(d.lock_record(r));
+    d.put("do_zaplaty", rt::Value(dec(to_pay)));
+    d.unlock();
+    return r;
+  }
+  bool gone(const char* table, uint32_t rec) {
+    db::WorkArea& a = open(table);
+    a.go_to(rec);
+    return a.deleted();
+  }
+  UsuwanieZakres zakres(bool pytac = false) {
+    UsuwanieZakres z;
+    z.oper_kier = "s";
+    z.jaka_data = day(10);
+    z.ost_data = day(15);
+    z.pytac = pytac;
+    return z;
+  }
+  std::vector<std::pair<int, std::string>> log() {
+    std::vector<std::pair<int, std::string>> out;
+    db::WorkArea& l = open("DZIENNIK");
+    l.set_order(0);
+    for (l.go_top(); !l.eof(); l.skip(1))
+      if (l.get("przeds").text() == "01 ")
+        out.emplace_back(static_cast<int>(l.get("kod").num().to_int64()),
+                         rt::TRIM(l.get("tekst").text()));
+    return out;
+  }
+};
+
+TEST_F(UsunDelmTest, OnlyExactlySettledEntriesWithNoLaterPaymentGo) {
+  const uint32_t a = settled("A", day(1), "1");
+  const uint32_t pa = payment("Fv ", "A", "100.00", day(15), "1");  // on ost_data
+  const uint32_t b = settled("B", day(2), "2", "0.01");
+  const uint32_t c = settled("C", day(3), "3", "-0.01");
+  const uint32_t e = settled("E", day(4), "4");
+  payment("Fv ", "E", "100.00", day(16), "4");                      // a day after ost_data
+  const uint32_t f = settled("F", day(10), "5");                    // on jaka_data, no payments
+  const uint32_t g = settled("G", day(11), "6");                    // a day later
+  const uint32_t other = payment("Fv ", "A", "5.00", day(1), "9");  // another entry's link
+  auto w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 2);
+  EXPECT_FALSE(w.przerwano);
+  EXPECT_TRUE(gone("DELMOTA", a));
+  EXPECT_TRUE(gone("PLATNOSC", pa));
+  EXPECT_FALSE(gone("PLATNOSC", other));
+  EXPECT_TRUE(gone("DELMOTA", f));
+  for (uint32_t r : {b, c, e, g}) EXPECT_FALSE(gone("DELMOTA", r)) << r;
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{{7001, "okres do: 10.03.2026"}}));
+}
+
+TEST_F(UsunDelmTest, EntriesSharingANumberKeepTheirOwnPayments) {
+  // The same symbol and number a year apart: the old one is settled, the new one is paid later.
+  const uint32_t old = settled("1/A", day(1, 3, 2025), "1");
+  const uint32_t p_old = payment("Fv ", "1/A", "100.00", day(5, 3, 2025), "1");
+  settled("1/A", day(20), "2", "50.00");
+  const uint32_t p_new = payment("Fv ", "1/A", "50.00", day(20), "2");
+  auto w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 1);
+  EXPECT_TRUE(gone("DELMOTA", old));
+  EXPECT_TRUE(gone("PLATNOSC", p_old));
+  EXPECT_FALSE(gone("PLATNOSC", p_new));
+}
+
+TEST_F(UsunDelmTest, TakTakWszystkieAndStopping) {
+  for (const char* nr : {"1", "2", "3", "4", "5"}) settled(nr, day(std::atoi(nr)), nr);
+  std::vector<int> answers{1, 1, 3};
+  UsuwanieDialog d;
+  int asked = 0;
+  d.pytanie = [&](const std::string&, const std::string&) {
+    return answers[static_cast<size_t>(asked++)];
+  };
+  auto w = usun_zbilansowane(zakres(true), d);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(w.usunieto, 5);
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{{7000, "Dok.: Fv -1"},
+                                                             {7000, "Dok.: Fv -2"}}));
+
+  for (const char* nr : {"6", "7"}) settled(nr, day(std::atoi(nr)), nr);
+  UsuwanieDialog stop;
+  stop.pytanie = [](const std::string&, const std::string&) { return 4; };
+  w = usun_zbilansowane(zakres(true), stop);
+  EXPECT_TRUE(w.przerwano);
+  EXPECT_EQ(w.usunieto, 0);
+  UsuwanieDialog esc;
+  int looks = 0;
+  esc.przerwanie = [&] { return ++looks == 2; };
+  w = usun_zbilansowane(zakres(false), esc);
+  EXPECT_TRUE(w.przerwano);
+  EXPECT_EQ(w.usunieto, 1);
+}
+
+TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {
+  const uint32_t a = settled("A", day(1), "1");
+  const uint32_t p1 = payment("Fv ", "A", "60.00", day(2), "1");
+  const uint32_t p2 = payment("Fv ", "A", "40.00", day(3), "1");
+  const uint32_t b = settled("B", day(2), "2");
+  {
+    Holder other("PLATNOSC", p2);
+    ASSERT_TRUE(other.held());
+    UsuwanieDialog d;
+    int asked = 0;
+    d.przerwac_zablokowana = [&] { return ++asked == 2; };  // No (try again), then Yes
+    auto w = usun_zbilansowane(zakres(), d);
+    EXPECT_TRUE(w.przerwano);
+    EXPECT_EQ(w.usunieto, 0);
+    EXPECT_FALSE(gone("DELMOTA", a));
+    EXPECT_FALSE(gone("PLATNOSC", p1));
+    EXPECT_FALSE(gone("PLATNOSC", p2));
+    EXPECT_FALSE(gone("DELMOTA", b));
+  }
+  // An entry held elsewhere is skipped without a word; the next one goes.
+  Holder other("DELMOTA", a);
+  auto w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 1);
+  EXPECT_FALSE(gone("DELMOTA", a));
+  EXPECT_TRUE(gone("DELMOTA", b));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Saving an entry: the writer's and the journal's argument vectors for a single entry,
+// instalments, a moved entry (Tak / Nie / Powro`t) and failed writes; the old entry standing
+// again when the real writer cannot move it.
+#include "platform/suite/delmota.h"
+#include "platform/term/keys.h"
+#include "settlement/wpis.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+class ZapisTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    open_set();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_na_delm", 2);
+    rt::set_var("dm_dodfk", false);
+    rt::set_var("p_ksiega", false);
+    rt::set_var("dm_rzaok", 2);
+  }
+  Zapisy recorder() {
+    return {[this](const suite::DelmArgs& a) {
+              writes.push_back(a);
+              return a.zapis ? save_ok : remove_ok;
+            },
+            [this](const std::vector<rt::Value>& a) {
+              journal.push_back(a);
+              return true;
+            }};
+  }
+  Wpis nowy(const char* sym, const char* nr, const char* value) {
+    Wpis w;
+    w.dokument = sym;
+    w.nr_dowodu = rt::PADR(nr, 50);
+    w.nr_kont = "     1";
+    w.waluta = "PLN";
+    w.wartosc = dec(value);
+    w.kw_podatku = dec("23.00");
+    w.data_dok = day(2);
+    w.data_plat = day(16);
+    w.data_wpl = day(3);
+    w.forma_plat = "przelew";
+    return w;
+  }
+  // An edit of a stored entry "Fv 1" with the number changed to 2.
+  Wpis edycja_numeru() {
+    uint32_t r = entry("Fv ", "1", "100.00", day(2), "1");
+    at(r);
+    Wpis w;
+    wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    w.nr_dowodu = rt::PADR("2", 50);
+    return w;
+  }
+  std::vector<suite::DelmArgs> writes;
+  std::vector<std::vector<rt::Value>> journal;
+  bool save_ok = true, remove_ok = true;
+};
+
+TEST_F(ZapisTest, SingleEntryIsWrittenAndPostedToTheLedger) {
+  Wpis w = nowy("Fv ", "F/1", "123.00");
+  EXPECT_EQ(zapisz_wpis(w, recorder()), PoZapisie::Zapisano);
+  ASSERT_EQ(writes.size(), 1u);
+  const auto& a = writes[0];
+  EXPECT_TRUE(a.zapis);
+  EXPECT_EQ(a.nr_dowodu, rt::PADR("F/1", 50));
+  EXPECT_EQ(a.wartosc_pln, dec("123.00"));
+  EXPECT_EQ(a.kw_podatku, dec("23.00"));
+  EXPECT_EQ(a.data_plat, day(16));
+  ASSERT_EQ(journal.size(), 1u);
+  const auto& j = journal[0];
+  ASSERT_EQ(j.size(), 20u);
+  EXPECT_EQ(j[0].text(), "");
+  EXPECT_EQ(j[1].text(), "r");
+  EXPECT_EQ(j[4].text(), "Fv ");
+  EXPECT_EQ(j[6].text(), "Fv ");  // not a correction: its own symbol, number and date
+  EXPECT_EQ(j[8].date(), day(2));
+  EXPECT_EQ(j[9].num(), rt::Decimal(2));
+  EXPECT_TRUE(j[12].is_nil() && j[15].is_nil());
+  EXPECT_EQ(j[18].text(), "PLN");
+  EXPECT_EQ(j[19].num(), rt::Decimal(0));
+}
+
+TEST_F(ZapisTest, InstalmentsSplitValueAndVat) {
+  Wpis w = nowy("Rt ", "A", "100.00");
+  text("3");
+  keys({term::K_ENTER});
+  EXPECT_EQ(zapisz_wpis(w, recorder()), PoZapisie::Zapisano);
+  ASSERT_EQ(writes.size(), 3u);
+  const char* values[] = {"33.34", "33.33", "33.33"};
+  const char* vats[] = {"7.68", "7.66", "7.66"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rt::TRIM(writes[static_cast<size_t>(i)].nr_dowodu), "A:0" + std::to_string(i + 1));
+    EXPECT_EQ(writes[static_cast<size_t>(i)].wartosc_pln, dec(values[i]));
+    EXPECT_EQ(writes[static_cast<size_t>(i)].kw_podatku, dec(vats[i]));
+  }
+  EXPECT_EQ(writes[2].data_plat, day(16, 5));
+  EXPECT_EQ(journal.size(), 1u);  // one posting for the whole document
+}
+
+TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
+  struct Case {
+    int key;
+    PoZapisie result;
+    size_t writes;
+  };
+  const Case cases[] = {{term::K_ENTER, PoZapisie::Zapisano, 2},
+                        {'N', PoZapisie::Zapisano, 1},
+                        {'P', PoZapisie::DoFormularza, 0},
+                        {term::K_ESC, PoZapisie::DoFormularza, 0}};
+  for (const auto& c : cases) {
+    writes.clear();
+    journal.clear();
+    Wpis w = edycja_numeru();
+    keys({c.key});
+    EXPECT_EQ(zapisz_wpis(w, recorder()), c.result) << c.key;
+    ASSERT_EQ(writes.size(), c.writes) << c.key;
+    if (c.writes == 2) {
+      EXPECT_FALSE(writes[0].zapis);
+      EXPECT_EQ(rt::TRIM(writes[0].nr_dowodu), "1");
+      EXPECT_EQ(writes[0].wartosc_pln, dec("-100.00"));
+      EXPECT_EQ(rt::TRIM(writes[1].nr_dowodu), "2");
+    }
+    if (c.result == PoZapisie::Zapisano) {
+      ASSERT_EQ(journal.size(), 1u);
+      EXPECT_EQ(rt::TRIM(journal[0][16].text()), "1");  // the former number
+      EXPECT_EQ(journal[0][19].num(), dec("-100.00"));
+    }
+  }
+}
+
+TEST_F(ZapisTest, FailedWritesAreReportedAndNothingIsPosted) {
+  remove_ok = false;
+  Wpis w = edycja_numeru();
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_EQ(zapisz_wpis(w, recorder()), PoZapisie::DoFormularza);
+  EXPECT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(shown("Nie mox`na usuna`c` starego zapisu dokumentu Fv 1 !"));
+  remove_ok = true;
+  save_ok = false;
+  writes.clear();
+  Wpis n = nowy("Fv ", "F/9", "10.00");
+  keys({term::K_ESC});
+  EXPECT_EQ(zapisz_wpis(n, recorder()), PoZapisie::Blad);
+  EXPECT_TRUE(shown("Nie zapisano dokumentu Fv F/9 !"));
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ZapisTest, OldEntryStandsAgainWhenItCannotBeMoved) {
+  Wpis w = edycja_numeru();
+  const uint32_t old = open("DELMOTA").recno();
+  const uint32_t p = payment("Fv ", "1", "40.00", day(5), "1");
+  Holder other("PLATNOSC", p);
+  ASSERT_TRUE(other.held());
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Blad);
+  db::WorkArea& d = at(old);
+  EXPECT_FALSE(d.deleted());
+  EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "1");
+  EXPECT_TRUE(shown("Nie zapisano dokumentu Fv 2 !"));
+}
+
+}  // namespace
