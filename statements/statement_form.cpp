@@ -153,6 +153,16 @@ bool DaneWyciag(int wiersz, bool dodaj) {
     ui::KOM3(lines);
     return false;
   };
+  // The form's values replace the panel's at once, not only as each field is reached.
+  {
+    const term::Attr a = ui::set_attr(ui::kSetDialog, 1);
+    ui::put_text(wiersz + 1, 9, rt::sanitize_text(rt::PADR(f.nazwa, 40)), a);
+    ui::put_text(wiersz + 1, 58, rt::sanitize_text(rt::PADR(f.numer, 15)), a);
+    ui::put_text(wiersz + 2, 19, rt::DTOC(f.data_p), a);
+    ui::put_text(wiersz + 2, 46, rt::DTOC(f.data_k), a);
+    ui::put_text(wiersz + 3, 20, rt::TRANSFORM(rt::Value(f.saldo_p), kMoney), a);
+    ui::put_text(wiersz + 3, 56, rt::TRANSFORM(rt::Value(f.saldo_k), kMoney), a);
+  }
   int pole = 1;
   for (;;) {
     {
