@@ -335,14 +335,20 @@ CreationOutcome Creation::run() {
                              rt::_P("nie mox`e byc` przeprowazdone!")});
     return out_;
   }
+  // All four or none, in this order; a table held elsewhere is told, and nothing changes.
+  const auto busy = [this] {
+    out_.messages.push_back({rt::_P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."),
+                             rt::_P("Spro`buj ponownie za chwile`.")});
+    return out_;
+  };
   db::TableLock l_kontrahe(kontrahe_);
-  if (!l_kontrahe) return out_;
+  if (!l_kontrahe) return busy();
   db::TableLock l_wyc_b_po(wyc_b_po_);
-  if (!l_wyc_b_po) return out_;
+  if (!l_wyc_b_po) return busy();
   db::TableLock l_kasa_obr(kasa_obr_);
-  if (!l_kasa_obr) return out_;
+  if (!l_kasa_obr) return busy();
   db::TableLock l_dokument(dokument_);
-  if (!l_dokument) return out_;
+  if (!l_dokument) return busy();
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
 

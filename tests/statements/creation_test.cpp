@@ -294,6 +294,37 @@ TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
   EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
 }
 
+TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
+  line(1, "1.00");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "KASA_OBR", "KASA_OBR");
+    db::TableLock l(a);
+    char c = l ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  CreationOutcome o = run();
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+  EXPECT_FALSE(o.result);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
+  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
+  // The tables locked before the refused one were given back.
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  db::TableLock again(k, 0);
+  EXPECT_TRUE(again);
+}
+
 TEST_F(CreationTest, PartlyMadeDocumentsAreRefused) {
   line(1, "1.00");
   line(2, "1.00");
