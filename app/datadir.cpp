@@ -17,6 +17,7 @@
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/enterprise.h"
 #include "platform/suite/failures.h"
 #include "platform/suite/settings.h"
@@ -104,6 +105,23 @@ class TableSink : public DemoSink {
   long long rows_ = 0;
 };
 
+// The demo branches write transfer files into a directory of the installation, so that a
+// transfer can be issued from a fresh installation; the other settings keep their defaults.
+void demo_transfer_settings(const std::string& dir) {
+  const std::string transfers = dir + "/PRZELEWY/";
+  if (!rt::MAKEDIR(transfers))
+    throw StartError("Nie mox`na utworzyc` katalogu " + ui::shown_path(transfers) + ".");
+  for (const char* zaklad : kDemoZaklady) {
+    suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
+    rt::set_var("dm_przel_k", rt::Value(transfers));
+    rt::set_var("dm_przel_n", rt::Value("przelew.txt"));
+    rt::set_var("dm_przel_d", rt::Value("10501445"));
+    std::string why;
+    if (!suite::save_family(suite::dm_file(kDemoPrzeds, zaklad), "dm_*", &why))
+      throw StartError("Nie mox`na zapisac` ustawien` przelewo`w: " + why);
+  }
+}
+
 void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
   { Fd m(rt::FCREATE(mark)); }
@@ -145,6 +163,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
       throw StartError("Nie mox`na zapisac` wzorca wydruku " + name + " w katalogu " + firm_dir);
   }
   suite::make_mem_dir(kDemoPrzeds);
+  demo_transfer_settings(dir);
   rt::FERASE(mark);
 }
 

@@ -471,6 +471,13 @@ void make_demo_data(DemoSink& sink, Date today) {
                         {"skrot", i == 0 ? "CENTRALA" : "KRAKOW"},
                         {"miasto", rt::_P(i == 0 ? "Warszawa" : "Krako`w")},
                         {"kod", i == 0 ? "00950" : "31001"},
+                        {"ulica", rt::_P(i == 0 ? "Marszal`kowska" : "Florian`ska")},
+                        {"nr_d", i == 0 ? "12" : "7"},
+                        // A valid own account, so that a transfer can be issued at once.
+                        {"bank", "Bank Demonstracyjny"},
+                        {"konto", data::nrb_grouped(data::nrb_make("10501445", i == 0
+                                                                                ? "0000000000000101"
+                                                                                : "0000000000000202"))},
                         {"nip", "526-104-08-28"}});
   std::vector<Counterparty> cps;
   add_counterparties(sink, rng, cps);

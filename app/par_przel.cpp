@@ -6,11 +6,13 @@
 // Writes the ten settings and, unless Esc ended the screen, the dm_* file.
 // Rule: Esc puts the ten values of the opening back and writes nothing.
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/settings_rows.h"
 #include "app/settings_screens.h"
+#include "data/transfer_formats.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/settings.h"
@@ -56,22 +58,18 @@ constexpr std::array<int, kRows> kLabelLine = {10, 11, 12, 14, 15, 16, 17, 18, 1
 // Row 3's label leaves no room for its value, which stands on the line below.
 constexpr std::array<int, kRows> kValueLine = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
 
-// The names of the transfer-file writer's format tables, in its order, after "ask".
+// The names of the table of formats, in its order, after "ask".
+std::vector<std::string> names_after_ask(std::span<const data::TransferFormat> formats) {
+  std::vector<std::string> v = {" po zapytaniu "};
+  for (const auto& f : formats) v.push_back(f.name);
+  return v;
+}
 const std::vector<std::string>& format_names() {
-  static const std::vector<std::string> v = {" po zapytaniu ",
-                                             "Bank S`la`ski(Elixir-0)",
-                                             "BPH(ECIMP3)",
-                                             "BIG BG",
-                                             "Kredytbank (VideoTEL) format I",
-                                             "Kredytbank (VideoTEL) format II",
-                                             "Raiffeisen Bank",
-                                             "Alior Bank"};
+  static const std::vector<std::string> v = names_after_ask(data::ordinary_transfer_formats());
   return v;
 }
 const std::vector<std::string>& split_format_names() {
-  static const std::vector<std::string> v = {
-      " po zapytaniu ", "Bank S`la`ski(Elixir-0 split payment)", "Alior Bank (split payment)",
-      "Raifaisen, VideoTel (split payment)"};
+  static const std::vector<std::string> v = names_after_ask(data::split_transfer_formats());
   return v;
 }
 

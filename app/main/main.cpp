@@ -23,6 +23,7 @@
 #include "reports/reports.h"
 #include "settlement/settlement.h"
 #include "statements/statements.h"
+#include "transfers/transfers.h"
 
 int main(int argc, char** argv) {
   // The directory is a file-system name: its bytes are kept as given.
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   statements::register_procedures();
   payments::register_procedures();
   offsets::register_procedures();
+  transfers::register_procedures();
   std::string failure;
   try {
     app::AppSys();

@@ -198,6 +198,15 @@ int FCREATE(std::string_view name, int /*attr*/) {
   return set_result(::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+int FCREATE_NOLINK(std::string_view name) {
+  std::string p = native_path(name);
+  return set_result(::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+}
+
+bool FTRUNCATE(int handle, int64_t size) {
+  return set_result(::ftruncate(handle, static_cast<off_t>(size))) == 0;
+}
+
 int FOPEN(std::string_view name, int mode) {
   std::string p = native_path(name);
   int flags = (mode & 3) == FO_WRITE ? O_WRONLY : (mode & 3) == FO_READWRITE ? O_RDWR : O_RDONLY;

@@ -33,6 +33,11 @@ std::string join_path(std::string_view dir, std::string_view name);
 enum FileMode { FO_READ = 0, FO_WRITE = 1, FO_READWRITE = 2 };
 enum SeekOrigin { FS_SET = 0, FS_RELATIVE = 1, FS_END = 2 };
 int FCREATE(std::string_view name, int attr = 0);  // creates or empties; opened read-write
+// As FCREATE, but a symbolic link in the name's place is refused, never followed (files
+// that outside programs import, such as bank transfer files).
+int FCREATE_NOLINK(std::string_view name);
+// Cuts an open file to `size` bytes; .T. when done.
+bool FTRUNCATE(int handle, int64_t size);
 int FOPEN(std::string_view name, int mode = FO_READ);
 // Reads up to `bytes` into buffer (resized to what was read); returns the count, -1 on error.
 int FREAD(int handle, std::string& buffer, int bytes);

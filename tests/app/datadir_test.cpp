@@ -209,6 +209,23 @@ TEST_F(DataDirTest, DemoCounterpartiesHaveValidAccountsAndTaxNumbers) {
     }
 }
 
+TEST_F(DataDirTest, DemoBranchesCanIssueATransferAtOnce) {
+  db::WorkArea& z = open(master_ / "01" / "ZAKLAD", "ZAKLAD");
+  for (z.go_top(); !z.eof(); z.skip(1)) {
+    EXPECT_TRUE(data::nrb_valid(z.get("konto").text())) << z.get("zaklad").text();
+    EXPECT_FALSE(rt::TRIM(z.get("ulica").text()).empty());
+  }
+  for (const char* zaklad : kDemoZaklady) {
+    rt::clear_all_vars();
+    suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
+    const std::string dir = rt::var_text("dm_przel_k");
+    EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_EQ(fs::path(dir).parent_path().filename(), "PRZELEWY");
+    EXPECT_EQ(rt::var_text("dm_przel_n"), "przelew.txt");
+    EXPECT_EQ(rt::var_text("dm_przel_d"), "10501445");
+  }
+}
+
 TEST_F(DataDirTest, AMissingTableLaterStopsTheStartAndEmptiesNothing) {
   fs::path d = copy_of_master();
   fs::remove(d / "01" / "KASA.dbf");

@@ -1,0 +1,193 @@
+// The single-transfer dialog on the virtual screen: its rows by the settings, a change of
+// format, a later transfer of a package, several documents, Esc and a refused amount.
+#include "transfers/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+
+namespace transfers {
+namespace {
+
+using namespace term;
+namespace fs = std::filesystem;
+
+class SingleDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::clear_all_vars();
+    dir_ = fs::temp_directory_path() / ("przel_dlg_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    rt::declare_public("dm_przel_k", dir_.string() + "/");
+    rt::declare_public("dm_przel_n", "przelew.txt");
+    rt::declare_public("dm_przel_p", 1);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    rt::clear_all_vars();
+  }
+  void keys(std::initializer_list<int> ks) { screen_.vb().push_keys(ks); }
+  void enters(int n) {
+    for (int i = 0; i < n; ++i) screen_.vb().push_key(K_ENTER);
+  }
+  SingleTransferForm form(const char* documents = "FV 1") {
+    SingleTransferForm f;
+    f.opis = {"Zaplata za dokument:", "", "", documents};
+    f.kwota = *rt::Decimal::parse("100.00");
+    f.paczka = 1;
+    return f;
+  }
+
+  fs::path dir_;
+  VirtualScreenScope screen_;
+};
+
+TEST_F(SingleDialogTest, FixedFormatRowsForOneOrSeveralDocuments) {
+  rt::set_var("dm_przel_p", 4);  // the third format: six lines of 70, no format row
+  SingleTransferForm one = form();
+  enters(8);  // file name, six lines, amount: Enter past the last row confirms
+  EXPECT_EQ(daj_n_plik(one), 3);
+  EXPECT_EQ(one.format, 3);
+  EXPECT_EQ(one.plik, rt::PADR("przelew.txt", 13));
+  ASSERT_EQ(one.opis.size(), 6u);
+  EXPECT_EQ(one.opis[0], rt::PADR("Zaplata za dokument:", 70));
+  EXPECT_EQ(one.opis[3], rt::PADR("FV 1", 70));
+  EXPECT_EQ(one.paczka, 2);
+
+  SingleTransferForm several = form("FV 1, FV 2");
+  enters(7);  // the amount is only shown
+  EXPECT_EQ(daj_n_plik(several), 3);
+  EXPECT_EQ(several.kwota, *rt::Decimal::parse("100.00"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SingleDialogTest, AChangeOfFormatAsksWhenTheLinesShrink) {
+  SingleTransferForm f = form();
+  // File name; the format moved to the second (one line of 150); the question answered No;
+  // then the one line and the amount.
+  keys({K_ENTER, K_RIGHT, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(daj_n_plik(f), 2);
+  ASSERT_EQ(f.opis.size(), 1u);
+  EXPECT_EQ(f.opis[0], rt::PADR("Zaplata za dokument:", 150));
+
+  SingleTransferForm same = form();
+  // The fourth format has the first's four lines of 35: nothing asked, the lines kept.
+  keys({K_ENTER, K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER});
+  enters(5);
+  EXPECT_EQ(daj_n_plik(same), 4);
+  ASSERT_EQ(same.opis.size(), 4u);
+  EXPECT_EQ(same.opis[3], rt::PADR("FV 1", 35));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SingleDialogTest, LaterTransferOfAPackageAndEsc) {
+  SingleTransferForm f = form();
+  f.paczka = 2;
+  f.plik = "pakiet.txt";
+  f.format = 5;
+  enters(5);  // four lines and the amount
+  EXPECT_EQ(daj_n_plik(f), 5);
+  EXPECT_EQ(f.plik, "pakiet.txt");
+  EXPECT_EQ(f.paczka, 2);
+
+  keys({K_ENTER, K_ESC});
+  EXPECT_EQ(daj_n_plik(f), 0);
+  EXPECT_EQ(f.plik, "");
+  EXPECT_EQ(f.format, 0);
+  EXPECT_EQ(f.paczka, 2);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SingleDialogTest, AnAmountOfZeroIsRefused) {
+  rt::set_var("dm_przel_p", 2);
+  SingleTransferForm f = form();
+  f.kwota = rt::Decimal(0);
+  enters(5);        // file name and four lines
+  keys({K_ENTER});  // the amount: refused
+  keys({K_ENTER});  // closes the message; the field stays
+  keys({K_ESC});
+  EXPECT_EQ(daj_n_plik(f), 0);
+  EXPECT_EQ(f.kwota, rt::Decimal(0));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace transfers
+
+namespace transfers {
+namespace {
+
+class SplitDialogTest : public SingleDialogTest {
+ protected:
+  void SetUp() override {
+    SingleDialogTest::SetUp();
+    rt::declare_public("dm_przel_s", 3);
+  }
+  SplitTransferForm form(const char* numbers, const char* amount, const char* vat) {
+    SplitTransferForm f;
+    f.opis = {"", "", "", numbers};
+    f.kwota = *rt::Decimal::parse(amount);
+    f.kw_podatku = *rt::Decimal::parse(vat);
+    f.paczka = 1;
+    f.do_zaplaty = *rt::Decimal::parse("100.00");
+    f.kw_pod_doz = *rt::Decimal::parse("23.00");
+    return f;
+  }
+};
+
+TEST_F(SplitDialogTest, FixedFormatAndAnAcceptedPayment) {
+  SplitTransferForm f = form("FV 1", "90.00", "20.00");
+  enters(4);  // file name, detail line, amount, VAT
+  EXPECT_EQ(daj_n_pl_s(f), 2);
+  ASSERT_EQ(f.opis.size(), 1u);
+  EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
+  EXPECT_EQ(f.kw_podatku, *rt::Decimal::parse("20.00"));
+  EXPECT_EQ(f.paczka, 2);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, ARefusedPaymentKeepsTheDialogOpen) {
+  SplitTransferForm f = form("FV 1", "100.00", "20.00");  // VAT would stay outstanding
+  enters(4);
+  keys({K_ENTER});  // closes the message
+  keys({K_ESC});
+  EXPECT_EQ(daj_n_pl_s(f), 0);
+  EXPECT_EQ(f.plik, "");
+  EXPECT_EQ(f.kwota, *rt::Decimal::parse("100.00"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, SeveralDocumentsAndALaterTransferOfAPackage) {
+  SplitTransferForm several = form("FV 1, FV 2", "50.00", "0.00");
+  several.kw_pod_doz = rt::Decimal(0);
+  enters(2);  // file name and the detail line: the amounts are only shown
+  EXPECT_EQ(daj_n_pl_s(several), 2);
+
+  rt::set_var("dm_przel_s", 1);
+  SplitTransferForm later = form("FV 3", "10.00", "2.00");
+  later.paczka = 2;
+  later.format = 3;
+  later.plik = "pakiet.txt";
+  enters(3);  // the detail line, amount and VAT
+  EXPECT_EQ(daj_n_pl_s(later), 3);
+  EXPECT_EQ(later.plik, "pakiet.txt");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {
+  rt::set_var("dm_przel_s", 1);
+  SplitTransferForm f = form("FV 1", "90.00", "20.00");
+  keys({K_ENTER, K_RIGHT, K_ENTER});  // file name; the second format: on to the line
+  enters(3);
+  EXPECT_EQ(daj_n_pl_s(f), 2);
+  EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace transfers

@@ -1,0 +1,182 @@
+// A single transfer from a payment on a small data directory: the record in the file, its
+// register row, and the transfers refused before anything is written.
+#include "transfers/pisz_przel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rt/expr.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "tests/support/datadir_fixture.h"
+#include "transfers/transfers.h"
+
+namespace transfers {
+namespace {
+
+using namespace term;
+namespace fs = std::filesystem;
+
+class PiszPrzelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::clear_all_vars();
+    db::set_deleted_rule(true);
+    data_ = std::make_unique<testing_support::DataDir>();
+    out_ = fs::path(data_->root()) / "przelewy";
+    fs::create_directories(out_);
+    for (auto [name, v] : std::initializer_list<std::pair<const char*, rt::Value>>{
+             {"p_przds", "01 "},
+             {"p_zkld", "01"},
+             {"qeloperator", "KOWALSKI"},
+             {"dm_przel_k", rt::Value(out_.string() + "/")},
+             {"dm_przel_n", "przelew.txt"},
+             {"dm_przel_p", 2},
+             {"dm_przel_d", "10500028"},
+             {"dm_przel_o", 3},
+             {"dm_przel_m", 1},
+             {"dm_przel_z", 1},
+             {"dm_przel_c", 1},
+             {"p_pol", 2},
+             {"pro_tyt", false},
+             {"dm_kasa", 2},
+             {"_wplata", rt::Value(rt::Decimal::from_units(123456, 2))}})
+      rt::declare_public(name, v);
+    data_->add("ZAKLAD", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"nazwa", "Firma Testowa"},
+                          {"miasto", "Krakow"},
+                          {"kod", "30001"},
+                          {"ulica", "Dluga"},
+                          {"nr_d", "5"},
+                          {"konto", "61109010140000071219812874"}});
+    data_->add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", "     7"},
+                            {"skrot", "HURT"},
+                            {"nazwa", "Hurtownia"},
+                            {"miasto", "Lodz"},
+                            {"kod", "90001"},
+                            {"ulica", "Piotrkowska"},
+                            {"nr_d", "100"},
+                            {"nip", "123-456-32-18"},
+                            {"konto", "PL61109010140000071219812874"}});
+    data_->open("PRZELWEZ");
+    db::WorkArea& k = data_->open("KONTRAHE");
+    k.go_top();
+  }
+  void TearDown() override {
+    data_.reset();
+    rt::clear_all_vars();
+  }
+  void enters(int n) {
+    for (int i = 0; i < n; ++i) screen_.vb().push_key(K_ENTER);
+  }
+  PiszPrzel payment() {
+    PiszPrzel a;
+    a.opis = {"", "", "", "FV 1"};
+    a.przel_data = rt::Date::from_ymd(2026, 12, 14);
+    a.waluta = "PLN";
+    a.dokument = "FV ";
+    a.nr_dowodu = "1/2026";
+    return a;
+  }
+  std::string file(const char* name) {
+    std::ifstream f(out_ / name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  uint64_t register_rows() { return data_->open("PRZELWEZ").rec_count(); }
+
+  std::unique_ptr<testing_support::DataDir> data_;
+  fs::path out_;
+  VirtualScreenScope screen_;
+};
+
+TEST_F(PiszPrzelTest, WritesTheRecordAndRegistersIt) {
+  PiszPrzel a = payment();
+  enters(6);                      // file name, four lines, amount
+  screen_.vb().push_keys({'N'});  // no acknowledgement
+  ASSERT_TRUE(pisz_przel(a));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  const std::string rec = file("przelew.txt");
+  EXPECT_TRUE(
+      rec.starts_with("110,20261214,123456,10500028,0,\"61109010140000071219812874\","
+                      "\"PL61109010140000071219812874\","))
+      << rec;
+  EXPECT_NE(rec.find(rt::_P("\"Zapl`ata za dokument:|FV -1/2026||\"")), std::string::npos) << rec;
+  EXPECT_EQ(a.konto_kontr, "PL61109010140000071219812874");
+  db::WorkArea& p = data_->open("PRZELWEZ");
+  ASSERT_FALSE(p.eof());
+  EXPECT_EQ(p.get("kontrahent").text(), "     7");
+  EXPECT_EQ(p.get("wartosc").num(), rt::Decimal::from_units(123456, 2));
+  EXPECT_EQ(rt::ALLTRIM(p.get("odnosnik").text()), "1");
+  EXPECT_EQ(rt::var_number("_kw_podatku"), rt::Decimal(0));
+}
+
+TEST_F(PiszPrzelTest, AnInvalidAccountWritesAndRegistersNothing) {
+  db::WorkArea& k = data_->open("KONTRAHE");
+  ASSERT_TRUE(k.lock_record(k.recno()));
+  k.put("konto", rt::Value("62109010140000071219812874"));
+  k.unlock();
+  PiszPrzel a = payment();
+  enters(6);
+  enters(1);  // closes the message naming the counterparty
+  EXPECT_FALSE(pisz_przel(a));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+  EXPECT_EQ(register_rows(), 0u);
+}
+
+TEST_F(PiszPrzelTest, EscOrAMissingDirectoryWritesNothing) {
+  PiszPrzel a = payment();
+  screen_.vb().push_keys({K_ESC});
+  EXPECT_FALSE(pisz_przel(a));
+  EXPECT_EQ(a.format, 0);
+
+  rt::set_var("dm_przel_k", (out_ / "brak").string());
+  enters(1);  // closes the message
+  EXPECT_FALSE(pisz_przel(a));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(register_rows(), 0u);
+}
+
+TEST_F(PiszPrzelTest, PaymentEntryCallsItByNameWithoutArguments) {
+  register_procedures();
+  rt::PrivateFrame payment;
+  payment.declare("_d_zapl", rt::Date::from_ymd(2026, 12, 10));
+  payment.declare("_wal_", "PLN");
+  payment.declare("_dokument", "FV ");
+  payment.declare("_nr_dowodu", "7/2026");
+  payment.declare("_kw_podatku", rt::Value(rt::Decimal(5)));
+  enters(6);
+  screen_.vb().push_keys({'N'});
+  std::vector<rt::Value> none;
+  const rt::Value r = rt::call_procedure("pisz_przel", none);
+  ASSERT_TRUE(r.is_logical() && r.logical());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  const std::string rec = file("przelew.txt");
+  EXPECT_TRUE(rec.starts_with("110,20261210,123456,")) << rec;
+  EXPECT_NE(rec.find("FV -7/2026"), std::string::npos) << rec;
+  EXPECT_EQ(rt::var_number("_kw_podatku"), rt::Decimal(0));  // an ordinary transfer
+  EXPECT_EQ(register_rows(), 1u);
+}
+
+TEST_F(PiszPrzelTest, DemandsRegisterTheirRowsByName) {
+  register_procedures();
+  ASSERT_TRUE(suite::proc::ADD_PRZEL("2", "s", "     7", rt::Date::from_ymd(2026, 12, 1),
+                                     rt::Decimal(250), "PLN", "", "FV linia\r\n", true));
+  db::WorkArea& p = data_->open("PRZELWEZ");
+  EXPECT_EQ(p.get("co").text(), "2");
+  EXPECT_EQ(p.get("opis").text(), "FV linia\r\n");
+  EXPECT_EQ(rt::ALLTRIM(p.get("odnosnik").text()), "1");
+}
+
+}  // namespace
+}  // namespace transfers

@@ -1,0 +1,162 @@
+// The window of transfers to chosen counterparties on a small data directory: one transfer
+// in its own file, a package whose second transfer fails, and a counterparty without an
+// account.
+#include "transfers/przel_zus.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace transfers {
+namespace {
+
+using namespace term;
+namespace fs = std::filesystem;
+
+// Keeps every picture shown when a key is waited for: messages are gone by the end.
+class Watching : public VirtualBackend {
+ public:
+  int read_key(int timeout_ms) override {
+    if (timeout_ms != kNoWait)
+      for (const auto& row : rows_utf8()) seen += row + "\n";
+    return VirtualBackend::read_key(timeout_ms);
+  }
+  std::string seen;
+};
+
+class PrzelZusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::clear_all_vars();
+    db::set_deleted_rule(true);
+    data_ = std::make_unique<testing_support::DataDir>();
+    out_ = fs::path(data_->root()) / "przelewy";
+    fs::create_directories(out_);
+    for (auto [name, v] : std::initializer_list<std::pair<const char*, rt::Value>>{
+             {"p_przds", "01 "},
+             {"p_zkld", "01"},
+             {"qeloperator", "KOWALSKI"},
+             {"dm_przel_k", rt::Value(out_.string() + "/")},
+             {"dm_przel_n", "przelew.txt"},
+             {"dm_przel_p", 2},
+             {"dm_przel_d", "10500028"},
+             {"dm_przel_o", 2},
+             {"dm_przel_f", 2},
+             {"p_query", 1},
+             {"pro_tyt", false},
+             {"dm_kasa", 2}})
+      rt::declare_public(name, v);
+    data_->add("ZAKLAD", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"nazwa", "Firma Testowa"},
+                          {"konto", "61109010140000071219812874"}});
+    data_->add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", "     7"},
+                            {"skrot", "HURT"},
+                            {"nazwa", "Hurtownia"},
+                            {"nip", "123-456-32-18"},
+                            {"konto", "PL61109010140000071219812874"}});
+    data_->add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", "     8"},
+                            {"skrot", "BEZKONTA"},
+                            {"nazwa", "Bez konta"}});
+    data_->add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", "     9"},
+                            {"skrot", "ZLEKONTO"},
+                            {"nazwa", "Zle konto"},
+                            {"konto", "62109010140000071219812874"}});
+    auto vb = std::make_unique<Watching>();
+    vb_ = vb.get();
+    install(std::move(vb));
+  }
+  void TearDown() override {
+    uninstall();
+    data_.reset();
+    rt::clear_all_vars();
+  }
+  void keys(std::initializer_list<int> ks) { vb_->push_keys(ks); }
+  void type(const char* t) { vb_->push_text(t); }
+  // The amount typed into its field, which starts at 0.
+  void amount(const char* digits) {
+    type(digits);
+    keys({K_ENTER});
+  }
+  void enters(int n) {
+    for (int i = 0; i < n; ++i) vb_->push_key(K_ENTER);
+  }
+  std::string file(const char* name) {
+    std::ifstream f(out_ / name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  uint64_t register_rows() {
+    db::WorkArea& p = data_->open("PRZELWEZ");
+    p.set_order(0);
+    return p.rec_count();
+  }
+
+  std::unique_ptr<testing_support::DataDir> data_;
+  fs::path out_;
+  Watching* vb_ = nullptr;
+};
+
+TEST_F(PrzelZusTest, OneTransferInItsOwnFile) {
+  type("HURT");
+  keys({K_ENTER});
+  keys({'N'});  // no package
+  enters(5);    // the dialog: file name, four lines
+  amount("150");
+  keys({K_ENTER});  // "Plik przelewu przelew.txt zostal` utworzony !"
+  keys({K_ESC});    // leaves the counterparty field
+  keys({'N'});      // no verification
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("Plik przelewu przelew.txt został utworzony !"), std::string::npos);
+  EXPECT_NE(vb_->seen.find("Przeprowadzić weryfikację?"), std::string::npos);
+  EXPECT_NE(file("przelew.txt").find(",15000,10500028,0,"), std::string::npos);
+  EXPECT_EQ(register_rows(), 1u);
+}
+
+TEST_F(PrzelZusTest, APackageWhoseSecondTransferFailsKeepsItsFile) {
+  type("HURT");
+  keys({K_ENTER});
+  keys({'T'});  // a package
+  enters(5);
+  amount("150");
+  type("ZLEKONTO");
+  keys({K_ENTER});
+  enters(4);  // four lines: the file is the package's
+  amount("20");
+  keys({K_ENTER});  // the wrong account, named
+  keys({K_ENTER});  // the package file kept, named
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("ZLEKONTO"), std::string::npos);
+  EXPECT_NE(vb_->seen.find("Plik przelewu przelew.txt został utworzony !"), std::string::npos);
+  const std::string bytes = file("przelew.txt");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1);
+  EXPECT_EQ(register_rows(), 1u);
+}
+
+TEST_F(PrzelZusTest, ACounterpartyWithoutAnAccountIsAskedAgain) {
+  type("BEZKONTA");
+  keys({K_ENTER});
+  keys({K_ENTER});  // closes the message
+  keys({K_ESC});
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("nie posiada żadnego konta bankowego!"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+}
+
+}  // namespace
+}  // namespace transfers

@@ -1,0 +1,235 @@
+// transfers/pisz_przel.cpp: a single transfer for a payment or a chosen counterparty.
+// Reads the settings dm_przel_*, dm_kasa, pro_tyt, p_graf, the caller's _wplata and
+// _kw_podatku, and the current rows of the payer's and payee's tables; writes the transfer
+// file, a PRZELWEZ row (ADD_PRZEL) and, when asked, a cash or bank document (INKASUJ).
+// Rule: nothing is written or registered for a transfer whose accounts are not valid NRBs.
+#include "transfers/pisz_przel.h"
+
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/db/workarea.h"
+#include "platform/print/print.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/banks.h"
+#include "platform/suite/kasa_dok.h"
+#include "platform/suite/procedures.h"
+#include "platform/suite/przelwez.h"
+#include "platform/ui/choosers.h"
+#include "platform/ui/messages.h"
+#include "transfers/acknowledgement.h"
+#include "transfers/dialogs.h"
+#include "transfers/gates.h"
+#include "transfers/writer.h"
+
+namespace transfers {
+
+namespace {
+
+std::string text_of(db::WorkArea& a, const char* field) {
+  if (a.field_index(field) < 0) return {};
+  const rt::Value v = a.get(field);
+  return v.is_char() ? v.text() : std::string();
+}
+
+PartyRow party_of(db::WorkArea& a) {
+  PartyRow r;
+  for (auto [field, to] : {std::pair{"nazwa", &r.nazwa},
+                           {"imie1", &r.imie1},
+                           {"nazwisko", &r.nazwisko},
+                           {"ulica", &r.ulica},
+                           {"nr_d", &r.nr_d},
+                           {"nr_m", &r.nr_m},
+                           {"miasto", &r.miasto},
+                           {"kod", &r.kod},
+                           {"poczta", &r.poczta},
+                           {"skrot", &r.skrot},
+                           {"nip", &r.nip}})
+    *to = rt::TRIM(text_of(a, field));
+  return r;
+}
+
+// The account chosen for the entity whose row is current in `a`.
+std::string choose_account(db::WorkArea& a, const char* prompt) {
+  db::SelectionGuard keep;
+  db::select_area(a.number());
+  std::string bank, konto;
+  suite::WYB_BANK(bank, konto, prompt);
+  return rt::ALLTRIM(konto);
+}
+
+// The payer's row: the branch sought, or the enterprise's or taxpayer's current row.
+db::WorkArea* payer_area(Payer kto) {
+  if (kto == Payer::Enterprise) return db::find_area("PRZEDS");
+  if (kto == Payer::Taxpayer) return db::find_area("PODATNIK");
+  db::WorkArea* z = db::find_area("ZAKLAD");
+  if (z == nullptr) return nullptr;
+  z->set_order(data::kZakladByCode);
+  if (!z->seek(rt::Value(rt::var_text("p_przds") + rt::var_text("p_zkld")))) return nullptr;
+  return z;
+}
+
+void print_acknowledgement() {
+  db::WorkArea* p = db::find_area("PRZELWEZ");
+  db::WorkArea* k = db::find_area("KONTRAHE");
+  if (p == nullptr || k == nullptr || p->eof()) return;
+  AcknowledgementData a;
+  a.data = p->get("data").date();
+  a.wartosc = p->get("wartosc").num();
+  a.tytulem = text_of(*p, "tytulem");
+  const PartyRow r = party_of(*k);
+  a.nazwa = r.nazwa;
+  a.kod = r.kod;
+  a.miasto = r.miasto;
+  a.ulica = r.ulica;
+  a.nr_d = r.nr_d;
+  a.nr_m = r.nr_m;
+  print::guarded([&] {
+    print::DEV();
+    print::WYB_URZ();
+    print::DEV_OPEN();
+    const auto lines =
+        rob_potw(a, rt::var_true("p_graf"), rt::var_text("dev_u_on"), rt::var_text("dev_u_off"));
+    print::DEV_LINIA(rt::Value(rt::Array(lines.begin(), lines.end())));
+    print::DEV_CLOSE();
+  });
+}
+
+// What a dialog confirmed goes back to the call's arguments.
+template <class Form>
+void take_back(PiszPrzel& a, const Form& f, rt::Decimal& wplata) {
+  a.plik = f.plik;
+  a.opis = f.opis;
+  wplata = f.kwota;
+  a.paczka = f.paczka;
+  a.format = f.format;
+}
+
+}  // namespace
+
+bool pisz_przel(PiszPrzel& a) {
+  if (a.paczka < 2) {
+    a.plik = rt::SPACE(77);
+    a.format = 0;
+  }
+  a.konto_kontr.clear();
+  std::optional<rt::PrivateFrame> own_vat;
+  if (const rt::Value* v = rt::find_var("_kw_podatku"); v == nullptr || !v->is_number()) {
+    own_vat.emplace();
+    own_vat->declare("_kw_podatku", rt::Value(rt::Decimal(0)));
+  }
+  const std::string dir = rt::ALLTRIM(rt::var_text("dm_przel_k"));
+  if (!ui::JEST_KATALOG(dir)) {
+    ui::KOM3({"Katalog pliko`w przelewo`w nie istnieje:", dir.empty() ? "(nie ustawiony)" : dir});
+    return false;
+  }
+  const std::string nr_dok =
+      prepare_title_texts(a.opis, a.dokument, a.nr_dowodu, rt::var_true("pro_tyt"));
+
+  // The dialog.
+  rt::Decimal wplata = rt::var_number("_wplata");
+  rt::Decimal vat;
+  if (a.split_pay) {
+    SplitTransferForm f{a.plik,   a.opis,   wplata,       rt::var_number("_kw_podatku"),
+                        a.paczka, a.format, a.spl_pay_zb, {},
+                        {}};
+    if (db::WorkArea* d = db::find_area("DELMOTA"); d && !d->eof()) {
+      f.do_zaplaty = d->get("do_zaplaty").num();
+      f.kw_pod_doz = d->get("kw_pod_doz").num();
+    }
+    daj_n_pl_s(f);
+    take_back(a, f, wplata);
+    vat = f.kw_podatku;
+  } else {
+    SingleTransferForm f{a.plik, a.opis, wplata, a.paczka, a.format};
+    daj_n_plik(f);
+    take_back(a, f, wplata);
+  }
+  if (a.format == 0) return false;
+  rt::set_var("_wplata", rt::Value(wplata));
+  rt::set_var("_kw_podatku", rt::Value(vat));
+
+  // The transfer data.
+  db::WorkArea* payer = payer_area(a.kto);
+  if (payer == nullptr || payer->eof()) {
+    ui::KOM3("Nie moge` znalez`c` zakl`adu !", 0, 0, 3);
+    return false;
+  }
+  db::WorkArea* payee = db::find_area(a.komu == Payee::TaxOffice ? "SKARBOWY" : "KONTRAHE");
+  db::WorkArea* kontrahe = db::find_area("KONTRAHE");
+  if (payee == nullptr || payee->eof() || kontrahe == nullptr || kontrahe->eof()) {
+    ui::KOM3("Brak danych odbiorcy przelewu.");
+    return false;
+  }
+  static const char* const kPayerPrompt[] = {"Wybierz bank dla zakl`adu",
+                                             "Wybierz bank dla przedsie`biorstwa",
+                                             "Wybierz bank dla podatnika"};
+  SingleTransfer t;
+  t.przel_data = a.przel_data;
+  t.wplata = wplata;
+  t.waluta = a.waluta;
+  t.lines = a.opis;
+  t.kw_podatku = vat;
+  t.nr_dok = nr_dok;
+  t.dm_przel_d = rt::ALLTRIM(rt::var_text("dm_przel_d"));
+  t.kto = a.kto;
+  t.komu = a.komu;
+  t.payer = party_of(*payer);
+  t.payee = party_of(*payee);
+  t.own_account = choose_account(*payer, kPayerPrompt[static_cast<int>(a.kto)]);
+  t.payee_account =
+      choose_account(*payee, a.komu == Payee::TaxOffice ? "Wybierz bank dla urze`du skarbowego"
+                                                        : "Wybierz bank dla kontrahenta");
+  const std::string payee_name =
+      a.komu == Payee::TaxOffice ? std::string("urza`d skarbowy") : "kontrahent " + t.payee.skrot;
+  for (const std::string& why : {account_refusal(t.own_account, "konto zleceniodawcy"),
+                                 account_refusal(t.payee_account, payee_name)}) {
+    if (why.empty()) continue;
+    ui::KOM3({why, "Przelew nie zostal` zapisany."});
+    return false;
+  }
+  TransferData d;
+  fill_single(d, t);
+  a.konto_kontr = d[21].text();
+  duzemale(d, rt::var_int("dm_przel_m", 1));
+
+  if (!zapisz_przel(d, a.plik, a.format, a.uchwyt, false, a.split_pay)) return false;
+
+  suite::PrzelArgs reg;
+  reg.co = "1";
+  reg.oper_kier = "z";
+  reg.kontrahent = text_of(*kontrahe, "kontrahent");
+  reg.data = a.przel_data;
+  reg.wartosc = wplata;
+  reg.waluta = a.waluta;
+  reg.tytulem = d[6].text();
+  reg.split_pay = a.split_pay;
+  reg.kw_podatku = vat;
+  suite::ADD_PRZEL(reg);
+
+  const int ack = rt::var_int("dm_przel_o", 2);
+  if (ack == 1 || (ack == 3 && ui::DECYZJA(true, "Czy drukowac` potwierdzenie przelewu ?")))
+    print_acknowledgement();
+
+  if (a.czy_kasabank && rt::var_int("dm_kasa", 2) == 1) {
+    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
+    if (where == 1 || where == 2) {
+      suite::InkasujArgs k;
+      k.rodzaj = where == 1 ? "k" : "b";
+      k.dm_kasa = 1;
+      k.waluta = a.waluta;
+      k.kier = "z";
+      k.data = a.przel_data;
+      k.kontrahent = reg.kontrahent;
+      k.kwota = wplata;
+      k.tytul = rt::var_true("pro_tyt") ? rt::_P("Zapl`ata za dokument: ") : "";
+      for (size_t i = 0; i < a.opis.size() && i < 4; ++i) k.tytul += rt::ALLTRIM(a.opis[i]);
+      suite::INKASUJ(k);
+    }
+  }
+  return true;
+}
+
+}  // namespace transfers
