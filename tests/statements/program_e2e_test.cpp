@@ -53,5 +53,35 @@ TEST(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
   fs::remove_all(dir);
 }
 
+TEST(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
+  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("import_e2e_");
+  {
+    term::PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    for (int i = 0; i < 5; ++i) p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Banki")) << dump(p);
+    p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
+    p.send_key(term::K_CTRL_F2);
+    ASSERT_TRUE(p.wait_for_text("lista zaimportowanych wyciągów")) << dump(p);
+    EXPECT_TRUE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
+    // Out of the list, its group and the menu; the list may ask before it is left.
+    for (int i = 0; i < 5 && !p.contains("Czy zakończyć pracę z programem ?"); ++i) {
+      if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+      p.send_key(term::K_ESC);
+      p.wait_for_text("Czy zakończyć pracę z programem ?", 1000);
+    }
+    ASSERT_TRUE(p.contains("Czy zakończyć pracę z programem ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+    EXPECT_EQ(p.exit_code(), 0);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace statements
