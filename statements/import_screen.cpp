@@ -160,6 +160,10 @@ bool WycImport() {
 
 void register_procedures() {
   suite::proc::ShImpWyc.provide([] { return ShImpWyc(); });
+  suite::proc::wyciagi.provide(
+      [](bool lJPK, rt::Array tab_dok_zapl, rt::Value dostep_pln, rt::Value dostep_wal,
+         bool lImpWyc) { return wyciagi(lJPK, tab_dok_zapl, dostep_pln, dostep_wal, lImpWyc); });
+  suite::proc::tworz_doki.provide([] { return tworz_doki(); });
 }
 
 }  // namespace statements

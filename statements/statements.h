@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/date.h"
+#include "platform/rt/value.h"
+
 namespace statements {
 
 // ShImpWyc: the list of imported statements of the current KASA row, in the caller's open
@@ -37,6 +40,28 @@ std::vector<DirRow> statement_files(const std::string& dir);
 // when a counterparty was accepted, and then `skrot` and `nr` hold it. A field left by a
 // movement is then ended as if by Enter.
 bool spr_kontrah(bool czy_pusty, std::string& skrot, std::string& nr);
+
+// wyciagi: the statement register of the current KASA row (a bank account), in the caller's
+// table set; false when WYCIAG cannot be opened. F6 (JPK_WB) is offered with `lJPK`, F2 (the
+// imported statements) when the bank has a statement dialect and `lImpWyc` is not false.
+bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
+             const rt::Value& dostep_wal, bool lImpWyc = true);
+// ShowWyciag: the panel of the current WYCIAG row from screen row `x`.
+bool ShowWyciag(int x);
+// DaneWyciag: the form of a new statement (`dodaj`) or of the current one, in place of the
+// panel at row `wiersz`; true when a row was written.
+bool DaneWyciag(int wiersz, bool dodaj);
+
+// The statement module's own procedures, apart from the cash desks' names.
+namespace wyc {
+// Dokumenty: the bank documents of the account booked from `_dod` to `_ddo`.
+bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
+               const rt::Value& dostep_wal, rt::Date _dod, rt::Date _ddo, bool lJPK);
+}  // namespace wyc
+
+// tworz_doki: the document dialog over the current imported statement; true when documents
+// were made (see creation.h).
+bool tworz_doki();
 
 void register_procedures();
 

@@ -7,6 +7,8 @@
 // dates and stored symbols only.
 #include "platform/suite/odsetki_dok.h"
 
+#include <optional>
+
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
@@ -17,6 +19,7 @@
 #include "platform/suite/delmota.h"
 #include "platform/suite/dokumenty.h"
 #include "platform/suite/procedures.h"
+#include "platform/suite/szablon.h"
 #include "platform/suite/waluty.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -104,19 +107,31 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
     return false;
   }
   long numer = static_cast<long>(t.get("nr_dow_os").num().to_int64()) + 1;
+  // The number text follows the type's numbering template; a template without a running
+  // number leaves the bare number, as no one is at hand here to type it.
+  const std::string szablon = rt::TRIM(t.get("szablon").text());
+  auto numer_tekst = [&](long n) -> std::optional<std::string> {
+    if (!szablon_numerowany(szablon)) return std::to_string(n);
+    return szablon_tekst(szablon, n, do_dnia, symbol);
+  };
   // A number already given to this counterparty's interest document by hand would otherwise
   // be rewritten by the writer: the next free one is taken.
   const uint32_t wpis = d.recno();
   d.set_order(data::kDelmotaByDocument);
-  while (d.seek(rt::Value(klucz1(kier, symbol, std::to_string(numer), nr_kont))) && !d.eof())
-    ++numer;
+  std::optional<std::string> nr = numer_tekst(numer);
+  while (nr && d.seek(rt::Value(klucz1(kier, symbol, *nr, nr_kont))) && !d.eof())
+    nr = numer_tekst(++numer);
   d.go_to(wpis);
+  if (!nr) {
+    ui::KOM3("Numer dokumentu " + symbol + " wg szablonu jest dl`ux`szy nix` 50 znako`w !");
+    return false;
+  }
   const bool dewizowy = t.get("dewizy").text() == "1";
 
   DelmArgs a;
   a.oper_kier = std::string(kier);
   a.dokument = symbol;
-  a.nr_dowodu = std::to_string(numer);
+  a.nr_dowodu = *nr;
   a.kontrahent = std::string(nr_kont);
   if (dewizowy && !is_home_currency(waluta_wpisu)) {
     a.waluta = waluta_wpisu;

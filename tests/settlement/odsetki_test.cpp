@@ -128,6 +128,26 @@ TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {
   EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
 }
 
+TEST_F(OdsetkiTest, TheNumberFollowsTheTypesTemplate) {
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  ASSERT_TRUE(t.lock_record(t.recno()));
+  t.put("szablon", rt::Value(std::string("{S}/{N}/{RRRR}")));
+  t.unlock();
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "Oo/7/2026"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(7));
+}
+
 TEST_F(OdsetkiTest, WithoutPaymentsTheWholeAmountRunsAndZeroWritesNothing) {
   rt::set_var("dm_ods_dat", 2);
   rt::PrivateFrame f;

@@ -1,0 +1,453 @@
+// statements/creation.cpp: bank documents from an imported statement.
+// Reads WYC_BANK (the current header), WYC_B_PO (orders 1 and 2), KONTRAHE (order 1),
+// DOKUMENT (order 1), KASA_OBR (order 1); writes WYC_B_PO dok_nr/dok_bank, the learned
+// KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, one WYCIAG row; deletes the import.
+// Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, all or none,
+// to the end; the rows of these tables are written under them. The register phase adds the
+// header's record lock and the table lock of WYCIAG.
+// Rule: the documents of a statement exist all or none, and once only.
+#include "statements/creation.h"
+
+#include <stdexcept>
+
+#include "data/accounts.h"
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
+#include "platform/suite/szablon.h"
+#include "platform/ui/messages.h"
+#include "statements/import_write.h"
+#include "statements/statement_table.h"
+
+namespace statements {
+
+namespace {
+
+db::WorkArea& area(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (!a) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+std::string text(db::WorkArea& a, const char* field) {
+  return a.get(field).text();
+}
+
+// The order and row of each area the step moves in, put back at its end.
+class KeepPlaces {
+ public:
+  explicit KeepPlaces(std::initializer_list<db::WorkArea*> areas) {
+    for (db::WorkArea* a : areas) saved_.push_back({a, a->order(), a->recno()});
+  }
+  ~KeepPlaces() {
+    for (const Saved& s : saved_) {
+      try {
+        s.a->set_order(s.order);
+        s.a->go_to(s.recno);
+      } catch (...) {
+        // A row the step deleted or a table that cannot be read shows on the next read.
+      }
+    }
+  }
+  KeepPlaces(const KeepPlaces&) = delete;
+  KeepPlaces& operator=(const KeepPlaces&) = delete;
+
+ private:
+  struct Saved {
+    db::WorkArea* a;
+    int order;
+    uint32_t recno;
+  };
+  std::vector<Saved> saved_;
+};
+
+const char* const kAccountFields[] = {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"};
+
+constexpr int kWycBPoByNumber = 1;
+constexpr int kWycBPoByCounterparty = 2;
+constexpr int kKasaObrByYearDocument = 1;
+
+std::string year_text(rt::Date d) {
+  return rt::PADL(std::to_string(d.year()), 4);
+}
+
+// A document type gone from DOKUMENT between the checks and the creation.
+struct TypeMissing {
+  std::string symbol;
+};
+
+// One operation of the statement, as the walks see it.
+struct Operation {
+  uint32_t recno;
+  rt::Date data_ksg;
+  std::string dok_bank;
+};
+
+class Creation {
+ public:
+  Creation(DocumentChoice c, const CreationProgress& progress)
+      : c_(std::move(c)),
+        progress_(progress),
+        wyc_bank_(area("WYC_BANK")),
+        wyc_b_po_(area("WYC_B_PO")),
+        kontrahe_(area("KONTRAHE")),
+        kasa_obr_(area("KASA_OBR")),
+        dokument_(area("DOKUMENT")) {
+    key_ = AccountKey{text(wyc_bank_, "przeds"), text(wyc_bank_, "zaklad"),
+                      text(wyc_bank_, "numer_ks")};
+    statement_key_ = key_.prefix() + text(wyc_bank_, "numer");
+    numer_ = rt::ALLTRIM(text(wyc_bank_, "numer"));
+    dok_prefix_ = key_.prefix().substr(0, data::kPrzedsLen + data::kZakladLen);
+  }
+
+  CreationOutcome run();
+
+ private:
+  Lines failure(const Operation& op, Lines rest) const {
+    rest.insert(rest.begin(), rt::_P("Operacja: ") + numer_ + " z dnia: " + rt::DTOC(op.data_ksg));
+    return rest;
+  }
+  std::vector<Operation> operations();
+  std::string obr_key(const std::string& dok_bank, rt::Date d) const {
+    return dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size()) + year_text(d) +
+           dok_bank.substr(0, 3) +
+           rt::PADR(dok_bank.size() > 4 ? dok_bank.substr(4) : "",
+                    data::find_table("KASA_OBR")->field("nr_dowodu")->len);
+  }
+  bool document_exists(const Operation& op) {
+    kasa_obr_.set_order(kKasaObrByYearDocument);
+    return kasa_obr_.seek(rt::Value(obr_key(op.dok_bank, op.data_ksg)));
+  }
+  bool learn_account(const Operation& op, Lines& refusal);
+  bool check(Operation& op);
+  void create(const Operation& op);
+  void undo(size_t made);
+  bool register_statement(const std::vector<Operation>& ops);
+  void tell(CreationPhase phase, uint64_t done, uint64_t total) {
+    if (progress_) progress_(phase, done, total);
+  }
+
+  DocumentChoice c_;
+  const CreationProgress& progress_;
+  db::WorkArea& wyc_bank_;
+  db::WorkArea& wyc_b_po_;
+  db::WorkArea& kontrahe_;
+  db::WorkArea& kasa_obr_;
+  db::WorkArea& dokument_;
+  AccountKey key_;
+  std::string statement_key_, numer_, dok_prefix_;
+  std::vector<uint32_t> appended_;
+  CreationOutcome out_;
+};
+
+std::vector<Operation> Creation::operations() {
+  std::vector<Operation> ops;
+  wyc_b_po_.set_order(kWycBPoByNumber);
+  for (wyc_b_po_.seek(rt::Value(statement_key_));
+       !wyc_b_po_.eof() && wyc_b_po_.get("przeds").text() + wyc_b_po_.get("zaklad").text() +
+                                   wyc_b_po_.get("numer_ks").text() +
+                                   wyc_b_po_.get("numer").text() ==
+                               statement_key_;
+       wyc_b_po_.skip())
+    ops.push_back(
+        {wyc_b_po_.recno(), wyc_b_po_.get("data_ksg").date(), wyc_b_po_.get("dok_bank").text()});
+  return ops;
+}
+
+bool Creation::learn_account(const Operation& op, Lines& refusal) {
+  const std::string nr_rach = rt::ALLTRIM(text(wyc_b_po_, "nr_rach"));
+  if (nr_rach.empty()) return true;
+  const std::vector<std::string> forms = data::account_forms(nr_rach);
+  const char* empty_field = nullptr;
+  for (const char* f : kAccountFields) {
+    const std::string held = rt::ALLTRIM(text(kontrahe_, f));
+    for (const std::string& form : forms)
+      if (held == form) return true;
+    if (held.empty() && !empty_field) empty_field = f;
+  }
+  if (static_cast<int>(nr_rach.size()) > kontrahe_.fields()[kontrahe_.field_index("konto")].width) {
+    refusal = failure(
+        op, {rt::_P("Konto ") + nr_rach, rt::_P("jest dl`ux`sze nix` pole konta kontrahenta!")});
+    return false;
+  }
+  if (!empty_field) {
+    refusal = failure(op, {rt::_P("Kontrahent: ") + rt::ALLTRIM(text(kontrahe_, "skrot")) +
+                               rt::_P(" wszystkie konta wypel`nione."),
+                           rt::_P("Brak mox`liwos`ci wprowadzenia nowego konta!")});
+    return false;
+  }
+  kontrahe_.put(empty_field, rt::Value(nr_rach));
+  kontrahe_.commit();
+  return true;
+}
+
+// One operation of the check phase; true when it passed and carries its number.
+bool Creation::check(Operation& op) {
+  wyc_b_po_.go_to(op.recno);
+  const std::string kontrahent = text(wyc_b_po_, "kontrahent");
+  if (rt::ALLTRIM(kontrahent).empty()) {
+    out_.messages.push_back(failure(op, {rt::_P("Brak przypisania do kontrahenta!")}));
+    return false;
+  }
+  kontrahe_.set_order(data::kKontraheByCode);
+  if (!kontrahe_.seek(rt::Value(rt::PADR(key_.przeds, data::kPrzedsLen) + kontrahent))) {
+    out_.messages.push_back(failure(op, {rt::_P("Brak kontrahenta w bazie!")}));
+    return false;
+  }
+  Lines refusal;
+  if (!learn_account(op, refusal)) {
+    out_.messages.push_back(refusal);
+    return false;
+  }
+  const bool payout = wyc_b_po_.get("kwota").num().sign() < 0;
+  const std::string symbol = payout ? c_.cDokWyd : c_.cDokPrzyj;
+  int64_t& running = payout ? c_.NrZ : c_.NrS;
+  const std::string& szablon = payout ? c_.SzablonZ : c_.SzablonS;
+  ++running;
+  suite::RESET_SZABL();
+  suite::_SZABL_NUM(running);
+  const std::string tekst = suite::SZABL_READ(szablon, op.data_ksg);
+  const int64_t numer = suite::SZABL_NUM(szablon, tekst);
+  const int numer_width = data::find_table("KASA_OBR")->field("numer")->len;
+  if (tekst.empty() || std::to_string(numer).size() > static_cast<size_t>(numer_width)) {
+    out_.messages.push_back(failure(
+        op, {rt::_P("Brak mox`liwos`ci nadania numeru dokumentu ") + rt::ALLTRIM(symbol) + "!"}));
+    return false;
+  }
+  dokument_.set_order(data::kDokumentBySymbol);
+  if (!dokument_.seek(rt::Value(dok_prefix_ + rt::PADR(symbol, 3)))) {
+    out_.messages.push_back(
+        failure(op, {rt::_P("Nie znaleziono w bazie dokumento`w dokumentu: ") + rt::ALLTRIM(symbol),
+                     rt::_P("Brak mox`liwos`ci wprowadzenia nowego dokumentu!")}));
+    return false;
+  }
+  const std::string dok_bank = rt::PADR(symbol, 3) + " " + tekst;
+  // A number that a document of the account already carries is never given a second time.
+  if (document_exists({op.recno, op.data_ksg, dok_bank})) {
+    out_.messages.push_back(failure(
+        op, {rt::_P("Dokument ") + rt::ALLTRIM(symbol) + " " + tekst + rt::_P(" jux` istnieje!"),
+             rt::_P("Brak mox`liwos`ci wprowadzenia nowego dokumentu!")}));
+    return false;
+  }
+  wyc_b_po_.go_to(op.recno);
+  wyc_b_po_.put("dok_nr", rt::Value(rt::PADL(std::to_string(numer), numer_width)));
+  wyc_b_po_.put("dok_bank", rt::Value(dok_bank));
+  wyc_b_po_.commit();
+  op.dok_bank = rt::PADR(dok_bank, wyc_b_po_.fields()[wyc_b_po_.field_index("dok_bank")].width);
+  return true;
+}
+
+std::string operation_title_of(db::WorkArea& a) {
+  return operation_title(text(a, "szczegoly"));
+}
+
+void Creation::create(const Operation& op) {
+  wyc_b_po_.go_to(op.recno);
+  const std::string symbol = op.dok_bank.substr(0, 3);
+  dokument_.set_order(data::kDokumentBySymbol);
+  if (!dokument_.seek(rt::Value(dok_prefix_ + symbol))) throw TypeMissing{symbol};
+  const int64_t numer = std::stoll("0" + rt::ALLTRIM(text(wyc_b_po_, "dok_nr")));
+  // Raised only: a lower last number would give numbers in use again.
+  if (dokument_.get("nr_dow_os").num() < rt::Decimal(static_cast<long long>(numer))) {
+    dokument_.put("nr_dow_os", rt::Value(static_cast<long long>(numer)));
+    dokument_.commit();
+  }
+  const rt::Decimal kwota = wyc_b_po_.get("kwota").num();
+  const rt::Decimal vat = wyc_b_po_.get("kw_podatku").num();
+  const std::string title = operation_title_of(wyc_b_po_);
+  if (!kasa_obr_.append_blank())
+    throw std::runtime_error("KASA_OBR: a document cannot be appended");
+  appended_.push_back(kasa_obr_.recno());
+  kasa_obr_.put("przeds", rt::Value(key_.przeds));
+  kasa_obr_.put("zaklad", rt::Value(key_.zaklad));
+  kasa_obr_.put("typ", rt::Value("b"));
+  kasa_obr_.put("numer_ks", wyc_b_po_.get("numer_ks"));
+  kasa_obr_.put("kontrahent", wyc_b_po_.get("kontrahent"));
+  kasa_obr_.put("dokument", rt::Value(symbol));
+  kasa_obr_.put("nr_dowodu", rt::Value(op.dok_bank.substr(4)));
+  kasa_obr_.put("numer", rt::Value(rt::PADL(rt::ALLTRIM(text(wyc_b_po_, "dok_nr")), 6)));
+  kasa_obr_.put("data_ksg", rt::Value(op.data_ksg));
+  kasa_obr_.put("operator", rt::Value(rt::var_text("qeloperator")));
+  kasa_obr_.put("kwota", rt::Value(kwota.sign() < 0 ? rt::Decimal() - kwota : kwota));
+  kasa_obr_.put("tresc", rt::Value(rt::LEFT(title, 60)));
+  kasa_obr_.put("uwagi", rt::Value(title.size() > 60 ? title.substr(60) : std::string()));
+  kasa_obr_.put("kwota_vat", rt::Value(vat.sign() < 0 ? rt::Decimal() - vat : vat));
+  kasa_obr_.put("split_pay", rt::Value(!vat.is_zero()));
+  kasa_obr_.put("status1", rt::Value("N"));
+  kasa_obr_.put("status2", rt::Value("N"));
+  kasa_obr_.commit();
+}
+
+void Creation::undo(size_t made) {
+  for (size_t i = 0; i < appended_.size(); ++i) {
+    kasa_obr_.go_to(appended_[i]);
+    if (!kasa_obr_.deleted()) kasa_obr_.delete_record();
+    tell(CreationPhase::Undo, i + 1, made);
+  }
+  kasa_obr_.commit();
+  appended_.clear();
+}
+
+bool Creation::register_statement(const std::vector<Operation>& ops) {
+  db::RecordLock header(wyc_bank_);
+  if (!header) return false;
+  StatementFields f;
+  f.nazwa = text(wyc_bank_, "nazwa");
+  f.data_p = wyc_bank_.get("data_p").date();
+  f.data_k = wyc_bank_.get("data_k").date();
+  f.saldo_p = wyc_bank_.get("saldo_p").num();
+  f.saldo_k = wyc_bank_.get("saldo_k").num();
+  f.typ = static_cast<int>(wyc_bank_.get("typ").num().to_int64());
+  const AppendResult r = append_statement(key_, f);
+  if (r == AppendResult::NameTaken)
+    out_.messages.push_back(
+        {rt::_P("Istnieje jux` w bazie wycia`g o nazwie:"), rt::ALLTRIM(f.nazwa)});
+  if (r != AppendResult::Appended) return false;
+  // The lines read under the table lock are the statement's lines: deleted by their rows,
+  // not found again one search each.
+  for (size_t i = 0; i < ops.size(); ++i) {
+    wyc_b_po_.go_to(ops[i].recno);
+    if (!wyc_b_po_.deleted()) wyc_b_po_.delete_record();
+    tell(CreationPhase::Register, i + 1, ops.size());
+  }
+  wyc_b_po_.commit();
+  wyc_bank_.delete_record();
+  wyc_bank_.commit();
+  return true;
+}
+
+CreationOutcome Creation::run() {
+  KeepPlaces keep{&wyc_b_po_, &kontrahe_, &kasa_obr_, &dokument_, &area("WYCIAG")};
+  // An operation without counterparty, before any lock.
+  wyc_b_po_.set_order(kWycBPoByCounterparty);
+  if (wyc_b_po_.seek(rt::Value(statement_key_ + std::string(6, ' ')))) {
+    out_.messages.push_back({rt::_P("Istnieja` nieskojarzone operacje z kontrahentami!"),
+                             rt::_P("Tworzenie dokumeto`w nie mox`e byc przeprowazdone!")});
+    return out_;
+  }
+  std::vector<Operation> ops = operations();
+  out_.operations = static_cast<long>(ops.size());
+  if (ops.empty()) {
+    out_.messages.push_back({rt::_P("Brak operacji bankowych! Tworzenie dokumeto`w"),
+                             rt::_P("nie mox`e byc` przeprowazdone!")});
+    return out_;
+  }
+  // All four or none, in this order; a table held elsewhere is told, and nothing changes.
+  const auto busy = [this] {
+    out_.messages.push_back({rt::_P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."),
+                             rt::_P("Spro`buj ponownie za chwile`.")});
+    return out_;
+  };
+  db::TableLock l_kontrahe(kontrahe_);
+  if (!l_kontrahe) return busy();
+  db::TableLock l_wyc_b_po(wyc_b_po_);
+  if (!l_wyc_b_po) return busy();
+  db::TableLock l_kasa_obr(kasa_obr_);
+  if (!l_kasa_obr) return busy();
+  db::TableLock l_dokument(dokument_);
+  if (!l_dokument) return busy();
+  ops = operations();  // read again under the lock
+  out_.operations = static_cast<long>(ops.size());
+
+  // Documents made by an earlier run whose register phase could not take its locks.
+  size_t existing = 0;
+  for (const Operation& op : ops)
+    if (!rt::ALLTRIM(op.dok_bank).empty() && document_exists(op)) ++existing;
+  if (existing > 0 && existing < ops.size()) {
+    out_.messages.push_back(
+        {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" ma jux` cze`s`c` dokumento`w."),
+         rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+    return out_;
+  }
+
+  if (existing == ops.size()) {
+    out_.result = true;
+    out_.documents = out_.operations;
+  } else {
+    long passed = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (check(ops[i])) ++passed;
+      tell(CreationPhase::Check, i + 1, ops.size());
+    }
+    out_.result = passed > 0;
+    out_.documents = passed;
+    if (passed == out_.operations) {
+      out_.documents = 0;
+      size_t i = 0;
+      try {
+        for (; i < ops.size(); ++i) {
+          create(ops[i]);
+          ++out_.documents;
+          tell(CreationPhase::Create, i + 1, ops.size());
+        }
+      } catch (const TypeMissing& t) {
+        out_.messages.push_back(failure(
+            ops[i], {rt::_P("Nie znaleziono w bazie dokumentu o szmbolu: ") + rt::ALLTRIM(t.symbol),
+                     rt::_P("Brak mox`liwos`ci wprowadzenia dokumento`w!")}));
+        undo(out_.documents);
+      } catch (const std::exception& e) {
+        // A document that could not be written takes the run's documents with it.
+        kasa_obr_.discard_change();
+        suite::log_failure(e.what());
+        out_.messages.push_back(
+            failure(ops[i], {rt::_P("Bl`a`d zapisu dokumentu bankowego:"), ui::failure_text(e)}));
+        undo(out_.documents);
+      }
+    }
+  }
+  if (out_.documents == out_.operations && appended_.size() + existing == ops.size())
+    out_.created = register_statement(ops);
+
+  out_.messages.push_back(
+      {rt::_P("Wycia`g bankowy nr: ") + numer_,
+       rt::_P(out_.created ? "zostal` utworzony!" : "nie zostal` utworzony!"),
+       rt::_P("Liczba operacji wycia`gu: ") + std::to_string(out_.operations),
+       rt::_P("Liczba utworzonych dokumento`w: ") + std::to_string(out_.documents)});
+  return out_;
+}
+
+}  // namespace
+
+CreationOutcome kop_wyciag(DocumentChoice choice, const CreationProgress& progress) {
+  choice.NrS -= 1;
+  choice.NrZ -= 1;
+  Creation c(std::move(choice), progress);
+  return c.run();
+}
+
+std::string operation_title(const std::string& szczegoly) {
+  std::string out;
+  for (char ch : szczegoly)
+    if (ch != '|') out += ch;
+  return rt::ALLTRIM(out);
+}
+
+void daj_d_zapl(std::vector<std::string>& aDokiZaplZ, std::vector<std::string>& aDokiZaplS) {
+  aDokiZaplZ.clear();
+  aDokiZaplS.clear();
+  db::WorkArea& dokument = area("DOKUMENT");
+  KeepPlaces keep{&dokument};
+  dokument.set_order(data::kDokumentByDirectionSymbol);
+  const std::string prefix = rt::PADR(rt::var_text("p_przds"), data::kPrzedsLen) +
+                             rt::PADR(rt::var_text("p_zkld"), data::kZakladLen);
+  const int name_width = dokument.fields()[dokument.field_index("nazwa_dok")].width;
+  const std::string bar = "\xB3";
+  for (dokument.seek(rt::Value(prefix), true);
+       !dokument.eof() && text(dokument, "przeds") + text(dokument, "zaklad") == prefix;
+       dokument.skip()) {
+    const std::string kier = text(dokument, "oper_kier");
+    const std::string dewizy = rt::ALLTRIM(text(dokument, "dewizy"));
+    if (text(dokument, "delmota") != "3" || !(dewizy.empty() || dewizy == "0")) continue;
+    if (kier != "s" && kier != "z") continue;
+    const std::string side = kier == "s" ? rt::_P("Sprzedax`") : std::string("Zakup   ");
+    std::string line = " " + text(dokument, "dokument") + " " + bar +
+                       rt::PADR(rt::_P(text(dokument, "nazwa_dok")), name_width) + " " + bar +
+                       rt::_P("Zapl`ata   ") + " " + bar + side + " ";
+    (kier == "z" ? aDokiZaplZ : aDokiZaplS).push_back(line);
+  }
+}
+
+}  // namespace statements

@@ -1,0 +1,191 @@
+// statements/documents_screen.cpp: the bank documents of one statement: the account's
+// KASA_OBR rows booked within the statement's dates, with the detail panel of the current
+// one, its counterparty's card and the entries it settled.
+// Reads KASA (current row), KASA_OBR (order 2), KONTRAHE (order 1); writes nothing.
+// Gives back the caller's area, screen, key help and colour set.
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/kontrah.h"
+#include "platform/suite/procedures.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/browsesup.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/keytable.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+#include "platform/ui/workarea_source.h"
+#include "statements/statement_table.h"
+#include "statements/statements.h"
+
+namespace statements {
+
+// True when one of the payment types serves an account of the currency: home-currency
+// types for "PLN" and "PLZ", currency types for any other.
+bool payment_type_serves(const std::string& waluta, const rt::Array& tab_dok_zapl,
+                         const rt::Value& dostep_pln, const rt::Value& dostep_wal) {
+  const std::string w = rt::ALLTRIM(waluta);
+  const bool home = w == "PLN" || w == "PLZ";
+  const rt::Value& flags = home ? dostep_pln : dostep_wal;
+  if (!flags.is_array()) return false;
+  const rt::Array& a = *flags.array();
+  for (size_t i = 0; i < tab_dok_zapl.size() && i < a.size(); ++i)
+    if (a[i].is_logical() && a[i].logical()) return true;
+  return false;
+}
+
+namespace wyc {
+
+bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
+               const rt::Value& dostep_wal, rt::Date _dod, rt::Date _ddo, bool lJPK) {
+  ui::RestoreStep area_back([caller = db::selected_number()] { db::select_area(caller); });
+  db::WorkArea* kasa = db::find_area("KASA");
+  db::WorkArea* obr = db::find_area("KASA_OBR");
+  db::WorkArea* kontrahe = db::find_area("KONTRAHE");
+  if (!kasa || !obr || !kontrahe) return false;
+  const std::string waluta = kasa->get("waluta").text();
+  bool serves = false;
+  {
+    ui::WaitBox wait("przygotowanie danych ...");
+    serves = payment_type_serves(waluta, tab_dok_zapl, dostep_pln, dostep_wal);
+  }
+  if (!serves) {
+    const std::string w = rt::ALLTRIM(waluta);
+    ui::KOM3({"Brak dokumento`w o statusie \"zapl`ata\"",
+              std::string("i statusie \"Czy dok. dewizowy:\" ustawionym na") +
+                  (w == "PLN" || w == "PLZ" ? "\"Nie\"." : "\"Tak\"."),
+              "Utwo`rz odpowiedni dokument w \"RIDOVUZE\"", "w opcji \"Zbiory/Dokumenty\" !"},
+             0, 0, 3);
+    return false;
+  }
+
+  ui::ColourGuard colours(ui::kSetBrowse);
+  ui::K_NORM();
+  const BankAccount acc = current_bank_account();
+  const std::string p = rt::PADR(rt::var_text("p_przds"), 3) + rt::PADR(rt::var_text("p_zkld"), 2) +
+                        acc.documents_prefix().substr(5);
+  const ui::KeyRange range{p + rt::DTOS(_dod), p + rt::DTOS(_ddo)};
+  ui::Window window(ui::kStyleTitled, 0, 0, term::DefRows() - 3, term::DefCols() - 1,
+                    std::string("Dokumenty. ") +
+                        (kasa->get("typ").text() == "k" ? "Kasa " : "Bank ") +
+                        rt::sanitize_text(rt::ALLTRIM(kasa->get("skrot").text())) + " " + waluta +
+                        " okres " + rt::DTOC(_dod) + " - " + rt::DTOC(_ddo),
+                    ui::kSetFrame);
+  const int bottom = term::DefRows() - 12;
+  ui::Browse b(3, 2, bottom, term::DefCols() - 3);
+  ui::WorkAreaSource src(*obr);
+  ui::bind_keyed(b, src, [range] { return range; });
+  db::WorkArea& o = *obr;
+  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr", [&] {
+    return rt::sanitize_text(o.get("dokument").text() + "-" + o.get("nr_dowodu").text());
+  }));
+  b.addColumn(ui::_TBCOLUMNNEW("Data", [&] { return rt::DTOC(o.get("data_ksg").date()); }));
+  b.addColumn(ui::_TBCOLUMNNEW("Dokum. zewn.", [&] {
+    return rt::sanitize_text(o.get("dok_zewn").text() + "-" +
+                             suite::DAJ_NR_15(rt::ALLTRIM(o.get("nr_zewn").text()), 9, true));
+  }));
+  b.addColumn(ui::_TBCOLUMNNEW("Kwota",
+                               [&] { return rt::TRANSFORM(o.get("kwota"), "@R999999999999.99"); }));
+  kontrahe->set_order(1);
+  o.set_order(2);
+  db::select_area(o.number());
+  o.seek(rt::Value(range.from));
+  b.goTop();
+  ui::StatLineGuard help("F2-Dane,F6-JPK,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie");
+  ui::draw_frame(2, 1, bottom + 1, term::DefCols() - 2, false, ui::set_attr(ui::kSetBrowse, 1));
+
+  const int p_query = rt::var_int("p_query", 2);
+  int panel = 0;
+  ui::RestoreStep panel_back([&panel] { ui::ZWIN(panel); });
+  bool quit = false;
+  ui::QuickSearch search;
+  const auto search_again = [&] {
+    // A text that falls outside the statement puts the browse on the nearer end of it.
+    const std::string key = p + search.text;
+    if (key < range.from) {
+      b.goTop();
+    } else if (!o.seek(rt::Value(key)) || !range.contains(o.key_value().text())) {
+      b.goBottom();
+    }
+    b.setRowPos(1);
+    ui::USTAW_EOF(b);
+    b.refreshAll();
+  };
+  ui::KeyTable keys;
+  keys.add({.keys = {term::K_F2}, .handler = [&](int) { suite::SHOW_KONTRAH(12, true); }});
+  keys.add(
+      {.keys = {term::K_ALT_F2}, .needs = {suite::proc::show_delmota.name}, .handler = [&](int) {
+         suite::proc::show_delmota();
+         db::select_area(o.number());
+       }});
+  keys.add({.keys = {term::K_F6}, .needs = {"jpk_rap"}, .handler = [&](int) {
+              if (!lJPK) return;
+              std::vector<rt::Value> none;
+              rt::call_procedure("jpk_rap", none);
+              db::select_area(o.number());
+            }});
+  keys.add({.keys = {term::K_RIGHT}, .handler = [&](int) {
+              if (b.colPos() >= b.colCount() - 1) return;
+              const std::string at = o.key_value().text();
+              ui::WPRAWO(b);
+              search.text.clear();
+              ui::AFTER(b, at);
+            }});
+  keys.add({.keys = {term::K_LEFT}, .handler = [&](int) {
+              if (b.colPos() <= 1) return;
+              const std::string at = o.key_value().text();
+              ui::WLEWO(b);
+              search.text.clear();
+              ui::AFTER(b, at);
+            }});
+  keys.add({.keys = {term::K_F10}, .handler = [&](int) {
+              search.text.clear();
+              search_again();
+            }});
+  keys.add({.keys = {term::K_BS},
+            .family = [](int k) { return k >= 32 && k <= 255; },
+            .handler =
+                [&](int k) {
+                  if (search.take(k)) search_again();
+                }});
+  keys.add({.keys = {term::K_ESC, term::K_CTRL_W},
+            .family = [](int k) { return ui::K_CLOSE(k); },
+            .handler =
+                [&](int) {
+                  if (p_query > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?")) return;
+                  quit = true;
+                }});
+
+  while (!quit) {
+    const bool stable = ui::DBSTABILIZE(b);
+    if (stable) {
+      kontrahe->seek(rt::Value(rt::PADR(rt::var_text("p_przds"), 3) + o.get("kontrahent").text()));
+      if (suite::proc::Show_dok.bound()) {
+        ui::ZWIN(panel);
+        panel = suite::proc::Show_dok(bottom + 3);
+      }
+      ui::DAJ_WZORZEC(search.text, "Dzien`, symbol i nr");
+      if (o.eof()) {
+        ui::KOM3({"Brak dokumento`w dla zadanego okresu!"}, 0, 0, 3);
+        break;
+      }
+    }
+    const int k = term::E_INKEY();
+    if (ui::IFDELFRESH(b)) continue;
+    if (ui::OBS_OBIEKT(k, b)) continue;
+    keys.dispatch(k, 0);
+  }
+  return true;
+}
+
+}  // namespace wyc
+}  // namespace statements

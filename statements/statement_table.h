@@ -1,0 +1,86 @@
+// statements/statement_table.h: the statement register of one bank account as rules a test
+// calls without a screen: the internal number of a new statement and its append under the
+// table lock, the checks of the form's fields, and the balances (the account's turnover
+// between two dates, the previous statement, the opening balance carried over from it).
+// Not here: the register screen and the form (they show these results), imported statements
+// (import_write.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
+#include "statements/import_write.h"
+
+namespace statements {
+
+// The bank account of the current KASA row as its documents are keyed in KASA_OBR.
+struct BankAccount {
+  AccountKey key;   // p_przds, p_zkld, kasa->numer_ks
+  std::string typ;  // kasa->typ ("b" for a bank)
+  // przeds + zaklad + typ + numer_ks: the start of the keys of KASA_OBR orders 1 to 7.
+  std::string documents_prefix() const;
+};
+// The current KASA row's account (KASA open and on its row).
+BankAccount current_bank_account();
+
+// The internal number as stored: the number right-aligned in six characters.
+std::string statement_number_text(long number);
+// One more than the highest internal number of the account (1 for its first statement).
+// WYCIAG must be open; the caller holds its table lock. Its order and row are kept.
+long next_statement_number(const AccountKey& key);
+
+// The stored fields of a statement (those the form and the document creation write).
+struct StatementFields {
+  std::string nazwa, numer;
+  rt::Date data_p, data_k;
+  rt::Decimal saldo_p, saldo_k;
+  int typ = 0;
+};
+
+enum class AppendResult { Appended, Locked, NameTaken };
+// A new WYCIAG row numbered and appended under the table lock; the name is checked again
+// under the lock, so two workstations never store one name. The row it wrote is current.
+// A lock the caller already holds is kept. A failed append or write throws.
+AppendResult append_statement(const AccountKey& key, const StatementFields& f);
+
+// The checks of the form's fields: an empty list when the value is accepted, else the
+// lines of the refusal. The name check uses the current WYCIAG row as the statement
+// being edited; WYCIAG keeps its order and row.
+Lines naz_wyc_refusal(const AccountKey& key, const std::string& nazwa, bool nowy);
+Lines data_p_refusal(rt::Date data_p);
+Lines daty_wyc_refusal(rt::Date data_p, rt::Date data_k);
+
+// Called every ten documents of a sweep with the count so far and the total; false stops it.
+using SweepProgress = std::function<bool(uint64_t done, uint64_t total)>;
+
+// DajObr: receipts minus payouts of the account's documents booked from `od` (empty: from
+// the first document) to `do_` (both included), by the side of each document's type in
+// DOKUMENT ("s" adds, "z" subtracts, other sides and unknown types add nothing). Stopped,
+// it answers the sum so far and sets `stopped`. KASA_OBR and DOKUMENT keep their places.
+rt::Decimal DajObr(const BankAccount& acc, rt::Date od, rt::Date do_,
+                   const SweepProgress& progress = {}, bool* stopped = nullptr);
+
+// DajPopWyc: the end date of the account's last statement that ends before `data_p` (empty
+// when there is none), and its closing balance in `saldo_k` (0 when there is none).
+rt::Date DajPopWyc(const AccountKey& key, rt::Date data_p, rt::Decimal& saldo_k);
+
+// daj_sald_pocz: the previous statement's closing balance plus the turnover from the day
+// after its end to the day before `data_p` (from the first document without one).
+rt::Decimal daj_sald_pocz(const BankAccount& acc, rt::Date data_p,
+                          const SweepProgress& progress = {}, bool* stopped = nullptr);
+
+// The register's browse: the order of a column (1..6; the dates, the name, the number and
+// the balances) and the caption of an order.
+int register_column_order(int column);
+std::string register_order_caption(int order);
+
+// The documents of a statement open only when a payment type serves the account's currency:
+// home-currency types ("dostep_pln") for "PLN" and "PLZ", currency types for any other.
+bool payment_type_serves(const std::string& waluta, const rt::Array& tab_dok_zapl,
+                         const rt::Value& dostep_pln, const rt::Value& dostep_wal);
+
+}  // namespace statements

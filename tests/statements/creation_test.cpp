@@ -1,0 +1,360 @@
+// Documents made from an imported statement, on fixture tables whose imported rows the test
+// writes directly: numbering and the field mapping, a failing operation, account learning,
+// the all-or-nothing creation with its undo, and a statement never turned into documents
+// twice.
+#include "statements/creation.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/db/lockguard.h"
+#include "platform/rt/vars.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace statements {
+namespace {
+
+using rt::_P;
+
+rt::Date day(int d) {
+  return rt::Date::from_ymd(2024, 3, d);
+}
+rt::Decimal amount(const char* text) {
+  return *rt::Decimal::parse(text);
+}
+std::string joined(const Lines& lines) {
+  std::string out;
+  for (const auto& l : lines) out += (out.empty() ? "" : " / ") + l;
+  return out;
+}
+
+class CreationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::set_var("p_przds", rt::Value("01 "));
+    rt::set_var("p_zkld", rt::Value("01"));
+    rt::set_var("qeloperator", rt::Value("ANNA"));
+    for (const char* t : {"WYC_BANK", "WYC_B_PO", "KONTRAHE", "KASA_OBR", "DOKUMENT", "WYCIAG"})
+      dd_.open(t);
+    type("BP ", "s", 99);
+    type("BW ", "z", 3);
+    counterparty("K1", {});
+    header_ = dd_.add("WYC_BANK", {{"przeds", "01"},
+                                   {"zaklad", "01"},
+                                   {"numer_ks", "B1"},
+                                   {"numer", "0007"},
+                                   {"nazwa", "0007"},
+                                   {"data_p", day(1)},
+                                   {"data_k", day(31)},
+                                   {"saldo_p", amount("100.00")},
+                                   {"saldo_k", amount("250.00")},
+                                   {"typ", 1}});
+  }
+  void type(const std::string& symbol, const std::string& kier, int last) {
+    dd_.add("DOKUMENT", {{"przeds", "01"},
+                         {"zaklad", "01"},
+                         {"dokument", symbol},
+                         {"oper_kier", kier},
+                         {"delmota", "3"},
+                         {"nr_dow_os", last}});
+  }
+  void counterparty(const std::string& code, const std::vector<std::string>& konta) {
+    testing_support::DataDir::Row row{{"przeds", "01"}, {"kontrahent", code}, {"skrot", code}};
+    const char* fields[] = {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"};
+    for (size_t i = 0; i < konta.size(); ++i) row.push_back({fields[i], konta[i]});
+    dd_.add("KONTRAHE", row);
+  }
+  void line(int lp, const char* kwota, const std::string& kontrahent = "K1",
+            const std::string& nr_rach = "", const std::string& szczegoly = "tytul",
+            const char* vat = "0") {
+    dd_.add("WYC_B_PO", {{"przeds", "01"},
+                         {"zaklad", "01"},
+                         {"numer_ks", "B1"},
+                         {"numer", "0007"},
+                         {"lp", rt::PADL(std::to_string(lp), 5)},
+                         {"data_ksg", day(lp)},
+                         {"kwota", amount(kwota)},
+                         {"kontrahent", kontrahent},
+                         {"nr_rach", nr_rach},
+                         {"szczegoly", szczegoly},
+                         {"kw_podatku", amount(vat)}});
+  }
+  CreationOutcome run(int64_t nrs = 15, int64_t nrz = 40, const CreationProgress& p = {}) {
+    dd_.open("WYC_BANK").go_to(header_);
+    DocumentChoice c;
+    c.cDokPrzyj = "BP ";
+    c.NrS = nrs;
+    c.cDokWyd = "BW ";
+    c.NrZ = nrz;
+    return kop_wyciag(c, p);
+  }
+  // Live rows of a table, in record order, each as the listed fields joined by "|".
+  std::vector<std::string> live(const char* table, std::vector<const char*> fields) {
+    db::WorkArea& a = dd_.open(table);
+    a.set_order(0);
+    std::vector<std::string> out;
+    for (a.go_top(); !a.eof(); a.skip()) {
+      if (a.deleted()) continue;
+      std::string r;
+      for (const char* f : fields) {
+        rt::Value v = a.get(f);
+        std::string s = v.is_char()      ? rt::TRIM(v.text())
+                        : v.is_date()    ? rt::DTOS(v.date())
+                        : v.is_logical() ? (v.logical() ? "T" : "F")
+                                         : v.num().to_string();
+        r += (r.empty() ? "" : "|") + s;
+      }
+      out.push_back(r);
+    }
+    return out;
+  }
+  std::string last_number(const char* symbol) {
+    db::WorkArea& a = dd_.open("DOKUMENT");
+    a.set_order(1);
+    EXPECT_TRUE(a.seek(rt::Value(std::string("01 01") + symbol)));
+    return a.get("nr_dow_os").num().to_string();
+  }
+  testing_support::DataDir dd_;
+  uint32_t header_ = 0;
+};
+
+TEST_F(CreationTest, NumbersMappingAndTheRegisterRow) {
+  const std::string long_title = "ABC|DEF|" + std::string(67, 'x') + "|";  // 73 after "|" goes
+  line(1, "10.00");
+  line(2, "-5.50", "K1", "", long_title, "-1.05");
+  line(3, "0.00");
+  line(4, "-7.00");
+  line(5, "20.00", "K1", "", "A|B|");
+  CreationOutcome o = run();
+  EXPECT_TRUE(o.result);
+  EXPECT_TRUE(o.created);
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(joined(o.messages.back()),
+            _P("Wycia`g bankowy nr: 0007 / zostal` utworzony! / Liczba operacji wycia`gu: 5 / "
+               "Liczba utworzonych dokumento`w: 5"));
+  EXPECT_EQ(
+      live("KASA_OBR", {"typ", "numer_ks", "dokument", "nr_dowodu", "numer", "data_ksg", "kwota",
+                        "kwota_vat", "split_pay", "status1", "status2", "operator", "kontrahent"}),
+      (std::vector<std::string>{
+          "b|B1|BP|15|    15|20240301|10.00|0.0000|F|N|N|ANNA|K1",
+          "b|B1|BW|40|    40|20240302|5.50|1.0500|T|N|N|ANNA|K1",
+          "b|B1|BP|16|    16|20240303|0.00|0.0000|F|N|N|ANNA|K1",  // 0 is a receipt
+          "b|B1|BW|41|    41|20240304|7.00|0.0000|F|N|N|ANNA|K1",
+          "b|B1|BP|17|    17|20240305|20.00|0.0000|F|N|N|ANNA|K1"}));
+  std::vector<std::string> texts = live("KASA_OBR", {"tresc", "uwagi"});
+  EXPECT_EQ(texts[1], "ABCDEF" + std::string(54, 'x') + "|" + std::string(13, 'x'));
+  EXPECT_EQ(texts[4], "AB|");
+  // The last numbers are raised, never lowered.
+  EXPECT_EQ(last_number("BP "), "99");
+  EXPECT_EQ(last_number("BW "), "41");
+  EXPECT_EQ(live("WYCIAG", {"numer_ks", "wyciag", "nazwa", "numer", "data_p", "data_k", "saldo_p",
+                            "saldo_k", "typ"}),
+            (std::vector<std::string>{"B1|     1|0007||20240301|20240331|100.00|250.00|1"}));
+  EXPECT_TRUE(live("WYC_BANK", {"numer"}).empty());
+  EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+}
+
+TEST_F(CreationTest, OneFailingOperationOfTwentyMakesNoDocument) {
+  for (int i = 1; i <= 20; ++i) line(i, "1.00", i == 7 ? "K9" : "K1");
+  CreationOutcome o = run(1, 1);
+  EXPECT_TRUE(o.result);
+  EXPECT_FALSE(o.created);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(joined(o.messages[0]),
+            _P("Operacja: 0007 z dnia: 07.03.2024 / Brak kontrahenta w bazie!"));
+  EXPECT_EQ(joined(o.messages[1]),
+            _P("Wycia`g bankowy nr: 0007 / nie zostal` utworzony! / Liczba operacji wycia`gu: 20 "
+               "/ Liczba utworzonych dokumento`w: 19"));
+  EXPECT_TRUE(live("KASA_OBR", {"numer"}).empty());
+  std::vector<std::string> numbered = live("WYC_B_PO", {"dok_bank"});
+  EXPECT_EQ(std::count(numbered.begin(), numbered.end(), ""), 1);
+  EXPECT_EQ(numbered[19], "BP  19");  // the failing one consumed no number
+  EXPECT_EQ(live("WYC_BANK", {"numer"}).size(), 1u);
+}
+
+TEST_F(CreationTest, PreconditionAndAnEmptyStatement) {
+  CreationOutcome o = run();
+  EXPECT_FALSE(o.result);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(joined(o.messages[0]), _P("Brak operacji bankowych! Tworzenie dokumeto`w / nie "
+                                      "mox`e byc` przeprowazdone!"));
+  line(1, "1.00");
+  line(2, "1.00", "");
+  o = run();
+  EXPECT_FALSE(o.result);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(joined(o.messages[0]), _P("Istnieja` nieskojarzone operacje z kontrahentami! / "
+                                      "Tworzenie dokumeto`w nie mox`e byc przeprowazdone!"));
+  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(CreationTest, AccountsAreLearnedInTheirTwoForms) {
+  struct Case {
+    std::vector<std::string> held;
+    std::string nr_rach;
+    std::vector<std::string> after;  // konto..konto5 trimmed, up to the last filled
+    bool passes;
+  } cases[] = {
+      {{"12345678"}, "PL12345678", {"12345678"}, true},
+      {{"PL12345678"}, "12345678", {"PL12345678"}, true},
+      {{"12345678"}, "1234 5678", {"12345678", "1234 5678"}, true},  // inner blanks count
+      {{"12345678"}, " PL12345678", {"12345678"}, true},             // a leading blank does not
+      {{"", "999"}, "555", {"555", "999"}, true},                    // the first empty field
+      {{"1", "2", "3", "4", "5", "6"}, "555", {"1", "2", "3", "4", "5", "6"}, false},
+      {{}, "", {}, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string code = "C" + std::to_string(++n);
+    counterparty(code, c.held);
+    line(n, "1.00", code, c.nr_rach);
+  }
+  CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(joined(o.messages[0]),
+            _P("Operacja: 0007 z dnia: 06.03.2024 / Kontrahent: C6 wszystkie konta wypel`nione. "
+               "/ Brak mox`liwos`ci wprowadzenia nowego konta!"));
+  std::vector<std::string> rows =
+      live("KONTRAHE", {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<std::string> want = cases[i].after;
+    want.resize(6);
+    std::string w;
+    for (const auto& s : want) w += (w.empty() ? "" : "|") + s;
+    EXPECT_EQ(rows[i + 1], w) << cases[i].nr_rach;  // row 0 is K1
+  }
+}
+
+TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
+  for (int i = 1; i <= 4; ++i) line(i, "1.00");
+  CreationOutcome o = run(15, 40, [](CreationPhase phase, uint64_t done, uint64_t) {
+    if (phase == CreationPhase::Create && done == 3) throw std::runtime_error("disk full");
+  });
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"numer"}).empty());
+  ASSERT_GE(o.messages.size(), 2u);
+  EXPECT_EQ(o.messages.back()[1], _P("nie zostal` utworzony!"));
+  EXPECT_EQ(live("WYC_BANK", {"numer"}).size(), 1u);
+  EXPECT_TRUE(live("WYCIAG", {"numer"}).empty());
+}
+
+TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {
+  line(1, "1.00");
+  line(2, "1.00");
+  dd_.add("KASA_OBR", {{"przeds", "01"},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B1"},
+                       {"dokument", "BP "},
+                       {"nr_dowodu", "16"},
+                       {"data_ksg", day(20)}});
+  CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(joined(o.messages[0]), _P("Operacja: 0007 z dnia: 02.03.2024 / Dokument BP 16 jux` "
+                                      "istnieje! / Brak mox`liwos`ci wprowadzenia nowego "
+                                      "dokumentu!"));
+  EXPECT_EQ(live("KASA_OBR", {"numer"}).size(), 1u);
+}
+
+TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
+  line(1, "1.00");
+  line(2, "-2.00");
+  // Another process holds the header's record lock: the documents are made, the register
+  // phase cannot run, and the statement stays imported.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK");
+    db::RecordLock l(a, header_);
+    char c = l ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  CreationOutcome o = run();
+  EXPECT_TRUE(o.result);
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(o.documents, 2);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+  EXPECT_EQ(live("KASA_OBR", {"nr_dowodu"}), (std::vector<std::string>{"15", "40"}));
+
+  o = run(50, 60);
+  EXPECT_TRUE(o.created);
+  EXPECT_EQ(live("KASA_OBR", {"nr_dowodu"}), (std::vector<std::string>{"15", "40"}));
+  EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
+  EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+}
+
+TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
+  line(1, "1.00");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "KASA_OBR", "KASA_OBR");
+    db::TableLock l(a);
+    char c = l ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  CreationOutcome o = run();
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+  EXPECT_FALSE(o.result);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
+  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
+  // The tables locked before the refused one were given back.
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  db::TableLock again(k, 0);
+  EXPECT_TRUE(again);
+}
+
+TEST_F(CreationTest, PartlyMadeDocumentsAreRefused) {
+  line(1, "1.00");
+  line(2, "1.00");
+  // One document of an earlier run is present, the other is not.
+  db::WorkArea& po = dd_.open("WYC_B_PO");
+  po.set_order(0);
+  po.go_top();
+  {
+    db::RecordLock l(po);
+    po.put("dok_bank", rt::Value("BP  15"));
+  }
+  po.skip();
+  {
+    db::RecordLock l(po);
+    po.put("dok_bank", rt::Value("BP  16"));
+  }
+  dd_.add("KASA_OBR", {{"przeds", "01"},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B1"},
+                       {"dokument", "BP "},
+                       {"nr_dowodu", "15"},
+                       {"data_ksg", day(1)}});
+  CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(joined(o.messages[0]), _P("Wycia`g bankowy nr: 0007 ma jux` cze`s`c` dokumento`w. / "
+                                      "Tworzenie dokumento`w nie mox`e byc` przeprowadzone!"));
+  EXPECT_EQ(live("KASA_OBR", {"numer"}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace statements

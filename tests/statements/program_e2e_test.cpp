@@ -1,0 +1,87 @@
+// End to end: the real program in a pseudo-terminal on the demo data: the bank list from the
+// main menu, F2 on the demo bank, a statement added over the demo documents, Enter on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rt/files.h"
+#include "platform/term/keys.h"
+#include "platform/term/pty_harness.h"
+
+namespace statements {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dump(const term::PtyProcess& p) {
+  std::string s;
+  for (const auto& r : p.rows_utf8()) s += r + "\n";
+  return s;
+}
+
+TEST(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
+  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("e2e_wyc_");
+  {
+    term::PtyProcess p(DELMOTA_BIN, {dir.string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    // The cash desks and banks come after the settings, the switch, the counterparties, the
+    // registers and the payments; their second item is the banks.
+    for (int i = 0; i < 5; ++i) p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Banki")) << dump(p);
+    p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("RACH. PLN")) << dump(p);
+    p.send_key(term::K_F2);
+    ASSERT_TRUE(p.wait_for_text("Czy dodać nowy wyciąg bankowy?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Wybór pozycji")) << dump(p);
+    p.send_text("Demo");
+    p.send_keys({term::K_ENTER, term::K_ENTER});
+    p.send_text("01012000");
+    p.send_text("31122099");
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Chcesz wyjść i zapisać dane?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Enter-Dokumenty")) << dump(p);
+    ASSERT_TRUE(p.wait_for_text("Demo")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Dzień, symbol i nr")) << dump(p);
+    EXPECT_TRUE(p.wait_for_text("BP -BP/1/")) << dump(p);
+    EXPECT_TRUE(p.contains("BW -BW/")) << dump(p);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
+  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("import_e2e_");
+  {
+    term::PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    for (int i = 0; i < 5; ++i) p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Banki")) << dump(p);
+    p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
+    p.send_key(term::K_CTRL_F2);
+    ASSERT_TRUE(p.wait_for_text("lista zaimportowanych wyciągów")) << dump(p);
+    EXPECT_TRUE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
+    // Out of the list, its group and the menu; the list may ask before it is left.
+    for (int i = 0; i < 5 && !p.contains("Czy zakończyć pracę z programem ?"); ++i) {
+      if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+      p.send_key(term::K_ESC);
+      p.wait_for_text("Czy zakończyć pracę z programem ?", 1000);
+    }
+    ASSERT_TRUE(p.contains("Czy zakończyć pracę z programem ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+    EXPECT_EQ(p.exit_code(), 0);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace statements

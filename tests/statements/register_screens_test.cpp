@@ -1,0 +1,395 @@
+// The statement register, its form, the documents of a statement and the document dialog
+// on the virtual screen with scripted keys.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/uprawn.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
+#include "statements/creation.h"
+#include "statements/statement_table.h"
+#include "statements/statements.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace statements {
+namespace {
+
+class Recording : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  int read_key(int timeout_ms) override {
+    helps.push_back(ui::statline_text());
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
+  bool ever_shown(std::string_view stored) const {
+    std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures, helps;
+};
+
+rt::Date day(int m, int d) {
+  return rt::Date::from_ymd(2024, m, d);
+}
+
+class RegisterScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::clear_all_vars();
+    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{
+             {"p_przds", "01 "}, {"p_zkld", "01"}, {"p_query", 1}, {"qeloperator", "ANNA"}})
+      rt::declare_public(n, v);
+    ui::reset_statline();
+    ui::reset_colours();
+    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
+    auto rb = std::make_unique<Recording>();
+    screen_ = rb.get();
+    term::install(std::move(rb));
+    db::WorkArea& kasa = dd_.open("KASA");
+    kasa.go_to(dd_.add("KASA", {{"przeds", "01 "},
+                                {"zaklad", "01"},
+                                {"typ", "b"},
+                                {"numer_ks", "B1"},
+                                {"skrot", "BANK"},
+                                {"waluta", "PLN"},
+                                {"typwycbank", 1}}));
+    for (const char* t : {"KASA_OBR", "DOKUMENT", "KONTRAHE", "WYCIAG"}) dd_.open(t);
+    register_procedures();
+  }
+  void TearDown() override {
+    db::close_all_areas();
+    scope_.reset();
+    rt::clear_all_vars();
+  }
+  void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  void text(std::string_view t) { screen_->push_text(t); }
+  uint32_t statement(const std::string& nazwa) {
+    return dd_.add("WYCIAG", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"numer_ks", "B1"},
+                              {"wyciag", "     1"},
+                              {"nazwa", nazwa},
+                              {"data_p", day(3, 1)},
+                              {"data_k", day(3, 31)}});
+  }
+  std::vector<std::string> names() {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    w.set_order(0);
+    std::vector<std::string> out;
+    for (w.go_top(); !w.eof(); w.skip())
+      if (!w.deleted())
+        out.push_back(rt::TRIM(w.get("nazwa").text()) + "|" + rt::DTOS(w.get("data_p").date()));
+    return out;
+  }
+  bool live_kasa_obr_empty() {
+    db::WorkArea& a = dd_.open("KASA_OBR");
+    a.go_top();
+    return a.eof();
+  }
+  bool register_() {
+    rt::Array none;
+    return wyciagi(false, none, rt::Value(), rt::Value(), true);
+  }
+  testing_support::DataDir dd_;
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  Recording* screen_ = nullptr;
+};
+
+TEST_F(RegisterScreensTest, AnEmptyAccountOffersAStatementEvenWithoutQuestions) {
+  keys({'N'});
+  EXPECT_TRUE(register_());
+  EXPECT_TRUE(screen_->ever_shown("Czy dodac` nowy wycia`g bankowy?"));
+  EXPECT_TRUE(screen_->ever_shown("Brak zdefiniowanych wycia`go`w bankowych dla banku!"));
+  EXPECT_TRUE(names().empty());
+
+  // Yes, a name, Ctrl+W on the name field: stored with empty dates; the notice; Esc leaves.
+  keys({'T'});
+  text("Luty");
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g: Luty zostal` utworzony!"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Luty|        "}));
+  EXPECT_TRUE(db::find_area("WYCIAG"));  // the caller's table stays open
+}
+
+TEST_F(RegisterScreensTest, KeyHelpByTheImportKey) {
+  statement("Marzec");
+  struct Case {
+    int typwycbank;
+    bool lImpWyc;
+    bool f2;
+  } cases[] = {{1, true, true}, {0, true, false}, {1, false, false}};
+  db::WorkArea& kasa = dd_.open("KASA");
+  for (const Case& c : cases) {
+    {
+      db::RecordLock l(kasa);
+      kasa.put("typwycbank", c.typwycbank);
+    }
+    screen_->helps.clear();
+    keys({term::K_ESC});
+    rt::Array none;
+    EXPECT_TRUE(wyciagi(false, none, rt::Value(), rt::Value(), c.lImpWyc));
+    ASSERT_FALSE(screen_->helps.empty());
+    const std::string base =
+        "Enter-Dokumenty,F4-Edycja wycia`gu,Ins-Nowy wycia`g,Del-Usuwanie wycia`gu";
+    EXPECT_EQ(screen_->helps.back(), rt::_P(base + (c.f2 ? ",F2-Import wycia`go`w bankowych" : "") +
+                                            ",Esc/Ctr+W/Ctrl+Enter-Wyjs`cie"));
+  }
+}
+
+TEST_F(RegisterScreensTest, QuickSearchInTheDateOrder) {
+  for (int m : {1, 2, 3})
+    dd_.add("WYCIAG", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"nazwa", "M" + std::to_string(m)},
+                       {"data_p", day(m, 1)},
+                       {"data_k", day(m, 20)}});
+  struct Case {
+    std::vector<int> typed;
+    const char* current;
+  } cases[] = {
+      {{'2', '0', '2', '4', '0', '2'}, "M2"},
+      {{'2', '0', '2', '4', '0', '3', term::K_F10}, "M1"},
+      {{'2', '0', '2', '4', '0', '3', term::K_BS, term::K_BS}, "M1"},
+      {{term::K_BS, '2', '0', '2', '4', '0', '3'}, "M3"},
+  };
+  for (const Case& c : cases) {
+    for (int k : c.typed) screen_->push_key(k);
+    keys({term::K_ESC});
+    EXPECT_TRUE(register_());
+    EXPECT_EQ(rt::TRIM(dd_.open("WYCIAG").get("nazwa").text()), c.current);
+  }
+}
+
+TEST_F(RegisterScreensTest, ColumnsChooseTheOrder) {
+  const int order[] = {4, 4, 2, 3, 3, 3};
+  for (int col = 1; col <= 6; ++col) EXPECT_EQ(register_column_order(col), order[col - 1]);
+  EXPECT_EQ(register_order_caption(3), "Numer, data pocza`tkowa, data kon`cowa");
+  EXPECT_EQ(register_order_caption(2), "Nazwa, data pocza`tkowa, data kon`cowa");
+  EXPECT_EQ(register_order_caption(4), "Data pocza`tkowa, data kon`cowa, nazwa");
+}
+
+TEST_F(RegisterScreensTest, DelLogsTheFullName) {
+  statement("Marzec");
+  // Del, yes, the notice; the account is empty again: No closes.
+  keys({term::K_DEL, 'T', term::K_ENTER, 'N'});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("zostal` usnie`ty!"));
+  EXPECT_TRUE(names().empty());
+  db::WorkArea& log = dd_.open("DZIENNIK");
+  log.go_top();
+  ASSERT_FALSE(log.eof());
+  EXPECT_EQ(log.get("kod").num().to_int64(), 7504);
+  EXPECT_EQ(log.get("tekst").text().substr(0, 40), rt::PADR("Marzec", 40));
+}
+
+TEST_F(RegisterScreensTest, FormRefusalsKeepTheCursor) {
+  db::WorkArea& w = dd_.open("WYCIAG");
+  w.go_bottom();
+  w.skip();
+  // Empty name: refused (Enter closes the message); a name; the number; an empty start date
+  // is refused; a date; an end date before it is refused; Esc leaves without writing.
+  keys({term::K_ENTER, term::K_ENTER});
+  text("Kwiecien`");
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  text("10042024");  // a date typed full moves on
+  text("09042024");
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(DaneWyciag(15, true));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Nazwa wycia`gu musi byc` podana!"));
+  EXPECT_TRUE(screen_->ever_shown("Data pocza`tkowa wycia`gu nie mox`e byc` pusta!"));
+  EXPECT_TRUE(screen_->ever_shown("Data kon`cowa nie mox`e byc` mniejsza od daty pocza`tkowej!"));
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(RegisterScreensTest, BalanceKeysNeedTheirDates) {
+  db::WorkArea& w = dd_.open("WYCIAG");
+  w.go_bottom();
+  w.skip();
+  // A name, Up to the closing balance; F3 and F2 without dates: the message each; Esc.
+  text("Maj");
+  keys({term::K_UP, term::K_F3, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(DaneWyciag(15, true));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Podaj daty wycia`gu."));
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(RegisterScreensTest, AnEditKeepsItsNameAndHoldsTheStatement) {
+  const uint32_t rec = statement("Marzec");
+  db::WorkArea& w = dd_.open("WYCIAG");
+
+  // Another process holds the statement: the form does not open.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    db::close_all_areas();
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYCIAG", "WYCIAG");
+    a.go_to(rec);
+    db::SemaphoreGuard s(a);
+    char c = s ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  w.go_to(rec);
+  keys({term::K_ENTER});
+  EXPECT_FALSE(DaneWyciag(15, false));
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g jest ux`ywany na innym stanowisku!"));
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(child, &st, 0);
+
+  // Free again: Enter leaves the name (its own, accepted), Ctrl+W saves; the notice.
+  w.go_to(rec);
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  EXPECT_TRUE(DaneWyciag(15, false));
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g: Marzec zostal` zaktualizowany!"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Marzec|20240301"}));
+}
+
+TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
+  const auto doc = [&](const std::string& konto, const std::string& nr, rt::Date d) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", konto},
+                         {"dokument", "BP "},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", d}});
+  };
+  doc("B1", "D0229", day(2, 29));
+  doc("B1", "D0301", day(3, 1));
+  doc("B1", "D0331", day(3, 31));
+  doc("B1", "D0401", day(4, 1));
+  doc("B2", "OTHER", day(3, 15));
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+
+  // A search after the range stays on its last document; Esc leaves (p_query 1).
+  keys({'2', '0', '2', '5', term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_TRUE(screen_->ever_shown("BP -D0301"));
+  EXPECT_TRUE(screen_->ever_shown("BP -D0331"));
+  for (const char* hidden : {"D0229", "D0401", "OTHER"}) EXPECT_FALSE(screen_->ever_shown(hidden));
+  EXPECT_EQ(rt::TRIM(dd_.open("KASA_OBR").get("nr_dowodu").text()), "D0331");
+  // Before the range: its first document.
+  keys({'2', '0', '2', '3', term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_EQ(rt::TRIM(dd_.open("KASA_OBR").get("nr_dowodu").text()), "D0301");
+
+  // Home-currency types only for a PLZ account... are what it needs; currency types are not.
+  db::WorkArea& kasa = dd_.open("KASA");
+  {
+    db::RecordLock l(kasa);
+    kasa.put("waluta", rt::Value("PLZ"));
+  }
+  keys({term::K_ENTER});
+  EXPECT_FALSE(wyc::Dokumenty(types, no, yes, day(3, 1), day(3, 31), false));
+  EXPECT_TRUE(screen_->ever_shown("ustawionym na\"Nie\"."));
+  struct Case {
+    const char* waluta;
+    bool pln, wal, serves;
+  } cases[] = {{"PLN", true, false, true},
+               {"PLZ", true, false, true},
+               {"EUR", true, false, false},
+               {"EUR", false, true, true},
+               {"PLN", false, true, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(payment_type_serves(c.waluta, types, rt::Value(rt::Array{rt::Value(c.pln)}),
+                                  rt::Value(rt::Array{rt::Value(c.wal)})),
+              c.serves)
+        << c.waluta;
+}
+
+TEST_F(RegisterScreensTest, TheDialogsTypeLists) {
+  const auto type = [&](const char* s, const char* kier, const char* delmota, const char* dewizy) {
+    dd_.add("DOKUMENT", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"dokument", s},
+                         {"nazwa_dok", "Bank"},
+                         {"oper_kier", kier},
+                         {"delmota", delmota},
+                         {"dewizy", dewizy}});
+  };
+  type("BP ", "s", "3", "0");
+  type("BW ", "z", "3", "");
+  type("BWD", "z", "3", "1");  // a currency type
+  type("FV ", "s", "1", "0");  // no payment type
+  type("BI ", "i", "3", "0");
+  std::vector<std::string> z, s;
+  daj_d_zapl(z, s);
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(s[0], " BP  \xB3" + rt::PADR("Bank", 20) + " \xB3" + rt::_P("Zapl`ata   ") + " \xB3" +
+                      rt::_P("Sprzedax`") + " ");
+  EXPECT_EQ(z[0].substr(0, 6), " BW  \xB3");
+  EXPECT_EQ(z[0].substr(z[0].size() - 9), "Zakup    ");
+
+  // Without the right to add bank documents the dialog does not open.
+  keys({term::K_ENTER});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_FALSE(screen_->ever_shown("Wprowawdx` dokumenty"));
+}
+
+TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
+  ASSERT_TRUE(suite::NADAJ_UPRAWNIENIE("ANNA", "041"));
+  rt::set_var("p_query", 2);
+  dd_.add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "B  "},
+                       {"oper_kier", "s"},
+                       {"delmota", "3"},
+                       {"nr_dow_os", 6}});
+  dd_.add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "BW "},
+                       {"oper_kier", "z"},
+                       {"delmota", "3"},
+                       {"nr_dow_os", 9}});
+  db::WorkArea& kasa = dd_.open("KASA");
+  {
+    db::RecordLock l(kasa);
+    kasa.put("dok_wyd", rt::Value("BW "));
+  }
+  // The receipt type as offered ("B  "), F2 in its number does nothing, the payout type as
+  // the bank has it; the question, No: nothing is made.
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(screen_->ever_shown("przyje`cia: B    Numer pocza`tkowy dokumentu:      7"));
+  EXPECT_TRUE(screen_->ever_shown("wydania: BW     Numer pocza`tkowy dokumentu:     10"));
+  // Confirmed at once from the first field: both types are still checked before the question.
+  screen_->pictures.clear();
+  keys({term::K_CTRL_W, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(live_kasa_obr_empty());
+}
+
+}  // namespace
+}  // namespace statements
