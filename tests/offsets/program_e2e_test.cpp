@@ -146,11 +146,7 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   p.send_key(term::K_ESC);
   ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
   p.send_text("N");
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(testing_support::answer_end_of_work(p));
+  ASSERT_TRUE(testing_support::leave_from_submenu(p));
 
   // The offset in the tables: its two entries and one payment row per document.
   db::WorkArea& d = db::open_area((dir_ / "01" / "DELMOTA").string(), "DELMOTA");

@@ -109,11 +109,7 @@ TEST_F(SettlementProgram, PaymentsRecomputationInterestAndRemovalFromTheMenu) {
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Liczba usuniętych delmotaunków z ewidencji:", 30000)) << dump(p);
   p.send_key(term::K_ENTER);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(testing_support::answer_end_of_work(p));
+  ASSERT_TRUE(testing_support::leave_from_submenu(p));
 
   db::WorkArea& d = db::open_area((dir_ / "01" / "DELMOTA").string(), "DELMOTA");
   d.set_order(1);

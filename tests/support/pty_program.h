@@ -69,4 +69,15 @@ inline ::testing::AssertionResult answer_end_of_work(term::PtyProcess& p) {
   return ::testing::AssertionSuccess();
 }
 
+// A submenu of the main menu is up: Esc back to the main menu, Esc again, and the end of work
+// answered as above.
+inline ::testing::AssertionResult leave_from_submenu(term::PtyProcess& p) {
+  if (!p.wait_for_text("Enter-Wybór,Esc-Powrót")) return ::testing::AssertionFailure() << dump(p);
+  p.send_key(term::K_ESC);
+  if (!p.wait_for_text("Enter-Wybór,Esc-Koniec pracy"))
+    return ::testing::AssertionFailure() << dump(p);
+  p.send_key(term::K_ESC);
+  return answer_end_of_work(p);
+}
+
 }  // namespace testing_support
