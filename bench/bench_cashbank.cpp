@@ -3,13 +3,11 @@
 // over a bank with 1,000,000 documents spread over ten years (DELMOTA_BENCH_ROWS changes
 // the 1,000,000).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "cashbank/entry_rules.h"
 #include "cashbank/interaction.h"
 #include "cashbank/vat_account.h"
@@ -24,23 +22,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   term::VirtualScreenScope screen;
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchkasa.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
-    for (const auto& t : data::install_tables()) suite::create_table(t, dir + "/");
+  Fixture() : DataDir("benchkasa", bench::Tables::EnterpriseAndInstall) {
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     rt::declare_public("qeloperator", "BENCH");
@@ -50,13 +37,8 @@ struct Fixture {
     if (!db::_OPEN_SET("DOKUMENT | KASA | KASA_OBR | DZIENNIK", "SSSS")) std::abort();
     auto t2 = Clock::now();
     std::printf("fixture: %u documents written in %.1f s, indexes built in %.1f s\n", rows,
-                std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+                bench::seconds(t0, t1), bench::seconds(t1, t2));
     db::find_area("KASA")->go_top();
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   void fill() {

@@ -4,15 +4,14 @@
 // the demand selection from the confirmed date to the register's first stable screen; and
 // the expansion of a document-table line for a demand of 1,000 documents.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "demands/overdue.h"
 #include "demands/selection.h"
@@ -29,24 +28,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 const rt::Date kAsOf = rt::Date::from_ymd(2026, 3, 20);
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   uint32_t counterparties = 20000;
   uint32_t overdue = 0;
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchdem.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+  Fixture() : DataDir("benchdem") {
     std::filesystem::current_path(dir);
     fill();
     for (const char* t : {"DELMOTA", "KONTRAHE"})
@@ -63,10 +52,6 @@ struct Fixture {
       rt::declare_public(n, v);
     rt::declare_public("qelconfig", "DELMOTA");
     std::printf("fixture: %u entries, %u overdue receivables\n", rows, overdue);
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   void fill() {
@@ -122,7 +107,7 @@ void BM_OverdueCopyPerRow(benchmark::State& state) {
     if (!db::_OPEN_SET("DELMOTA | KONTRAHE", "SS")) std::abort();
     auto t0 = Clock::now();
     if (!demands::delm_tmp_build("s", kAsOf)) std::abort();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count() / f.overdue);
+    state.SetIterationTime(bench::seconds(t0) / f.overdue);
     demands::delm_tmp_close();
     db::_CLOSE_SET("DELMOTA");
   }
@@ -157,7 +142,7 @@ void BM_AppendRowSixOrders(benchmark::State& state) {
       b.append_record(r);
       b.unlock();
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count() / f.overdue);
+    state.SetIterationTime(bench::seconds(t0) / f.overdue);
     db::close_area(b);
     db::erase_file(f.dir + "/BASE.DBF");
     db::erase_file(f.dir + "/BASE.DBT");
@@ -179,7 +164,7 @@ void BM_SelectionToRegisterScreen(benchmark::State& state) {
     screen.vb().push_key(term::K_ESC);
     auto t0 = Clock::now();
     demands::g_wezwanie("s");
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(bench::seconds(t0));
   }
   state.SetLabel("date to register and back");
 }

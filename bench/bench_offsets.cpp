@@ -3,16 +3,14 @@
 // device, and the marking list of a counterparty with 2,000 open entries up to its first
 // display. Runs headless on the virtual screen.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "offsets/dialogs.h"
 #include "offsets/kompensata.h"
@@ -29,27 +27,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // Counterparty 1 has kOpen open receivables, counterparty 2 kOpen open payables; the other
 // entries spread over the rest, half of them with one payment row each.
 constexpr uint32_t kOpen = 2000;
 constexpr uint32_t kCounterparties = 20000;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
-
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchkomp.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
-    for (const auto& t : data::install_tables()) suite::create_table(t, dir + "/");
+struct Fixture : bench::DataDir {
+  Fixture() : DataDir("benchkomp", bench::Tables::EnterpriseAndInstall) {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -57,8 +43,7 @@ struct Fixture {
       db::open_area(dir + "/01/" + t, t);  // the indexes are built here
     auto t2 = Clock::now();
     std::printf("fixture: %u entries written in %.1f s, indexes built in %.1f s\n", rows,
-                std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+                bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     rt::declare_public("p_licz_wie", 60);
@@ -66,10 +51,6 @@ struct Fixture {
     rt::declare_public("p_fk", false);
     std::ofstream(dir + "/01/kompens2.txt") << "K #01 #02\r\n#30\r\n#50\r\n#49\r\n#69\r\n";
     print::chosen_file_target() = {dir, "bench.txt", print::FileEncoding::Cp852};
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   void fill() {

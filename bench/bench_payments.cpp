@@ -4,15 +4,13 @@
 // ledger call), the number check and numbering of one new cash document, and the chooser's
 // check of a typed document. Runs headless on the virtual screen.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "payments/payments.h"
 #include "payments/platnosc.h"
@@ -28,23 +26,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   uint32_t counterparties = 20000;
   uint32_t next_entry = 1;  // entries paid so far are taken in order
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchpay.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+  Fixture() : DataDir("benchpay") {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -52,8 +40,7 @@ struct Fixture {
       db::open_area(dir + "/01/" + t, t);  // the indexes are built here
     auto t2 = Clock::now();
     std::printf("fixture: %u entries written in %.1f s, indexes built in %.1f s\n", rows,
-                std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+                bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     rt::declare_public("qeloperator", "BENCH");
@@ -68,10 +55,6 @@ struct Fixture {
       rt::declare_public(n, v);
     rt::register_procedure("DO_EFKI", [](std::span<rt::Value>) { return rt::Value(); });
     payments::register_procedures();
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   static void put(db::Dbf& t, std::string& rec, const char* f, const rt::Value& v) {
@@ -189,7 +172,7 @@ void BM_PaymentOfTenMarkedEntries(benchmark::State& state) {
     screen.vb().push_key(term::K_ENTER);  // the cash desk
     auto t0 = Clock::now();
     bool ok = payments::zapis_zapl(p, false, 0, nullptr, false, std::nullopt);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(bench::seconds(t0));
     if (!ok) state.SkipWithError("payment not written");
   }
 }
@@ -211,7 +194,7 @@ void BM_NumberCheckAndNewCashDocument(benchmark::State& state) {
     bool wolny =
         suite::SPR_KASA("KP ", "KP/" + std::to_string(d.numer) + "/2026", d.data_ksg, false);
     auto z = suite::zapisz_nowy_dok(d);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(bench::seconds(t0));
     benchmark::DoNotOptimize(wolny);
     if (z.wynik != suite::WynikDok::zapisany)
       state.SkipWithError(
@@ -236,7 +219,7 @@ void BM_TypedDocumentCheck(benchmark::State& state) {
     std::string dok = "FV ", nr = "FV/" + std::to_string(10000000 + i);
     auto t0 = Clock::now();
     bool ok = payments::Dokum_kontr(a, dok, nr, nullptr, nullptr);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(bench::seconds(t0));
     if (!ok) state.SkipWithError("typed document not found");
   }
 }

@@ -2,14 +2,12 @@
 // GENERUJ report of DELMOTA rows (DELMOTA_BENCH_ROWS, default 1,000,000) to a file with its
 // progress window, and opening the preview of a 100,000-line printout. Headless.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -25,20 +23,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
-
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchprn.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
+struct Fixture : bench::DataDir {
+  Fixture() : DataDir("benchprn", bench::Tables::None) {
     for (const auto& t : data::enterprise_tables())
       if (std::string(t.name) == "DELMOTA") suite::create_table(t, dir + "/01/");
     auto t0 = Clock::now();
@@ -63,14 +51,9 @@ struct Fixture {
       }
     }
     db::WorkArea& a = db::open_area(dir + "/01/DELMOTA", "DELMOTA");
-    std::printf("fixture: %u entries and their index in %.1f s\n", rows,
-                std::chrono::duration<double>(Clock::now() - t0).count());
+    std::printf("fixture: %u entries and their index in %.1f s\n", rows, bench::seconds(t0));
     db::select_area(a.alias());
     rt::declare_public("p_licz_wie", 60);
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 };
 

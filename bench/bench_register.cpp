@@ -2,17 +2,15 @@
 // opening to the first stable screen and closing, one order switch from the order menu,
 // and one quick-search keystroke. Runs headless on the virtual screen.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -24,21 +22,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   uint32_t counterparties = 20000;
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS")) rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchreg.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+  Fixture() : DataDir("benchreg") {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -48,8 +37,7 @@ struct Fixture {
     }
     auto t2 = Clock::now();
     std::printf("fixture: %u entries written in %.1f s, indexes built in %.1f s\n", rows,
-                std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+                bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     for (const auto& [n, v] : std::vector<std::pair<const char*, int>>{
@@ -57,10 +45,6 @@ struct Fixture {
              {"dm_kolory", 1}, {"dm_szer_nr", 20}, {"qv_kolory", 1}})
       rt::declare_public(n, v);
     rt::declare_public("qelconfig", "DELMOTA");
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   // Rows written straight into the tables; their indexes are built on the first open.
@@ -134,7 +118,7 @@ double run_register(const std::vector<int>& keys, const char* direction = "Nal")
   screen.vb().push_key(term::K_ESC);
   auto t0 = Clock::now();
   reg::Delm_ind(direction);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return bench::seconds(t0);
 }
 
 void BM_OpenToFirstStableScreen(benchmark::State& state) {

@@ -4,14 +4,12 @@
 // date is left out: its cost is that of the state of a settlement on a day, measured with
 // the settlement documents.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -26,7 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // A keyboard on which nothing is ever typed: the walk looks for Esc on every row.
 class QuietBackend : public term::VirtualBackend {
@@ -35,19 +33,8 @@ class QuietBackend : public term::VirtualBackend {
   bool key_ready() override { return false; }
 };
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
-
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchbil.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+struct Fixture : bench::DataDir {
+  Fixture() : DataDir("benchbil") {
     auto t0 = Clock::now();
     fill("DELMOTA", "data_dok", "do_zaplaty");
     fill("PLATNOSC", "data_zapl", "kwota");
@@ -56,14 +43,9 @@ struct Fixture {
       db::open_area(dir + "/01/" + t, t);
     auto t2 = Clock::now();
     std::printf("fixture: %u entries and %u payment rows written in %.1f s, indexes in %.1f s\n",
-                rows, rows, std::chrono::duration<double>(t1 - t0).count(),
-                std::chrono::duration<double>(t2 - t1).count());
+                rows, rows, bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   // Receivables and payables (and prepayment rows among the payments) in four currencies,

@@ -3,15 +3,13 @@
 // register of all counterparties opened and searched, and the removal of the 100,000 oldest
 // settled entries with their rows (entries per second). Runs headless on the virtual screen.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -26,24 +24,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   uint32_t settled = 100000;  // the oldest entries, settled, removed by the removal run
   uint32_t corrected = 0;     // the entry that has corrections
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
+  Fixture() : DataDir("benchset") {
     settled = std::min(settled, rows / 10);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchset.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -56,12 +44,7 @@ struct Fixture {
     auto t2 = Clock::now();
     std::printf(
         "fixture: %u entries and %u payment rows written in %.1f s, indexes built in %.1f s\n",
-        rows, 3 * rows, std::chrono::duration<double>(t1 - t0).count(),
-        std::chrono::duration<double>(t2 - t1).count());
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
+        rows, 3 * rows, bench::seconds(t0, t1), bench::seconds(t1, t2));
   }
 
   void fill() {
@@ -171,7 +154,7 @@ void BM_UsunZbilansowane(benchmark::State& state) {
     z.pytac = false;
     auto t0 = Clock::now();
     const auto w = settlement::usun_zbilansowane(z, {});
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double s = bench::seconds(t0);
     state.counters["entries"] = static_cast<double>(w.usunieto);
     state.counters["entries_per_s"] = s > 0 ? w.usunieto / s : 0;
   }

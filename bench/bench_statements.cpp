@@ -3,15 +3,13 @@
 // six account orders over 1,000,000 counterparties; the matching of all lines of a
 // statement of 10,000 operations (DELMOTA_BENCH_ROWS changes the 1,000,000).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -25,7 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 const char* const kKonto = "12 1050 0000 1111 2222 3333 4444";
 
 std::string account(uint32_t i) {
@@ -66,19 +64,8 @@ statements::ImportContext context(int typ) {
   return c;
 }
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
-
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchwyc.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+struct Fixture : bench::DataDir {
+  Fixture() : DataDir("benchwyc") {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -87,14 +74,9 @@ struct Fixture {
     auto t2 = Clock::now();
     std::printf(
         "fixture: %u lines and %u counterparties written in %.1f s, indexes built in %.1f s\n",
-        rows, rows, std::chrono::duration<double>(t1 - t0).count(),
-        std::chrono::duration<double>(t2 - t1).count());
+        rows, rows, bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   void fill() {

@@ -64,6 +64,35 @@ std::string failure_text(WorkArea& a, const char* what) {
   return a.path() + ": " + what + ": " + detail;
 }
 
+// The end of a record or table lock: the area's own row is written (dropped while an
+// exception unwinds) and the lock given back with `unlock`. A row that cannot be written is
+// dropped and the lock goes all the same, through `unlock_quietly`, which touches no row.
+template <class Unlock, class UnlockQuietly>
+void settle_and_unlock(WorkArea& a, bool row_is_ours, int unwinding_at_start, Unlock unlock,
+                       UnlockQuietly unlock_quietly) {
+  try {
+    settle_row(a, row_is_ours, std::uncaught_exceptions() > unwinding_at_start);
+  } catch (...) {
+    try {
+      a.discard_change();
+    } catch (...) {
+    }
+    unlock_quietly();
+    throw;
+  }
+  unlock();
+}
+
+// Destructors must not throw; the lock itself is already back (see settle_and_unlock).
+template <class Release>
+void end_logging_failure(WorkArea* a, const char* what, Release release) noexcept {
+  try {
+    release();
+  } catch (...) {
+    if (a != nullptr) detail::log_release_failure(failure_text(*a, what));
+  }
+}
+
 }  // namespace
 
 // ---- RecordLock ----
@@ -113,29 +142,14 @@ void RecordLock::release() {
   held_ = owned_ = false;
   area_.reset();
   if (a == nullptr) return;
-  try {
-    settle_row(*a, a->recno() == recno_, std::uncaught_exceptions() > unwinding_);
-  } catch (...) {
-    // The row could not be written: its change is dropped and the lock goes all the same.
-    try {
-      a->discard_change();
-    } catch (...) {
-    }
-    a->table().locks().unlock_record(recno_);
-    throw;
-  }
-  a->unlock_record(recno_);
+  settle_and_unlock(
+      *a, a->recno() == recno_, unwinding_, [&] { a->unlock_record(recno_); },
+      [&] { a->table().locks().unlock_record(recno_); });
 }
 
 void RecordLock::end() noexcept {
-  WorkArea* a = owned_ ? area_.get() : nullptr;
-  try {
-    release();
-  } catch (...) {
-    // Destructors must not throw; the lock itself is already back (see release).
-    if (a != nullptr)
-      detail::log_release_failure(failure_text(*a, "row not written as its lock ended"));
-  }
+  end_logging_failure(owned_ ? area_.get() : nullptr, "row not written as its lock ended",
+                      [this] { release(); });
 }
 
 // ---- TableLock ----
@@ -180,27 +194,14 @@ void TableLock::release() {
   area_.reset();
   if (a == nullptr) return;
   bool own_row = !a->eof() && !a->table().locks().holds_record_lock(a->recno());
-  try {
-    settle_row(*a, own_row, std::uncaught_exceptions() > unwinding_);
-  } catch (...) {
-    try {
-      a->discard_change();
-    } catch (...) {
-    }
-    a->table().locks().unlock_table();
-    throw;
-  }
-  a->unlock_table();
+  settle_and_unlock(
+      *a, own_row, unwinding_, [&] { a->unlock_table(); },
+      [&] { a->table().locks().unlock_table(); });
 }
 
 void TableLock::end() noexcept {
-  WorkArea* a = owned_ ? area_.get() : nullptr;
-  try {
-    release();
-  } catch (...) {
-    if (a != nullptr)
-      detail::log_release_failure(failure_text(*a, "row not written as the table lock ended"));
-  }
+  end_logging_failure(owned_ ? area_.get() : nullptr, "row not written as the table lock ended",
+                      [this] { release(); });
 }
 
 // ---- RecordLockSet ----

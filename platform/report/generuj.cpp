@@ -56,37 +56,11 @@ Composition default_composition(const ReportDesc& d) {
   return c;
 }
 
-bool condition_holds(const Condition& c, const TypeSpec& t, const rt::Value& v) {
-  (void)t;
-  if (v.type() != c.value.type() && !(v.is_text() && c.value.is_text())) return false;
-  if (v.is_text()) {
-    std::string a = rt::TRIM(v.text()), b = rt::TRIM(c.value.text());
-    if (c.op == Op::Contains) return rt::_UPPER(a).find(rt::_UPPER(b)) != std::string::npos;
-    int cmp = a.compare(b);
-    switch (c.op) {
-      case Op::Eq:
-        return cmp == 0;
-      case Op::Ne:
-        return cmp != 0;
-      case Op::Lt:
-        return cmp < 0;
-      case Op::Le:
-        return cmp <= 0;
-      case Op::Gt:
-        return cmp > 0;
-      case Op::Ge:
-        return cmp >= 0;
-      default:
-        return false;
-    }
-  }
-  if (v.is_logical()) {
-    bool eq = v.logical() == c.value.logical();
-    return c.op == Op::Eq ? eq : c.op == Op::Ne ? !eq : false;
-  }
-  if (!v.is_number() && !v.is_date()) return false;
-  int cmp = rt::compare_values(v, c.value);
-  switch (c.op) {
+namespace {
+
+// Whether a three-way comparison's result answers the condition's operator.
+bool compares_as(Op op, int cmp) {
+  switch (op) {
     case Op::Eq:
       return cmp == 0;
     case Op::Ne:
@@ -102,6 +76,24 @@ bool condition_holds(const Condition& c, const TypeSpec& t, const rt::Value& v) 
     default:
       return false;
   }
+}
+
+}  // namespace
+
+bool condition_holds(const Condition& c, const TypeSpec& t, const rt::Value& v) {
+  (void)t;
+  if (v.type() != c.value.type() && !(v.is_text() && c.value.is_text())) return false;
+  if (v.is_text()) {
+    std::string a = rt::TRIM(v.text()), b = rt::TRIM(c.value.text());
+    if (c.op == Op::Contains) return rt::_UPPER(a).find(rt::_UPPER(b)) != std::string::npos;
+    return compares_as(c.op, a.compare(b));
+  }
+  if (v.is_logical()) {
+    bool eq = v.logical() == c.value.logical();
+    return c.op == Op::Eq ? eq : c.op == Op::Ne ? !eq : false;
+  }
+  if (!v.is_number() && !v.is_date()) return false;
+  return compares_as(c.op, rt::compare_values(v, c.value));
 }
 
 rt::Value call_block(const rt::Value& block) {

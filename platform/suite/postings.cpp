@@ -42,6 +42,24 @@ rt::Value private_amount(std::string_view name) {
   return v && v->is_number() ? rt::Value(v->num().round(2)) : rt::Value(rt::Decimal(0).round(2));
 }
 
+// A new row of a table, filled by field name: a text is fitted to its field's width, and a
+// field that this table's layout lacks is passed over.
+class NewRow {
+ public:
+  explicit NewRow(const db::WorkArea& a) : area_(a), values_(a.fields().size()) {}
+  void set(const char* field, rt::Value v) {
+    const int i = area_.field_index(field);
+    if (i < 0) return;
+    if (v.is_char()) v = rt::Value(fit(v.text(), area_.fields()[static_cast<size_t>(i)].width));
+    values_[static_cast<size_t>(i)] = std::move(v);
+  }
+  const rt::Array& values() const { return values_; }
+
+ private:
+  const db::WorkArea& area_;
+  rt::Array values_;
+};
+
 std::string now_text() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -60,48 +78,41 @@ bool DO_EFKI(std::span<const rt::Value> args) {
     return false;
   }
   db::WorkArea& a = fk.area();
-  rt::Array rec(a.fields().size());
-  auto set = [&](const char* f, rt::Value v) {
-    const int i = a.field_index(f);
-    if (i < 0) return;
-    const auto& fd = a.fields()[static_cast<size_t>(i)];
-    if (v.is_char()) v = rt::Value(fit(v.text(), fd.width));
-    rec[static_cast<size_t>(i)] = std::move(v);
-  };
-  set("przeds", cur_przeds());
-  set("zaklad", cur_zaklad());
-  set("data", rt::DATE());
-  set("czas", now_text());
-  set("operator", cur_operator());
-  set("ile_arg", static_cast<int>(args.size()));
-  set("typ", as_text(arg(args, 1)));
-  set("rodzaj", as_text(arg(args, 2)));
-  set("kontrahent", as_text(arg(args, 3)));
-  set("nr_dowodu", as_text(arg(args, 4)));
-  set("dokument", as_text(arg(args, 5)));
-  set("data_dok", as_date(arg(args, 6)));
-  set("dok_r", as_text(arg(args, 7)));
-  set("nr_dow_r", as_text(arg(args, 8)));
-  set("data_r", as_date(arg(args, 9)));
-  set("na_delm", as_number(arg(args, 10)));
-  set("fk", as_number(arg(args, 11)));
-  set("dodfk", arg(args, 12).is_logical() ? arg(args, 12) : rt::Value(false));
-  set("zaklad_a", as_text(arg(args, 13)));
-  set("arg14", as_text(arg(args, 14)));
-  set("kier", as_text(arg(args, 15)));
-  set("dok_old", as_text(arg(args, 16)));
-  set("nr_old", as_text(arg(args, 17)));
-  set("data_old", as_date(arg(args, 18)));
-  set("waluta", as_text(arg(args, 19)));
-  set("wartosc", rt::Value(as_number(arg(args, 20)).num().round(2)));
-  set("wart_pln", private_amount("_wartosc"));
-  set("wart_wpl", private_amount("_wart_wpl"));
-  set("wart_wyp", private_amount("_wart_wyp"));
-  set("vat_wart", private_amount("_vat_wart"));
-  set("vat_wyp", private_amount("_vat_wyp"));
-  set("vat_wpl", private_amount("_vat_wpl"));
+  NewRow row(a);
+  row.set("przeds", cur_przeds());
+  row.set("zaklad", cur_zaklad());
+  row.set("data", rt::DATE());
+  row.set("czas", now_text());
+  row.set("operator", cur_operator());
+  row.set("ile_arg", static_cast<int>(args.size()));
+  row.set("typ", as_text(arg(args, 1)));
+  row.set("rodzaj", as_text(arg(args, 2)));
+  row.set("kontrahent", as_text(arg(args, 3)));
+  row.set("nr_dowodu", as_text(arg(args, 4)));
+  row.set("dokument", as_text(arg(args, 5)));
+  row.set("data_dok", as_date(arg(args, 6)));
+  row.set("dok_r", as_text(arg(args, 7)));
+  row.set("nr_dow_r", as_text(arg(args, 8)));
+  row.set("data_r", as_date(arg(args, 9)));
+  row.set("na_delm", as_number(arg(args, 10)));
+  row.set("fk", as_number(arg(args, 11)));
+  row.set("dodfk", arg(args, 12).is_logical() ? arg(args, 12) : rt::Value(false));
+  row.set("zaklad_a", as_text(arg(args, 13)));
+  row.set("arg14", as_text(arg(args, 14)));
+  row.set("kier", as_text(arg(args, 15)));
+  row.set("dok_old", as_text(arg(args, 16)));
+  row.set("nr_old", as_text(arg(args, 17)));
+  row.set("data_old", as_date(arg(args, 18)));
+  row.set("waluta", as_text(arg(args, 19)));
+  row.set("wartosc", rt::Value(as_number(arg(args, 20)).num().round(2)));
+  row.set("wart_pln", private_amount("_wartosc"));
+  row.set("wart_wpl", private_amount("_wart_wpl"));
+  row.set("wart_wyp", private_amount("_wart_wyp"));
+  row.set("vat_wart", private_amount("_vat_wart"));
+  row.set("vat_wyp", private_amount("_vat_wyp"));
+  row.set("vat_wpl", private_amount("_vat_wpl"));
   try {
-    if (!a.append_record(rec)) {
+    if (!a.append_record(row.values())) {
       ui::KOM3("Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !");
       return false;
     }
@@ -157,29 +168,23 @@ long KSIEGUJ(const KsiegaArgs& k) {
   a.set_order(data::kKsiegaByPosition);
   long lp = 1;
   if (a.seek_last(rt::Value(firma))) lp = static_cast<long>(a.get("lp").num().to_int64()) + 1;
-  rt::Array rec(a.fields().size());
-  auto set = [&](const char* f, rt::Value v) {
-    const int i = a.field_index(f);
-    if (i < 0) return;
-    if (v.is_char()) v = rt::Value(fit(v.text(), a.fields()[static_cast<size_t>(i)].width));
-    rec[static_cast<size_t>(i)] = std::move(v);
-  };
-  set("przeds", cur_przeds());
-  set("zaklad", cur_zaklad());
-  set("lp", static_cast<long long>(lp));
-  set("data", k.data);
-  set("dokument", k.dokument);
-  set("nr_dowodu", k.nr_dowodu);
-  set("kontrahent", k.kontrahent);
-  set("opis", k.opis);
-  set("kolumna", kolumna);
-  set("kwota", k.kwota.round(2));
+  NewRow row(a);
+  row.set("przeds", cur_przeds());
+  row.set("zaklad", cur_zaklad());
+  row.set("lp", static_cast<long long>(lp));
+  row.set("data", k.data);
+  row.set("dokument", k.dokument);
+  row.set("nr_dowodu", k.nr_dowodu);
+  row.set("kontrahent", k.kontrahent);
+  row.set("opis", k.opis);
+  row.set("kolumna", kolumna);
+  row.set("kwota", k.kwota.round(2));
   if (kolumna == 16) {
-    set("bad_odl", k.bad_odl.round(2));
-    set("bad_opis", k.bad_opis);
+    row.set("bad_odl", k.bad_odl.round(2));
+    row.set("bad_opis", k.bad_opis);
   }
   try {
-    if (!a.append_record(rec)) return 0;
+    if (!a.append_record(row.values())) return 0;
   } catch (const db::DbfError&) {
     return 0;
   }

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/datadir.h"
 #include "data/tables.h"
@@ -16,18 +14,14 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
+#include "tests/support/pty_program.h"
 
 namespace offtest {
 namespace {
 
 namespace fs = std::filesystem;
 using term::PtyProcess;
-
-std::string dump(const PtyProcess& p) {
-  std::string s;
-  for (const auto& r : p.rows_utf8()) s += r + "\n";
-  return s;
-}
+using testing_support::dump;
 
 // The first open PLN entry (by document date) of each counterparty in one direction.
 struct Pierwszy {
@@ -51,14 +45,9 @@ std::map<std::string, Pierwszy> pierwsze(db::WorkArea& d, const std::string& kie
   return m;
 }
 
-class OffsetProgramTest : public ::testing::Test {
+class OffsetProgramTest : public testing_support::ProgramDirTest {
  protected:
-  void SetUp() override { dir_ = fs::temp_directory_path() / rt::process_unique_name("e2ek_"); }
-  void TearDown() override {
-    db::close_all_areas();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  OffsetProgramTest() : ProgramDirTest("e2ek_") {}
 };
 
 TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromTheRegister) {
@@ -120,20 +109,15 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   ASSERT_TRUE(p.wait_for_text("Liczba kopii")) << dump(p);
   p.send_text("1");
   p.send_key(term::K_ENTER);
-  ASSERT_TRUE(p.wait_for_text("Plik")) << dump(p);
-  p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
-  ASSERT_TRUE(p.wait_for_text("Wydruk do pliku")) << dump(p);
+  ASSERT_TRUE(testing_support::choose_file_device(p));
   p.send_text(out.string());
   p.send_keys({term::K_ENTER, term::K_ENTER});
   p.send_text("UTF-8");  // typed full, it ends the form
   ASSERT_TRUE(p.wait_for_no_text("Data kompensaty:")) << dump(p);
-  std::ifstream f(out / "wydruk.txt");
-  std::stringstream printed;
-  printed << f.rdbuf();
-  EXPECT_NE(printed.str().find("DOKUMENT KOMPENSATY KOM nr E2E/1"), std::string::npos)
-      << printed.str();
-  EXPECT_NE(printed.str().find("Podsumowanie:"), std::string::npos) << printed.str();
-  EXPECT_NE(printed.str().find("Dłużnik naszych należności:"), std::string::npos);
+  const std::string printed = testing_support::read_file(out / "wydruk.txt");
+  EXPECT_NE(printed.find("DOKUMENT KOMPENSATY KOM nr E2E/1"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Podsumowanie:"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Dłużnik naszych należności:"), std::string::npos);
 
   p.send_key(term::K_ESC);
   ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
@@ -150,30 +134,19 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   ASSERT_TRUE(p.wait_for_text("Liczba kopii")) << dump(p);
   p.send_text("1");
   p.send_key(term::K_ENTER);
-  ASSERT_TRUE(p.wait_for_text("Plik")) << dump(p);
-  p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
-  ASSERT_TRUE(p.wait_for_text("Wydruk do pliku")) << dump(p);
+  ASSERT_TRUE(testing_support::choose_file_device(p));
   p.send_text(out.string());
   p.send_key(term::K_ENTER);
   p.send_text("ponownie.txt");
   p.send_key(term::K_ENTER);
   p.send_text("UTF-8");  // typed full, it ends the form
   ASSERT_TRUE(p.wait_for_no_text("Wydruk do pliku")) << dump(p);
-  for (int waited = 0; waited < 5000 && !fs::exists(out / "ponownie.txt"); waited += 50) p.pump(50);
-  std::ifstream f2(out / "ponownie.txt");
-  std::stringstream reprinted;
-  reprinted << f2.rdbuf();
-  EXPECT_EQ(reprinted.str(), printed.str());
+  testing_support::wait_for_file(p, out / "ponownie.txt", 5000);
+  EXPECT_EQ(testing_support::read_file(out / "ponownie.txt"), printed);
   p.send_key(term::K_ESC);
   ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
   p.send_text("N");
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
-  p.send_text("T");
-  ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+  ASSERT_TRUE(testing_support::leave_from_submenu(p));
 
   // The offset in the tables: its two entries and one payment row per document.
   db::WorkArea& d = db::open_area((dir_ / "01" / "DELMOTA").string(), "DELMOTA");

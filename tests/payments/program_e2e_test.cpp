@@ -10,17 +10,13 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
+#include "tests/support/pty_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using term::PtyProcess;
-
-std::string dump(const PtyProcess& p) {
-  std::string s;
-  for (const auto& r : p.rows_utf8()) s += r + "\n";
-  return s;
-}
+using testing_support::dump;
 
 struct Rows {
   uint32_t platnosc = 0, kasa_obr = 0;
@@ -41,14 +37,9 @@ Rows read(const fs::path& firm) {
   return r;
 }
 
-class PaymentE2eTest : public ::testing::Test {
+class PaymentE2eTest : public testing_support::ProgramDirTest {
  protected:
-  void SetUp() override { dir_ = fs::temp_directory_path() / rt::process_unique_name("e2ep_"); }
-  void TearDown() override {
-    db::close_all_areas();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  PaymentE2eTest() : ProgramDirTest("e2ep_") {}
 };
 
 TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
@@ -99,9 +90,7 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     p.send_key(term::K_ESC);
     p.pump(300);
     p.send_key(term::K_ESC);
-    ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
-    p.send_text("T");
-    ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+    ASSERT_TRUE(testing_support::answer_end_of_work(p));
     EXPECT_EQ(p.exit_code(), 0);
   }
   Rows po = read(dir_ / "01");

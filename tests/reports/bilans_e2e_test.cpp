@@ -3,24 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/rt/files.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
+#include "tests/support/pty_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using term::PtyProcess;
-
-std::string dump(const PtyProcess& p) {
-  std::string s;
-  for (const auto& r : p.rows_utf8()) s += r + "\n";
-  return s;
-}
+using testing_support::dump;
 
 TEST(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
   const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("bilans_e2e_");
@@ -38,25 +32,18 @@ TEST(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Podaj okres rozliczeniowy")) << dump(p);
     p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Plik")) << dump(p);
-    p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
-    ASSERT_TRUE(p.wait_for_text("Wydruk do pliku")) << dump(p);
+    ASSERT_TRUE(testing_support::choose_file_device(p));
     p.send_text(out_dir.string());
     p.send_key(term::K_CTRL_W);
     const fs::path file = out_dir / "wydruk.txt";
-    for (int waited = 0; waited < 10000 && !fs::exists(file); waited += 50) p.pump(50);
+    testing_support::wait_for_file(p, file, 10000);
     ASSERT_TRUE(fs::exists(file)) << dump(p);
     p.send_key(term::K_ESC);  // back from the reports' group to the main menu
     p.send_key(term::K_ESC);
-    ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
-    p.send_text("T");
-    ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+    ASSERT_TRUE(testing_support::answer_end_of_work(p));
     EXPECT_EQ(p.exit_code(), 0);
 
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = testing_support::read_file(file);
     EXPECT_NE(text.find("Bilans wg: "), std::string::npos) << text;
     EXPECT_NE(text.find("Dla wszystkich kontrahent\xa2w\r\n"), std::string::npos) << text;
     // The table's frame (the demo enterprise prints with box characters) and the PLN row.

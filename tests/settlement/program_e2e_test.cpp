@@ -13,22 +13,18 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
+#include "tests/support/pty_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using term::PtyProcess;
+using testing_support::dump;
 
-std::string dump(const PtyProcess& p) {
-  std::string s;
-  for (const auto& r : p.rows_utf8()) s += r + "\n";
-  return s;
-}
-
-class SettlementProgram : public ::testing::Test {
+class SettlementProgram : public testing_support::ProgramDirTest {
  protected:
+  SettlementProgram() : ProgramDirTest("e2e_set_") {}
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / rt::process_unique_name("e2e_set_");
     app::register_table_indexes();
     app::prepare_installation(dir_.string());
     db::close_all_areas();
@@ -63,11 +59,6 @@ class SettlementProgram : public ::testing::Test {
     ASSERT_TRUE(d.append_record(r));
     db::close_all_areas();
   }
-  void TearDown() override {
-    db::close_all_areas();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
 };
 
 TEST_F(SettlementProgram, PaymentsRecomputationInterestAndRemovalFromTheMenu) {
@@ -118,13 +109,7 @@ TEST_F(SettlementProgram, PaymentsRecomputationInterestAndRemovalFromTheMenu) {
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Liczba usuniętych delmotaunków z ewidencji:", 30000)) << dump(p);
   p.send_key(term::K_ENTER);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
-  p.send_text("T");
-  ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+  ASSERT_TRUE(testing_support::leave_from_submenu(p));
 
   db::WorkArea& d = db::open_area((dir_ / "01" / "DELMOTA").string(), "DELMOTA");
   d.set_order(1);
