@@ -250,7 +250,9 @@ TEST_F(ZapisTest, PaidInterestDocumentGoesToTheBookWithoutAnInterestOffer) {
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   ASSERT_EQ(ile("KSIEGUJ"), 1u);
   const auto& k = ostatnie("KSIEGUJ");
-  EXPECT_EQ(k.size(), 10u);
+  ASSERT_EQ(k.size(), 16u);
+  EXPECT_EQ(k[8].num(), rt::Decimal(0));  // no research cost or description outside column 21
+  EXPECT_EQ(k[15].text(), "");
   EXPECT_EQ(k[1].text(), "Oo ");
   EXPECT_EQ(k[2].text(), "7");
   EXPECT_EQ(k[6].num(), rt::Decimal(7));
