@@ -180,6 +180,35 @@ TEST_F(ZapisTest, EntryHeldElsewhereWritesNothing) {
   EXPECT_FALSE(area("DELMOTA").holds_semaphore(b));
 }
 
+TEST_F(ZapisTest, FailedAppendPartWayLeavesNoRowBehind) {
+  uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30");
+  db::flush_all();
+  const uint32_t przed = area("PLATNOSC").lastrec();
+  {
+    // Another workstation holds the row number the second payment row would take.
+    DrugiProces inny([&] {
+      db::close_all_areas();
+      auto& pl = db::open_area(data_->firm_dir() + "PLATNOSC", "PLATNOSC");
+      return pl.table().locks().lock_record(przed + 2, 0);
+    });
+    ASSERT_TRUE(inny.ok());
+    p_.zaplaty = {a, b};
+    p_.wplata = d("90");
+    keys({term::K_ENTER});
+    EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_TRUE(shown("dopisa"));
+  }
+  auto& pl = area("PLATNOSC");
+  ASSERT_EQ(pl.lastrec(), przed + 1);  // the first row was appended before the failure
+  for (uint32_t r = przed + 1; r <= pl.lastrec(); ++r) {
+    pl.go_to(r);
+    EXPECT_TRUE(pl.deleted()) << r;
+  }
+  EXPECT_EQ(do_zaplaty(a), d("60"));
+  EXPECT_EQ(do_zaplaty(b), d("30"));
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+}
+
 TEST_F(ZapisTest, LateIsStrictlyAfterTheDueDate) {
   uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(10));
   na_wpisie(a);
