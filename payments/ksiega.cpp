@@ -6,12 +6,12 @@
 
 #include "data/tables.h"
 #include "payments/platnosc.h"
-#include "payments/wywolania.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/settings.h"
 #include "platform/suite/slowniki.h"
 #include "platform/term/terminal.h"
@@ -67,7 +67,7 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
   lista.add(16, 18, ui::ref(bad_opis), "@S50").valid([&](ui::Get&) {
     return ok_bad_opis(bad_opis);
   });
-  if (ustawienie_l("dm_bad_odl")) {
+  if (rt::var_true("dm_bad_odl")) {
     lista.add(18, 47, ui::ref(bad_odl), kPicKwota).valid([&](ui::Get&) {
       if (bad_odl <= kwota) return true;
       ui::KOM3({"Koszty badawczo-rozwojowe do odliczenia od podstawy opodatkowania",
@@ -84,13 +84,13 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
 
 // Saves the odm_* memory file unless the codes could escape the data directory.
 void zapisz_opis() {
-  if (!kod_pliku_dozwolony(ustawienie_c("p_przds")) ||
-      !kod_pliku_dozwolony(ustawienie_c("p_zkld"))) {
+  if (!kod_pliku_dozwolony(rt::var_text("p_przds")) ||
+      !kod_pliku_dozwolony(rt::var_text("p_zkld"))) {
     ui::KOM3(
         {"Niepoprawny kod firmy lub zakl`adu !", "Opis ksie`gowania nie zostal` zapamie`tany."});
     return;
   }
-  suite::make_mem_dir(ustawienie_c("p_przds"));
+  suite::make_mem_dir(rt::var_text("p_przds"));
   std::string blad;
   if (!suite::save_odm(&blad)) ui::KOM3({"Nie mox`na zapisac` pliku opisu ksie`gowania !", blad});
 }
@@ -198,41 +198,24 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
         ui::READMODAL(lista);
       }
       if (term::LASTKEY() != 27) break;
-      if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
       return false;
     }
   }
-  rt::Value opis = rt::find_var("odm_opis") ? *rt::find_var("odm_opis") : rt::Value("");
-  if (dostepna("JAKI_OPIS")) opis = wywolaj("JAKI_OPIS", {opis});
-  rt::set_var("odm_opis", opis.is_char() ? opis : rt::Value(""));
+  std::string opis = rt::var_text("odm_opis");
+  if (suite::proc::JAKI_OPIS.bound()) opis = suite::proc::JAKI_OPIS(opis);
+  rt::set_var("odm_opis", opis);
   zapisz_opis();
   const int kol = Wyb_kol(kier);
-  rt::Value wynik;
-  if (kier == "Zob" && kol == 21) {
-    std::string bad_opis;
-    rt::Decimal bad_odl = 0;
-    daj_badania(kol, bad_opis, kwota, bad_odl);
-    wynik = wywolaj("KSIEGUJ", {data,
-                                dokument,
-                                nr_dowodu,
-                                kontrahent,
-                                rt::get_var("odm_opis"),
-                                wywolaj("DAJ_SZCZ"),
-                                kol,
-                                kwota,
-                                bad_odl,
-                                0,
-                                {},
-                                {},
-                                {},
-                                {},
-                                {},
-                                bad_opis});
-  } else {
-    wynik = wywolaj("KSIEGUJ", {data, dokument, nr_dowodu, kontrahent, rt::get_var("odm_opis"),
-                                wywolaj("DAJ_SZCZ"), kol, kwota, 0, 0});
-  }
-  if (wynik.is_number() && wynik.num() > rt::Decimal(0)) {
+  std::string bad_opis;
+  rt::Decimal bad_odl = 0;
+  if (kier == "Zob" && kol == 21) daj_badania(kol, bad_opis, kwota, bad_odl);
+  const std::string szczegoly =
+      suite::proc::DAJ_SZCZ.bound() ? suite::proc::DAJ_SZCZ() : std::string();
+  const rt::Decimal wynik =
+      suite::proc::KSIEGUJ(data, dokument, nr_dowodu, kontrahent, opis, szczegoly, kol, kwota,
+                           bad_odl, {}, {}, {}, {}, {}, {}, bad_opis);
+  if (wynik > rt::Decimal(0)) {
     std::string lp;
     if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
       lp = rt::ALLTRIM(rt::STR(k->get("lp").num()));

@@ -79,14 +79,11 @@ void register_procedures() {
     zaplata(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"));
     return rt::Value();
   });
-  // The suite's printed forms, called by name so that a screen offers them only when there.
-  rt::register_procedure("DR_PRZEL", [](std::span<rt::Value> a) {
-    auto arg = [&](size_t i) { return i < a.size() ? a[i] : rt::Value(); };
-    return rt::Value(suite::DR_PRZEL(
-        arg(0).is_char() ? arg(0).text() : std::string(), arg(1).is_logical() && arg(1).logical(),
-        arg(2).is_char() ? arg(2).text() : std::string(),
-        arg(3).is_date() ? arg(3).date() : rt::Date(), arg(4).is_logical() && arg(4).logical()));
-  });
+  // The suite's printed forms; a screen offers them only while they are provided.
+  suite::proc::DR_PRZEL.provide(
+      [](std::string szablon, bool przelew, std::string wal, rt::Date data, bool jeden) {
+        return suite::DR_PRZEL(szablon, przelew, wal, data, jeden);
+      });
   rt::register_procedure("zal_dew", [](std::span<rt::Value> a) {
     zal_dew(!a.empty() && a[0].is_char() ? a[0].text() : std::string("Zob"),
             a.size() > 1 && a[1].is_logical() && a[1].logical());

@@ -10,13 +10,13 @@
 #include "payments/annex.h"
 #include "payments/ksiega.h"
 #include "payments/platnosc.h"
-#include "payments/wywolania.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -240,7 +240,7 @@ void Roznice(Platnosc& p) {
     ui::KOM3("Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !");
     return;
   }
-  const KursZaplaty kz = kurs_dnia_zaplaty(strona, ustawienie_n("dm_kurs", 1), *pom_wal);
+  const KursZaplaty kz = kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
   // A payment-day rate of 0 would post the whole PLN value as a difference.
   if (kz.kurs.is_zero()) {
     ui::KOM3("Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !");
@@ -265,47 +265,32 @@ void Roznice(Platnosc& p) {
     return;
   }
   const std::string tekst = rt::ALLTRIM(rt::TRANSFORM(rt::Value(roznica), kPicKwota));
-  const int dm_ksieg = ustawienie_n("dm_ksieg", 3);
-  if (ustawienie_l("p_ksiega") && dm_ksieg != 3 &&
+  const int dm_ksieg = rt::var_int("dm_ksieg", 3);
+  if (rt::var_true("p_ksiega") && dm_ksieg != 3 &&
       (dm_ksieg == 1 ||
        ui::DECYZJA(true,
                    "Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (" + tekst + ") ?")))
     z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
                kwota_do_ksiegi(naleznosc, roznica), true);
-  const int dm_fk = ustawienie_n("dm_fk", 3);
-  const bool dm_dodfk = ustawienie_l("dm_dodfk");
-  if (ustawienie_l("p_fk") && (dm_fk < 3 || dm_dodfk) && dostepna("DO_EFKI") &&
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  const bool dm_dodfk = rt::var_true("dm_dodfk");
+  if (rt::var_true("p_fk") && (dm_fk < 3 || dm_dodfk) && suite::proc::DO_EFKI.bound() &&
       (dm_fk != 2 ||
        ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"))) {
     rt::PrivateFrame ramka;
     ramka.declare("_wartosc", roznica);
     for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
       ramka.declare(n, rt::Decimal(0));
-    wywolaj("DO_EFKI", {"",
-                        "r",
-                        d->get("kontrahent"),
-                        {},
-                        {},
-                        p.d_zapl,
-                        d->get("dokument"),
-                        d->get("nr_dowodu"),
-                        d->get("data_dok"),
-                        rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
-                        dm_fk,
-                        dm_dodfk,
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        d->get("waluta"),
-                        p.kwota});
+    suite::proc::DO_EFKI("", "r", d->get("kontrahent").text(), {}, {}, p.d_zapl,
+                         d->get("dokument").text(), d->get("nr_dowodu").text(),
+                         d->get("data_dok").date(),
+                         rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
+                         dm_fk, dm_dodfk, {}, {}, {}, {}, {}, {}, d->get("waluta").text(), p.kwota);
   }
   // The annex, once the entry is fully paid.
   d->skip(0);
   if (d->get("do_zaplaty").num().is_zero() &&
-      (ustawienie_n("p_query", 1) <= 1 ||
+      (rt::var_int("p_query", 1) <= 1 ||
        ui::DECYZJA(true, "Czy emitowac` zal`a`cznik rozliczenia ro`x`nic kursowych ?")))
     zal_dew(p.kier, true);
 }

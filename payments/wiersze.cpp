@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "payments/platnosc.h"
-#include "payments/wywolania.h"
 #include "platform/db/dbf.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/kasa_dok.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
 #include "platform/ui/messages.h"
 
@@ -76,9 +76,9 @@ rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
 void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
                 rt::Date data_zewn, const std::string& kier, bool split_pay, rt::Decimal zapl_pod,
                 bool dokument_kasowy) {
-  const int dm_fk = ustawienie_n("dm_fk", 3);
-  const bool dm_dodfk = ustawienie_l("dm_dodfk");
-  if (!ustawienie_l("p_fk") || !(dm_fk < 3 || dm_dodfk) || !dostepna("DO_EFKI")) return;
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  const bool dm_dodfk = rt::var_true("dm_dodfk");
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk) || !suite::proc::DO_EFKI.bound()) return;
   if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?")) return;
   rt::PrivateFrame ramka;
   rt::Decimal wartosc = kwot_zaplaty;
@@ -88,12 +88,12 @@ void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
     obca = kwot_zaplaty;
     rt::Decimal kurs = 0;
     if (!suite::PRZELICZ_NA_ZL(obca, p.wal, p.d_zapl, wartosc, kier, &kurs, "dochodowy",
-                               ustawienie_l("dm_waldzis")))
+                               rt::var_true("dm_waldzis")))
       return;
     if (!zapl_pod.is_zero()) {
       rt::Decimal vat_pln = zapl_pod;
       if (!suite::PRZELICZ_NA_ZL(zapl_pod, p.wal, p.d_zapl, vat_pln, kier, &kurs, "dochodowy",
-                                 ustawienie_l("dm_waldzis")))
+                                 rt::var_true("dm_waldzis")))
         return;
       zapl_pod = vat_pln;
     }
@@ -108,26 +108,9 @@ void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
     rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", wartosc);
     rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", zapl_pod);
   }
-  wywolaj("DO_EFKI", {"",
-                      "r",
-                      p.nr_kont,
-                      {},
-                      {},
-                      p.d_zapl,
-                      dok,
-                      p.nr_dowodu,
-                      data_zewn,
-                      rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
-                      dm_fk,
-                      dm_dodfk,
-                      ustawienie_c("p_zkld"),
-                      {},
-                      kier,
-                      {},
-                      {},
-                      {},
-                      p.wal,
-                      obca});
+  suite::proc::DO_EFKI("", "r", p.nr_kont, {}, {}, p.d_zapl, dok, p.nr_dowodu, data_zewn,
+                       rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
+                       dm_fk, dm_dodfk, rt::var_text("p_zkld"), {}, kier, {}, {}, {}, p.wal, obca);
 }
 
 }  // namespace
@@ -226,7 +209,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
 
   const std::string kier_kasy = naleznosc ? "s" : "z";
   suite::InkasujArgs a;
-  a.dm_kasa = ustawienie_n("dm_kasa", 1);
+  a.dm_kasa = rt::var_int("dm_kasa", 1);
   a.waluta = p.wal;
   a.kier = kier_kasy;
   a.data = p.d_zapl;

@@ -6,7 +6,6 @@
 #include "data/tables.h"
 #include "payments/annex.h"
 #include "payments/wybor.h"
-#include "payments/wywolania.h"
 #include "platform/db/dblib.h"
 #include "platform/print/print.h"
 #include "platform/rt/text.h"
@@ -14,6 +13,7 @@
 #include "platform/suite/area_use.h"
 #include "platform/suite/delmota.h"
 #include "platform/suite/kontrah.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -108,7 +108,7 @@ bool gotuj() {
     const int k = term::LASTKEY();
     if (k == term::K_PGUP) continue;
     if (k == term::K_ESC) {
-      if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
       return false;
     }
     db::WorkArea* d = db::find_area("DELMOTA");

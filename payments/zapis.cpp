@@ -12,10 +12,10 @@
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
 #include "payments/roznice.h"
-#include "payments/wywolania.h"
 #include "platform/db/dbf.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
@@ -61,8 +61,8 @@ bool odsetkowy(const std::string& dok) {
 // The book posting of a paid interest document. False when its conversion failed: the
 // payment then ends without the interest offer and the exchange difference.
 bool ksieguj_odsetki(Platnosc& p) {
-  if (!odsetkowy(p.dokument) || !ustawienie_l("p_ksiega")) return true;
-  const int dm_ksieg = ustawienie_n("dm_ksieg", 3);
+  if (!odsetkowy(p.dokument) || !rt::var_true("p_ksiega")) return true;
+  const int dm_ksieg = rt::var_int("dm_ksieg", 3);
   if (dm_ksieg == 3) return true;
   if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` odsetki (ksie`ga przych.-rozch.) ?"))
     return true;
@@ -73,7 +73,7 @@ bool ksieguj_odsetki(Platnosc& p) {
     rt::Decimal pln = p.wartosc;
     if (!suite::PRZELICZ_NA_ZL(p.wartosc, plat->get("waluta").text(), plat->get("data_zapl").date(),
                                pln, p.dokument == "Oo " ? "s" : "z", nullptr, "dochodowy",
-                               ustawienie_l("dm_waldzis")))
+                               rt::var_true("dm_waldzis")))
       return false;
     p.wartosc = pln;
   }
@@ -95,18 +95,18 @@ void oferta_odsetek(Platnosc& p) {
       !suite::proc::Ost_dok_noty(false, d->get("oper_kier").text(), "", nr, szablon))
     return;
   rt::Array lista;
-  const int dm_ods_dat = ustawienie_n("dm_ods_dat", 1);
+  const int dm_ods_dat = rt::var_int("dm_ods_dat", 1);
   if (dm_ods_dat == 1 ||
       (dm_ods_dat == 3 && ui::DECYZJA(true, "Podczas naliczania odsetek uwzgle`dniac` zapl`aty ?")))
     suite::proc::Daj_stan(d->get("data_plat").date(), lista, true, false);
-  wywolaj("ODSETKI", {d->get("data_plat"), rt::Value(lista)});
+  suite::proc::ODSETKI(d->get("data_plat").date(), lista);
 }
 
 void roznica_kursowa_platnosci(Platnosc& p, bool dewizowy) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (!dewizowy || d == nullptr || d->eof() || suite::is_home_currency(d->get("waluta").text()))
     return;
-  if (ustawienie_n("p_query", 1) > 1 &&
+  if (rt::var_int("p_query", 1) > 1 &&
       !ui::DECYZJA(true, "Czy rozliczyc` ro`x`nice kursowe ?", 0, 0,
                    "Zapl`acony dokument jest dokumentem dewizowym !"))
     return;

@@ -13,7 +13,6 @@
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
 #include "payments/wybor.h"
-#include "payments/wywolania.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
@@ -21,6 +20,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/delmota.h"
+#include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -94,13 +94,19 @@ void do_zmiennych(const Platnosc& p) {
   ustaw("_nr_dowodu", rt::PADR(p.nr_dowodu, 50));
 }
 
+// One record of the home-banking file, its details taken from the payment in progress.
+bool pisz_przelew() {
+  return suite::proc::truthy(
+      suite::proc::pisz_przel({}, {}, "", {}, "", {}, false, {}, {}, {}, {}, false, false, ""));
+}
+
 // The suite's form printing; false when it is not there or printed nothing.
 bool dr_przel(const std::string& szablon, bool przelew, const std::string& wal, bool jeden) {
-  if (!dostepna("DR_PRZEL")) return false;
-  return prawda(wywolaj("DR_PRZEL", {szablon, przelew, wal, data("_d_zapl"), jeden}));
+  if (!suite::proc::DR_PRZEL.bound()) return false;
+  return suite::proc::DR_PRZEL(szablon, przelew, wal, data("_d_zapl"), jeden);
 }
 std::string szablon_przelewu() {
-  return ustawienie_l("p_10_cali") ? "przel2.txt" : "przel4.txt";
+  return rt::var_true("p_10_cali") ? "przel2.txt" : "przel4.txt";
 }
 
 class ZaplDelm {
@@ -377,18 +383,18 @@ bool ZaplDelm::oferta() {
   if (!naleznosci()) {
     if (!krajowa(txt("_wal_"))) return true;
     if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
-    const int dm_przel_f = ustawienie_n("dm_przel_f", 1);
+    const int dm_przel_f = rt::var_int("dm_przel_f", 1);
     const bool wydruk =
-        !dostepna("pisz_przel") || dm_przel_f == 1 ||
+        !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
     if (wydruk)
       bedzie_przel_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
     else
-      bedzie_przel_ = prawda(wywolaj("pisz_przel", {}));
+      bedzie_przel_ = pisz_przelew();
     return true;
   }
-  if (!dostepna("DR_PRZEL")) return true;
-  if (ustawienie_n("p_query", 1) <= 1 ||
+  if (!suite::proc::DR_PRZEL.bound()) return true;
+  if (rt::var_int("p_query", 1) <= 1 ||
       ui::DECYZJA(false, "Czy drukowac` potwierdzenie zapl`aty nalex`nos`ci ?"))
     dr_przel("potwier.txt", false, txt("_wal_"), true);
   return true;
@@ -425,7 +431,7 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ustaw("_wal_", jaka_wal_);
     return true;
   }
-  if (!ustawienie_l("p_wcz_zap") && data("_data_dok") > data("_d_zapl")) {
+  if (!rt::var_true("p_wcz_zap") && data("_data_dok") > data("_d_zapl")) {
     ui::KOM3("Data powstania dokumentu nie mox`e byc` po`z`niejsza nix` data zapl`aty !");
     return true;
   }
@@ -551,7 +557,7 @@ bool ZaplDelm::petla_dokumentow() {
         }
         tot_wplata_ = 0;
         lin_0_.reset();
-        if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+        if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
         wynik_ = false;
         return false;
       }
@@ -613,13 +619,13 @@ bool ZaplDelm::przelewy() {
           ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
       }
       if (wolny) {
-        const int dm_przel_f = ustawienie_n("dm_przel_f", 1);
+        const int dm_przel_f = rt::var_int("dm_przel_f", 1);
         const bool wydruk =
-            !dostepna("pisz_przel") || dm_przel_f == 1 ||
+            !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
         const bool zrobiony = wydruk
                                   ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : prawda(wywolaj("pisz_przel", {}));
+                                  : pisz_przelew();
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);
@@ -644,8 +650,8 @@ bool ZaplDelm::przelewy() {
 }
 
 void ZaplDelm::przedplata_reszty() {
-  if (!czy_kasa_ && naleznosci() && dostepna("DR_PRZEL") &&
-      (ustawienie_n("p_query", 1) <= 1 ||
+  if (!czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
+      (rt::var_int("p_query", 1) <= 1 ||
        ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
     dr_przel("potwierp.txt", false, txt("_wal_"), true);
   Platnosc p = z_zmiennych(czy_kasa_);
@@ -686,7 +692,7 @@ bool ZaplDelm::formularz_przedplaty() {
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;
-    if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+    if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
     return false;
   }
 }
@@ -702,8 +708,8 @@ bool ZaplDelm::przedplata_dialog() {
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   if (naleznosci()) {
     if (!formularz_przedplaty()) return false;
-    if (dostepna("DR_PRZEL") &&
-        (ustawienie_n("p_query", 1) <= 1 ||
+    if (suite::proc::DR_PRZEL.bound() &&
+        (rt::var_int("p_query", 1) <= 1 ||
          ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
       dr_przel("potwierp.txt", false, txt("_wal_"), true);
     Platnosc p = z_zmiennych(czy_kasa_);
@@ -713,7 +719,7 @@ bool ZaplDelm::przedplata_dialog() {
   }
   bedzie_przel_ = false;
   bool mozna = true;
-  if (krajowa(txt("_wal_")) && dostepna("DR_PRZEL") &&
+  if (krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
       ui::DECYZJA(
           true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
           {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",

@@ -6,13 +6,13 @@
 
 #include "data/tables.h"
 #include "payments/wybor.h"
-#include "payments/wywolania.h"
 #include "payments/zapl_delm.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/kontrah.h"
+#include "platform/suite/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -173,7 +173,7 @@ void zaplata(const std::string& kier) {
     const bool ostatni = opcja == 4;
     if (!ui::INC_OPCJE(opcja, 4, 3) && !(ostatni && term::LASTKEY() == term::K_ENTER)) continue;
     if (term::LASTKEY() == term::K_ESC) {
-      if (ustawienie_n("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
       break;
     }
     const rt::Value* d = rt::find_var("_d_zapl");

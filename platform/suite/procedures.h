@@ -258,6 +258,20 @@ inline constexpr Procedure<bool(rt::Date, rt::Date)> czy_nal{"czy_nal"};
 // by date: {date, amount} each.
 inline constexpr Procedure<rt::Array(std::string, std::string, std::string, std::string)>
     ust_l_zapl{"ust_l_zapl"};
+// KSIEGUJ(date, document, number, counterparty, description, detail, column, amount,
+// research cost, six unused, research description) -> the book's row number, 0 when nothing
+// was posted. Provided by the settlement documents' posting services.
+inline constexpr Procedure<rt::Decimal(
+    rt::Date, std::string, std::string, std::string, std::string, std::string, int, rt::Decimal,
+    rt::Decimal, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, std::string)>
+    KSIEGUJ{"KSIEGUJ"};
+// JAKI_OPIS(description) -> the book description the user confirmed.
+inline constexpr Procedure<std::string(std::string)> JAKI_OPIS{"JAKI_OPIS"};
+// DAJ_SZCZ() -> the posting detail for the book, "" when none.
+inline constexpr Procedure<std::string()> DAJ_SZCZ{"DAJ_SZCZ"};
+// ODSETKI(due date, payments): the interest document of the caller's privates (_kwota, _d_zapl,
+// _kier_ ...) with the payments {date, amount, ...} counted; true when it was made.
+inline constexpr Procedure<bool(rt::Date, rt::Array)> ODSETKI{"ODSETKI"};
 // f_k_kont(group, F8 allowed): the counterparty list behind F2, F3 ("1") and F4 ("2") of a
 // counterparty field of the active form.
 inline constexpr Procedure<void(std::string, bool)> f_k_kont{"f_k_kont"};
@@ -280,6 +294,10 @@ inline constexpr Procedure<bool(bool, std::string, std::string&, std::string&, b
                                 int, rt::Value, rt::Value, bool, rt::Array&, bool, bool, bool, bool,
                                 rt::Array&)>
     Dokum_kontr{"Dokum_kontr"};
+// DR_PRZEL(template, transfer order, currency, payment date, one document) -> true when a
+// transfer order or a payment acknowledgement was printed.
+inline constexpr Procedure<bool(std::string, bool, std::string, rt::Date, bool)> DR_PRZEL{
+    "DR_PRZEL"};
 // slow_kontr(group, &short name, &number): the counterparty list of the payment header.
 inline constexpr Procedure<void(std::string, std::string&, std::string&)> slow_kontr{"slow_kontr"};
 

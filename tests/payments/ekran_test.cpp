@@ -103,6 +103,30 @@ TEST_F(EkranTest, PayablesStartOnTransfersAndPayOnlyWhatAnOrderWasMadeFor) {
   EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), "przel4.txt");
 }
 
+TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
+  payables();
+  uint32_t a = wpis("FZ ", "Z/1", "40", "PLN", dzien(20), "0", "     1", "z");
+  db::flush_all();
+  nagraj("DR_PRZEL", rt::Value(true));
+  // Another workstation holds the row number the payment row would take.
+  const uint32_t nowy = area("PLATNOSC").lastrec() + 1;
+  DrugiProces inny([&] {
+    db::close_all_areas();
+    auto& pl = db::open_area(data_->firm_dir() + "PLATNOSC", "PLATNOSC");
+    return pl.table().locks().lock_record(nowy, 0);
+  });
+  ASSERT_TRUE(inny.ok());
+  // The kind, the entry, the append's failure closed; the script ends on the report that
+  // follows it.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  EXPECT_THROW(payments::zapl_delm(false, false), term::ScriptUsedUp);
+  EXPECT_EQ(ile("DR_PRZEL"), 1u);
+  EXPECT_TRUE(shown("ale zap")) << ekran();
+  EXPECT_TRUE(shown("Kontrahent: 1 ALFA, kwota: 40.00")) << ekran();
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(a), d("40"));
+}
+
 TEST_F(EkranTest, OverpaymentAnswers) {
   uint32_t a = wpis("FV ", "A", "100");
   // Allowed: the whole 150 to the entry.

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +23,39 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
+
+// Runs fn in a child that holds it until the parent has tried; the child's hold ends with it.
+class DrugiProces {
+ public:
+  explicit DrugiProces(const std::function<bool()>& trzymaj) {
+    int gotowy[2], koniec[2];
+    EXPECT_EQ(::pipe(gotowy), 0);
+    EXPECT_EQ(::pipe(koniec), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char c = trzymaj() ? 'T' : 'N';
+      (void)!::write(gotowy[1], &c, 1);
+      (void)!::read(koniec[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    (void)!::read(gotowy[0], &c, 1);
+    ok_ = c == 'T';
+    koniec_ = koniec[1];
+  }
+  ~DrugiProces() {
+    char c = 'x';
+    (void)!::write(koniec_, &c, 1);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = 0;
+  int koniec_ = -1;
+  bool ok_ = false;
+};
 
 class PaymentsTest : public ::testing::Test {
  protected:

@@ -1,7 +1,5 @@
 // Writing a payment: the amount cases, the outstanding VAT, the lists with and without
 // amounts, the hold on every lowered entry, and the follow-ups.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
@@ -113,39 +111,6 @@ TEST_F(ZapisTest, ListWithAmountsAndWithoutThem) {
   EXPECT_EQ(wiersze().back()["kwota"].num(), d("75"));
 }
 
-// Runs fn in a child that holds it until the parent has tried; the child's hold ends with it.
-class DrugiProces {
- public:
-  explicit DrugiProces(const std::function<bool()>& trzymaj) {
-    int gotowy[2], koniec[2];
-    EXPECT_EQ(::pipe(gotowy), 0);
-    EXPECT_EQ(::pipe(koniec), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      char c = trzymaj() ? 'T' : 'N';
-      (void)!::write(gotowy[1], &c, 1);
-      (void)!::read(koniec[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    (void)!::read(gotowy[0], &c, 1);
-    ok_ = c == 'T';
-    koniec_ = koniec[1];
-  }
-  ~DrugiProces() {
-    char c = 'x';
-    (void)!::write(koniec_, &c, 1);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  pid_t pid_ = 0;
-  int koniec_ = -1;
-  bool ok_ = false;
-};
-
 TEST_F(ZapisTest, EntryHeldElsewhereWritesNothing) {
   uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30");
   db::flush_all();
@@ -178,6 +143,35 @@ TEST_F(ZapisTest, EntryHeldElsewhereWritesNothing) {
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   EXPECT_EQ(do_zaplaty(b), d("20"));
   EXPECT_FALSE(area("DELMOTA").holds_semaphore(b));
+}
+
+TEST_F(ZapisTest, FailedAppendPartWayLeavesNoRowBehind) {
+  uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30");
+  db::flush_all();
+  const uint32_t przed = area("PLATNOSC").lastrec();
+  {
+    // Another workstation holds the row number the second payment row would take.
+    DrugiProces inny([&] {
+      db::close_all_areas();
+      auto& pl = db::open_area(data_->firm_dir() + "PLATNOSC", "PLATNOSC");
+      return pl.table().locks().lock_record(przed + 2, 0);
+    });
+    ASSERT_TRUE(inny.ok());
+    p_.zaplaty = {a, b};
+    p_.wplata = d("90");
+    keys({term::K_ENTER});
+    EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_TRUE(shown("dopisa"));
+  }
+  auto& pl = area("PLATNOSC");
+  ASSERT_EQ(pl.lastrec(), przed + 1);  // the first row was appended before the failure
+  for (uint32_t r = przed + 1; r <= pl.lastrec(); ++r) {
+    pl.go_to(r);
+    EXPECT_TRUE(pl.deleted()) << r;
+  }
+  EXPECT_EQ(do_zaplaty(a), d("60"));
+  EXPECT_EQ(do_zaplaty(b), d("30"));
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
 }
 
 TEST_F(ZapisTest, LateIsStrictlyAfterTheDueDate) {
@@ -250,7 +244,9 @@ TEST_F(ZapisTest, PaidInterestDocumentGoesToTheBookWithoutAnInterestOffer) {
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   ASSERT_EQ(ile("KSIEGUJ"), 1u);
   const auto& k = ostatnie("KSIEGUJ");
-  EXPECT_EQ(k.size(), 10u);
+  ASSERT_EQ(k.size(), 16u);
+  EXPECT_EQ(k[8].num(), rt::Decimal(0));  // no research cost or description outside column 21
+  EXPECT_EQ(k[15].text(), "");
   EXPECT_EQ(k[1].text(), "Oo ");
   EXPECT_EQ(k[2].text(), "7");
   EXPECT_EQ(k[6].num(), rt::Decimal(7));
