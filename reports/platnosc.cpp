@@ -64,7 +64,9 @@ void payment_list(report::ReportDesc& d, bool with_document) {
                        {"Wartos`c`", "D. zapl`.", "Skro`t i nazwa kontrahenta"});
 }
 
-void counterparty_list(report::ReportDesc& d) {
+}  // namespace
+
+void counterparty_list(report::ReportDesc& d, const char* numer_title) {
   d.list_blocks = {
       block([] { return field("KONTRAHE", "skrot"); }),
       block([] { return rt::Value(ftext("KONTRAHE", "nazwa").substr(0, 30) + ".."); }),
@@ -80,7 +82,7 @@ void counterparty_list(report::ReportDesc& d) {
       block([] { return field("KONTRAHE", "numer"); }),
   };
   d.list_titles = {"Skro`t kontrahenta", "Nazwa (nazwisko) kontrahenta", "Adres kontrahenta",
-                   "NIP kontrahenta", "Numeru kontrahenta"};
+                   "NIP kontrahenta", numer_title};
 }
 
 rt::Value title_lines(const std::string& first) {
@@ -95,8 +97,6 @@ rt::Value kntstgen_dictionaries() {
   return rt::Value(std::make_shared<rt::Array>(
       rt::Array{rt::Value(std::make_shared<rt::Array>(std::move(labels)))}));
 }
-
-}  // namespace
 
 PlatShape platnosc_shape(bool co, const std::string& grupa, int typ_plat, int wybor1) {
   PlatShape s;
@@ -186,7 +186,7 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
   }
   d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
                    "NIP-u  kontrahenta", "Numeru kontrahenta"};
-  counterparty_list(d);
+  counterparty_list(d, "Numeru kontrahenta");
   d.caption = block([] { return rt::Value("Kontrahent: " + ftext("KONTRAHE", "skrot")); });
   if (s.shape == 4) {
     d.title = title_lines("Kontrahenci " + s.tytul + ", suma wpl`at i wypl`at" + okres);

@@ -32,6 +32,13 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
                                         const std::shared_ptr<RunVars>& run, rt::Date data_od,
                                         rt::Date data_do, int jaki_porz, int ile_indeksow);
 
+// What the reports by counterparty share: the record list of counterparties (its last title
+// differs between reports), the title lines with the enterprise and branch, and `T_glob`
+// holding the counterparty status dictionary.
+void counterparty_list(report::ReportDesc& d, const char* numer_title);
+rt::Value title_lines(const std::string& first);
+rt::Value kntstgen_dictionaries();
+
 // The menu's entry: one report as the parameters say.
 void g_platnosc(bool co, const std::string& grupa, int typ_plat, int wybor1);
 

@@ -8,6 +8,7 @@
 #include "platform/suite/procedures.h"
 #include "platform/ui/menu.h"
 #include "reports/bilans.h"
+#include "reports/delmota_report.h"
 #include "reports/dialogs.h"
 #include "reports/platnosc.h"
 #include "reports/reports.h"
@@ -55,6 +56,24 @@ bool choose_payment_report(bool& co, std::string& grupa, int& typ_plat, int& wyb
   return true;
 }
 
+// The settlement report's parameters: the shape, the direction and, by counterparty, the
+// group. False when any choice is left with Esc.
+bool choose_settlement_report(bool& co, std::string& grupa, int& wybor1) {
+  const int shape =
+      choose({"Lista delmotaunko`w", "Delmotaunki wedl`ug kontrahento`w"}, "Raporty delmotaunko`w");
+  if (shape < 1 || shape > 2) return false;
+  co = shape == 2;
+  wybor1 = choose({"Nalex`nos`ci", "Zobowia`zania"}, "Raporty delmotaunko`w");
+  if (wybor1 < 1 || wybor1 > 2) return false;
+  if (co) {
+    const int g = choose({"Wszyscy kontrahenci", "Stali kontrahenci", "Jednokrotni kontrahenci"},
+                         "Raporty delmotaunko`w");
+    if (g < 1 || g > 3) return false;
+    grupa = g == 1 ? "" : g == 2 ? "1" : "2";
+  }
+  return true;
+}
+
 }  // namespace
 
 void register_procedures() {
@@ -64,6 +83,21 @@ void register_procedures() {
     if (rodz < 1 || rodz > 3) rodz = choose_balance_mode();
     if (rodz >= 1 && rodz <= 3) Bilans(rodz);
     return rt::Value();
+  });
+  rt::register_procedure("g_delmota", [](std::span<rt::Value> args) {
+    bool co = false;
+    std::string grupa;
+    int wybor1 = 0;
+    if (args.size() >= 4 && args[0].is_logical() && args[1].is_text() && args[3].is_number()) {
+      co = args[0].logical();
+      grupa = args[1].text();
+      wybor1 = static_cast<int>(args[3].num().to_int64());
+      // The balance agreement letters are not offered yet.
+      if (co && args[2].is_logical() && args[2].logical()) return rt::Value();
+    } else if (!choose_settlement_report(co, grupa, wybor1)) {
+      return rt::Value();
+    }
+    return rt::Value(g_delmota(co, grupa, false, wybor1));
   });
   rt::register_procedure("g_platnosc", [](std::span<rt::Value> args) {
     bool co = false;
