@@ -14,6 +14,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/dokumenty.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/ui/guards.h"
 #include "reports/dialogs.h"
@@ -289,7 +290,8 @@ void g_platnosc(bool co, const std::string& grupa, int typ_plat, int wybor1) {
         std::unique_ptr<db::TempTable> tymczas;
         try {
           tymczas = create_tymczas();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+          suite::report_failure({"Nie mox`na utworzyc` tabeli roboczej sum wpl`at i wypl`at."}, e);
         }
         if (tymczas) {
           db::select_area(kontr.number());

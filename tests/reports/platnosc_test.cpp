@@ -3,6 +3,7 @@
 #include "reports/platnosc.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/tables.h"
@@ -135,6 +136,18 @@ TEST_F(PlatnoscRun, RunsCloseTheSetAndEraseTheSumsTable) {
   EXPECT_EQ(db::find_area("PLATNOSC"), nullptr);
   EXPECT_EQ(db::find_area("KASA_OBR"), nullptr);
   EXPECT_EQ(db::selected_area(), &own);
+}
+
+// A sums table already there (not ours) is neither used nor erased: a message, no report.
+TEST_F(PlatnoscRun, SumsTableThatCannotBeCreated) {
+  counterparty("K1", "ALFA", "Alfa");
+  const std::string tymczas = db::PRZEDS_PATH() + db::NAZWA_PROCESU() + "B.dbf";
+  { std::ofstream(tymczas) << "x"; }
+  keys({term::K_CTRL_W, term::K_ENTER});  // the period accepted, the message closed
+  reports::g_platnosc(true, "", 2, 1);
+  EXPECT_TRUE(vb->ever_shown("Nie można utworzyć tabeli roboczej sum"));
+  EXPECT_TRUE(std::filesystem::exists(tymczas));
+  EXPECT_EQ(db::find_area("PLATNOSC"), nullptr);
 }
 
 }  // namespace
