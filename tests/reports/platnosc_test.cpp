@@ -8,7 +8,9 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/expr.h"
 #include "reports/payment_sums.h"
+#include "reports/reports.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -148,6 +150,29 @@ TEST_F(PlatnoscRun, SumsTableThatCannotBeCreated) {
   EXPECT_TRUE(vb->ever_shown("Nie można utworzyć tabeli roboczej sum"));
   EXPECT_TRUE(std::filesystem::exists(tymczas));
   EXPECT_EQ(db::find_area("PLATNOSC"), nullptr);
+}
+
+// The menu entries ask for the shape, the direction and the group, then open the generator;
+// Esc in any of the small menus runs nothing.
+TEST_F(PlatnoscRun, MenuEntriesAskShapeDirectionAndGroup) {
+  counterparty("K1", "ALFA", "Alfa");
+  reports::register_procedures();
+  keys({term::K_DOWN, term::K_DOWN, term::K_ENTER,  // payments by counterparty
+        term::K_DOWN, term::K_ENTER,                // payables
+        term::K_ENTER,                              // all counterparties
+        term::K_CTRL_W, term::K_ESC});              // the period, the generator left
+  rt::call_procedure("g_platnosc", {});
+  EXPECT_TRUE(vb->ever_shown("Raporty płatności"));
+  EXPECT_TRUE(vb->ever_shown("Skrót kontrahenta"));  // the generator over counterparties
+  keys({term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER,  // by counterparty
+        term::K_CTRL_W, term::K_ESC});
+  rt::call_procedure("g_delmota", {});
+  EXPECT_TRUE(vb->ever_shown("Raporty delmotaunków"));
+  vb->pictures.clear();
+  keys({term::K_ENTER, term::K_ESC});  // the direction left: nothing runs
+  rt::call_procedure("g_delmota", {});
+  EXPECT_FALSE(vb->ever_shown("przygotowanie danych"));
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
 }
 
 }  // namespace
