@@ -96,8 +96,8 @@ const std::vector<MenuEntry>& menu_table() {
       {"Wezwania z delmotaunko`w - Nalex`nos`ci", "g_wezwanie", {V("s")}, G::kTransfers},
       {"Wezwania z delmotaunko`w - Zobowia`zania", "g_wezwanie", {V("z")}, G::kTransfers},
       {"Kompensaty", "kompensaty", {}, G::kPayments},
-      {"Zestawienia delmotaunko`w", "g_delmota", {}, G::kReports},
-      {"Zestawienia pl`atnos`ci", "g_platnosc", {}, G::kReports},
+      {"Raporty delmotaunko`w", "g_delmota", {}, G::kReports},
+      {"Raporty pl`atnos`ci", "g_platnosc", {}, G::kReports},
       {"Bilans delmotaunko`w", "Bilans", {}, G::kReports},
       {"Klawisze zaste`pcze", "KEY_HELP", {}},
   };

@@ -141,10 +141,11 @@ class Walker {
   }
 
   void details(db::WorkArea& det) {
-    rt::Value master = call_block(d_.master_key);
+    // Both keys are taken on every detail row: a master key block may test the detail row
+    // itself (the payments of one counterparty within a period answer true against true).
     while (!det.eof()) {
       print::check_interrupt();
-      if (!same_key(call_block(d_.detail_key), master)) break;
+      if (!same_key(call_block(d_.detail_key), call_block(d_.master_key))) break;
       rt::Value keep = call_block(d_.detail_block);
       bool left_out = keep.is_text() && rt::UPPER(rt::TRIM(keep.text())) == "T";
       if (!left_out && passes(0)) print_row(0);

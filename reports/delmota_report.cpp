@@ -1,0 +1,232 @@
+// reports/delmota_report.cpp: g_delmota, its shapes and the generator descriptions.
+// Reads the suite's and the settlement tables; writes only the per-process order files.
+#include "reports/delmota_report.h"
+
+#include <functional>
+#include <utility>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/ui/guards.h"
+#include "reports/dialogs.h"
+#include "reports/payment_sums.h"
+#include "reports/platnosc.h"
+#include "reports/temp_orders.h"
+#include "reports/walk.h"
+
+namespace reports {
+
+namespace {
+
+constexpr const char* kAmountPicture = "999 999 999 999.99";
+
+rt::Value block(std::function<rt::Value()> f) {
+  return rt::Value::block([f = std::move(f)](std::span<rt::Value>) { return f(); });
+}
+rt::Value answer(rt::Value v) {
+  return rt::Value::block([v = std::move(v)](std::span<rt::Value>) { return v; });
+}
+rt::Value field(const char* alias, std::string_view f) {
+  db::WorkArea* a = db::find_area(alias);
+  return a ? a->get(f) : rt::Value();
+}
+std::string ftext(const char* alias, std::string_view f) {
+  const rt::Value v = field(alias, f);
+  return v.is_text() ? v.text() : std::string();
+}
+rt::Date fdate(const char* alias, std::string_view f) {
+  const rt::Value v = field(alias, f);
+  return v.is_date() ? v.date() : rt::Date();
+}
+
+void entry_list(report::ReportDesc& d) {
+  d.list_blocks = {
+      block([] {
+        return rt::Value(ftext("DELMOTA", "dokument") + " " + ftext("DELMOTA", "nr_dowodu"));
+      }),
+      block([] { return rt::Value(rt::E_TRANSFOR(field("DELMOTA", "wartosc"), kAmountPicture)); }),
+      block([] { return field("DELMOTA", "data_dok"); }),
+      block([] { return field("DELMOTA", "data_plat"); }),
+      block([] {
+        return rt::Value(ftext("KONTRAHE", "skrot") + " " +
+                         ftext("KONTRAHE", "nazwa").substr(0, 30));
+      }),
+  };
+  d.list_titles = {"Symbol dok. i nr", "Wartos`c`", "D. dok.", "D. pl`at.",
+                   "Skro`t i nazwa kontrahenta"};
+}
+
+}  // namespace
+
+DelmShape delmota_shape(bool co, const std::string& grupa, bool salda, int wybor1) {
+  DelmShape s;
+  const bool nal = wybor1 == 1;
+  s.oper_kier = nal ? "s" : "z";
+  if (!co) {
+    s.shape = 1;
+    s.extension = nal ? ".Z02" : ".Z03";
+    s.tytul = nal ? "Nalex`nos`ci-delmotaunki" : "Zobowia`zania-delmotaunki";
+    return s;
+  }
+  s.shape = salda ? 3 : 2;
+  if (auto ext = war_extension(grupa, salda ? 'U' : 'R', wybor1)) s.extension = *ext;
+  if (auto war = Daj_war(grupa)) s.tytul = war->tytul;
+  return s;
+}
+
+report::ReportDesc delmota_description(const DelmShape& s, const std::string& grupa,
+                                       const std::shared_ptr<RunVars>& run, rt::Date data_od,
+                                       rt::Date data_do, int jaki_porz, int ile_indeksow) {
+  report::ReportDesc d;
+  report::Catalogue cat(d.values, d.types, d.titles);
+  Przyg_1('R', cat, s.shape != 1, s.oper_kier, run);
+  const std::string kier = s.oper_kier;
+  d.start_block = block([run] { return rt::Value(Daj_date(run->stan_data, true)); });
+
+  if (s.shape == 1) {
+    const std::string prefix = suite::cur_przeds() + suite::cur_zaklad() + kier;
+    d.title = title_lines(s.tytul);
+    d.order_blocks = {answer(rt::Value(data::kDelmotaByDocument)),
+                      answer(rt::Value(data::kDelmotaByDocDate)),
+                      answer(rt::Value(data::kDelmotaByDueDate))};
+    for (int k = 1; k <= 3; ++k)
+      d.order_blocks.push_back(block([k, kier, ile_indeksow] {
+        return rt::Value(rob_ind(ile_indeksow + k, kier, ile_indeksow));
+      }));
+    d.order_names = {"Symbolu i numeru dowodu", "Daty dokumentu",    "Daty pl`atnos`ci",
+                     "Skro`tu kontrahenta",     "Nazwy kontrahenta", "Uwag o delmotaunku"};
+    entry_list(d);
+    d.key_block = answer(rt::Value(prefix));
+    d.while_block = block([prefix] {
+      return rt::Value(ftext("DELMOTA", "przeds") + ftext("DELMOTA", "zaklad") +
+                           ftext("DELMOTA", "oper_kier") ==
+                       prefix);
+    });
+    d.layout = "  2  3  4  1  0  0  0  5  6";
+    d.master_block = block([run] { return rt::Value(daj_matke(run->kontr)); });
+    d.detail_alias = "platnosc";
+    d.detail_key = block([] {
+      return rt::Value(ftext("PLATNOSC", "przeds") + ftext("PLATNOSC", "zaklad") +
+                       ftext("PLATNOSC", "delm_odn"));
+    });
+    d.master_key = block([] {
+      return rt::Value(ftext("DELMOTA", "przeds") + ftext("DELMOTA", "zaklad") +
+                       ftext("DELMOTA", "delm_odn"));
+    });
+    d.caption = block([] {
+      return rt::Value("Dokument: " + ftext("DELMOTA", "dokument") + " " +
+                       ftext("DELMOTA", "nr_dowodu"));
+    });
+    return d;
+  }
+
+  if (const std::optional<GroupWar> war = Daj_war(grupa)) {
+    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
+    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
+    auto test = war->wwar2;
+    d.while_block = block([test] {
+      db::WorkArea* k = db::find_area("KONTRAHE");
+      return rt::Value(k != nullptr && !k->eof() && test(*k));
+    });
+  }
+  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
+                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+  counterparty_list(d, "Numer kontrahenta");
+  d.title = title_lines("Kontrahenci " + s.tytul + ", " +
+                        (kier == "s" ? "nalex`nos`ci" : "zobowia`zania") + " od " +
+                        rt::DTOC(data_od) + " do " + rt::DTOC(data_do));
+  d.layout = "  1  0  2  3  4  5  0  6  7";
+  d.master_block = block([run, kier, jaki_porz, data_od] {
+    return rt::Value(fun_matka(run->kontr, kier, jaki_porz, data_od));
+  });
+  d.detail_block = block([data_od, data_do] { return rt::Value(fun_dziecko(data_od, data_do)); });
+  d.detail_alias = "delmota";
+  d.detail_key = answer(rt::Value(true));
+  d.master_key = block([kier, jaki_porz, data_od, data_do] {
+    db::WorkArea* e = db::find_area("DELMOTA");
+    if (e == nullptr || e->eof()) return rt::Value(false);
+    bool in = ftext("DELMOTA", "przeds") == suite::cur_przeds() &&
+              ftext("DELMOTA", "zaklad") == suite::cur_zaklad() &&
+              ftext("DELMOTA", "kontrahent") == ftext("KONTRAHE", "kontrahent") &&
+              ftext("DELMOTA", "oper_kier") == kier;
+    if (in && jaki_porz == 1) {
+      const rt::Date dd = fdate("DELMOTA", "data_dok");
+      in = !(dd < data_od) && !(data_do < dd);
+    }
+    return rt::Value(in);
+  });
+  d.caption = block([] { return rt::Value("Kontrahent: " + ftext("KONTRAHE", "skrot")); });
+  return d;
+}
+
+bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
+  db::SelectionGuard area;
+  const DelmShape s = delmota_shape(co, grupa, salda, wybor1);
+  rt::PrivateFrame frame;
+  frame.declare("_oper_kier", rt::Value(s.oper_kier));
+  frame.declare("pierwsza_str", rt::Value(true));
+  frame.declare("extension");
+  frame.declare("kod", rt::Value(1));
+  frame.declare("T_glob", kntstgen_dictionaries());
+  // The state date titles the report it was asked for only, however the run ends.
+  struct ReleaseExtraTitle {
+    ~ReleaseExtraTitle() {
+      if (rt::var_exists("mk_dod_tyt")) rt::release_var("mk_dod_tyt");
+    }
+  } release_title;
+  {
+    ui::WaitBox wait("przygotowanie danych ...");
+    if (!db::_OPEN_SET("NAGLOWEK | DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE | ZAKLAD | KASA | "
+                       "KASA_OBR",
+                       "SSSSSSSS"))
+      return false;
+  }
+  ui::RestoreStep set_back([] { db::_CLOSE_SET("NAGLOWEK"); });
+  if (!s.extension.empty()) rt::set_var("extension", rt::Value(s.extension));
+
+  const rt::Date dzis = rt::BIEZ_DATE();
+  rt::Date data_od = rt::Date::from_ymd(rt::YEAR(dzis), 1, 1);
+  rt::Date data_do = rt::Date::from_ymd(rt::YEAR(dzis), 12, 31);
+  const int ile_indeksow = db::_INDEX_COUNT("DELMOTA");
+  db::WorkArea& delm = *db::find_area("DELMOTA");
+  db::WorkArea& plat = *db::find_area("PLATNOSC");
+  db::WorkArea& kontr = *db::find_area("KONTRAHE");
+  auto run = std::make_shared<RunVars>();
+  run->stan_data = data_do;
+  struct OrderOneBack {
+    db::WorkArea& a;
+    ~OrderOneBack() { a.set_order(data::kDelmotaByDocument); }
+  } order_back{delm};
+
+  if (s.shape == 1) {
+    db::select_area(delm.number());
+    delm.clear_relations();
+    delm.set_relation(kontr, "p_przds + delmota->kontrahent");
+    struct RelationBack {
+      db::WorkArea& a;
+      ~RelationBack() { a.clear_relations(); }
+    } relation_back{delm};
+    TempOrders temp("DELMOTA");
+    plat.set_order(data::kPlatnoscByLink);
+    report::GENERUJ(delmota_description(s, grupa, run, data_od, data_do, 0, ile_indeksow));
+    db::select_area(delm.number());
+  } else if (s.shape == 2) {
+    delm.set_order(data::kDelmotaByCounterpartyDocDate);
+    db::select_area(kontr.number());
+    rt::Value jaki_porz(1);
+    if (Daj_okres(data_od, data_do, jaki_porz)) {
+      const int porz = jaki_porz.is_number() ? static_cast<int>(jaki_porz.num().to_int64()) : 1;
+      if (porz == 2) delm.set_order(data::kDelmotaByCounterpartyDocument);
+      db::select_area(kontr.number());
+      report::GENERUJ(delmota_description(s, grupa, run, data_od, data_do, porz, ile_indeksow));
+    }
+  }
+  return true;
+}
+
+}  // namespace reports

@@ -1,0 +1,159 @@
+// The settlement report generator: what its parameters make of a report, the flat list with
+// the payments under their entries, the report by counterparty for a period, and a run from
+// the menu's call that leaves no extra title line behind.
+#include "reports/delmota_report.h"
+
+#include <string>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "reports_fixture.h"
+
+namespace reportstest {
+namespace {
+
+TEST(DelmotaShape, ParametersGiveShapeDirectionExtensionTitle) {
+  struct Case {
+    bool co;
+    const char* grupa;
+    bool salda;
+    int wybor1;
+    int shape;
+    const char* kier;
+    const char* ext;
+    const char* tytul;
+  };
+  const Case cases[] = {
+      {false, "", false, 1, 1, "s", ".Z02", "Nalex`nos`ci-delmotaunki"},
+      {false, "2", true, 2, 1, "z", ".Z03", "Zobowia`zania-delmotaunki"},  // salda not read
+      {false, "", false, 7, 1, "z", ".Z03", "Zobowia`zania-delmotaunki"},  // any other: payables
+      {true, "", false, 1, 2, "s", ".Z11", "wszyscy"},
+      {true, "1", false, 2, 2, "z", ".Z22", "stali"},
+      {true, "2", true, 1, 3, "s", ".U31", "jednokrot."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.co ? "T" : "F") + c.grupa + std::to_string(c.wybor1));
+    const reports::DelmShape s = reports::delmota_shape(c.co, c.grupa, c.salda, c.wybor1);
+    EXPECT_EQ(s.shape, c.shape);
+    EXPECT_EQ(s.oper_kier, c.kier);
+    EXPECT_EQ(s.extension, c.ext);
+    EXPECT_EQ(s.tytul, c.tytul);
+  }
+}
+
+class DelmotaWalk : public ReportsTest {
+ protected:
+  void linked_payment(const std::string& nr, const char* kwota) {
+    dir.add("PLATNOSC", {{"przeds", rt::Value("01 ")},
+                         {"zaklad", rt::Value("01")},
+                         {"oper_kier", rt::Value("s")},
+                         {"kontrahent", rt::Value("K1")},
+                         {"dokument", rt::Value("FV ")},
+                         {"nr_dowodu", rt::Value(nr)},
+                         {"data_zapl", rt::Value(day(20, 3))},
+                         {"kwota", money(kwota)},
+                         {"waluta", rt::Value("PLN")},
+                         {"delm_odn", rt::Value("A" + nr)}});
+  }
+  void open_all() {
+    for (const char* t :
+         {"NAGLOWEK", "DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE", "ZAKLAD", "KASA", "KASA_OBR"})
+      dir.open(t);
+  }
+  // The default layout; with `payments` the entry's value and the payment's amount alone.
+  std::string print(const report::ReportDesc& d, bool payments = false) {
+    report::Composition c = report::default_composition(d);
+    if (payments)
+      for (size_t i = 0; i < d.titles.size(); ++i)
+        c.positions[i] = d.titles[i] == "Wartos`c` dokumentu" ? 1
+                         : d.titles[i] == "Kwota zapl`acona"  ? 2
+                                                              : 0;
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kPreview));
+    print::DEV_OPEN();
+    report::print_report(d, c);
+    print::DEV_CLOSE();
+    return capture.last();
+  }
+};
+
+TEST_F(DelmotaWalk, FlatListWithThePaymentsOfEachEntry) {
+  counterparty("K1", "ALFA", "Alfa");
+  entry("s", "K1", "FV ", "1", day(5, 3), "1111.11");
+  entry("s", "K1", "FV ", "2", day(6, 3), "2222.22");
+  entry("z", "K1", "FZ ", "3", day(7, 3), "3333.33");
+  linked_payment("1", "11.01");
+  linked_payment("1", "11.02");
+  linked_payment("2", "22.02");
+  open_all();
+  const reports::DelmShape s = reports::delmota_shape(false, "", false, 1);
+  db::WorkArea& delm = *db::find_area("DELMOTA");
+  db::select_area(delm.number());
+  delm.set_relation(*db::find_area("KONTRAHE"), "p_przds + delmota->kontrahent");
+  db::find_area("PLATNOSC")->set_order(data::kPlatnoscByLink);
+  auto run = std::make_shared<reports::RunVars>();
+  const std::string out = print(reports::delmota_description(s, "", run, day(1, 1), day(31, 12), 0,
+                                                             db::_INDEX_COUNT("DELMOTA")),
+                                true);
+  delm.clear_relations();
+  for (const char* in : {"1111.11", "2222.22", "11.01", "11.02", "22.02"})
+    EXPECT_NE(out.find(in), std::string::npos) << in;
+  EXPECT_EQ(out.find("3333.33"), std::string::npos);
+  EXPECT_LT(out.find("11.02"), out.find("2222.22"));  // under their own entry
+  EXPECT_LT(out.find("2222.22"), out.find("22.02"));
+}
+
+TEST_F(DelmotaWalk, ByCounterpartyTheEntriesOfThePeriod) {
+  counterparty("K1", "ALFA", "Alfa");
+  counterparty("K2", "BETA", "Beta");
+  entry("s", "K1", "FV ", "1", day(1, 3), "101.01");   // first day
+  entry("s", "K1", "FV ", "2", day(31, 3), "131.31");  // last day
+  entry("s", "K1", "FV ", "3", day(28, 2), "228.22");  // before
+  entry("s", "K1", "FV ", "4", day(1, 4), "401.04");   // after
+  entry("z", "K1", "FZ ", "5", day(5, 3), "505.05");   // other direction
+  entry("s", "K2", "FV ", "6", day(6, 3), "606.06");
+  open_all();
+  for (int porz : {1, 2}) {
+    SCOPED_TRACE(porz);
+    const reports::DelmShape s = reports::delmota_shape(true, "", false, 1);
+    db::find_area("DELMOTA")->set_order(porz == 1 ? data::kDelmotaByCounterpartyDocDate
+                                                  : data::kDelmotaByCounterpartyDocument);
+    db::WorkArea& k = *db::find_area("KONTRAHE");
+    db::select_area(k.number());
+    auto run = std::make_shared<reports::RunVars>();
+    const report::ReportDesc d = reports::delmota_description(s, "", run, day(1, 3), day(31, 3),
+                                                              porz, db::_INDEX_COUNT("DELMOTA"));
+    k.set_order(data::kKontraheByShortName);
+    const std::string out = print(d);
+    EXPECT_NE(out.find("Kontrahenci wszyscy, nale"), std::string::npos);
+    EXPECT_NE(out.find("od 01.03.2026 do 31.03.2026"), std::string::npos);
+    for (const char* in : {"101.01", "131.31", "606.06"})
+      EXPECT_NE(out.find(in), std::string::npos) << in;
+    for (const char* out_of : {"228.22", "401.04", "505.05"})
+      EXPECT_EQ(out.find(out_of), std::string::npos) << out_of;
+    EXPECT_LT(out.find("131.31"), out.find("BETA"));
+  }
+}
+
+class DelmotaRun : public ReportsTest {};
+
+// An extra title line left by a state date never reaches the next report, however the
+// settlement report ends; the table set is closed and the caller's area selected again.
+TEST_F(DelmotaRun, LeavesNoExtraTitleLineAndPutsTheTablesBack) {
+  counterparty("K1", "ALFA", "Alfa");
+  db::WorkArea& own = dir.open("DOKUMENT");
+  db::select_area(own.number());
+  rt::declare_public("mk_dod_tyt", rt::Value("Stan na dzien`: 31.12.2026"));
+  keys({term::K_ESC});  // the generator left
+  EXPECT_TRUE(reports::g_delmota(false, "", false, 1));
+  EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
+  rt::declare_public("mk_dod_tyt", rt::Value("Stan na dzien`: 31.12.2026"));
+  keys({term::K_ESC});  // the period left: no report
+  EXPECT_TRUE(reports::g_delmota(true, "1", false, 2));
+  EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(db::selected_area(), &own);
+}
+
+}  // namespace
+}  // namespace reportstest
