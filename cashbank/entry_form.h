@@ -1,9 +1,14 @@
 // cashbank/entry_form.h: the screen procedures of the entry form of a cash or bank document:
-// the check (or choice from the list) of the external document's type.
+// the check (or choice from the list) of the external document's type and the form's F2, F3
+// and F4 keys.
 // Not here: the rules that hold without a screen (entry_rules.h).
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "cashbank/entry_rules.h"
+#include "platform/rt/decimal.h"
 
 namespace cash {
 
@@ -15,5 +20,15 @@ namespace cash {
 // message. False after a refusal or Esc in the list. DOKUMENT's order, scope and row and the
 // selected area are put back.
 bool Spr_dok_zewn(bool walid, int x, std::string& delmota, std::string& dok_zewn);
+
+// K_plac_za: the form's F2, F3 and F4 (the key read last), by the active field: on the
+// symbol the payment type from the desk's catalogue `tab_dok_zapl`; on the external symbol
+// (F2, with a counterparty) Spr_dok_zewn's list; on the short name the counterparties (F2
+// all, F3 regular, F4 one-off); on the external symbol or the amount (F3, F4, with a
+// counterparty) an unpaid entry of the same side (F3) or the opposite one (F4), which fills
+// the external document and, on the amount, the amount and `kw_pod_r`; on the PLN value the
+// currency list. The form's values change only by a choice.
+void K_plac_za(int x, EntryValues& v, std::string& szablon, rt::Decimal& kw_pod_r,
+               const std::vector<std::string>& tab_dok_zapl);
 
 }  // namespace cash

@@ -2,6 +2,8 @@
 #include "cashbank/entry_form.h"
 
 #include "cash_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/ui/get.h"
 
 namespace cashtest {
 namespace {
@@ -61,6 +63,84 @@ TEST_F(ExternalTypeTest, RefusalsAndTheListLeft) {
   scope_->vb().push_keys({13});
   EXPECT_FALSE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
   EXPECT_EQ(delmota, " ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+class FormKeysTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    // Sorted before the one offered, so a filter that let them through would be picked.
+    entry("z", "FA ", "A/1", "-80.00", day(10));        // dated after the payment
+    entry("z", "FB ", "B/1", "-90.00", day(3), "PLZ");  // another currency
+    entry("z", "FC ", "C/1", "0.00", day(3));           // paid
+    entry("z", "FZ ", "Z/1", "-150.00", day(3), "PLN", "23.00");
+    entry("s", "FV ", "S/1", "40.00", day(2));
+    desk_ = desk("k", "0001", "PLN", "0");
+    open_set();
+    ASSERT_TRUE(db::_OPEN_SET("DELMOTA", "S"));
+    stand_on(desk_);
+    v_.kontrahent = "     1";
+    v_.oper_kier = "s";
+    v_.data_ksg = day(6);
+    v_.kwota = dec("5.00");
+    v_.dok_zewn = "   ";
+  }
+  void entry(const char* kier, const char* symbol, const char* nr, const char* do_zaplaty,
+             rt::Date date, const char* waluta = "PLN", const char* vat = "0") {
+    add("DELMOTA", {{"przeds", "01 "},
+                    {"zaklad", "01"},
+                    {"oper_kier", kier},
+                    {"dokument", symbol},
+                    {"nr_dowodu", nr},
+                    {"kontrahent", "     1"},
+                    {"data_dok", date},
+                    {"do_zaplaty", dec(do_zaplaty)},
+                    {"kw_pod_doz", dec(vat)},
+                    {"waluta", waluta}});
+  }
+  // One read of the named field with the form's keys bound, as the form reads it.
+  void read(const char* name, ui::VarRef var, std::initializer_list<int> keys) {
+    ui::GetList list;
+    list.add(8, 13, std::move(var), "", name);
+    term::KeyAction kept[3];
+    for (int k = 0; k < 3; ++k)
+      kept[k] = term::SETKEY(-1 - k, [this] { cash::K_plac_za(2, v_, szablon_, kw_pod_r_, {}); });
+    scope_->vb().push_keys(keys);
+    ui::READMODAL(list);
+    for (int k = 0; k < 3; ++k) term::SETKEY(-1 - k, kept[k]);
+  }
+  uint32_t desk_ = 0;
+  cash::EntryValues v_;
+  std::string szablon_;
+  rt::Decimal kw_pod_r_;
+};
+
+TEST_F(FormKeysTest, UnpaidEntryOnTheAmountFillsTheForm) {
+  // F4 on a receipt offers payables: only the one dated by the payment, outstanding and in
+  // the desk's currency.
+  read("_kwota", ui::ref(v_.kwota), {-3, 13, 23});
+  EXPECT_EQ(v_.dok_zewn, "FZ ");
+  EXPECT_EQ(rt::TRIM(v_.nr_zewn), "Z/1");
+  EXPECT_EQ(v_.data_zewn, day(3));
+  EXPECT_EQ(v_.kwota, dec("150.00"));  // a cash amount is positive
+  EXPECT_EQ(kw_pod_r_, dec("23.00"));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+TEST_F(FormKeysTest, ExternalFieldTakesTheEntryOnlyAndNeedsACounterparty) {
+  // F3 on the external symbol: the receipt's own side; the amount stays.
+  read("_dok_zewn", ui::ref(v_.dok_zewn), {-2, 13, 23});
+  EXPECT_EQ(v_.dok_zewn, "FV ");
+  EXPECT_EQ(v_.data_zewn, day(2));
+  EXPECT_EQ(v_.kwota, dec("5.00"));
+  // Without a counterparty the keys do nothing.
+  v_ = cash::EntryValues();
+  v_.kontrahent = "      ";
+  v_.dok_zewn = "   ";
+  read("_dok_zewn", ui::ref(v_.dok_zewn), {-2, -3, 23});
+  EXPECT_EQ(v_.dok_zewn, "   ");
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
 }
 
