@@ -4,7 +4,9 @@
 // Not here: the rules that hold without a screen (entry_rules.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cashbank/entry_rules.h"
@@ -30,5 +32,12 @@ bool Spr_dok_zewn(bool walid, int x, std::string& delmota, std::string& dok_zewn
 // currency list. The form's values change only by a choice.
 void K_plac_za(int x, EntryValues& v, std::string& szablon, rt::Decimal& kw_pod_r,
                const std::vector<std::string>& tab_dok_zapl);
+
+// Dane_dok: the entry form of a new document (dodaj) or of the current KASA_OBR row, read in
+// steps; true when the document was saved. `tab_dok_zapl` is the desk's catalogue, `mies`
+// the working period; `rec_popdane` gets a new document's row. With `jest_kontrahent` the
+// counterparty is the current KONTRAHE row and is not asked.
+bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& tab_dok_zapl,
+              std::string_view mies, uint32_t& rec_popdane);
 
 }  // namespace cash

@@ -2,6 +2,7 @@
 #include "cashbank/entry_form.h"
 
 #include "cash_fixture.h"
+#include "cashbank/catalogue.h"
 #include "platform/db/dblib.h"
 #include "platform/ui/get.h"
 
@@ -142,6 +143,82 @@ TEST_F(FormKeysTest, ExternalFieldTakesTheEntryOnlyAndNeedsACounterparty) {
   read("_dok_zewn", ui::ref(v_.dok_zewn), {-2, -3, 23});
   EXPECT_EQ(v_.dok_zewn, "   ");
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+class EntryFormTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    desk_ = desk("k", "0001", "PLN", "1000.00");
+    open_set();
+    stand_on(desk_);
+    tab_ = {cash::catalogue_line("KP ", "Wpl`ata goto`wki", "s"),
+            cash::catalogue_line("KW ", "Wypl`ata", "z")};
+  }
+  uint32_t desk_ = 0;
+  std::vector<std::string> tab_;
+};
+
+TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
+  // Date as offered; the type typed over the desk's own; the proposed number; no
+  // counterparty; the amount; the text as offered; the remarks; Esc at the printer choice.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("dokument").text(), "KP ");
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "1");
+  EXPECT_EQ(obr.get("data_ksg").date(), day(18));
+  EXPECT_EQ(obr.get("kwota").num(), dec("150.00"));
+  EXPECT_EQ(rt::TRIM(obr.get("tresc").text()), rt::TRIM(rt::_P("zapl`ata za")));
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
+}
+
+TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
+  // PgUp in the number step ends the later reads at once and returns to the first step,
+  // with the values kept; the document is then completed from there.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 18, 13, 13, 13, 13, '5', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  area("KASA_OBR").go_to(rec);
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("5.00"));
+  // Esc in the first step ends every later read up to the leaving question, whose default
+  // (no) leaves without saving.
+  rt::set_var("p_query", 2);
+  scope_->vb().push_keys({27, 13});
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 1u);
+}
+
+TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
+  // A zero amount: its message (closed with a key), then the first step again, left with Esc.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, 13, 13, 13, 13, 27});
+  uint32_t rec = 0;
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+}
+
+TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
+  const uint32_t bank = desk("b", "0002", "PLN", "0");
+  stand_on(bank);
+  // The amount alone, then the split payment switched on, then its VAT part.
+  scope_->vb().push_keys(
+      {13, 'K', 'P', 13, 13, 13, '1', '0', '0', 13, ' ', 13, '2', '3', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));
+  EXPECT_TRUE(obr.get("split_pay").logical());
+  EXPECT_EQ(obr.get("kwota_vat").num(), dec("23.00"));
 }
 
 }  // namespace
