@@ -16,6 +16,7 @@
 
 #include "cashbank/cashbank.h"
 #include "cashbank/catalogue.h"
+#include "cashbank/entry_form.h"
 #include "cashbank/interaction.h"
 #include "cashbank/records.h"
 #include "cashbank/sending.h"
@@ -82,6 +83,10 @@ class DocumentBrowse {
 
   void selection();
   void remove();
+  void add(bool empty);
+  void edit();
+  bool statement_import() const;
+  std::vector<std::string> type_lines() const;
   void print();
   void transfer();
   void send();
@@ -98,6 +103,7 @@ class DocumentBrowse {
   int p_query_ = 2;
   int szer_nr_ = 20;
   bool quit_ = false;
+  uint32_t rec_popdane_ = 0;  // the document added last while the browse is open
   std::array<std::string, 5> a_fk_war_;
   std::string fk_war_;
   ui::QuickSearch q_;
@@ -225,9 +231,15 @@ void DocumentBrowse::make_keys() {
   keys_.add(K{{term::K_F2}, {}, all, {}, {}, ",F2-Dane", doc([this] {
                 if (!kontr_->eof()) suite::SHOW_KONTRAH(term::DefRows() - 13, true);
               })});
+  keys_.add(
+      K{{term::K_ENTER, term::K_F4}, {}, all, {}, {}, ",Enter/F4-Edycja", doc([this] { edit(); })});
   keys_.add(K{{term::K_F3}, {}, all, {}, {}, ",F3-Sel", on(&DocumentBrowse::selection)});
   keys_.add(K{{term::K_F6}, {}, all, {}, {}, ",F6-Druk", doc([this] { print(); })});
   keys_.add(K{{term::K_F8}, {}, all, {}, {}, ",F8-Przesyl`", doc([this] { send(); })});
+  // A bank whose documents come from imported statements takes no new ones here.
+  keys_.add(K{{term::K_INS}, {}, all, {}, {}, ",Ins-Dod", [this](int) {
+                if (!statement_import()) add(false);
+              }});
   keys_.add(K{{term::K_DEL}, {}, all, {}, {}, ",Del-Kasuj", doc([this] { remove(); })});
   keys_.add(K{
       {term::K_ESC, term::K_CTRL_W}, {}, all, {}, {}, ",Esc-Wyjs`cie", on(&DocumentBrowse::leave)});
@@ -261,13 +273,18 @@ void DocumentBrowse::loop() {
       if (!obr_->eof()) show_details();
       ui::DAJ_WZORZEC(q_.text, rt::_P(caption()));
       if (b_->atEnd && b_->atEnd()) {
-        // New documents are not entered in this browse: an empty period ends it.
-        if (kasa_->get("typwycbank").is_number() && kasa_->get("typwycbank").num().sign() != 0)
+        if (statement_import()) {
           ui::KOM3({"Przypisano do banku wycia`g bankowy.", "Dokumenty moga` byc` dodawane tylko",
                     "poprzez import wycia`gu!"});
-        else
-          ui::KOM3("Brak dokumento`w.");
-        return;
+          return;
+        }
+        if (!suite::SPR_UPRAW("041", "f", "")) {
+          ui::KOM3({"Brak dokumento`w.", "Nie posiadasz uprawnien` do ich dodania !"});
+          return;
+        }
+        // An empty period offers the add at once, without reading a key.
+        add(true);
+        continue;
       }
     }
     const int key = term::E_INKEY();
@@ -306,6 +323,53 @@ void DocumentBrowse::selection() {
     obr_->go_to(at);
   }
   b_->refreshAll();
+}
+
+bool DocumentBrowse::statement_import() const {
+  const rt::Value t = kasa_->get("typwycbank");
+  return t.is_number() && t.num().sign() != 0;
+}
+
+std::vector<std::string> DocumentBrowse::type_lines() const {
+  std::vector<std::string> lines;
+  for (const rt::Value& v : types_)
+    if (v.is_char()) lines.push_back(v.text());
+  return lines;
+}
+
+void DocumentBrowse::add(bool empty) {
+  if (!suite::SPR_UPRAW("041", "f")) {
+    if (empty) quit_ = true;  // nothing else would end an empty browse
+    return;
+  }
+  std::vector<std::string> lines;
+  if (empty)
+    lines.push_back(std::string("   Brak dokumento`w ") +
+                    (text(*kasa_, "typ") == "k" ? "kasowych" : "bankowych") + " w " +
+                    period_label() + "r. !   ");
+  if ((p_query_ > 1 || empty) && !ui::DECYZJA(true, "Czy dodac` nowy dokument ?", 0, 0, lines)) {
+    if (empty) quit_ = true;
+    return;
+  }
+  if (Dane_dok(true, false, type_lines(), mies_, rec_popdane_) &&
+      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")))
+    Przeslij(screen_interaction());
+  ui::AFTER(*b_);
+  help();
+}
+
+void DocumentBrowse::edit() {
+  if (!suite::SPR_UPRAW("0411", "f")) return;
+  if (p_query_ > 1 && !ui::DECYZJA(true, "Czy dokonac` edycji dokumentu ?")) return;
+  const std::string old_key = src_->key();
+  {
+    db::SemaphoreGuard sem(*obr_);
+    if (!sem) return;
+    uint32_t none = 0;
+    Dane_dok(false, false, type_lines(), mies_, none);
+  }
+  help();
+  ui::AFTER(*b_, old_key);
 }
 
 void DocumentBrowse::remove() {

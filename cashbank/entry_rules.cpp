@@ -68,8 +68,89 @@ DocumentValues document_values(const EntryValues& v) {
   return d;
 }
 
-
 }  // namespace
+
+EntryValues start_values(bool dodaj, bool jest_kontrahent, std::string_view mies,
+                         uint32_t rec_popdane, std::string& nazwa) {
+  db::WorkArea& obr = area("KASA_OBR");
+  db::WorkArea& kasa = area("KASA");
+  const uint32_t kept_rec = obr.recno();
+  const bool kept_eof = obr.eof();
+  EntryValues v;
+  const std::string blank_text = rt::PADR("", suite::field_width(obr, "nr_dowodu"));
+  const int text_width = suite::field_width(obr, "tresc");
+  const std::string zaplata = rt::PADR(rt::_P("zapl`ata za"), text_width);
+  if (dodaj) {
+    bool source = false;
+    if (rt::var_true("kas_popdan")) {
+      if (rec_popdane > 0 && rec_popdane <= obr.lastrec()) {
+        obr.go_to(rec_popdane);
+        source = !obr.deleted();
+      }
+      if (!source) {
+        const int kept_order = obr.order();
+        obr.set_order(rt::var_int("kas_okr") == 1 ? data::kKasaObrByMonth : data::kKasaObrByYear);
+        source = obr.seek_last(rt::Value(desk_prefix(kasa) + std::string(mies)));
+        obr.set_order(kept_order);
+      }
+    }
+    // Without a source row every value starts empty, as the row past the end gives them.
+    const std::string symbol = source ? text(obr, "dokument") : std::string();
+    rt::Date date = source ? obr.get("data_ksg").date() : rt::Date();
+    v.kontrahent = source ? text(obr, "kontrahent") : std::string();
+    v.dokument = default_symbol(symbol, text(kasa, "typ"), rt::TRIM(text(kasa, "waluta")));
+    if (date.empty()) date = rt::BIEZ_DATE();
+    if (rt::DTOS(date).substr(0, mies.size()) != mies) date = move_into_period(date, mies);
+    v.data_ksg = date;
+    v.text_dowodu = blank_text;
+    v.tresc = zaplata;
+    v.uwagi = rt::PADR("", suite::field_width(obr, "uwagi"));
+  } else {
+    v.dokument = text(obr, "dokument");
+    v.data_ksg = obr.get("data_ksg").date();
+    v.text_dowodu = text(obr, "nr_dowodu");
+    v.nr_dowodu = rt::VAL(text(obr, "numer")).to_int64();
+    v.kwota = obr.get("kwota").num();
+    if (has_pln(obr)) v.pln = obr.get("pln").num();
+    v.dok_zewn = text(obr, "dok_zewn");
+    v.nr_zewn = text(obr, "nr_zewn");
+    v.data_zewn = obr.get("data_zewn").date();
+    v.uwagi = text(obr, "uwagi");
+    v.kw_podat = obr.get("kwota_vat").num();
+    v.split_pay = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
+    v.tresc = rt::TRIM(text(obr, "tresc")).empty() ? zaplata : text(obr, "tresc");
+    v.kontrahent = text(obr, "kontrahent");
+    if (!rt::TRIM(v.dok_zewn).empty()) {
+      suite::AreaUse dok("DOKUMENT");
+      if (dok.ok()) {
+        dok->set_order(data::kDokumentBySymbol);
+        if (dok->seek(
+                rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(v.dok_zewn, 3))))
+          v.delmota = text(dok.area(), "delmota");
+      }
+    }
+  }
+  v.oper_kier = type_direction(v.dokument);
+  db::WorkArea* k = db::find_area("KONTRAHE");
+  bool found = false;
+  if (k != nullptr && jest_kontrahent) {
+    found = !k->eof();
+  } else if (k != nullptr) {
+    k->set_order(data::kKontraheByCode);
+    found = !rt::TRIM(v.kontrahent).empty() &&
+            k->seek(rt::Value(suite::cur_przeds() + suite::fit(v.kontrahent, 6)));
+  }
+  v.kontrahent = found ? text(*k, "kontrahent") : std::string();
+  v.skrot = found ? text(*k, "skrot") : std::string();
+  nazwa = found ? rt::LEFT(text(*k, "nazwa"), 40) : std::string();
+  if (kept_eof) {
+    obr.go_bottom();
+    obr.skip(1);
+  } else {
+    obr.go_to(kept_rec);
+  }
+  return v;
+}
 
 rt::Date move_into_period(rt::Date d, std::string_view mies) {
   if (d.empty()) return d;

@@ -40,6 +40,15 @@ struct EntryValues {
   bool bylo = false;  // the default text has been built
 };
 
+// The values the form starts from, read without the screen. A new document takes its symbol,
+// date and counterparty from a source row: with kas_popdan the row `rec_popdane` (when above
+// 0 and not deleted), else the last document of the period; without kas_popdan none. An
+// edit takes the current KASA_OBR row. With `jest_kontrahent` the counterparty is the current
+// KONTRAHE row; otherwise KONTRAHE is left in order 1 on the source row's counterparty.
+// KASA_OBR stays on its row and order. `nazwa` gets the counterparty's shown name.
+EntryValues start_values(bool dodaj, bool jest_kontrahent, std::string_view mies,
+                         uint32_t rec_popdane, std::string& nazwa);
+
 // A date moved into the period text (YYYYMM or YYYY): the same day in the period's month, or
 // the same day and month in its year; empty when that day does not exist there.
 rt::Date move_into_period(rt::Date d, std::string_view mies);

@@ -1,6 +1,7 @@
 // The document browse of a desk: the period chosen and the external-document order listing
 // every period, the delete with its log entry, the transfer form's refusals by the current
-// document's own type, and the message for a desk without usable types.
+// document's own type, the message for a desk without usable types, the add and edit through
+// the entry form and the empty period's add.
 #include "cashbank/documents.h"
 
 #include "cash_fixture.h"
@@ -132,6 +133,52 @@ TEST_F(DocumentsTest, ForeignDeskWithoutUsableTypes) {
   keys({'x'});
   EXPECT_FALSE(cash::Dokumenty(cat_).logical());
   EXPECT_TRUE(shown("i statusie \"Czy dok. dewizowy:\" ustawionym na\"Tak\"."));
+}
+
+TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
+  for (const char* right : {"041", "0411", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  // Ins: the form's date and type, the proposed number, no counterparty, the amount, the
+  // text and remarks, Esc at the printer choice, then the sending offered at once (left).
+  keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
+        term::K_ESC, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("F2-Dane,Enter/F4-Edycja,F3-Sel,F6-Druk,F8-Przesyl`,Ins-Dod,Del-Kasuj"));
+  EXPECT_TRUE(shown("Wybrany dokument przesl`ac` do modul`u:"));
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.set_order(0);
+  obr.go_bottom();
+  const uint32_t added = obr.recno();
+  EXPECT_EQ(obr.get("kwota").num(), dec("7.00"));
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "1");
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1007.00"));
+  // F4 on the month's first document, the one just added: its amount edited (Ctrl+Y clears
+  // the field), its number kept, the balance moved by the difference.
+  keys({term::K_ENTER, term::K_F4, 13, 13, 25, '4', '0', 13, 13, 13, term::K_ESC});
+  cash::Dokumenty(cat_);
+  obr.go_to(added);
+  EXPECT_EQ(obr.get("kwota").num(), dec("40.00"));
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "1");
+  EXPECT_EQ(obr.lastrec(), added);
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1040.00"));
+}
+
+TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
+  const uint32_t empty_desk = desk("k", "0003", "PLN", "0");
+  stand_on(empty_desk);
+  // Without the right to add: the message, and the browse ends.
+  keys({term::K_ENTER, term::K_ENTER});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Nie posiadasz uprawnien` do ich dodania !"));
+  // With it the question comes at once; No ends the browse.
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  keys({term::K_ENTER, 'N'});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Czy dodac` nowy dokument ?"));
+  EXPECT_TRUE(shown("Brak dokumento`w kasowych w"));
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 3u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace

@@ -164,6 +164,110 @@ TEST_F(CashTest, ExternalEntrySameSideThenOpposite) {
   EXPECT_EQ(cash::external_missing_text("ALFA", "  Alfa sp. z o.o.  ").at(1), "Alfa sp. z o.o.");
 }
 
+// ---- the values the form starts from ----
+
+class StartValuesTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    add("KONTRAHE",
+        {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
+    add("KONTRAHE",
+        {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}, {"nazwa", "Beta"}});
+    desk_ = desk("k", "0001", "PLN", "100.00");
+    first_ = with_counterparty(doc("k", "0001", "KW ", "KW/1", "5.00", "0", false, day(31)), 2);
+    last_ = with_counterparty(doc("k", "0001", "KP ", "KP/1", "7.00", "0", false, day(9)), 1);
+    doc("k", "0001", "KW ", "KW/9", "1.00", "0", false, day(2, 4));  // another month
+    open_set();
+    stand_on(desk_);
+    area("KASA_OBR").go_to(first_);
+  }
+  uint32_t with_counterparty(uint32_t rec, int n) {
+    db::WorkArea& o = data_->open("KASA_OBR");
+    o.go_to(rec);
+    EXPECT_TRUE(o.lock_record());
+    o.put("kontrahent", rt::PADL(std::to_string(n), 6));
+    o.unlock();
+    return rec;
+  }
+  uint32_t desk_ = 0, first_ = 0, last_ = 0;
+};
+
+TEST_F(StartValuesTest, NewDocumentTakesItsSourceRow) {
+  enum Added { None, First, Last };  // the row added since the browse opened
+  struct Case {
+    bool popdan;
+    const char* mies;
+    Added added;
+    bool deleted;  // the row added has been deleted since
+    const char* symbol;
+    rt::Date date;
+    const char* skrot;
+  };
+  const Case cases[] = {
+      // The row added last, when it is still there, though another is last in the period.
+      {true, "202603", Last, false, "KP ", day(9), "ALFA"},
+      // Deleted, or none added: the last document of the period by key, not by entry.
+      {true, "202603", Last, true, "KW ", day(31), "BETA"},
+      {true, "202603", None, false, "KW ", day(31), "BETA"},
+      // Without kas_popdan nothing is offered: the desk's own symbol and the working date.
+      {false, "202603", Last, false, "K  ", day(18), ""},
+      // The 31st moved into a 30-day month becomes empty; the working date moves into it.
+      {true, "202606", First, false, "KW ", rt::Date(), "BETA"},
+      {false, "202606", None, false, "K  ", day(18, 6), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mies) + (c.popdan ? " popdan" : "") + (c.deleted ? " deleted" : ""));
+    rt::set_var("kas_popdan", c.popdan);
+    db::WorkArea& o = area("KASA_OBR");
+    const uint32_t rec = c.added == First ? first_ : c.added == Last ? last_ : 0;
+    if (c.deleted) {
+      o.go_to(rec);
+      ASSERT_TRUE(o.lock_record());
+      o.delete_record();
+      o.unlock();
+    }
+    o.go_to(first_);
+    std::string nazwa;
+    const cash::EntryValues v = cash::start_values(true, false, c.mies, rec, nazwa);
+    EXPECT_EQ(v.dokument, c.symbol);
+    EXPECT_EQ(v.data_ksg, c.date);
+    EXPECT_EQ(rt::TRIM(v.skrot), c.skrot);
+    EXPECT_EQ(v.kwota, rt::Decimal());
+    EXPECT_EQ(rt::TRIM(v.text_dowodu), "");
+    EXPECT_EQ(rt::TRIM(v.tresc), rt::_P("zapl`ata za"));
+    EXPECT_EQ(o.recno(), first_);  // the browse's row is kept
+    if (c.deleted) {
+      o.go_to(rec);
+      ASSERT_TRUE(o.lock_record());
+      o.recall();
+      o.unlock();
+    }
+  }
+}
+
+TEST_F(StartValuesTest, EditTakesTheRowAndTheGivenCounterparty) {
+  db::WorkArea& o = area("KASA_OBR");
+  o.go_to(first_);
+  std::string nazwa;
+  cash::EntryValues v = cash::start_values(false, false, "202603", 0, nazwa);
+  EXPECT_EQ(v.dokument, "KW ");
+  EXPECT_EQ(v.oper_kier, "z");
+  EXPECT_EQ(v.kwota, dec("5.00"));
+  EXPECT_EQ(v.data_ksg, day(31));
+  EXPECT_EQ(rt::TRIM(v.text_dowodu), "KW/1");
+  EXPECT_EQ(rt::TRIM(v.tresc), rt::_P("zapl`ata za"));  // an empty text is offered
+  EXPECT_EQ(rt::TRIM(v.skrot), "BETA");
+  EXPECT_EQ(nazwa, rt::LEFT(area("KONTRAHE").get("nazwa").text(), 40));
+  // From one counterparty's documents: that counterparty, whatever the row holds.
+  area("KONTRAHE").set_order(data::kKontraheByCode);
+  ASSERT_TRUE(area("KONTRAHE").seek(rt::Value("01      1")));
+  v = cash::start_values(false, true, "202603", 0, nazwa);
+  EXPECT_EQ(rt::TRIM(v.skrot), "ALFA");
+  EXPECT_EQ(o.recno(), first_);
+}
+
 // ---- the saves ----
 
 class EntrySaveTest : public CashTest {

@@ -1,0 +1,225 @@
+// The entry form's screen procedures: the check and the choice of the external type.
+#include "cashbank/entry_form.h"
+
+#include "cash_fixture.h"
+#include "cashbank/catalogue.h"
+#include "platform/db/dblib.h"
+#include "platform/ui/get.h"
+
+namespace cashtest {
+namespace {
+
+class ExternalTypeTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();  // FV an invoice type, KP/KW/IN/WB payment types
+    pln_ = desk("k", "0001", "PLN", "0");
+    plz_ = desk("k", "0002", "PLZ", "0");
+    open_set();
+    stand_on(pln_);
+  }
+  // The three cells at a position of the screen as drawn now.
+  std::string cells(int row, int col) {
+    term::refresh();
+    return scope_->vb().row_utf8(row).substr(col, 3);
+  }
+  uint32_t pln_ = 0, plz_ = 0;
+};
+
+TEST_F(ExternalTypeTest, EmptySymbolIsAcceptedAndATypeFillsTheForm) {
+  std::string delmota = " ", symbol = "   ";
+  EXPECT_TRUE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
+  EXPECT_EQ(delmota, " ");
+  symbol = "FV ";
+  ASSERT_TRUE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
+  EXPECT_EQ(delmota, "1");
+  EXPECT_EQ(cells(14, 16), "FV ");
+  // The choice (F2) shows the list even for an empty symbol; Home and Enter pick FV.
+  symbol = "   ";
+  delmota = " ";
+  scope_->vb().push_keys({1, 13});
+  ASSERT_TRUE(cash::Spr_dok_zewn(true, 8, delmota, symbol));
+  EXPECT_EQ(symbol, "FV ");
+  EXPECT_EQ(cells(16, 16), "FV ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+TEST_F(ExternalTypeTest, RefusalsAndTheListLeft) {
+  std::string delmota = " ", symbol = "XX ";
+  // Not a type: the list instead of a message; Esc refuses the field silently.
+  scope_->vb().push_keys({27});
+  EXPECT_FALSE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
+  EXPECT_EQ(symbol, "XX ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  // A payment type opens the list too; picking it there is refused with the message.
+  symbol = "WB ";
+  scope_->vb().push_keys({13, 13});
+  EXPECT_FALSE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
+  EXPECT_EQ(symbol, "WB ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  // A "PLZ" desk takes currency types only.
+  stand_on(plz_);
+  symbol = "FV ";
+  scope_->vb().push_keys({13});
+  EXPECT_FALSE(cash::Spr_dok_zewn(false, 6, delmota, symbol));
+  EXPECT_EQ(delmota, " ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+class FormKeysTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    // Sorted before the one offered, so a filter that let them through would be picked.
+    entry("z", "FA ", "A/1", "-80.00", day(10));        // dated after the payment
+    entry("z", "FB ", "B/1", "-90.00", day(3), "PLZ");  // another currency
+    entry("z", "FC ", "C/1", "0.00", day(3));           // paid
+    entry("z", "FZ ", "Z/1", "-150.00", day(3), "PLN", "23.00");
+    entry("s", "FV ", "S/1", "40.00", day(2));
+    desk_ = desk("k", "0001", "PLN", "0");
+    open_set();
+    ASSERT_TRUE(db::_OPEN_SET("DELMOTA", "S"));
+    stand_on(desk_);
+    v_.kontrahent = "     1";
+    v_.oper_kier = "s";
+    v_.data_ksg = day(6);
+    v_.kwota = dec("5.00");
+    v_.dok_zewn = "   ";
+  }
+  void entry(const char* kier, const char* symbol, const char* nr, const char* do_zaplaty,
+             rt::Date date, const char* waluta = "PLN", const char* vat = "0") {
+    add("DELMOTA", {{"przeds", "01 "},
+                    {"zaklad", "01"},
+                    {"oper_kier", kier},
+                    {"dokument", symbol},
+                    {"nr_dowodu", nr},
+                    {"kontrahent", "     1"},
+                    {"data_dok", date},
+                    {"do_zaplaty", dec(do_zaplaty)},
+                    {"kw_pod_doz", dec(vat)},
+                    {"waluta", waluta}});
+  }
+  // One read of the named field with the form's keys bound, as the form reads it.
+  void read(const char* name, ui::VarRef var, std::initializer_list<int> keys) {
+    ui::GetList list;
+    list.add(8, 13, std::move(var), "", name);
+    term::KeyAction kept[3];
+    for (int k = 0; k < 3; ++k)
+      kept[k] = term::SETKEY(-1 - k, [this] { cash::K_plac_za(2, v_, szablon_, kw_pod_r_, {}); });
+    scope_->vb().push_keys(keys);
+    ui::READMODAL(list);
+    for (int k = 0; k < 3; ++k) term::SETKEY(-1 - k, kept[k]);
+  }
+  uint32_t desk_ = 0;
+  cash::EntryValues v_;
+  std::string szablon_;
+  rt::Decimal kw_pod_r_;
+};
+
+TEST_F(FormKeysTest, UnpaidEntryOnTheAmountFillsTheForm) {
+  // F4 on a receipt offers payables: only the one dated by the payment, outstanding and in
+  // the desk's currency.
+  read("_kwota", ui::ref(v_.kwota), {-3, 13, 23});
+  EXPECT_EQ(v_.dok_zewn, "FZ ");
+  EXPECT_EQ(rt::TRIM(v_.nr_zewn), "Z/1");
+  EXPECT_EQ(v_.data_zewn, day(3));
+  EXPECT_EQ(v_.kwota, dec("150.00"));  // a cash amount is positive
+  EXPECT_EQ(kw_pod_r_, dec("23.00"));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+TEST_F(FormKeysTest, ExternalFieldTakesTheEntryOnlyAndNeedsACounterparty) {
+  // F3 on the external symbol: the receipt's own side; the amount stays.
+  read("_dok_zewn", ui::ref(v_.dok_zewn), {-2, 13, 23});
+  EXPECT_EQ(v_.dok_zewn, "FV ");
+  EXPECT_EQ(v_.data_zewn, day(2));
+  EXPECT_EQ(v_.kwota, dec("5.00"));
+  // Without a counterparty the keys do nothing.
+  v_ = cash::EntryValues();
+  v_.kontrahent = "      ";
+  v_.dok_zewn = "   ";
+  read("_dok_zewn", ui::ref(v_.dok_zewn), {-2, -3, 23});
+  EXPECT_EQ(v_.dok_zewn, "   ");
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+}
+
+class EntryFormTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    standard_types();
+    desk_ = desk("k", "0001", "PLN", "1000.00");
+    open_set();
+    stand_on(desk_);
+    tab_ = {cash::catalogue_line("KP ", "Wpl`ata goto`wki", "s"),
+            cash::catalogue_line("KW ", "Wypl`ata", "z")};
+  }
+  uint32_t desk_ = 0;
+  std::vector<std::string> tab_;
+};
+
+TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
+  // Date as offered; the type typed over the desk's own; the proposed number; no
+  // counterparty; the amount; the text as offered; the remarks; Esc at the printer choice.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("dokument").text(), "KP ");
+  EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "1");
+  EXPECT_EQ(obr.get("data_ksg").date(), day(18));
+  EXPECT_EQ(obr.get("kwota").num(), dec("150.00"));
+  EXPECT_EQ(rt::TRIM(obr.get("tresc").text()), rt::TRIM(rt::_P("zapl`ata za")));
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
+}
+
+TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
+  // PgUp in the number step ends the later reads at once and returns to the first step,
+  // with the values kept; the document is then completed from there.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 18, 13, 13, 13, 13, '5', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  area("KASA_OBR").go_to(rec);
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("5.00"));
+  // Esc in the first step ends every later read up to the leaving question, whose default
+  // (no) leaves without saving.
+  rt::set_var("p_query", 2);
+  scope_->vb().push_keys({27, 13});
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 1u);
+}
+
+TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
+  // A zero amount: its message (closed with a key), then the first step again, left with Esc.
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, 13, 13, 13, 13, 27});
+  uint32_t rec = 0;
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+}
+
+TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
+  const uint32_t bank = desk("b", "0002", "PLN", "0");
+  stand_on(bank);
+  // The amount alone, then the split payment switched on, then its VAT part.
+  scope_->vb().push_keys(
+      {13, 'K', 'P', 13, 13, 13, '1', '0', '0', 13, ' ', 13, '2', '3', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));
+  EXPECT_TRUE(obr.get("split_pay").logical());
+  EXPECT_EQ(obr.get("kwota_vat").num(), dec("23.00"));
+}
+
+}  // namespace
+}  // namespace cashtest
