@@ -6,6 +6,7 @@
 #include "platform/db/tempfile.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/ui/messages.h"
 
 namespace transfers {
@@ -116,6 +117,26 @@ void write_batch_marks(const std::vector<WorkRow>& rows) {
     t->put("znacznik", rt::Value(rows[i].znacznik));
     t->commit();
   }
+}
+
+}  // namespace transfers
+
+namespace transfers {
+
+bool czy_byl(const std::string& numerek, std::string& konto) {
+  db::WorkArea* t = db::find_area(kBatchAlias);
+  if (!t) return false;
+  const uint32_t recno = t->recno();
+  const bool was_eof = t->eof();
+  bool found = false;
+  for (t->go_top(); !t->eof(); t->skip()) {
+    const std::string k = t->get("konto").text();
+    if (t->get("kontrahent").text() != numerek || rt::ALLTRIM(k).empty()) continue;
+    konto = k;
+    found = true;
+  }
+  t->go_to(was_eof ? t->lastrec() + 1 : recno);
+  return found;
 }
 
 }  // namespace transfers

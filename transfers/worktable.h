@@ -31,3 +31,11 @@ std::vector<WorkRow> read_batch_rows();
 void write_batch_marks(const std::vector<WorkRow>& rows);
 
 }  // namespace transfers
+
+namespace transfers {
+
+// The account already chosen for counterparty `numerek` in this run: the `konto` of its last
+// row with one. False, `konto` unchanged, when it has none yet. The row stays where it was.
+bool czy_byl(const std::string& numerek, std::string& konto);
+
+}  // namespace transfers

@@ -80,4 +80,28 @@ TEST_F(BatchTableTest, RowsKeptInOrderAndTheFileGoneAfterClosing) {
   EXPECT_FALSE(std::filesystem::exists("P1.PRL") || std::filesystem::exists("P1.prl"));
 }
 
+TEST_F(BatchTableTest, AnAccountChosenOncePerCounterparty) {
+  ASSERT_TRUE(transfers::open_przel("P1"));
+  auto row = [](const char* kontrahent, const char* konto) {
+    transfers::WorkRow r;
+    r.kontrahent = kontrahent;
+    r.konto = konto;
+    ASSERT_TRUE(transfers::append_batch_row(r));
+  };
+  row("     1", "11111111111111111111111111");
+  row("     2", "");
+  row("     1", "22222222222222222222222222");
+  row("    11", "33333333333333333333333333");
+  db::find_area("tymczas")->go_to(2);
+  std::string konto = "before";
+  EXPECT_TRUE(transfers::czy_byl("     1", konto));  // the last row with an account wins
+  EXPECT_EQ(rt::TRIM(konto), "22222222222222222222222222");
+  konto = "before";
+  EXPECT_FALSE(transfers::czy_byl("     2", konto));  // a row without an account is no choice
+  EXPECT_FALSE(transfers::czy_byl("    1", konto));   // the number compared exactly
+  EXPECT_EQ(konto, "before");
+  EXPECT_EQ(db::find_area("tymczas")->recno(), 2u);
+  EXPECT_TRUE(transfers::close_przel("P1"));
+}
+
 }  // namespace
