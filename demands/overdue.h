@@ -7,10 +7,11 @@
 #include <string>
 
 #include "platform/rt/date.h"
+#include "platform/suite/delm_tmp.h"
 
 namespace demands {
 
-inline constexpr const char* kOverdueAlias = "DELM_TMP";
+inline constexpr const char* kOverdueAlias = suite::kDelmTmpAlias;
 
 // The data file of this process's copy (PRZEDS_PATH + NAZWA_PROCESU + "R.DBF").
 std::string overdue_path();

@@ -137,15 +137,4 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   return all;
 }
 
-std::string dane_kontrahenta(const std::string& numerek, int co) {
-  std::string out = co == 1 ? std::string(10, ' ') : co == 2 ? std::string(70, ' ') : "";
-  db::WorkArea* kontr = db::find_area("KONTRAHE");
-  if (!kontr || (co != 1 && co != 2)) return out;
-  AreaKeep keep(*kontr);
-  kontr->set_order(data::kKontraheByCode);
-  if (kontr->seek(rt::Value(suite::cur_przeds() + numerek)))
-    out = kontr->get(co == 1 ? "skrot" : "nazwa").text();
-  return out;
-}
-
 }  // namespace demands

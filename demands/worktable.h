@@ -38,10 +38,6 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe);
 // open); each missing counterparty is told and makes the answer false.
 bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
 
-// The counterparty's short name (co 1, 10 wide) or name (co 2, 70 wide); blanks of that width
-// when not found, empty text for another `co`. KONTRAHE's order and row stay as they were.
-std::string dane_kontrahenta(const std::string& numerek, int co);
-
 // Keeps an area's order and row (or end of table) and puts them back when it ends.
 class AreaKeep {
  public:

@@ -3,6 +3,7 @@
 #include "demands/worktable.h"
 
 #include "demands_fixture.h"
+#include "platform/suite/delm_tmp.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -87,11 +88,11 @@ TEST_F(WorkTableTest, CounterpartyNamesKeepTheTableWhereItWas) {
   db::WorkArea* k = db::find_area("KONTRAHE");
   k->set_order(2);
   k->go_to(2);
-  EXPECT_EQ(demands::dane_kontrahenta("     1", 1), rt::PADR("ALFA", 10));
-  EXPECT_EQ(demands::dane_kontrahenta("     1", 2), rt::PADR("Alfa", 70));
-  EXPECT_EQ(demands::dane_kontrahenta("     7", 1), std::string(10, ' '));
-  EXPECT_EQ(demands::dane_kontrahenta("     7", 2), std::string(70, ' '));
-  EXPECT_EQ(demands::dane_kontrahenta("     1", 3), "");
+  EXPECT_EQ(suite::dane_kontrahenta("     1", 1), rt::PADR("ALFA", 10));
+  EXPECT_EQ(suite::dane_kontrahenta("     1", 2), rt::PADR("Alfa", 70));
+  EXPECT_EQ(suite::dane_kontrahenta("     7", 1), std::string(10, ' '));
+  EXPECT_EQ(suite::dane_kontrahenta("     7", 2), std::string(70, ' '));
+  EXPECT_EQ(suite::dane_kontrahenta("     1", 3), "");
   EXPECT_EQ(k->order(), 2);
   EXPECT_EQ(k->recno(), 2u);
 }
