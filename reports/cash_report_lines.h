@@ -1,0 +1,52 @@
+// reports/cash_report_lines.h: the table of the printed cash or bank report as pure text:
+// the column code of the menu item, the columns present for a code, and the text lines and
+// rules built from them in the normal or condensed form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reports/cash_box.h"
+
+namespace reports {
+
+// The column code of a menu item: "1".."9", "A" and "B" for items 10 and 11, "0" on Esc.
+char report_column_code(int item);
+
+// The numbers of the columns: 1 position, 2 date, 3 symbol and number, 4 counterparty short
+// name, 5 text, 6 receipts, 7 payouts, 8 account, 9 remarks, 10 external document,
+// 11 counterparty name.
+struct ReportColumn {
+  int no;
+  int width;
+};
+
+// The form of the report by kas_raport: 1 normal, anything else condensed.
+struct ReportForm {
+  std::string pict;    // its length is the width of both amount columns
+  std::string separ;   // pad of a text cell
+  std::string separ1;  // pad of a rule cell
+  int amount_width() const { return static_cast<int>(pict.size()); }
+  static ReportForm of(int kas_raport, const CashFrame& f);
+};
+
+struct ReportWidths {
+  int n = 15;  // kas_szernr
+  int t = 27;  // kas_tresc
+  int u = 5;   // kas_uwagi
+  int k = 5;   // kas_kontra
+};
+
+std::vector<ReportColumn> report_columns(char code, bool all_counterparties, const ReportWidths& w,
+                                         const ReportForm& form);
+
+// A text line; a cell shorter than its column is padded with blanks.
+std::string report_text_line(const std::vector<ReportColumn>& cols,
+                             const std::vector<std::string>& cells, const ReportForm& form,
+                             const CashFrame& f);
+
+enum class Rule { Top, Separator, Bottom };
+std::string report_rule(const std::vector<ReportColumn>& cols, Rule kind, const ReportForm& form,
+                        const CashFrame& f);
+
+}  // namespace reports

@@ -1,0 +1,94 @@
+// The column set of the cash report by code and counterparty choice, and the width and shape
+// of its lines in both forms.
+#include "reports/cash_report_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using reports::Rule;
+
+std::vector<int> numbers(const std::vector<reports::ReportColumn>& cols) {
+  std::vector<int> out;
+  for (const auto& c : cols) out.push_back(c.no);
+  return out;
+}
+
+TEST(CashReportLines, ColumnCodeOfTheMenuItem) {
+  const std::vector<std::pair<int, char>> cases = {
+      {0, '0'}, {1, '1'}, {9, '9'}, {10, 'A'}, {11, 'B'}};
+  for (const auto& [item, code] : cases) EXPECT_EQ(reports::report_column_code(item), code);
+}
+
+TEST(CashReportLines, ColumnsByCodeAndCounterparty) {
+  struct Case {
+    char code;
+    bool all;
+    std::vector<int> cols;
+  };
+  const std::vector<Case> cases = {
+      {'0', true, {1, 2, 3, 4, 5, 6, 7}},
+      {'1', true, {1, 2, 3, 4, 5, 6, 7, 9}},
+      {'2', true, {1, 2, 3, 4, 5, 6, 7, 10}},
+      {'3', true, {1, 2, 3, 4, 5, 6, 7, 11}},
+      {'4', true, {1, 2, 3, 4, 5, 6, 7, 9, 11}},
+      {'5', true, {1, 2, 3, 4, 5, 6, 7, 9, 10}},
+      {'6', true, {1, 2, 3, 4, 5, 6, 7, 10, 11}},
+      {'7', true, {1, 2, 3, 4, 5, 6, 7, 9, 10, 11}},
+      {'8', true, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {'9', true, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {'A', true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}},
+      {'B', true, {1, 2, 3, 4, 5, 6, 7, 8, 11}},
+      {'0', false, {1, 2, 3, 5, 6, 7}},
+      {'1', false, {1, 2, 3, 5, 6, 7, 9}},
+      {'2', false, {1, 2, 3, 5, 6, 7, 10}},
+      {'3', false, {1, 2, 3, 5, 6, 7, 9, 10}},
+  };
+  const auto form = reports::ReportForm::of(1, reports::CashFrame::of(false));
+  for (const auto& c : cases)
+    EXPECT_EQ(numbers(reports::report_columns(c.code, c.all, {}, form)), c.cols)
+        << c.code << (c.all ? " all" : " one");
+}
+
+TEST(CashReportLines, LineWidthsInBothForms) {
+  const auto frame = reports::CashFrame::of(true);
+  struct Case {
+    int kas_raport;
+    char code;
+    bool all;
+    reports::ReportWidths w;
+    size_t width;
+  };
+  const std::vector<Case> cases = {
+      {1, '0', false, {15, 27, 5, 5}, 122},  // 1 + 8 + 13 + 22 + 30 + 24 + 24
+      {1, '0', true, {15, 27, 5, 5}, 135},   // + the short name's 13
+      {2, '0', false, {15, 27, 5, 5}, 102},  // 1 + 6 + 11 + 20 + 28 + 18 + 18
+      // every optional column: account 18, remarks 30, external 54, name 40, number 50
+      {1, '7', true, {50, 40, 30, 40}, 1 + 8 + 13 + 57 + 13 + 43 + 24 + 24 + 33 + 57 + 43},
+      {2, 'A', true, {15, 27, 6, 7}, 1 + 6 + 11 + 20 + 11 + 28 + 18 + 18 + 19 + 7 + 8},
+  };
+  for (const auto& c : cases) {
+    const auto form = reports::ReportForm::of(c.kas_raport, frame);
+    const auto cols = reports::report_columns(c.code, c.all, c.w, form);
+    EXPECT_EQ(reports::report_text_line(cols, {}, form, frame).size(), c.width) << c.code;
+    for (Rule r : {Rule::Top, Rule::Separator, Rule::Bottom})
+      EXPECT_EQ(reports::report_rule(cols, r, form, frame).size(), c.width) << c.code;
+  }
+}
+
+TEST(CashReportLines, ShapeOfTheLines) {
+  const auto frame = reports::CashFrame::of(false);
+  const std::vector<reports::ReportColumn> cols = {{1, 2}, {5, 3}};
+  const auto normal = reports::ReportForm::of(1, frame);
+  EXPECT_EQ(reports::report_text_line(cols, {"1", "abc"}, normal, frame), "| 1  | abc |");
+  EXPECT_EQ(reports::report_rule(cols, Rule::Top, normal, frame), "/----------\\");
+  EXPECT_EQ(reports::report_rule(cols, Rule::Separator, normal, frame), "|----+-----|");
+  EXPECT_EQ(reports::report_rule(cols, Rule::Bottom, normal, frame), "\\----------/");
+  const auto condensed = reports::ReportForm::of(2, frame);
+  EXPECT_EQ(reports::report_text_line(cols, {"1", "abc"}, condensed, frame), "|1 |abc|");
+  EXPECT_EQ(reports::report_rule(cols, Rule::Separator, condensed, frame), "|--+---|");
+}
+
+}  // namespace
