@@ -3,11 +3,18 @@
 
 #include <string_view>
 
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+
 namespace reports {
 namespace {
 
 bool one_of(char code, std::string_view codes) {
   return codes.find(code) != std::string_view::npos;
+}
+
+std::string centred(std::string_view stored, int width) {
+  return rt::PADC(rt::_P(stored), width);
 }
 
 }  // namespace
@@ -63,6 +70,69 @@ std::string report_rule(const std::vector<ReportColumn>& cols, Rule kind, const 
     line += i + 1 == cols.size() ? right : join;
   }
   return line;
+}
+
+std::string report_heading_line(const std::vector<ReportColumn>& cols, const ReportWidths& w,
+                                const ReportForm& form, const CashFrame& f,
+                                const std::string& waluta, const Bold& bold) {
+  const int amount = form.amount_width();
+  std::vector<std::string> cells;
+  for (const auto& c : cols) {
+    switch (c.no) {
+      case 1:
+        cells.push_back(bold(" Poz."));
+        break;
+      case 2:
+        cells.push_back(bold("   Data   "));
+        break;
+      case 3:
+        cells.push_back(bold(centred("Dokument i numer", w.n + 4)));
+        break;
+      case 4:
+        cells.push_back(bold("Kontrahent"));
+        break;
+      case 5:
+        cells.push_back(bold(centred("Tres`c`", w.t)));
+        break;
+      case 6:
+        cells.push_back(bold(centred("Przycho`d w " + waluta, amount)));
+        break;
+      case 7:
+        cells.push_back(bold(centred("Rozcho`d w " + waluta, amount)));
+        break;
+      case 8:
+        cells.push_back(centred("Konto delmota.", 18));
+        break;
+      case 9:
+        cells.push_back(bold(centred("Uwagi", w.u)));
+        break;
+      case 10:
+        cells.push_back(bold(centred("Dok. zewn.", w.n + 4)));
+        break;
+      default:
+        cells.push_back(bold(centred("Nazwa kontrahenta", w.k)));
+        break;
+    }
+  }
+  return report_text_line(cols, cells, form, f);
+}
+
+std::string report_carry_line(const std::vector<ReportColumn>& cols, const ReportForm& form,
+                              const CashFrame& f, const std::string& label,
+                              const rt::Decimal& kasa_ma, const rt::Decimal& kasa_wn,
+                              const Bold& bold) {
+  std::vector<std::string> cells;
+  for (const auto& c : cols) {
+    if (c.no == 5)
+      cells.push_back(rt::PADL(label, c.width));
+    else if (c.no == 6)
+      cells.push_back(bold(rt::E_TRANSFOR(rt::Value(kasa_ma), form.pict)));
+    else if (c.no == 7)
+      cells.push_back(bold(rt::E_TRANSFOR(rt::Value(kasa_wn), form.pict)));
+    else  // the shade whatever frames the report uses
+      cells.push_back(std::string(static_cast<size_t>(c.width), '\xB0'));
+  }
+  return report_text_line(cols, cells, form, f);
 }
 
 }  // namespace reports

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/decimal.h"
 #include "reports/cash_box.h"
 
 namespace reports {
@@ -48,5 +49,23 @@ std::string report_text_line(const std::vector<ReportColumn>& cols,
 enum class Rule { Top, Separator, Bottom };
 std::string report_rule(const std::vector<ReportColumn>& cols, Rule kind, const ReportForm& form,
                         const CashFrame& f);
+
+// The bold-on and bold-off control texts of the print layer (dev_b_on, dev_b_off).
+struct Bold {
+  std::string on, off;
+  std::string operator()(const std::string& s) const { return on + s + off; }
+};
+
+// The column headings line; `waluta` is the desk's currency.
+std::string report_heading_line(const std::vector<ReportColumn>& cols, const ReportWidths& w,
+                                const ReportForm& form, const CashFrame& f,
+                                const std::string& waluta, const Bold& bold);
+
+// A carry-over line with its label ("kwota do przeniesienia:" at the foot of a page,
+// "kwota z przeniesienia:" at the head of the next) and the running totals.
+std::string report_carry_line(const std::vector<ReportColumn>& cols, const ReportForm& form,
+                              const CashFrame& f, const std::string& label,
+                              const rt::Decimal& kasa_ma, const rt::Decimal& kasa_wn,
+                              const Bold& bold);
 
 }  // namespace reports

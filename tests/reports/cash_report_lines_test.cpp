@@ -91,4 +91,29 @@ TEST(CashReportLines, ShapeOfTheLines) {
   EXPECT_EQ(reports::report_rule(cols, Rule::Separator, condensed, frame), "|--+---|");
 }
 
+TEST(CashReportLines, HeadingAndCarryLines) {
+  const auto frame = reports::CashFrame::of(false);
+  const auto form = reports::ReportForm::of(2, frame);
+  const reports::Bold bold{"<", ">"};
+  const reports::ReportWidths w{15, 27, 5, 5};
+  auto sp = [](int n) { return std::string(static_cast<size_t>(n), ' '); };
+
+  const auto one = reports::report_columns('0', false, w, form);
+  EXPECT_EQ(reports::report_heading_line(one, w, form, frame, "PLN", bold),
+            "|< Poz.>|<   Data   >|< Dokument i numer  >|<" + sp(11) + "Tre\x98\x86" + sp(11) +
+                ">|< Przych\xA2"
+                "d w PLN  >|<  Rozch\xA2"
+                "d w PLN  >|");
+
+  // The shade stays in plain frames too.
+  const auto all = reports::report_columns('8', true, w, form);
+  auto shade = [](int n) { return std::string(static_cast<size_t>(n), '\xB0'); };
+  EXPECT_EQ(reports::report_carry_line(all, form, frame,
+                                       "kwota do przeniesienia:", *rt::Decimal::parse("1234.50"),
+                                       *rt::Decimal::parse("0"), bold),
+            "|" + shade(5) + "|" + shade(10) + "|" + shade(19) + "|" + shade(10) + "|" + sp(4) +
+                "kwota do przeniesienia:|<" + sp(10) + "1234.50>|<" + sp(13) + "0.00>|" +
+                shade(18) + "|");
+}
+
 }  // namespace
