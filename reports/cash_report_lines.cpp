@@ -5,6 +5,8 @@
 
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/fk.h"
 
 namespace reports {
 namespace {
@@ -131,6 +133,54 @@ std::string report_carry_line(const std::vector<ReportColumn>& cols, const Repor
       cells.push_back(bold(rt::E_TRANSFOR(rt::Value(kasa_wn), form.pict)));
     else  // the shade whatever frames the report uses
       cells.push_back(std::string(static_cast<size_t>(c.width), '\xB0'));
+  }
+  return report_text_line(cols, cells, form, f);
+}
+
+std::string report_document_line(const std::vector<ReportColumn>& cols, const ReportWidths& w,
+                                 const ReportForm& form, const CashFrame& f,
+                                 const ReportDocument& d) {
+  auto fit = [](std::string_view s, int n) { return rt::PADR(rt::SUBSTR(s, 1, n), n); };
+  auto amount = [&form](bool mine, const rt::Decimal& k) {
+    return rt::E_TRANSFOR(rt::Value(mine ? k : rt::Decimal()), form.pict);
+  };
+  std::vector<std::string> cells;
+  for (const auto& c : cols) {
+    switch (c.no) {
+      case 1:
+        cells.push_back(rt::STR(rt::Decimal(d.nr_poz), 5));
+        break;
+      case 2:
+        cells.push_back(rt::DTOC(d.data_ksg));
+        break;
+      case 3:
+        cells.push_back(fit(d.dokument + " " + suite::DAJ_NR_15(d.nr_dowodu, w.n, true), c.width));
+        break;
+      case 4:
+        cells.push_back(fit(d.kontr_skrot, 10));
+        break;
+      case 5:
+        cells.push_back(fit(d.tresc, w.t));
+        break;
+      case 6:
+        cells.push_back(amount(d.kierunek == "s", d.kwota));
+        break;
+      case 7:
+        cells.push_back(amount(d.kierunek == "z", d.kwota));
+        break;
+      case 8:
+        cells.push_back(fit(suite::ZWROC_KONTO(d.konto), 18));
+        break;
+      case 9:
+        cells.push_back(fit(d.uwagi, w.u));
+        break;
+      case 10:
+        cells.push_back(fit(d.dok_zewn + " " + suite::DAJ_NR_15(d.nr_zewn, w.n, true), c.width));
+        break;
+      default:
+        cells.push_back(fit(d.kontr_nazwa, w.k));
+        break;
+    }
   }
   return report_text_line(cols, cells, form, f);
 }

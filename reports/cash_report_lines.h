@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "reports/cash_box.h"
 
@@ -67,5 +68,19 @@ std::string report_carry_line(const std::vector<ReportColumn>& cols, const Repor
                               const CashFrame& f, const std::string& label,
                               const rt::Decimal& kasa_ma, const rt::Decimal& kasa_wn,
                               const Bold& bold);
+
+// The values of one document line.
+struct ReportDocument {
+  int nr_poz = 0;
+  rt::Date data_ksg;
+  std::string dokument, nr_dowodu, tresc, konto, uwagi, dok_zewn, nr_zewn;
+  std::string kierunek;  // "s" receipt, "z" payout, anything else neither
+  rt::Decimal kwota;
+  std::string kontr_skrot, kontr_nazwa;  // empty when the counterparty is missing
+};
+
+std::string report_document_line(const std::vector<ReportColumn>& cols, const ReportWidths& w,
+                                 const ReportForm& form, const CashFrame& f,
+                                 const ReportDocument& d);
 
 }  // namespace reports

@@ -116,4 +116,38 @@ TEST(CashReportLines, HeadingAndCarryLines) {
                 shade(18) + "|");
 }
 
+TEST(CashReportLines, DocumentLine) {
+  const auto frame = reports::CashFrame::of(false);
+  const auto form = reports::ReportForm::of(1, frame);
+  const reports::ReportWidths w{15, 27, 5, 5};
+  const auto cols = reports::report_columns('7', true, w, form);
+  auto sp = [](int n) { return std::string(static_cast<size_t>(n), ' '); };
+  auto amt = [&sp](const std::string& a) { return sp(21 - static_cast<int>(a.size())) + a; };
+
+  reports::ReportDocument d;
+  d.nr_poz = 101;
+  d.data_ksg = rt::Date::from_ymd(2026, 3, 5);
+  d.dokument = "KP ";
+  d.nr_dowodu = "12";
+  d.tresc = "Wplata";
+  d.kwota = *rt::Decimal::parse("100.00");
+  d.kierunek = "s";
+  d.uwagi = "uwagi dlugie";
+  d.dok_zewn = "FV ";
+  d.nr_zewn = "FV/2026/12/000123456";  // longer than N: its end is kept
+  d.kontr_skrot = "ABC";
+  d.kontr_nazwa = "Firma ABC";
+  const std::string head =
+      "|   101 | 05.03.2026 | KP  12" + sp(13) + " | ABC" + sp(7) + " | Wplata" + sp(21) + " | ";
+  const std::string tail = " | uwagi | FV  <6/12/000123456 | Firma |";
+  EXPECT_EQ(reports::report_document_line(cols, w, form, frame, d),
+            head + amt("100.00") + " | " + amt("0.00") + tail);
+  d.kierunek = "z";
+  EXPECT_EQ(reports::report_document_line(cols, w, form, frame, d),
+            head + amt("0.00") + " | " + amt("100.00") + tail);
+  d.kierunek = "";  // a missing type: zero in both, the line still printed
+  EXPECT_EQ(reports::report_document_line(cols, w, form, frame, d),
+            head + amt("0.00") + " | " + amt("0.00") + tail);
+}
+
 }  // namespace
