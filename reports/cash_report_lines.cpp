@@ -185,4 +185,74 @@ std::string report_document_line(const std::vector<ReportColumn>& cols, const Re
   return report_text_line(cols, cells, form, f);
 }
 
+std::vector<std::string> report_closing_block(const std::vector<ReportColumn>& cols,
+                                              const ReportWidths& w, const ReportForm& form,
+                                              const CashFrame& f, const Turnover& t,
+                                              const rt::Decimal& kwota_pocz, const Bold& bold,
+                                              bool kas_rozdz, const std::string& reklama) {
+  const std::string& sp = form.separ;
+  const std::string& sp1 = form.separ1;
+  const int amount = form.amount_width();
+  const int x = 5 + 10 + (w.n + 4) + 2 + 4 * static_cast<int>(sp.size());
+  const int rest = w.t - 10;
+  auto run = [&f](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += f.poz1;
+    return s;
+  };
+  auto money = [&form](const rt::Decimal& d) { return rt::E_TRANSFOR(rt::Value(d), form.pict); };
+  const bool has4 = cols.size() > 3 && cols[3].no == 4;
+  auto cell = [&](const std::string& c) { return sp + c + sp + f.pion; };
+  auto blanks_of_optional = [&] {
+    std::string s;
+    for (const auto& c : cols)
+      if (c.no >= 8) s += cell(std::string(static_cast<size_t>(c.width), ' '));
+    return s;
+  };
+
+  // Rows A, C and D share their shape: columns 1 to 3 joined, column 5 split in two.
+  auto text_row = [&](const std::string& left, const std::string& count, const std::string& label,
+                      const std::string& amounts) {
+    std::string r = f.pion + cell(rt::PADC(left, x));
+    if (has4) r += cell(std::string(10, ' '));
+    r += sp + count + f.pion + rt::PADL(label, rest) + sp + f.pion;
+    return r + amounts + blanks_of_optional();
+  };
+  auto joined = [&](const rt::Decimal& d) {
+    return cell(bold(rt::PADC(money(d), 2 * amount + 1 + 2 * static_cast<int>(sp.size()))));
+  };
+
+  std::vector<std::string> out;
+  if (!kas_rozdz) out.push_back(report_rule(cols, Rule::Separator, form, f));
+  out.push_back(text_row("Podpisy", " Liczba  ",
+                         "Obroty:", cell(bold(money(t.kasa_ma))) + cell(bold(money(t.kasa_wn)))));
+
+  std::string b =
+      f.pion + sp + rt::PADC(rt::_P("sporza`dzaja`cego  sprawdzaja`cego"), x) + sp + f.pion;
+  if (has4) b += cell(std::string(10, ' '));
+  b += sp + "dokument." + f.dz2 + run(rest) + sp1 + f.l1 + sp1 + run(amount) + sp1 + f.lzd + sp1 +
+       run(amount) + sp1 + f.l1;
+  for (const auto& c : cols)
+    if (c.no >= 8) b += sp1 + run(c.width) + sp1 + f.l1;
+  b.resize(b.size() - f.l1.size());
+  out.push_back(b + f.dz1);
+
+  out.push_back(text_row("", rt::_P("Wpl`") + bold(rt::STR(rt::Decimal(t.il_ma), 5)) + " ",
+                         "Stan poprzedni:", joined(kwota_pocz)));
+  out.push_back(text_row("", "Wyp" + bold(rt::STR(rt::Decimal(t.il_wn), 5)) + " ",
+                         "Stan obecny:", joined(kwota_pocz + t.kasa_ma - t.kasa_wn)));
+
+  std::string e = f.rlz2 + sp1 + run(5) + sp1 + f.poz1 + sp1 + run(10) + sp1 + f.poz1 + sp1 +
+                  run(w.n + 4) + sp1 + f.lzd;
+  if (has4) e += sp1 + run(10) + sp1 + f.lzd;
+  e += sp1 + run(9) + f.lzd + run(rest) + sp1 + f.lzd + sp1 + run(amount) + sp1 + f.poz1 + sp1 +
+       run(amount) + sp1 + f.lzd;
+  for (const auto& c : cols)
+    if (c.no >= 8) e += sp1 + run(c.width) + sp1 + f.lzd;
+  e.resize(e.size() - f.lzd.size());
+  out.push_back(e + f.rpz);
+  out.push_back(reklama);
+  return out;
+}
+
 }  // namespace reports

@@ -83,4 +83,13 @@ std::string report_document_line(const std::vector<ReportColumn>& cols, const Re
                                  const ReportForm& form, const CashFrame& f,
                                  const ReportDocument& d);
 
+// The closing block after the last document: the separator rule (only without a rule after
+// every document), rows A to E with the turnover, the counts, the previous and present
+// states and room for the signatures, and the suite's footer text.
+std::vector<std::string> report_closing_block(const std::vector<ReportColumn>& cols,
+                                              const ReportWidths& w, const ReportForm& form,
+                                              const CashFrame& f, const Turnover& t,
+                                              const rt::Decimal& kwota_pocz, const Bold& bold,
+                                              bool kas_rozdz, const std::string& reklama);
+
 }  // namespace reports

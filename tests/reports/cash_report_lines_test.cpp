@@ -150,4 +150,70 @@ TEST(CashReportLines, DocumentLine) {
             head + amt("0.00") + " | " + amt("0.00") + tail);
 }
 
+TEST(CashReportLines, ClosingBlockKeepsTheTableWidth) {
+  const auto frame = reports::CashFrame::of(true);
+  const reports::Bold bold{"<", ">"};
+  reports::Turnover t;
+  t.kasa_ma = *rt::Decimal::parse("150.00");
+  t.il_ma = 2;
+  t.kasa_wn = *rt::Decimal::parse("30.00");
+  t.il_wn = 1;
+  struct Case {
+    int kas_raport;
+    char code;
+    bool all;
+  };
+  for (const Case& c :
+       std::vector<Case>{{1, '0', false}, {1, '7', true}, {2, 'A', true}, {2, '3', false}}) {
+    const reports::ReportWidths w{20, 30, 6, 8};
+    const auto form = reports::ReportForm::of(c.kas_raport, frame);
+    const auto cols = reports::report_columns(c.code, c.all, w, form);
+    const size_t width = reports::report_rule(cols, Rule::Top, form, frame).size();
+    const auto block = reports::report_closing_block(
+        cols, w, form, frame, t, *rt::Decimal::parse("10.00"), bold, false, "stopka");
+    ASSERT_EQ(block.size(), 7u);
+    EXPECT_EQ(block[0], reports::report_rule(cols, Rule::Separator, form, frame));
+    for (size_t i = 1; i < 6; ++i) {
+      std::string paper = block[i];
+      std::erase(paper, '<');
+      std::erase(paper, '>');
+      EXPECT_EQ(paper.size(), width) << c.code << " row " << i;
+    }
+    EXPECT_EQ(block[6], "stopka");
+  }
+}
+
+TEST(CashReportLines, ClosingBlockRows) {
+  const auto frame = reports::CashFrame::of(false);
+  const auto form = reports::ReportForm::of(1, frame);
+  const reports::ReportWidths w{15, 27, 5, 5};
+  const auto cols = reports::report_columns('0', false, w, form);
+  reports::Turnover t;
+  t.kasa_ma = *rt::Decimal::parse("150.00");
+  t.il_ma = 2;
+  t.kasa_wn = *rt::Decimal::parse("30.00");
+  t.il_wn = 1;
+  auto sp = [](int n) { return std::string(static_cast<size_t>(n), ' '); };
+  auto dash = [](int n) { return std::string(static_cast<size_t>(n), '-'); };
+  auto amt = [&sp](const std::string& a) { return sp(21 - static_cast<int>(a.size())) + a; };
+  const auto block = reports::report_closing_block(
+      cols, w, form, frame, t, *rt::Decimal::parse("10.00"), {"<", ">"}, true, "");
+  ASSERT_EQ(block.size(), 6u);  // no separator rule with a rule after every document
+  EXPECT_EQ(block[0], "| " + sp(16) + "Podpisy" + sp(17) + " | " + " Liczba  |" + sp(10) +
+                          "Obroty: | <" + amt("150.00") + "> | <" + amt("30.00") + "> |");
+  EXPECT_EQ(block[1], "| " + sp(4) +
+                          "sporz\xA5"
+                          "dzaj\xA5"
+                          "cego  sprawdzaj\xA5"
+                          "cego" +
+                          sp(5) + " | dokument.|" + dash(17) + "-+-" + dash(21) + "---" + dash(21) +
+                          "-|");
+  EXPECT_EQ(block[2], "| " + sp(40) + " | Wp\x88<    2> |  Stan poprzedni: | <" + sp(12) +
+                          amt("10.00") + sp(12) + "> |");
+  EXPECT_EQ(block[3], "| " + sp(40) + " | Wyp<    1> |     Stan obecny: | <" + sp(12) +
+                          amt("130.00") + sp(12) + "> |");
+  EXPECT_EQ(block[4], "\\" + dash(7) + "-" + dash(12) + "-" + dash(21) + "-" + dash(10) + "-" +
+                          dash(17) + "-" + "-" + dash(23) + "-" + dash(23) + "/");
+}
+
 }  // namespace
