@@ -185,6 +185,31 @@ std::string report_document_line(const std::vector<ReportColumn>& cols, const Re
   return report_text_line(cols, cells, form, f);
 }
 
+std::vector<std::string> report_title_block(const CashFrame& f, bool kasa,
+                                            const std::string& nr_raportu, rt::Date od,
+                                            rt::Date do_, const std::string& skrot,
+                                            const std::string& nazwa, const std::string& nazwa_p,
+                                            const std::string& nazwa_z) {
+  const std::string indent(20, ' ');
+  std::string across;
+  for (int i = 0; i < 70; ++i) across += f.poz1;
+  auto framed = [&f](const std::string& left, const std::string& text) {
+    return left + f.pion + rt::PADR(text, 70) + f.pion;
+  };
+  return {
+      "P: " + nazwa_p,
+      "Z: " + nazwa_z,
+      indent + f.rlz + across + f.rpz1,
+      framed(indent, std::string("  RAPORT ") + (kasa ? "KASOWY - RK" : "BANKOWY - RB") + "  Nr " +
+                         nr_raportu),
+      framed(indent, ""),
+      framed(indent, " za okres od: " + rt::DTOC(od) + "  do: " + rt::DTOC(do_)),
+      framed(rt::PADR(rt::_P("   piecze`c`"), 20), rt::_P(" Skro`t: ") + skrot),
+      framed(indent, " Nazwa: " + nazwa),
+      indent + f.rlz2 + across + f.rpz,
+  };
+}
+
 std::vector<std::string> report_closing_block(const std::vector<ReportColumn>& cols,
                                               const ReportWidths& w, const ReportForm& form,
                                               const CashFrame& f, const Turnover& t,

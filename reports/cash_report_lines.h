@@ -83,6 +83,13 @@ std::string report_document_line(const std::vector<ReportColumn>& cols, const Re
                                  const ReportForm& form, const CashFrame& f,
                                  const ReportDocument& d);
 
+// The nine lines of the title block, printed once before the table.
+std::vector<std::string> report_title_block(const CashFrame& f, bool kasa,
+                                            const std::string& nr_raportu, rt::Date od,
+                                            rt::Date do_, const std::string& skrot,
+                                            const std::string& nazwa, const std::string& nazwa_p,
+                                            const std::string& nazwa_z);
+
 // The closing block after the last document: the separator rule (only without a rule after
 // every document), rows A to E with the turnover, the counts, the previous and present
 // states and room for the signatures, and the suite's footer text.

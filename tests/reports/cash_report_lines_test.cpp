@@ -216,4 +216,31 @@ TEST(CashReportLines, ClosingBlockRows) {
                           dash(17) + "-" + "-" + dash(23) + "-" + dash(23) + "/");
 }
 
+TEST(CashReportLines, TitleBlock) {
+  const auto frame = reports::CashFrame::of(false);
+  auto sp = [](int n) { return std::string(static_cast<size_t>(n), ' '); };
+  auto framed = [](const std::string& left, const std::string& s) {
+    return left + "|" + s + std::string(70 - s.size(), ' ') + "|";
+  };
+  const std::string in = sp(20);
+  const std::vector<std::string> want = {
+      "P: Firma",
+      "Z: Oddzial",
+      in + "/" + std::string(70, '-') + "\\",
+      framed(in, "  RAPORT BANKOWY - RB  Nr 12/2026        "),
+      framed(in, ""),
+      framed(in, " za okres od: 01.03.2026  do: 31.03.2026"),
+      framed("   piecz\xA9\x86" + sp(10), " Skr\xA2t: 0002      "),
+      framed(in, " Nazwa: Rachunek"),
+      in + "\\" + std::string(70, '-') + "/",
+  };
+  EXPECT_EQ(reports::report_title_block(
+                frame, false, "12/2026        ", rt::Date::from_ymd(2026, 3, 1),
+                rt::Date::from_ymd(2026, 3, 31), "0002      ", "Rachunek", "Firma", "Oddzial"),
+            want);
+  const auto desk =
+      reports::report_title_block(frame, true, sp(15), rt::Date(), rt::Date(), "", "", "", "");
+  EXPECT_EQ(desk[3], framed(in, "  RAPORT KASOWY - RK  Nr " + sp(15)));
+}
+
 }  // namespace
