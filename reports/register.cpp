@@ -8,6 +8,7 @@
 #include "platform/suite/procedures.h"
 #include "platform/ui/menu.h"
 #include "reports/bilans.h"
+#include "reports/cash_amounts.h"
 #include "reports/delmota_report.h"
 #include "reports/dialogs.h"
 #include "reports/platnosc.h"
@@ -122,6 +123,9 @@ void register_procedures() {
   });
   suite::proc::Daj_date.provide(
       [](rt::Date& stan_data, bool w_generatorze) { return Daj_date(stan_data, w_generatorze); });
+  suite::proc::Daj_kwoty.provide(
+      [](bool stan, rt::Date od, rt::Date do_, std::string kontrahent, std::string skrot,
+         bool korekta) { return rt::Value(Daj_kwoty(stan, od, do_, kontrahent, skrot, korekta)); });
 }
 
 }  // namespace reports
