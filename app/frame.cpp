@@ -12,8 +12,8 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/kontrah.h"
 #include "platform/suite/procedures.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
 
 namespace app {
 

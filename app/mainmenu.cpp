@@ -184,11 +184,11 @@ rt::Value FORMATKA() {
   ui::draw_title(0, 0, cols - 1, rt::_P(kWindowTitle), ui::set_attr(ui::kSetFrame, ui::kTitle));
   const term::Attr value = ui::set_attr(ui::kSetFrame, ui::kValue);
   ui::put_text(2, 3, rt::_P("Przedsie`biorstwo: "), normal);
-  ui::put_text(2, 22, rt::PADR(rt::var_text("p_przds") + " " + rt::var_text("p_nazwa_p"), cols - 26),
-               value);
+  ui::put_text(
+      2, 22, rt::PADR(rt::var_text("p_przds") + " " + rt::var_text("p_nazwa_p"), cols - 26), value);
   ui::put_text(3, 3, rt::_P("Zakl`ad:           "), normal);
-  ui::put_text(3, 22, rt::PADR(rt::var_text("p_zkld") + "  " + rt::var_text("p_nazwa_z"), cols - 26),
-               value);
+  ui::put_text(
+      3, 22, rt::PADR(rt::var_text("p_zkld") + "  " + rt::var_text("p_nazwa_z"), cols - 26), value);
   ui::put_text(4, 3, "Operator:          ", normal);
   ui::put_text(4, 22, rt::PADR(rt::var_text("qeloperator"), 20), value);
   ui::put_text(4, 44, "Data: " + working_date(), normal);

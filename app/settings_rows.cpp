@@ -49,9 +49,13 @@ std::vector<size_t> walk_of(const SettingsForm& f) {
 
 }  // namespace
 
-std::string setting_text(std::string_view name) { return rt::var_text(name); }
+std::string setting_text(std::string_view name) {
+  return rt::var_text(name);
+}
 
-int setting_int(std::string_view name) { return rt::var_int(name); }
+int setting_int(std::string_view name) {
+  return rt::var_int(name);
+}
 
 std::string centred_text(std::string_view stored, int width) {
   const int len = rt::display_len(stored);

@@ -48,14 +48,17 @@ const std::vector<Tag>& tags() {
        "przeds, zaklad, oper_kier, dokument, nr_dowodu, kontrahent"},
       {"DELM2", "przeds + zaklad + kontrahent + oper_kier + dokument + nr_dowodu + waluta",
        "przeds, zaklad, kontrahent, oper_kier, dokument, nr_dowodu, waluta"},
-      {"DELM3", "przeds + zaklad + oper_kier + DTOS(data_dok)", "przeds, zaklad, oper_kier, data_dok"},
-      {"DELM4", "przeds + zaklad + oper_kier + DTOS(data_plat)", "przeds, zaklad, oper_kier, data_plat"},
+      {"DELM3", "przeds + zaklad + oper_kier + DTOS(data_dok)",
+       "przeds, zaklad, oper_kier, data_dok"},
+      {"DELM4", "przeds + zaklad + oper_kier + DTOS(data_plat)",
+       "przeds, zaklad, oper_kier, data_plat"},
       {"DELM5", "przeds + zaklad + kontrahent + oper_kier + DTOS(data_dok)",
        "przeds, zaklad, kontrahent, oper_kier, data_dok"},
       {"DELM6", "przeds + zaklad + oper_kier + dok_zewn + nr_zewn + DTOS(data_zewn)",
        "przeds, zaklad, oper_kier, dok_zewn, nr_zewn, data_zewn"},
       {nullptr, nullptr, nullptr},
-      {"DELM8", "przeds + zaklad + oper_kier + DTOS(data_wpl)", "przeds, zaklad, oper_kier, data_wpl"},
+      {"DELM8", "przeds + zaklad + oper_kier + DTOS(data_wpl)",
+       "przeds, zaklad, oper_kier, data_wpl"},
       {"DELM9", "delm_odn", "delm_odn"},
       {nullptr, nullptr, nullptr},
       {"DELM11", "przeds + zaklad + kontrahent + oper_kier + dokument_r + nr_dow_r",
@@ -90,18 +93,33 @@ Row make_row(uint32_t i, std::mt19937& rng) {
   r.data_wpl = rt::DTOS(base + static_cast<int>(rng() % 2500));
   static const char b36[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   r.odn = "000000";
-  for (int k = 5, v = static_cast<int>(i); k >= 0; --k, v /= 36) r.odn[static_cast<size_t>(k)] = b36[v % 36];
+  for (int k = 5, v = static_cast<int>(i); k >= 0; --k, v /= 36)
+    r.odn[static_cast<size_t>(k)] = b36[v % 36];
   r.cents = static_cast<long>(rng() % 10000000) - 1000000;
   return r;
 }
 
 rt::Array values(const Row& r) {
   rt::Decimal amount = rt::Decimal::from_units(r.cents, 2);
-  return {rt::Value("01 "), rt::Value("02"), rt::Value(r.kier), rt::Value(r.kontrahent),
-          rt::Value(r.dokument), rt::Value(r.nr), rt::Value("PLN"), rt::Value(amount),
-          rt::Value(amount), rt::Value(rt::STOD(r.data_dok)), rt::Value(rt::STOD(r.data_plat)),
-          rt::Value(rt::STOD(r.data_wpl)), rt::Value(""), rt::Value(""), rt::Value(""),
-          rt::Value(""), rt::Value(""), rt::Value(rt::Date()), rt::Value(r.odn)};
+  return {rt::Value("01 "),
+          rt::Value("02"),
+          rt::Value(r.kier),
+          rt::Value(r.kontrahent),
+          rt::Value(r.dokument),
+          rt::Value(r.nr),
+          rt::Value("PLN"),
+          rt::Value(amount),
+          rt::Value(amount),
+          rt::Value(rt::STOD(r.data_dok)),
+          rt::Value(rt::STOD(r.data_plat)),
+          rt::Value(rt::STOD(r.data_wpl)),
+          rt::Value(""),
+          rt::Value(""),
+          rt::Value(""),
+          rt::Value(""),
+          rt::Value(""),
+          rt::Value(rt::Date()),
+          rt::Value(r.odn)};
 }
 
 void check(int rc, sqlite3* db, const char* what) {
@@ -111,7 +129,9 @@ void check(int rc, sqlite3* db, const char* what) {
   }
 }
 
-void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+void exec(sqlite3* db, const std::string& sql) {
+  check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
 
 struct Fixture {
   std::string dir;
@@ -119,12 +139,13 @@ struct Fixture {
   std::vector<std::string> order1_keys;  // a sample of order-1 keys
   sqlite3* sql = nullptr;
   db::WorkArea* area = nullptr;
-  double sqlite_ns = 0;     // the last SQLite time per iteration, for the ratio
+  double sqlite_ns = 0;             // the last SQLite time per iteration, for the ratio
   double sqlite_autocommit_ns = 1;  // appends one transaction per row
-  double predicate_ns = 0;  // the C++ predicate scan, for the filter ratio
+  double predicate_ns = 0;          // the C++ predicate scan, for the filter ratio
 
   Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS")) rows = static_cast<uint32_t>(std::atol(n));
+    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
+      rows = static_cast<uint32_t>(std::atol(n));
     std::string tmpl = (std::filesystem::temp_directory_path() / "benchdb.XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     dir = tmpl;
@@ -146,13 +167,16 @@ struct Fixture {
     db::Dbf::create(dir + "/DELMOTA.DBF", fields());
     check(sqlite3_open((dir + "/delmota.sqlite").c_str(), &sql), sql, "open");
     exec(sql, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    exec(sql, "CREATE TABLE delmota (przeds TEXT, zaklad TEXT, oper_kier TEXT, kontrahent TEXT,"
-              " dokument TEXT, nr_dowodu TEXT, waluta TEXT, wartosc INTEGER, do_zaplaty INTEGER,"
-              " data_dok TEXT, data_plat TEXT, data_wpl TEXT, uwagi TEXT, dokument_r TEXT,"
-              " nr_dow_r TEXT, dok_zewn TEXT, nr_zewn TEXT, data_zewn TEXT, delm_odn TEXT)");
+    exec(sql,
+         "CREATE TABLE delmota (przeds TEXT, zaklad TEXT, oper_kier TEXT, kontrahent TEXT,"
+         " dokument TEXT, nr_dowodu TEXT, waluta TEXT, wartosc INTEGER, do_zaplaty INTEGER,"
+         " data_dok TEXT, data_plat TEXT, data_wpl TEXT, uwagi TEXT, dokument_r TEXT,"
+         " nr_dow_r TEXT, dok_zewn TEXT, nr_zewn TEXT, data_zewn TEXT, delm_odn TEXT)");
     sqlite3_stmt* ins = nullptr;
-    check(sqlite3_prepare_v2(sql, "INSERT INTO delmota VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &ins, nullptr), sql, "prepare insert");
+    check(sqlite3_prepare_v2(sql,
+                             "INSERT INTO delmota VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                             -1, &ins, nullptr),
+          sql, "prepare insert");
     exec(sql, "BEGIN");
     db::Dbf t = db::Dbf::open(dir + "/DELMOTA.DBF", db::OpenMode::Exclusive);
     std::mt19937 rng(7);
@@ -172,7 +196,8 @@ struct Fixture {
     t.close();
     for (size_t i = 0; i < tags().size(); ++i)
       if (tags()[i].name)
-        exec(sql, std::string("CREATE INDEX ") + tags()[i].name + " ON delmota(" + tags()[i].sqlite + ")");
+        exec(sql, std::string("CREATE INDEX ") + tags()[i].name + " ON delmota(" +
+                      tags()[i].sqlite + ")");
     auto t1 = Clock::now();
     area = &db::open_area(dir + "/delmota", "DELMOTA");  // the index is built here
     auto t2 = Clock::now();
@@ -186,7 +211,8 @@ struct Fixture {
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, "01 ", -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, "02", -1, SQLITE_STATIC);
-    for (int c = 2; c < 6; ++c) sqlite3_bind_text(st, c + 1, texts[c]->c_str(), -1, SQLITE_TRANSIENT);
+    for (int c = 2; c < 6; ++c)
+      sqlite3_bind_text(st, c + 1, texts[c]->c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 7, "PLN", -1, SQLITE_STATIC);
     sqlite3_bind_int64(st, 8, r.cents);
     sqlite3_bind_int64(st, 9, r.cents);
@@ -217,7 +243,8 @@ void BM_Seek_Sqlite(benchmark::State& s) {
   check(sqlite3_prepare_v2(f.sql,
                            "SELECT * FROM delmota WHERE przeds=?1 AND zaklad=?2 AND oper_kier=?3"
                            " AND dokument=?4 AND nr_dowodu=?5 AND kontrahent=?6",
-                           -1, &st, nullptr), f.sql, "prepare seek");
+                           -1, &st, nullptr),
+        f.sql, "prepare seek");
   size_t i = 0;
   auto t0 = Clock::now();
   for (auto _ : s) {
@@ -256,10 +283,12 @@ void BM_Seek_Ours(benchmark::State& s) {
 void BM_Scan10k_Sqlite(benchmark::State& s) {
   Fixture& f = fx();
   sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(f.sql,
-                           "SELECT do_zaplaty FROM delmota WHERE (przeds, zaklad, oper_kier, data_plat)"
-                           " >= ('01 ', '02', 's', ?1) ORDER BY przeds, zaklad, oper_kier, data_plat LIMIT 10000",
-                           -1, &st, nullptr), f.sql, "prepare scan");
+  check(sqlite3_prepare_v2(
+            f.sql,
+            "SELECT do_zaplaty FROM delmota WHERE (przeds, zaklad, oper_kier, data_plat)"
+            " >= ('01 ', '02', 's', ?1) ORDER BY przeds, zaklad, oper_kier, data_plat LIMIT 10000",
+            -1, &st, nullptr),
+        f.sql, "prepare scan");
   auto t0 = Clock::now();
   for (auto _ : s) {
     sqlite3_reset(st);
@@ -292,13 +321,16 @@ constexpr int kAppends = 100000;
 void BM_Append100k_Sqlite(benchmark::State& s) {
   Fixture& f = fx();
   sqlite3_stmt* ins = nullptr;
-  check(sqlite3_prepare_v2(f.sql, "INSERT INTO delmota VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &ins, nullptr), f.sql, "prepare insert");
+  check(sqlite3_prepare_v2(f.sql,
+                           "INSERT INTO delmota VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1,
+                           &ins, nullptr),
+        f.sql, "prepare insert");
   std::mt19937 rng(11);
   auto t0 = Clock::now();
   for (auto _ : s) {
     exec(f.sql, "BEGIN");
-    for (int i = 0; i < kAppends; ++i) f.bind_row(ins, make_row(f.rows + 1 + static_cast<uint32_t>(i), rng));
+    for (int i = 0; i < kAppends; ++i)
+      f.bind_row(ins, make_row(f.rows + 1 + static_cast<uint32_t>(i), rng));
     exec(f.sql, "COMMIT");
   }
   f.sqlite_ns = per_iteration_ns(t0, s);
@@ -352,10 +384,11 @@ void BM_OpenSeek_Sqlite(benchmark::State& s) {
     sqlite3* db = nullptr;
     sqlite3_open((f.dir + "/delmota.sqlite").c_str(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT * FROM delmota WHERE przeds='01 ' AND zaklad='02' AND kontrahent>='   17'"
-                       " ORDER BY przeds, zaklad, kontrahent, oper_kier, dokument, nr_dowodu, waluta LIMIT 1",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT * FROM delmota WHERE przeds='01 ' AND zaklad='02' AND kontrahent>='   17'"
+        " ORDER BY przeds, zaklad, kontrahent, oper_kier, dokument, nr_dowodu, waluta LIMIT 1",
+        -1, &st, nullptr);
     benchmark::DoNotOptimize(sqlite3_step(st));
     sqlite3_finalize(st);
     sqlite3_close(db);

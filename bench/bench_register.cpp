@@ -40,9 +40,13 @@ struct Fixture : bench::DataDir {
                 bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
-    for (const auto& [n, v] : std::vector<std::pair<const char*, int>>{
-             {"p_query", 1}, {"dm_zapldok", 1}, {"dm_order", 2}, {"dm_pom_ord", 1},
-             {"dm_kolory", 1}, {"dm_szer_nr", 20}, {"qv_kolory", 1}})
+    for (const auto& [n, v] : std::vector<std::pair<const char*, int>>{{"p_query", 1},
+                                                                       {"dm_zapldok", 1},
+                                                                       {"dm_order", 2},
+                                                                       {"dm_pom_ord", 1},
+                                                                       {"dm_kolory", 1},
+                                                                       {"dm_szer_nr", 20},
+                                                                       {"qv_kolory", 1}})
       rt::declare_public(n, v);
     rt::declare_public("qelconfig", "DELMOTA");
   }

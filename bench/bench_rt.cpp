@@ -43,7 +43,8 @@ class RowSource : public rt::FieldSource {
       r.przeds = (i % 3 == 0) ? "02" : "01";
       r.zaklad = (i % 5 == 0) ? "02" : "01";
       r.oper_kier = (i % 2 == 0) ? "N" : "Z";
-      r.do_zaplaty = Decimal::from_units(static_cast<long long>((i * 7919) % 100000) * ((i % 4) ? 1 : 0), 2);
+      r.do_zaplaty =
+          Decimal::from_units(static_cast<long long>((i * 7919) % 100000) * ((i % 4) ? 1 : 0), 2);
       r.data_plat = base + static_cast<int>(i % 400);
       rows_.push_back(std::move(r));
     }
@@ -65,30 +66,50 @@ class RowSource : public rt::FieldSource {
   Value field_value(int slot) override {
     const Row& r = rows_[current_];
     switch (slot) {
-      case kPrzeds: return Value(r.przeds);
-      case kZaklad: return Value(r.zaklad);
-      case kOperKier: return Value(r.oper_kier);
-      case kDoZaplaty: return Value(r.do_zaplaty);
-      default: return Value(r.data_plat);
+      case kPrzeds:
+        return Value(r.przeds);
+      case kZaklad:
+        return Value(r.zaklad);
+      case kOperKier:
+        return Value(r.oper_kier);
+      case kDoZaplaty:
+        return Value(r.do_zaplaty);
+      default:
+        return Value(r.data_plat);
     }
   }
   bool text_view(int slot, std::string_view* out) override {
     if (!views_) return false;
     const Row& r = rows_[current_];
     switch (slot) {
-      case kPrzeds: *out = r.przeds; return true;
-      case kZaklad: *out = r.zaklad; return true;
-      case kOperKier: *out = r.oper_kier; return true;
-      default: return false;
+      case kPrzeds:
+        *out = r.przeds;
+        return true;
+      case kZaklad:
+        *out = r.zaklad;
+        return true;
+      case kOperKier:
+        *out = r.oper_kier;
+        return true;
+      default:
+        return false;
     }
   }
   bool append_text(int slot, std::string& out, Value* other) override {
     const Row& r = rows_[current_];
     switch (slot) {
-      case kPrzeds: out += r.przeds; return true;
-      case kZaklad: out += r.zaklad; return true;
-      case kOperKier: out += r.oper_kier; return true;
-      default: *other = field_value(slot); return false;
+      case kPrzeds:
+        out += r.przeds;
+        return true;
+      case kZaklad:
+        out += r.zaklad;
+        return true;
+      case kOperKier:
+        out += r.oper_kier;
+        return true;
+      default:
+        *other = field_value(slot);
+        return false;
     }
   }
   bool deleted(std::string_view) override { return false; }
@@ -135,7 +156,9 @@ size_t run_hand(const std::vector<Row>& rows) {
   size_t hits = 0;
   for (const Row& r : rows)
     hits += (r.przeds == p && r.zaklad == z && r.oper_kier == k && !r.do_zaplaty.is_zero() &&
-             r.data_plat < today) ? 1 : 0;
+             r.data_plat < today)
+                ? 1
+                : 0;
   return hits;
 }
 
@@ -145,8 +168,9 @@ void BM_FilterCompiled(benchmark::State& state) {
   rt::Expr e = rt::Expr::compile(kFilter, &source());
   for (auto _ : state) benchmark::DoNotOptimize(run_filter(e));
   source().set_views(true);
-  state.counters["ns/row"] = benchmark::Counter(static_cast<double>(kRows),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/row"] =
+      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 // Argument 1: the source shows the texts in place; 0: it copies them out.
 BENCHMARK(BM_FilterCompiled)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -154,8 +178,9 @@ BENCHMARK(BM_FilterCompiled)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_FilterHandWritten(benchmark::State& state) {
   set_memvars();
   for (auto _ : state) benchmark::DoNotOptimize(run_hand(source().rows()));
-  state.counters["ns/row"] = benchmark::Counter(static_cast<double>(kRows),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/row"] =
+      benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FilterHandWritten)->Unit(benchmark::kMillisecond);
 

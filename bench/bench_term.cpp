@@ -17,7 +17,8 @@ namespace {
 void paint(term::Screen& s, int frame) {
   for (int r = 0; r < s.rows(); ++r) {
     std::string line(static_cast<size_t>(s.cols()), ' ');
-    for (int c = 0; c < s.cols(); ++c) line[static_cast<size_t>(c)] = static_cast<char>(33 + (r + c + frame) % 200);
+    for (int c = 0; c < s.cols(); ++c)
+      line[static_cast<size_t>(c)] = static_cast<char>(33 + (r + c + frame) % 200);
     s.put(r, 0, line, term::make_attr((r + frame) % 16, (r / 3 + frame) % 8));
   }
 }
@@ -57,7 +58,8 @@ void BM_CursesOneRowChanged(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    s.put(frame % 25, 0, std::string(80, static_cast<char>('a' + frame % 26)), term::make_attr(15, 1));
+    s.put(frame % 25, 0, std::string(80, static_cast<char>('a' + frame % 26)),
+          term::make_attr(15, 1));
     t.backend->flush(s);
   }
 }
@@ -77,7 +79,8 @@ void BM_DecodeKeyBurst(benchmark::State& state) {
   std::string burst;
   for (int i = 0; i < 20; ++i) burst += "ab\x1b[A\x1b[15;5~żółw\x1b[5;5~\r";
   for (auto _ : state) benchmark::DoNotOptimize(term::decode_keys(burst));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(burst.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(burst.size()));
 }
 BENCHMARK(BM_DecodeKeyBurst);
 

@@ -1,7 +1,6 @@
 // Browse speed: a full redraw of 20 rows x 10 columns with colour rules over a
 // 1,000,000-row keyed source (aim < 2 ms), and one movement key to a stable screen (aim < 1 ms).
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <chrono>
@@ -45,11 +44,12 @@ struct Fixture {
   Fixture() {
     ui::bind_prefix(b, src, [] { return std::string("0102s"); });
     auto rule = [this] { return ui::ColourPair{static_cast<int>(src.recno() % 4) + 1, 2}; };
-    b.addColumn(ui::_TBCOLUMNNEW("Klucz", [this] { return src.key(); }, rule));
+    b.addColumn(ui::_TBCOLUMNNEW(
+        "Klucz", [this] { return src.key(); }, rule));
     for (int c = 1; c < 10; ++c)
-      b.addColumn(ui::_TBCOLUMNNEW("Kolumna " + std::to_string(c),
-                                   [this, c] { return src.key().substr(5) + std::to_string(c); },
-                                   rule));
+      b.addColumn(ui::_TBCOLUMNNEW(
+          "Kolumna " + std::to_string(c),
+          [this, c] { return src.key().substr(5) + std::to_string(c); }, rule));
     b.freeze = 1;
     src.seek("0102s0500000", false);
     b.refreshAll();
@@ -129,10 +129,11 @@ struct AreaFixture {
   AreaFixture() {
     ui::bind_prefix(b, src, [] { return std::string("0102s"); });
     auto rule = [this] { return ui::ColourPair{static_cast<int>(a.recno() % 4) + 1, 2}; };
-    b.addColumn(ui::_TBCOLUMNNEW("Klucz", [this] { return a.get(0).text(); }, rule));
+    b.addColumn(ui::_TBCOLUMNNEW(
+        "Klucz", [this] { return a.get(0).text(); }, rule));
     for (int c = 1; c < 10; ++c)
-      b.addColumn(ui::_TBCOLUMNNEW("Kolumna " + std::to_string(c),
-                                   [this] { return a.get(1).text(); }, rule));
+      b.addColumn(ui::_TBCOLUMNNEW(
+          "Kolumna " + std::to_string(c), [this] { return a.get(1).text(); }, rule));
     b.freeze = 1;
     src.seek("0102s" + seven(kAreaRows / 2), false);
     b.refreshAll();

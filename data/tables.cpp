@@ -12,14 +12,14 @@ constexpr int P = kPrzedsLen;
 constexpr int Z = kZakladLen;
 
 // Widths the program leaves open, chosen once here.
-constexpr int kNrLen = 50;       // document numbers
-constexpr int kFormaLen = 30;    // payment form
-constexpr int kUwagiLen = 40;    // remarks
-constexpr int kVatOdnLen = 10;   // link to the VAT-register header
-constexpr int kIdKursLen = 10;   // exchange-rate row id
-constexpr int kNumerKsLen = 4;   // cash desk / bank register code
-constexpr int kKontoLen = 34;    // bank account text (IBAN with country code fits)
-constexpr int kOperLen = 20;     // operator name
+constexpr int kNrLen = 50;      // document numbers
+constexpr int kFormaLen = 30;   // payment form
+constexpr int kUwagiLen = 40;   // remarks
+constexpr int kVatOdnLen = 10;  // link to the VAT-register header
+constexpr int kIdKursLen = 10;  // exchange-rate row id
+constexpr int kNumerKsLen = 4;  // cash desk / bank register code
+constexpr int kKontoLen = 34;   // bank account text (IBAN with country code fits)
+constexpr int kOperLen = 20;    // operator name
 
 std::vector<TableSpec> make_enterprise_tables() {
   std::vector<TableSpec> t;
@@ -107,65 +107,80 @@ std::vector<TableSpec> make_enterprise_tables() {
                 {4, "KASA4", "_pl(przeds+zaklad+typ+waluta+skrot)", "", false},
                 {5, "KASA5", "_pl(przeds+zaklad+typ+waluta+nazwa)", "", false}}});
 
-  t.push_back({"KASA_OBR",
-               {{"przeds", 'C', P, 0},        {"zaklad", 'C', Z, 0},
-                {"typ", 'C', 1, 0},           {"numer_ks", 'C', kNumerKsLen, 0},
-                {"dokument", 'C', 3, 0},      {"nr_dowodu", 'C', kNrLen, 0},
-                {"numer", 'C', 6, 0},         {"data_ksg", 'D', 8, 0},
-                {"kontrahent", 'C', 6, 0},    {"kwota", 'N', 15, 2},
-                {"pln", 'N', 15, 4},          {"dok_zewn", 'C', 3, 0},
-                {"nr_zewn", 'C', kNrLen, 0},  {"data_zewn", 'D', 8, 0},
-                {"tresc", 'C', 60, 0},        {"uwagi", 'C', 60, 0},
-                {"kwota_vat", 'N', 15, 4},    {"split_pay", 'L', 1, 0},
-                {"status1", 'C', 1, 0},       {"status2", 'C', 1, 0},
-                {"status3", 'C', 1, 0},       {"operator", 'C', kOperLen, 0},
-                {"konto", 'C', 20, 0},        {"opis", 'M', 10, 0}},
-               {{1, "KOBR1", "przeds+zaklad+typ+numer_ks+str(year(data_ksg),4)+dokument+nr_dowodu",
-                 "", false},
-                {2, "KOBR2", "przeds+zaklad+typ+numer_ks+dtos(data_ksg)+dokument+nr_dowodu", "",
-                 false},
-                {3, "KOBR3", "przeds+zaklad+typ+numer_ks+kontrahent+dtos(data_ksg)", "", false},
-                {4, "KOBR4", "przeds+zaklad+typ+numer_ks+dok_zewn+nr_zewn", "", false},
-                {5, "KOBR5", "przeds+zaklad+typ+numer_ks+left(dtos(data_ksg),6)+dokument+nr_dowodu",
-                 "", false},
-                {6, "KOBR6", "przeds+zaklad+typ+numer_ks+dtos(data_ksg)", "", false},
-                {7, "KOBR7", "przeds+zaklad+typ+numer_ks+kontrahent+dtos(data_ksg)", "", false},
-                {8, "KOBR8", "przeds+zaklad+kontrahent+dtos(data_zewn)+dok_zewn+nr_zewn", "",
-                 false}}});
+  t.push_back(
+      {"KASA_OBR",
+       {{"przeds", 'C', P, 0},       {"zaklad", 'C', Z, 0},
+        {"typ", 'C', 1, 0},          {"numer_ks", 'C', kNumerKsLen, 0},
+        {"dokument", 'C', 3, 0},     {"nr_dowodu", 'C', kNrLen, 0},
+        {"numer", 'C', 6, 0},        {"data_ksg", 'D', 8, 0},
+        {"kontrahent", 'C', 6, 0},   {"kwota", 'N', 15, 2},
+        {"pln", 'N', 15, 4},         {"dok_zewn", 'C', 3, 0},
+        {"nr_zewn", 'C', kNrLen, 0}, {"data_zewn", 'D', 8, 0},
+        {"tresc", 'C', 60, 0},       {"uwagi", 'C', 60, 0},
+        {"kwota_vat", 'N', 15, 4},   {"split_pay", 'L', 1, 0},
+        {"status1", 'C', 1, 0},      {"status2", 'C', 1, 0},
+        {"status3", 'C', 1, 0},      {"operator", 'C', kOperLen, 0},
+        {"konto", 'C', 20, 0},       {"opis", 'M', 10, 0}},
+       {{1, "KOBR1", "przeds+zaklad+typ+numer_ks+str(year(data_ksg),4)+dokument+nr_dowodu", "",
+         false},
+        {2, "KOBR2", "przeds+zaklad+typ+numer_ks+dtos(data_ksg)+dokument+nr_dowodu", "", false},
+        {3, "KOBR3", "przeds+zaklad+typ+numer_ks+kontrahent+dtos(data_ksg)", "", false},
+        {4, "KOBR4", "przeds+zaklad+typ+numer_ks+dok_zewn+nr_zewn", "", false},
+        {5, "KOBR5", "przeds+zaklad+typ+numer_ks+left(dtos(data_ksg),6)+dokument+nr_dowodu", "",
+         false},
+        {6, "KOBR6", "przeds+zaklad+typ+numer_ks+dtos(data_ksg)", "", false},
+        {7, "KOBR7", "przeds+zaklad+typ+numer_ks+kontrahent+dtos(data_ksg)", "", false},
+        {8, "KOBR8", "przeds+zaklad+kontrahent+dtos(data_zewn)+dok_zewn+nr_zewn", "", false}}});
 
-  t.push_back({"WYCIAG",
-               {{"przeds", 'C', P, 0},    {"zaklad", 'C', Z, 0},
-                {"numer_ks", 'C', kNumerKsLen, 0}, {"wyciag", 'C', 6, 0},
-                {"nazwa", 'C', 40, 0},    {"numer", 'C', 15, 0},
-                {"data_p", 'D', 8, 0},    {"data_k", 'D', 8, 0},
-                {"saldo_p", 'N', 15, 2},  {"saldo_k", 'N', 15, 2},
-                {"typ", 'N', 1, 0}},
-               {{1, "WYC1", "przeds+zaklad+numer_ks+wyciag", "", false},
-                {2, "WYC2", "_pl(przeds+zaklad+numer_ks+nazwa)+dtos(data_p)+dtos(data_k)", "",
-                 false},
-                {3, "WYC3", "_pl(przeds+zaklad+numer_ks+numer)+dtos(data_p)+dtos(data_k)", "",
-                 false},
-                {4, "WYC4", "_pl(przeds+zaklad+numer_ks)+dtos(data_p)+dtos(data_k)+_pl(nazwa)", "",
-                 false},
-                {5, "WYC5", "przeds+zaklad+numer_ks+dtos(data_p)", "", false}}});
+  t.push_back(
+      {"WYCIAG",
+       {{"przeds", 'C', P, 0},
+        {"zaklad", 'C', Z, 0},
+        {"numer_ks", 'C', kNumerKsLen, 0},
+        {"wyciag", 'C', 6, 0},
+        {"nazwa", 'C', 40, 0},
+        {"numer", 'C', 15, 0},
+        {"data_p", 'D', 8, 0},
+        {"data_k", 'D', 8, 0},
+        {"saldo_p", 'N', 15, 2},
+        {"saldo_k", 'N', 15, 2},
+        {"typ", 'N', 1, 0}},
+       {{1, "WYC1", "przeds+zaklad+numer_ks+wyciag", "", false},
+        {2, "WYC2", "_pl(przeds+zaklad+numer_ks+nazwa)+dtos(data_p)+dtos(data_k)", "", false},
+        {3, "WYC3", "_pl(przeds+zaklad+numer_ks+numer)+dtos(data_p)+dtos(data_k)", "", false},
+        {4, "WYC4", "_pl(przeds+zaklad+numer_ks)+dtos(data_p)+dtos(data_k)+_pl(nazwa)", "", false},
+        {5, "WYC5", "przeds+zaklad+numer_ks+dtos(data_p)", "", false}}});
 
   t.push_back({"WYC_BANK",
-               {{"przeds", 'C', P, 0},   {"zaklad", 'C', Z, 0},
-                {"numer_ks", 'C', kNumerKsLen, 0}, {"numer", 'C', 40, 0},
-                {"nazwa", 'C', 40, 0},   {"nr_rach", 'C', kKontoLen, 0},
-                {"data_p", 'D', 8, 0},   {"data_k", 'D', 8, 0},
-                {"waluta", 'C', 3, 0},   {"saldo_p", 'N', 15, 2},
-                {"saldo_k", 'N', 15, 2}, {"typ", 'N', 1, 0}},
+               {{"przeds", 'C', P, 0},
+                {"zaklad", 'C', Z, 0},
+                {"numer_ks", 'C', kNumerKsLen, 0},
+                {"numer", 'C', 40, 0},
+                {"nazwa", 'C', 40, 0},
+                {"nr_rach", 'C', kKontoLen, 0},
+                {"data_p", 'D', 8, 0},
+                {"data_k", 'D', 8, 0},
+                {"waluta", 'C', 3, 0},
+                {"saldo_p", 'N', 15, 2},
+                {"saldo_k", 'N', 15, 2},
+                {"typ", 'N', 1, 0}},
                {{1, "WYCB1", "przeds+zaklad+numer_ks+numer", "", false}}});
 
   t.push_back({"WYC_B_PO",
-               {{"przeds", 'C', P, 0},      {"zaklad", 'C', Z, 0},
-                {"numer_ks", 'C', kNumerKsLen, 0}, {"numer", 'C', 40, 0},
-                {"lp", 'C', 5, 0},          {"data_ksg", 'D', 8, 0},
-                {"kwota", 'N', 15, 2},      {"nr_rach", 'C', kKontoLen, 0},
-                {"kontr_naz", 'C', 140, 0}, {"opis_oper", 'C', 60, 0},
-                {"szczegoly", 'C', 254, 0}, {"kw_podatku", 'N', 15, 2},
-                {"dok_nr", 'C', kNrLen, 0}, {"dok_bank", 'C', 54, 0},
+               {{"przeds", 'C', P, 0},
+                {"zaklad", 'C', Z, 0},
+                {"numer_ks", 'C', kNumerKsLen, 0},
+                {"numer", 'C', 40, 0},
+                {"lp", 'C', 5, 0},
+                {"data_ksg", 'D', 8, 0},
+                {"kwota", 'N', 15, 2},
+                {"nr_rach", 'C', kKontoLen, 0},
+                {"kontr_naz", 'C', 140, 0},
+                {"opis_oper", 'C', 60, 0},
+                {"szczegoly", 'C', 254, 0},
+                {"kw_podatku", 'N', 15, 2},
+                {"dok_nr", 'C', kNrLen, 0},
+                {"dok_bank", 'C', 54, 0},
                 {"kontrahent", 'C', 6, 0}},
                {{1, "WYCP1", "przeds+zaklad+numer_ks+numer+lp", "", false},
                 {2, "WYCP2", "przeds+zaklad+numer_ks+numer+kontrahent", "", false}}});
@@ -260,19 +275,27 @@ std::vector<TableSpec> make_enterprise_tables() {
                {{kZakladByCode, "ZAK1", "przeds+zaklad", "", false}}});
 
   t.push_back({"NAGLOWEK",
-               {{"przeds", 'C', P, 0}, {"zaklad", 'C', Z, 0},
-                {"vat_odn", 'C', kVatOdnLen, 0}, {"uwagi", 'C', 40, 0}},
+               {{"przeds", 'C', P, 0},
+                {"zaklad", 'C', Z, 0},
+                {"vat_odn", 'C', kVatOdnLen, 0},
+                {"uwagi", 'C', 40, 0}},
                {{1, "NAG1", "przeds+zaklad", "", true},
                 {2, "NAG2", "przeds+zaklad", "", true},
                 {3, "NAG3", "przeds+zaklad+vat_odn", "", false}}});
 
   t.push_back({"KSIEGA",
-               {{"przeds", 'C', P, 0},    {"zaklad", 'C', Z, 0},
-                {"lp", 'N', 7, 0},        {"data", 'D', 8, 0},
-                {"dokument", 'C', 3, 0},  {"nr_dowodu", 'C', kNrLen, 0},
-                {"kontrahent", 'C', 6, 0}, {"opis", 'C', 50, 0},
-                {"kolumna", 'N', 2, 0},   {"kwota", 'N', 15, 2},
-                {"bad_opis", 'C', 50, 0}, {"bad_odl", 'N', 15, 2}},
+               {{"przeds", 'C', P, 0},
+                {"zaklad", 'C', Z, 0},
+                {"lp", 'N', 7, 0},
+                {"data", 'D', 8, 0},
+                {"dokument", 'C', 3, 0},
+                {"nr_dowodu", 'C', kNrLen, 0},
+                {"kontrahent", 'C', 6, 0},
+                {"opis", 'C', 50, 0},
+                {"kolumna", 'N', 2, 0},
+                {"kwota", 'N', 15, 2},
+                {"bad_opis", 'C', 50, 0},
+                {"bad_odl", 'N', 15, 2}},
                {{1, "KSI1", "przeds+zaklad+str(lp,7)", "", false}}});
 
   t.push_back({"BAD_OPIS",
@@ -283,22 +306,34 @@ std::vector<TableSpec> make_enterprise_tables() {
                {{"tabela", 'C', 10, 0}, {"data_od", 'D', 8, 0}, {"stopa", 'N', 7, 3}},
                {{1, "ODS1", "tabela+dtos(data_od)", "", false}}});
 
-  t.push_back({"ZAKLAD_S", {{"przeds", 'C', P, 0}, {"zaklad", 'C', Z, 0}},
+  t.push_back({"ZAKLAD_S",
+               {{"przeds", 'C', P, 0}, {"zaklad", 'C', Z, 0}},
                {{1, "ZAKS1", "przeds+zaklad", "", false}}});
-  t.push_back({"OPIS", {{"przeds", 'C', P, 0}, {"opis", 'C', 50, 0}},
+  t.push_back({"OPIS",
+               {{"przeds", 'C', P, 0}, {"opis", 'C', 50, 0}},
                {{1, "OPIS1", "_pl(przeds+opis)", "", false}}});
-  t.push_back({"FORMA_PL", {{"forma", 'C', kFormaLen, 0}},
-               {{1, "FPL1", "_pl(forma)", "", false}}});
+  t.push_back({"FORMA_PL", {{"forma", 'C', kFormaLen, 0}}, {{1, "FPL1", "_pl(forma)", "", false}}});
   t.push_back({"PODATNIK",
-               {{"imie1", 'C', 20, 0}, {"nazwisko", 'C', 40, 0}, {"ulica", 'C', 43, 0},
-                {"nr_d", 'C', 7, 0}, {"nr_m", 'C', 7, 0}, {"miasto", 'C', 23, 0},
-                {"kod", 'C', 5, 0}, {"poczta", 'C', 23, 0}, {"bank", 'C', 40, 0},
+               {{"imie1", 'C', 20, 0},
+                {"nazwisko", 'C', 40, 0},
+                {"ulica", 'C', 43, 0},
+                {"nr_d", 'C', 7, 0},
+                {"nr_m", 'C', 7, 0},
+                {"miasto", 'C', 23, 0},
+                {"kod", 'C', 5, 0},
+                {"poczta", 'C', 23, 0},
+                {"bank", 'C', 40, 0},
                 {"konto", 'C', kKontoLen, 0}},
                {}});
   t.push_back({"SKARBOWY",
-               {{"nazwa", 'C', 70, 0}, {"ulica", 'C', 43, 0}, {"nr_d", 'C', 7, 0},
-                {"miasto", 'C', 23, 0}, {"kod", 'C', 5, 0}, {"kod_urz", 'C', 4, 0},
-                {"bank", 'C', 40, 0}, {"konto", 'C', kKontoLen, 0}},
+               {{"nazwa", 'C', 70, 0},
+                {"ulica", 'C', 43, 0},
+                {"nr_d", 'C', 7, 0},
+                {"miasto", 'C', 23, 0},
+                {"kod", 'C', 5, 0},
+                {"kod_urz", 'C', 4, 0},
+                {"bank", 'C', 40, 0},
+                {"konto", 'C', kKontoLen, 0}},
                {}});
   // The operations log that RAPORT writes: one row per logged operation.
   t.push_back({"DZIENNIK",
@@ -314,22 +349,38 @@ std::vector<TableSpec> make_enterprise_tables() {
   // The ledger journal that DO_EFKI writes in place of a ledger program: one row per call,
   // every argument in its own column, the private amounts of the call, who and when.
   t.push_back({"FK_DZIEN",
-               {{"przeds", 'C', P, 0},      {"zaklad", 'C', Z, 0},
-                {"data", 'D', 8, 0},        {"czas", 'C', 8, 0},
-                {"operator", 'C', kOperLen, 0}, {"ile_arg", 'N', 2, 0},
-                {"typ", 'C', 10, 0},        {"rodzaj", 'C', 1, 0},
-                {"kontrahent", 'C', 6, 0},  {"nr_dowodu", 'C', kNrLen, 0},
-                {"dokument", 'C', 3, 0},    {"data_dok", 'D', 8, 0},
-                {"dok_r", 'C', 3, 0},       {"nr_dow_r", 'C', kNrLen, 0},
-                {"data_r", 'D', 8, 0},      {"na_delm", 'N', 2, 0},
-                {"fk", 'N', 1, 0},          {"dodfk", 'L', 1, 0},
-                {"zaklad_a", 'C', Z, 0},    {"arg14", 'C', 10, 0},
-                {"kier", 'C', 3, 0},        {"dok_old", 'C', 3, 0},
-                {"nr_old", 'C', kNrLen, 0}, {"data_old", 'D', 8, 0},
-                {"waluta", 'C', 3, 0},      {"wartosc", 'N', 15, 2},
-                {"wart_pln", 'N', 15, 2},   {"wart_wpl", 'N', 15, 2},
-                {"wart_wyp", 'N', 15, 2},   {"vat_wart", 'N', 15, 2},
-                {"vat_wyp", 'N', 15, 2},    {"vat_wpl", 'N', 15, 2}},
+               {{"przeds", 'C', P, 0},
+                {"zaklad", 'C', Z, 0},
+                {"data", 'D', 8, 0},
+                {"czas", 'C', 8, 0},
+                {"operator", 'C', kOperLen, 0},
+                {"ile_arg", 'N', 2, 0},
+                {"typ", 'C', 10, 0},
+                {"rodzaj", 'C', 1, 0},
+                {"kontrahent", 'C', 6, 0},
+                {"nr_dowodu", 'C', kNrLen, 0},
+                {"dokument", 'C', 3, 0},
+                {"data_dok", 'D', 8, 0},
+                {"dok_r", 'C', 3, 0},
+                {"nr_dow_r", 'C', kNrLen, 0},
+                {"data_r", 'D', 8, 0},
+                {"na_delm", 'N', 2, 0},
+                {"fk", 'N', 1, 0},
+                {"dodfk", 'L', 1, 0},
+                {"zaklad_a", 'C', Z, 0},
+                {"arg14", 'C', 10, 0},
+                {"kier", 'C', 3, 0},
+                {"dok_old", 'C', 3, 0},
+                {"nr_old", 'C', kNrLen, 0},
+                {"data_old", 'D', 8, 0},
+                {"waluta", 'C', 3, 0},
+                {"wartosc", 'N', 15, 2},
+                {"wart_pln", 'N', 15, 2},
+                {"wart_wpl", 'N', 15, 2},
+                {"wart_wyp", 'N', 15, 2},
+                {"vat_wart", 'N', 15, 2},
+                {"vat_wyp", 'N', 15, 2},
+                {"vat_wpl", 'N', 15, 2}},
                {{kFkDzienByDateTime, "FKD1", "przeds+zaklad+dtos(data)+czas", "", false}}});
   return t;
 }

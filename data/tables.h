@@ -78,14 +78,14 @@ inline constexpr int kKasaByCurrencyName = 5;       // _pl(waluta+nazwa)
 
 // KASA_OBR, the cash and bank documents (orders 1..7 after the desk prefix
 // przeds+zaklad+typ+numer_ks).
-inline constexpr int kKasaObrByYear = 1;               // year+dokument+nr_dowodu
-inline constexpr int kKasaObrByDate = 2;               // dtos(data_ksg)+dokument+nr_dowodu
-inline constexpr int kKasaObrByCounterparty = 3;       // kontrahent+dtos(data_ksg)
-inline constexpr int kKasaObrByExternal = 4;           // dok_zewn+nr_zewn
-inline constexpr int kKasaObrByMonth = 5;              // yyyymm+dokument+nr_dowodu
-inline constexpr int kKasaObrByDay = 6;                // dtos(data_ksg)
-inline constexpr int kKasaObrByCounterpartyDay = 7;    // kontrahent+dtos(data_ksg)
-inline constexpr int kKasaObrByPaidEntry = 8;  // przeds+zaklad+kontrahent+dtos(data_zewn)+...
+inline constexpr int kKasaObrByYear = 1;             // year+dokument+nr_dowodu
+inline constexpr int kKasaObrByDate = 2;             // dtos(data_ksg)+dokument+nr_dowodu
+inline constexpr int kKasaObrByCounterparty = 3;     // kontrahent+dtos(data_ksg)
+inline constexpr int kKasaObrByExternal = 4;         // dok_zewn+nr_zewn
+inline constexpr int kKasaObrByMonth = 5;            // yyyymm+dokument+nr_dowodu
+inline constexpr int kKasaObrByDay = 6;              // dtos(data_ksg)
+inline constexpr int kKasaObrByCounterpartyDay = 7;  // kontrahent+dtos(data_ksg)
+inline constexpr int kKasaObrByPaidEntry = 8;        // przeds+zaklad+kontrahent+dtos(data_zewn)+...
 
 // Tables with one order.
 inline constexpr int kPrzedsByCode = 1;        // przeds

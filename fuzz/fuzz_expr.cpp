@@ -23,11 +23,16 @@ class Fields : public rt::FieldSource {
   }
   rt::Value field_value(int slot) override {
     switch (slot) {
-      case 0: return rt::Value("01 ");
-      case 1: return rt::Value(rt::Decimal::from_units(-1250, 2));
-      case 2: return rt::Value(rt::Date::from_ymd(2026, 2, 28));
-      case 3: return rt::Value(true);
-      default: return rt::Value(rt::Memo{"notatka \xA5"});
+      case 0:
+        return rt::Value("01 ");
+      case 1:
+        return rt::Value(rt::Decimal::from_units(-1250, 2));
+      case 2:
+        return rt::Value(rt::Date::from_ymd(2026, 2, 28));
+      case 3:
+        return rt::Value(true);
+      default:
+        return rt::Value(rt::Memo{"notatka \xA5"});
     }
   }
   bool text_view(int slot, std::string_view* out) override {
@@ -58,9 +63,8 @@ void setup() {
   rt::declare_public("l", rt::Value(false));
   rt::declare_public("u", rt::Value());
   rt::declare_public("a", rt::Value(rt::Array{rt::Value(1), rt::Value("x")}));
-  rt::register_procedure("DajKontr", [](std::span<rt::Value> args) {
-    return args.empty() ? rt::Value() : args[0];
-  });
+  rt::register_procedure(
+      "DajKontr", [](std::span<rt::Value> args) { return args.empty() ? rt::Value() : args[0]; });
 }
 
 }  // namespace

@@ -129,56 +129,73 @@ void RegisterScreen::add_entry_columns(ui::Browse& b, bool lower) {
   auto entry_rule = [this] { return ui::ColourPair{ustaw_kolor(), 2}; };
   const int f_do = d.field_index("do_zaplaty"), f_plat = d.field_index("data_plat");
   if (demand()) {
-    b.addColumn(column(heading::kDemand, 3,
-                       [this] { return demand_mark(delm_->recno(), zazn_wezw_); }, nullptr));
+    b.addColumn(column(
+        heading::kDemand, 3, [this] { return demand_mark(delm_->recno(), zazn_wezw_); }, nullptr));
   } else if (!lower) {
-    b.addColumn(column(" * ", 3, [this, f_do, f_plat] {
-      const rt::Value p = delm_->get(f_plat);
-      return overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(), rt::DATE());
-    }, entry_rule));
+    b.addColumn(column(
+        " * ", 3,
+        [this, f_do, f_plat] {
+          const rt::Value p = delm_->get(f_plat);
+          return overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(),
+                              rt::DATE());
+        },
+        entry_rule));
   } else {
-    b.addColumn(column(" * N ", 5, [this, f_do, f_plat] {
-      const rt::Value p = delm_->get(f_plat);
-      std::string s = overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(), rt::DATE());
-      return s + (listed_for_note(entry_description()) ? "N " : "  ");
-    }, entry_rule));
+    b.addColumn(column(
+        " * N ", 5,
+        [this, f_do, f_plat] {
+          const rt::Value p = delm_->get(f_plat);
+          std::string s = overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(),
+                                       rt::DATE());
+          return s + (listed_for_note(entry_description()) ? "N " : "  ");
+        },
+        entry_rule));
   }
   if (!lower && !one_kontr()) {
     auto mixed = [this] {
       return ui::ColourPair{entry_active() ? ustaw_kolor() : kustaw_kolor(), 2};
     };
-    b.addColumn(column(heading::kSkrot, 10, [this] {
-      return kontr_->eof() ? std::string(10, ' ') : kontr_->get("skrot").text();
-    }, mixed));
-    b.addColumn(column(heading::kNazwa, 30, [this] {
-      return kontr_->eof() ? std::string(30, ' ') : rt::LEFT(kontr_->get("nazwa").text(), 30);
-    }, mixed));
+    b.addColumn(column(
+        heading::kSkrot, 10,
+        [this] { return kontr_->eof() ? std::string(10, ' ') : kontr_->get("skrot").text(); },
+        mixed));
+    b.addColumn(column(
+        heading::kNazwa, 30,
+        [this] {
+          return kontr_->eof() ? std::string(30, ' ') : rt::LEFT(kontr_->get("nazwa").text(), 30);
+        },
+        mixed));
   }
   const int f_dok = d.field_index("dokument"), f_nr = d.field_index("nr_dowodu");
   const int width = std::clamp(dm_szer_nr_, 1, 50);
-  b.addColumn(column(heading::kSymbol, 4 + width, [this, f_dok, f_nr, width] {
-    return text_of(*delm_, f_dok) + " " + rt::LEFT(text_of(*delm_, f_nr), width);
-  }, entry_rule));
+  b.addColumn(column(
+      heading::kSymbol, 4 + width,
+      [this, f_dok, f_nr, width] {
+        return text_of(*delm_, f_dok) + " " + rt::LEFT(text_of(*delm_, f_nr), width);
+      },
+      entry_rule));
   auto date_col = [&](const char* h, const char* field) {
     const int f = d.field_index(field);
-    b.addColumn(column(h, 10, [this, f] { return date_of(*delm_, f); }, entry_rule));
+    b.addColumn(column(
+        h, 10, [this, f] { return date_of(*delm_, f); }, entry_rule));
   };
   auto amount_col = [&](const char* h, const char* field) {
     const int f = d.field_index(field);
-    b.addColumn(column(h, 18, [this, f] {
-      return rt::E_TRANSFOR(rt::Value(number_of(*delm_, f)), kAmountPicture);
-    }, entry_rule));
+    b.addColumn(column(
+        h, 18,
+        [this, f] { return rt::E_TRANSFOR(rt::Value(number_of(*delm_, f)), kAmountPicture); },
+        entry_rule));
   };
   auto text_col = [&](const char* h, const char* field, int w) {
     const int f = d.field_index(field);
-    b.addColumn(column(h, w, [this, f] { return text_of(*delm_, f); }, entry_rule));
+    b.addColumn(column(
+        h, w, [this, f] { return text_of(*delm_, f); }, entry_rule));
   };
   auto pair_col = [&](const char* h, const char* f1, const char* f2) {
     const int a = d.field_index(f1), c = d.field_index(f2);
     const int w = d.fields()[a].width + 1 + d.fields()[c].width;
-    b.addColumn(column(h, w, [this, a, c] {
-      return text_of(*delm_, a) + " " + text_of(*delm_, c);
-    }, entry_rule));
+    b.addColumn(column(
+        h, w, [this, a, c] { return text_of(*delm_, a) + " " + text_of(*delm_, c); }, entry_rule));
   };
   date_col(heading::kDataDok, "data_dok");
   amount_col(heading::kWartosc, "wartosc");
@@ -200,20 +217,27 @@ void RegisterScreen::add_counterparty_columns() {
   const int f_nip = k.field_index("nip"), f_numer = k.field_index("numer");
   const int nip_w = k.fields()[f_nip].width;
   const int addr_w = k.fields()[f_miasto].width + 5 + k.fields()[f_ulica].width;
-  b3_->addColumn(column(heading::kSkrot, k.fields()[f_skrot].width,
-                        [this, f_skrot] { return text_of(*kontr_, f_skrot); }, rule));
-  b3_->addColumn(column(heading::kNazwa, 60, [this, f_nazwa] {
-    return rt::LEFT(text_of(*kontr_, f_nazwa), 60);
-  }, rule));
-  b3_->addColumn(column(heading::kAdres, addr_w, [this, f_miasto, f_ulica] {
-    const std::string ulica = text_of(*kontr_, f_ulica);
-    return text_of(*kontr_, f_miasto) + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") + ulica;
-  }, rule));
-  b3_->addColumn(column(heading::kNip, nip_w, [this, f_nip, nip_w] {
-    return rt::PADR(suite::DAJ_NIP(text_of(*kontr_, f_nip)), nip_w);
-  }, rule));
-  b3_->addColumn(column(heading::kNumer, k.fields()[f_numer].width,
-                        [this, f_numer] { return text_of(*kontr_, f_numer); }, rule));
+  b3_->addColumn(column(
+      heading::kSkrot, k.fields()[f_skrot].width,
+      [this, f_skrot] { return text_of(*kontr_, f_skrot); }, rule));
+  b3_->addColumn(column(
+      heading::kNazwa, 60, [this, f_nazwa] { return rt::LEFT(text_of(*kontr_, f_nazwa), 60); },
+      rule));
+  b3_->addColumn(column(
+      heading::kAdres, addr_w,
+      [this, f_miasto, f_ulica] {
+        const std::string ulica = text_of(*kontr_, f_ulica);
+        return text_of(*kontr_, f_miasto) + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") +
+               ulica;
+      },
+      rule));
+  b3_->addColumn(column(
+      heading::kNip, nip_w,
+      [this, f_nip, nip_w] { return rt::PADR(suite::DAJ_NIP(text_of(*kontr_, f_nip)), nip_w); },
+      rule));
+  b3_->addColumn(column(
+      heading::kNumer, k.fields()[f_numer].width,
+      [this, f_numer] { return text_of(*kontr_, f_numer); }, rule));
 }
 
 int RegisterScreen::column_of(ui::Browse& b, const std::string& stored_heading) {
@@ -255,7 +279,7 @@ void RegisterScreen::settle_on_visible(ui::Browse& b) {
 
 int RegisterScreen::frame(ui::Browse& b) {
   int h = ui::_ROZWIN(ui::kStyleFrame, b.top() - 1, 1, b.bottom() + 1, term::DefCols() - 2, "",
-                     ui::kSetBrowse);
+                      ui::kSetBrowse);
   windows_.push_back(h);
   b.refreshAll();
   return h;

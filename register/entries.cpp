@@ -18,8 +18,12 @@
 namespace reg {
 namespace {
 
-bool is_note_symbol(const std::string& d) { return d == "No " || d == "Nw " || d == "Do " || d == "Dw "; }
-bool is_interest_symbol(const std::string& d) { return d == "Oo " || d == "Ow "; }
+bool is_note_symbol(const std::string& d) {
+  return d == "No " || d == "Nw " || d == "Do " || d == "Dw ";
+}
+bool is_interest_symbol(const std::string& d) {
+  return d == "Oo " || d == "Ow ";
+}
 
 // Sets `_oper_kier` to the entry's own direction for the length of a call.
 class EntryDirection {
@@ -43,7 +47,8 @@ std::string RegisterScreen::entry_description() {
   if (delm_->eof()) return std::string();
   const rt::Value dd = delm_->get("data_dok"), dp = delm_->get("data_plat");
   return note_description(delm_->get("dokument").text(), delm_->get("nr_dowodu").text(),
-                          dd.is_date() ? dd.date() : rt::Date(), dp.is_date() ? dp.date() : rt::Date());
+                          dd.is_date() ? dd.date() : rt::Date(),
+                          dp.is_date() ? dp.date() : rt::Date());
 }
 
 bool RegisterScreen::listed_for_note(const std::string& desc) const {
@@ -155,8 +160,8 @@ void RegisterScreen::memo_entry() {
   }
   if (!note_check()) return;
   const std::string skrot = kontr_->eof() ? std::string() : kontr_->get("skrot").text();
-  const std::string caption = "Kontrahent: " + rt::ALLTRIM(skrot) + " Dok.: " +
-                              delm_->get("dokument").text() + "-" +
+  const std::string caption = "Kontrahent: " + rt::ALLTRIM(skrot) +
+                              " Dok.: " + delm_->get("dokument").text() + "-" +
                               rt::ALLTRIM(delm_->get("nr_dowodu").text());
   db::SemaphoreGuard semaphore(*delm_, 0, true);
   ui::EDYT_OPIS_FIELD("delmota->opis", caption, !semaphore.held());

@@ -86,13 +86,18 @@ int entry_colour(bool colours_on, const rt::Decimal& do_zaplaty, rt::Date data_p
 }
 
 int counterparty_colour(std::string_view qelconfig, int dm_kolory, int qv_kolory, int blokada) {
-  const bool on = (qelconfig == "DELMOTA" && dm_kolory == 1) || (qelconfig == "QV_HT" && qv_kolory == 1);
+  const bool on =
+      (qelconfig == "DELMOTA" && dm_kolory == 1) || (qelconfig == "QV_HT" && qv_kolory == 1);
   if (!on) return 1;
   switch (blokada) {
-    case 1: return 5;
-    case 2: return 4;
-    case 3: return 6;
-    default: return 1;
+    case 1:
+      return 5;
+    case 2:
+      return 4;
+    case 3:
+      return 6;
+    default:
+      return 1;
   }
 }
 

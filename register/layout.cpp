@@ -208,8 +208,7 @@ std::string register_title(const TitleArgs& a) {
     t = std::string(18, '\xFF') + word;
   else
     t = "Delmotaunki - " + word;
-  if (a.one_counterparty)
-    t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
+  if (a.one_counterparty) t += ". K: " + rt::TRIM(a.skrot) + " " + rt::TRIM(rt::LEFT(a.nazwa, 20));
   if (!a.data.empty()) t += ". Przeterminowane. Pl`atnos`c` przed " + rt::DTOC(a.data);
   return t;
 }
@@ -248,7 +247,9 @@ std::string direction_label(std::string_view oper_kier) {
   return oper_kier == "z" ? "[  Szukanie wg. Zobowia`zan`  ]" : "[  Szukanie wg. Nalex`nos`ci  ]";
 }
 
-const OrderRow& order_row(int n) { return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1]; }
+const OrderRow& order_row(int n) {
+  return kOrders[(n >= 1 && n <= 10 ? n : 1) - 1];
+}
 
 int lower_order(int n) {
   switch (n) {
@@ -275,7 +276,8 @@ int lower_item(int delm_order) {
       return 4;
     case data::kDelmotaByReceiptDate:
       return 5;
-    default: return 3;
+    default:
+      return 3;
   }
 }
 
@@ -291,7 +293,8 @@ std::string lower_caption(int delm_order) {
       return order_row(4).caption;
     case data::kDelmotaByReceiptDate:
       return order_row(5).caption;
-    default: return "";
+    default:
+      return "";
   }
 }
 

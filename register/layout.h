@@ -16,7 +16,7 @@ namespace reg {
 
 // Title of the screen's frame (stored text).
 struct TitleArgs {
-  std::string ckier_op;      // "s", "z" or "" (both)
+  std::string ckier_op;  // "s", "z" or "" (both)
   bool one_counterparty = false;
   std::string skrot, nazwa;  // of that counterparty
   rt::Date data;             // the demand date; empty outside the demand-marking mode
@@ -100,8 +100,8 @@ std::string direction_label(std::string_view oper_kier);
 struct OrderRow {
   const char* item;
   const char* caption;
-  int delm_all, delm_one;  // documents list orders (1-5); 0 for the counterparty orders
-  int kontrahe;            // counterparty list orders (6-10); 0 otherwise
+  int delm_all, delm_one;    // documents list orders (1-5); 0 for the counterparty orders
+  int kontrahe;              // counterparty list orders (6-10); 0 otherwise
   const char* start_column;  // heading of the column the cursor starts on; "" the last
 };
 const OrderRow& order_row(int n);  // n 1..10

@@ -22,8 +22,12 @@ namespace {
 const char* const kCannotAdd = "Brak mox`liwos`ci dodania wskazanego dokumentu.";
 const char* const kFullyPaid = "Dokument jest w cal`os`ci zapl`acony !";
 
-bool is_note_symbol(const std::string& d) { return d == "No " || d == "Nw " || d == "Do " || d == "Dw "; }
-bool is_interest_symbol(const std::string& d) { return d == "Oo " || d == "Ow "; }
+bool is_note_symbol(const std::string& d) {
+  return d == "No " || d == "Nw " || d == "Do " || d == "Dw ";
+}
+bool is_interest_symbol(const std::string& d) {
+  return d == "Oo " || d == "Ow ";
+}
 
 rt::Decimal amount_of(db::WorkArea& a) {
   const rt::Value v = a.get("do_zaplaty");
@@ -32,7 +36,9 @@ rt::Decimal amount_of(db::WorkArea& a) {
 
 }  // namespace
 
-void RegisterScreen::down() { active_->down(); }
+void RegisterScreen::down() {
+  active_->down();
+}
 
 void RegisterScreen::show_sum() {
   const term::Attr attr = ui::set_attr(ui::kSetFrame, ui::kTopLabel);
@@ -73,7 +79,8 @@ bool RegisterScreen::note_mark_checks() {
     return false;
   if (noty_->size() >= kMaxNotes) {
     ui::KOM3({"Brak mox`liwos`ci dodania kolejnego dokumentu.",
-              "Maksymalna liczba dokumento`w wynosi 100 !"}, 0, 0, 3);
+              "Maksymalna liczba dokumento`w wynosi 100 !"},
+             0, 0, 3);
     return false;
   }
   const std::string symbol = delm_->get("dokument").text();
@@ -91,7 +98,8 @@ bool RegisterScreen::note_mark_checks() {
     return false;
   }
   if (!rt::ALLTRIM(wal_noty_).empty() && waluta != wal_noty_) {
-    ui::KOM3({kCannotAdd, "Niezgodnos`c` walut.", "Wybrana waluta to: " + wal_noty_ + " !"}, 0, 0, 3);
+    ui::KOM3({kCannotAdd, "Niezgodnos`c` walut.", "Wybrana waluta to: " + wal_noty_ + " !"}, 0, 0,
+             3);
     down();
     return false;
   }
@@ -206,8 +214,9 @@ void RegisterScreen::interest_menu() {
   } else {
     ui::MenuArgs m;
     m.items = {"     Naliczanie odsetek      ", " Wystawienie noty odsetkowej "};
-    m.available = {bound(proc::kTworzOdsetki) && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty),
-                   bound(proc::kTworzNoty)};
+    m.available = {
+        bound(proc::kTworzOdsetki) && bound(proc::kSaOdsetki) && bound(proc::kOstDokNoty),
+        bound(proc::kTworzNoty)};
     const int r = ui::MENU(m);
     rt::Value numer, szablon;
     if (r == 1 && proc::SA_ODSETKI() &&
@@ -257,7 +266,8 @@ void RegisterScreen::demand_mark_all() {
     if (dsrc_->key().compare(0, p.size(), p) != 0) break;
     const uint32_t r = delm_->recno();
     const rt::Decimal amount = amount_of(*delm_);
-    if (amount != rt::Decimal() && std::find(zazn_wezw_.begin(), zazn_wezw_.end(), r) == zazn_wezw_.end()) {
+    if (amount != rt::Decimal() &&
+        std::find(zazn_wezw_.begin(), zazn_wezw_.end(), r) == zazn_wezw_.end()) {
       zazn_wezw_.push_back(r);
       demand_amounts_[r] = amount;
       suma_zazn_ += amount;

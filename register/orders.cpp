@@ -28,7 +28,9 @@ void RegisterScreen::apply_status_direct() {
 }
 
 // Back to the filter the register started from: none, or the demand selection's own.
-void RegisterScreen::reset_filter() { delm_->set_filter(base_filter_); }
+void RegisterScreen::reset_filter() {
+  delm_->set_filter(base_filter_);
+}
 
 void RegisterScreen::relate_to_counterparty() {
   delm_->clear_relations();
@@ -105,14 +107,16 @@ void RegisterScreen::refill_lower() {
   reset_filter();
   delm_->clear_scope(0);
   delm_->clear_scope(1);
-  const std::string kontr = kontr_->eof() ? std::string(6, '\xFF') : kontr_->get("kontrahent").text();
+  const std::string kontr =
+      kontr_->eof() ? std::string(6, '\xFF') : kontr_->get("kontrahent").text();
   bool found = false;
   if (dm_pom_ord_ == 1 || dm_pom_ord_ == 2) {
     if (dm_pom_ord_ == 1) delm_->set_order(data::kDelmotaByCounterpartyDocDate);
     apply_status_direct();
     found = delm_->seek(rt::Value(pz() + kontr + ckier_op_));
   } else {
-    set_filter(compose_status(status(), join_filters(base_filter_, lower_refill_filter(!ckier_op_.empty()))));
+    set_filter(compose_status(status(),
+                              join_filters(base_filter_, lower_refill_filter(!ckier_op_.empty()))));
     delm_->set_order(lower_order(dm_pom_ord_));
     if (b2_->goTopBlock) b2_->goTopBlock();
   }
@@ -212,8 +216,8 @@ void RegisterScreen::narrow_after_menu() {
   const bool place = lower || (active_ == b1_.get() && one_kontr());
   const int o = delm_->order();
   if (place && ((o == 4 && !demand()) || o == 6 || o == 8)) {
-    const std::string who = lower ? (kontr_->eof() ? std::string() : kontr_->get("kontrahent").text())
-                                   : numer_kontr_;
+    const std::string who =
+        lower ? (kontr_->eof() ? std::string() : kontr_->get("kontrahent").text()) : numer_kontr_;
     narrow_to_counterparty(
         who, join_filters(base_filter_, lower ? kLowerOrderFilter : kOneCounterpartyFilter));
   } else {

@@ -104,7 +104,8 @@ bool Czy_w_nocie(const rt::Array& list, std::string_view text, bool show_message
     if (v.is_text()) texts.push_back(v.text());
   if (!begins_any(texts, text)) return false;
   if (show_message)
-    ui::KOM3({"Dokument jest zaznaczony do sporza`dzenia noty.", "Operacja nie jest mox`liwa !"}, 0, 0, 3);
+    ui::KOM3({"Dokument jest zaznaczony do sporza`dzenia noty.", "Operacja nie jest mox`liwa !"}, 0,
+             0, 3);
   return true;
 }
 

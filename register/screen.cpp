@@ -38,9 +38,9 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   frame_.declare("ckier_op", ckier_op_);
   frame_.declare("numer_kontr", numer_kontr_);
   frame_.declare("_data", data_);
-  for (const char* n : {"_dokument", "_nr_dowodu", "_data_dok", "_nr_kont", "_kontrahent",
-                        "_wartosc", "_waluta", "_wartosc_n", "_data_plat", "_forma_plat",
-                        "_uwagi", "_dok_r", "_nr_dow_r", "_d_zapl"})
+  for (const char* n :
+       {"_dokument", "_nr_dowodu", "_data_dok", "_nr_kont", "_kontrahent", "_wartosc", "_waluta",
+        "_wartosc_n", "_data_plat", "_forma_plat", "_uwagi", "_dok_r", "_nr_dow_r", "_d_zapl"})
     frame_.declare(n);
   frame_.declare("_wart_kor", 0);
   frame_.declare("_oper_kier", ckier_op_.empty() ? std::string("s") : ckier_op_);
@@ -57,11 +57,19 @@ RegisterScreen::RegisterScreen(std::string ckier_op, std::string numer_kontr, rt
   dm_pom_ord_ = rt::var_int("dm_pom_ord", 1);
 }
 
-std::string RegisterScreen::oper_kier() const { return rt::var_text("_oper_kier"); }
-void RegisterScreen::set_oper_kier(const std::string& v) { rt::set_var("_oper_kier", v); }
-std::string RegisterScreen::pz() const { return rt::var_text("p_przds") + rt::var_text("p_zkld"); }
+std::string RegisterScreen::oper_kier() const {
+  return rt::var_text("_oper_kier");
+}
+void RegisterScreen::set_oper_kier(const std::string& v) {
+  rt::set_var("_oper_kier", v);
+}
+std::string RegisterScreen::pz() const {
+  return rt::var_text("p_przds") + rt::var_text("p_zkld");
+}
 
-db::WorkArea& RegisterScreen::sel() { return active_ == b3_.get() ? *kontr_ : *delm_; }
+db::WorkArea& RegisterScreen::sel() {
+  return active_ == b3_.get() ? *kontr_ : *delm_;
+}
 
 RegisterScreen::Which RegisterScreen::which(const ui::Browse* b) const {
   if (b == b1_.get()) return Which::Documents;

@@ -148,12 +148,21 @@ void RegisterScreen::column_search() {
   if (active_ == b3_.get()) {
     std::vector<std::function<std::string()>> values;
     std::vector<std::string> titles;
-    const std::pair<const char*, const char*> cols[] = {
-        {" Skro`t ", "skrot"},       {" Nazwa ", "nazwa"},       {" Miejscowos`c` ", "miasto"},
-        {" Ulica ", "ulica"},        {" Kod pocztowy ", "kod"},  {" Poczta ", "poczta"},
-        {" Telefon ", "tel"},        {" Teleks ", "telex"},      {" NIP ", "nip"},
-        {" REGON ", "regon"},        {" Bank ", "bank"},         {" Konto bankowe ", "konto"},
-        {" Uwagi ", "uwagi"},        {" Osoba uprawniona ", "osoba"}, {" Numer ", "numer"}};
+    const std::pair<const char*, const char*> cols[] = {{" Skro`t ", "skrot"},
+                                                        {" Nazwa ", "nazwa"},
+                                                        {" Miejscowos`c` ", "miasto"},
+                                                        {" Ulica ", "ulica"},
+                                                        {" Kod pocztowy ", "kod"},
+                                                        {" Poczta ", "poczta"},
+                                                        {" Telefon ", "tel"},
+                                                        {" Teleks ", "telex"},
+                                                        {" NIP ", "nip"},
+                                                        {" REGON ", "regon"},
+                                                        {" Bank ", "bank"},
+                                                        {" Konto bankowe ", "konto"},
+                                                        {" Uwagi ", "uwagi"},
+                                                        {" Osoba uprawniona ", "osoba"},
+                                                        {" Numer ", "numer"}};
     for (const auto& [title, field] : cols) {
       titles.push_back(title);
       values.push_back([this, f = std::string(field)] { return kontr_->get(f).text(); });
@@ -166,13 +175,21 @@ void RegisterScreen::column_search() {
     auto text = [this](const char* f) { return [this, f] { return delm_->get(f).text(); }; };
     auto date = [this](const char* f) { return [this, f] { return date_digits(*delm_, f); }; };
     auto num = [this](const char* f) { return [this, f] { return number_text(*delm_, f); }; };
-    titles = {" Symbol dokumentu ", " Nr dokumentu ", " Data dokumentu ", " Waluta ",
-              " Wartos`c` ", " Pozostal`o do zapl`aty ", " Data pl`atnos`ci ", " Data wpl`ywu ",
-              " Forma pl`atnos`ci ", " Uwagi ", " Symbol dokumentu noty odsetkowej ",
+    titles = {" Symbol dokumentu ",
+              " Nr dokumentu ",
+              " Data dokumentu ",
+              " Waluta ",
+              " Wartos`c` ",
+              " Pozostal`o do zapl`aty ",
+              " Data pl`atnos`ci ",
+              " Data wpl`ywu ",
+              " Forma pl`atnos`ci ",
+              " Uwagi ",
+              " Symbol dokumentu noty odsetkowej ",
               " Nr dokumentu noty odsetkowej "};
-    values = {text("dokument"),  text("nr_dowodu"),  date("data_dok"),   text("waluta"),
-              num("wartosc"),    num("do_zaplaty"),  date("data_plat"),  date("data_wpl"),
-              text("forma_plat"), text("uwagi"),     text("dok_noty"),   text("nr_noty")};
+    values = {text("dokument"),   text("nr_dowodu"), date("data_dok"),  text("waluta"),
+              num("wartosc"),     num("do_zaplaty"), date("data_plat"), date("data_wpl"),
+              text("forma_plat"), text("uwagi"),     text("dok_noty"),  text("nr_noty")};
     const std::string p = pz() + counterparty_part(which_active()) + oper_kier() + roz_war_[idx()];
     found = ui::SZUK_LIN(*dsrc_, values, titles, ui::KeyRange::prefix(p));
   }

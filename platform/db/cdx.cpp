@@ -207,8 +207,7 @@ void CdxFile::Impl::load_directory() {
       damaged("tag " + name + ": key length out of range");
     s.def.unique = (th[kHdrOptions] & kOptUnique) != 0;
     char type = static_cast<char>(th[kHdrKeyType]);
-    s.def.type = type == 'N' ? KeyType::Numeric : type == 'D' ? KeyType::Date
-                                                              : KeyType::Character;
+    s.def.type = type == 'N' ? KeyType::Numeric : type == 'D' ? KeyType::Date : KeyType::Character;
     uint32_t key_len = get_le(th + kHdrKeyExprLength, 2);
     uint32_t for_len = get_le(th + kHdrForLength, 2);
     if (key_len + for_len > kPoolSize) damaged("tag " + name + ": expressions too long");
@@ -337,8 +336,7 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) 
   return f;
 }
 
-std::unique_ptr<CdxFile> CdxFile::create(const std::string& path,
-                                         const std::vector<TagDef>& tags) {
+std::unique_ptr<CdxFile> CdxFile::create(const std::string& path, const std::vector<TagDef>& tags) {
   cdx_check_defs(tags);
   int fd = io::open_or_create(path);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
@@ -412,7 +410,8 @@ bool CdxFile::remove(int tag, std::string_view key, uint32_t recno) {
 }
 
 void CdxFile::begin_change() {
-  if (impl_->write_depth == 0) throw std::logic_error(path_ + ": change mark outside a write scope");
+  if (impl_->write_depth == 0)
+    throw std::logic_error(path_ + ": change mark outside a write scope");
   impl_->set_mark();
 }
 
@@ -420,7 +419,9 @@ CdxFile::ReadScope::ReadScope(CdxFile& f) : f_(f) {
   f_.impl_->timeout_ms = f_.lock_timeout_ms_;
   f_.impl_->enter_read();
 }
-CdxFile::ReadScope::~ReadScope() { f_.impl_->exit_read(); }
+CdxFile::ReadScope::~ReadScope() {
+  f_.impl_->exit_read();
+}
 
 CdxFile::WriteScope::WriteScope(CdxFile& f) : f_(f), uncaught_(std::uncaught_exceptions()) {
   f_.impl_->timeout_ms = f_.lock_timeout_ms_;

@@ -55,7 +55,7 @@ struct TagDef {
   std::string for_text;  // the FOR expression; empty when none
   bool unique = false;   // unique: only the first record number of a key is kept
   KeyType type = KeyType::Character;
-  int key_length = 0;    // character keys 1..240; numeric and date keys are always 8
+  int key_length = 0;  // character keys 1..240; numeric and date keys are always 8
 
   // A never-used tag that keeps the numbering of the orders after a gap.
   static TagDef placeholder(int order_number);
@@ -64,8 +64,8 @@ struct TagDef {
 
 // Key bytes as the file stores and compares them (unsigned bytes, left to right).
 std::string char_key(std::string_view text, int key_length);  // cut or padded with blanks
-std::string numeric_key(const rt::Decimal& value);             // 8 bytes, order-preserving
-std::string date_key(rt::Date date);                            // 8 bytes; empty date first
+std::string numeric_key(const rt::Decimal& value);            // 8 bytes, order-preserving
+std::string date_key(rt::Date date);                          // 8 bytes; empty date first
 // The value of a numeric or date key (for reading keys back).
 double numeric_key_value(std::string_view key8);
 
@@ -107,8 +107,7 @@ class CdxFile {
   // Creates (or empties) the file with these tags, all empty. Throws std::invalid_argument
   // on a bad definition (name too long or twice, key length out of range). For a file that
   // other processes may be opening at the same time, use open_or_build.
-  static std::unique_ptr<CdxFile> create(const std::string& path,
-                                         const std::vector<TagDef>& tags);
+  static std::unique_ptr<CdxFile> create(const std::string& path, const std::vector<TagDef>& tags);
   // Reads the table for a build: called once with the tags chosen, it answers the `next`
   // of rebuild.
   using RecordReader = std::function<bool(RecordKeys&)>;
@@ -170,8 +169,7 @@ class CdxFile {
   bool step_cached(Cursor& c, bool forward);
   // Entries whose key is within [lo, hi], each bound compared as a prefix of the key;
   // a missing bound is open.
-  uint64_t count(int tag, std::optional<std::string_view> lo,
-                 std::optional<std::string_view> hi);
+  uint64_t count(int tag, std::optional<std::string_view> lo, std::optional<std::string_view> hi);
 
   // Holds the shared lock (reads) or the exclusive lock (changes) across many calls, so a
   // scan or an append with every tag maintained locks and validates the cache once.

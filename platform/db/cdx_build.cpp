@@ -169,7 +169,8 @@ void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
   put_le(hdr + kHdrKeyExprLength, 1, 2);
   put_le(hdr + kHdrPoolLength, 2, 2);
   pwrite_exact(hdr, sizeof hdr, 0);
-  if (ftruncate(fd, kHeaderSize) != 0) throw std::system_error(errno, std::generic_category(), path);
+  if (ftruncate(fd, kHeaderSize) != 0)
+    throw std::system_error(errno, std::generic_category(), path);
 
   uint64_t end = kHeaderSize;
   auto alloc = [&] {
@@ -281,7 +282,8 @@ std::unique_ptr<CdxFile> CdxFile::open_or_build(const std::string& path,
   std::vector<TagDef> defs;
   if (i.whole_under_lock(defs)) return f;  // built by another process meanwhile
   if (defs.empty()) defs = fallback;
-  if (defs.empty()) throw IndexDamaged(path + ": the index cannot be read and no definition is known");
+  if (defs.empty())
+    throw IndexDamaged(path + ": the index cannot be read and no definition is known");
   cdx_check_defs(defs);
   i.write_all(defs, read_entries(path, defs, reader(defs)));
   return f;

@@ -61,7 +61,9 @@ TagDef TagDef::placeholder(int order_number) {
   return d;
 }
 
-char cdx_pad(KeyType t) { return t == KeyType::Character ? ' ' : '\0'; }
+char cdx_pad(KeyType t) {
+  return t == KeyType::Character ? ' ' : '\0';
+}
 
 void cdx_check_defs(const std::vector<TagDef>& defs) {
   std::set<std::string> names;
@@ -71,7 +73,8 @@ void cdx_check_defs(const std::vector<TagDef>& defs) {
     };
     if (d.name.empty() || d.name.size() > cdx::kTagNameLength) bad("name of 1 to 10 characters");
     for (char c : d.name)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) bad("name has a bad character");
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+        bad("name has a bad character");
     std::string u = d.name;
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (!names.insert(u).second) bad("name given twice");

@@ -97,8 +97,8 @@ void decode_leaf(const uint8_t* page, Node& n, int count) {
   const char pad = n.pad;
   int rec_bits = page[kPgRecBits], dup_bits = page[kPgDupBits];
   int trail_bits = page[kPgTrailBits], bytes = page[kPgEntryBytes];
-  if (bytes < 1 || bytes > 8 || rec_bits < 1 || rec_bits > 32 || dup_bits > 16 ||
-      trail_bits > 16 || rec_bits + dup_bits + trail_bits > bytes * 8)
+  if (bytes < 1 || bytes > 8 || rec_bits < 1 || rec_bits > 32 || dup_bits > 16 || trail_bits > 16 ||
+      rec_bits + dup_bits + trail_bits > bytes * 8)
     damaged(n.offset, "leaf entry layout out of range");
   if (count * bytes > kLeafDataSize) damaged(n.offset, "too many leaf entries");
   // Room for a few more entries: a page read for a change gets one at once.
@@ -191,7 +191,8 @@ void Node::erase_entry(int at) {
     dup[at] = static_cast<uint8_t>(canonical_dup(*this, at, 0, trail[at]));
     key_bytes += key_len - dup[at] - trail[at];
   }
-  if (gone == max_recno) max_recno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
+  if (gone == max_recno)
+    max_recno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
 }
 
 void Node::move_tail_to(int from, Node& other) {

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/cdx_format.h"
@@ -34,10 +34,10 @@ struct Node {
   uint32_t left = kNone;
   uint32_t right = kNone;
   int key_len = 0;
-  char pad = ' ';                 // trailing byte left out of leaf keys
-  std::string keys;               // size() * key_len bytes
-  std::vector<uint32_t> recnos;   // one per entry
-  std::vector<uint32_t> children; // interior pages only, one per entry
+  char pad = ' ';                  // trailing byte left out of leaf keys
+  std::string keys;                // size() * key_len bytes
+  std::vector<uint32_t> recnos;    // one per entry
+  std::vector<uint32_t> children;  // interior pages only, one per entry
   // Leaves, while `packed` holds: per entry its shared-prefix and trailing counts, the sum
   // of the key bytes stored, and a bound on the record numbers (never below the largest).
   bool packed = false;
@@ -102,8 +102,12 @@ class NodeRef {
   Node* p_ = nullptr;
 };
 
-inline NodeRef make_node() { return NodeRef(new Node()); }
-inline NodeRef make_node(Node&& n) { return NodeRef(new Node(std::move(n))); }
+inline NodeRef make_node() {
+  return NodeRef(new Node());
+}
+inline NodeRef make_node(Node&& n) {
+  return NodeRef(new Node(std::move(n)));
+}
 
 // Decodes one 512-byte page. Throws IndexDamaged when the page cannot be a page of a tree
 // with this key length (counts, masks or key bytes out of range).
@@ -120,6 +124,8 @@ bool fits_after_insert(Node& n);
 // -1 when no single cut works (very long keys).
 int choose_leaf_split(const Node& n);
 // Most entries an interior page of this key length holds.
-inline int interior_capacity(int key_len) { return kInteriorDataSize / (key_len + 8); }
+inline int interior_capacity(int key_len) {
+  return kInteriorDataSize / (key_len + 8);
+}
 
 }  // namespace db::cdx

@@ -29,17 +29,17 @@ bool same_entry(const CdxPos& p, const std::string& key, uint32_t recno) {
 }  // namespace
 
 // Lambdas below are defined inside members of CdxFile, so they may fill a Cursor.
-#define CDX_FILL(c, t, p)                                     \
-  do {                                                        \
-    (c).tag_ = (t);                                           \
-    (c).valid_ = (p).valid();                                 \
-    if ((c).valid_) {                                         \
-      (c).key_.assign((p).leaf->key((p).slot));               \
-      (c).recno_ = (p).leaf->recnos[(p).slot];                \
-      (c).page_ = (p).leaf->offset;                           \
-      (c).slot_ = (p).slot;                                   \
-      (c).counter_ = impl_->epoch;                            \
-    }                                                         \
+#define CDX_FILL(c, t, p)                       \
+  do {                                          \
+    (c).tag_ = (t);                             \
+    (c).valid_ = (p).valid();                   \
+    if ((c).valid_) {                           \
+      (c).key_.assign((p).leaf->key((p).slot)); \
+      (c).recno_ = (p).leaf->recnos[(p).slot];  \
+      (c).page_ = (p).leaf->offset;             \
+      (c).slot_ = (p).slot;                     \
+      (c).counter_ = impl_->epoch;              \
+    }                                           \
   } while (0)
 
 SeekResult CdxFile::seek(int tag, std::string_view key) {
@@ -97,8 +97,12 @@ Cursor CdxFile::find(int tag, std::string_view key, uint32_t recno) {
   return c;
 }
 
-void CdxFile::next(Cursor& c) { step(c, true); }
-void CdxFile::prev(Cursor& c) { step(c, false); }
+void CdxFile::next(Cursor& c) {
+  step(c, true);
+}
+void CdxFile::prev(Cursor& c) {
+  step(c, false);
+}
 
 void CdxFile::step(Cursor& c, bool forward) {
   if (!c.valid_) return;

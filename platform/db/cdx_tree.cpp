@@ -297,8 +297,8 @@ void CdxFile::Impl::set_parent_high(CdxPath& path, int lvl) {
     int i = path[l - 1].slot;
     if (child.size() == 0) return;
     int last = child.size() - 1;
-    std::memcpy(parent.keys.data() + static_cast<size_t>(i) * parent.key_len,
-                child.key_ptr(last), child.key_len);
+    std::memcpy(parent.keys.data() + static_cast<size_t>(i) * parent.key_len, child.key_ptr(last),
+                child.key_len);
     parent.recnos[i] = child.recnos[last];
     mark_dirty(path[l - 1].node);
     if (i != parent.size() - 1) return;
@@ -368,8 +368,8 @@ void CdxFile::Impl::split(int t, CdxPath& path, int lvl) {
       const Node& p = *pieces[k];
       int last = p.size() - 1;
       if (k == 0) {
-        std::memcpy(parent.keys.data() + static_cast<size_t>(at) * parent.key_len,
-                    p.key_ptr(last), p.key_len);
+        std::memcpy(parent.keys.data() + static_cast<size_t>(at) * parent.key_len, p.key_ptr(last),
+                    p.key_len);
         parent.recnos[at] = p.recnos[last];
         parent.children[at] = p.offset;
       } else {
@@ -477,8 +477,7 @@ void CdxFile::Impl::after_remove(int t, CdxPath& path, int lvl) {
     return;
   }
   if (!underfull(*node)) return;
-  auto try_merge = [&](const NodeRef& a, const NodeRef& b,
-                       int a_slot) {
+  auto try_merge = [&](const NodeRef& a, const NodeRef& b, int a_slot) {
     Node both = *a;
     both.packed = false;
     both.keys += b->keys;

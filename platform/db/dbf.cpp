@@ -108,8 +108,7 @@ std::string descriptor_problem(const Field& f) {
       return f.width == 1 ? "" : "logical field " + f.name + " must be 1 wide";
     case 'M':
       return f.width == fmt::kMemoPointerWidth ? "" : "memo field " + f.name + " must be 10 wide";
-    default:
-    {
+    default: {
       char shown[8];
       if (std::isprint(static_cast<unsigned char>(f.type))) {
         std::snprintf(shown, sizeof shown, "'%c'", f.type);
@@ -123,10 +122,14 @@ std::string descriptor_problem(const Field& f) {
 
 int default_width(char type, int width) {
   switch (type) {
-    case 'D': return 8;
-    case 'L': return 1;
-    case 'M': return fmt::kMemoPointerWidth;
-    default: return width;
+    case 'D':
+      return 8;
+    case 'L':
+      return 1;
+    case 'M':
+      return fmt::kMemoPointerWidth;
+    default:
+      return width;
   }
 }
 
@@ -216,8 +219,8 @@ Dbf Dbf::open(const std::string& raw_path, OpenMode mode, int lock_timeout_ms) {
   t.writes_ = shared_write_count(t.fd_);
   t.load_header();
   if (mode != OpenMode::ReadOnly) t.mend_end_mark();
-  bool has_memo_field = std::any_of(t.fields_.begin(), t.fields_.end(),
-                                    [](const Field& f) { return f.type == 'M'; });
+  bool has_memo_field =
+      std::any_of(t.fields_.begin(), t.fields_.end(), [](const Field& f) { return f.type == 'M'; });
   if (has_memo_field) {
     std::string mp = find_file_nocase(memo_path_for(t.path_));
     t.memo_ = std::make_unique<Dbt>(Dbt::open(mp, mode == OpenMode::ReadOnly));
@@ -273,8 +276,8 @@ void Dbf::load_header() {
   if (pos >= desc.size()) fail("the field descriptors do not end with 0x0D");
   if (fields_.empty()) fail("the table has no fields");
   if (offset != record_length_) {
-    fail("the record length " + std::to_string(record_length_) +
-         " does not match the fields (" + std::to_string(offset) + ")");
+    fail("the record length " + std::to_string(record_length_) + " does not match the fields (" +
+         std::to_string(offset) + ")");
   }
   if (uint64_t{header_length_} + uint64_t{count} * record_length_ > size) {
     fail("the header counts " + std::to_string(count) + " rows but the file is shorter");
@@ -305,9 +308,13 @@ void Dbf::mend_end_mark() {
   }
 }
 
-Dbf::~Dbf() { close(); }
+Dbf::~Dbf() {
+  close();
+}
 
-Dbf::Dbf(Dbf&& o) noexcept { *this = static_cast<Dbf&&>(o); }
+Dbf::Dbf(Dbf&& o) noexcept {
+  *this = static_cast<Dbf&&>(o);
+}
 
 Dbf& Dbf::operator=(Dbf&& o) noexcept {
   if (this != &o) {
@@ -348,8 +355,7 @@ void Dbf::close() {
 int Dbf::field_index(std::string_view name) const {
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& n = fields_[i].name;
-    if (n.size() == name.size() &&
-        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
           return a == std::toupper(static_cast<unsigned char>(b));
         })) {
       return static_cast<int>(i);
@@ -377,7 +383,9 @@ rt::Date Dbf::last_update() const {
   return rt::Date::from_ymd(1900 + b[0], b[1], b[2]);
 }
 
-std::string Dbf::blank_record() const { return std::string(record_length_, ' '); }
+std::string Dbf::blank_record() const {
+  return std::string(record_length_, ' ');
+}
 
 void Dbf::read_record(uint32_t recno, std::string& buf) const {
   // Rows are never taken away from a shared table, so a number within the count last read

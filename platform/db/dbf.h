@@ -186,7 +186,7 @@ class Dbf {
   std::unique_ptr<Dbt> memo_;
   TableLocks locks_;
   WriteCount* writes_ = nullptr;  // this file's count of row writes under way
-  std::string append_buf_;  // the new row and the end mark; kept so appends allocate nothing
+  std::string append_buf_;        // the new row and the end mark; kept so appends allocate nothing
 };
 
 // The existing file that `path` names when its components are compared case-insensitively

@@ -27,7 +27,9 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-std::string type_name(const rt::Value& v) { return std::string(1, rt::type_letter(v.type())); }
+std::string type_name(const rt::Value& v) {
+  return std::string(1, rt::type_letter(v.type()));
+}
 
 }  // namespace
 
@@ -99,7 +101,8 @@ void Dbf::put(std::string& rec, int field, const rt::Value& v, uint32_t recno) {
   }
   auto wrong_type = [&] {
     fail(std::string("a value of type ") + type_name(v) + " does not go into a field of type " +
-             f.type, recno, field);
+             f.type,
+         recno, field);
   };
   switch (f.type) {
     case 'C': {
@@ -116,7 +119,8 @@ void Dbf::put(std::string& rec, int field, const rt::Value& v, uint32_t recno) {
       std::string s = v.num().round(f.decimals).to_string();
       if (s.size() > width) {
         fail("the number " + s + " does not fit (" + std::to_string(f.width) + "." +
-                 std::to_string(f.decimals) + ")", recno, field);
+                 std::to_string(f.decimals) + ")",
+             recno, field);
       }
       std::memset(out, ' ', width - s.size());
       std::memcpy(out + (width - s.size()), s.data(), s.size());

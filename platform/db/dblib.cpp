@@ -63,7 +63,9 @@ void set_install_dir(std::string dir) {
   install_dir_ref() = std::move(dir);
 }
 
-const std::string& install_dir() { return install_dir_ref(); }
+const std::string& install_dir() {
+  return install_dir_ref();
+}
 
 std::string PRZEDS_PATH(std::optional<std::string_view> przeds, bool /*full*/) {
   std::string code;
@@ -78,11 +80,19 @@ std::string PRZEDS_PATH(std::optional<std::string_view> przeds, bool /*full*/) {
   return dir + "/";
 }
 
-std::string _KAT_MEM() { return "MEM"; }
-std::string MEMORXPF() { return ".mem"; }
-std::string GIVE_EXT() { return ".cdx"; }
+std::string _KAT_MEM() {
+  return "MEM";
+}
+std::string MEMORXPF() {
+  return ".mem";
+}
+std::string GIVE_EXT() {
+  return ".cdx";
+}
 
-void set_station(int station) { station_ref() = station; }
+void set_station(int station) {
+  station_ref() = station;
+}
 
 std::string NAZWA_PROCESU() {
   int station = station_ref();
@@ -103,7 +113,8 @@ bool _OPEN_SET(std::string_view list, std::string_view modes) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t bar = list.find('|', start);
-    std::string name = trim_both(list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    std::string name = trim_both(
+        list.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
     if (!name.empty()) names.push_back(name);
     if (bar == std::string_view::npos) break;
     start = bar + 1;
@@ -143,7 +154,9 @@ void _CLOSE_SET(std::string_view first_alias) {
   for (auto a = opened.rbegin(); a != opened.rend(); ++a) close_area(*a);
 }
 
-bool _TEST_OPEN(std::string_view alias) { return find_area(alias) != nullptr; }
+bool _TEST_OPEN(std::string_view alias) {
+  return find_area(alias) != nullptr;
+}
 
 void ZAP_OBSZAR(AreaState& state, std::string_view alias, int order) {
   state = AreaState{};
@@ -217,7 +230,10 @@ bool CMXSEEKLAST(const rt::Value& prefix, bool /*soft*/) {
 void CMFILTER(std::optional<std::string_view> text) {
   WorkArea* a = selected_area();
   if (!a) return;
-  if (text) a->set_filter(*text); else a->clear_filter();
+  if (text)
+    a->set_filter(*text);
+  else
+    a->clear_filter();
 }
 
 std::string E_DBFILTER() {
@@ -272,7 +288,10 @@ bool SEMAF_T(bool) {
 void SEMAF_F(bool all) {
   WorkArea* a = selected_area();
   if (!a) return;
-  if (all) a->release_all_semaphores(); else a->release_semaphore();
+  if (all)
+    a->release_all_semaphores();
+  else
+    a->release_semaphore();
 }
 
 bool JEST_SEMAF(uint32_t recno) {
@@ -285,7 +304,9 @@ bool _APPE_BLAN(bool) {
   return a && a->append_blank();
 }
 
-void FLUSH() { flush_all(); }
+void FLUSH() {
+  flush_all();
+}
 
 rt::Array READ_REKORD() {
   WorkArea* a = selected_area();

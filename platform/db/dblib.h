@@ -20,13 +20,15 @@ namespace db {
 // The installation directory; the data directory of enterprise p is <install>/<p trimmed>/.
 void set_install_dir(std::string dir);
 const std::string& install_dir();
-inline void _KAT_INI(std::string dir) { set_install_dir(std::move(dir)); }
+inline void _KAT_INI(std::string dir) {
+  set_install_dir(std::move(dir));
+}
 // Data directory of an enterprise with a trailing separator; the current one (variable
 // p_przds) when absent. The second argument (.F. for the settings file) names the same place.
 std::string PRZEDS_PATH(std::optional<std::string_view> przeds = std::nullopt, bool full = true);
-std::string _KAT_MEM();   // "MEM"
-std::string MEMORXPF();   // ".mem"
-std::string GIVE_EXT();   // ".cdx"
+std::string _KAT_MEM();  // "MEM"
+std::string MEMORXPF();  // ".mem"
+std::string GIVE_EXT();  // ".cdx"
 // Base name of this process's temporary files, unique among processes running at once on
 // the workstations that share a data directory: station and process id.
 std::string NAZWA_PROCESU();
@@ -72,7 +74,9 @@ bool CMXSEEKLAST(const rt::Value& prefix, bool soft = false);
 // Sets the filter to the text; absent or NIL clears it.
 void CMFILTER(std::optional<std::string_view> text = std::nullopt);
 std::string E_DBFILTER();
-inline void CMCLRFILTER() { CMFILTER(); }
+inline void CMCLRFILTER() {
+  CMFILTER();
+}
 void DBGOTOP();
 
 // ---- changes and locks of the selected area ----

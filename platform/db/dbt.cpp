@@ -29,9 +29,13 @@ std::vector<unsigned char> header_block(uint32_t next_free) {
 
 }  // namespace
 
-Dbt::~Dbt() { close(); }
+Dbt::~Dbt() {
+  close();
+}
 
-Dbt::Dbt(Dbt&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+Dbt::Dbt(Dbt&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
+  o.fd_ = -1;
+}
 
 Dbt& Dbt::operator=(Dbt&& o) noexcept {
   if (this != &o) {

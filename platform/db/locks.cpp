@@ -9,9 +9,13 @@
 
 namespace db {
 
-TableLocks::~TableLocks() { release_everything(); }
+TableLocks::~TableLocks() {
+  release_everything();
+}
 
-TableLocks::TableLocks(TableLocks&& o) noexcept { *this = static_cast<TableLocks&&>(o); }
+TableLocks::TableLocks(TableLocks&& o) noexcept {
+  *this = static_cast<TableLocks&&>(o);
+}
 
 TableLocks& TableLocks::operator=(TableLocks&& o) noexcept {
   if (this != &o) {
@@ -108,8 +112,7 @@ std::vector<uint32_t> TableLocks::held_semaphores() const {
 }
 
 bool TableLocks::record_locked_elsewhere(uint32_t recno) const {
-  return fd_ >= 0 &&
-         range_locked_elsewhere(fd_, kRecordLockBase + recno, 1, LockMode::Exclusive);
+  return fd_ >= 0 && range_locked_elsewhere(fd_, kRecordLockBase + recno, 1, LockMode::Exclusive);
 }
 
 bool TableLocks::semaphore_held_elsewhere(uint32_t recno) const {

@@ -92,7 +92,10 @@ bool WorkArea::walk(Cursor c, bool forward, const std::string* prefix) {
       case Met::Hidden:
         break;
     }
-    if (forward) o->file->next(c); else o->file->prev(c);
+    if (forward)
+      o->file->next(c);
+    else
+      o->file->prev(c);
   }
   return false;
 }
@@ -143,7 +146,10 @@ void WorkArea::go_bottom_now() {
         // No key begins with the bound: the last key below it.
         SeekResult s = o->file->seek(o->tag, *o->bottom);
         c = s.cursor;
-        if (c.valid()) o->file->prev(c); else c = o->file->last(o->tag);
+        if (c.valid())
+          o->file->prev(c);
+        else
+          c = o->file->last(o->tag);
       }
     } else {
       c = o->file->last(o->tag);
@@ -160,7 +166,10 @@ void WorkArea::go_to(uint32_t r) {
   found_ = false;
   bof_ = false;
   cursor_.reset();
-  if (r >= 1 && r <= dbf_.record_count()) load(r); else set_eof();
+  if (r >= 1 && r <= dbf_.record_count())
+    load(r);
+  else
+    set_eof();
   follow_relations();
 }
 
@@ -384,14 +393,30 @@ auto WorkArea::recovering(F&& f) -> decltype(f()) {
   }
 }
 
-void WorkArea::go_top() { recovering([&] { go_top_now(); }); }
-void WorkArea::go_bottom() { recovering([&] { go_bottom_now(); }); }
-void WorkArea::skip(long n) { recovering([&] { skip_now(n); }); }
-bool WorkArea::seek(const rt::Value& v, bool soft) { return recovering([&] { return seek_now(v, soft); }); }
-bool WorkArea::seek_last(const rt::Value& p) { return recovering([&] { return seek_last_now(p); }); }
-uint64_t WorkArea::key_count() { return recovering([&] { return key_count_now(); }); }
-uint64_t WorkArea::rec_count() { return recovering([&] { return rec_count_now(); }); }
-void WorkArea::commit() { recovering([&] { commit_now(); }); }
+void WorkArea::go_top() {
+  recovering([&] { go_top_now(); });
+}
+void WorkArea::go_bottom() {
+  recovering([&] { go_bottom_now(); });
+}
+void WorkArea::skip(long n) {
+  recovering([&] { skip_now(n); });
+}
+bool WorkArea::seek(const rt::Value& v, bool soft) {
+  return recovering([&] { return seek_now(v, soft); });
+}
+bool WorkArea::seek_last(const rt::Value& p) {
+  return recovering([&] { return seek_last_now(p); });
+}
+uint64_t WorkArea::key_count() {
+  return recovering([&] { return key_count_now(); });
+}
+uint64_t WorkArea::rec_count() {
+  return recovering([&] { return rec_count_now(); });
+}
+void WorkArea::commit() {
+  recovering([&] { commit_now(); });
+}
 uint32_t WorkArea::append_row(const std::string& rec) {
   uint32_t appended = 0;
   try {

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <map>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "platform/db/fileio.h"
 #include "platform/db/workarea_impl.h"
@@ -73,8 +73,12 @@ const std::vector<TagSpec>* index_definition(std::string_view table_name) {
   return it == definitions().end() ? nullptr : &it->second;
 }
 
-void set_rebuild_progress(Progress p) { rebuild_progress() = std::move(p); }
-const Progress& rebuild_progress_callback() { return rebuild_progress(); }
+void set_rebuild_progress(Progress p) {
+  rebuild_progress() = std::move(p);
+}
+const Progress& rebuild_progress_callback() {
+  return rebuild_progress();
+}
 
 // ---- keys ----
 
@@ -99,7 +103,8 @@ std::unique_ptr<WorkArea::Order> WorkArea::make_order(CdxFile* file, int tag, co
 std::string WorkArea::encode_key(const Order& o, const rt::Value& v, bool prefix) const {
   switch (o.def.type) {
     case KeyType::Numeric:
-      if (!v.is_number()) throw rt::TypeError(o.def.name + ": a numeric key was sought with a non-number");
+      if (!v.is_number())
+        throw rt::TypeError(o.def.name + ": a numeric key was sought with a non-number");
       return numeric_key(v.num());
     case KeyType::Date:
       if (!v.is_date()) throw rt::TypeError(o.def.name + ": a date key was sought with a non-date");
@@ -109,7 +114,8 @@ std::string WorkArea::encode_key(const Order& o, const rt::Value& v, bool prefix
   }
   std::string text = v.is_date() ? rt::DTOS(v.date()) : v.text();
   if (prefix) {
-    if (static_cast<int>(text.size()) > o.def.key_length) text.resize(static_cast<size_t>(o.def.key_length));
+    if (static_cast<int>(text.size()) > o.def.key_length)
+      text.resize(static_cast<size_t>(o.def.key_length));
     return text;
   }
   return char_key(text, o.def.key_length);
@@ -228,7 +234,8 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
     return;
   }
   if (dbf_.mode() == OpenMode::ReadOnly)
-    throw DbfError(dbf_.path() + ": the index must be rebuilt, which a read-only opening cannot do");
+    throw DbfError(dbf_.path() +
+                   ": the index must be rebuilt, which a read-only opening cannot do");
   auto busy = [&] {
     return DbfBusy(dbf_.path() +
                    ": the index must be rebuilt, but another workstation is changing the table");
@@ -236,7 +243,8 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRebuildTableLockMs);
   for (int attempt = 0;; ++attempt) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0 || !locks.lock_table(static_cast<int>(left))) throw busy();
     {
       TableHold hold{locks, true};
@@ -468,8 +476,11 @@ int WorkArea::create_extra_order(const std::string& cdx_path, const OrderBuild& 
   TagSpec spec{b.tag_name.empty() ? base_upper(path).substr(0, 10) : b.tag_name, b.key_text,
                b.for_text, b.unique, false};
   TagDef def = infer_tag(spec);
-  auto cond = b.for_text.empty() ? nullptr : std::make_unique<rt::Expr>(rt::Expr::compile(b.for_text, this));
-  auto whilst = b.while_text.empty() ? nullptr : std::make_unique<rt::Expr>(rt::Expr::compile(b.while_text, this));
+  auto cond = b.for_text.empty() ? nullptr
+                                 : std::make_unique<rt::Expr>(rt::Expr::compile(b.for_text, this));
+  auto whilst = b.while_text.empty()
+                    ? nullptr
+                    : std::make_unique<rt::Expr>(rt::Expr::compile(b.while_text, this));
   rt::Expr key = rt::Expr::compile(b.key_text, this);
 
   Order tmp;
@@ -496,7 +507,10 @@ int WorkArea::create_extra_order(const std::string& cdx_path, const OrderBuild& 
     }
   }
   if (!stopped && b.progress && !b.progress(visited, total)) stopped = true;
-  if (saved_eof) set_eof(); else go_to(saved);
+  if (saved_eof)
+    set_eof();
+  else
+    go_to(saved);
   keys_included_ = 0;
   if (stopped) return 0;
 

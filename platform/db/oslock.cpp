@@ -26,7 +26,9 @@ struct flock make_flock(short type, uint64_t offset, uint64_t length) {
 }
 
 void sleep_ms(int ms) {
-  struct timespec ts {0, ms * 1000000L};
+  struct timespec ts {
+    0, ms * 1000000L
+  };
   nanosleep(&ts, nullptr);
 }
 

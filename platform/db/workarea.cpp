@@ -50,7 +50,9 @@ bool g_deleted_rule = true;
 
 }  // namespace
 
-bool deleted_rule() { return g_deleted_rule; }
+bool deleted_rule() {
+  return g_deleted_rule;
+}
 bool set_deleted_rule(bool on) {
   bool prev = g_deleted_rule;
   g_deleted_rule = on;
@@ -62,7 +64,8 @@ std::string table_path(std::string_view path, std::string_view default_ext) {
   std::replace(p.begin(), p.end(), '\\', '/');
   size_t slash = p.find_last_of('/');
   size_t dot = p.find_last_of('.');
-  if (!default_ext.empty() && (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
+  if (!default_ext.empty() &&
+      (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
     p += default_ext;
   return p;
 }
@@ -122,8 +125,12 @@ bool select_area(int number) {
   return true;
 }
 
-WorkArea* selected_area() { return area_at(registry().selected); }
-int selected_number() { return registry().selected; }
+WorkArea* selected_area() {
+  return area_at(registry().selected);
+}
+int selected_number() {
+  return registry().selected;
+}
 
 void close_area(WorkArea& a) {
   Registry& r = registry();
@@ -139,9 +146,9 @@ void close_area(WorkArea& a) {
   for (auto& other : r.areas) {
     if (!other || other.get() == &a) continue;
     auto& rels = other->relations_;
-    rels.erase(std::remove_if(rels.begin(), rels.end(),
-                              [&](const auto& rel) { return rel->child == n; }),
-               rels.end());
+    rels.erase(
+        std::remove_if(rels.begin(), rels.end(), [&](const auto& rel) { return rel->child == n; }),
+        rels.end());
   }
   a.dbf_.locks().release_everything();
   r.areas[n - 1].reset();
@@ -189,7 +196,9 @@ rt::Value WorkArea::get(std::string_view field) const {
   return get(i);
 }
 
-rt::Value WorkArea::get(int field) const { return dbf_.get(rec_, field, recno_); }
+rt::Value WorkArea::get(int field) const {
+  return dbf_.get(rec_, field, recno_);
+}
 
 void WorkArea::check_writable() const {
   if (eof_) throw std::logic_error(alias_ + ": a field was replaced at the end of the table");
@@ -384,9 +393,13 @@ void WorkArea::release_semaphore() {
   if (!eof_) dbf_.locks().release_semaphore(recno_);
 }
 
-void WorkArea::release_all_semaphores() { dbf_.locks().release_all_semaphores(); }
+void WorkArea::release_all_semaphores() {
+  dbf_.locks().release_all_semaphores();
+}
 
-bool WorkArea::holds_semaphore(uint32_t recno) const { return dbf_.locks().JEST_SEMAF(recno); }
+bool WorkArea::holds_semaphore(uint32_t recno) const {
+  return dbf_.locks().JEST_SEMAF(recno);
+}
 
 // ---- field source ----
 
@@ -446,8 +459,8 @@ bool WorkArea::text_view(int slot, std::string_view* out) {
     throw rt::ExprError("a work area named in an expression of " + alias_ + " is closed");
   const Field& f = a->dbf_.fields()[static_cast<size_t>(s.field)];
   if (f.type != 'C') return false;
-  *out = std::string_view(a->rec_).substr(static_cast<size_t>(f.offset),
-                                          static_cast<size_t>(f.width));
+  *out =
+      std::string_view(a->rec_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
   return true;
 }
 
@@ -477,7 +490,9 @@ void WorkArea::set_relation(WorkArea& child, std::string_view key_text) {
   follow_relations();
 }
 
-void WorkArea::clear_relations() { relations_.clear(); }
+void WorkArea::clear_relations() {
+  relations_.clear();
+}
 
 void WorkArea::follow_relations() {
   for (auto& rel : relations_) {

@@ -66,13 +66,13 @@ inline constexpr int kAreaLockTimeoutMs = 1000;
 
 // An extra per-process order built at run time.
 struct OrderBuild {
-  std::string tag_name;    // empty: the file's base name
+  std::string tag_name;  // empty: the file's base name
   std::string key_text;
   std::string for_text;    // rows that enter the order
   std::string while_text;  // empty: the whole table from the top; else from the current row
                            // in the controlling order, for as long as it holds
   bool unique = false;
-  Progress progress;       // called every progress_step rows visited, and at the end
+  Progress progress;  // called every progress_step rows visited, and at the end
   uint64_t progress_step = 0;
   uint64_t progress_total = 0;  // what progress reports as total (0: the record count)
 };
@@ -272,8 +272,8 @@ class WorkArea final : public rt::FieldSource {
   void reread_current();
 
   struct Slot {
-    int area = 0;          // area number
-    uint64_t serial = 0;   // which opening of that number
+    int area = 0;         // area number
+    uint64_t serial = 0;  // which opening of that number
     int field = -1;
   };
 

@@ -40,11 +40,16 @@ int scan(const Array& a, const Value& target, int start, int count, bool exact) 
 int type_rank(const Value& v) {
   switch (v.type()) {
     case Type::Char:
-    case Type::Memo: return 1;
-    case Type::Date: return 2;
-    case Type::Logical: return 3;
-    case Type::Number: return 4;
-    default: return 5;
+    case Type::Memo:
+      return 1;
+    case Type::Date:
+      return 2;
+    case Type::Logical:
+      return 3;
+    case Type::Number:
+      return 4;
+    default:
+      return 5;
   }
 }
 
@@ -124,7 +129,9 @@ void AINS(Array& a, int pos) {
   a[static_cast<size_t>(pos - 1)] = Value();
 }
 
-void ASIZE(Array& a, int size) { a.resize(size < 0 ? 0 : static_cast<size_t>(size)); }
+void ASIZE(Array& a, int size) {
+  a.resize(size < 0 ? 0 : static_cast<size_t>(size));
+}
 
 void ACOPY(const Array& src, Array& dst, int src_start, int count, int dst_start) {
   size_t first, last;

@@ -39,7 +39,9 @@ constexpr Ymd civil_from_days(int64_t z) {
 // Day 1 is 0001-01-01.
 constexpr int64_t kDayZero = days_from_civil(1, 1, 1) - 1;
 
-Ymd ymd_of(Date d) { return d.empty() ? Ymd{} : civil_from_days(d.days() + kDayZero); }
+Ymd ymd_of(Date d) {
+  return d.empty() ? Ymd{} : civil_from_days(d.days() + kDayZero);
+}
 
 // Reads exactly `n` digits at `pos`; -1 when any is not a digit.
 int digits(std::string_view s, size_t pos, size_t n) {
@@ -97,7 +99,9 @@ Date system_today() {
 
 }  // namespace
 
-bool is_leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap_year(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -111,9 +115,15 @@ Date Date::from_ymd(int y, int m, int d) {
   return from_days(static_cast<int32_t>(days_from_civil(y, m, d) - kDayZero));
 }
 
-int Date::year() const { return ymd_of(*this).y; }
-int Date::month() const { return ymd_of(*this).m; }
-int Date::day() const { return ymd_of(*this).d; }
+int Date::year() const {
+  return ymd_of(*this).y;
+}
+int Date::month() const {
+  return ymd_of(*this).m;
+}
+int Date::day() const {
+  return ymd_of(*this).d;
+}
 
 int Date::dow() const {
   if (empty()) return 0;

@@ -52,20 +52,28 @@ class Date {
 bool is_leap_year(int y);
 int days_in_month(int y, int m);
 
-std::string DTOS(Date d);                 // "YYYYMMDD" or 8 blanks
-Date STOD(std::string_view s);            // empty date when not a valid YYYYMMDD
-std::string DTOC(Date d);                 // "dd.mm.yyyy" or "  .  .    "
+std::string DTOS(Date d);       // "YYYYMMDD" or 8 blanks
+Date STOD(std::string_view s);  // empty date when not a valid YYYYMMDD
+std::string DTOC(Date d);       // "dd.mm.yyyy" or "  .  .    "
 // CTOD parses dd.mm.yyyy, also d.m.yy (a two-digit year is 1980..2079) with ".", "-" or
 // "/" between; the empty date when the text is blank or no calendar date.
 Date CTOD(std::string_view s);
 // The language's names for the parts of a date; 0 for the empty date.
-inline int YEAR(Date d) { return d.year(); }
-inline int MONTH(Date d) { return d.month(); }
-inline int DAY(Date d) { return d.day(); }
-inline int DOW(Date d) { return d.dow(); }
-Date EOM(Date d);                         // last day of d's month
-Date BOM(Date d);                         // first day of d's month
-Date add_months(Date d, int months);      // clamps to the month's end (31.01 + 1 = 28/29.02)
+inline int YEAR(Date d) {
+  return d.year();
+}
+inline int MONTH(Date d) {
+  return d.month();
+}
+inline int DAY(Date d) {
+  return d.day();
+}
+inline int DOW(Date d) {
+  return d.dow();
+}
+Date EOM(Date d);                     // last day of d's month
+Date BOM(Date d);                     // first day of d's month
+Date add_months(Date d, int months);  // clamps to the month's end (31.01 + 1 = 28/29.02)
 
 // The computer's date through an injectable clock, so that tests fix "today".
 Date DATE();

@@ -62,13 +62,17 @@ int128 div_round(int128 n, int128 d) {
   return q;
 }
 
-bool mul_ok(int128 a, int128 b, int128* out) { return !__builtin_mul_overflow(a, b, out); }
+bool mul_ok(int128 a, int128 b, int128* out) {
+  return !__builtin_mul_overflow(a, b, out);
+}
 
 // The largest magnitude a result may have: results beyond it saturate, far past any amount
 // the program holds, instead of wrapping round.
 constexpr int128 kMaxUnits = kPow10[38] - 1;
 
-int128 saturate(int128 v) { return v > kMaxUnits ? kMaxUnits : (v < -kMaxUnits ? -kMaxUnits : v); }
+int128 saturate(int128 v) {
+  return v > kMaxUnits ? kMaxUnits : (v < -kMaxUnits ? -kMaxUnits : v);
+}
 
 // Brings both mantissas to the larger scale; false when one would not fit in 128 bits.
 bool align(const Decimal& a, const Decimal& b, int128* ua, int128* ub, int* scale) {
@@ -98,7 +102,9 @@ Decimal add_aligned(const Decimal& a, const Decimal& b, bool subtract) {
 
 }  // namespace
 
-int128 pow10_128(int n) { return kPow10[n < 0 ? 0 : (n > 38 ? 38 : n)]; }
+int128 pow10_128(int n) {
+  return kPow10[n < 0 ? 0 : (n > 38 ? 38 : n)];
+}
 
 std::optional<Decimal> Decimal::parse(std::string_view t) {
   size_t i = 0, n = t.size();
@@ -244,7 +250,8 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const {
   int s;
   if (align(*this, o, &a, &b, &s)) return a <=> b;
   // The side that could not be scaled up is the larger in magnitude.
-  if (scale_ < o.scale_) return units_ < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (scale_ < o.scale_)
+    return units_ < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
   return o.units_ < 0 ? std::strong_ordering::greater : std::strong_ordering::less;
 }
 

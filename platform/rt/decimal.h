@@ -26,9 +26,9 @@ class Decimal {
   static constexpr int kDivScale = 12;
 
   constexpr Decimal() = default;
-  constexpr Decimal(int v) : units_(v), scale_(0) {}            // NOLINT: implicit on purpose
-  constexpr Decimal(long v) : units_(v), scale_(0) {}           // NOLINT
-  constexpr Decimal(long long v) : units_(v), scale_(0) {}      // NOLINT
+  constexpr Decimal(int v) : units_(v), scale_(0) {}        // NOLINT: implicit on purpose
+  constexpr Decimal(long v) : units_(v), scale_(0) {}       // NOLINT
+  constexpr Decimal(long long v) : units_(v), scale_(0) {}  // NOLINT
   static constexpr Decimal from_units(int128 units, int scale) {
     Decimal d;
     d.units_ = units;

@@ -47,7 +47,9 @@ void register_procedure(std::string_view name, NamedProcedure fn) {
   procedures()[UPPER(name)] = std::move(fn);
 }
 
-bool has_procedure(std::string_view name) { return procedures().contains(UPPER(name)); }
+bool has_procedure(std::string_view name) {
+  return procedures().contains(UPPER(name));
+}
 
 void unregister_procedure(std::string_view name) {
   procedures().erase(UPPER(name));
@@ -90,7 +92,9 @@ const std::string& Expr::text() const {
   return impl_ ? impl_->text : none;
 }
 
-bool Expr::calls_procedure() const { return impl_ && impl_->calls_procedure; }
+bool Expr::calls_procedure() const {
+  return impl_ && impl_->calls_procedure;
+}
 
 Value Expr::to_block() && {
   auto shared = std::make_shared<Expr>(std::move(*this));
@@ -140,17 +144,21 @@ std::string text_literal(std::string_view t) {
 
 std::string CM2STR(const Value& v) {
   switch (v.type()) {
-    case Type::Nil: return "NIL";
+    case Type::Nil:
+      return "NIL";
     case Type::Char:
-    case Type::Memo: return text_literal(v.text());
+    case Type::Memo:
+      return text_literal(v.text());
     case Type::Number: {
       std::string n = v.num().to_string();
       return v.num().sign() < 0 ? "(" + n + ")" : n;
     }
-    case Type::Date: return v.date().empty() ? "ctod('')" : "stod('" + DTOS(v.date()) + "')";
-    case Type::Logical: return v.logical() ? ".T." : ".F.";
-    default: throw TypeError(std::string("a value of type ") + type_letter(v.type()) +
-                             " has no literal");
+    case Type::Date:
+      return v.date().empty() ? "ctod('')" : "stod('" + DTOS(v.date()) + "')";
+    case Type::Logical:
+      return v.logical() ? ".T." : ".F.";
+    default:
+      throw TypeError(std::string("a value of type ") + type_letter(v.type()) + " has no literal");
   }
 }
 

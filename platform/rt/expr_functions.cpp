@@ -35,9 +35,15 @@ int length_arg(Args a, size_t i, int fallback) {
   return n;
 }
 
-const std::string& text_arg(Args a, size_t i) { return arg(a, i).text(); }
-const Decimal& num_arg(Args a, size_t i) { return arg(a, i).num(); }
-Date date_arg(Args a, size_t i) { return arg(a, i).date(); }
+const std::string& text_arg(Args a, size_t i) {
+  return arg(a, i).text();
+}
+const Decimal& num_arg(Args a, size_t i) {
+  return arg(a, i).num();
+}
+Date date_arg(Args a, size_t i) {
+  return arg(a, i).date();
+}
 
 // PADR and its kin also take numbers and dates, written as STR and DTOC write them.
 std::string as_text(const Value& v) {
@@ -57,15 +63,21 @@ char fill_arg(Args a, size_t i) {
 
 bool is_empty(const Value& v) {
   switch (v.type()) {
-    case Type::Nil: return true;
+    case Type::Nil:
+      return true;
     case Type::Char:
     case Type::Memo:
       return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
-    case Type::Number: return v.num().is_zero();
-    case Type::Date: return v.date().empty();
-    case Type::Logical: return !v.logical();
-    case Type::Array: return !v.array() || v.array()->empty();
-    case Type::Block: return false;
+    case Type::Number:
+      return v.num().is_zero();
+    case Type::Date:
+      return v.date().empty();
+    case Type::Logical:
+      return !v.logical();
+    case Type::Array:
+      return !v.array() || v.array()->empty();
+    case Type::Block:
+      return false;
   }
   return true;
 }
@@ -75,19 +87,45 @@ std::string_view alias_arg(Args a) {
   return v.is_nil() ? std::string_view() : std::string_view(v.text());
 }
 
-Value f_empty(Args a, FieldSource*) { return Value(is_empty(arg(a, 0))); }
-Value f_date(Args, FieldSource*) { return Value(DATE()); }
-Value f_biez_date(Args, FieldSource*) { return Value(BIEZ_DATE()); }
-Value f_dtos(Args a, FieldSource*) { return Value(DTOS(date_arg(a, 0))); }
-Value f_stod(Args a, FieldSource*) { return Value(STOD(text_arg(a, 0))); }
-Value f_ctod(Args a, FieldSource*) { return Value(CTOD(text_arg(a, 0))); }
-Value f_dtoc(Args a, FieldSource*) { return Value(DTOC(date_arg(a, 0))); }
-Value f_year(Args a, FieldSource*) { return Value(date_arg(a, 0).year()); }
-Value f_month(Args a, FieldSource*) { return Value(date_arg(a, 0).month()); }
-Value f_day(Args a, FieldSource*) { return Value(date_arg(a, 0).day()); }
-Value f_dow(Args a, FieldSource*) { return Value(date_arg(a, 0).dow()); }
-Value f_eom(Args a, FieldSource*) { return Value(EOM(date_arg(a, 0))); }
-Value f_bom(Args a, FieldSource*) { return Value(BOM(date_arg(a, 0))); }
+Value f_empty(Args a, FieldSource*) {
+  return Value(is_empty(arg(a, 0)));
+}
+Value f_date(Args, FieldSource*) {
+  return Value(DATE());
+}
+Value f_biez_date(Args, FieldSource*) {
+  return Value(BIEZ_DATE());
+}
+Value f_dtos(Args a, FieldSource*) {
+  return Value(DTOS(date_arg(a, 0)));
+}
+Value f_stod(Args a, FieldSource*) {
+  return Value(STOD(text_arg(a, 0)));
+}
+Value f_ctod(Args a, FieldSource*) {
+  return Value(CTOD(text_arg(a, 0)));
+}
+Value f_dtoc(Args a, FieldSource*) {
+  return Value(DTOC(date_arg(a, 0)));
+}
+Value f_year(Args a, FieldSource*) {
+  return Value(date_arg(a, 0).year());
+}
+Value f_month(Args a, FieldSource*) {
+  return Value(date_arg(a, 0).month());
+}
+Value f_day(Args a, FieldSource*) {
+  return Value(date_arg(a, 0).day());
+}
+Value f_dow(Args a, FieldSource*) {
+  return Value(date_arg(a, 0).dow());
+}
+Value f_eom(Args a, FieldSource*) {
+  return Value(EOM(date_arg(a, 0)));
+}
+Value f_bom(Args a, FieldSource*) {
+  return Value(BOM(date_arg(a, 0)));
+}
 
 Value f_str(Args a, FieldSource*) {
   int w = length_arg(a, 1, -1);
@@ -100,16 +138,24 @@ Value f_strzero(Args a, FieldSource*) {
   if (w < 0) w = static_cast<int>(STR(num_arg(a, 0), -1, d).size());
   return Value(STRZERO(num_arg(a, 0), w, d));
 }
-Value f_val(Args a, FieldSource*) { return Value(VAL(text_arg(a, 0))); }
+Value f_val(Args a, FieldSource*) {
+  return Value(VAL(text_arg(a, 0)));
+}
 Value f_round(Args a, FieldSource*) {
   return Value(ROUND(num_arg(a, 0), std::clamp(int_arg(a, 1, 0), -18, Decimal::kMaxScale)));
 }
 Value f_e_round(Args a, FieldSource*) {
   return Value(E_ROUND(num_arg(a, 0), std::clamp(int_arg(a, 1, 2), -18, Decimal::kMaxScale)));
 }
-Value f_int(Args a, FieldSource*) { return Value(num_arg(a, 0).trunc(0)); }
-Value f_e_int(Args a, FieldSource*) { return Value(E_INT(num_arg(a, 0))); }
-Value f_abs(Args a, FieldSource*) { return Value(num_arg(a, 0).abs()); }
+Value f_int(Args a, FieldSource*) {
+  return Value(num_arg(a, 0).trunc(0));
+}
+Value f_e_int(Args a, FieldSource*) {
+  return Value(E_INT(num_arg(a, 0)));
+}
+Value f_abs(Args a, FieldSource*) {
+  return Value(num_arg(a, 0).abs());
+}
 Value f_transform(Args a, FieldSource*) {
   return Value(TRANSFORM(arg(a, 0), text_arg(a, 1)));
 }
@@ -128,17 +174,39 @@ Value f_min(Args a, FieldSource*) {
 Value f_substr(Args a, FieldSource*) {
   return Value(SUBSTR(text_arg(a, 0), int_arg(a, 1, 1), int_arg(a, 2, -1)));
 }
-Value f_left(Args a, FieldSource*) { return Value(LEFT(text_arg(a, 0), int_arg(a, 1, 0))); }
-Value f_right(Args a, FieldSource*) { return Value(RIGHT(text_arg(a, 0), int_arg(a, 1, 0))); }
-Value f_upper(Args a, FieldSource*) { return Value(UPPER(text_arg(a, 0))); }
-Value f_lower(Args a, FieldSource*) { return Value(LOWER(text_arg(a, 0))); }
-Value f_pl_upper(Args a, FieldSource*) { return Value(_UPPER(text_arg(a, 0))); }
-Value f_pl_lower(Args a, FieldSource*) { return Value(_LOWER(text_arg(a, 0))); }
-Value f_trim(Args a, FieldSource*) { return Value(TRIM(text_arg(a, 0))); }
-Value f_ltrim(Args a, FieldSource*) { return Value(LTRIM(text_arg(a, 0))); }
-Value f_alltrim(Args a, FieldSource*) { return Value(ALLTRIM(text_arg(a, 0))); }
-Value f_pl(Args a, FieldSource*) { return Value(_PL(text_arg(a, 0))); }
-Value f_p(Args a, FieldSource*) { return Value(_P(text_arg(a, 0))); }
+Value f_left(Args a, FieldSource*) {
+  return Value(LEFT(text_arg(a, 0), int_arg(a, 1, 0)));
+}
+Value f_right(Args a, FieldSource*) {
+  return Value(RIGHT(text_arg(a, 0), int_arg(a, 1, 0)));
+}
+Value f_upper(Args a, FieldSource*) {
+  return Value(UPPER(text_arg(a, 0)));
+}
+Value f_lower(Args a, FieldSource*) {
+  return Value(LOWER(text_arg(a, 0)));
+}
+Value f_pl_upper(Args a, FieldSource*) {
+  return Value(_UPPER(text_arg(a, 0)));
+}
+Value f_pl_lower(Args a, FieldSource*) {
+  return Value(_LOWER(text_arg(a, 0)));
+}
+Value f_trim(Args a, FieldSource*) {
+  return Value(TRIM(text_arg(a, 0)));
+}
+Value f_ltrim(Args a, FieldSource*) {
+  return Value(LTRIM(text_arg(a, 0)));
+}
+Value f_alltrim(Args a, FieldSource*) {
+  return Value(ALLTRIM(text_arg(a, 0)));
+}
+Value f_pl(Args a, FieldSource*) {
+  return Value(_PL(text_arg(a, 0)));
+}
+Value f_p(Args a, FieldSource*) {
+  return Value(_P(text_arg(a, 0)));
+}
 Value f_padr(Args a, FieldSource*) {
   return Value(PADR(as_text(arg(a, 0)), std::max(0, length_arg(a, 1, 0)), fill_arg(a, 2)));
 }
@@ -148,8 +216,12 @@ Value f_padl(Args a, FieldSource*) {
 Value f_padc(Args a, FieldSource*) {
   return Value(PADC(as_text(arg(a, 0)), std::max(0, length_arg(a, 1, 0)), fill_arg(a, 2)));
 }
-Value f_at(Args a, FieldSource*) { return Value(AT(text_arg(a, 0), text_arg(a, 1))); }
-Value f_space(Args a, FieldSource*) { return Value(SPACE(std::max(0, length_arg(a, 0, 0)))); }
+Value f_at(Args a, FieldSource*) {
+  return Value(AT(text_arg(a, 0), text_arg(a, 1)));
+}
+Value f_space(Args a, FieldSource*) {
+  return Value(SPACE(std::max(0, length_arg(a, 0, 0))));
+}
 Value f_replicate(Args a, FieldSource*) {
   const std::string& t = text_arg(a, 0);
   int n = std::max(0, int_arg(a, 1, 0));
@@ -169,40 +241,67 @@ Value f_asc(Args a, FieldSource*) {
   const std::string& t = text_arg(a, 0);
   return Value(t.empty() ? 0 : static_cast<unsigned char>(t[0]));
 }
-Value f_valtype(Args a, FieldSource*) { return Value(std::string(1, type_letter(arg(a, 0).type()))); }
+Value f_valtype(Args a, FieldSource*) {
+  return Value(std::string(1, type_letter(arg(a, 0).type())));
+}
 
-Value f_deleted(Args a, FieldSource* src) { return Value(src ? src->deleted(alias_arg(a)) : false); }
+Value f_deleted(Args a, FieldSource* src) {
+  return Value(src ? src->deleted(alias_arg(a)) : false);
+}
 Value f_recno(Args a, FieldSource* src) {
   return Value(static_cast<long long>(src ? src->recno(alias_arg(a)) : 0));
 }
 
 constexpr Builtin kBuiltins[] = {
-    {"ABS", 1, 1, true, f_abs},           {"ALLTRIM", 1, 1, true, f_alltrim},
-    {"ASC", 1, 1, true, f_asc},           {"AT", 2, 2, true, f_at},
+    {"ABS", 1, 1, true, f_abs},
+    {"ALLTRIM", 1, 1, true, f_alltrim},
+    {"ASC", 1, 1, true, f_asc},
+    {"AT", 2, 2, true, f_at},
     {"BIEZ_DATE", 0, 0, false, f_biez_date},
-    {"BOM", 1, 1, true, f_bom},           {"CHR", 1, 1, true, f_chr},
-    {"CTOD", 1, 1, true, f_ctod},         {"DATE", 0, 0, false, f_date},
-    {"DAY", 1, 1, true, f_day},           {"DELETED", 0, 1, false, f_deleted},
-    {"DOW", 1, 1, true, f_dow},           {"DTOC", 1, 1, true, f_dtoc},
-    {"DTOS", 1, 1, true, f_dtos},         {"EMPTY", 1, 1, true, f_empty},
-    {"EOM", 1, 1, true, f_eom},           {"E_INT", 1, 1, true, f_e_int},
-    {"E_ROUND", 1, 2, true, f_e_round},   {"E_TRANSFOR", 2, 2, true, f_transform},
-    {"INT", 1, 1, true, f_int},           {"LEFT", 2, 2, true, f_left},
-    {"LEN", 1, 1, true, f_len},           {"LOWER", 1, 1, true, f_lower},
-    {"LTRIM", 1, 1, true, f_ltrim},       {"MAX", 2, 2, true, f_max},
-    {"MIN", 2, 2, true, f_min},           {"MONTH", 1, 1, true, f_month},
-    {"PADC", 2, 3, true, f_padc},         {"PADL", 2, 3, true, f_padl},
-    {"PADR", 2, 3, true, f_padr},         {"RECNO", 0, 1, false, f_recno},
+    {"BOM", 1, 1, true, f_bom},
+    {"CHR", 1, 1, true, f_chr},
+    {"CTOD", 1, 1, true, f_ctod},
+    {"DATE", 0, 0, false, f_date},
+    {"DAY", 1, 1, true, f_day},
+    {"DELETED", 0, 1, false, f_deleted},
+    {"DOW", 1, 1, true, f_dow},
+    {"DTOC", 1, 1, true, f_dtoc},
+    {"DTOS", 1, 1, true, f_dtos},
+    {"EMPTY", 1, 1, true, f_empty},
+    {"EOM", 1, 1, true, f_eom},
+    {"E_INT", 1, 1, true, f_e_int},
+    {"E_ROUND", 1, 2, true, f_e_round},
+    {"E_TRANSFOR", 2, 2, true, f_transform},
+    {"INT", 1, 1, true, f_int},
+    {"LEFT", 2, 2, true, f_left},
+    {"LEN", 1, 1, true, f_len},
+    {"LOWER", 1, 1, true, f_lower},
+    {"LTRIM", 1, 1, true, f_ltrim},
+    {"MAX", 2, 2, true, f_max},
+    {"MIN", 2, 2, true, f_min},
+    {"MONTH", 1, 1, true, f_month},
+    {"PADC", 2, 3, true, f_padc},
+    {"PADL", 2, 3, true, f_padl},
+    {"PADR", 2, 3, true, f_padr},
+    {"RECNO", 0, 1, false, f_recno},
     {"REPLICATE", 2, 2, true, f_replicate},
-    {"RIGHT", 2, 2, true, f_right},       {"ROUND", 2, 2, true, f_round},
-    {"RTRIM", 1, 1, true, f_trim},        {"SPACE", 1, 1, true, f_space},
-    {"STOD", 1, 1, true, f_stod},         {"STR", 1, 3, true, f_str},
-    {"STRZERO", 1, 3, true, f_strzero},   {"SUBSTR", 2, 3, true, f_substr},
+    {"RIGHT", 2, 2, true, f_right},
+    {"ROUND", 2, 2, true, f_round},
+    {"RTRIM", 1, 1, true, f_trim},
+    {"SPACE", 1, 1, true, f_space},
+    {"STOD", 1, 1, true, f_stod},
+    {"STR", 1, 3, true, f_str},
+    {"STRZERO", 1, 3, true, f_strzero},
+    {"SUBSTR", 2, 3, true, f_substr},
     {"TRANSFORM", 2, 2, true, f_transform},
-    {"TRIM", 1, 1, true, f_trim},         {"UPPER", 1, 1, true, f_upper},
-    {"VAL", 1, 1, true, f_val},           {"VALTYPE", 1, 1, true, f_valtype},
-    {"YEAR", 1, 1, true, f_year},         {"_LOWER", 1, 1, true, f_pl_lower},
-    {"_P", 1, 1, true, f_p},              {"_PL", 1, 1, true, f_pl},
+    {"TRIM", 1, 1, true, f_trim},
+    {"UPPER", 1, 1, true, f_upper},
+    {"VAL", 1, 1, true, f_val},
+    {"VALTYPE", 1, 1, true, f_valtype},
+    {"YEAR", 1, 1, true, f_year},
+    {"_LOWER", 1, 1, true, f_pl_lower},
+    {"_P", 1, 1, true, f_p},
+    {"_PL", 1, 1, true, f_pl},
     {"_UPPER", 1, 1, true, f_pl_upper},
 };
 

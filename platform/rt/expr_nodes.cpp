@@ -10,9 +10,13 @@ namespace rt::expr {
 
 namespace {
 
-[[noreturn]] void fault(const std::string& what, int column) { throw EvalFault(what, column); }
+[[noreturn]] void fault(const std::string& what, int column) {
+  throw EvalFault(what, column);
+}
 
-std::string letter(const Value& v) { return std::string(1, type_letter(v.type())); }
+std::string letter(const Value& v) {
+  return std::string(1, type_letter(v.type()));
+}
 
 // Resets a node's "buffers in use" mark however the evaluation ends.
 class BusyMark {
@@ -159,17 +163,22 @@ class ArithNode : public Node {
   Value apply(const Value& a, const Value& b) const {
     try {
       switch (op_) {
-        case BinOp::Add: return add_values(a, b);
-        case BinOp::Sub: return sub_values(a, b);
-        case BinOp::Mul: return Value(a.num() * b.num());
-        case BinOp::Div: return Value(a.num() / b.num());
+        case BinOp::Add:
+          return add_values(a, b);
+        case BinOp::Sub:
+          return sub_values(a, b);
+        case BinOp::Mul:
+          return Value(a.num() * b.num());
+        case BinOp::Div:
+          return Value(a.num() / b.num());
         case BinOp::Mod: {
           const Decimal& x = a.num();
           const Decimal& y = b.num();
           if (y.is_zero()) return Value(Decimal());
           return Value(x - (x / y).trunc(0) * y);
         }
-        default: break;
+        default:
+          break;
       }
     } catch (const TypeError& e) {
       fault(e.what(), column());
@@ -344,20 +353,29 @@ class CompareNode : public Node {
       case BinOp::Eq:
       case BinOp::ExactEq:
         return c == 0;
-      case BinOp::Ne: return c != 0;
-      case BinOp::Lt: return c < 0;
-      case BinOp::Gt: return c > 0;
-      case BinOp::Le: return c <= 0;
-      case BinOp::Ge: return c >= 0;
-      default: return false;
+      case BinOp::Ne:
+        return c != 0;
+      case BinOp::Lt:
+        return c < 0;
+      case BinOp::Gt:
+        return c > 0;
+      case BinOp::Le:
+        return c <= 0;
+      case BinOp::Ge:
+        return c >= 0;
+      default:
+        return false;
     }
   }
 
   bool texts(std::string_view a, std::string_view b) const {
     switch (op_) {
-      case BinOp::ExactEq: return a == b;
-      case BinOp::Contains: return !a.empty() && b.find(a) != std::string_view::npos;
-      default: break;
+      case BinOp::ExactEq:
+        return a == b;
+      case BinOp::Contains:
+        return !a.empty() && b.find(a) != std::string_view::npos;
+      default:
+        break;
     }
     return result_of(compare_text(a, b, exact_setting()));
   }
@@ -384,11 +402,16 @@ class CompareNode : public Node {
       fault(e.what(), column());
     }
     switch (op_) {
-      case BinOp::Lt: return c < 0;
-      case BinOp::Gt: return c > 0;
-      case BinOp::Le: return c <= 0;
-      case BinOp::Ge: return c >= 0;
-      default: return false;
+      case BinOp::Lt:
+        return c < 0;
+      case BinOp::Gt:
+        return c > 0;
+      case BinOp::Le:
+        return c <= 0;
+      case BinOp::Ge:
+        return c >= 0;
+      default:
+        return false;
     }
   }
 
@@ -429,7 +452,9 @@ class AndOrNode : public Node {
       : Node(column), and_(is_and), l_(std::move(l)), r_(std::move(r)) {}
   Value eval() const override { return Value(test()); }
   // Short-circuit, as the language does: the right side runs only when it decides.
-  bool test() const override { return and_ ? (l_->test() && r_->test()) : (l_->test() || r_->test()); }
+  bool test() const override {
+    return and_ ? (l_->test() && r_->test()) : (l_->test() || r_->test());
+  }
 
  private:
   bool and_;
@@ -541,7 +566,9 @@ bool Node::append(std::string& out, Value* other) const {
   return false;
 }
 
-NodePtr make_const(Value v, int column) { return std::make_unique<ConstNode>(std::move(v), column); }
+NodePtr make_const(Value v, int column) {
+  return std::make_unique<ConstNode>(std::move(v), column);
+}
 
 NodePtr make_field(FieldSource* src, int slot, int column) {
   return std::make_unique<FieldNode>(src, slot, column);
@@ -572,8 +599,12 @@ NodePtr make_binary(BinOp op, NodePtr l, NodePtr r, int column) {
     case BinOp::Sub:
     case BinOp::Mul:
     case BinOp::Div:
-    case BinOp::Mod: n = std::make_unique<ArithNode>(op, std::move(l), std::move(r), column); break;
-    default: n = std::make_unique<CompareNode>(op, std::move(l), std::move(r), column); break;
+    case BinOp::Mod:
+      n = std::make_unique<ArithNode>(op, std::move(l), std::move(r), column);
+      break;
+    default:
+      n = std::make_unique<CompareNode>(op, std::move(l), std::move(r), column);
+      break;
   }
   n->set_depth(d);
   // A comparison of texts depends on the exact setting at evaluation: never folded.

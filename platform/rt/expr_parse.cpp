@@ -10,8 +10,32 @@ namespace rt::expr {
 namespace {
 
 enum class Tok {
-  End, Number, String, Ident, True, False, And, Or, Not, LParen, RParen, Comma, Arrow,
-  Plus, Minus, Star, Slash, Percent, Eq, ExactEq, Ne, Lt, Gt, Le, Ge, Dollar,
+  End,
+  Number,
+  String,
+  Ident,
+  True,
+  False,
+  And,
+  Or,
+  Not,
+  LParen,
+  RParen,
+  Comma,
+  Arrow,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Percent,
+  Eq,
+  ExactEq,
+  Ne,
+  Lt,
+  Gt,
+  Le,
+  Ge,
+  Dollar,
 };
 
 struct Token {
@@ -20,8 +44,12 @@ struct Token {
   int column = 1;         // 1-based
 };
 
-bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool ident_start(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool ident_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string upper(std::string_view s) {
   std::string u(s);
@@ -29,7 +57,9 @@ std::string upper(std::string_view s) {
   return u;
 }
 
-bool iequals(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool iequals(std::string_view a, std::string_view b) {
+  return upper(a) == upper(b);
+}
 
 class Parser {
  public:
@@ -49,7 +79,8 @@ class Parser {
 
   [[noreturn]] void unexpected() const {
     if (tok_.kind == Tok::End) error("unexpected end of text", tok_.column);
-    std::string shown = tok_.kind == Tok::String ? "text literal" : "'" + std::string(tok_.text) + "'";
+    std::string shown =
+        tok_.kind == Tok::String ? "text literal" : "'" + std::string(tok_.text) + "'";
     error("unexpected " + shown, tok_.column);
   }
 
@@ -70,7 +101,8 @@ class Parser {
     };
     auto next_is = [&](char n) { return pos_ + 1 < text_.size() && text_[pos_ + 1] == n; };
     if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '.' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))))
+        (c == '.' && pos_ + 1 < text_.size() &&
+         std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))))
       return lex_number(t);
     if (c == '.') return lex_dot_word(t);
     if (ident_start(c)) {
@@ -81,23 +113,37 @@ class Parser {
     }
     if (c == '"' || c == '\'' || (c == '[' && !prev_operand())) return lex_string(t);
     switch (c) {
-      case '(': return single(Tok::LParen, 1);
-      case ')': return single(Tok::RParen, 1);
-      case ',': return single(Tok::Comma, 1);
-      case '+': return single(Tok::Plus, 1);
-      case '-': return next_is('>') ? single(Tok::Arrow, 2) : single(Tok::Minus, 1);
-      case '*': return single(Tok::Star, 1);
-      case '/': return single(Tok::Slash, 1);
-      case '%': return single(Tok::Percent, 1);
-      case '$': return single(Tok::Dollar, 1);
-      case '#': return single(Tok::Ne, 1);
-      case '=': return next_is('=') ? single(Tok::ExactEq, 2) : single(Tok::Eq, 1);
-      case '!': return next_is('=') ? single(Tok::Ne, 2) : single(Tok::Not, 1);
+      case '(':
+        return single(Tok::LParen, 1);
+      case ')':
+        return single(Tok::RParen, 1);
+      case ',':
+        return single(Tok::Comma, 1);
+      case '+':
+        return single(Tok::Plus, 1);
+      case '-':
+        return next_is('>') ? single(Tok::Arrow, 2) : single(Tok::Minus, 1);
+      case '*':
+        return single(Tok::Star, 1);
+      case '/':
+        return single(Tok::Slash, 1);
+      case '%':
+        return single(Tok::Percent, 1);
+      case '$':
+        return single(Tok::Dollar, 1);
+      case '#':
+        return single(Tok::Ne, 1);
+      case '=':
+        return next_is('=') ? single(Tok::ExactEq, 2) : single(Tok::Eq, 1);
+      case '!':
+        return next_is('=') ? single(Tok::Ne, 2) : single(Tok::Not, 1);
       case '<':
         if (next_is('>')) return single(Tok::Ne, 2);
         return next_is('=') ? single(Tok::Le, 2) : single(Tok::Lt, 1);
-      case '>': return next_is('=') ? single(Tok::Ge, 2) : single(Tok::Gt, 1);
-      default: break;
+      case '>':
+        return next_is('=') ? single(Tok::Ge, 2) : single(Tok::Gt, 1);
+      default:
+        break;
     }
     t.text = text_.substr(start, 1);
     std::string shown = static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126
@@ -130,9 +176,12 @@ class Parser {
   }
 
   Token lex_dot_word(Token t) {
-    static const struct { const char* word; Tok kind; } words[] = {
-        {".T.", Tok::True}, {".F.", Tok::False}, {".Y.", Tok::True}, {".N.", Tok::False},
-        {".AND.", Tok::And}, {".OR.", Tok::Or}, {".NOT.", Tok::Not},
+    static const struct {
+      const char* word;
+      Tok kind;
+    } words[] = {
+        {".T.", Tok::True},  {".F.", Tok::False}, {".Y.", Tok::True},  {".N.", Tok::False},
+        {".AND.", Tok::And}, {".OR.", Tok::Or},   {".NOT.", Tok::Not},
     };
     for (const auto& w : words) {
       std::string_view word(w.word);
@@ -208,15 +257,32 @@ class Parser {
     while (true) {
       BinOp op;
       switch (tok_.kind) {
-        case Tok::Eq: op = BinOp::Eq; break;
-        case Tok::ExactEq: op = BinOp::ExactEq; break;
-        case Tok::Ne: op = BinOp::Ne; break;
-        case Tok::Lt: op = BinOp::Lt; break;
-        case Tok::Gt: op = BinOp::Gt; break;
-        case Tok::Le: op = BinOp::Le; break;
-        case Tok::Ge: op = BinOp::Ge; break;
-        case Tok::Dollar: op = BinOp::Contains; break;
-        default: return l;
+        case Tok::Eq:
+          op = BinOp::Eq;
+          break;
+        case Tok::ExactEq:
+          op = BinOp::ExactEq;
+          break;
+        case Tok::Ne:
+          op = BinOp::Ne;
+          break;
+        case Tok::Lt:
+          op = BinOp::Lt;
+          break;
+        case Tok::Gt:
+          op = BinOp::Gt;
+          break;
+        case Tok::Le:
+          op = BinOp::Le;
+          break;
+        case Tok::Ge:
+          op = BinOp::Ge;
+          break;
+        case Tok::Dollar:
+          op = BinOp::Contains;
+          break;
+        default:
+          return l;
       }
       int col = tok_.column;
       advance();
@@ -238,8 +304,9 @@ class Parser {
   NodePtr parse_product() {
     NodePtr l = parse_unary();
     while (tok_.kind == Tok::Star || tok_.kind == Tok::Slash || tok_.kind == Tok::Percent) {
-      BinOp op = tok_.kind == Tok::Star ? BinOp::Mul
-                 : tok_.kind == Tok::Slash ? BinOp::Div : BinOp::Mod;
+      BinOp op = tok_.kind == Tok::Star    ? BinOp::Mul
+                 : tok_.kind == Tok::Slash ? BinOp::Div
+                                           : BinOp::Mod;
       int col = tok_.column;
       advance();
       l = checked(make_binary(op, std::move(l), parse_unary(), col));
@@ -267,9 +334,15 @@ class Parser {
         advance();
         return make_const(Value(*d), t.column);
       }
-      case Tok::String: advance(); return make_const(Value(t.text), t.column);
-      case Tok::True: advance(); return make_const(Value(true), t.column);
-      case Tok::False: advance(); return make_const(Value(false), t.column);
+      case Tok::String:
+        advance();
+        return make_const(Value(t.text), t.column);
+      case Tok::True:
+        advance();
+        return make_const(Value(true), t.column);
+      case Tok::False:
+        advance();
+        return make_const(Value(false), t.column);
       case Tok::LParen: {
         Nesting guard(*this);
         advance();
@@ -281,8 +354,11 @@ class Parser {
         advance();
         return inner;
       }
-      case Tok::Ident: advance(); return parse_name(t);
-      default: unexpected();
+      case Tok::Ident:
+        advance();
+        return parse_name(t);
+      default:
+        unexpected();
     }
   }
 
@@ -352,8 +428,8 @@ class Parser {
     std::vector<NodePtr> args = parse_args();
     if (is_iif) {
       if (args.size() != 3) error("IIF takes three arguments", name.column);
-      return checked(make_iif(std::move(args[0]), std::move(args[1]), std::move(args[2]),
-                              name.column));
+      return checked(
+          make_iif(std::move(args[0]), std::move(args[1]), std::move(args[2]), name.column));
     }
     if (fn) {
       int n = static_cast<int>(args.size());

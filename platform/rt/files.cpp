@@ -31,7 +31,9 @@ std::string& root_dir() {
   return dir;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -112,7 +114,9 @@ void set_drive_root(std::string dir) {
   root_dir() = std::move(dir);
 }
 
-const std::string& drive_root_dir() { return root_dir(); }
+const std::string& drive_root_dir() {
+  return root_dir();
+}
 
 std::string join_path(std::string_view dir, std::string_view name) {
   std::string out(dir);
@@ -247,14 +251,18 @@ int64_t FSEEK(int handle, int64_t offset, int origin) {
   return r;
 }
 
-bool FCLOSE(int handle) { return set_result(::close(handle)) == 0; }
+bool FCLOSE(int handle) {
+  return set_result(::close(handle)) == 0;
+}
 
 int FERASE(std::string_view name) {
   std::string p = native_path(name);
   return set_result(::unlink(p.c_str())) == 0 ? 0 : -1;
 }
 
-int FERROR() { return g_last_error; }
+int FERROR() {
+  return g_last_error;
+}
 
 bool file_exists(std::string_view name) {
   struct stat st;

@@ -71,7 +71,8 @@ void put_header(std::string& out, const std::string& key, char type, int len, in
 bool valid_name(std::string_view n) {
   if (n.empty()) return false;
   for (char c : n) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
   return true;
@@ -97,8 +98,8 @@ bool number_from_double(double v, int dec, Decimal* out) {
   return true;
 }
 
-bool decode_value(const unsigned char* h, const unsigned char* p, size_t avail, size_t at,
-                  Value* v, size_t* used, std::string* error) {
+bool decode_value(const unsigned char* h, const unsigned char* p, size_t avail, size_t at, Value* v,
+                  size_t* used, std::string* error) {
   char type = static_cast<char>(h[11] & 0x7F);
   switch (type) {
     case 'C': {
@@ -142,7 +143,9 @@ bool decode_value(const unsigned char* h, const unsigned char* p, size_t avail, 
   }
 }
 
-std::string errno_text(int e) { return std::strerror(e); }
+std::string errno_text(int e) {
+  return std::strerror(e);
+}
 
 // Reads a whole file; answers 0 or the system's error number.
 int read_whole(const std::string& file, std::string* bytes) {
@@ -172,7 +175,8 @@ int read_whole(const std::string& file, std::string* bytes) {
 
 std::string mem_file_name(std::string_view program_path) {
   size_t sep = program_path.find_last_of("\\/");
-  std::string_view last = sep == std::string_view::npos ? program_path : program_path.substr(sep + 1);
+  std::string_view last =
+      sep == std::string_view::npos ? program_path : program_path.substr(sep + 1);
   std::string name(program_path);
   if (last.find('.') == std::string_view::npos) name += ".mem";
   return name;
@@ -265,7 +269,8 @@ RestResult RESTFROM(std::string_view path) {
   }
   if (e != 0) {
     r.ok = false;
-    r.error = file + ": " + (e == EFBIG ? std::string("too large for a memory file") : errno_text(e));
+    r.error =
+        file + ": " + (e == EFBIG ? std::string("too large for a memory file") : errno_text(e));
     return r;
   }
   std::vector<MemVar> vars;

@@ -67,10 +67,16 @@ Decimal VAL(std::string_view text) {
   return Decimal::from_units(neg ? -units : units, scale);
 }
 
-Decimal ROUND(const Decimal& n, int places) { return n.round(places); }
+Decimal ROUND(const Decimal& n, int places) {
+  return n.round(places);
+}
 
-Decimal E_ROUND(const Decimal& n, int places) { return n.round(places); }
+Decimal E_ROUND(const Decimal& n, int places) {
+  return n.round(places);
+}
 
-Decimal E_INT(const Decimal& n) { return n.trunc(0); }
+Decimal E_INT(const Decimal& n) {
+  return n.trunc(0);
+}
 
 }  // namespace rt

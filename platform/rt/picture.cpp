@@ -35,25 +35,45 @@ Picture parse(std::string_view pic) {
   p.tmpl = end == std::string_view::npos ? std::string_view{} : pic.substr(end + 1);
   for (size_t i = 0; i < fn.size(); ++i) {
     switch (fn[i]) {
-      case 'R': case 'r': p.r = true; break;
-      case 'D': case 'd': case 'E': case 'e': p.date = true; break;
-      case '!': p.upper = true; break;
-      case 'Z': case 'z': p.zero_blank = true; break;
-      case 'B': case 'b': p.left = true; break;
-      case 'S': case 's': {
+      case 'R':
+      case 'r':
+        p.r = true;
+        break;
+      case 'D':
+      case 'd':
+      case 'E':
+      case 'e':
+        p.date = true;
+        break;
+      case '!':
+        p.upper = true;
+        break;
+      case 'Z':
+      case 'z':
+        p.zero_blank = true;
+        break;
+      case 'B':
+      case 'b':
+        p.left = true;
+        break;
+      case 'S':
+      case 's': {
         int n = 0;
         while (i + 1 < fn.size() && fn[i + 1] >= '0' && fn[i + 1] <= '9' && n < 100000)
           n = n * 10 + (fn[++i] - '0');
         p.scroll = n;
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return p;
 }
 
-bool is_digit_slot(char c) { return c == '9' || c == '#'; }
+bool is_digit_slot(char c) {
+  return c == '9' || c == '#';
+}
 
 std::string number_by_template(const Decimal& n, std::string_view tmpl) {
   const size_t point = tmpl.find('.');
@@ -101,8 +121,8 @@ std::string text_by_template(std::string_view text, std::string_view tmpl, bool 
   out.reserve(tmpl.size());
   size_t k = 0;
   for (char t : tmpl) {
-    bool slot = t == '9' || t == '#' || t == 'X' || t == 'x' || t == 'A' || t == 'a' ||
-                t == 'N' || t == 'n' || t == '!' || t == 'L' || t == 'l' || t == 'Y' || t == 'y';
+    bool slot = t == '9' || t == '#' || t == 'X' || t == 'x' || t == 'A' || t == 'a' || t == 'N' ||
+                t == 'n' || t == '!' || t == 'L' || t == 'l' || t == 'Y' || t == 'y';
     if (!slot) {
       out += t;
       if (!r) ++k;  // without @R a literal stands in place of a character of the text
@@ -115,7 +135,9 @@ std::string text_by_template(std::string_view text, std::string_view tmpl, bool 
   return out;
 }
 
-std::string number_default(const Decimal& n) { return STR(n); }
+std::string number_default(const Decimal& n) {
+  return STR(n);
+}
 
 std::string transform_number(const Decimal& n, const Picture& p) {
   if (p.zero_blank && n.is_zero()) {
@@ -133,7 +155,8 @@ std::string transform_number(const Decimal& n, const Picture& p) {
 std::string transform_text(std::string_view text, const Picture& p) {
   std::string s = p.tmpl.empty() ? std::string(text) : text_by_template(text, p.tmpl, p.r);
   if (p.upper) s = _UPPER(s);
-  if (p.scroll > 0 && static_cast<int>(s.size()) > p.scroll) s.resize(static_cast<size_t>(p.scroll));
+  if (p.scroll > 0 && static_cast<int>(s.size()) > p.scroll)
+    s.resize(static_cast<size_t>(p.scroll));
   return s;
 }
 
@@ -142,15 +165,19 @@ std::string transform_text(std::string_view text, const Picture& p) {
 std::string TRANSFORM(const Value& v, std::string_view picture) {
   const Picture p = parse(picture);
   switch (v.type()) {
-    case Type::Number: return transform_number(v.num(), p);
-    case Type::Date: return DTOC(v.date());
+    case Type::Number:
+      return transform_number(v.num(), p);
+    case Type::Date:
+      return DTOC(v.date());
     case Type::Logical: {
       bool yes_no = !p.tmpl.empty() && (p.tmpl[0] == 'Y' || p.tmpl[0] == 'y');
       return v.logical() ? (yes_no ? "Y" : "T") : (yes_no ? "N" : "F");
     }
     case Type::Char:
-    case Type::Memo: return transform_text(v.text(), p);
-    default: return "";
+    case Type::Memo:
+      return transform_text(v.text(), p);
+    default:
+      return "";
   }
 }
 

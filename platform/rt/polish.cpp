@@ -40,8 +40,7 @@ struct Tables {
   std::array<unsigned char, 256> lower{};
 
   Tables() {
-    for (int i = 0; i < 18; ++i)
-      from_pair[static_cast<unsigned char>(kStoredBase[i])] = kCp852[i];
+    for (int i = 0; i < 18; ++i) from_pair[static_cast<unsigned char>(kStoredBase[i])] = kCp852[i];
     for (int b = 0; b < 256; ++b) upper[b] = lower[b] = static_cast<unsigned char>(b);
     for (int b = 'a'; b <= 'z'; ++b) {
       upper[b] = static_cast<unsigned char>(b - 32);
@@ -105,7 +104,9 @@ int display_len(std::string_view stored) {
   return n;
 }
 
-std::string _PL(std::string_view text) { return map_bytes(text, tables().collate); }
+std::string _PL(std::string_view text) {
+  return map_bytes(text, tables().collate);
+}
 
 std::string _RT(std::string_view text, std::string_view from18, std::string_view to18) {
   std::array<unsigned char, 256> m;
@@ -125,21 +126,33 @@ std::string _RT(std::string_view text, std::string_view from18, std::string_view
 
 std::string DAJ_POL(int n) {
   switch (n) {
-    case 1: return letters_of(kMazovia);
-    case 2: return letters_of(kCp852);
-    case 3: return letters_of(kCp1250);
-    case 4: return kBase;
-    case 5: return letters_of(kIso8859_2);
+    case 1:
+      return letters_of(kMazovia);
+    case 2:
+      return letters_of(kCp852);
+    case 3:
+      return letters_of(kCp1250);
+    case 4:
+      return kBase;
+    case 5:
+      return letters_of(kIso8859_2);
     // An unknown set number is read as the program's own code page, so that converting
     // with it changes nothing rather than stripping the letters.
-    default: return letters_of(kCp852);
+    default:
+      return letters_of(kCp852);
   }
 }
 
-std::string UTF82STD(std::string_view utf8) { return utf8_to_cp852(utf8, '?'); }
+std::string UTF82STD(std::string_view utf8) {
+  return utf8_to_cp852(utf8, '?');
+}
 
-std::string _UPPER(std::string_view t) { return map_bytes(t, tables().upper); }
-std::string _LOWER(std::string_view t) { return map_bytes(t, tables().lower); }
+std::string _UPPER(std::string_view t) {
+  return map_bytes(t, tables().upper);
+}
+std::string _LOWER(std::string_view t) {
+  return map_bytes(t, tables().lower);
+}
 
 std::string UPPER(std::string_view t) {
   std::string out(t);

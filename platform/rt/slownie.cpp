@@ -12,17 +12,38 @@ namespace rt {
 
 namespace {
 
-constexpr const char* kUnits[20] = {
-    "",          "jeden",       "dwa",          "trzy",          "cztery",
-    "pie`c`",    "szes`c`",     "siedem",       "osiem",         "dziewie`c`",
-    "dziesie`c`", "jedenas`cie", "dwanas`cie",  "trzynas`cie",   "czternas`cie",
-    "pie`tnas`cie", "szesnas`cie", "siedemnas`cie", "osiemnas`cie", "dziewie`tnas`cie"};
-constexpr const char* kTens[10] = {"",           "",           "dwadzies`cia",
-                                   "trzydzies`ci", "czterdzies`ci", "pie`c`dziesia`t",
-                                   "szes`c`dziesia`t", "siedemdziesia`t", "osiemdziesia`t",
+constexpr const char* kUnits[20] = {"",
+                                    "jeden",
+                                    "dwa",
+                                    "trzy",
+                                    "cztery",
+                                    "pie`c`",
+                                    "szes`c`",
+                                    "siedem",
+                                    "osiem",
+                                    "dziewie`c`",
+                                    "dziesie`c`",
+                                    "jedenas`cie",
+                                    "dwanas`cie",
+                                    "trzynas`cie",
+                                    "czternas`cie",
+                                    "pie`tnas`cie",
+                                    "szesnas`cie",
+                                    "siedemnas`cie",
+                                    "osiemnas`cie",
+                                    "dziewie`tnas`cie"};
+constexpr const char* kTens[10] = {"",
+                                   "",
+                                   "dwadzies`cia",
+                                   "trzydzies`ci",
+                                   "czterdzies`ci",
+                                   "pie`c`dziesia`t",
+                                   "szes`c`dziesia`t",
+                                   "siedemdziesia`t",
+                                   "osiemdziesia`t",
                                    "dziewie`c`dziesia`t"};
-constexpr const char* kHundreds[10] = {"",         "sto",       "dwies`cie", "trzysta",
-                                       "czterysta", "pie`c`set", "szes`c`set", "siedemset",
+constexpr const char* kHundreds[10] = {"",          "sto",          "dwies`cie",  "trzysta",
+                                       "czterysta", "pie`c`set",    "szes`c`set", "siedemset",
                                        "osiemset",  "dziewie`c`set"};
 
 struct Forms {

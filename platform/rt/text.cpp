@@ -1,14 +1,16 @@
 // platform/rt/text.cpp: the runtime's plain text functions: trimming, substrings, padding,
 // tokens and line wrapping. Positions are 1-based as in the language.
-#include <algorithm>
-
 #include "platform/rt/text.h"
+
+#include <algorithm>
 
 namespace rt {
 
 namespace {
 
-size_t clamp_count(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+size_t clamp_count(int n) {
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
 
 // Start offsets of the tokens of `text` split at every occurrence of `sep` (scanned left
 // to right, occurrences do not overlap), and the offset where each ends.
@@ -49,7 +51,9 @@ std::string LTRIM(std::string_view t) {
   return std::string(t.substr(i));
 }
 
-std::string ALLTRIM(std::string_view t) { return LTRIM(TRIM(t)); }
+std::string ALLTRIM(std::string_view t) {
+  return LTRIM(TRIM(t));
+}
 
 std::string SUBSTR(std::string_view t, int start, int count) {
   int64_t len = static_cast<int64_t>(t.size());
@@ -62,7 +66,9 @@ std::string SUBSTR(std::string_view t, int start, int count) {
   return std::string(t.substr(static_cast<size_t>(s - 1), static_cast<size_t>(n)));
 }
 
-std::string LEFT(std::string_view t, int n) { return std::string(t.substr(0, clamp_count(n))); }
+std::string LEFT(std::string_view t, int n) {
+  return std::string(t.substr(0, clamp_count(n)));
+}
 
 std::string RIGHT(std::string_view t, int n) {
   size_t k = std::min(clamp_count(n), t.size());
@@ -96,7 +102,9 @@ std::string REPLICATE(std::string_view t, int n) {
   return out;
 }
 
-std::string SPACE(int n) { return std::string(clamp_count(n), ' '); }
+std::string SPACE(int n) {
+  return std::string(clamp_count(n), ' ');
+}
 
 int AT(std::string_view needle, std::string_view hay) {
   if (needle.empty()) return 0;

@@ -32,7 +32,7 @@ std::string DAJ_POL(int n);
 std::string UTF82STD(std::string_view utf8);
 std::string _UPPER(std::string_view t);  // with Polish letters
 std::string _LOWER(std::string_view t);
-std::string UPPER(std::string_view t);   // ASCII letters only
+std::string UPPER(std::string_view t);  // ASCII letters only
 std::string LOWER(std::string_view t);
 
 std::string TRIM(std::string_view t);  // trailing blanks (RTRIM)

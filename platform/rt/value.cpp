@@ -7,14 +7,22 @@ namespace {
 
 const char* type_name(Type t) {
   switch (t) {
-    case Type::Nil: return "NIL";
-    case Type::Char: return "character";
-    case Type::Number: return "number";
-    case Type::Date: return "date";
-    case Type::Logical: return "logical";
-    case Type::Array: return "array";
-    case Type::Block: return "block";
-    case Type::Memo: return "memo";
+    case Type::Nil:
+      return "NIL";
+    case Type::Char:
+      return "character";
+    case Type::Number:
+      return "number";
+    case Type::Date:
+      return "date";
+    case Type::Logical:
+      return "logical";
+    case Type::Array:
+      return "array";
+    case Type::Block:
+      return "block";
+    case Type::Memo:
+      return "memo";
   }
   return "?";
 }
@@ -28,14 +36,22 @@ const char* type_name(Type t) {
 
 char type_letter(Type t) {
   switch (t) {
-    case Type::Nil: return 'U';
-    case Type::Char: return 'C';
-    case Type::Number: return 'N';
-    case Type::Date: return 'D';
-    case Type::Logical: return 'L';
-    case Type::Array: return 'A';
-    case Type::Block: return 'B';
-    case Type::Memo: return 'M';
+    case Type::Nil:
+      return 'U';
+    case Type::Char:
+      return 'C';
+    case Type::Number:
+      return 'N';
+    case Type::Date:
+      return 'D';
+    case Type::Logical:
+      return 'L';
+    case Type::Array:
+      return 'A';
+    case Type::Block:
+      return 'B';
+    case Type::Memo:
+      return 'M';
   }
   return 'U';
 }
@@ -81,13 +97,20 @@ bool Value::identical(const Value& o) const {
   if (is_text() && o.is_text()) return text() == o.text();
   if (type() != o.type()) return false;
   switch (type()) {
-    case Type::Nil: return true;
-    case Type::Number: return num() == o.num();
-    case Type::Date: return date() == o.date();
-    case Type::Logical: return logical() == o.logical();
-    case Type::Array: return array() == o.array();
-    case Type::Block: return blk() == o.blk();
-    default: return false;
+    case Type::Nil:
+      return true;
+    case Type::Number:
+      return num() == o.num();
+    case Type::Date:
+      return date() == o.date();
+    case Type::Logical:
+      return logical() == o.logical();
+    case Type::Array:
+      return array() == o.array();
+    case Type::Block:
+      return blk() == o.blk();
+    default:
+      return false;
   }
 }
 

@@ -45,19 +45,19 @@ class TypeError : public std::runtime_error {
 class Value {
  public:
   Value() = default;
-  Value(std::string s) : v_(std::move(s)) {}            // NOLINT: implicit on purpose
-  Value(std::string_view s) : v_(std::string(s)) {}     // NOLINT
-  Value(const char* s) : v_(std::string(s)) {}          // NOLINT
-  Value(Decimal d) : v_(d) {}                           // NOLINT
-  Value(int n) : v_(Decimal(n)) {}                      // NOLINT
-  Value(long n) : v_(Decimal(n)) {}                     // NOLINT
-  Value(long long n) : v_(Decimal(n)) {}                // NOLINT
-  Value(Date d) : v_(d) {}                              // NOLINT
-  Value(bool b) : v_(b) {}                              // NOLINT
-  Value(ArrayRef a) : v_(std::move(a)) {}               // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}                     // NOLINT: implicit on purpose
+  Value(std::string_view s) : v_(std::string(s)) {}              // NOLINT
+  Value(const char* s) : v_(std::string(s)) {}                   // NOLINT
+  Value(Decimal d) : v_(d) {}                                    // NOLINT
+  Value(int n) : v_(Decimal(n)) {}                               // NOLINT
+  Value(long n) : v_(Decimal(n)) {}                              // NOLINT
+  Value(long long n) : v_(Decimal(n)) {}                         // NOLINT
+  Value(Date d) : v_(d) {}                                       // NOLINT
+  Value(bool b) : v_(b) {}                                       // NOLINT
+  Value(ArrayRef a) : v_(std::move(a)) {}                        // NOLINT
   Value(Array a) : v_(std::make_shared<Array>(std::move(a))) {}  // NOLINT
-  Value(BlockRef b) : v_(std::move(b)) {}               // NOLINT
-  Value(Memo m) : v_(std::move(m)) {}                   // NOLINT
+  Value(BlockRef b) : v_(std::move(b)) {}                        // NOLINT
+  Value(Memo m) : v_(std::move(m)) {}                            // NOLINT
   static Value block(Block b) { return Value(std::make_shared<Block>(std::move(b))); }
 
   Type type() const { return static_cast<Type>(v_.index()); }

@@ -11,7 +11,9 @@ namespace {
 
 bool g_exact = false;
 
-int sign_of(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+int sign_of(int c) {
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 [[noreturn]] void mismatch(const char* op, const Value& a, const Value& b) {
   throw TypeError(std::string("operator ") + op + " cannot take " + type_letter(a.type()) +
@@ -27,7 +29,9 @@ int day_count(const Decimal& n) {
 
 }  // namespace
 
-bool exact_setting() { return g_exact; }
+bool exact_setting() {
+  return g_exact;
+}
 
 bool set_exact(bool on) {
   bool previous = g_exact;
@@ -102,10 +106,8 @@ Value add_values(const Value& a, const Value& b) {
     return Value(std::move(s));
   }
   if (a.is_number() && b.is_number()) return Value(a.num() + b.num());
-  if (a.is_date() && b.is_number())
-    return Value(a.date() + day_count(b.num()));
-  if (a.is_number() && b.is_date())
-    return Value(b.date() + day_count(a.num()));
+  if (a.is_date() && b.is_number()) return Value(a.date() + day_count(b.num()));
+  if (a.is_number() && b.is_date()) return Value(b.date() + day_count(a.num()));
   mismatch("+", a, b);
 }
 
@@ -121,8 +123,7 @@ Value sub_values(const Value& a, const Value& b) {
     return Value(std::move(s));
   }
   if (a.is_number() && b.is_number()) return Value(a.num() - b.num());
-  if (a.is_date() && b.is_number())
-    return Value(a.date() - day_count(b.num()));
+  if (a.is_date() && b.is_number()) return Value(a.date() - day_count(b.num()));
   if (a.is_date() && b.is_date()) return Value(Decimal(a.date() - b.date()));
   mismatch("-", a, b);
 }
@@ -134,7 +135,9 @@ bool equal_inexact(const Value& a, const Value& b) {
   return equal_exact(a, b);
 }
 
-bool equal_exact(const Value& a, const Value& b) { return a.identical(b); }
+bool equal_exact(const Value& a, const Value& b) {
+  return a.identical(b);
+}
 
 int compare_values(const Value& a, const Value& b) {
   if (a.is_text() && b.is_text()) {
@@ -144,14 +147,18 @@ int compare_values(const Value& a, const Value& b) {
   }
   if (a.type() != b.type()) mismatch("compare", a, b);
   switch (a.type()) {
-    case Type::Nil: return 0;
+    case Type::Nil:
+      return 0;
     case Type::Number: {
       auto c = a.num() <=> b.num();
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case Type::Date: return sign_of(a.date() - b.date());
-    case Type::Logical: return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
-    default: mismatch("compare", a, b);
+    case Type::Date:
+      return sign_of(a.date() - b.date());
+    case Type::Logical:
+      return static_cast<int>(a.logical()) - static_cast<int>(b.logical());
+    default:
+      mismatch("compare", a, b);
   }
 }
 

@@ -45,7 +45,9 @@ Store& store() {
   return s;
 }
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char upper_ascii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 Slot* top_private(Store& s, const std::string& key) {
   auto it = s.visible_privates.find(key);
@@ -119,7 +121,9 @@ Value* find_var(std::string_view name) {
   return it == s.publics.end() ? nullptr : &it->second->value;
 }
 
-bool var_exists(std::string_view name) { return find_var(name) != nullptr; }
+bool var_exists(std::string_view name) {
+  return find_var(name) != nullptr;
+}
 
 const Value& get_var(std::string_view name) {
   if (const Value* v = find_var(name)) return *v;

@@ -79,6 +79,8 @@ void clear_all_vars();
 namespace detail {
 extern uint64_t g_vars_generation;
 }
-inline uint64_t vars_generation() { return detail::g_vars_generation; }
+inline uint64_t vars_generation() {
+  return detail::g_vars_generation;
+}
 
 }  // namespace rt

@@ -80,8 +80,12 @@ int field_width(db::WorkArea& a, std::string_view field) {
   return i < 0 ? 0 : a.fields()[static_cast<size_t>(i)].width;
 }
 
-std::string cur_przeds() { return fit(rt::var_text("p_przds"), data::kPrzedsLen); }
-std::string cur_zaklad() { return fit(rt::var_text("p_zkld"), data::kZakladLen); }
+std::string cur_przeds() {
+  return fit(rt::var_text("p_przds"), data::kPrzedsLen);
+}
+std::string cur_zaklad() {
+  return fit(rt::var_text("p_zkld"), data::kZakladLen);
+}
 
 std::string cur_operator() {
   std::string op = rt::ALLTRIM(rt::var_text("qeloperator"));

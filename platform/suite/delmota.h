@@ -20,23 +20,23 @@ namespace suite {
 
 // The 21 positions of ZAPIS_DELM; 14, 16, 18 and 20 are always empty and have no field.
 struct DelmArgs {
-  std::string oper_kier;       // 1 "s" receivable, "z" payable
-  std::string dokument;        // 2 symbol
-  std::string nr_dowodu;       // 3 number
-  std::string kontrahent;      // 4 counterparty number
-  std::string waluta;          // 5 currency ("PLN"/"PLZ" home, blank taken as PLN)
-  rt::Decimal wartosc_pln;     // 6 value in PLN
-  rt::Decimal wartosc_wal;     // 7 value in the currency
-  std::string forma_plat;      // 8
-  rt::Date data_dok;           // 9
-  rt::Date data_plat;          // 10
-  bool zapis = true;           // 11 true: save the entry; false: remove the entry at this key
-  std::string dokument_r;      // 12 corrected document's symbol
-  std::string nr_dow_r;        // 13 and number
-  std::string uwagi;           // 15
-  rt::Date data_wpl;           // 17
-  rt::Date data_sp;            // 19
-  rt::Decimal kw_podatku;      // 21 VAT amount
+  std::string oper_kier;    // 1 "s" receivable, "z" payable
+  std::string dokument;     // 2 symbol
+  std::string nr_dowodu;    // 3 number
+  std::string kontrahent;   // 4 counterparty number
+  std::string waluta;       // 5 currency ("PLN"/"PLZ" home, blank taken as PLN)
+  rt::Decimal wartosc_pln;  // 6 value in PLN
+  rt::Decimal wartosc_wal;  // 7 value in the currency
+  std::string forma_plat;   // 8
+  rt::Date data_dok;        // 9
+  rt::Date data_plat;       // 10
+  bool zapis = true;        // 11 true: save the entry; false: remove the entry at this key
+  std::string dokument_r;   // 12 corrected document's symbol
+  std::string nr_dow_r;     // 13 and number
+  std::string uwagi;        // 15
+  rt::Date data_wpl;        // 17
+  rt::Date data_sp;         // 19
+  rt::Decimal kw_podatku;   // 21 VAT amount
 };
 
 // Writes one entry, keyed by direction, symbol, number and counterparty.
@@ -79,13 +79,13 @@ std::string DAJ_NR_15(std::string_view nr, int width = 15, bool short_form = fal
 struct NieZaplaconeArgs {
   std::string oper_kier;
   std::string kontrahent;
-  std::string symbol;                 // only entries of this symbol when not blank
-  std::function<bool()> warunek;      // further condition on the current DELMOTA row
-  std::string dokument;               // the list starts on this entry when it is listed
+  std::string symbol;             // only entries of this symbol when not blank
+  std::function<bool()> warunek;  // further condition on the current DELMOTA row
+  std::string dokument;           // the list starts on this entry when it is listed
   std::string nr_dowodu;
   rt::Date data_dok;
-  bool split_pay = false;             // outstanding VAT is shown
-  bool zbiorczo = false;              // with split_pay: only entries with VAT outstanding
+  bool split_pay = false;  // outstanding VAT is shown
+  bool zbiorczo = false;   // with split_pay: only entries with VAT outstanding
 };
 // Space or Ins marks an entry when the caller has a private array `_Zaplaty_`; Enter or
 // Ctrl+W chooses: marked entries go into `_Zaplaty_` as record numbers in list order, else

@@ -7,7 +7,9 @@ namespace suite {
 
 namespace {
 
-bool graphic() { return rt::var_true("p_graf"); }
+bool graphic() {
+  return rt::var_true("p_graf");
+}
 
 // The code page 852 byte when graphic, else the ASCII stand-in (corners drawn rounded).
 std::string pick(unsigned char cp852, char ascii) {

@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kSkrotLen = 10;
 
-bool is_group(std::string_view g) { return g == "1" || g == "2"; }
+bool is_group(std::string_view g) {
+  return g == "1" || g == "2";
+}
 
 // The list's key prefix and order for a group.
 std::string list_prefix(std::string_view grupa) {
@@ -36,7 +38,9 @@ int list_order(std::string_view grupa) {
   return is_group(grupa) ? data::kKontraheChosenByShortName : data::kKontraheByShortName;
 }
 
-std::string typed_key(std::string_view skrot) { return rt::_PL(rt::_UPPER(rt::TRIM(skrot))); }
+std::string typed_key(std::string_view skrot) {
+  return rt::_PL(rt::_UPPER(rt::TRIM(skrot)));
+}
 
 // KONTRAHE on the one counterparty of the list whose short name is the typed one; false
 // when none or several carry it.
@@ -110,7 +114,8 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
   const char* title = titles[a.grupa == "1" ? 1 : a.grupa == "2" ? 2 : 0];
   ui::Window w(ui::kStyleFrame, top, 1, bottom, term::DefCols() - 2, title, ui::kSetBrowse);
   ui::Browse b(w.top() + 1, w.left() + 1, w.bottom() - 1, w.right() - 1);
-  b.setColorSpec({ui::set_attr(ui::kSetBrowse, ui::kNormal), ui::set_attr(ui::kSetBrowse, ui::kBar)});
+  b.setColorSpec(
+      {ui::set_attr(ui::kSetBrowse, ui::kNormal), ui::set_attr(ui::kSetBrowse, ui::kBar)});
   b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Skro`t"), [&] { return display(k, "skrot", kSkrotLen); }));
   b.addColumn(ui::_TBCOLUMNNEW("Nazwa", [&] { return display(k, "nazwa", 30); }));
   b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Miejscowos`c`"), [&] { return display(k, "miasto", 16); }));
@@ -148,7 +153,9 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
 
 }  // namespace
 
-bool F1_KONTRAH() { return db::find_area("KONTRAHE") != nullptr; }
+bool F1_KONTRAH() {
+  return db::find_area("KONTRAHE") != nullptr;
+}
 
 bool F_KONTRAH(const KontrahArgs& a, std::string& skrot, std::string& nr) {
   AreaUse use("KONTRAHE");

@@ -15,13 +15,13 @@ namespace suite {
 // The by-value arguments of F_KONTRAH, named by position. Positions 8-11 and 13-19 are
 // passed empty by every caller and have no field.
 struct KontrahArgs {
-  bool tylko_spr = false;        // 1: true = check the short name only, never open the list
-  std::string grupa;             // 2: "" all, "1" regular (wybrany), "2" one-off
-  bool czy_pusty = false;        // 5: true = an empty short name is accepted (no counterparty)
-  std::optional<int> row;        // 6: where the chosen counterparty's name is shown
-  std::optional<int> col;        // 7
-  int tryb = 0;                  // 12: 2 = the list opens by the field (row/col), else centred
-  bool przegladanie = false;     // 20: true = the list is browsed, the browse is the operation
+  bool tylko_spr = false;     // 1: true = check the short name only, never open the list
+  std::string grupa;          // 2: "" all, "1" regular (wybrany), "2" one-off
+  bool czy_pusty = false;     // 5: true = an empty short name is accepted (no counterparty)
+  std::optional<int> row;     // 6: where the chosen counterparty's name is shown
+  std::optional<int> col;     // 7
+  int tryb = 0;               // 12: 2 = the list opens by the field (row/col), else centred
+  bool przegladanie = false;  // 20: true = the list is browsed, the browse is the operation
 };
 
 // Prepares the counterparty list: checks that KONTRAHE is open. True when it is.

@@ -31,13 +31,15 @@ bool listed(db::WorkArea& d, const NieZaplaconeArgs& a) {
   return !a.warunek || a.warunek();
 }
 
-std::string amount(const rt::Value& v) { return rt::TRANSFORM(v, "999 999 999.99"); }
+std::string amount(const rt::Value& v) {
+  return rt::TRANSFORM(v, "999 999 999.99");
+}
 
 std::vector<Unpaid> collect(db::WorkArea& d, const NieZaplaconeArgs& a) {
   std::vector<Unpaid> rows;
   d.set_order(data::kDelmotaByCounterpartyDocument);
-  std::string prefix = cur_przeds() + cur_zaklad() + fit(a.kontrahent, field_width(d, "kontrahent")) +
-                       fit(a.oper_kier, 1);
+  std::string prefix = cur_przeds() + cur_zaklad() +
+                       fit(a.kontrahent, field_width(d, "kontrahent")) + fit(a.oper_kier, 1);
   for (d.seek(rt::Value(prefix)); !d.eof(); d.skip(1)) {
     if (d.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
     if (!listed(d, a)) continue;
@@ -76,7 +78,8 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   bool mark_key = false;
   ui::MenuArgs m;
   m.title = "Dokumenty niezapl`acone";
-  m.help = can_mark ? "Spacja-Zaznaczenie,Enter-Wybo`r,Esc-Rezygnacja" : "Enter-Wybo`r,Esc-Rezygnacja";
+  m.help =
+      can_mark ? "Spacja-Zaznaczenie,Enter-Wybo`r,Esc-Rezygnacja" : "Enter-Wybo`r,Esc-Rezygnacja";
   m.window = &window;
   m.key_fn = [&](int) {
     int k = term::LASTKEY();

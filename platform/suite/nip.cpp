@@ -14,8 +14,12 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A number split into its country prefix (two letters, may be empty) and its digits, when
 // it holds nothing but those, blanks and dashes; nullopt otherwise.
@@ -52,8 +56,8 @@ std::string DAJ_NIP(std::string_view nip, bool /*arg2*/, bool eu) {
   if (eu) return (s->country.empty() ? std::string("PL") : s->country) + s->digits;
   if (!polish) return trimmed(nip);
   const std::string& d = s->digits;
-  std::string shown = d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6, 2) + "-" +
-                      d.substr(8, 2);
+  std::string shown =
+      d.substr(0, 3) + "-" + d.substr(3, 3) + "-" + d.substr(6, 2) + "-" + d.substr(8, 2);
   return s->country.empty() ? shown : s->country + shown;
 }
 

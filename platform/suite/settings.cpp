@@ -348,11 +348,21 @@ const char* const kMonths[12] = {"Styczen`",  "Luty",         "Marzec",   "Kwiec
 // The stored suite values (the p_* family, the operator) with the values of a new
 // installation; the working date qel_data is NIL until the file sets it, then today.
 std::vector<std::pair<const char*, Value>> stored_suite_defaults() {
-  return {{"p_przds", kDefaultPrzeds}, {"p_zkld", kDefaultZaklad}, {"p_query", 2},
-          {"p_fk", false},             {"p_ksiega", false},        {"p_wcz_zap", false},
-          {"p_graf", true},            {"p_10_cali", false},       {"p_nazwa_p", ""},
-          {"p_nazwa_z", ""},           {"p_pol", 2},               {"p_licz_wie", 60},
-          {"p_grosze", true},          {"p_jpkkat", ""},           {"p_jpk_kp", "1"},
+  return {{"p_przds", kDefaultPrzeds},
+          {"p_zkld", kDefaultZaklad},
+          {"p_query", 2},
+          {"p_fk", false},
+          {"p_ksiega", false},
+          {"p_wcz_zap", false},
+          {"p_graf", true},
+          {"p_10_cali", false},
+          {"p_nazwa_p", ""},
+          {"p_nazwa_z", ""},
+          {"p_pol", 2},
+          {"p_licz_wie", 60},
+          {"p_grosze", true},
+          {"p_jpkkat", ""},
+          {"p_jpk_kp", "1"},
           {"qeloperator", system_user()}};
 }
 
@@ -417,8 +427,7 @@ LoadResult WELTA(std::string_view version, bool report) {
   declare_suite_defaults();
   // The suite file holds the p_* family; an installation may also name its operator and
   // working date there.
-  LoadResult r = restore_patterns(kSuiteFile, {"p_*", "qeloperator", "qel_data"},
-                                  stored_type_fits);
+  LoadResult r = restore_patterns(kSuiteFile, {"p_*", "qeloperator", "qel_data"}, stored_type_fits);
   repair_suite_values();
   if (report) report_load(r);
   return r;

@@ -36,8 +36,7 @@ void register_all_table_indexes() {
     for (const auto& t : *list) register_table_index(t);
 }
 
-void create_table(const data::TableSpec& t, const std::string& dir_with_sep,
-                  db::CreateMode mode) {
+void create_table(const data::TableSpec& t, const std::string& dir_with_sep, db::CreateMode mode) {
   register_table_index(t);
   db::Dbf::create(dir_with_sep + t.name + ".dbf", table_fields(t), mode);
 }

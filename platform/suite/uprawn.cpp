@@ -96,8 +96,8 @@ bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod) {
   std::string kod_fit = fit(rt::ALLTRIM(kod), field_width(t.area(), "kod"));
   t->set_order(data::kUprawnByOperator);
   if (t->seek(rt::Value(op + kod_fit)) && !t->eof()) return true;
-  return append(t.area(), {{"operator", rt::Value(rt::ALLTRIM(operator_name))},
-                           {"kod", rt::Value(kod_fit)}});
+  return append(t.area(),
+                {{"operator", rt::Value(rt::ALLTRIM(operator_name))}, {"kod", rt::Value(kod_fit)}});
 }
 
 bool NADAJ_WSZYSTKIE_UPRAWNIENIA(std::string_view operator_name) {
@@ -129,8 +129,8 @@ void PRZEGLAD_RAPORTU() {
     if (t->seek(rt::Value(unit)))
       for (; !t->eof() && t->get("przeds").text() + t->get("zaklad").text() == unit; t->skip(1))
         items.push_back(rt::DTOC(t->get("data").date()) + " " + t->get("czas").text() + " " +
-                        fit(t->get("operator").text(), 12) + " " +
-                        rt::STR(t->get("kod").num(), 6) + " " + rt::TRIM(t->get("tekst").text()));
+                        fit(t->get("operator").text(), 12) + " " + rt::STR(t->get("kod").num(), 6) +
+                        " " + rt::TRIM(t->get("tekst").text()));
   }
   if (items.empty()) {
     ui::KOM3("Dziennik operacji jest pusty.");

@@ -15,7 +15,9 @@ namespace suite {
 
 namespace {
 
-std::string code3(std::string_view waluta) { return fit(rt::UPPER(rt::ALLTRIM(waluta)), 3); }
+std::string code3(std::string_view waluta) {
+  return fit(rt::UPPER(rt::ALLTRIM(waluta)), 3);
+}
 
 struct RateRow {
   rt::Date day;
@@ -64,7 +66,9 @@ rt::Decimal rate_of_kind(const RateRow& r, std::string_view kier, std::string_vi
   return r.sred;
 }
 
-std::string rate_text(const rt::Decimal& d) { return rt::STR(d, 10, 4); }
+std::string rate_text(const rt::Decimal& d) {
+  return rt::STR(d, 10, 4);
+}
 
 // The rate the conversion uses, or nullopt when there is none (or the user left the choice).
 std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std::string_view kier,
@@ -75,9 +79,9 @@ std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std
   std::optional<RateRow> prev = rate_before(wal.area(), code, data);
   if (own && prev && waldzis) {
     rt::Decimal a = rate_of_kind(*own, kier, rodzaj), b = rate_of_kind(*prev, kier, rodzaj);
-    int pick = ui::_ALERT("Kurs waluty " + code + " z dnia:",
-                          {rt::DTOC(own->day) + ":" + rate_text(a),
-                           rt::DTOC(prev->day) + ":" + rate_text(b)});
+    int pick = ui::_ALERT(
+        "Kurs waluty " + code + " z dnia:",
+        {rt::DTOC(own->day) + ":" + rate_text(a), rt::DTOC(prev->day) + ":" + rate_text(b)});
     if (pick == 0) return std::nullopt;
     return pick == 1 ? a : b;
   }

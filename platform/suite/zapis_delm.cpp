@@ -203,8 +203,8 @@ bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
   if (!lock) return false;
   a.delete_record();
   lock.release();
-  g_removed = Removed{rec,          cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
-                      x.uwagi,      x.data_plat,  x.data_wpl,   x.kw_podatku};
+  g_removed = Removed{rec,     cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
+                      x.uwagi, x.data_plat,  x.data_wpl,   x.kw_podatku};
   return true;
 }
 

@@ -95,7 +95,9 @@ void append_cap(std::string& out, const char* name) {
   if (s && s != reinterpret_cast<char*>(-1)) out += s;
 }
 
-wchar_t glyph(unsigned char ch) { return static_cast<wchar_t>(cell_glyph(ch)); }
+wchar_t glyph(unsigned char ch) {
+  return static_cast<wchar_t>(cell_glyph(ch));
+}
 
 // Without a UTF-8 locale: line drawing through the terminal's alternate characters,
 // letters without their marks.
@@ -104,20 +106,50 @@ chtype ascii_glyph(unsigned char ch) {
   if (ch < 32 || ch == 127) return ' ';
   if (u < 128) return u;
   switch (u) {
-    case 0x2500: case 0x2550: return ACS_HLINE;
-    case 0x2502: case 0x2551: return ACS_VLINE;
-    case 0x250C: case 0x2554: return ACS_ULCORNER;
-    case 0x2510: case 0x2557: return ACS_URCORNER;
-    case 0x2514: case 0x255A: return ACS_LLCORNER;
-    case 0x2518: case 0x255D: return ACS_LRCORNER;
-    case 0x251C: case 0x2560: return ACS_LTEE;
-    case 0x2524: case 0x2563: return ACS_RTEE;
-    case 0x252C: case 0x2566: return ACS_TTEE;
-    case 0x2534: case 0x2569: return ACS_BTEE;
-    case 0x253C: case 0x256C: return ACS_PLUS;
-    case 0x2591: case 0x2592: case 0x2593: return ACS_CKBOARD;
-    case 0x2588: case 0x2584: case 0x2580: case 0x25A0: return ACS_BLOCK;
-    default: break;
+    case 0x2500:
+    case 0x2550:
+      return ACS_HLINE;
+    case 0x2502:
+    case 0x2551:
+      return ACS_VLINE;
+    case 0x250C:
+    case 0x2554:
+      return ACS_ULCORNER;
+    case 0x2510:
+    case 0x2557:
+      return ACS_URCORNER;
+    case 0x2514:
+    case 0x255A:
+      return ACS_LLCORNER;
+    case 0x2518:
+    case 0x255D:
+      return ACS_LRCORNER;
+    case 0x251C:
+    case 0x2560:
+      return ACS_LTEE;
+    case 0x2524:
+    case 0x2563:
+      return ACS_RTEE;
+    case 0x252C:
+    case 0x2566:
+      return ACS_TTEE;
+    case 0x2534:
+    case 0x2569:
+      return ACS_BTEE;
+    case 0x253C:
+    case 0x256C:
+      return ACS_PLUS;
+    case 0x2591:
+    case 0x2592:
+    case 0x2593:
+      return ACS_CKBOARD;
+    case 0x2588:
+    case 0x2584:
+    case 0x2580:
+    case 0x25A0:
+      return ACS_BLOCK;
+    default:
+      break;
   }
   static const char16_t kFrom[] = u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
   static const char kTo[] = "acelnoszzACELNOSZZ";
@@ -127,8 +159,8 @@ chtype ascii_glyph(unsigned char ch) {
 }
 
 // Curses numbers its colours red-first; the PC palette is blue-first.
-constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                  COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 using Clock = std::chrono::steady_clock;
 
@@ -257,7 +289,8 @@ bool CursesBackend::Impl::read_bytes() {
   return false;
 }
 
-CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type) : impl_(std::make_unique<Impl>()) {
+CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type)
+    : impl_(std::make_unique<Impl>()) {
   if (g_restore.active.load()) throw std::runtime_error("the terminal is already in use");
   Impl& m = *impl_;
   m.out = out;
@@ -269,7 +302,8 @@ CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type) : impl_
   g_restore.have_saved = tcgetattr(m.in_fd, &g_restore.saved) == 0;
   // The program's own handlers, as they were before curses put its own in: a signal is
   // passed on to them once the terminal is restored.
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], nullptr, &g_old_actions[i]);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], nullptr, &g_old_actions[i]);
   sigaction(SIGWINCH, nullptr, &g_old_winch);
   m.sp = newterm(term_type, out, in);
   if (!m.sp) throw std::runtime_error("no usable terminal (check TERM)");
@@ -281,14 +315,16 @@ CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type) : impl_
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS >= 257) m.colours = 16;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 2) m.colours = 8;
+    if (COLORS >= 16 && COLOR_PAIRS >= 257)
+      m.colours = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 2)
+      m.colours = 8;
   }
   const char* tt = term_type ? term_type : std::getenv("TERM");
   std::string t = tt ? tt : "";
   m.title_ok = t.rfind("xterm", 0) == 0 || t.rfind("rxvt", 0) == 0 || t.rfind("tmux", 0) == 0 ||
-               t.rfind("screen", 0) == 0 || t.rfind("vte", 0) == 0 || t.rfind("alacritty", 0) == 0 ||
-               t.rfind("foot", 0) == 0 || t.rfind("kitty", 0) == 0;
+               t.rfind("screen", 0) == 0 || t.rfind("vte", 0) == 0 ||
+               t.rfind("alacritty", 0) == 0 || t.rfind("foot", 0) == 0 || t.rfind("kitty", 0) == 0;
 
   std::string seq;
   append_cap(seq, "sgr0");
@@ -307,11 +343,11 @@ CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type) : impl_
 
   static bool at_exit_done = false;
   if (!at_exit_done) std::atexit(at_exit_restore), at_exit_done = true;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = on_fatal_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
-  struct sigaction wa{};
+  struct sigaction wa {};
   wa.sa_handler = on_winch;
   sigemptyset(&wa.sa_mask);
   wa.sa_flags = SA_RESTART;
@@ -326,7 +362,8 @@ CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type) : impl_
 }
 
 CursesBackend::~CursesBackend() {
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
   if (g_restore.active.exchange(false)) {
     curs_set(1);
@@ -343,8 +380,12 @@ CursesBackend::~CursesBackend() {
   }
 }
 
-int CursesBackend::colours() const { return impl_->colours; }
-void CursesBackend::invalidate() { impl_->valid = false; }
+int CursesBackend::colours() const {
+  return impl_->colours;
+}
+void CursesBackend::invalidate() {
+  impl_->valid = false;
+}
 
 void CursesBackend::flush(const Screen& s) {
   Impl& m = *impl_;
@@ -401,7 +442,8 @@ bool CursesBackend::key_ready() {
   Impl& m = *impl_;
   if (m.decoder.has_key() || m.decoder.pending() || g_restore.resized) return true;
   pollfd p{m.in_fd, POLLIN, 0};
-  if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && m.read_bytes()) return m.decoder.has_key() || m.decoder.pending();
+  if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) && m.read_bytes())
+    return m.decoder.has_key() || m.decoder.pending();
   return false;
 }
 
@@ -412,7 +454,8 @@ int CursesBackend::read_key(int timeout_ms) {
     if (g_restore.resized) {
       g_restore.resized = 0;
       char drain[64];
-      while (read(g_restore.wake[0], drain, sizeof drain) > 0) {}
+      while (read(g_restore.wake[0], drain, sizeof drain) > 0) {
+      }
       bool was_small = m.too_small;
       m.take_size();
       if (m.too_small) m.draw_too_small();
@@ -426,7 +469,8 @@ int CursesBackend::read_key(int timeout_ms) {
     long long spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
     long long wait = timeout_ms < 0 ? -1 : std::max<long long>(timeout_ms - spent, 0);
     if (m.decoder.pending()) {
-      long long esc_left = m.esc_delay -
+      long long esc_left =
+          m.esc_delay -
           std::chrono::duration_cast<std::chrono::milliseconds>(now - m.last_byte).count();
       if (esc_left <= 0) {
         m.decoder.expire();

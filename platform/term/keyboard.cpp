@@ -28,66 +28,118 @@ struct Parsed {
   bool typed = false;  // a character or control byte, not a named key of a sequence
 };
 
-int fkey_base(int n) { return kBaseF + n; }
+int fkey_base(int n) {
+  return kBaseF + n;
+}
 
 // The key of a "CSI n ~" sequence (also rxvt's "^" "$" "@" endings).
 int tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return K_HOME;
-    case 2: return K_INS;
-    case 3: return K_DEL;
-    case 4: case 8: return K_END;
-    case 5: return K_PGUP;
-    case 6: return K_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return fkey_base(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return fkey_base(n - 11);
-    case 23: case 24: return fkey_base(n - 12);
-    default: return K_NONE;
+    case 1:
+    case 7:
+      return K_HOME;
+    case 2:
+      return K_INS;
+    case 3:
+      return K_DEL;
+    case 4:
+    case 8:
+      return K_END;
+    case 5:
+      return K_PGUP;
+    case 6:
+      return K_PGDN;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return fkey_base(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return fkey_base(n - 11);
+    case 23:
+    case 24:
+      return fkey_base(n - 12);
+    default:
+      return K_NONE;
   }
 }
 
 int letter_key(char c) {
   switch (c) {
-    case 'A': return K_UP;
-    case 'B': return K_DOWN;
-    case 'C': return K_RIGHT;
-    case 'D': return K_LEFT;
-    case 'H': return K_HOME;
-    case 'F': return K_END;
-    case 'P': return fkey_base(1);
-    case 'Q': return fkey_base(2);
-    case 'R': return fkey_base(3);
-    case 'S': return fkey_base(4);
-    default: return K_NONE;
+    case 'A':
+      return K_UP;
+    case 'B':
+      return K_DOWN;
+    case 'C':
+      return K_RIGHT;
+    case 'D':
+      return K_LEFT;
+    case 'H':
+      return K_HOME;
+    case 'F':
+      return K_END;
+    case 'P':
+      return fkey_base(1);
+    case 'Q':
+      return fkey_base(2);
+    case 'R':
+      return fkey_base(3);
+    case 'S':
+      return fkey_base(4);
+    default:
+      return K_NONE;
   }
 }
 
 // SS3 keypad keys in application mode.
 int keypad_key(char c) {
   switch (c) {
-    case 'M': return K_ENTER;
-    case 'k': return kKpPlus;
-    case 'm': return kKpMinus;
-    case 'j': return '*';
-    case 'o': return '/';
-    case 'l': return ',';
-    case 'n': return '.';
-    case 'X': return '=';
-    default: return (c >= 'p' && c <= 'y') ? '0' + (c - 'p') : letter_key(c);
+    case 'M':
+      return K_ENTER;
+    case 'k':
+      return kKpPlus;
+    case 'm':
+      return kKpMinus;
+    case 'j':
+      return '*';
+    case 'o':
+      return '/';
+    case 'l':
+      return ',';
+    case 'n':
+      return '.';
+    case 'X':
+      return '=';
+    default:
+      return (c >= 'p' && c <= 'y') ? '0' + (c - 'p') : letter_key(c);
   }
 }
 
 // A key of the CSI-u form: a Unicode code point (or one of the keypad's private codes).
 int unicode_key(long cp) {
   switch (cp) {
-    case 13: return K_ENTER;
-    case 9: return K_TAB;
-    case 27: return K_ESC;
-    case 8: case 127: return K_BS;
-    case 57412: return kKpMinus;
-    case 57413: return kKpPlus;
-    case 57414: return K_ENTER;
-    default: break;
+    case 13:
+      return K_ENTER;
+    case 9:
+      return K_TAB;
+    case 27:
+      return K_ESC;
+    case 8:
+    case 127:
+      return K_BS;
+    case 57412:
+      return kKpMinus;
+    case 57413:
+      return kKpPlus;
+    case 57414:
+      return K_ENTER;
+    default:
+      break;
   }
   if (cp >= 32 && cp < 127) return static_cast<int>(cp);
   if (cp >= 128 && cp < 0x110000) {
@@ -97,7 +149,9 @@ int unicode_key(long cp) {
   return K_NONE;
 }
 
-int mod_bits(long param) { return param >= 2 && param <= 16 ? static_cast<int>(param - 1) : 0; }
+int mod_bits(long param) {
+  return param >= 2 && param <= 16 ? static_cast<int>(param - 1) : 0;
+}
 
 // The program's code of a base key with modifiers (Alt on characters is handled apart).
 int apply_mod(int base, int mod) {
@@ -109,18 +163,30 @@ int apply_mod(int base, int mod) {
   }
   bool either = ctrl || alt;
   switch (base) {
-    case K_LEFT: return either ? K_CTRL_LEFT : K_LEFT;
-    case K_RIGHT: return either ? K_CTRL_RIGHT : K_RIGHT;
-    case K_HOME: return either ? K_CTRL_HOME : K_HOME;
-    case K_END: return either ? K_CTRL_END : K_END;
-    case K_PGUP: return either ? K_CTRL_PGUP : K_PGUP;
-    case K_PGDN: return either ? K_CTRL_PGDN : K_PGDN;
-    case K_INS: return either ? K_CTRL_INS : K_INS;
-    case K_TAB: return shift ? K_SH_TAB : K_TAB;
-    case K_ENTER: return ctrl ? K_CTRL_ENTER : K_ENTER;
-    case kKpPlus: return ctrl ? int{K_CTRL_PLUS} : alt ? int{K_ALT_KP_PLUS} : int{'+'};
-    case kKpMinus: return ctrl ? int{K_CTRL_MINUS} : alt ? int{K_ALT_KP_MINUS} : int{'-'};
-    default: break;
+    case K_LEFT:
+      return either ? K_CTRL_LEFT : K_LEFT;
+    case K_RIGHT:
+      return either ? K_CTRL_RIGHT : K_RIGHT;
+    case K_HOME:
+      return either ? K_CTRL_HOME : K_HOME;
+    case K_END:
+      return either ? K_CTRL_END : K_END;
+    case K_PGUP:
+      return either ? K_CTRL_PGUP : K_PGUP;
+    case K_PGDN:
+      return either ? K_CTRL_PGDN : K_PGDN;
+    case K_INS:
+      return either ? K_CTRL_INS : K_INS;
+    case K_TAB:
+      return shift ? K_SH_TAB : K_TAB;
+    case K_ENTER:
+      return ctrl ? K_CTRL_ENTER : K_ENTER;
+    case kKpPlus:
+      return ctrl ? int{K_CTRL_PLUS} : alt ? int{K_ALT_KP_PLUS} : int{'+'};
+    case kKpMinus:
+      return ctrl ? int{K_CTRL_MINUS} : alt ? int{K_ALT_KP_MINUS} : int{'-'};
+    default:
+      break;
   }
   if (ctrl) {
     if (base == '+' || base == '=') return K_CTRL_PLUS;
@@ -144,7 +210,9 @@ class Parser {
 
  private:
   size_t avail(size_t pos) const { return b_.size() - pos; }
-  Parsed more_or_drop(size_t pos) const { return final_ ? Parsed{avail(pos), K_NONE, 0} : Parsed{}; }
+  Parsed more_or_drop(size_t pos) const {
+    return final_ ? Parsed{avail(pos), K_NONE, 0} : Parsed{};
+  }
 
   Parsed utf8(size_t pos) const {
     unsigned char c = b_[pos];
@@ -233,15 +301,20 @@ class Parser {
           return {len, key, mod_bits(p1), (key >= 32 && key < 127) || (key >= 128 && key < 256)};
         }
         return {len, tilde_key(static_cast<int>(p0)), mod_bits(p1)};
-      case '^': return {len, tilde_key(static_cast<int>(p0)), kCtrl};
-      case '$': return {len, tilde_key(static_cast<int>(p0)), kShift};
-      case '@': return {len, tilde_key(static_cast<int>(p0)), kCtrl | kShift};
+      case '^':
+        return {len, tilde_key(static_cast<int>(p0)), kCtrl};
+      case '$':
+        return {len, tilde_key(static_cast<int>(p0)), kShift};
+      case '@':
+        return {len, tilde_key(static_cast<int>(p0)), kCtrl | kShift};
       case 'u': {
         int key = unicode_key(p0);
         return {len, key, mod_bits(p1), (key >= 32 && key < 127) || (key >= 128 && key < 256)};
       }
-      case 'Z': return {len, K_TAB, kShift};
-      default: return {len, letter_key(static_cast<char>(f)), mod_bits(p1)};
+      case 'Z':
+        return {len, K_TAB, kShift};
+      default:
+        return {len, letter_key(static_cast<char>(f)), mod_bits(p1)};
     }
   }
 
@@ -270,19 +343,40 @@ AltResult alt_char(int c) {
   AltResult r;
   int l = c < 128 ? std::tolower(c) : c;
   switch (l) {
-    case '+': r.keys[0] = K_ALT_KP_PLUS; return r;
-    case '-': r.keys[0] = K_ALT_KP_MINUS; return r;
-    case '=': case 'p': r.keys[0] = K_CTRL_PLUS; return r;
-    case 'm': r.keys[0] = K_CTRL_MINUS; return r;
-    case 'i': r.keys[0] = K_CTRL_INS; return r;
-    case 'c': r.chord = kCtrl; return r;
-    case 's': r.chord = kShift; return r;
-    case 'a': r.chord = kAlt; return r;
-    default: break;
+    case '+':
+      r.keys[0] = K_ALT_KP_PLUS;
+      return r;
+    case '-':
+      r.keys[0] = K_ALT_KP_MINUS;
+      return r;
+    case '=':
+    case 'p':
+      r.keys[0] = K_CTRL_PLUS;
+      return r;
+    case 'm':
+      r.keys[0] = K_CTRL_MINUS;
+      return r;
+    case 'i':
+      r.keys[0] = K_CTRL_INS;
+      return r;
+    case 'c':
+      r.chord = kCtrl;
+      return r;
+    case 's':
+      r.chord = kShift;
+      return r;
+    case 'a':
+      r.chord = kAlt;
+      return r;
+    default:
+      break;
   }
-  if (l >= '1' && l <= '9') r.keys[0] = fkey(l - '0');
-  else if (l == '0') r.keys[0] = fkey(10);
-  else if (c != K_NONE) r.keys[0] = K_ESC, r.keys[1] = c;
+  if (l >= '1' && l <= '9')
+    r.keys[0] = fkey(l - '0');
+  else if (l == '0')
+    r.keys[0] = fkey(10);
+  else if (c != K_NONE)
+    r.keys[0] = K_ESC, r.keys[1] = c;
   return r;
 }
 
@@ -308,7 +402,9 @@ int KeyDecoder::next() {
   return k;
 }
 
-void KeyDecoder::expire() { parse(true); }
+void KeyDecoder::expire() {
+  parse(true);
+}
 
 void KeyDecoder::reset() {
   buf_.clear();

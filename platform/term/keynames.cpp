@@ -38,34 +38,63 @@ std::string encode_key(int code) {
   int mod = 0;
   if (int n = fkey_parts(code, &mod)) return fkey_bytes(n, mod);
   switch (code) {
-    case K_NONE: case K_RESIZE: return "";
-    case K_HOME: return "\x1b[H";
-    case K_CTRL_RIGHT: return "\x1b[1;5C";
-    case K_PGDN: return "\x1b[6~";
-    case K_RIGHT: return "\x1b[C";
-    case K_UP: return "\x1b[A";
-    case K_END: return "\x1b[F";
-    case K_DEL: return "\x1b[3~";
-    case K_BS: return "\x7f";
-    case K_TAB: return "\t";
-    case K_CTRL_ENTER: return "\n";
-    case K_ENTER: return "\r";
-    case K_PGUP: return "\x1b[5~";
-    case K_LEFT: return "\x1b[D";
-    case K_INS: return "\x1b[2~";
-    case K_DOWN: return "\x1b[B";
-    case K_CTRL_LEFT: return "\x1b[1;5D";
-    case K_ESC: return "\x1b";
-    case K_CTRL_HOME: return "\x1b[1;5H";
-    case K_CTRL_PGDN: return "\x1b[6;5~";
-    case K_CTRL_PGUP: return "\x1b[5;5~";
-    case K_SH_TAB: return "\x1b[Z";
-    case K_ALT_KP_MINUS: return "\x1b-";
-    case K_ALT_KP_PLUS: return "\x1b+";
-    case K_CTRL_MINUS: return "\x1b[27;5;45~";
-    case K_CTRL_PLUS: return "\x1b[27;5;43~";
-    case K_CTRL_INS: return "\x1b[2;5~";
-    default: break;
+    case K_NONE:
+    case K_RESIZE:
+      return "";
+    case K_HOME:
+      return "\x1b[H";
+    case K_CTRL_RIGHT:
+      return "\x1b[1;5C";
+    case K_PGDN:
+      return "\x1b[6~";
+    case K_RIGHT:
+      return "\x1b[C";
+    case K_UP:
+      return "\x1b[A";
+    case K_END:
+      return "\x1b[F";
+    case K_DEL:
+      return "\x1b[3~";
+    case K_BS:
+      return "\x7f";
+    case K_TAB:
+      return "\t";
+    case K_CTRL_ENTER:
+      return "\n";
+    case K_ENTER:
+      return "\r";
+    case K_PGUP:
+      return "\x1b[5~";
+    case K_LEFT:
+      return "\x1b[D";
+    case K_INS:
+      return "\x1b[2~";
+    case K_DOWN:
+      return "\x1b[B";
+    case K_CTRL_LEFT:
+      return "\x1b[1;5D";
+    case K_ESC:
+      return "\x1b";
+    case K_CTRL_HOME:
+      return "\x1b[1;5H";
+    case K_CTRL_PGDN:
+      return "\x1b[6;5~";
+    case K_CTRL_PGUP:
+      return "\x1b[5;5~";
+    case K_SH_TAB:
+      return "\x1b[Z";
+    case K_ALT_KP_MINUS:
+      return "\x1b-";
+    case K_ALT_KP_PLUS:
+      return "\x1b+";
+    case K_CTRL_MINUS:
+      return "\x1b[27;5;45~";
+    case K_CTRL_PLUS:
+      return "\x1b[27;5;43~";
+    case K_CTRL_INS:
+      return "\x1b[2;5~";
+    default:
+      break;
   }
   if (code > 0 && code < 32) return std::string(1, static_cast<char>(code));  // Ctrl+letter
   if (code >= 32 && code < 127) return std::string(1, static_cast<char>(code));
@@ -80,38 +109,70 @@ std::string key_name(int code) {
     return prefix + std::string("F") + std::to_string(n);
   }
   switch (code) {
-    case K_NONE: return "";
-    case K_HOME: return "Home";
-    case K_CTRL_RIGHT: return "Ctrl+Right";
-    case K_PGDN: return "PgDn";
-    case K_RIGHT: return "Right";
-    case K_UP: return "Up";
-    case K_END: return "End";
-    case K_DEL: return "Del";
-    case K_BS: return "Backspace";
-    case K_TAB: return "Tab";
-    case K_CTRL_ENTER: return "Ctrl+Enter";
-    case K_CTRL_K: return "Ctrl+K";
-    case K_ENTER: return "Enter";
-    case K_CTRL_Q: return "Ctrl+Q";
-    case K_PGUP: return "PgUp";
-    case K_LEFT: return "Left";
-    case K_INS: return "Ins";
-    case K_CTRL_W: return "Ctrl+W";
-    case K_DOWN: return "Down";
-    case K_CTRL_LEFT: return "Ctrl+Left";
-    case K_ESC: return "Esc";
-    case K_CTRL_HOME: return "Ctrl+Home";
-    case K_CTRL_PGDN: return "Ctrl+PgDn";
-    case K_CTRL_PGUP: return "Ctrl+PgUp";
-    case K_SH_TAB: return "Shift+Tab";
-    case K_ALT_KP_MINUS: return "Alt+Keypad-";
-    case K_ALT_KP_PLUS: return "Alt+Keypad+";
-    case K_CTRL_MINUS: return "Ctrl+Minus";
-    case K_CTRL_PLUS: return "Ctrl+Plus";
-    case K_CTRL_INS: return "Ctrl+Ins";
-    case K_RESIZE: return "Resize";
-    default: break;
+    case K_NONE:
+      return "";
+    case K_HOME:
+      return "Home";
+    case K_CTRL_RIGHT:
+      return "Ctrl+Right";
+    case K_PGDN:
+      return "PgDn";
+    case K_RIGHT:
+      return "Right";
+    case K_UP:
+      return "Up";
+    case K_END:
+      return "End";
+    case K_DEL:
+      return "Del";
+    case K_BS:
+      return "Backspace";
+    case K_TAB:
+      return "Tab";
+    case K_CTRL_ENTER:
+      return "Ctrl+Enter";
+    case K_CTRL_K:
+      return "Ctrl+K";
+    case K_ENTER:
+      return "Enter";
+    case K_CTRL_Q:
+      return "Ctrl+Q";
+    case K_PGUP:
+      return "PgUp";
+    case K_LEFT:
+      return "Left";
+    case K_INS:
+      return "Ins";
+    case K_CTRL_W:
+      return "Ctrl+W";
+    case K_DOWN:
+      return "Down";
+    case K_CTRL_LEFT:
+      return "Ctrl+Left";
+    case K_ESC:
+      return "Esc";
+    case K_CTRL_HOME:
+      return "Ctrl+Home";
+    case K_CTRL_PGDN:
+      return "Ctrl+PgDn";
+    case K_CTRL_PGUP:
+      return "Ctrl+PgUp";
+    case K_SH_TAB:
+      return "Shift+Tab";
+    case K_ALT_KP_MINUS:
+      return "Alt+Keypad-";
+    case K_ALT_KP_PLUS:
+      return "Alt+Keypad+";
+    case K_CTRL_MINUS:
+      return "Ctrl+Minus";
+    case K_CTRL_PLUS:
+      return "Ctrl+Plus";
+    case K_CTRL_INS:
+      return "Ctrl+Ins";
+    case K_RESIZE:
+      return "Resize";
+    default:
+      break;
   }
   if (code > 0 && code < 32) return std::string("Ctrl+") + static_cast<char>('@' + code);
   if (code == ' ') return "Space";

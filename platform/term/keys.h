@@ -62,9 +62,17 @@ enum Key : int {
   K_RESIZE = 1000,
 };
 
-inline constexpr int fkey(int n) { return n == 1 ? K_F1 : -(n - 1); }
-inline constexpr int shift_fkey(int n) { return -(9 + n); }
-inline constexpr int ctrl_fkey(int n) { return -(19 + n); }
-inline constexpr int alt_fkey(int n) { return -(29 + n); }
+inline constexpr int fkey(int n) {
+  return n == 1 ? K_F1 : -(n - 1);
+}
+inline constexpr int shift_fkey(int n) {
+  return -(9 + n);
+}
+inline constexpr int ctrl_fkey(int n) {
+  return -(19 + n);
+}
+inline constexpr int alt_fkey(int n) {
+  return -(29 + n);
+}
 
 }  // namespace term

@@ -1,5 +1,4 @@
 // Running a program in a pseudo-terminal and reading its screen through libvterm.
-#include "platform/rt/codepage.h"
 #include "platform/term/pty_harness.h"
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,8 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include <vterm.h>
-
+#include "platform/rt/codepage.h"
 #include "platform/term/keyboard.h"
 #include "platform/term/keys.h"
 
@@ -29,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 // The terminal numbers its colours red-first; the PC palette is blue-first.
 constexpr int kCursesToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 
 int pc_colour(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
@@ -102,7 +100,8 @@ struct PtyProcess::Impl {
 PtyProcess::PtyProcess(const std::string& path, const std::vector<std::string>& args)
     : PtyProcess(path, args, Options{}) {}
 
-PtyProcess::PtyProcess(const std::string& path, const std::vector<std::string>& args, const Options& opt)
+PtyProcess::PtyProcess(const std::string& path, const std::vector<std::string>& args,
+                       const Options& opt)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.rows = opt.rows;
@@ -122,7 +121,8 @@ PtyProcess::PtyProcess(const std::string& path, const std::vector<std::string>& 
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   // The caller's entries first: the first of two same names is the one a program sees.
   std::vector<std::string> env_s = opt.env;
-  for (const char* d : {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"}) env_s.push_back(d);
+  for (const char* d : {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"})
+    env_s.push_back(d);
   for (char** e = environ; *e; ++e) {
     std::string_view v(*e);
     if (v.rfind("TERM=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 || v.rfind("LANG=", 0) == 0 ||
@@ -191,7 +191,9 @@ void PtyProcess::send_keys(std::initializer_list<int> codes) {
   for (int c : codes) send_key(c);
 }
 
-void PtyProcess::send_text(std::string_view utf8) { send(utf8); }
+void PtyProcess::send_text(std::string_view utf8) {
+  send(utf8);
+}
 
 void PtyProcess::pump(int ms) {
   Impl& m = *impl_;
@@ -233,7 +235,8 @@ VtCell PtyProcess::cell(int row, int col) const {
   VTermScreenCell c{};
   vterm_screen_get_cell(m.vs, VTermPos{row, col}, &c);
   if (c.chars[0] == 0) out.utf8 = " ";
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) rt::append_utf8(out.utf8, c.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+    rt::append_utf8(out.utf8, c.chars[i]);
   out.fg = pc_colour(c.fg, true);
   out.bg = pc_colour(c.bg, false);
   out.bold = c.attrs.bold;
@@ -288,11 +291,21 @@ int PtyProcess::cursor_col() const {
   return p.col;
 }
 
-bool PtyProcess::alt_screen() const { return impl_->alt; }
-bool PtyProcess::cursor_visible() const { return impl_->cursor_on; }
-std::string PtyProcess::title() const { return impl_->title; }
-const std::string& PtyProcess::output() const { return impl_->output; }
-pid_t PtyProcess::pid() const { return impl_->pid; }
+bool PtyProcess::alt_screen() const {
+  return impl_->alt;
+}
+bool PtyProcess::cursor_visible() const {
+  return impl_->cursor_on;
+}
+std::string PtyProcess::title() const {
+  return impl_->title;
+}
+const std::string& PtyProcess::output() const {
+  return impl_->output;
+}
+pid_t PtyProcess::pid() const {
+  return impl_->pid;
+}
 
 void PtyProcess::resize(int rows, int cols) {
   Impl& m = *impl_;
@@ -313,8 +326,10 @@ bool PtyProcess::wait_exit(int timeout_ms) {
   Impl& m = *impl_;
   auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!m.done) {
-    if (!m.eof) m.read_once(10);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!m.eof)
+      m.read_once(10);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     m.reap(false);
     if (Clock::now() >= end) break;
   }
@@ -324,7 +339,9 @@ bool PtyProcess::wait_exit(int timeout_ms) {
   return m.done;
 }
 
-bool PtyProcess::exited() const { return impl_->done; }
+bool PtyProcess::exited() const {
+  return impl_->done;
+}
 int PtyProcess::exit_code() const {
   return impl_->done && WIFEXITED(impl_->status) ? WEXITSTATUS(impl_->status) : -1;
 }

@@ -24,7 +24,8 @@ char32_t cell_glyph(unsigned char ch) {
 }
 
 Screen::Screen(int rows, int cols)
-    : rows_(std::max(rows, 0)), cols_(std::max(cols, 0)),
+    : rows_(std::max(rows, 0)),
+      cols_(std::max(cols, 0)),
       cells_(static_cast<size_t>(rows_) * static_cast<size_t>(cols_)) {}
 
 void Screen::resize(int rows, int cols) {
@@ -80,7 +81,8 @@ std::string Screen::text(int row, int col, int width) const {
   if (row < 0 || row >= rows_) return out;
   long long end = width < 0 ? cols_ : static_cast<long long>(col) + width;
   long long from = std::max(col, 0), to = std::min<long long>(end, cols_);
-  for (long long c = from; c < to; ++c) out.push_back(static_cast<char>(at(row, static_cast<int>(c)).ch));
+  for (long long c = from; c < to; ++c)
+    out.push_back(static_cast<char>(at(row, static_cast<int>(c)).ch));
   return out;
 }
 
@@ -114,7 +116,8 @@ Region Screen::save(int top, int left, int bottom, int right) const {
 
 void Screen::restore(const Region& reg) {
   int w = reg.right - reg.left + 1, h = reg.bottom - reg.top + 1;
-  if (w <= 0 || h <= 0 || reg.cells.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+  if (w <= 0 || h <= 0 || reg.cells.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
+    return;
   // The screen may have shrunk since the save: only the part that still fits comes back.
   for (int r = 0; r < h; ++r) {
     int row = reg.top + r;

@@ -18,7 +18,9 @@ namespace term {
 // 16 colours of the PC palette (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 brown, 7 light grey, 8..15 their bright forms).
 using Attr = uint8_t;
-constexpr Attr make_attr(int fg, int bg) { return static_cast<Attr>((fg & 15) | ((bg & 15) << 4)); }
+constexpr Attr make_attr(int fg, int bg) {
+  return static_cast<Attr>((fg & 15) | ((bg & 15) << 4));
+}
 constexpr Attr kDefaultAttr = make_attr(7, 0);
 
 struct Cell {
@@ -60,7 +62,10 @@ class Screen {
   Region save(int top, int left, int bottom, int right) const;
   void restore(const Region& r);
 
-  void set_cursor(int row, int col) { cur_row_ = row; cur_col_ = col; }
+  void set_cursor(int row, int col) {
+    cur_row_ = row;
+    cur_col_ = col;
+  }
   void show_cursor(bool on) { cursor_on_ = on; }
   int cursor_row() const { return cur_row_; }
   int cursor_col() const { return cur_col_; }

@@ -83,7 +83,9 @@ void VirtualBackend::push_text(std::string_view cp852) {
   for (unsigned char c : cp852) script_.push_back(c);
 }
 
-void VirtualBackend::push_text_utf8(std::string_view utf8) { push_text(rt::utf8_to_cp852(utf8)); }
+void VirtualBackend::push_text_utf8(std::string_view utf8) {
+  push_text(rt::utf8_to_cp852(utf8));
+}
 
 void VirtualBackend::resize(int rows, int cols) {
   rows_ = rows;
@@ -116,12 +118,22 @@ std::unique_ptr<Backend> uninstall() {
   return b;
 }
 
-Backend& backend() { return *st().backend; }
-Screen& screen() { return st().screen; }
-int DefRows() { return st().screen.rows(); }
-int DefCols() { return st().screen.cols(); }
+Backend& backend() {
+  return *st().backend;
+}
+Screen& screen() {
+  return st().screen;
+}
+int DefRows() {
+  return st().screen.rows();
+}
+int DefCols() {
+  return st().screen.cols();
+}
 
-void refresh() { st().backend->flush(st().screen); }
+void refresh() {
+  st().backend->flush(st().screen);
+}
 
 void sync_size() {
   int rows = 0, cols = 0;
@@ -129,10 +141,16 @@ void sync_size() {
   if (rows > 0 && cols > 0) st().screen.resize(rows, cols);
 }
 
-void set_resize_handler(std::function<void()> h) { st().on_resize = std::move(h); }
-bool REPORT_RESIZE(bool on) { return std::exchange(st().report_resize, on); }
+void set_resize_handler(std::function<void()> h) {
+  st().on_resize = std::move(h);
+}
+bool REPORT_RESIZE(bool on) {
+  return std::exchange(st().report_resize, on);
+}
 
-void set_title(std::string_view utf8) { st().backend->set_title(utf8); }
+void set_title(std::string_view utf8) {
+  st().backend->set_title(utf8);
+}
 
 // ---- keys ----
 
@@ -173,29 +191,39 @@ int E_INKEY(int timeout_ms) {
   }
 }
 
-int LASTKEY() { return st().last_key; }
-void SET_LASTKEY(int key) { st().last_key = key; }
+int LASTKEY() {
+  return st().last_key;
+}
+void SET_LASTKEY(int key) {
+  st().last_key = key;
+}
 
 void KEYBOARD(std::initializer_list<int> keys) {
   for (int k : keys) st().pushed.push_back(k);
 }
 
-void push_key(int key) { st().pushed.push_back(key); }
+void push_key(int key) {
+  st().pushed.push_back(key);
+}
 
 void CLEAR_KEYBOARD() {
   st().pushed.clear();
   st().backend->drop_typeahead();
 }
 
-bool key_waiting() { return !st().pushed.empty() || st().backend->key_ready(); }
+bool key_waiting() {
+  return !st().pushed.empty() || st().backend->key_ready();
+}
 
 KeyAction SETKEY(int key, KeyAction a) {
   auto& m = st().actions;
   KeyAction prev;
   auto it = m.find(key);
   if (it != m.end()) prev = std::move(it->second);
-  if (a) m[key] = std::move(a);
-  else if (it != m.end()) m.erase(it);
+  if (a)
+    m[key] = std::move(a);
+  else if (it != m.end())
+    m.erase(it);
   return prev;
 }
 

@@ -7,9 +7,13 @@
 
 namespace ui {
 
-void ARRAYGOTOP(int& index, int count) { index = count > 0 ? 1 : 0; }
+void ARRAYGOTOP(int& index, int count) {
+  index = count > 0 ? 1 : 0;
+}
 
-void ARRAYGOBOTTOM(int& index, int count) { index = std::max(count, 0); }
+void ARRAYGOBOTTOM(int& index, int count) {
+  index = std::max(count, 0);
+}
 
 long ARRAYSKIP(long n, int& index, int count) {
   if (count <= 0) {

@@ -14,7 +14,8 @@ std::vector<std::string> heading_lines(const std::string& heading) {
   size_t from = 0;
   for (;;) {
     size_t semi = heading.find(';', from);
-    out.push_back(heading.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    out.push_back(
+        heading.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
     if (semi == std::string::npos) break;
     from = semi + 1;
   }
@@ -179,7 +180,8 @@ bool Browse::applyMove() {
       if (goBottomBlock) goBottomBlock();
       row_pos_ = rows;
       return true;
-    case Move::None: break;
+    case Move::None:
+      break;
   }
   return false;
 }
@@ -239,7 +241,8 @@ void Browse::drawHeadings() {
       if (i > 0) row += std::string(static_cast<size_t>(sepw), ' ');
       const Column& c = cols_[visible_[i] - 1];
       auto lines = heading_lines(c.heading);
-      row += fit(line < static_cast<int>(lines.size()) ? lines[line] : "", widths_[visible_[i] - 1]);
+      row +=
+          fit(line < static_cast<int>(lines.size()) ? lines[line] : "", widths_[visible_[i] - 1]);
     }
     s.put(top_ + line, left_, fit(row, width), a);
   }
@@ -278,7 +281,8 @@ void Browse::drawRow(int screen_row, bool current, int forced_position) {
     s.put(screen_row, x, fit(c.value ? c.value() : std::string(), w), a);
     x += cw;
   }
-  if (x <= right_) s.put(screen_row, x, std::string(static_cast<size_t>(right_ - x + 1), ' '), colour(1));
+  if (x <= right_)
+    s.put(screen_row, x, std::string(static_cast<size_t>(right_ - x + 1), ' '), colour(1));
 }
 
 int Browse::columnLeft(int n) const {

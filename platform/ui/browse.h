@@ -70,7 +70,9 @@ class Browse {
   // A column to change; call configure() after changing its heading or width.
   Column& getColumn(int n) { return cols_.at(n - 1); }
   // Width on screen of column n (after the first stabilize()).
-  int columnWidth(int n) const { return n >= 1 && n <= static_cast<int>(widths_.size()) ? widths_[n - 1] : 0; }
+  int columnWidth(int n) const {
+    return n >= 1 && n <= static_cast<int>(widths_.size()) ? widths_[n - 1] : 0;
+  }
   // Screen column where column n starts, -1 when it is not shown.
   int columnLeft(int n) const;
 
@@ -110,7 +112,10 @@ class Browse {
   bool stabilize();
   void forceStable() { stabilize(); }
   // Widths taken again from the headings and the current row (after columns changed).
-  void configure() { configured_ = false; dirty_ = true; }
+  void configure() {
+    configured_ = false;
+    dirty_ = true;
+  }
 
   // Draws the current row with every cell in colour `position` of the colour list
   // (marking a browse that lost the cursor, or taking the bar off).

@@ -34,8 +34,10 @@ void NA_DOL(KeyedSource& s, const KeyRange& r) {
   if (s.seekLast(r.to)) return;
   // No key begins with the upper end: the last row before it may still be in the range.
   s.seek(r.to, true);
-  if (s.eof()) s.goBottom();
-  else s.skip(-1);
+  if (s.eof())
+    s.goBottom();
+  else
+    s.skip(-1);
   if (s.eof() || !r.contains(s.key())) s.goPastEnd();
 }
 
@@ -83,19 +85,34 @@ void bind_prefix(Browse& b, KeyedSource& s, std::function<std::string()> prefix)
 
 bool OBS_OBIEKT(int key, Browse& b) {
   switch (key) {
-    case term::K_UP: b.up(); break;
-    case term::K_DOWN: b.down(); break;
-    case term::K_PGUP: b.pageUp(); break;
-    case term::K_PGDN: b.pageDown(); break;
-    case term::K_CTRL_PGUP: b.goTop(); break;
-    case term::K_CTRL_PGDN: b.goBottom(); break;
-    default: return false;
+    case term::K_UP:
+      b.up();
+      break;
+    case term::K_DOWN:
+      b.down();
+      break;
+    case term::K_PGUP:
+      b.pageUp();
+      break;
+    case term::K_PGDN:
+      b.pageDown();
+      break;
+    case term::K_CTRL_PGUP:
+      b.goTop();
+      break;
+    case term::K_CTRL_PGDN:
+      b.goBottom();
+      break;
+    default:
+      return false;
   }
   b.stabilize();
   return true;
 }
 
-bool DBSTABILIZE(Browse& b, std::optional<ColourPair>) { return b.stabilize(); }
+bool DBSTABILIZE(Browse& b, std::optional<ColourPair>) {
+  return b.stabilize();
+}
 
 namespace {
 
@@ -153,9 +170,13 @@ void DOKONCA(Browse& b) {
   b.stabilize();
 }
 
-void HILITE(Browse& b, int colour_position, bool, bool) { b.hiliteRow(colour_position); }
+void HILITE(Browse& b, int colour_position, bool, bool) {
+  b.hiliteRow(colour_position);
+}
 
-void ZGASPOZYCJEFREEZE(Browse& b, int colour_position) { b.hiliteRow(colour_position); }
+void ZGASPOZYCJEFREEZE(Browse& b, int colour_position) {
+  b.hiliteRow(colour_position);
+}
 
 void DAJ_WZORZEC(std::optional<std::string> typed, std::string_view caption) {
   auto& s = term::screen();
@@ -209,16 +230,27 @@ int choose_column(const std::vector<std::string>& titles, int top, int left, int
     }
     int k = term::INKEY(term::kWaitForever);
     switch (k) {
-      case term::K_UP: at = at > 0 ? at - 1 : n - 1; break;
-      case term::K_DOWN: at = at + 1 < n ? at + 1 : 0; break;
+      case term::K_UP:
+        at = at > 0 ? at - 1 : n - 1;
+        break;
+      case term::K_DOWN:
+        at = at + 1 < n ? at + 1 : 0;
+        break;
       case term::K_HOME:
-      case term::K_CTRL_PGUP: at = 0; break;
+      case term::K_CTRL_PGUP:
+        at = 0;
+        break;
       case term::K_END:
-      case term::K_CTRL_PGDN: at = n - 1; break;
+      case term::K_CTRL_PGDN:
+        at = n - 1;
+        break;
       case term::K_ENTER:
-      case term::K_CTRL_W: return at;
-      case term::K_ESC: return -1;
-      default: break;
+      case term::K_CTRL_W:
+        return at;
+      case term::K_ESC:
+        return -1;
+      default:
+        break;
     }
   }
 }
@@ -240,8 +272,8 @@ bool SZUK_LIN(KeyedSource& s, const std::vector<std::function<std::string()>>& v
   std::string text(40, ' ');
   {
     ColourGuard colours(kSetDialog);
-    Window w(kStyleTitled, top, left, top + shown + 4, left + std::max(width, 41) + 3,
-             "Szukanie", kSetDialog);
+    Window w(kStyleTitled, top, left, top + shown + 4, left + std::max(width, 41) + 3, "Szukanie",
+             kSetDialog);
     column = choose_column(std::vector<std::string>(titles.begin(), titles.begin() + shown),
                            top + 1, left + 2, width);
     if (column < 0) return false;

@@ -28,10 +28,14 @@ struct KeyRange {
 
 // First row of the range; past the end when the range is empty.
 void NA_GORE(KeyedSource& s, const KeyRange& r);
-inline void NA_GORE(KeyedSource& s, std::string_view prefix) { NA_GORE(s, KeyRange::prefix(std::string(prefix))); }
+inline void NA_GORE(KeyedSource& s, std::string_view prefix) {
+  NA_GORE(s, KeyRange::prefix(std::string(prefix)));
+}
 // Last row of the range; past the end when the range is empty.
 void NA_DOL(KeyedSource& s, const KeyRange& r);
-inline void NA_DOL(KeyedSource& s, std::string_view prefix) { NA_DOL(s, KeyRange::prefix(std::string(prefix))); }
+inline void NA_DOL(KeyedSource& s, std::string_view prefix) {
+  NA_DOL(s, KeyRange::prefix(std::string(prefix)));
+}
 // Moves at most n rows (back when negative) without leaving the range; answers the rows
 // moved. From past the end, a move back goes to the range's last row.
 long DO_REKORDU(KeyedSource& s, long n, const KeyRange& r);

@@ -28,7 +28,9 @@ bool has_control(std::string_view t) {
                      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
-bool has_wildcard(std::string_view t) { return t.find_first_of("*?\"<>|") != std::string_view::npos; }
+bool has_wildcard(std::string_view t) {
+  return t.find_first_of("*?\"<>|") != std::string_view::npos;
+}
 
 // The directory's subdirectories, sorted, as file-system names.
 std::vector<std::string> subdirectories(const fs::path& dir) {
@@ -118,7 +120,8 @@ bool SPRAWDZ_NAZ(std::string_view name) {
   bool bad = has_control(t) || has_wildcard(t) || t.find_first_of("\\/:") != std::string::npos ||
              t.find("..") != std::string::npos || t == ".";
   if (bad) {
-    KOM3({"Niepoprawna nazwa pliku !", "Nazwa nie mox`e zawierac` znako`w \\ / : * ? \" < > | ani .."},
+    KOM3({"Niepoprawna nazwa pliku !",
+          "Nazwa nie mox`e zawierac` znako`w \\ / : * ? \" < > | ani .."},
          0, 0, 3);
     return false;
   }
@@ -152,9 +155,9 @@ bool JEST_KATALOG(std::string_view dir) {
 
 namespace {
 
-const char* const kMonths[12] = {"styczen`", "luty", "marzec", "kwiecien`", "maj", "czerwiec",
-                                 "lipiec", "sierpien`", "wrzesien`", "paz`dziernik",
-                                 "listopad", "grudzien`"};
+const char* const kMonths[12] = {"styczen`",  "luty",         "marzec",   "kwiecien`",
+                                 "maj",       "czerwiec",     "lipiec",   "sierpien`",
+                                 "wrzesien`", "paz`dziernik", "listopad", "grudzien`"};
 
 bool valid_period(int p) {
   int y = p / 100, m = p % 100;
@@ -163,8 +166,12 @@ bool valid_period(int p) {
 
 }  // namespace
 
-int _ROK(int period) { return period / 100; }
-int _MIESIAC(int period) { return period % 100; }
+int _ROK(int period) {
+  return period / 100;
+}
+int _MIESIAC(int period) {
+  return period % 100;
+}
 int _ROK(const rt::Value& p) {
   return p.is_number() ? _ROK(static_cast<int>(p.num().to_int64())) : 0;
 }
@@ -195,20 +202,34 @@ bool WYB_OKRESU(int, int, int& period, bool) {
     s.put(top + 2, left + 33, std::to_string(y), set_attr(0, kBar));
     int k = term::INKEY(term::kWaitForever);
     switch (k) {
-      case term::K_ESC: return false;
+      case term::K_ESC:
+        return false;
       case term::K_ENTER:
-      case term::K_CTRL_W: period = y * 100 + m; return true;
+      case term::K_CTRL_W:
+        period = y * 100 + m;
+        return true;
       case term::K_RIGHT:
       case term::K_DOWN:
-        if (++m > 12) { m = 1; y = std::min(y + 1, 2999); }
+        if (++m > 12) {
+          m = 1;
+          y = std::min(y + 1, 2999);
+        }
         break;
       case term::K_LEFT:
       case term::K_UP:
-        if (--m < 1) { m = 12; y = std::max(y - 1, 1900); }
+        if (--m < 1) {
+          m = 12;
+          y = std::max(y - 1, 1900);
+        }
         break;
-      case term::K_PGUP: y = std::max(y - 1, 1900); break;
-      case term::K_PGDN: y = std::min(y + 1, 2999); break;
-      default: break;
+      case term::K_PGUP:
+        y = std::max(y - 1, 1900);
+        break;
+      case term::K_PGDN:
+        y = std::min(y + 1, 2999);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -22,18 +22,12 @@ struct PaletteEntry {
 //                               13 warn   14 msgfr 15 attn  16 progr  17 good  18 help
 //                               19 spec.  20 shadow
 constexpr PaletteEntry kPalette[] = {
-    {32, {"W/B", "W+/B", "N/BG", "GR+/B", "BG+/B", "W+/B",
-          "N/W", "N+/B", "GR+/B", "N/BG", "GR+/B", "N/W",
-          "R+/B", "N/W", "GR+/B", "W+/G", "G+/B", "N/W",
-          "RB+/B", "N+/N"}},
-    {35, {"W/B", "W/B", "N/BG", "GR+/B", "BG+/B", "W+/B",
-          "N/W", "N+/B", "GR+/B", "N/BG", "GR+/B", "N/W",
-          "R+/B", "N/W", "GR+/B", "W+/G", "G+/B", "N/W",
-          "RB+/B", "N+/N"}},
-    {38, {"N/BG", "W+/BG", "GR+/B", "W+/BG", "W+/B", "W+/BG",
-          "N/W", "N+/BG", "R/BG", "N/BG", "GR+/B", "N/W",
-          "R/BG", "N/W", "B/BG", "W+/G", "G/BG", "N/W",
-          "RB/BG", "N+/N"}},
+    {32, {"W/B",   "W+/B", "N/BG", "GR+/B", "BG+/B", "W+/B", "N/W",  "N+/B", "GR+/B", "N/BG",
+          "GR+/B", "N/W",  "R+/B", "N/W",   "GR+/B", "W+/G", "G+/B", "N/W",  "RB+/B", "N+/N"}},
+    {35, {"W/B",   "W/B", "N/BG", "GR+/B", "BG+/B", "W+/B", "N/W",  "N+/B", "GR+/B", "N/BG",
+          "GR+/B", "N/W", "R+/B", "N/W",   "GR+/B", "W+/G", "G+/B", "N/W",  "RB+/B", "N+/N"}},
+    {38, {"N/BG",  "W+/BG", "GR+/B", "W+/BG", "W+/B", "W+/BG", "N/W",  "N+/BG", "R/BG",  "N/BG",
+          "GR+/B", "N/W",   "R/BG",  "N/W",   "B/BG", "W+/G",  "G/BG", "N/W",   "RB/BG", "N+/N"}},
 };
 
 const PaletteEntry& palette_of(int set) {
@@ -46,7 +40,9 @@ int g_set = kSetDialog;
 term::Attr g_attr = 0;  // set on first use (parse at static init order is not guaranteed)
 bool g_attr_ready = false;
 
-int resolve(int set) { return set > 0 ? set : g_set; }
+int resolve(int set) {
+  return set > 0 ? set : g_set;
+}
 
 int colour_letter(std::string_view s) {
   // Two-letter names first: BG, RB, GR.
@@ -65,9 +61,12 @@ int colour_letter(std::string_view s) {
 int read_side(std::string_view part, bool* bright, bool* blink) {
   std::string letters;
   for (char c : part) {
-    if (c == '+') *bright = true;
-    else if (c == '*') *blink = true;
-    else if (c != ' ') letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == '+')
+      *bright = true;
+    else if (c == '*')
+      *blink = true;
+    else if (c != ' ')
+      letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return colour_letter(letters);
 }
@@ -131,7 +130,9 @@ int K_SET_ZESTAW(int set) {
   return previous;
 }
 
-int current_set() { return g_set; }
+int current_set() {
+  return g_set;
+}
 
 std::string K_BOLD(int mode, int set) {
   if (mode == -1) set_current_attr(set_attr(set, kBold));
@@ -158,7 +159,9 @@ void set_current_attr(term::Attr a) {
 
 ColourGuard::ColourGuard() : set_(g_set), attr_(current_attr()) {}
 
-ColourGuard::ColourGuard(int set) : ColourGuard() { K_SET_ZESTAW(set); }
+ColourGuard::ColourGuard(int set) : ColourGuard() {
+  K_SET_ZESTAW(set);
+}
 
 ColourGuard::~ColourGuard() {
   g_set = set_;

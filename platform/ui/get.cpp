@@ -51,17 +51,24 @@ class KeyBindings {
 int exit_state_of_key(int k) {
   switch (k) {
     case term::K_UP:
-    case term::K_SH_TAB: return GE_UP;
+    case term::K_SH_TAB:
+      return GE_UP;
     case term::K_DOWN:
-    case term::K_TAB: return GE_DOWN;
-    case term::K_ENTER: return GE_ENTER;
+    case term::K_TAB:
+      return GE_DOWN;
+    case term::K_ENTER:
+      return GE_ENTER;
     case term::K_PGUP:
     case term::K_PGDN:
     case term::K_CTRL_W:
-    case term::K_CTRL_ENTER: return GE_WRITE;
-    case term::K_CTRL_HOME: return GE_TOP;
-    case term::K_ESC: return GE_ESCAPE;
-    default: return GE_NOEXIT;
+    case term::K_CTRL_ENTER:
+      return GE_WRITE;
+    case term::K_CTRL_HOME:
+      return GE_TOP;
+    case term::K_ESC:
+      return GE_ESCAPE;
+    default:
+      return GE_NOEXIT;
   }
 }
 
@@ -87,8 +94,7 @@ VarRef ref_var(std::string_view name) {
   return {[n] { return rt::get_var(n); }, [n](const rt::Value& x) { rt::set_var(n, x); }};
 }
 
-Get::Get(int row, int col, VarRef var, std::string_view picture, std::string_view name,
-         bool yes_no)
+Get::Get(int row, int col, VarRef var, std::string_view picture, std::string_view name, bool yes_no)
     : row_(row),
       col_(col),
       var_(std::move(var)),
@@ -112,8 +118,7 @@ void Get::display() {
   }
 }
 
-Get& GetList::add(int row, int col, VarRef var, std::string_view picture,
-                  std::string_view name) {
+Get& GetList::add(int row, int col, VarRef var, std::string_view picture, std::string_view name) {
   return add(std::make_unique<Get>(row, col, std::move(var), picture, name));
 }
 
@@ -200,9 +205,14 @@ class Reader {
       case GE_ENTER:
         dir = 1;
         return ++pos < n;
-      case GE_TOP: pos = 0, dir = 1; return true;
-      case GE_BOTTOM: pos = n - 1, dir = -1; return true;
-      default: return false;
+      case GE_TOP:
+        pos = 0, dir = 1;
+        return true;
+      case GE_BOTTOM:
+        pos = n - 1, dir = -1;
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -275,9 +285,13 @@ bool MYREAD(GetList& list, std::initializer_list<int> /*hot_keys*/) {
   return updated;
 }
 
-Get* GETACTIVE() { return g_active; }
+Get* GETACTIVE() {
+  return g_active;
+}
 
-GetList& default_getlist() { return shared_list(); }
+GetList& default_getlist() {
+  return shared_list();
+}
 
 SavedGets SAVEGETS() {
   SavedGets s;

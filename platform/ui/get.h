@@ -64,13 +64,25 @@ class Get {
       bool yes_no = false);
 
   // Builders, for chaining when the field is added.
-  Get& valid(Check c) { valid_ = std::move(c); return *this; }
-  Get& when(Check c) { when_ = std::move(c); return *this; }
+  Get& valid(Check c) {
+    valid_ = std::move(c);
+    return *this;
+  }
+  Get& when(Check c) {
+    when_ = std::move(c);
+    return *this;
+  }
   // Runs each time the cursor reaches the field, before its value is shown for editing.
-  Get& on_enter(Action a) { on_enter_ = std::move(a); return *this; }
+  Get& on_enter(Action a) {
+    on_enter_ = std::move(a);
+    return *this;
+  }
   // A key with an action of its own while this field is active (the previous binding of the
   // key comes back when the cursor leaves the field).
-  Get& hot_key(int key, term::KeyAction a) { keys_[key] = std::move(a); return *this; }
+  Get& hot_key(int key, term::KeyAction a) {
+    keys_[key] = std::move(a);
+    return *this;
+  }
   Get& colours(term::Attr normal, term::Attr active) {
     normal_ = normal;
     active_ = active;
@@ -111,8 +123,7 @@ class Get {
 // The fields of a form, in reading order. Adding a field draws it.
 class GetList {
  public:
-  Get& add(int row, int col, VarRef var, std::string_view picture = {},
-           std::string_view name = {});
+  Get& add(int row, int col, VarRef var, std::string_view picture = {}, std::string_view name = {});
   Get& add(std::unique_ptr<Get> g);
   size_t size() const { return gets_.size(); }
   bool empty() const { return gets_.empty(); }

@@ -18,8 +18,10 @@ void MemorySource::resort() {
   std::stable_sort(rows_.begin(), rows_.end(),
                    [](const Row& a, const Row& b) { return a.key < b.key; });
   sorted_ = true;
-  if (current) goTo(current);
-  else at_ = rows_.size();
+  if (current)
+    goTo(current);
+  else
+    at_ = rows_.size();
 }
 
 void MemorySource::remove(long recno) {
@@ -116,7 +118,9 @@ long MemorySource::skip(long n) {
   return moved;
 }
 
-long MemorySource::recno() const { return eof() ? static_cast<long>(rows_.size()) + 1 : rows_[at_].recno; }
+long MemorySource::recno() const {
+  return eof() ? static_cast<long>(rows_.size()) + 1 : rows_[at_].recno;
+}
 
 void MemorySource::goTo(long recno) {
   bof_ = false;

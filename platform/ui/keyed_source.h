@@ -55,7 +55,10 @@ class MemorySource : public KeyedSource {
   bool seekLast(std::string_view prefix) override;
   void goTop() override;
   void goBottom() override;
-  void goPastEnd() override { at_ = rows_.size(); bof_ = false; }
+  void goPastEnd() override {
+    at_ = rows_.size();
+    bof_ = false;
+  }
   long skip(long n) override;
   bool eof() const override { return at_ >= rows_.size(); }
   bool bof() const override { return bof_; }

@@ -10,7 +10,8 @@ namespace ui {
 std::string key_help_text() {
   std::string out = rt::PADR("Klawisz", 24) + rt::_P("Zamiast niego mox`na nacisna`c`") + "\r\n";
   out += std::string(60, '-');
-  for (const auto& a : term::key_alternatives()) out += "\r\n" + rt::PADR(a.key, 24) + a.alternative;
+  for (const auto& a : term::key_alternatives())
+    out += "\r\n" + rt::PADR(a.key, 24) + a.alternative;
   return out;
 }
 

@@ -37,8 +37,8 @@ std::vector<std::string> split_lines(const std::string& text, const std::string&
 class Editor {
  public:
   Editor(const std::string& text, const MemoEditArgs& args) : args_(args) {
-    sep_ = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos
-               ? "\r\n" : "\n";
+    sep_ = text.find("\r\n") != std::string::npos || text.find('\n') == std::string::npos ? "\r\n"
+                                                                                          : "\n";
     lines_ = split_lines(text, sep_);
     limit_ = args.max_line > 0 ? std::min(args.max_line, kHardLineLimit) : kHardLineLimit;
   }
@@ -78,24 +78,53 @@ class Editor {
 
   bool move(int k) {
     switch (k) {
-      case term::K_UP: if (r_ > 0) --r_; break;
-      case term::K_DOWN: if (r_ + 1 < count()) ++r_; break;
+      case term::K_UP:
+        if (r_ > 0) --r_;
+        break;
+      case term::K_DOWN:
+        if (r_ + 1 < count()) ++r_;
+        break;
       case term::K_LEFT:
-        if (c_ > 0) --c_;
-        else if (r_ > 0) { --r_; c_ = line_len(); }
+        if (c_ > 0)
+          --c_;
+        else if (r_ > 0) {
+          --r_;
+          c_ = line_len();
+        }
         break;
       case term::K_RIGHT:
-        if (c_ < line_len()) ++c_;
-        else if (r_ + 1 < count()) { ++r_; c_ = 0; }
+        if (c_ < line_len())
+          ++c_;
+        else if (r_ + 1 < count()) {
+          ++r_;
+          c_ = 0;
+        }
         break;
-      case term::K_HOME: c_ = 0; break;
-      case term::K_END: c_ = line_len(); break;
-      case term::K_PGUP: r_ = std::max(0, r_ - rows_); break;
-      case term::K_PGDN: r_ = std::min(count() - 1, r_ + rows_); break;
-      case term::K_CTRL_PGUP: r_ = 0; c_ = 0; break;
-      case term::K_CTRL_PGDN: r_ = count() - 1; c_ = line_len(); break;
-      case term::K_INS: insert_ = !insert_; break;
-      default: return false;
+      case term::K_HOME:
+        c_ = 0;
+        break;
+      case term::K_END:
+        c_ = line_len();
+        break;
+      case term::K_PGUP:
+        r_ = std::max(0, r_ - rows_);
+        break;
+      case term::K_PGDN:
+        r_ = std::min(count() - 1, r_ + rows_);
+        break;
+      case term::K_CTRL_PGUP:
+        r_ = 0;
+        c_ = 0;
+        break;
+      case term::K_CTRL_PGDN:
+        r_ = count() - 1;
+        c_ = line_len();
+        break;
+      case term::K_INS:
+        insert_ = !insert_;
+        break;
+      default:
+        return false;
     }
     c_ = std::min(c_, line_len());
     return true;
@@ -230,9 +259,8 @@ MemoFieldAccess& field_access() {
 bool EDYT_OPIS(std::string& text, std::string_view title, const MemoEditArgs& args) {
   ColourGuard colours(kSetDialog);
   CursorGuard cursor;
-  StatLineGuard status(args.editable
-                           ? "Ctrl_W-Zapis,Esc-Rezygnacja,Ins-Wstawianie/Zamiana"
-                           : "Esc-Wyjs`cie,\x18\x19PgUp/PgDn-Przegla`danie");
+  StatLineGuard status(args.editable ? "Ctrl_W-Zapis,Esc-Rezygnacja,Ins-Wstawianie/Zamiana"
+                                     : "Esc-Wyjs`cie,\x18\x19PgUp/PgDn-Przegla`danie");
   auto& s = term::screen();
   int top = 2, left = 1, bottom = std::max(top + 3, s.rows() - 3), right = s.cols() - 2;
   Window w(kStyleTitled, top, left, bottom, right, title, kSetDialog);
@@ -248,9 +276,10 @@ void set_memo_field_access(MemoFieldAccess access) {
 
 bool EDYT_OPIS_FIELD(std::string_view alias_field, std::string_view title, bool read_only) {
   size_t arrow = alias_field.find("->");
-  std::string alias = arrow == std::string_view::npos ? "" : rt::ALLTRIM(alias_field.substr(0, arrow));
-  std::string field = rt::ALLTRIM(arrow == std::string_view::npos ? alias_field
-                                                                  : alias_field.substr(arrow + 2));
+  std::string alias =
+      arrow == std::string_view::npos ? "" : rt::ALLTRIM(alias_field.substr(0, arrow));
+  std::string field =
+      rt::ALLTRIM(arrow == std::string_view::npos ? alias_field : alias_field.substr(arrow + 2));
   std::string text;
   const MemoFieldAccess& a = field_access();
   if (!a.read || !a.read(alias, field, text)) {

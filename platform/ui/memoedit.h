@@ -26,7 +26,8 @@ bool EDYT_OPIS(std::string& text, std::string_view title, const MemoEditArgs& ar
 // How the field form reads and writes a memo field. By default it works on the open work
 // areas (platform/db): the alias names the area (empty: the selected one), the current
 // record is read again from disk, and the write takes the record lock (false when it cannot
-// be had) and gives it back unless the caller held it already. Tests install their own; an empty one restores the default.
+// be had) and gives it back unless the caller held it already. Tests install their own; an empty
+// one restores the default.
 struct MemoFieldAccess {
   std::function<bool(std::string_view alias, std::string_view field, std::string& text)> read;
   std::function<bool(std::string_view alias, std::string_view field, const std::string& text)>

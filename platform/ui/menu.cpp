@@ -99,13 +99,26 @@ class ListChooser {
   void move(int k) {
     int page = std::max(1, g_.visible());
     switch (k) {
-      case term::K_UP: cur_ = step_from(std::max(cur_ - 1, 0), -1); break;
-      case term::K_DOWN: cur_ = step_from(std::min(cur_ + 1, n_ - 1), 1); break;
-      case term::K_HOME: cur_ = step_from(0, 1); break;
-      case term::K_END: cur_ = step_from(n_ - 1, -1); break;
-      case term::K_PGUP: cur_ = step_from(std::max(cur_ - page, 0), -1); break;
-      case term::K_PGDN: cur_ = step_from(std::min(cur_ + page, n_ - 1), 1); break;
-      default: jump_to_letter(k);
+      case term::K_UP:
+        cur_ = step_from(std::max(cur_ - 1, 0), -1);
+        break;
+      case term::K_DOWN:
+        cur_ = step_from(std::min(cur_ + 1, n_ - 1), 1);
+        break;
+      case term::K_HOME:
+        cur_ = step_from(0, 1);
+        break;
+      case term::K_END:
+        cur_ = step_from(n_ - 1, -1);
+        break;
+      case term::K_PGUP:
+        cur_ = step_from(std::max(cur_ - page, 0), -1);
+        break;
+      case term::K_PGDN:
+        cur_ = step_from(std::min(cur_ + page, n_ - 1), 1);
+        break;
+      default:
+        jump_to_letter(k);
     }
     if (!available(cur_)) cur_ = step_from(cur_, 1);
   }
@@ -271,12 +284,16 @@ int edit_option(int row, int col, int current, const std::vector<std::string>& s
 bool WYBOR_OP(int row, int col, rt::Value& var, const std::vector<std::string>& options) {
   const std::vector<std::string>& opts = options.empty() ? tak_nie() : options;
   int current = 1;
-  if (var.is_logical()) current = var.logical() ? 1 : 2;
-  else if (var.is_number()) current = static_cast<int>(var.num().to_int64());
+  if (var.is_logical())
+    current = var.logical() ? 1 : 2;
+  else if (var.is_number())
+    current = static_cast<int>(var.num().to_int64());
   int chosen = edit_option(row, col, current, opts);
   if (chosen == current) return false;
-  if (var.is_logical()) var = rt::Value(chosen == 1);
-  else var = rt::Value(chosen);
+  if (var.is_logical())
+    var = rt::Value(chosen == 1);
+  else
+    var = rt::Value(chosen);
   return true;
 }
 
@@ -310,13 +327,21 @@ bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, bool enter_on_last_
   const bool typed = k >= 32 && k <= 255;
   bool ends = K_CLOSE(k) || (enter_on_last_ends && (k == term::K_ENTER || typed) && to == count);
   switch (k) {
-    case term::K_UP: to = to > 1 ? to - 1 : count; break;
+    case term::K_UP:
+      to = to > 1 ? to - 1 : count;
+      break;
     case term::K_DOWN:
-    case term::K_ENTER: to = to < count ? to + 1 : 1; break;
+    case term::K_ENTER:
+      to = to < count ? to + 1 : 1;
+      break;
     case term::K_PGUP:
-    case term::K_HOME: to = 1; break;
+    case term::K_HOME:
+      to = 1;
+      break;
     case term::K_PGDN:
-    case term::K_END: to = count; break;
+    case term::K_END:
+      to = count;
+      break;
     default:
       // A typed character ended the row: the field was typed full, which moves on as
       // Enter does (the cursor must not jump back to the start of the filled field).
@@ -337,7 +362,9 @@ std::string _LEN(std::string_view stored_label, int n, std::vector<int>& widths)
   return label;
 }
 
-std::string UNICHR(int code) { return std::string(1, static_cast<char>(code & 0xFF)); }
+std::string UNICHR(int code) {
+  return std::string(1, static_cast<char>(code & 0xFF));
+}
 
 bool K_CLOSE(int key) {
   return key == term::K_ESC || key == term::K_CTRL_W || key == term::K_CTRL_ENTER;

@@ -29,11 +29,15 @@ Box centred_box(int inner_w, int inner_h) {
   return {top, left, top + h - 1, left + w - 1};
 }
 
-int inner_width(const Box& b) { return b.right - b.left - 3; }
+int inner_width(const Box& b) {
+  return b.right - b.left - 3;
+}
 
 // Messages often carry names from outside (files, counterparties): no control byte may
 // reach the screen through them.
-std::string shown(std::string_view stored) { return rt::sanitize_text(rt::_P(stored)); }
+std::string shown(std::string_view stored) {
+  return rt::sanitize_text(rt::_P(stored));
+}
 
 std::vector<std::string> display_lines(const Lines& text) {
   std::vector<std::string> out;
@@ -49,7 +53,8 @@ int widest(const std::vector<std::string>& lines) {
 
 // Opens the framed box and writes the lines centred in it; the caller owns the window.
 Window open_box(const std::vector<std::string>& lines, int extra_rows, int min_width) {
-  Box b = centred_box(std::max(widest(lines), min_width), static_cast<int>(lines.size()) + extra_rows);
+  Box b =
+      centred_box(std::max(widest(lines), min_width), static_cast<int>(lines.size()) + extra_rows);
   Window w(kStyleDouble, b.top, b.left, b.bottom, b.right, {}, kSetDialog);
   term::Attr attr = set_attr(kSetDialog, kMessage);
   auto& s = term::screen();
@@ -64,7 +69,9 @@ Window open_box(const std::vector<std::string>& lines, int extra_rows, int min_w
   return w;
 }
 
-std::string button_label(const std::string& display) { return " " + display + " "; }
+std::string button_label(const std::string& display) {
+  return " " + display + " ";
+}
 
 int buttons_width(const std::vector<std::string>& labels) {
   int w = 0;
@@ -103,19 +110,31 @@ int choose_button(const Window& w, int row, const std::vector<std::string>& labe
     draw_buttons(w, row, labels, sel);
     int k = term::INKEY(term::kWaitForever);
     switch (k) {
-      case term::K_ESC: return -1;
+      case term::K_ESC:
+        return -1;
       case term::K_ENTER:
-      case term::K_CTRL_W: return sel;
+      case term::K_CTRL_W:
+        return sel;
       case term::K_LEFT:
       case term::K_SH_TAB:
-      case term::K_UP: sel = (sel + n - 1) % n; break;
+      case term::K_UP:
+        sel = (sel + n - 1) % n;
+        break;
       case term::K_RIGHT:
       case term::K_TAB:
       case term::K_DOWN:
-      case ' ': sel = (sel + 1) % n; break;
-      case term::K_HOME: sel = 0; break;
-      case term::K_END: sel = n - 1; break;
-      case term::K_RESIZE: term::sync_size(); break;
+      case ' ':
+        sel = (sel + 1) % n;
+        break;
+      case term::K_HOME:
+        sel = 0;
+        break;
+      case term::K_END:
+        sel = n - 1;
+        break;
+      case term::K_RESIZE:
+        term::sync_size();
+        break;
       default: {
         int b = button_by_letter(labels, k);
         if (b >= 0) return b;

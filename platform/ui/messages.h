@@ -23,11 +23,11 @@ namespace ui {
 class Lines {
  public:
   Lines() = default;
-  Lines(const char* s) : v_{std::string(s)} {}               // NOLINT: implicit on purpose
-  Lines(std::string_view s) : v_{std::string(s)} {}          // NOLINT
-  Lines(const std::string& s) : v_{s} {}                     // NOLINT
-  Lines(std::vector<std::string> v) : v_(std::move(v)) {}    // NOLINT
-  Lines(std::initializer_list<std::string> l) : v_(l) {}     // NOLINT
+  Lines(const char* s) : v_{std::string(s)} {}             // NOLINT: implicit on purpose
+  Lines(std::string_view s) : v_{std::string(s)} {}        // NOLINT
+  Lines(const std::string& s) : v_{s} {}                   // NOLINT
+  Lines(std::vector<std::string> v) : v_(std::move(v)) {}  // NOLINT
+  Lines(std::initializer_list<std::string> l) : v_(l) {}   // NOLINT
   const std::vector<std::string>& lines() const { return v_; }
   bool empty() const { return v_.empty(); }
 

@@ -14,9 +14,15 @@ namespace {
 
 bool g_insert = false;
 
-bool is_printable(int k) { return k >= 32 && k <= 255; }
-bool is_digit(int k) { return k >= '0' && k <= '9'; }
-bool is_letter(unsigned char c) { return std::isalpha(c) || c >= 128; }
+bool is_printable(int k) {
+  return k >= 32 && k <= 255;
+}
+bool is_digit(int k) {
+  return k >= '0' && k <= '9';
+}
+bool is_letter(unsigned char c) {
+  return std::isalpha(c) || c >= 128;
+}
 bool is_mask(char m) {
   return m == '9' || m == '#' || m == 'X' || m == '!' || m == 'A' || m == 'N' || m == 'L' ||
          m == 'Y';
@@ -48,8 +54,12 @@ std::optional<rt::Date> parse_date_buffer(const std::string& b) {
 
 }  // namespace
 
-bool EditBuffer::insert_mode() { return g_insert; }
-void EditBuffer::set_insert_mode(bool on) { g_insert = on; }
+bool EditBuffer::insert_mode() {
+  return g_insert;
+}
+void EditBuffer::set_insert_mode(bool on) {
+  g_insert = on;
+}
 
 Picture parse_picture(std::string_view picture) {
   Picture p;
@@ -84,15 +94,22 @@ Picture parse_picture(std::string_view picture) {
 
 EditBuffer::EditBuffer(const rt::Value& value, std::string_view picture, bool yes_no)
     : pic_(parse_picture(picture)) {
-  if (yes_no) kind_ = EditKind::YesNo;
-  else if (value.is_date() || pic_.date) kind_ = EditKind::Date;
-  else if (value.is_number()) kind_ = EditKind::Number;
-  else if (value.is_logical()) kind_ = EditKind::Logical;
-  else kind_ = EditKind::Text;
+  if (yes_no)
+    kind_ = EditKind::YesNo;
+  else if (value.is_date() || pic_.date)
+    kind_ = EditKind::Date;
+  else if (value.is_number())
+    kind_ = EditKind::Number;
+  else if (value.is_logical())
+    kind_ = EditKind::Logical;
+  else
+    kind_ = EditKind::Text;
   load(value);
 }
 
-void EditBuffer::reset(const rt::Value& value) { load(value); }
+void EditBuffer::reset(const rt::Value& value) {
+  load(value);
+}
 
 void EditBuffer::load(const rt::Value& value) {
   original_ = value;
@@ -114,8 +131,10 @@ void EditBuffer::load(const rt::Value& value) {
       dec_slots_.clear();
       bool after_point = false;
       for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '.' && !after_point) after_point = true;
-        else if (t[i] == '9' || t[i] == '#') (after_point ? dec_slots_ : int_slots_).push_back(i);
+        if (t[i] == '.' && !after_point)
+          after_point = true;
+        else if (t[i] == '9' || t[i] == '#')
+          (after_point ? dec_slots_ : int_slots_).push_back(i);
       }
       rt::Decimal n = value.is_number() ? value.num() : rt::Decimal(0);
       rt::Decimal r = n.round(static_cast<int>(dec_slots_.size()));
@@ -154,30 +173,39 @@ void EditBuffer::load(const rt::Value& value) {
 
 int EditBuffer::width() const {
   switch (kind_) {
-    case EditKind::Logical: return 1;
-    case EditKind::YesNo: return 3;
+    case EditKind::Logical:
+      return 1;
+    case EditKind::YesNo:
+      return 3;
     case EditKind::Text:
       if (pic_.scroll && pic_.scroll_width > 0)
         return std::min(pic_.scroll_width, static_cast<int>(buf_.size()));
       return static_cast<int>(buf_.size());
-    default: return static_cast<int>(pic_.tmpl.size());
+    default:
+      return static_cast<int>(pic_.tmpl.size());
   }
 }
 
 std::string EditBuffer::display() const {
   switch (kind_) {
-    case EditKind::Logical: return logical_ ? "T" : "F";
-    case EditKind::YesNo: return logical_ ? "Tak" : "Nie";
-    case EditKind::Number: return number_text();
-    default: return buf_.substr(static_cast<size_t>(offset_), static_cast<size_t>(width()));
+    case EditKind::Logical:
+      return logical_ ? "T" : "F";
+    case EditKind::YesNo:
+      return logical_ ? "Tak" : "Nie";
+    case EditKind::Number:
+      return number_text();
+    default:
+      return buf_.substr(static_cast<size_t>(offset_), static_cast<size_t>(width()));
   }
 }
 
 int EditBuffer::cursor() const {
   switch (kind_) {
     case EditKind::Logical:
-    case EditKind::YesNo: return 0;
-    case EditKind::Number: return number_cursor();
+    case EditKind::YesNo:
+      return 0;
+    case EditKind::Number:
+      return number_cursor();
     default:
       if (edit_.empty()) return 0;
       return static_cast<int>(edit_[std::min(at_, edit_.size() - 1)]) - offset_;
@@ -188,7 +216,8 @@ std::optional<rt::Value> EditBuffer::value() const {
   if (!changed_) return original_;
   switch (kind_) {
     case EditKind::Logical:
-    case EditKind::YesNo: return rt::Value(logical_);
+    case EditKind::YesNo:
+      return rt::Value(logical_);
     case EditKind::Date: {
       auto d = parse_date_buffer(buf_);
       if (!d) return std::nullopt;
@@ -217,10 +246,16 @@ std::optional<rt::Value> EditBuffer::value() const {
 EditResult EditBuffer::key(int k) {
   EditResult r;
   switch (kind_) {
-    case EditKind::Number: r = number_key(k); break;
+    case EditKind::Number:
+      r = number_key(k);
+      break;
     case EditKind::Logical:
-    case EditKind::YesNo: r = logical_key(k); break;
-    default: r = text_key(k); break;
+    case EditKind::YesNo:
+      r = logical_key(k);
+      break;
+    default:
+      r = text_key(k);
+      break;
   }
   if (kind_ == EditKind::Text && !edit_.empty()) {
     // Keep the cursor inside the visible window of an @S field.
@@ -306,7 +341,9 @@ EditResult EditBuffer::text_key(int k) {
       if (at_ + 1 >= n) return EditResult::Refused;
       ++at_;
       return EditResult::Handled;
-    case term::K_HOME: at_ = 0; return EditResult::Handled;
+    case term::K_HOME:
+      at_ = 0;
+      return EditResult::Handled;
     case term::K_END: {
       size_t last = 0;
       for (size_t i = 0; i < n; ++i)
@@ -318,16 +355,22 @@ EditResult EditBuffer::text_key(int k) {
       if (at_ == 0) return EditResult::Refused;
       remove_at(--at_);
       return EditResult::Handled;
-    case term::K_DEL: remove_at(at_); return EditResult::Handled;
-    case kKeyCtrlY: clear_text(); return EditResult::Handled;
-    case term::K_INS: g_insert = !g_insert; return EditResult::Handled;
-    default: return EditResult::NotMine;
+    case term::K_DEL:
+      remove_at(at_);
+      return EditResult::Handled;
+    case kKeyCtrlY:
+      clear_text();
+      return EditResult::Handled;
+    case term::K_INS:
+      g_insert = !g_insert;
+      return EditResult::Handled;
+    default:
+      return EditResult::NotMine;
   }
 }
 
 EditResult EditBuffer::logical_key(int k) {
-  if (kind_ == EditKind::YesNo &&
-      (k == ' ' || k == term::K_LEFT || k == term::K_RIGHT)) {
+  if (kind_ == EditKind::YesNo && (k == ' ' || k == term::K_LEFT || k == term::K_RIGHT)) {
     logical_ = !logical_;
     changed_ = true;
     return EditResult::Handled;
@@ -335,10 +378,15 @@ EditResult EditBuffer::logical_key(int k) {
   if (!is_printable(k)) return EditResult::NotMine;
   switch (std::toupper(k)) {
     case 'T':
-    case 'Y': logical_ = true; break;
+    case 'Y':
+      logical_ = true;
+      break;
     case 'F':
-    case 'N': logical_ = false; break;
-    default: return EditResult::Refused;
+    case 'N':
+      logical_ = false;
+      break;
+    default:
+      return EditResult::Refused;
   }
   changed_ = true;
   return kind_ == EditKind::Logical ? EditResult::TypedOut : EditResult::Handled;
@@ -388,8 +436,10 @@ EditResult EditBuffer::number_key(int k) {
       return EditResult::Handled;
     }
     std::string next = int_digits_ == "0" ? std::string() : int_digits_;
-    if (next.empty() && k == '0') next = "0";
-    else next += static_cast<char>(k);
+    if (next.empty() && k == '0')
+      next = "0";
+    else
+      next += static_cast<char>(k);
     if (next.size() + (negative_ ? 1 : 0) > int_slots_.size()) return EditResult::Refused;
     int_digits_ = next;
     changed_ = true;
@@ -442,8 +492,10 @@ EditResult EditBuffer::number_edit_key(int k) {
       return EditResult::Handled;
     case term::K_LEFT:
       if (!in_dec_) return EditResult::Refused;
-      if (dec_at_ > 0) --dec_at_;
-      else in_dec_ = false;
+      if (dec_at_ > 0)
+        --dec_at_;
+      else
+        in_dec_ = false;
       return EditResult::Handled;
     case term::K_RIGHT:
       if (ndec == 0) return EditResult::Refused;
@@ -456,16 +508,23 @@ EditResult EditBuffer::number_edit_key(int k) {
         return EditResult::Refused;
       }
       return EditResult::Handled;
-    case term::K_HOME: in_dec_ = false; return EditResult::Handled;
+    case term::K_HOME:
+      in_dec_ = false;
+      return EditResult::Handled;
     case term::K_END:
       if (ndec > 0) {
         in_dec_ = true;
         dec_at_ = ndec - 1;
       }
       return EditResult::Handled;
-    case kKeyCtrlY: clear_number(); return EditResult::Handled;
-    case term::K_INS: g_insert = !g_insert; return EditResult::Handled;
-    default: return is_printable(k) ? EditResult::Refused : EditResult::NotMine;
+    case kKeyCtrlY:
+      clear_number();
+      return EditResult::Handled;
+    case term::K_INS:
+      g_insert = !g_insert;
+      return EditResult::Handled;
+    default:
+      return is_printable(k) ? EditResult::Refused : EditResult::NotMine;
   }
 }
 

@@ -84,7 +84,7 @@ class EditBuffer {
   // the user may type into.
   std::string buf_;
   std::vector<size_t> edit_;
-  size_t at_ = 0;  // index into edit_ (== edit_.size() only for an empty template)
+  size_t at_ = 0;   // index into edit_ (== edit_.size() only for an empty template)
   int offset_ = 0;  // first shown position of an @S field
   // Number: integer digits typed from the right, decimals by position, sign.
   std::vector<size_t> int_slots_, dec_slots_;

@@ -107,10 +107,16 @@ void STATLINE(int minus_one) {
   show(std::move(previous));
 }
 
-const std::string& statline_text() { return g_text; }
-int statline_depth() { return static_cast<int>(g_stack.size()); }
+const std::string& statline_text() {
+  return g_text;
+}
+int statline_depth() {
+  return static_cast<int>(g_stack.size());
+}
 
-SavedStatLine SAVESTATLINE() { return {g_text, g_stack.size()}; }
+SavedStatLine SAVESTATLINE() {
+  return {g_text, g_stack.size()};
+}
 
 void RESTSTATLINE(const SavedStatLine& saved) {
   if (g_stack.size() > saved.depth) g_stack.resize(saved.depth);
@@ -121,7 +127,9 @@ StatLineGuard::StatLineGuard(std::string_view stored) : saved_(SAVESTATLINE()) {
   STATLINE(stored);
 }
 
-StatLineGuard::~StatLineGuard() { RESTSTATLINE(saved_); }
+StatLineGuard::~StatLineGuard() {
+  RESTSTATLINE(saved_);
+}
 
 void reset_statline() {
   g_text.clear();

@@ -17,8 +17,12 @@ std::map<int, term::Region>& windows() {
 }
 int g_next_handle = 1;
 
-bool has_frame(int style) { return style != kStyleNone; }
-bool double_frame(int style) { return style == kStyleTitled || style == kStyleDouble; }
+bool has_frame(int style) {
+  return style != kStyleNone;
+}
+bool double_frame(int style) {
+  return style == kStyleTitled || style == kStyleDouble;
+}
 
 }  // namespace
 
@@ -62,8 +66,7 @@ void say(int row, int col, std::string_view stored) {
   put_text(row, col, rt::_P(stored), current_attr());
 }
 
-int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_view title,
-            int set) {
+int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_view title, int set) {
   auto& s = term::screen();
   top = std::clamp(top, 0, s.rows() - 1);
   left = std::clamp(left, 0, s.cols() - 1);
@@ -87,12 +90,17 @@ void ZWIN(int handle) {
   windows().erase(it);
 }
 
-bool window_open(int handle) { return windows().count(handle) != 0; }
+bool window_open(int handle) {
+  return windows().count(handle) != 0;
+}
 
-int open_windows() { return static_cast<int>(windows().size()); }
+int open_windows() {
+  return static_cast<int>(windows().size());
+}
 
 CursorGuard::CursorGuard(bool visible)
-    : row_(term::screen().cursor_row()), col_(term::screen().cursor_col()),
+    : row_(term::screen().cursor_row()),
+      col_(term::screen().cursor_col()),
       visible_(term::screen().cursor_visible()) {
   term::screen().show_cursor(visible);
 }
@@ -102,10 +110,12 @@ CursorGuard::~CursorGuard() {
   term::screen().show_cursor(visible_);
 }
 
-Window::Window(int style, int top, int left, int bottom, int right, std::string_view title,
-               int set)
+Window::Window(int style, int top, int left, int bottom, int right, std::string_view title, int set)
     : handle_(_ROZWIN(style, top, left, bottom, right, title, set)),
-      top_(top), left_(left), bottom_(bottom), right_(right) {}
+      top_(top),
+      left_(left),
+      bottom_(bottom),
+      right_(right) {}
 
 void Window::close() {
   if (handle_ != 0) ZWIN(handle_);

@@ -17,7 +17,7 @@ namespace ui {
 
 // Window styles the program uses.
 enum WindowStyle : int {
-  kStyleTitled = -2,  // dialog: double frame, title centred in the top line, interior cleared
+  kStyleTitled = -2,        // dialog: double frame, title centred in the top line, interior cleared
   kStyleTitledSingle = -1,  // the same with a single frame
   kStyleNone = 0,           // no frame, interior cleared
   kStyleFrame = 1,          // single frame around a browse, interior cleared
@@ -74,8 +74,10 @@ class Window {
   ~Window() { close(); }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
-  Window(Window&& o) noexcept : handle_(o.handle_), top_(o.top_), left_(o.left_),
-                                bottom_(o.bottom_), right_(o.right_) { o.handle_ = 0; }
+  Window(Window&& o) noexcept
+      : handle_(o.handle_), top_(o.top_), left_(o.left_), bottom_(o.bottom_), right_(o.right_) {
+    o.handle_ = 0;
+  }
 
   int handle() const { return handle_; }
   int top() const { return top_; }

@@ -20,8 +20,11 @@ TEST(Accounts, NrbCheckDigits) {
 }
 
 TEST(Accounts, NipCheckDigit) {
-  struct Case { const char* nip; bool ok; } cases[] = {
-      {"526-104-08-28", true}, {"5261040828", true}, {"5261040827", false},
+  struct Case {
+    const char* nip;
+    bool ok;
+  } cases[] = {
+      {"526-104-08-28", true}, {"5261040828", true},   {"5261040827", false},
       {"526104082", false},    {"52610408281", false}, {"52a1040828", false},
   };
   for (const auto& c : cases) EXPECT_EQ(data::nip_valid(c.nip), c.ok) << c.nip;

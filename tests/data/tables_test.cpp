@@ -25,11 +25,16 @@ class BlankRecord : public rt::FieldSource {
   rt::Value field_value(int slot) override {
     const data::FieldSpec& f = t_.fields[static_cast<size_t>(slot)];
     switch (f.type) {
-      case 'C': return rt::Value(std::string(static_cast<size_t>(f.len), ' '));
-      case 'N': return rt::Value(rt::Decimal::from_units(0, f.dec));
-      case 'D': return rt::Value(rt::Date());
-      case 'L': return rt::Value(false);
-      default: return rt::Value(rt::Memo{});
+      case 'C':
+        return rt::Value(std::string(static_cast<size_t>(f.len), ' '));
+      case 'N':
+        return rt::Value(rt::Decimal::from_units(0, f.dec));
+      case 'D':
+        return rt::Value(rt::Date());
+      case 'L':
+        return rt::Value(false);
+      default:
+        return rt::Value(rt::Memo{});
     }
   }
   bool deleted(std::string_view) override { return false; }

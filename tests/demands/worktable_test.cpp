@@ -3,10 +3,10 @@
 #include "demands/worktable.h"
 
 #include "demands_fixture.h"
-#include "platform/suite/delm_tmp.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/delm_tmp.h"
 
 namespace demtest {
 namespace {

@@ -1,8 +1,9 @@
 // The register's filter algebra, colours, marks and texts, without a screen.
+#include "register/filters.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/rt/text.h"
-#include "register/filters.h"
 
 namespace reg {
 namespace {
@@ -37,11 +38,12 @@ TEST(StatusFilter, ComposesEveryStatusAroundEveryCounterpartyFilter) {
       {3, lower_both, "( " + lower_both + " ) .and. " + kUnpaid + kOverdue},
       {2, one, "( " + one + " ) .and. " + kUnpaid},
       {3, f9, "( " + f9 + " ) .and. " + kUnpaid + kOverdue},
-      {0, f9, f9},                     // below 1: no condition
-      {4, "", kUnpaid},                // above 3: the unpaid condition alone
+      {0, f9, f9},       // below 1: no condition
+      {4, "", kUnpaid},  // above 3: the unpaid condition alone
   };
   for (const Case& c : cases)
-    EXPECT_EQ(compose_status(c.status, c.counterparty), c.composed) << c.status << " " << c.counterparty;
+    EXPECT_EQ(compose_status(c.status, c.counterparty), c.composed)
+        << c.status << " " << c.counterparty;
 }
 
 TEST(StatusFilter, DirectModeNeverLengthensTheFilter) {
@@ -89,14 +91,14 @@ TEST(RowColours, EntriesByAmountDueDateAndType) {
     int colour;
   };
   const Case cases[] = {
-      {true, "10", today - 1, "1", 4},                     // overdue
-      {true, "10", today, "1", 5},                          // due today: unpaid, not overdue
+      {true, "10", today - 1, "1", 4},  // overdue
+      {true, "10", today, "1", 5},      // due today: unpaid, not overdue
       {true, "10", today + 1, "1", 5},
-      {true, "-10", today - 5, "2", 6},                     // negative correction
-      {true, "-10", today - 5, "1", 7},                     // overpaid
-      {true, "-10", today - 5, std::nullopt, 1},            // type missing
-      {true, "0", today - 5, "1", 1},                       // settled
-      {false, "10", today - 5, "1", 1},                     // colours off
+      {true, "-10", today - 5, "2", 6},           // negative correction
+      {true, "-10", today - 5, "1", 7},           // overpaid
+      {true, "-10", today - 5, std::nullopt, 1},  // type missing
+      {true, "0", today - 5, "1", 1},             // settled
+      {false, "10", today - 5, "1", 1},           // colours off
   };
   for (const Case& c : cases)
     EXPECT_EQ(entry_colour(c.on, d(c.amount), c.due, today, c.kind), c.colour) << c.amount;

@@ -13,14 +13,17 @@ namespace reg {
 namespace proc = suite::proc;
 namespace {
 
-bool all(std::string_view) { return true; }
+bool all(std::string_view) {
+  return true;
+}
 
 TEST(Title, NamesDirectionCounterpartyAndDemandDate) {
   EXPECT_EQ(register_title({"s", false, "", "", {}}), "Delmotaunki - Nalex`nos`ci");
   EXPECT_EQ(register_title({"z", false, "", "", {}}), "Delmotaunki - Zobowia`zania");
   EXPECT_EQ(register_title({"", false, "", "", {}}), "Delmotaunki");
-  EXPECT_EQ(register_title({"s", true, "ALFA      ", "Alfa spolka z ograniczona odpowiedzialnoscia", {}}),
-            std::string(18, '\xFF') + "Nalex`nos`ci. K: ALFA Alfa spolka z ograni");
+  EXPECT_EQ(
+      register_title({"s", true, "ALFA      ", "Alfa spolka z ograniczona odpowiedzialnoscia", {}}),
+      std::string(18, '\xFF') + "Nalex`nos`ci. K: ALFA Alfa spolka z ograni");
   EXPECT_EQ(register_title({"z", false, "", "", rt::Date::from_ymd(2026, 3, 5)}),
             "Delmotaunki - Zobowia`zania. Przeterminowane. Pl`atnos`c` przed 05.03.2026");
 }

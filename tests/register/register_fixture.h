@@ -74,13 +74,13 @@ inline std::map<std::string, Handler>& handlers() {
 }
 
 inline void register_stubs() {
-  for (const char* name :
-       {reg::proc::kDodajNowy, reg::proc::kPodlPlat, reg::proc::kWyswKomp, reg::proc::kPodlKor,
-        reg::proc::kOblDoZapl, reg::proc::kViewNote, reg::proc::kDrukKomp, reg::proc::kPodlOdsetki,
-        reg::proc::kSaOdsetki, reg::proc::kOstDokNoty, reg::proc::kDajStan, reg::proc::kTworzNoty,
-        reg::proc::kDrukNote, reg::proc::kDajCzastki, reg::proc::kUstalDni, reg::proc::kWezwanie,
-        reg::proc::kTworzOdsetki, reg::proc::kDrukPrzel, reg::proc::kPlatPrzej,
-        reg::proc::kViewPrzel}) {
+  for (const char* name : {reg::proc::kDodajNowy,  reg::proc::kPodlPlat,     reg::proc::kWyswKomp,
+                           reg::proc::kPodlKor,    reg::proc::kOblDoZapl,    reg::proc::kViewNote,
+                           reg::proc::kDrukKomp,   reg::proc::kPodlOdsetki,  reg::proc::kSaOdsetki,
+                           reg::proc::kOstDokNoty, reg::proc::kDajStan,      reg::proc::kTworzNoty,
+                           reg::proc::kDrukNote,   reg::proc::kDajCzastki,   reg::proc::kUstalDni,
+                           reg::proc::kWezwanie,   reg::proc::kTworzOdsetki, reg::proc::kDrukPrzel,
+                           reg::proc::kPlatPrzej,  reg::proc::kViewPrzel}) {
     std::string n = name;
     rt::register_procedure(n, [n](std::span<rt::Value> a) {
       Call c{n, std::vector<rt::Value>(a.begin(), a.end()), 0, "", ""};
@@ -88,7 +88,8 @@ inline void register_stubs() {
         c.recno = d->eof() ? 0 : d->recno();
         c.filter = d->filter_text();
       }
-      if (const rt::Value* v = rt::find_var("_oper_kier"); v && v->is_text()) c.oper_kier = v->text();
+      if (const rt::Value* v = rt::find_var("_oper_kier"); v && v->is_text())
+        c.oper_kier = v->text();
       calls().push_back(c);
       auto it = handlers().find(n);
       return it == handlers().end() ? rt::Value() : it->second(a);
@@ -96,7 +97,9 @@ inline void register_stubs() {
   }
 }
 
-inline rt::Date day(int d, int m = 3) { return rt::Date::from_ymd(2026, m, d); }
+inline rt::Date day(int d, int m = 3) {
+  return rt::Date::from_ymd(2026, m, d);
+}
 
 class RegisterTest : public ::testing::Test {
  protected:
@@ -105,10 +108,17 @@ class RegisterTest : public ::testing::Test {
   void SetUp() override {
     rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{
-             {"p_przds", "01 "}, {"p_zkld", "01"}, {"p_query", 1}, {"dm_zapldok", 1},
-             {"dm_order", 2}, {"dm_pom_ord", 1}, {"dm_kolory", 1}, {"dm_szer_nr", 20},
-             {"qelconfig", "DELMOTA"}, {"qv_kolory", 1}})
+    for (const auto& [n, v] :
+         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
+                                                        {"p_zkld", "01"},
+                                                        {"p_query", 1},
+                                                        {"dm_zapldok", 1},
+                                                        {"dm_order", 2},
+                                                        {"dm_pom_ord", 1},
+                                                        {"dm_kolory", 1},
+                                                        {"dm_szer_nr", 20},
+                                                        {"qelconfig", "DELMOTA"},
+                                                        {"qv_kolory", 1}})
       rt::declare_public(n, v);
     data_ = std::make_unique<testing_support::DataDir>();
     dir_ = data_->root();
@@ -134,27 +144,42 @@ class RegisterTest : public ::testing::Test {
   db::WorkArea& open(const std::string& name) { return data_->open(name); }
   // The tables a caller of the register holds open (one counterparty, demand selection).
   void open_caller_set() {
-    ASSERT_TRUE(db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | "
-                              "ZAKLAD_S | KONTRAHE | OPIS | ZAKLAD",
-                              "SSSSSSSSSS"));
+    ASSERT_TRUE(
+        db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | "
+                      "ZAKLAD_S | KONTRAHE | OPIS | ZAKLAD",
+                      "SSSSSSSSSS"));
   }
 
   uint32_t add(const std::string& table, const Row& row) { return data_->add(table, row); }
   void doc_type(const char* symbol, const char* dir, const char* kind) {
-    add("DOKUMENT", {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", symbol},
-                     {"oper_kier", dir}, {"delmota", kind}});
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", symbol},
+                     {"oper_kier", dir},
+                     {"delmota", kind}});
   }
   uint32_t kontr(const char* nr, const char* skrot, const char* nazwa, int blokada = 0) {
-    return add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", nr}, {"skrot", skrot},
-                            {"nazwa", nazwa}, {"numer", nr}, {"blokada", blokada}});
+    return add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", nr},
+                            {"skrot", skrot},
+                            {"nazwa", nazwa},
+                            {"numer", nr},
+                            {"blokada", blokada}});
   }
   uint32_t entry(const char* dir, const char* kontrahent, const char* symbol, const char* nr,
                  const char* wartosc, const char* do_zaplaty, rt::Date dok, rt::Date plat) {
-    return add("DELMOTA", {{"przeds", "01 "}, {"zaklad", "01"}, {"oper_kier", dir},
-                           {"kontrahent", kontrahent}, {"dokument", symbol}, {"nr_dowodu", nr},
-                           {"waluta", "PLN"}, {"wartosc", dec(wartosc)},
-                           {"do_zaplaty", dec(do_zaplaty)}, {"data_dok", dok},
-                           {"data_plat", plat}, {"delm_odn", "     1"}});
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", dir},
+                           {"kontrahent", kontrahent},
+                           {"dokument", symbol},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec(do_zaplaty)},
+                           {"data_dok", dok},
+                           {"data_plat", plat},
+                           {"delm_odn", "     1"}});
   }
   // The usual data: receivables and payables of two counterparties, a third without entries.
   void standard_data() {
@@ -185,7 +210,9 @@ class RegisterTest : public ::testing::Test {
       if (rt::var_key(c.name) == rt::var_key(name)) out.push_back(c);
     return out;
   }
-  bool shown(std::string_view stored) const { return screen_->ever_shown(rt::cp852_to_utf8(rt::_P(stored))); }
+  bool shown(std::string_view stored) const {
+    return screen_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  }
   std::string row(int r) const { return screen_->row_utf8(r); }
 
   // A harmless key that closes a message box which waits only a few seconds.

@@ -105,9 +105,10 @@ TEST_F(OneCounterpartyTest, ShowsOnlyThatCounterpartyInEveryOrderAndLeavesTheTab
     EXPECT_EQ(pic.find("Nazwa kontrahenta"), std::string::npos) << "no counterparty columns";
   }
   auto seen = calls_of(reg::proc::kPodlKor);
-  EXPECT_EQ(seen[0].filter, "delmota->przeds + delmota->zaklad + delmota->kontrahent + iif ( "
-                            "empty ( ckier_op ), '', delmota->oper_kier ) == p_przds + p_zkld + "
-                            "numer_kontr + ckier_op");
+  EXPECT_EQ(seen[0].filter,
+            "delmota->przeds + delmota->zaklad + delmota->kontrahent + iif ( "
+            "empty ( ckier_op ), '', delmota->oper_kier ) == p_przds + p_zkld + "
+            "numer_kontr + ckier_op");
   db::WorkArea* d = db::find_area("DELMOTA");
   ASSERT_NE(d, nullptr) << "the caller's tables stay open";
   EXPECT_EQ(d->order(), data::kDelmotaByDocDate);

@@ -33,17 +33,21 @@ inline std::vector<FieldSpec> delmota_fields() {
 
 inline std::vector<TagSpec> delmota_tags() {
   return {
-      {"DELM1", "przeds + zaklad + oper_kier + dokument + nr_dowodu + kontrahent", "", false, false},
-      {"DELM2", "przeds + zaklad + kontrahent + oper_kier + dokument + nr_dowodu + waluta", "", false, false},
+      {"DELM1", "przeds + zaklad + oper_kier + dokument + nr_dowodu + kontrahent", "", false,
+       false},
+      {"DELM2", "przeds + zaklad + kontrahent + oper_kier + dokument + nr_dowodu + waluta", "",
+       false, false},
       {"DELM3", "przeds + zaklad + oper_kier + DTOS(data_dok)", "", false, false},
       {"DELM4", "przeds + zaklad + oper_kier + DTOS(data_plat)", "", false, false},
       {"DELM5", "przeds + zaklad + kontrahent + oper_kier + DTOS(data_dok)", "", false, false},
-      {"DELM6", "przeds + zaklad + oper_kier + dok_zewn + nr_zewn + DTOS(data_zewn)", "", false, false},
+      {"DELM6", "przeds + zaklad + oper_kier + dok_zewn + nr_zewn + DTOS(data_zewn)", "", false,
+       false},
       TagSpec::gap(7),
       {"DELM8", "przeds + zaklad + oper_kier + DTOS(data_wpl)", "", false, false},
       {"DELM9", "delm_odn", "", false, false},
       TagSpec::gap(10),
-      {"DELM11", "przeds + zaklad + kontrahent + oper_kier + dokument_r + nr_dow_r", "", false, false},
+      {"DELM11", "przeds + zaklad + kontrahent + oper_kier + dokument_r + nr_dow_r", "", false,
+       false},
   };
 }
 
@@ -142,7 +146,8 @@ class AreaTest : public ::testing::Test {
       if (!def.is_placeholder()) {
         a.set_order(n);
         std::unique_ptr<rt::Expr> cond;
-        if (!def.for_text.empty()) cond = std::make_unique<rt::Expr>(rt::Expr::compile(def.for_text, &a));
+        if (!def.for_text.empty())
+          cond = std::make_unique<rt::Expr>(rt::Expr::compile(def.for_text, &a));
         for (uint32_t r = 1; r <= a.lastrec(); ++r) {
           a.go_to(r);
           if (cond && !cond->test()) continue;
@@ -156,8 +161,10 @@ class AreaTest : public ::testing::Test {
       std::sort(want.begin(), want.end());
       std::sort(have.begin(), have.end());
       std::vector<std::pair<std::string, uint32_t>> missing, extra;
-      std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(missing));
-      std::set_difference(have.begin(), have.end(), want.begin(), want.end(), std::back_inserter(extra));
+      std::set_difference(want.begin(), want.end(), have.begin(), have.end(),
+                          std::back_inserter(missing));
+      std::set_difference(have.begin(), have.end(), want.begin(), want.end(),
+                          std::back_inserter(extra));
       std::string report;
       for (size_t i = 0; i < missing.size() && i < 3; ++i)
         report += "\n  missing [" + missing[i].first + "] #" + std::to_string(missing[i].second);

@@ -72,7 +72,8 @@ TEST_F(AreaTest, ChangesNeedTheRowLockAndAppendKeepsOtherLocks) {
   // A value that does not fit is refused and the row stays as it was.
   a.go_to(1);
   ASSERT_TRUE(a.lock_record());
-  EXPECT_THROW(a.put("DO_ZAPLATY", Value(rt::Decimal::parse("12345678901234567").value())), DbfError);
+  EXPECT_THROW(a.put("DO_ZAPLATY", Value(rt::Decimal::parse("12345678901234567").value())),
+               DbfError);
   a.unlock();
   a.skip(0);
   EXPECT_EQ(a.get("DO_ZAPLATY").num(), rt::Decimal(1));

@@ -163,7 +163,8 @@ TEST_F(DbLibTest, ScopeFilterLocksAndSemaphoresOfTheSelectedArea) {
 
 TEST_F(DbLibTest, CreateDbfMakesAnExclusiveWorkTable) {
   std::string name = file(NAZWA_PROCESU() + "B.dbf");
-  ASSERT_TRUE(CREATE_DBF(name, "tymczas", {{"WALUTA", 'C', 3, 0}, {"NAL", 'N', 15, 2}, {"ZOB", 'N', 15, 2}}));
+  ASSERT_TRUE(CREATE_DBF(name, "tymczas",
+                         {{"WALUTA", 'C', 3, 0}, {"NAL", 'N', 15, 2}, {"ZOB", 'N', 15, 2}}));
   WorkArea* t = find_area("TYMCZAS");
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(t->exclusive());
@@ -183,13 +184,16 @@ TEST_F(DbLibTest, WorkTableShapedAsAnotherTablePlusFields) {
   {
     SelectionGuard keep;
     std::string name = PRZEDS_PATH() + NAZWA_PROCESU() + "R.DBF";
-    ASSERT_TRUE(CREATE_DBF(name, "DELM_TMP",
-                           structure_plus("DELMOTA", {{"SKROT", 'C', 10, 0}, {"REKORD", 'N', 10, 0}})));
+    ASSERT_TRUE(
+        CREATE_DBF(name, "DELM_TMP",
+                   structure_plus("DELMOTA", {{"SKROT", 'C', 10, 0}, {"REKORD", 'N', 10, 0}})));
     WorkArea& t = *find_area("DELM_TMP");
     EXPECT_EQ(t.fields().size(), d.fields().size() + 2);
     // Key texts are stored exactly, double blanks included.
-    const std::string key = "przeds + zaklad + oper_kier + dokument + nr_dowodu + skrot +  dokument_r";
-    t.create_index({{"delm_tmp1", key, "", false, false}, {"delm_tmp6", "rekord", "", false, false}});
+    const std::string key =
+        "przeds + zaklad + oper_kier + dokument + nr_dowodu + skrot +  dokument_r";
+    t.create_index(
+        {{"delm_tmp1", key, "", false, false}, {"delm_tmp6", "rekord", "", false, false}});
     EXPECT_EQ(t.order_key_text(1), key);
     for (d.go_top(); !d.eof(); d.skip(1)) {
       rt::Array row = d.read_record();
@@ -203,7 +207,8 @@ TEST_F(DbLibTest, WorkTableShapedAsAnotherTablePlusFields) {
     EXPECT_EQ(t.get("NR_DOWODU").text().substr(0, 4), "N002");
     expect_orders_agree(t, PRZEDS_PATH() + NAZWA_PROCESU() + "R.cdx");
     close_area(t);
-    for (const char* ext : {".DBF", ".DBT", ".cdx"}) erase_file(PRZEDS_PATH() + NAZWA_PROCESU() + "R" + ext);
+    for (const char* ext : {".DBF", ".DBT", ".cdx"})
+      erase_file(PRZEDS_PATH() + NAZWA_PROCESU() + "R" + ext);
   }
   EXPECT_EQ(selected_area(), &d);
   EXPECT_THROW(structure_plus("NOSUCH", {}), std::invalid_argument);

@@ -24,7 +24,9 @@ class ExtraOrderTest : public AreaTest {
     a.unlock();
     a.set_relation(k, "delmota->przeds + delmota->kontrahent");
   }
-  std::string order_file(const std::string& letter) { return file(NAZWA_PROCESU() + letter + GIVE_EXT()); }
+  std::string order_file(const std::string& letter) {
+    return file(NAZWA_PROCESU() + letter + GIVE_EXT());
+  }
 };
 
 TEST_F(ExtraOrderTest, ReportOrdersFollowTheRelatedRowAndNumberAfterOwnOrders) {

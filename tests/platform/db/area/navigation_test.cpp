@@ -163,8 +163,12 @@ TEST_F(AreaTest, FilterTextIsReadBackExactlyAndSkipsPassOverRows) {
   a.set_filter("( delmota->do_zaplaty > 3 )");
   EXPECT_THROW(a.set_filter("delmota->do_zaplaty >"), rt::ExprError);
   EXPECT_EQ(a.filter_text(), "( delmota->do_zaplaty > 3 )");
-  a.set_filter("( delmota->do_zaplaty > 0 ) .and. ( INT(delmota->do_zaplaty / 2) * 2 == delmota->do_zaplaty )  ");
-  EXPECT_EQ(a.filter_text(), "( delmota->do_zaplaty > 0 ) .and. ( INT(delmota->do_zaplaty / 2) * 2 == delmota->do_zaplaty )  ");
+  a.set_filter(
+      "( delmota->do_zaplaty > 0 ) .and. ( INT(delmota->do_zaplaty / 2) * 2 == delmota->do_zaplaty "
+      ")  ");
+  EXPECT_EQ(a.filter_text(),
+            "( delmota->do_zaplaty > 0 ) .and. ( INT(delmota->do_zaplaty / 2) * 2 == "
+            "delmota->do_zaplaty )  ");
   ASSERT_TRUE(a.set_order(4));
   a.go_top();
   EXPECT_EQ(a.recno(), 2u);

@@ -1,10 +1,9 @@
 // Building and marking an index that other processes share: the "being changed" mark set for
 // a write elsewhere, a rebuild that holds the lock while it reads the table, and a build at
 // open that never empties a file another process has filled.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <stdexcept>
 

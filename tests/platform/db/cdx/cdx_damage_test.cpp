@@ -45,7 +45,8 @@ class Damaged : public ::testing::Test {
   void SetUp() override {
     path = dir.file("d.cdx");
     auto f = db::CdxFile::create(path, {char_tag("K", 12)});
-    for (uint32_t r = 1; r <= 3000; ++r) f->insert(0, db::char_key("K" + std::to_string(r * 7 % 3001), 12), r);
+    for (uint32_t r = 1; r <= 3000; ++r)
+      f->insert(0, db::char_key("K" + std::to_string(r * 7 % 3001), 12), r);
     good = slurp(path);
     // Pages of the tag, by kind (the tag header is at 1024, its pages follow).
     for (size_t off = 2048; off + 512 <= good.size(); off += 512) {
@@ -69,21 +70,34 @@ TEST_F(Damaged, EachBreakIsReportedAsDamage) {
   };
   size_t leaf = leaves[1], inner = interiors[0];
   std::vector<Break> breaks{
-      {"right sibling points to itself", [&](std::string& s) { put32(s, leaf + 8, static_cast<uint32_t>(leaf)); }},
-      {"left sibling points to itself", [&](std::string& s) { put32(s, leaf + 4, static_cast<uint32_t>(leaf)); }},
+      {"right sibling points to itself",
+       [&](std::string& s) { put32(s, leaf + 8, static_cast<uint32_t>(leaf)); }},
+      {"left sibling points to itself",
+       [&](std::string& s) { put32(s, leaf + 4, static_cast<uint32_t>(leaf)); }},
       {"right sibling points back to the first leaf",
        [&](std::string& s) { put32(s, leaf + 8, static_cast<uint32_t>(leaves[0])); }},
       {"sibling beyond the file", [&](std::string& s) { put32(s, leaf + 8, 0x7FFFFE00); }},
-      {"child pointer beyond the file", [&](std::string& s) {
-         for (size_t e = inner + 12; e + 20 <= inner + 512; e += 20) put_be32(s, e + 16, 0x7FFFFE00);
+      {"child pointer beyond the file",
+       [&](std::string& s) {
+         for (size_t e = inner + 12; e + 20 <= inner + 512; e += 20)
+           put_be32(s, e + 16, 0x7FFFFE00);
        }},
-      {"child pointer to its own page", [&](std::string& s) {
+      {"child pointer to its own page",
+       [&](std::string& s) {
          for (size_t e = inner + 12; e + 20 <= inner + 512; e += 20)
            put_be32(s, e + 16, static_cast<uint32_t>(inner));
        }},
-      {"leaf count too large", [&](std::string& s) { s[leaf + 2] = '\xFF'; s[leaf + 3] = '\x7F'; }},
+      {"leaf count too large",
+       [&](std::string& s) {
+         s[leaf + 2] = '\xFF';
+         s[leaf + 3] = '\x7F';
+       }},
       {"leaf entry layout impossible", [&](std::string& s) { s[leaf + 23] = 0; }},
-      {"interior count zero", [&](std::string& s) { s[inner + 2] = 0; s[inner + 3] = 0; }},
+      {"interior count zero",
+       [&](std::string& s) {
+         s[inner + 2] = 0;
+         s[inner + 3] = 0;
+       }},
       {"root beyond the file", [&](std::string& s) { put32(s, 1024, 0x10000000); }},
       {"tag header beyond the file", [&](std::string& s) { s.resize(1536); }},
       {"no index at all", [&](std::string& s) { s.assign(4096, 'x'); }},
@@ -108,7 +122,8 @@ TEST_F(Damaged, FreeListIntoALivePageIsRefusedNotReused) {
   EXPECT_THROW(
       {
         db::CdxFile::WriteScope batch(*f);
-        for (uint32_t r = 5000; r < 9000; ++r) f->insert(0, db::char_key("K" + std::to_string(r), 12), r);
+        for (uint32_t r = 5000; r < 9000; ++r)
+          f->insert(0, db::char_key("K" + std::to_string(r), 12), r);
       },
       db::IndexDamaged);
   EXPECT_EQ(scan(*db::CdxFile::open(path), 0), before);  // nothing of the batch was written

@@ -7,11 +7,13 @@
 
 namespace {
 
-rt::Decimal dec(const char* s) { return *rt::Decimal::parse(s); }
+rt::Decimal dec(const char* s) {
+  return *rt::Decimal::parse(s);
+}
 
 TEST(CdxKeys, NumericKeysSortAsTheirValues) {
-  const char* ordered[] = {"-1000000", "-1000.01", "-1000", "-0.01", "0", "0.01",
-                           "0.1",   "1",        "1.5",   "2",     "999999999999.99"};
+  const char* ordered[] = {"-1000000", "-1000.01", "-1000", "-0.01",          "0", "0.01", "0.1",
+                           "1",        "1.5",      "2",     "999999999999.99"};
   for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
     SCOPED_TRACE(ordered[i]);
     EXPECT_LT(db::numeric_key(dec(ordered[i])), db::numeric_key(dec(ordered[i + 1])));

@@ -1,6 +1,8 @@
 // A leaf's packed counts, kept entry by entry as keys come and go, must describe exactly the
 // page that a full recount would write: otherwise a page is cut at the wrong size or written
 // with keys that decode to something else.
+#include "platform/db/cdx_node.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "platform/db/cdx.h"
-#include "platform/db/cdx_node.h"
 
 namespace {
 

@@ -13,7 +13,9 @@ namespace {
 
 using namespace cdxtest;
 
-std::string key_of(uint32_t n) { return db::char_key("K" + std::to_string(n * 2654435761u % 1000003), 12); }
+std::string key_of(uint32_t n) {
+  return db::char_key("K" + std::to_string(n * 2654435761u % 1000003), 12);
+}
 
 // Runs fn in a child process; the child's exit status says whether fn returned normally.
 pid_t spawn(const std::function<void()>& fn) {
@@ -124,9 +126,13 @@ TEST(CdxShare, WriterKilledInTheMiddleOfAChangeLeavesTheIndexToRebuild) {
     auto f = db::CdxFile::open(path);
     // The file may not grow: the first page written past its end kills the writer
     // (SIGXFSZ) after the mark and some pages are on disk.
-    struct rlimit no_core{0, 0};
+    struct rlimit no_core {
+      0, 0
+    };
     setrlimit(RLIMIT_CORE, &no_core);
-    struct rlimit lim{static_cast<rlim_t>(st.st_size), static_cast<rlim_t>(st.st_size)};
+    struct rlimit lim {
+      static_cast<rlim_t>(st.st_size), static_cast<rlim_t>(st.st_size)
+    };
     setrlimit(RLIMIT_FSIZE, &lim);
     db::CdxFile::WriteScope batch(*f);
     for (uint32_t r = 2001; r <= 20000; ++r) f->insert(0, key_of(r), r);

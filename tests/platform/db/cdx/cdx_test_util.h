@@ -44,7 +44,9 @@ inline std::vector<Entry> scan_back(db::CdxFile& f, int tag) {
   return {out.rbegin(), out.rend()};
 }
 
-inline std::vector<Entry> as_vector(const Model& m) { return {m.begin(), m.end()}; }
+inline std::vector<Entry> as_vector(const Model& m) {
+  return {m.begin(), m.end()};
+}
 
 inline db::TagDef char_tag(const std::string& name, int len, bool unique = false) {
   db::TagDef d;

@@ -53,10 +53,14 @@ void expect_same(db::CdxFile& f, const Model& m, const TreeCase& tc, std::mt1993
     auto hi = m.lower_bound({k, UINT32_MAX});
     bool has = hi != m.begin() && std::prev(hi)->first == k;
     ASSERT_EQ(last.valid(), has);
-    if (has) { ASSERT_EQ(last.recno(), std::prev(hi)->second); }
+    if (has) {
+      ASSERT_EQ(last.recno(), std::prev(hi)->second);
+    }
     std::string prefix = k.substr(0, 3);
     uint64_t n = 0;
-    for (auto it = m.lower_bound({prefix, 0}); it != m.end() && it->first.compare(0, 3, prefix) == 0; ++it) ++n;
+    for (auto it = m.lower_bound({prefix, 0});
+         it != m.end() && it->first.compare(0, 3, prefix) == 0; ++it)
+      ++n;
     ASSERT_EQ(f.count(0, std::string_view(prefix), std::string_view(prefix)), n);
   }
 }
@@ -122,8 +126,8 @@ class Seeks : public ::testing::Test {
  protected:
   void SetUp() override {
     f = db::CdxFile::create(dir.file("s.cdx"), {char_tag("S", 5)});
-    for (auto& [k, r] : std::vector<Entry>{
-             {"AB1", 4}, {"AB2", 9}, {"AB2", 2}, {"AC", 1}, {"B", 3}, {"B", 8}})
+    for (auto& [k, r] :
+         std::vector<Entry>{{"AB1", 4}, {"AB2", 9}, {"AB2", 2}, {"AC", 1}, {"B", 3}, {"B", 8}})
       f->insert(0, db::char_key(k, 5), r);
   }
   TempDir dir;
@@ -161,7 +165,9 @@ TEST_F(Seeks, ExactSoftAndLastWithPrefix) {
     SCOPED_TRACE(c.prefix);
     db::Cursor l = f->seek_last(0, c.prefix);
     EXPECT_EQ(l.valid(), c.recno != 0);
-    if (c.recno) { EXPECT_EQ(l.recno(), c.recno); }
+    if (c.recno) {
+      EXPECT_EQ(l.recno(), c.recno);
+    }
   }
 }
 
@@ -241,7 +247,9 @@ TEST(CdxBuild, BulkBuildAndRebuildMatchInsertedTrees) {
   EXPECT_EQ(scan(*f, 0), sorted);
   for (int i = 0; i < 3000; ++i) {  // the built tree takes changes like any other
     auto& e = sorted[rng() % sorted.size()];
-    if (model.erase(e)) { ASSERT_TRUE(f->remove(0, e.first, e.second)); }
+    if (model.erase(e)) {
+      ASSERT_TRUE(f->remove(0, e.first, e.second));
+    }
   }
   EXPECT_EQ(scan(*f, 0), as_vector(model));
 
@@ -300,12 +308,14 @@ TEST(CdxPages, FreedPagesAreReusedNotLeaked) {
   std::string path = dir.file("f.cdx");
   auto f = db::CdxFile::create(path, {char_tag("F", 10)});
   auto fill = [&] {
-    for (uint32_t r = 1; r <= 20000; ++r) f->insert(0, db::char_key(std::to_string(r * 7919 % 20011), 10), r);
+    for (uint32_t r = 1; r <= 20000; ++r)
+      f->insert(0, db::char_key(std::to_string(r * 7919 % 20011), 10), r);
   };
   fill();
   auto size = [&] { return std::filesystem::file_size(path); };
   uintmax_t full = size();
-  for (uint32_t r = 1; r <= 20000; ++r) ASSERT_TRUE(f->remove(0, db::char_key(std::to_string(r * 7919 % 20011), 10), r));
+  for (uint32_t r = 1; r <= 20000; ++r)
+    ASSERT_TRUE(f->remove(0, db::char_key(std::to_string(r * 7919 % 20011), 10), r));
   fill();
   EXPECT_LE(size(), full + full / 10);
   EXPECT_EQ(f->count(0, std::nullopt, std::nullopt), 20000u);

@@ -13,7 +13,9 @@ namespace {
 
 using namespace cdxtest;
 
-bool have_xbase() { return std::system("perl -MXBase -MXBase::Index -e 1 2>/dev/null") == 0; }
+bool have_xbase() {
+  return std::system("perl -MXBase -MXBase::Index -e 1 2>/dev/null") == 0;
+}
 
 std::string run(const std::string& cmd) {
   std::string out;
@@ -42,7 +44,8 @@ std::string rtrim(std::string s) {
 }
 
 // A dBASE III table with NAZWA C10, KWOTA N10.2, ID N6 (ID = record number).
-void write_dbf(const std::string& path, const std::vector<std::pair<std::string, std::string>>& rows) {
+void write_dbf(const std::string& path,
+               const std::vector<std::pair<std::string, std::string>>& rows) {
   struct Field {
     const char* name;
     char type;
@@ -102,7 +105,8 @@ TEST(CdxXBase, PerlXBaseReadsOurTagsInKeyOrder) {
     db::CdxFile::WriteScope batch(*f);
     for (size_t r = 0; r < rows.size(); ++r) {
       f->insert(0, db::char_key(rows[r].first, 10), static_cast<uint32_t>(r + 1));
-      f->insert(1, db::numeric_key(*rt::Decimal::parse(rows[r].second)), static_cast<uint32_t>(r + 1));
+      f->insert(1, db::numeric_key(*rt::Decimal::parse(rows[r].second)),
+                static_cast<uint32_t>(r + 1));
     }
   }
   const std::string dump = dir.file("dump.pl"), through = dir.file("through.pl");
@@ -133,8 +137,8 @@ while (my @d = $c->fetch) { print $d[0] + 0, "\n" })";
                              (tag == 0 ? " NAZWA char" : " KWOTA num"));
     EXPECT_EQ(theirs, ours);
     // The table read through the tag: rows in our order.
-    theirs_rows = run("perl " + through + " " + dir.file("plat.dbf") + " " +
-                      dir.file("plat.cdx") + (tag == 0 ? " NAZWA" : " KWOTA"));
+    theirs_rows = run("perl " + through + " " + dir.file("plat.dbf") + " " + dir.file("plat.cdx") +
+                      (tag == 0 ? " NAZWA" : " KWOTA"));
     EXPECT_EQ(theirs_rows, ours_rows);
   }
 }

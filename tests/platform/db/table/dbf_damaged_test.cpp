@@ -66,7 +66,8 @@ TEST_F(DbfDamaged, BrokenHeadersAreRefusedAtOpenWithoutAWrite) {
       {"date field 9 wide", {{32 + 4 * 32 + 16, 9}}},
       {"unknown field type", {{32 + 11, 'G'}}},
       {"empty field name", {{32, 0}}},
-      {"same name twice", {{64, 'P'}, {65, 'R'}, {66, 'Z'}, {67, 'E'}, {68, 'D'}, {69, 'S'}, {70, 0}}},
+      {"same name twice",
+       {{64, 'P'}, {65, 'R'}, {66, 'Z'}, {67, 'E'}, {68, 'D'}, {69, 'S'}, {70, 0}}},
   };
   for (const Case& c : cases) {
     std::string bad = c.garbage ? std::string(400, 'x') : good.substr(0, c.keep);
@@ -88,9 +89,9 @@ TEST_F(DbfDamaged, BadFieldBytesNameTheRowAndField) {
     std::string bytes;
     const char* name;
   } cases[] = {
-      {6, "      9999", "OPIS"},         // memo pointer beyond the memo file
-      {6, "   12abc  ", "OPIS"},         // memo pointer that is no number
-      {6, "9999999999", "OPIS"},         // beyond any block number
+      {6, "      9999", "OPIS"},          // memo pointer beyond the memo file
+      {6, "   12abc  ", "OPIS"},          // memo pointer that is no number
+      {6, "9999999999", "OPIS"},          // beyond any block number
       {2, "       12a.00", "WARTOSC"},    // numeric text with a letter
       {2, "***************", "WARTOSC"},  // what an overflowing writer leaves
       {4, "20261340", "DATA_DOK"},        // month 13
@@ -98,8 +99,8 @@ TEST_F(DbfDamaged, BadFieldBytesNameTheRowAndField) {
   };
   for (const Case& c : cases) {
     std::string bad = rec;
-    bad.replace(static_cast<size_t>(t.fields()[static_cast<size_t>(c.field)].offset), c.bytes.size(),
-                c.bytes);
+    bad.replace(static_cast<size_t>(t.fields()[static_cast<size_t>(c.field)].offset),
+                c.bytes.size(), c.bytes);
     std::string msg = expect_error([&] { t.get(bad, c.field, 2); });
     EXPECT_NE(msg.find("kasa.dbf"), std::string::npos) << msg;
     EXPECT_NE(msg.find("record 2"), std::string::npos) << msg;

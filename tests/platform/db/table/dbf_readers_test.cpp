@@ -70,7 +70,7 @@ for r in t.deleted: row(r, '*')
 class Readers : public TempDir {
  protected:
   static std::vector<FieldSpec> fields() {
-    return {{"NAZWA", 'C', 30, 0}, {"WARTOSC", 'N', 15, 2}, {"ILOSC", 'N', 5, 0},
+    return {{"NAZWA", 'C', 30, 0},   {"WARTOSC", 'N', 15, 2},  {"ILOSC", 'N', 5, 0},
             {"DATA_DOK", 'D', 8, 0}, {"SPLIT_PAY", 'L', 1, 0}, {"OPIS", 'M', 10, 0}};
   }
   // Our view of a row in the readers' form.
@@ -80,9 +80,9 @@ class Readers : public TempDir {
     std::ostringstream o;
     rt::Date d = t.get(rec, 3).date();
     o << (Dbf::deleted(rec) ? '*' : ' ') << '|' << hex(name) << '|'
-      << t.get(rec, 1).num().to_string() << '|' << t.get(rec, 2).num().rescale(2).to_string()
-      << '|' << (d.empty() ? "" : rt::DTOS(d)) << '|' << (t.get(rec, 4).logical() ? 'T' : 'F')
-      << '|' << hex(t.get(rec, 5).text()) << '\n';
+      << t.get(rec, 1).num().to_string() << '|' << t.get(rec, 2).num().rescale(2).to_string() << '|'
+      << (d.empty() ? "" : rt::DTOS(d)) << '|' << (t.get(rec, 4).logical() ? 'T' : 'F') << '|'
+      << hex(t.get(rec, 5).text()) << '\n';
     return o.str();
   }
   std::string script(const char* name, const char* text) {
@@ -228,10 +228,9 @@ t.close()
     t.read_record(r, rec);
     got += line(t, rec);
   }
-  EXPECT_EQ(got,
-            " |" + hex("Sp\xA2\x88ka \xA4") + "|1234.56|3.00|20261214|T|" + hex("a\r\n\xB3 b") +
-                "\n |" + hex("drugi") + "|-0.50|-7.00||F|\n*|" + hex("trzeci") +
-                "|0.00|0.00|20000229|F|" + hex(std::string(600, 'x')) + "\n");
+  EXPECT_EQ(got, " |" + hex("Sp\xA2\x88ka \xA4") + "|1234.56|3.00|20261214|T|" +
+                     hex("a\r\n\xB3 b") + "\n |" + hex("drugi") + "|-0.50|-7.00||F|\n*|" +
+                     hex("trzeci") + "|0.00|0.00|20000229|F|" + hex(std::string(600, 'x')) + "\n");
   // And our writes go into its files without disturbing its rows.
   std::string extra = t.blank_record();
   t.put(extra, 5, rt::Value(rt::Memo{"dopisany"}));

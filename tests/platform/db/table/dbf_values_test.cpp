@@ -9,10 +9,12 @@
 namespace db {
 namespace {
 
-using testing::TempDir;
 using testing::every_type_fields;
+using testing::TempDir;
 
-rt::Decimal dec(const char* s) { return *rt::Decimal::parse(s); }
+rt::Decimal dec(const char* s) {
+  return *rt::Decimal::parse(s);
+}
 
 class DbfValues : public TempDir {
  protected:
@@ -59,9 +61,12 @@ TEST_F(DbfValues, NumbersAreRightAlignedRoundedHalfAwayAndNeverStarred) {
     int field;
     const char* stored;
   } cases[] = {
-      {"0.005", 2, "           0.01"},  {"-0.005", 2, "          -0.01"},
-      {"0.004", 2, "           0.00"},  {"-0.004", 2, "           0.00"},
-      {"2.5", 3, "    3"},              {"-2.5", 3, "   -3"},
+      {"0.005", 2, "           0.01"},
+      {"-0.005", 2, "          -0.01"},
+      {"0.004", 2, "           0.00"},
+      {"-0.004", 2, "           0.00"},
+      {"2.5", 3, "    3"},
+      {"-2.5", 3, "   -3"},
       {"999999999999.99", 2, "999999999999.99"},
       {"-99999999999.99", 2, "-99999999999.99"},
       {"99999", 3, "99999"},
@@ -99,8 +104,13 @@ TEST_F(DbfValues, StoredBytesOfOtherWritersDecode) {
   EXPECT_TRUE(t.get(rec, 4).date().empty());
   EXPECT_FALSE(t.get(rec, 5).logical());
   EXPECT_EQ(t.get(rec, 6).text(), "");
-  for (auto [byte, expected] : {std::pair{'T', true}, {'t', true}, {'Y', true}, {'y', true},
-                                {'F', false}, {'?', false}, {'N', false}}) {
+  for (auto [byte, expected] : {std::pair{'T', true},
+                                {'t', true},
+                                {'Y', true},
+                                {'y', true},
+                                {'F', false},
+                                {'?', false},
+                                {'N', false}}) {
     put_raw(5, std::string(1, byte));
     EXPECT_EQ(t.get(rec, 5).logical(), expected) << byte;
   }

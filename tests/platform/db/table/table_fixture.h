@@ -38,8 +38,8 @@ class TempDir : public ::testing::Test {
 
 // One field of each type, shaped like the settlement entries.
 inline std::vector<FieldSpec> every_type_fields() {
-  return {{"PRZEDS", 'C', 4, 0},   {"KONTRAHENT", 'C', 6, 0}, {"WARTOSC", 'N', 15, 2},
-          {"ILOSC", 'N', 5, 0},    {"DATA_DOK", 'D', 8, 0},   {"SPLIT_PAY", 'L', 1, 0},
+  return {{"PRZEDS", 'C', 4, 0}, {"KONTRAHENT", 'C', 6, 0}, {"WARTOSC", 'N', 15, 2},
+          {"ILOSC", 'N', 5, 0},  {"DATA_DOK", 'D', 8, 0},   {"SPLIT_PAY", 'L', 1, 0},
           {"OPIS", 'M', 10, 0}};
 }
 

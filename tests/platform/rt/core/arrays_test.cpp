@@ -36,7 +36,8 @@ TEST(Arrays, ScanFollowsTheExactSettingButScanExactDoesNot) {
 TEST(Arrays, SortWithABlockAndWithoutOne) {
   auto d = [](int day) { return Value(Date::from_ymd(2026, 3, day)); };
   Array dates{d(5), d(1), d(9), d(3)};
-  Value later_first = Value::block([](std::span<Value> x) { return Value(x[0].date() > x[1].date()); });
+  Value later_first =
+      Value::block([](std::span<Value> x) { return Value(x[0].date() > x[1].date()); });
   rt::ASORT(dates, 1, -1, later_first);
   EXPECT_TRUE(dates[0].identical(d(9)));
   EXPECT_TRUE(dates[3].identical(d(1)));

@@ -6,7 +6,9 @@ namespace {
 
 using rt::Decimal;
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Decimal D(const char* s) {
+  return *Decimal::parse(s);
+}
 
 TEST(Decimal, TenDimesMakeOne) {
   Decimal sum;
@@ -21,10 +23,13 @@ TEST(Decimal, ProductOfAmountAndHundredIsExact) {
 }
 
 TEST(Decimal, RoundsHalfAwayFromZero) {
-  struct Case { const char* in; int places; const char* out; } cases[] = {
-      {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344", 2, "2.34"},
-      {"0.005", 2, "0.01"}, {"-0.005", 2, "-0.01"}, {"1234.5", 0, "1235"},
-      {"15", 2, "15.00"},   {"125", -1, "130"},
+  struct Case {
+    const char* in;
+    int places;
+    const char* out;
+  } cases[] = {
+      {"2.345", 2, "2.35"},   {"-2.345", 2, "-2.35"}, {"2.344", 2, "2.34"}, {"0.005", 2, "0.01"},
+      {"-0.005", 2, "-0.01"}, {"1234.5", 0, "1235"},  {"15", 2, "15.00"},   {"125", -1, "130"},
   };
   for (const auto& c : cases) EXPECT_EQ(D(c.in).round(c.places).to_string(), c.out) << c.in;
 }
@@ -67,7 +72,10 @@ namespace {
 // A product too wide for full precision once kept the sum of both scales (20 places and
 // more), past the 18 that the type, memory files and literals hold.
 TEST(Decimal, WideProductKeepsAtMostEighteenPlaces) {
-  struct Case { const char* a; const char* b; } cases[] = {
+  struct Case {
+    const char* a;
+    const char* b;
+  } cases[] = {
       {"333333333.3333", "333333333.333333333333333333"},
       {"3333332.3333333", "-33333333333.333333333333"},
       {"0.999999999999999999", "999999999999999999.999999999999999999"},
@@ -85,9 +93,12 @@ TEST(Decimal, WideProductKeepsAtMostEighteenPlaces) {
 // Whatever a Decimal writes must read back: the widest values once failed to parse.
 TEST(Decimal, EveryTextItWritesParsesBack) {
   const Decimal values[] = {
-      Decimal::from_units(rt::pow10_128(38) - 1, 0), -Decimal::from_units(rt::pow10_128(38) - 1, 0),
-      Decimal::from_units(rt::pow10_128(38) - 1, 18), Decimal::from_units(rt::pow10_128(37), 2),
-      Decimal::from_units(-5, 18), Decimal(0),
+      Decimal::from_units(rt::pow10_128(38) - 1, 0),
+      -Decimal::from_units(rt::pow10_128(38) - 1, 0),
+      Decimal::from_units(rt::pow10_128(38) - 1, 18),
+      Decimal::from_units(rt::pow10_128(37), 2),
+      Decimal::from_units(-5, 18),
+      Decimal(0),
   };
   for (const Decimal& v : values) {
     auto back = Decimal::parse(v.to_string());
@@ -106,7 +117,11 @@ namespace {
 // numerator was scaled up until it overflowed, then the divisor cut): -993533002161978 /
 // -117.042218974518 came out as ...434.668 instead of ...434.813.
 TEST(Decimal, QuotientKeepsEveryDigitOfWideOperands) {
-  struct Case { const char* a; const char* b; const char* want; } cases[] = {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* want;
+  } cases[] = {
       {"-993533002161978", "-117.042218974518", "8488671958434.813499604240"},
       {"325001990308695", "0.936181120727", "347157171954409.565522047962"},
       {"629297492529050", "0.000000000007", "89899641789864285714285714.285714285714"},

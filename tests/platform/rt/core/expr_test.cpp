@@ -15,17 +15,27 @@ using rt::Expr;
 using rt::ExprError;
 using rt::Value;
 
-Value N(const char* s) { return Value(*Decimal::parse(s)); }
-Value D(int y, int m, int d) { return Value(Date::from_ymd(y, m, d)); }
+Value N(const char* s) {
+  return Value(*Decimal::parse(s));
+}
+Value D(int y, int m, int d) {
+  return Value(Date::from_ymd(y, m, d));
+}
 
 std::string show(const Value& v) {
   switch (v.type()) {
-    case rt::Type::Char: return "C'" + v.text() + "'";
-    case rt::Type::Number: return "N" + v.num().to_string();
-    case rt::Type::Date: return "D" + std::to_string(v.date().days());
-    case rt::Type::Logical: return v.logical() ? "L.T." : "L.F.";
-    case rt::Type::Nil: return "NIL";
-    default: return std::string(1, rt::type_letter(v.type()));
+    case rt::Type::Char:
+      return "C'" + v.text() + "'";
+    case rt::Type::Number:
+      return "N" + v.num().to_string();
+    case rt::Type::Date:
+      return "D" + std::to_string(v.date().days());
+    case rt::Type::Logical:
+      return v.logical() ? "L.T." : "L.F.";
+    case rt::Type::Nil:
+      return "NIL";
+    default:
+      return std::string(1, rt::type_letter(v.type()));
   }
 }
 
@@ -55,7 +65,10 @@ class ExprTest : public ::testing::Test {
 };
 
 TEST_F(ExprTest, GrammarAndFunctions) {
-  struct Case { const char* text; Value want; } cases[] = {
+  struct Case {
+    const char* text;
+    Value want;
+  } cases[] = {
       {"'abc' + \"def\" + [g]", Value("abcdefg")},
       {"1 + 2 * 3", Value(7)},
       {"1 + 2 + 3 + 4.5", N("10.5")},
@@ -120,7 +133,12 @@ TEST_F(ExprTest, GrammarAndFunctions) {
 // and with it on. Every row runs twice: with texts seen in place and, wrapped in IIF, with
 // texts built in a buffer, so the two ways of comparing must agree.
 TEST_F(ExprTest, ComparisonRulesFollowTheExactSetting) {
-  struct Case { const char* l; const char* op; const char* r; bool off, on; } cases[] = {
+  struct Case {
+    const char* l;
+    const char* op;
+    const char* r;
+    bool off, on;
+  } cases[] = {
       {"'abc'", "=", "'ab'", true, false},
       {"'ab'", "=", "'abc'", false, false},
       {"'abc'", "=", "''", true, false},
@@ -142,7 +160,7 @@ TEST_F(ExprTest, ComparisonRulesFollowTheExactSetting) {
       {"'ab'", "=", "'a' + 'b' + ' '", false, true},
       {"'ab'", "<", "'a' + 'b' + ' '", true, false},
       {"'ab'", "<", "'ab' + chr(9)", true, false},  // a control byte sorts below the blank
-      {"chr(165)", ">", "'z'", true, true},  // code page 852 letters sort above ASCII
+      {"chr(165)", ">", "'z'", true, true},         // code page 852 letters sort above ASCII
       {"NIL", "=", "0", false, false},
       {"NIL", "=", "''", false, false},
       {"NIL", "==", "NIL", true, true},
@@ -188,7 +206,10 @@ TEST_F(ExprTest, CppComparisonsMatchTheOperators) {
 }
 
 TEST_F(ExprTest, MalformedTextsNameTheTextAndTheColumn) {
-  struct Case { const char* text; const char* message; } cases[] = {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
       {"przeds+", "przeds+ : unexpected end of text at column 8"},
       {"1 +* 2", "1 +* 2 : unexpected '*' at column 4"},
       {"(1 + 2", "(1 + 2 : ')' expected at end of text at column 7"},
@@ -225,9 +246,11 @@ TEST_F(ExprTest, RunawayNestingIsRefusedNotOverflowed) {
 
 TEST_F(ExprTest, EvaluationErrorsNameTheTextAndTheColumn) {
   EXPECT_EQ(error_of("'a' + 1"), "'a' + 1 : operator + cannot take C and N at column 5");
-  EXPECT_EQ(error_of("'a' + 'b' + 1"), "'a' + 'b' + 1 : operator + cannot take C and N at column 11");
+  EXPECT_EQ(error_of("'a' + 'b' + 1"),
+            "'a' + 'b' + 1 : operator + cannot take C and N at column 11");
   EXPECT_EQ(error_of("1 + 2 + 'b'"), "1 + 2 + 'b' : operator + cannot take N and C at column 7");
-  EXPECT_EQ(error_of("p_missing + 1"), "p_missing + 1 : variable p_missing does not exist at column 1");
+  EXPECT_EQ(error_of("p_missing + 1"),
+            "p_missing + 1 : variable p_missing does not exist at column 1");
   EXPECT_EQ(error_of("NIL < 1"), "NIL < 1 : NIL cannot be ordered at column 5");
   EXPECT_EQ(error_of("1 = 'a'"), "1 = 'a' : cannot compare N with C at column 3");
   EXPECT_NE(error_of("upper(5)").find("UPPER: a character value was expected"), std::string::npos);
@@ -262,13 +285,20 @@ TEST_F(ExprTest, RegisterFilterWithAndWithoutFieldViews) {
   rt::declare_public("p_przds", Value("01"));
   rt::declare_public("p_zkld", Value("02"));
   rt::declare_public("ckier_op", Value("N"));
-  struct Row { const char* przeds; const char* zaklad; const char* kier; const char* kwota; int day; bool want; } rows[] = {
+  struct Row {
+    const char* przeds;
+    const char* zaklad;
+    const char* kier;
+    const char* kwota;
+    int day;
+    bool want;
+  } rows[] = {
       {"01", "02", "N", "10.00", 14, true},
       {"01", "02", "N", "0.00", 14, false},   // nothing left to pay
       {"01", "02", "N", "10.00", 15, false},  // due today is not overdue
       {"01", "02", "Z", "10.00", 1, false},
       {"01", "2 ", "N", "10.00", 1, false},
-      {"010", "2", "N", "10.00", 1, true},    // the key is compared as a whole text
+      {"010", "2", "N", "10.00", 1, true},  // the key is compared as a whole text
   };
   for (bool views : {false, true}) {
     rt_test::FakeFields f;
@@ -280,7 +310,8 @@ TEST_F(ExprTest, RegisterFilterWithAndWithoutFieldViews) {
     f.set("delmota", "data_plat", Value(Date()));
     Expr e = Expr::compile(
         "przeds+zaklad+oper_kier == p_przds+p_zkld+ckier_op .and. do_zaplaty <> 0 .and. "
-        "data_plat < date()", &f);
+        "data_plat < date()",
+        &f);
     for (const auto& r : rows) {
       f.set("delmota", "przeds", Value(r.przeds));
       f.set("delmota", "zaklad", Value(r.zaklad));
@@ -405,10 +436,21 @@ TEST_F(ExprTest, ReentrantEvaluationKeepsItsOwnBuffers) {
 // the very value, whatever quotes a text holds.
 TEST_F(ExprTest, LiteralsOfValuesCompileBackToTheValue) {
   const Value values[] = {
-      Value(""),         Value("s"),         Value("O'Brien"),        Value("a\"b'c"),
-      Value("[x]'\"y"),  Value("'''"),       Value("\xA5\x86 ok"),    N("0"),
-      N("-12.50"),       N("123456789012.3456"), D(2026, 2, 28),      Value(Date()),
-      Value(true),       Value(false),       Value(),
+      Value(""),
+      Value("s"),
+      Value("O'Brien"),
+      Value("a\"b'c"),
+      Value("[x]'\"y"),
+      Value("'''"),
+      Value("\xA5\x86 ok"),
+      N("0"),
+      N("-12.50"),
+      N("123456789012.3456"),
+      D(2026, 2, 28),
+      Value(Date()),
+      Value(true),
+      Value(false),
+      Value(),
   };
   for (const Value& v : values) {
     std::string lit = rt::CM2STR(v);
@@ -432,9 +474,10 @@ TEST_F(ExprTest, LiteralsOfValuesCompileBackToTheValue) {
   rt::declare_public("p_zkld", Value("02"));
   std::string text =
       "delmota->przeds+delmota->zaklad+delmota->oper_kier+dtos(delmota->data_plat) >= "
-      "p_przds+p_zkld+" + rt::CM2STR(Value("s")) + "+dtos(ctod(''))" + " .and. " +
-      "delmota->przeds+delmota->zaklad+" + "delmota->oper_kier+dtos(delmota->data_plat) <= " +
-      "p_przds+p_zkld+" + rt::CM2STR(Value("s")) + "+dtos(" + rt::CM2STR(D(2026, 1, 12)) +
+      "p_przds+p_zkld+" +
+      rt::CM2STR(Value("s")) + "+dtos(ctod(''))" + " .and. " + "delmota->przeds+delmota->zaklad+" +
+      "delmota->oper_kier+dtos(delmota->data_plat) <= " + "p_przds+p_zkld+" +
+      rt::CM2STR(Value("s")) + "+dtos(" + rt::CM2STR(D(2026, 1, 12)) +
       ") .and. delmota->do_zaplaty#0";
   Expr filter = Expr::compile(text, &f);
   EXPECT_TRUE(filter.test());
@@ -453,10 +496,12 @@ TEST_F(ExprTest, BlocksAndTypeOfTexts) {
 
   rt::declare_public("___przerwanie", Value(true));
   rt::register_procedure("SIDE_EFFECT", [](std::span<Value>) { return Value(1); });
-  struct Case { const char* text; const char* type; } cases[] = {
-      {"kasa_obr->pln", "N"}, {"___przerwanie", "L"}, {"___przerwanieXYZ", "L"},
-      {"nosuch", "U"},        {"1 +", "UE"},          {"side_effect()", "UI"},
-      {"kasa_obr->nosuch", "UE"},
+  struct Case {
+    const char* text;
+    const char* type;
+  } cases[] = {
+      {"kasa_obr->pln", "N"}, {"___przerwanie", "L"},  {"___przerwanieXYZ", "L"},  {"nosuch", "U"},
+      {"1 +", "UE"},          {"side_effect()", "UI"}, {"kasa_obr->nosuch", "UE"},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::TYPE(c.text, &f), c.type) << c.text;
 }

@@ -2,6 +2,7 @@
 #include "platform/rt/memfile.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "platform/rt/vars.h"
 
@@ -20,7 +20,9 @@ using rt::Date;
 using rt::Decimal;
 using rt::Value;
 
-Value N(const char* s) { return Value(*Decimal::parse(s)); }
+Value N(const char* s) {
+  return Value(*Decimal::parse(s));
+}
 
 std::string read_file(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,7 +49,8 @@ class MemFileTest : public ::testing::Test {
   std::string path(const char* name) const { return dir_ + "/" + name; }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -56,7 +59,10 @@ class MemFileTest : public ::testing::Test {
 };
 
 TEST_F(MemFileTest, DefaultExtensionOnlyWhenTheNameHasNone) {
-  struct Case { const char* in; const char* out; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
       {"C:\\DANE\\MEM\\KAS01_02", "C:\\DANE\\MEM\\KAS01_02.mem"},
       {"C:\\DANE\\MEM\\DM01_02.mmm", "C:\\DANE\\MEM\\DM01_02.mmm"},
       {"welta", "welta.mem"},
@@ -67,8 +73,8 @@ TEST_F(MemFileTest, DefaultExtensionOnlyWhenTheNameHasNone) {
 
 TEST_F(MemFileTest, LayoutIsTheClassicOne) {
   std::string bytes, error;
-  ASSERT_TRUE(rt::encode_mem({{"dm_kat", Value("ab")}, {"dm_log", Value(true)}, {"dm_n", N("1.50")}},
-                             &bytes, &error));
+  ASSERT_TRUE(rt::encode_mem(
+      {{"dm_kat", Value("ab")}, {"dm_log", Value(true)}, {"dm_n", N("1.50")}}, &bytes, &error));
   ASSERT_EQ(bytes.size(), 32u + 3 + 32 + 1 + 32 + 8 + 1);
   EXPECT_EQ(bytes.substr(0, 11), std::string("DM_KAT\0\0\0\0\0", 11));
   EXPECT_EQ(static_cast<unsigned char>(bytes[11]), 0xC3);
@@ -92,7 +98,7 @@ TEST_F(MemFileTest, LayoutIsTheClassicOne) {
 }
 
 TEST_F(MemFileTest, RoundTripKeepsEveryTypeExactly) {
-  rt::declare_public("dm_przel_f", Value(3));  // ten characters
+  rt::declare_public("dm_przel_f", Value(3));                    // ten characters
   rt::declare_public("dm_tekst", Value("Za\xA5\x86 \xBE\xA6"));  // code page 852 letters
   rt::declare_public("dm_pusty", Value(""));
   rt::declare_public("dm_kwota", N("999999999999.99"));
@@ -101,9 +107,9 @@ TEST_F(MemFileTest, RoundTripKeepsEveryTypeExactly) {
   rt::declare_public("dm_data", Value(Date::from_ymd(2026, 2, 28)));
   rt::declare_public("dm_pdata", Value(Date()));
   rt::declare_public("dm_czastki", Value(true));
-  rt::declare_public("dm_nil", Value());                  // passed over
+  rt::declare_public("dm_nil", Value());                     // passed over
   rt::declare_public("dm_tab", Value(rt::Array{Value(1)}));  // passed over
-  rt::declare_public("kas_wys", Value(2));                // another family
+  rt::declare_public("kas_wys", Value(2));                   // another family
   std::string error;
   ASSERT_TRUE(rt::save_vars(path("DM01_02"), "dm_*", &error)) << error;
 
@@ -158,7 +164,9 @@ TEST_F(MemFileTest, MissingFileChangesNothing) {
 }
 
 TEST_F(MemFileTest, DamagedFileChangesNothingAndIsReported) {
-  static const char kGarbage[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0garbage that is no memory file";
+  static const char kGarbage[] =
+      "\x7f"
+      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0garbage that is no memory file";
   std::string good, error;
   ASSERT_TRUE(rt::encode_mem({{"dm_a", Value(5)}, {"dm_b", Value("tekst")}}, &good, &error));
   std::string bad_type = good;
@@ -169,7 +177,10 @@ TEST_F(MemFileTest, DamagedFileChangesNothingAndIsReported) {
   ASSERT_TRUE(rt::encode_mem({{"dm_a", Value(Date::from_ymd(2026, 1, 1))}}, &bad_date, &error));
   double huge = 1e300;
   std::memcpy(bad_date.data() + 32, &huge, 8);
-  struct Case { const char* what; std::string bytes; } cases[] = {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
       {"cut in the second value", good.substr(0, good.size() - 4)},
       {"cut in the second header", good.substr(0, 40 + 10)},
       {"garbage", std::string(kGarbage, sizeof kGarbage - 1)},

@@ -12,7 +12,9 @@ class VarsTest : public ::testing::Test {
  protected:
   void SetUp() override { rt::clear_all_vars(); }
   void TearDown() override { rt::clear_all_vars(); }
-  static long num(std::string_view name) { return static_cast<long>(rt::get_var(name).num().to_int64()); }
+  static long num(std::string_view name) {
+    return static_cast<long>(rt::get_var(name).num().to_int64());
+  }
 };
 
 TEST_F(VarsTest, NamesAreCaseInsensitiveAndSignificantToTenCharacters) {
@@ -25,7 +27,6 @@ TEST_F(VarsTest, NamesAreCaseInsensitiveAndSignificantToTenCharacters) {
   EXPECT_EQ(num("t_glob"), 5);
   EXPECT_THROW(rt::get_var("nosuch"), std::out_of_range);
 }
-
 
 TEST_F(VarsTest, PrivateShadowsAndVanishesWithItsFrame) {
   rt::declare_public("_kwota", Value(1));
@@ -90,13 +91,26 @@ TEST_F(VarsTest, ReleaseByPatternTouchesOnlyTheInnermostFramesPrivates) {
 }
 
 TEST_F(VarsTest, PatternsAndListings) {
-  struct Case { const char* name; const char* pattern; bool match; } cases[] = {
-      {"dm_order", "dm_*", true},   {"DM_ORDER", "dm_*", true},   {"dmx", "dm_*", false},
-      {"kas_wys", "kas_*", true},   {"p_przds", "p_*", true},     {"pp_x", "p_*", false},
-      {"fk_ab", "fk_?b", true},     {"fk_abc", "fk_?b", false},   {"abc", "*", true},
-      {"a_b_c", "*_c", true},       {"", "*", true},              {"x", "", false},
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"dm_order", "dm_*", true},
+      {"DM_ORDER", "dm_*", true},
+      {"dmx", "dm_*", false},
+      {"kas_wys", "kas_*", true},
+      {"p_przds", "p_*", true},
+      {"pp_x", "p_*", false},
+      {"fk_ab", "fk_?b", true},
+      {"fk_abc", "fk_?b", false},
+      {"abc", "*", true},
+      {"a_b_c", "*_c", true},
+      {"", "*", true},
+      {"x", "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(rt::name_matches(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(rt::name_matches(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 
   rt::declare_public("dm_b", Value(1));
   rt::declare_public("dm_A", Value(2));

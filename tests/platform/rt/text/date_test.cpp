@@ -1,9 +1,9 @@
 // Dates: validity, leap years, the text forms and their round trips, month arithmetic.
-#include <ctime>
+#include "platform/rt/date.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/rt/date.h"
+#include <ctime>
 
 namespace rt {
 namespace {
@@ -97,11 +97,11 @@ TEST(Date, MonthArithmeticClampsToMonthEnd) {
   };
   auto ymd = Date::from_ymd;
   const Case cases[] = {
-      {ymd(2026, 1, 31), 1, ymd(2026, 2, 28)},   {ymd(2024, 1, 31), 1, ymd(2024, 2, 29)},
-      {ymd(2026, 3, 31), 1, ymd(2026, 4, 30)},   {ymd(2026, 3, 31), -1, ymd(2026, 2, 28)},
-      {ymd(2026, 12, 15), 1, ymd(2027, 1, 15)},  {ymd(2026, 1, 15), -1, ymd(2025, 12, 15)},
-      {ymd(2024, 2, 29), 12, ymd(2025, 2, 28)},  {ymd(2026, 5, 10), 0, ymd(2026, 5, 10)},
-      {ymd(2026, 1, 31), 25, ymd(2028, 2, 29)},  {Date(), 3, Date()},
+      {ymd(2026, 1, 31), 1, ymd(2026, 2, 28)},  {ymd(2024, 1, 31), 1, ymd(2024, 2, 29)},
+      {ymd(2026, 3, 31), 1, ymd(2026, 4, 30)},  {ymd(2026, 3, 31), -1, ymd(2026, 2, 28)},
+      {ymd(2026, 12, 15), 1, ymd(2027, 1, 15)}, {ymd(2026, 1, 15), -1, ymd(2025, 12, 15)},
+      {ymd(2024, 2, 29), 12, ymd(2025, 2, 28)}, {ymd(2026, 5, 10), 0, ymd(2026, 5, 10)},
+      {ymd(2026, 1, 31), 25, ymd(2028, 2, 29)}, {Date(), 3, Date()},
   };
   for (const auto& c : cases) EXPECT_EQ(add_months(c.from, c.months), c.to) << DTOC(c.from);
   EXPECT_EQ(EOM(ymd(2024, 2, 3)), ymd(2024, 2, 29));

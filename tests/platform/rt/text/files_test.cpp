@@ -1,15 +1,14 @@
 // Files: program paths made native, handles and their errors, whole files, listing,
 // directories and temporary files. Each test works in its own fresh directory.
-#include <gtest/gtest.h>
+#include "platform/rt/files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-
-#include "platform/rt/files.h"
 
 namespace rt {
 namespace {
@@ -49,8 +48,8 @@ TEST_F(FilesTest, ProgramPathsFindExistingNamesCaseInsensitively) {
   const Case cases[] = {
       {"C:\\DANE\\FIRMA01\\DELMOTA.DBF", c + "/Dane/Firma01/delmota.dbf"},
       {"c:\\dane\\firma01\\Delmota.Dbf", c + "/Dane/Firma01/delmota.dbf"},
-      {"C:\\DANE\\FIRMA01\\NEW.MEM", c + "/Dane/Firma01/NEW.MEM"},     // last one missing
-      {"C:\\DANE\\NOWY\\X.DBF", c + "/Dane/NOWY/X.DBF"},              // kept from the gap on
+      {"C:\\DANE\\FIRMA01\\NEW.MEM", c + "/Dane/Firma01/NEW.MEM"},  // last one missing
+      {"C:\\DANE\\NOWY\\X.DBF", c + "/Dane/NOWY/X.DBF"},            // kept from the gap on
       {"C:\\DANE\\\\FIRMA01\\", c + "/Dane/Firma01/"},
       {"C:\\", c + "/"},
   };

@@ -1,12 +1,14 @@
 // Numbers to text and back, rounding, and pictures.
-#include <gtest/gtest.h>
-
 #include "platform/rt/numfmt.h"
+
+#include <gtest/gtest.h>
 
 namespace rt {
 namespace {
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Decimal D(const char* s) {
+  return *Decimal::parse(s);
+}
 
 TEST(NumFmt, Str) {
   struct Case {
@@ -15,9 +17,9 @@ TEST(NumFmt, Str) {
     const char* out;
   };
   const Case cases[] = {
-      {"123", -1, -1, "       123"},  {"-5", 3, 0, " -5"},       {"12.345", 8, 2, "   12.35"},
-      {"-12.345", 8, 2, "  -12.35"},  {"2.5", 3, 0, "  3"},       {"-2.5", 3, 0, " -3"},
-      {"12345", 4, 0, "****"},        {"-123", 3, 0, "***"},      {"-0.001", 5, 2, " 0.00"},
+      {"123", -1, -1, "       123"},   {"-5", 3, 0, " -5"},   {"12.345", 8, 2, "   12.35"},
+      {"-12.345", 8, 2, "  -12.35"},   {"2.5", 3, 0, "  3"},  {"-2.5", 3, 0, " -3"},
+      {"12345", 4, 0, "****"},         {"-123", 3, 0, "***"}, {"-0.001", 5, 2, " 0.00"},
       {"1.5", -1, -1, "         1.5"}, {"7", 5, 2, " 7.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(STR(D(c.n), c.w, c.d), c.out) << c.n;
@@ -35,9 +37,9 @@ TEST(NumFmt, Val) {
     const char* text;
     const char* n;
   };
-  const Case cases[] = {{"  123.45abc", "123.45"}, {"-7", "-7"}, {"", "0"},   {"abc", "0"},
-                        {"+0.50", "0.5"},          {"1,5", "1"},  {".25", "0.25"},
-                        {"12.3.4", "12.3"}};
+  const Case cases[] = {
+      {"  123.45abc", "123.45"}, {"-7", "-7"}, {"", "0"},       {"abc", "0"},
+      {"+0.50", "0.5"},          {"1,5", "1"}, {".25", "0.25"}, {"12.3.4", "12.3"}};
   for (const auto& c : cases) EXPECT_EQ(VAL(c.text), D(c.n)) << c.text;
   EXPECT_EQ(VAL("19.99").scale(), 2);
 }
@@ -74,7 +76,8 @@ TEST(Picture, AmountPictures) {
       {"7", "9999", "   7"},
       {"42", "99", "42"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
+  for (const auto& c : cases)
+    EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
 }
 
 TEST(Picture, NegativeSignStandsBeforeTheFirstDigit) {
@@ -85,7 +88,8 @@ TEST(Picture, NegativeSignStandsBeforeTheFirstDigit) {
       {"-12", "999", "-12"},
       {"-0.001", "999.99", "  0.00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
+  for (const auto& c : cases)
+    EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
 }
 
 TEST(Picture, TooWideFillsWithStars) {
@@ -96,7 +100,8 @@ TEST(Picture, TooWideFillsWithStars) {
       {"-999999999999", "999 999 999 999.99", "******************"},
       {"99.999", "99.99", "*****"},  // rounds up past the width
   };
-  for (const auto& c : cases) EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
+  for (const auto& c : cases)
+    EXPECT_EQ(TRANSFORM(D(c.n), c.picture), c.out) << c.n << " " << c.picture;
 }
 
 TEST(Picture, TextDateAndLogicalPictures) {

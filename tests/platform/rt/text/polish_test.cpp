@@ -12,7 +12,9 @@ namespace rt {
 namespace {
 
 // Code page 852 text from UTF-8, to keep the expectations readable.
-std::string cp(const char* utf8) { return utf8_to_cp852(utf8); }
+std::string cp(const char* utf8) {
+  return utf8_to_cp852(utf8);
+}
 
 TEST(Polish, BacktickPairsBecomeLetters) {
   EXPECT_EQ(_P("a`c`e`l`n`o`s`x`z`"), cp("ąćęłńóśżź"));
@@ -34,9 +36,9 @@ TEST(Polish, PairCountsAsOneCharacterOfWidth) {
 
 TEST(Polish, CollationKeyOrdersPolishWordsAlphabetically) {
   // Alphabetical order by base letters; the same words shuffled must come back in this order.
-  const char* sorted_utf8[] = {"Adam", "Bąk",  "Cena",  "Ćma",  "Ewa",   "Łódź", "Nowak",
-                               "Ósma", "Sowa", "Śruba", "Żaba", "ąb",    "ala",  "bal",
-                               "łza",  "zebra", "źle"};
+  const char* sorted_utf8[] = {"Adam",  "Bąk",  "Cena", "Ćma",   "Ewa",  "Łódź",
+                               "Nowak", "Ósma", "Sowa", "Śruba", "Żaba", "ąb",
+                               "ala",   "bal",  "łza",  "zebra", "źle"};
   std::vector<std::string> words;
   for (const char* w : sorted_utf8) words.push_back(cp(w));
   std::vector<std::string> shuffled = words;
@@ -102,10 +104,10 @@ TEST(Polish, CaseWithPolishLetters) {
 
 TEST(Polish, Utf8InputIncludingInvalidBytes) {
   EXPECT_EQ(UTF82STD("Płatność"), cp("Płatność"));
-  EXPECT_EQ(UTF82STD("a\xC5"), "a?");                 // cut short
-  EXPECT_EQ(UTF82STD("\xC0\xAF"), "??");              // overlong
-  EXPECT_EQ(UTF82STD("\xED\xA0\x80x"), "???x");       // a surrogate
-  EXPECT_EQ(UTF82STD("\xE2\x82\xAC"), "?");           // the euro sign has no byte here
+  EXPECT_EQ(UTF82STD("a\xC5"), "a?");            // cut short
+  EXPECT_EQ(UTF82STD("\xC0\xAF"), "??");         // overlong
+  EXPECT_EQ(UTF82STD("\xED\xA0\x80x"), "???x");  // a surrogate
+  EXPECT_EQ(UTF82STD("\xE2\x82\xAC"), "?");      // the euro sign has no byte here
   EXPECT_EQ(UTF82STD("„Firma” – ‘x’"), "\"Firma\" - 'x'");
   EXPECT_EQ(UTF82STD("\xFF\xFE"), "??");
 }

@@ -52,8 +52,9 @@ TEST(Slownie, GroszeAsFraction) {
       {"0.01", "zero 01/100"},
       {"2", "dwa 00/100"},
       {"110.5", "sto dziesięć 50/100"},
-      {"999999.99", "dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset "
-                    "dziewięćdziesiąt dziewięć 99/100"},
+      {"999999.99",
+       "dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset "
+       "dziewięćdziesiąt dziewięć 99/100"},
       {"1300200", "milion trzysta tysięcy dwieście 00/100"},
   };
   for (const auto& c : cases)

@@ -1,7 +1,7 @@
 // Plain text functions: substrings, padding, tokens and line wrapping.
-#include <gtest/gtest.h>
-
 #include "platform/rt/text.h"
+
+#include <gtest/gtest.h>
 
 namespace rt {
 namespace {
@@ -47,7 +47,7 @@ TEST(Text, TokensSplitAtEveryWholeSeparator) {
       {"header~~footer", "~~", {"header", "footer"}, {1, 9}},
       {"head~~foot~~rest", "~~", {"head", "foot", "rest"}, {1, 7, 13}},
       {"no marker", "~~", {"no marker"}, {1}},
-      {"a~b", "~~", {"a~b"}, {1}},              // one "~" is no separator
+      {"a~b", "~~", {"a~b"}, {1}},                  // one "~" is no separator
       {"a~~~~b", "~~", {"a", "", "b"}, {1, 4, 6}},  // an empty token between two separators
       {"~~b", "~~", {"", "b"}, {1, 3}},
       {"a|b||d|", "|", {"a", "b", "", "d", ""}, {1, 3, 5, 6, 8}},
@@ -78,9 +78,9 @@ TEST(Text, String2ArrayWrapsAtBlanks) {
   const Case cases[] = {
       {"Zaplata za fakture FV 12/2026", 12, {"Zaplata za", "fakture FV", "12/2026"}},
       {"abc def", 7, {"abc def"}},
-      {"abc def", 3, {"abc", "def"}},      // the blank right after the width is a break
+      {"abc def", 3, {"abc", "def"}},             // the blank right after the width is a break
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},  // a word longer than the line is cut
-      {"ab   cd", 3, {"ab", "cd"}},        // blanks at a break are dropped
+      {"ab   cd", 3, {"ab", "cd"}},               // blanks at a break are dropped
       {"", 10, {}},
       {"line one\r\nline two", 20, {"line one", "line two"}},
       {"a b c d e f", 3, {"a b", "c d", "e f"}},

@@ -23,16 +23,23 @@ class KontrahTest : public SuiteTest {
     party("     2", "BUDREX", "Budrex S.A.", true);
     party("     3", "BUDMAR", "Budmar jednorazowy", false);
     party("     4", "CEMTRANS", "Cemtrans Transport", false);
-    add("KONTRAHE", {{"przeds", "02 "}, {"kontrahent", "     9"}, {"skrot", "ALFA"},
-                     {"nazwa", "Inna firma"}, {"wybrany", true}});
+    add("KONTRAHE", {{"przeds", "02 "},
+                     {"kontrahent", "     9"},
+                     {"skrot", "ALFA"},
+                     {"nazwa", "Inna firma"},
+                     {"wybrany", true}});
     ASSERT_TRUE(suite::F1_KONTRAH());
     k().set_order(data::kKontraheByCode);
     k().go_top();
     before_ = k().recno();
   }
   void party(const char* nr, const char* skrot, const char* nazwa, bool stay) {
-    add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", nr}, {"skrot", skrot},
-                     {"nazwa", nazwa}, {"miasto", "Kielce"}, {"nip", "1234563218"},
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", nr},
+                     {"skrot", skrot},
+                     {"nazwa", nazwa},
+                     {"miasto", "Kielce"},
+                     {"nip", "1234563218"},
                      {"wybrany", stay}});
   }
   db::WorkArea& k() { return open("KONTRAHE"); }
@@ -62,7 +69,7 @@ TEST_F(KontrahTest, TypedShortNameIsAcceptedWithoutTheList) {
   EXPECT_EQ(nr, "     2");
   EXPECT_EQ(k().recno(), 2u);
   EXPECT_EQ(k().order(), data::kKontraheByCode);  // the caller's order is kept
-  EXPECT_EQ(screen_.vb().exhausted(), 0);  // no key was asked for
+  EXPECT_EQ(screen_.vb().exhausted(), 0);         // no key was asked for
   EXPECT_EQ(term::screen().text(8, 35, 11), "Budrex S.A.");
 }
 

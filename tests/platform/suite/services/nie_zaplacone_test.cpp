@@ -20,9 +20,14 @@ class NieZaplaconeTest : public SuiteScreenTest {
   }
   uint32_t entry(const char* kontr, const char* kier, const char* dok, const char* nr,
                  const char* do_zaplaty) {
-    return add("DELMOTA", {{"przeds", "01 "}, {"zaklad", "01"}, {"oper_kier", kier},
-                           {"kontrahent", kontr}, {"dokument", dok}, {"nr_dowodu", nr},
-                           {"waluta", "PLN"}, {"wartosc", dec("100.00")},
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", kier},
+                           {"kontrahent", kontr},
+                           {"dokument", dok},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec("100.00")},
                            {"do_zaplaty", dec(do_zaplaty)}});
   }
   db::WorkArea& d() { return open("DELMOTA"); }

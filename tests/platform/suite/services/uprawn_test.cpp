@@ -30,7 +30,8 @@ TEST_F(UprawnTest, AMissingRightMeansNo) {
 TEST_F(UprawnTest, AllRightsForTheDemoOperator) {
   ASSERT_TRUE(suite::NADAJ_WSZYSTKIE_UPRAWNIENIA("KOWALSKI"));
   ASSERT_TRUE(suite::NADAJ_WSZYSTKIE_UPRAWNIENIA("KOWALSKI"));  // twice is harmless
-  for (const char* kod : {"01", "011", "0412", "044"}) EXPECT_TRUE(suite::SPR_UPRAW(kod, "f")) << kod;
+  for (const char* kod : {"01", "011", "0412", "044"})
+    EXPECT_TRUE(suite::SPR_UPRAW(kod, "f")) << kod;
 }
 
 TEST_F(UprawnTest, NoRightsTableMeansNoAndGrantingCreatesIt) {

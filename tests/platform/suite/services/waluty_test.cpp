@@ -16,11 +16,17 @@ class WalutyTest : public SuiteScreenTest {
     rate("EUR", Date::from_ymd(2026, 3, 4), "4.4000", "4.3500", "4.4500", "0000000002");
     rate("USD", Date::from_ymd(2026, 3, 4), "3.9000", "3.8500", "3.9500", "0000000003", "ING");
   }
-  void rate(const char* wal, Date d, const char* sred, const char* z, const char* s,
-            const char* id, const char* bank = "NBP") {
-    add("WALUTY", {{"waluta", wal}, {"data_wal", d}, {"data_akt", d}, {"bank", bank},
-                   {"id_kurs", id}, {"kurs_sred", dec(sred)}, {"kurs_wal_z", dec(z)},
-                   {"kurs_wal_s", dec(s)}, {"rodzaj", "T"}});
+  void rate(const char* wal, Date d, const char* sred, const char* z, const char* s, const char* id,
+            const char* bank = "NBP") {
+    add("WALUTY", {{"waluta", wal},
+                   {"data_wal", d},
+                   {"data_akt", d},
+                   {"bank", bank},
+                   {"id_kurs", id},
+                   {"kurs_sred", dec(sred)},
+                   {"kurs_wal_z", dec(z)},
+                   {"kurs_wal_s", dec(s)},
+                   {"rodzaj", "T"}});
   }
 };
 
@@ -43,8 +49,8 @@ TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
   };
   for (const auto& c : cases) {
     rt::Decimal pln;
-    ASSERT_TRUE(suite::PRZELICZ_NA_ZL(dec("1000.00"), c.waluta, c.day, pln, c.kier, nullptr,
-                                      c.rodzaj))
+    ASSERT_TRUE(
+        suite::PRZELICZ_NA_ZL(dec("1000.00"), c.waluta, c.day, pln, c.kier, nullptr, c.rodzaj))
         << c.waluta << " " << rt::DTOC(c.day);
     EXPECT_EQ(pln, dec(c.pln)) << c.waluta << " " << rt::DTOC(c.day) << " " << c.rodzaj;
   }
@@ -61,12 +67,12 @@ TEST_F(WalutyTest, NoRateStopsTheCallerWithAMessage) {
 
 TEST_F(WalutyTest, RateGoesBackAndIsReusedBySecondConversion) {
   rt::Decimal pln, kurs;
-  ASSERT_TRUE(suite::PRZELICZ_NA_ZL(dec("100.00"), "EUR", Date::from_ymd(2026, 3, 3), pln, "s",
-                                    &kurs));
+  ASSERT_TRUE(
+      suite::PRZELICZ_NA_ZL(dec("100.00"), "EUR", Date::from_ymd(2026, 3, 3), pln, "s", &kurs));
   EXPECT_EQ(kurs, dec("4.30"));
   // The VAT part converted at the rate found, whatever the day says.
-  ASSERT_TRUE(suite::PRZELICZ_NA_ZL(dec("23.01"), "EUR", Date::from_ymd(2026, 3, 4), pln, "s",
-                                    &kurs));
+  ASSERT_TRUE(
+      suite::PRZELICZ_NA_ZL(dec("23.01"), "EUR", Date::from_ymd(2026, 3, 4), pln, "s", &kurs));
   EXPECT_EQ(pln, dec("98.94"));  // 23.01 * 4.30 = 98.943
 }
 

@@ -48,10 +48,15 @@ class ZapisDelmTest : public SuiteTest {
   void pay(const char* amount, const char* vat) {
     db::WorkArea& d = delm();
     uint32_t rec = d.recno();
-    add("PLATNOSC", {{"przeds", "01 "}, {"zaklad", "01"}, {"oper_kier", "s"},
-                     {"kontrahent", d.get("kontrahent")}, {"dokument", d.get("dokument")},
-                     {"nr_dowodu", d.get("nr_dowodu")}, {"waluta", "PLN"},
-                     {"kwota", dec(amount)}, {"kw_podatku", dec(vat)},
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", "s"},
+                     {"kontrahent", d.get("kontrahent")},
+                     {"dokument", d.get("dokument")},
+                     {"nr_dowodu", d.get("nr_dowodu")},
+                     {"waluta", "PLN"},
+                     {"kwota", dec(amount)},
+                     {"kw_podatku", dec(vat)},
                      {"delm_odn", d.get("delm_odn")}});
     d.go_to(rec);
     ASSERT_TRUE(d.lock_record(rec));
@@ -314,10 +319,16 @@ TEST_F(ZapisDelmTest, KasujRekordDeletesPaymentsTheCallersFilterHides) {
 }
 
 TEST_F(ZapisDelmTest, CzyKompensataAsksTheDocumentType) {
-  add("DOKUMENT", {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "KP "},
-                   {"oper_kier", "i"}, {"delmota", "3"}});
-  add("DOKUMENT", {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "KW "},
-                   {"oper_kier", "s"}, {"delmota", "3"}});
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "KP "},
+                   {"oper_kier", "i"},
+                   {"delmota", "3"}});
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "KW "},
+                   {"oper_kier", "s"},
+                   {"delmota", "3"}});
   for (auto [sym, want] : {std::pair{"KP ", true}, {"KW ", false}, {"XX ", false}}) {
     auto a = entry(std::string("K-") + sym, "1");
     a.dokument = sym;

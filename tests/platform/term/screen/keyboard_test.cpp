@@ -34,11 +34,14 @@ const std::vector<Case>& cases() {
       {"Ctrl+arrows", "\x1b[1;5D\x1b[1;5C", {K_CTRL_LEFT, K_CTRL_RIGHT}},
       {"Alt+Left", "\x1b[1;3D", {K_CTRL_LEFT}},
       {"Ctrl+Up is Up", "\x1b[1;5A", {K_UP}},
-      {"Home/End forms", "\x1b[H\x1b[1~\x1b[7~\x1bOH\x1b[F\x1b[4~\x1b[8~",
+      {"Home/End forms",
+       "\x1b[H\x1b[1~\x1b[7~\x1bOH\x1b[F\x1b[4~\x1b[8~",
        {K_HOME, K_HOME, K_HOME, K_HOME, K_END, K_END, K_END}},
       {"Ctrl+Home, Ctrl+End", "\x1b[1;5H\x1b[1;5F", {K_CTRL_HOME, K_CTRL_END}},
       {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {K_INS, K_DEL, K_PGUP, K_PGDN}},
-      {"Ctrl+Ins Ctrl+PgUp Ctrl+PgDn", "\x1b[2;5~\x1b[5;5~\x1b[6;5~", {K_CTRL_INS, K_CTRL_PGUP, K_CTRL_PGDN}},
+      {"Ctrl+Ins Ctrl+PgUp Ctrl+PgDn",
+       "\x1b[2;5~\x1b[5;5~\x1b[6;5~",
+       {K_CTRL_INS, K_CTRL_PGUP, K_CTRL_PGDN}},
       {"rxvt Ctrl endings", "\x1b[5^\x1b[6^\x1b[2^", {K_CTRL_PGUP, K_CTRL_PGDN, K_CTRL_INS}},
       {"Shift+Tab", "\x1b[Z", {K_SH_TAB}},
       // Function keys.
@@ -55,7 +58,9 @@ const std::vector<Case>& cases() {
       // Keys most terminals send only in their extended modes.
       {"Ctrl+Enter modifyOtherKeys", "\x1b[27;5;13~", {K_CTRL_ENTER}},
       {"Ctrl+Enter CSI u", "\x1b[13;5u", {K_CTRL_ENTER}},
-      {"Ctrl+Plus, Ctrl+Minus", "\x1b[27;5;43~\x1b[45;5u\x1b[27;5;61~", {K_CTRL_PLUS, K_CTRL_MINUS, K_CTRL_PLUS}},
+      {"Ctrl+Plus, Ctrl+Minus",
+       "\x1b[27;5;43~\x1b[45;5u\x1b[27;5;61~",
+       {K_CTRL_PLUS, K_CTRL_MINUS, K_CTRL_PLUS}},
       {"Alt+keypad CSI u", "\x1b[57413;3u\x1b[57412;3u", {K_ALT_KP_PLUS, K_ALT_KP_MINUS}},
       {"keypad application mode", "\x1bOk\x1bOm\x1bOM\x1bOq", {'+', '-', K_ENTER, '1'}},
       {"Alt+keypad application mode", "\x1bO3k\x1bO3m", {K_ALT_KP_PLUS, K_ALT_KP_MINUS}},
@@ -63,12 +68,32 @@ const std::vector<Case>& cases() {
       {"Alt+keypad as Esc-prefix", "\x1b+\x1b-", {K_ALT_KP_PLUS, K_ALT_KP_MINUS}},
       {"Ctrl+Plus by Alt+= and Alt+P", "\x1b=\x1bP", {K_CTRL_PLUS, K_CTRL_PLUS}},
       {"Ctrl+Minus, Ctrl+Ins", "\x1bm\x1bi", {K_CTRL_MINUS, K_CTRL_INS}},
-      {"Alt+digits are F-keys", "\x1b" "1\x1b" "0", {K_F1, K_F10}},
-      {"Alt+C chord, digit", "\x1b" "c5", {K_CTRL_F5}},
-      {"Alt+C chord, F-key", "\x1b" "c\x1b[20~", {K_CTRL_F9}},
-      {"Alt+S, Alt+A chords", "\x1bs6\x1b" "a\x1b" "2", {K_SH_F6, K_ALT_F2}},
-      {"chord cancelled by Esc", "\x1b" "c\x1b", {}},
-      {"chord dropped by another key", "\x1b" "cx", {'x'}},
+      {"Alt+digits are F-keys",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {K_F1, K_F10}},
+      {"Alt+C chord, digit",
+       "\x1b"
+       "c5",
+       {K_CTRL_F5}},
+      {"Alt+C chord, F-key",
+       "\x1b"
+       "c\x1b[20~",
+       {K_CTRL_F9}},
+      {"Alt+S, Alt+A chords",
+       "\x1bs6\x1b"
+       "a\x1b"
+       "2",
+       {K_SH_F6, K_ALT_F2}},
+      {"chord cancelled by Esc",
+       "\x1b"
+       "c\x1b",
+       {}},
+      {"chord dropped by another key",
+       "\x1b"
+       "cx",
+       {'x'}},
       // Esc.
       {"lone Esc", "\x1b", {K_ESC}},
       {"Esc Esc", "\x1b\x1b", {K_ESC, K_ESC}},
@@ -122,7 +147,9 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelayThenAnswers) {
   EXPECT_EQ(d.next(), K_ESC);
   EXPECT_FALSE(d.pending());
   // The chord of Alt+C waits for its key across reads.
-  d.feed("\x1b" "c");
+  d.feed(
+      "\x1b"
+      "c");
   EXPECT_FALSE(d.has_key());
   d.feed("3");
   EXPECT_EQ(d.next(), K_CTRL_F3);
@@ -133,10 +160,12 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelayThenAnswers) {
 }
 
 TEST(KeyDecoder, EveryKeyCodeSurvivesEncodingAndDecoding) {
-  std::vector<int> codes = {K_HOME, K_CTRL_RIGHT, K_PGDN, K_RIGHT, K_UP, K_END, K_DEL, K_BS, K_TAB,
-                            K_CTRL_ENTER, K_CTRL_K, K_ENTER, K_CTRL_Q, K_PGUP, K_LEFT, K_INS, K_CTRL_W,
-                            K_DOWN, K_CTRL_LEFT, K_ESC, K_CTRL_HOME, K_CTRL_PGDN, K_CTRL_PGUP, K_SH_TAB,
-                            K_ALT_KP_MINUS, K_ALT_KP_PLUS, K_CTRL_MINUS, K_CTRL_PLUS, K_CTRL_INS};
+  std::vector<int> codes = {K_HOME,        K_CTRL_RIGHT, K_PGDN,      K_RIGHT,     K_UP,
+                            K_END,         K_DEL,        K_BS,        K_TAB,       K_CTRL_ENTER,
+                            K_CTRL_K,      K_ENTER,      K_CTRL_Q,    K_PGUP,      K_LEFT,
+                            K_INS,         K_CTRL_W,     K_DOWN,      K_CTRL_LEFT, K_ESC,
+                            K_CTRL_HOME,   K_CTRL_PGDN,  K_CTRL_PGUP, K_SH_TAB,    K_ALT_KP_MINUS,
+                            K_ALT_KP_PLUS, K_CTRL_MINUS, K_CTRL_PLUS, K_CTRL_INS};
   for (int n = 1; n <= 10; ++n)
     for (int f : {fkey(n), shift_fkey(n), ctrl_fkey(n), alt_fkey(n)}) codes.push_back(f);
   for (int c = 32; c < 256; ++c)
@@ -151,12 +180,14 @@ TEST(KeyDecoder, EveryKeyCodeSurvivesEncodingAndDecoding) {
 TEST(KeyDecoder, AlternativesTableDecodesAsDocumented) {
   // Every single-key alternative listed for the help screen yields its key.
   const std::vector<std::pair<std::string, int>> typed = {
-      {"\n", K_CTRL_ENTER}, {"\x1b=", K_CTRL_PLUS}, {"\x1bp", K_CTRL_PLUS}, {"\x1bm", K_CTRL_MINUS},
-      {"\x1bi", K_CTRL_INS}, {"\x1b[2;3~", K_CTRL_INS}, {"\x1b+", K_ALT_KP_PLUS}, {"\x1b-", K_ALT_KP_MINUS},
-      {"\x1b[5;3~", K_CTRL_PGUP}, {"\x1f", K_CTRL_PGUP}, {"\x1b[6;3~", K_CTRL_PGDN}, {"\x1e", K_CTRL_PGDN},
-      {"\x1b[1;3H", K_CTRL_HOME}, {"\x1d", K_CTRL_HOME}, {"\x1b[1;3F", K_CTRL_END},
-      {"\x1b[1;3C", K_CTRL_RIGHT}, {"\x1a", K_CTRL_LEFT}, {"\x02", K_CTRL_RIGHT}};
-  for (const auto& [bytes, code] : typed) EXPECT_EQ(decode_keys(bytes), std::vector<int>{code}) << key_name(code);
+      {"\n", K_CTRL_ENTER},        {"\x1b=", K_CTRL_PLUS},     {"\x1bp", K_CTRL_PLUS},
+      {"\x1bm", K_CTRL_MINUS},     {"\x1bi", K_CTRL_INS},      {"\x1b[2;3~", K_CTRL_INS},
+      {"\x1b+", K_ALT_KP_PLUS},    {"\x1b-", K_ALT_KP_MINUS},  {"\x1b[5;3~", K_CTRL_PGUP},
+      {"\x1f", K_CTRL_PGUP},       {"\x1b[6;3~", K_CTRL_PGDN}, {"\x1e", K_CTRL_PGDN},
+      {"\x1b[1;3H", K_CTRL_HOME},  {"\x1d", K_CTRL_HOME},      {"\x1b[1;3F", K_CTRL_END},
+      {"\x1b[1;3C", K_CTRL_RIGHT}, {"\x1a", K_CTRL_LEFT},      {"\x02", K_CTRL_RIGHT}};
+  for (const auto& [bytes, code] : typed)
+    EXPECT_EQ(decode_keys(bytes), std::vector<int>{code}) << key_name(code);
   for (const auto& a : key_alternatives()) {
     EXPECT_FALSE(a.key.empty());
     EXPECT_FALSE(a.alternative.empty());
@@ -169,13 +200,14 @@ TEST(KeyDecoder, RandomBytesGiveOnlyKnownCodes) {
   std::set<int> known;
   for (int c = 1; c < 256; ++c)
     if (c != 127 && c != 0x1b) known.insert(c);
-  for (int k : {int{K_ESC}, int{K_SH_TAB}, int{K_ALT_KP_MINUS}, int{K_ALT_KP_PLUS}, int{K_CTRL_MINUS},
-                int{K_CTRL_PLUS}, int{K_CTRL_INS}})
+  for (int k : {int{K_ESC}, int{K_SH_TAB}, int{K_ALT_KP_MINUS}, int{K_ALT_KP_PLUS},
+                int{K_CTRL_MINUS}, int{K_CTRL_PLUS}, int{K_CTRL_INS}})
     known.insert(k);
   for (int n = 1; n <= 10; ++n)
     for (int f : {fkey(n), shift_fkey(n), ctrl_fkey(n), alt_fkey(n)}) known.insert(f);
   std::mt19937 rng(12345);
-  const std::string alphabet = "\x1b[O;~^$@0123456789ABCDEFHPQRSZukmM\x7f\r\n\xc4\x85\xe2\x82\xac\x80\xff a";
+  const std::string alphabet =
+      "\x1b[O;~^$@0123456789ABCDEFHPQRSZukmM\x7f\r\n\xc4\x85\xe2\x82\xac\x80\xff a";
   for (int round = 0; round < 2000; ++round) {
     KeyDecoder d;
     std::string bytes;

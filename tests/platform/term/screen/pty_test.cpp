@@ -1,12 +1,11 @@
 // End to end: a small program on the terminal back end, run in a pseudo-terminal.
-#include "platform/term/pty_harness.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
 #include "platform/term/keys.h"
+#include "platform/term/pty_harness.h"
 
 namespace term {
 namespace {
@@ -69,7 +68,9 @@ TEST_F(EchoApp, DecodesWhatTheTerminalSends) {
       {"\x7f", "8 Backspace"},
       {"ż", "190 "},
       {"\x1b=", "400 Ctrl+Plus"},
-      {"\x1b" "c5", "-24 Ctrl+F5"},
+      {"\x1b"
+       "c5",
+       "-24 Ctrl+F5"},
   };
   for (const Typed& t : typed) {
     app_->send(t.bytes);

@@ -99,8 +99,9 @@ TEST(Screen, ResizeKeepsWhatFits) {
 TEST(Screen, DumpsPolishLettersAndBoxesAsUtf8) {
   Screen s(2, 6);
   s.put(0, 0, rt::utf8_to_cp852("żółw"), kRed);
-  s.put(1, 0, std::string{static_cast<char>(218), static_cast<char>(196), static_cast<char>(194),
-                          static_cast<char>(179)},
+  s.put(1, 0,
+        std::string{static_cast<char>(218), static_cast<char>(196), static_cast<char>(194),
+                    static_cast<char>(179)},
         kRed);
   s.put(1, 4, "\x18\x1b", kRed);  // the arrows of UNICHR; never a control byte
   auto rows = s.dump_utf8();

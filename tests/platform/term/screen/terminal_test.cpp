@@ -112,7 +112,10 @@ TEST(Keys, SetkeyReturnsThePreviousActionToRestore) {
   EXPECT_EQ(INKEY(kWaitForever), K_F2);
   EXPECT_EQ(log.size(), 1u);
   // An action may rebind its own key while it runs.
-  SETKEY(K_F3, [&] { log.push_back("once"); SETKEY(K_F3, nullptr); });
+  SETKEY(K_F3, [&] {
+    log.push_back("once");
+    SETKEY(K_F3, nullptr);
+  });
   scope.vb().push_keys({K_F3, K_F3});
   EXPECT_EQ(E_INKEY(), K_F3);
   EXPECT_EQ(log.back(), "once");

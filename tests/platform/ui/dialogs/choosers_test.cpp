@@ -1,11 +1,12 @@
 // Directory and file-name checks, the directory picker and the period picker.
+#include "platform/ui/choosers.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "dialog_fixture.h"
 #include "platform/rt/date.h"
 #include "platform/term/keys.h"
-#include "platform/ui/choosers.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -33,9 +34,9 @@ TEST_F(ChooserTest, SprawdzNazRejectsSeparatorsAndParentReferences) {
     bool ok;
   } cases[] = {
       {"przelew.txt", true}, {"PRZELEW01.PLI", true}, {"  przel.txt  ", true}, {"", true},
-      {"a b.txt", true},     {"..\\x.txt", false},   {"../x.txt", false},    {"..", false},
-      {".", false},          {"a/b", false},         {"a\\b", false},        {"C:x", false},
-      {"x..txt", false},     {"*.txt", false},       {"a?b", false},         {"a\tb", false},
+      {"a b.txt", true},     {"..\\x.txt", false},    {"../x.txt", false},     {"..", false},
+      {".", false},          {"a/b", false},          {"a\\b", false},         {"C:x", false},
+      {"x..txt", false},     {"*.txt", false},        {"a?b", false},          {"a\tb", false},
       {"a|b", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ui::SPRAWDZ_NAZ(c.name), c.ok) << "'" << c.name << "'";

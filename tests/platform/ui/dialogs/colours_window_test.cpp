@@ -12,8 +12,8 @@ TEST(ColourText, ParsesAndWritesBackTheRuntimeNotation) {
     int fg, bg;
     const char* back;
   } cases[] = {
-      {"W/B", 7, 1, "W/B"},       {"W+/B", 15, 1, "W+/B"},  {"N/BG", 0, 3, "N/BG"},
-      {"GR+/RB", 14, 5, "GR+/RB"}, {"n/w", 0, 7, "N/W"},     {"R/W*", 4, 15, "R/W*"},
+      {"W/B", 7, 1, "W/B"},        {"W+/B", 15, 1, "W+/B"}, {"N/BG", 0, 3, "N/BG"},
+      {"GR+/RB", 14, 5, "GR+/RB"}, {"n/w", 0, 7, "N/W"},    {"R/W*", 4, 15, "R/W*"},
       {"rb+/gr", 13, 6, "RB+/GR"},
   };
   for (const auto& c : cases) {

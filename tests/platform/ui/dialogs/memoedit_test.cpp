@@ -1,11 +1,12 @@
 // The text editor window, its read-only form, the field form and the file viewer.
+#include "platform/ui/memoedit.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "dialog_fixture.h"
 #include "platform/term/keys.h"
 #include "platform/ui/keyhelp.h"
-#include "platform/ui/memoedit.h"
 #include "platform/ui/viewer.h"
 #include "platform/ui/window.h"
 
@@ -32,9 +33,9 @@ TEST_F(MemoTest, TypingAndEnterSaveWithCrLf) {
 
 TEST_F(MemoTest, JoiningAndSplittingLinesAndOverwrite) {
   std::string text = "ab\ncd";  // LF alone stays LF
-  keys({K_END, K_DEL});          // joins the next line: "abcd"
+  keys({K_END, K_DEL});         // joins the next line: "abcd"
   keys({K_HOME, K_INS});
-  type("X");                     // overwrite: "Xbcd"
+  type("X");  // overwrite: "Xbcd"
   keys({K_RIGHT, K_ENTER, K_CTRL_W});
   ASSERT_TRUE(ui::EDYT_OPIS(text, "t"));
   EXPECT_EQ(text, "Xb\ncd");
@@ -88,18 +89,18 @@ TEST_F(MemoTest, FieldFormWritesBackAndReopensAfterAFailedWrite) {
   std::string stored = "stary opis";
   int writes = 0;
   std::string seen_alias, seen_field;
-  ui::set_memo_field_access(
-      {[&](std::string_view alias, std::string_view field, std::string& t) {
-         seen_alias = alias;
-         seen_field = field;
-         t = stored;
-         return true;
-       },
-       [&](std::string_view, std::string_view, const std::string& t) {
-         if (++writes == 1) return false;  // the record is locked the first time
-         stored = t;
-         return true;
-       }});
+  ui::set_memo_field_access({[&](std::string_view alias, std::string_view field, std::string& t) {
+                               seen_alias = alias;
+                               seen_field = field;
+                               t = stored;
+                               return true;
+                             },
+                             [&](std::string_view, std::string_view, const std::string& t) {
+                               if (++writes == 1)
+                                 return false;  // the record is locked the first time
+                               stored = t;
+                               return true;
+                             }});
   keys({K_END});
   type("!");
   keys({K_CTRL_W, K_ENTER, K_CTRL_W});  // failed write, message, editor again, save
@@ -141,7 +142,8 @@ TEST_F(MemoTest, KeyHelpListsTheAlternatives) {
   std::string t = ui::key_help_text();
   EXPECT_NE(t.find("Ctrl+Plus"), std::string::npos);
   // The help is read by Polish users: no English joining words between the keys.
-  for (const char* english : {" or ", " then "}) EXPECT_EQ(t.find(english), std::string::npos) << english;
+  for (const char* english : {" or ", " then "})
+    EXPECT_EQ(t.find(english), std::string::npos) << english;
   EXPECT_NE(t.find("Alt+C, potem F1..F10 lub 1..9, 0"), std::string::npos);
   keys({K_ESC});
   ui::KEY_HELP();

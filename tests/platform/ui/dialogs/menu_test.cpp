@@ -1,10 +1,11 @@
 // The list chooser MENU: choice, availability, extra keys, key procedure, kept window.
+#include "platform/ui/menu.h"
+
 #include <stdexcept>
 
 #include "dialog_fixture.h"
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
@@ -147,7 +148,8 @@ TEST_F(MenuTest, WindowKeptOpenBetweenCallsUntilTheCallerClosesIt) {
   ASSERT_TRUE(ui::window_open(win));
   int first_handle = win;
   bool still_shown = false;  // the list stays on the screen after MENU returned
-  for (int r = 0; r < 24; ++r) still_shown |= term::screen().text(r).find("Wybrany") != std::string::npos;
+  for (int r = 0; r < 24; ++r)
+    still_shown |= term::screen().text(r).find("Wybrany") != std::string::npos;
   EXPECT_TRUE(still_shown);
   a.first = 2;
   keys({K_ENTER});

@@ -35,8 +35,7 @@ TEST_F(MessageTest, Kom3ShowsConvertedLinesWaitsForAKeyAndRestores) {
   // Both lines are centred on one axis.
   int w1 = rt::display_len("Dokument jest w cal`os`ci zapl`acony !");
   EXPECT_LE(std::abs((first.second + w1 / 2) - (second.second + 11 / 2)), 1);
-  EXPECT_EQ(scope_.vb().shown().at(first.first, first.second).attr,
-            ui::set_attr(38, ui::kMessage));
+  EXPECT_EQ(scope_.vb().shown().at(first.first, first.second).attr, ui::set_attr(38, ui::kMessage));
   expect_screen_restored();
   EXPECT_EQ(ui::current_set(), 35);
   EXPECT_EQ(ui::statline_text(), rt::_P("Esc-Wyjs`cie"));
@@ -63,10 +62,14 @@ TEST_F(MessageTest, DecyzjaAnswersFromDefaultAndKeys) {
     std::initializer_list<int> k;
     bool yes;
   } cases[] = {
-      {true, {K_ENTER}, true},        {false, {K_ENTER}, false},
-      {false, {K_LEFT, K_ENTER}, true}, {true, {K_RIGHT, K_ENTER}, false},
-      {true, {K_TAB, K_TAB, K_ENTER}, true}, {false, {'t'}, true},
-      {true, {'N'}, false},           {true, {K_ESC}, false},
+      {true, {K_ENTER}, true},
+      {false, {K_ENTER}, false},
+      {false, {K_LEFT, K_ENTER}, true},
+      {true, {K_RIGHT, K_ENTER}, false},
+      {true, {K_TAB, K_TAB, K_ENTER}, true},
+      {false, {'t'}, true},
+      {true, {'N'}, false},
+      {true, {K_ESC}, false},
       {true, {K_DOWN, term::K_CTRL_W}, false},
   };
   for (const auto& c : cases) {
@@ -100,9 +103,12 @@ TEST_F(MessageTest, AlertAnswersButtonNumberOrZeroOnEsc) {
     std::initializer_list<int> k;
     int answer;
   } cases[] = {
-      {1, {K_ENTER}, 1},          {1, {K_RIGHT, K_RIGHT, K_ENTER}, 3},
-      {3, {K_RIGHT, K_ENTER}, 1},  {2, {K_ESC}, 0},
-      {1, {'p'}, 3},               {1, {'x', 'n'}, 2},
+      {1, {K_ENTER}, 1},
+      {1, {K_RIGHT, K_RIGHT, K_ENTER}, 3},
+      {3, {K_RIGHT, K_ENTER}, 1},
+      {2, {K_ESC}, 0},
+      {1, {'p'}, 3},
+      {1, {'x', 'n'}, 2},
   };
   for (const auto& c : cases) {
     scope_.vb().push_keys(c.k);

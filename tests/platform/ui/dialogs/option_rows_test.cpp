@@ -16,8 +16,8 @@ const std::vector<std::string> kPrzelew{"     wydruku      ", " pliku tekstowego
 // A small settings screen run the way the program's screens run it: labels through _LEN,
 // a row loop of WYBOR_OP calls and INC_OPCJE deciding the next row.
 struct SettingsScreen {
-  int format = 1;          // option row
-  bool confirm = true;     // yes/no row without options
+  int format = 1;                  // option row
+  bool confirm = true;             // yes/no row without options
   rt::Value order = rt::Value(2);  // option row on a runtime value
   std::vector<int> widths = std::vector<int>(3);
   std::vector<int> visited;
@@ -136,10 +136,10 @@ TEST(IncOpcje, NextRowFromTheLastKey) {
     int key, row, count, next;
     bool ends;
   } cases[] = {
-      {K_DOWN, 1, 5, 2, false}, {K_ENTER, 5, 5, 1, false}, {K_UP, 1, 5, 5, false},
-      {K_UP, 3, 5, 2, false},   {K_PGUP, 4, 5, 1, false},  {K_HOME, 4, 5, 1, false},
-      {K_PGDN, 2, 5, 5, false}, {K_END, 2, 5, 5, false},   {K_ESC, 3, 5, 3, true},
-      {K_CTRL_W, 2, 5, 2, true}, {'x', 2, 5, 3, false},    {K_DOWN, 1, 1, 1, false},
+      {K_DOWN, 1, 5, 2, false},   {K_ENTER, 5, 5, 1, false},  {K_UP, 1, 5, 5, false},
+      {K_UP, 3, 5, 2, false},     {K_PGUP, 4, 5, 1, false},   {K_HOME, 4, 5, 1, false},
+      {K_PGDN, 2, 5, 5, false},   {K_END, 2, 5, 5, false},    {K_ESC, 3, 5, 3, true},
+      {K_CTRL_W, 2, 5, 2, true},  {'x', 2, 5, 3, false},      {K_DOWN, 1, 1, 1, false},
       {K_DOWN, 17, 17, 1, false}, {K_DOWN, 18, 17, 1, false},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 // The progress window and the Esc test of long work.
+#include "platform/ui/progress.h"
+
 #include "dialog_fixture.h"
 #include "platform/term/keys.h"
-#include "platform/ui/progress.h"
 #include "platform/ui/window.h"
 
 namespace {

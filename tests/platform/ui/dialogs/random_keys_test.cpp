@@ -15,28 +15,36 @@ namespace {
 
 using namespace term;
 
-const int kKeys[] = {K_UP,     K_DOWN,   K_LEFT,   K_RIGHT,  K_HOME,      K_END,
-                     K_PGUP,   K_PGDN,   K_ENTER,  K_BS,     K_DEL,       K_INS,
-                     K_TAB,    K_F2,     K_F4,     K_CTRL_PGUP, K_CTRL_PGDN, 'a',
-                     'T',      'n',      ' ',      0xA5,     '~',         K_CTRL_ENTER};
+const int kKeys[] = {K_UP,        K_DOWN, K_LEFT, K_RIGHT, K_HOME, K_END, K_PGUP, K_PGDN,
+                     K_ENTER,     K_BS,   K_DEL,  K_INS,   K_TAB,  K_F2,  K_F4,   K_CTRL_PGUP,
+                     K_CTRL_PGDN, 'a',    'T',    'n',     ' ',    0xA5,  '~',    K_CTRL_ENTER};
 
 using RandomKeysTest = DialogTest;
 
 TEST_F(RandomKeysTest, DialogsSurviveAndRestore) {
   std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
-      {"MENU", [] { ui::MENU({"jeden", "dwa", "trzy", "cztery"}, 3, 3, 2); }},
-      {"WYBOR_OP", [] {
+      {"MENU",
+       [] {
+         ui::MENU({"jeden", "dwa", "trzy", "cztery"}, 3, 3, 2);
+       }},
+      {"WYBOR_OP",
+       [] {
          ui::Window w(-2, 2, 2, 6, 60, "t", 38);
          int v = 2;
          ui::WYBOR_OP(4, 5, v, {"a", "bb", "ccc"});
        }},
       {"DECYZJA", [] { ui::DECYZJA(true, "Czy ?"); }},
-      {"_ALERT", [] { ui::_ALERT("a;b", {"Jeden", "Dwa", "Trzy"}, 2); }},
-      {"EDYT_OPIS", [] {
+      {"_ALERT",
+       [] {
+         ui::_ALERT("a;b", {"Jeden", "Dwa", "Trzy"}, 2);
+       }},
+      {"EDYT_OPIS",
+       [] {
          std::string t = "linia 1\r\nlinia 2\r\n\r\nkoniec";
          ui::EDYT_OPIS(t, "opis");
        }},
-      {"WYB_OKRESU", [] {
+      {"WYB_OKRESU",
+       [] {
          int p = 202001;
          ui::WYB_OKRESU(0, 0, p);
          EXPECT_TRUE(p / 100 >= 1900 && p % 100 >= 1 && p % 100 <= 12) << p;

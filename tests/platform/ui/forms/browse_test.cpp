@@ -1,10 +1,11 @@
 // The browse object drawn and moved on the virtual screen, over an in-memory keyed source.
+#include "platform/ui/browse.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/arraybrowse.h"
-#include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
 
@@ -28,8 +29,11 @@ class BrowseTest : public ::testing::Test {
     b.setColorSpec({make_attr(7, 1), make_attr(0, 7), make_attr(15, 1), make_attr(12, 1),
                     make_attr(14, 1), make_attr(10, 1), make_attr(13, 1)});
     b.addColumn(_TBCOLUMNNEW("Klucz", [this] { return src.key(); }));
-    b.addColumn(_TBCOLUMNNEW("Nr;rek.", [this] { return num3(src.recno()); },
-                             [this] { return ColourPair{src.recno() % 2 ? 1 : 4, 2}; }));
+    b.addColumn(_TBCOLUMNNEW(
+        "Nr;rek.", [this] { return num3(src.recno()); },
+        [this] {
+          return ColourPair{src.recno() % 2 ? 1 : 4, 2};
+        }));
     b.freeze = 1;
     b.goTop();
   }
@@ -75,10 +79,10 @@ TEST_F(BrowseTest, MovesWithinThePrefixAndKeepsTheScreenFull) {
     const char* top;
   };
   const std::vector<Step> steps = {
-      {K_DOWN, "A002", 7, "A001"},     {K_PGDN, "A017", 7, "A016"},
+      {K_DOWN, "A002", 7, "A001"},       {K_PGDN, "A017", 7, "A016"},
       {K_CTRL_PGDN, "A030", 20, "A016"},  // the last row of the prefix, not B001
-      {K_DOWN, "A030", 20, "A016"},    {K_UP, "A029", 19, "A016"},
-      {K_CTRL_PGUP, "A001", 6, "A001"}, {K_UP, "A001", 6, "A001"},
+      {K_DOWN, "A030", 20, "A016"},      {K_UP, "A029", 19, "A016"},
+      {K_CTRL_PGUP, "A001", 6, "A001"},  {K_UP, "A001", 6, "A001"},
       {K_PGUP, "A001", 6, "A001"},
   };
   for (const Step& s : steps) {
@@ -173,7 +177,10 @@ TEST_F(BrowseTest, EmptyListDrawsEmptyRowsWithoutRunningCellBlocks) {
   Browse e(3, 2, 20, 77);
   bind_prefix(e, empty, [] { return std::string("X"); });
   int calls = 0;
-  e.addColumn(_TBCOLUMNNEW("Kol", [&] { ++calls; return std::string("boom"); }));
+  e.addColumn(_TBCOLUMNNEW("Kol", [&] {
+    ++calls;
+    return std::string("boom");
+  }));
   e.goTop();
   EXPECT_TRUE(DBSTABILIZE(e));
   EXPECT_EQ(calls, 0);
@@ -201,7 +208,8 @@ TEST(ArrayBrowse, MovesOverAnIndexAndSearchesByLetter) {
   EXPECT_EQ(SZUK_ACHOICE(items, 5, 'f'), 1);  // wraps to the start
   EXPECT_EQ(SZUK_ACHOICE(items, 5, 'f', false), 5);
   EXPECT_EQ(SZUK_ACHOICE(items, 3, 'z'), 3);
-  rt::Array nested = {rt::Value(rt::Array{rt::Value(" abc")}), rt::Value(rt::Array{rt::Value("xyz")})};
+  rt::Array nested = {rt::Value(rt::Array{rt::Value(" abc")}),
+                      rt::Value(rt::Array{rt::Value("xyz")})};
   EXPECT_EQ(SZUK_ACHOICE(nested, 1, 'x'), 2);
   items.clear();
   idx = 0;

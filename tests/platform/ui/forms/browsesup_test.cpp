@@ -1,12 +1,13 @@
 // Positioning within a key prefix or range, the quick search and the column search.
-#include <cstdio>
+#include "platform/ui/browsesup.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
-#include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
 
 namespace {
@@ -17,8 +18,8 @@ using namespace ui;
 // Keys like the register's: enterprise "01", branch "02", direction, then a number.
 MemorySource register_keys() {
   MemorySource s;
-  for (const char* k : {"0102s001", "0102s002", "0102s003", "0102z001", "0102z002", "0103s001",
-                        "0201s001"})
+  for (const char* k :
+       {"0102s001", "0102s002", "0102s003", "0102z001", "0102z002", "0103s001", "0201s001"})
     s.add(k);
   return s;
 }
@@ -119,9 +120,9 @@ TEST_F(QuickSearchTest, TypedTextSeeksAndBackspaceShortensIt) {
     const char* current;
   };
   const std::vector<Step> steps = {
-      {'A', "A", "Aba"}, {'b', "Ab", "Aba"}, {'d', "Abd", "Abd"},
-      {K_BS, "Ab", "Aba"}, {'x', "Abx", "Bb"},  // a miss: the list's last row
-      {K_BS, "Ab", "Aba"}, {K_BS, "A", "Aba"}, {K_BS, "", "Aba"}, {K_BS, "", "Aba"},
+      {'A', "A", "Aba"},   {'b', "Ab", "Aba"}, {'d', "Abd", "Abd"}, {K_BS, "Ab", "Aba"},
+      {'x', "Abx", "Bb"},  // a miss: the list's last row
+      {K_BS, "Ab", "Aba"}, {K_BS, "A", "Aba"}, {K_BS, "", "Aba"},   {K_BS, "", "Aba"},
   };
   for (const Step& s : steps) {
     ASSERT_TRUE(quick_search(s.key, b, src, q, "", false)) << s.key;
@@ -153,8 +154,8 @@ TEST_F(QuickSearchTest, MissToLastAndTheKeyFormOfTheSeek) {
 }
 
 TEST_F(QuickSearchTest, ColumnSearchFindsWithinTheRangeAndEscKeepsThePlace) {
-  std::vector<std::function<std::string()>> values = {
-      [this] { return src.key(); }, [this] { return "nazwa " + src.key(); }};
+  std::vector<std::function<std::string()>> values = {[this] { return src.key(); },
+                                                      [this] { return "nazwa " + src.key(); }};
   std::vector<std::string> titles = {" Klucz ", " Nazwa "};
   src.goTop();
   scope.vb().push_keys({K_DOWN, K_ENTER});

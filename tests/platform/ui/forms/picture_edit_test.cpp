@@ -17,7 +17,9 @@ using ui::EditBuffer;
 using ui::EditResult;
 using namespace term;
 
-Decimal D(const char* s) { return *Decimal::parse(s); }
+Decimal D(const char* s) {
+  return *Decimal::parse(s);
+}
 
 // A key script: text is typed character by character, ints are keys.
 using Step = std::variant<const char*, int>;
@@ -44,20 +46,20 @@ struct NumberCase {
 
 TEST(PictureEdit, NumbersEnterFromTheRightWithThePointFixed) {
   const std::vector<NumberCase> cases = {
-      {"9999", "5678", {"12"}, "12"},                     // the first key replaces the value
-      {"99", "0", {"123"}, "12"},                          // a digit past the width is refused
-      {"999", "0", {"0", "7"}, "7"},                       // a leading zero does not count
+      {"9999", "5678", {"12"}, "12"},  // the first key replaces the value
+      {"99", "0", {"123"}, "12"},      // a digit past the width is refused
+      {"999", "0", {"0", "7"}, "7"},   // a leading zero does not count
       {"9 999 999 999.99", "0", {"1234.5"}, "1234.50"},
-      {"9 999 999 999.99", "0", {"12,34"}, "12.34"},      // comma as the point
+      {"9 999 999 999.99", "0", {"12,34"}, "12.34"},  // comma as the point
       {"9 9999 999.9999", "1", {".0001"}, "0.0001"},
-      {"999.99", "12.34", {K_RIGHT, "5"}, "12.54"},       // decimals are edited in place
+      {"999.99", "12.34", {K_RIGHT, "5"}, "12.54"},  // decimals are edited in place
       {"999.99", "0", {"12.5", K_BS, "7"}, "12.70"},
       {"999.99", "12.34", {K_RIGHT, K_DEL}, "12.40"},
-      {"9999", "123", {K_BS}, "12"},                       // Backspace takes the last digit
+      {"9999", "123", {K_BS}, "12"},  // Backspace takes the last digit
       {"9999", "123", {ui::kKeyCtrlY}, "0"},
       {"9999", "0", {"-5"}, "-5"},
       {"999", "0", {"12", "-"}, "-12"},
-      {"99", "0", {"12", "-"}, "12"},                      // no room left for the sign
+      {"99", "0", {"12", "-"}, "12"},  // no room left for the sign
       {"999 999 999 999.99", "0", {"999999999999.99"}, "999999999999.99"},
   };
   for (const auto& c : cases) {
@@ -65,8 +67,8 @@ TEST(PictureEdit, NumbersEnterFromTheRightWithThePointFixed) {
     feed(b, c.keys);
     auto v = b.value();
     ASSERT_TRUE(v) << c.picture << " " << c.start;
-    EXPECT_EQ(v->num(), D(c.expect)) << c.picture << " from " << c.start << " got "
-                                       << v->num().to_string();
+    EXPECT_EQ(v->num(), D(c.expect))
+        << c.picture << " from " << c.start << " got " << v->num().to_string();
   }
 }
 
@@ -111,8 +113,8 @@ TEST(PictureEdit, DatesAreTypedAsDayMonthYearAndImpossibleOnesAreNoValue) {
       {{"29022024"}, rt::Date::from_ymd(2024, 2, 29), true},
       {{"31022026"}, rt::Date(), false},
       {{"29022026"}, rt::Date(), false},
-      {{"1412"}, rt::Date(), false},  // half a date
-      {{"14", "x"}, rt::Date(), false},  // a letter is refused, the date stays half typed
+      {{"1412"}, rt::Date(), false},        // half a date
+      {{"14", "x"}, rt::Date(), false},     // a letter is refused, the date stays half typed
       {{ui::kKeyCtrlY}, rt::Date(), true},  // cleared: the empty date
   };
   for (const auto& c : cases) {
@@ -139,15 +141,15 @@ struct TextCase {
 
 TEST(PictureEdit, TextTemplatesAndEditingKeys) {
   const std::vector<TextCase> cases = {
-      {"XXX", "abc", {"Z"}, "Z  "},                 // typing at the first position replaces
+      {"XXX", "abc", {"Z"}, "Z  "},  // typing at the first position replaces
       {"XXX", "ab ", {K_END, "c"}, "abc"},
       {"!!!", "   ", {"pln"}, "PLN"},
-      {"NXX", "   ", {"-", "a-"}, "a- "},            // "-" refused where N wants a letter/digit
+      {"NXX", "   ", {"-", "a-"}, "a- "},  // "-" refused where N wants a letter/digit
       {"@R 99-999", "     ", {"12a345"}, "12345"},
       {"XXXXX", "abc  ", {K_HOME, K_DEL}, "bc   "},
       {"XXX", "ab ", {K_END, K_BS}, "a  "},
       {"XXXXX", "abcde", {K_RIGHT, K_RIGHT, ui::kKeyCtrlY, "q"}, "q    "},
-      {"XXX", "abcdef", {"Z"}, "Z  def"},           // a longer value keeps its tail
+      {"XXX", "abcdef", {"Z"}, "Z  def"},  // a longer value keeps its tail
       {"@!", "abc", {K_RIGHT, "x"}, "aXc"},
   };
   for (const auto& c : cases) {

@@ -21,10 +21,11 @@ using namespace term;
 using namespace ui;
 
 const std::vector<int> kKeys = {
-    K_UP, K_DOWN, K_LEFT, K_RIGHT, K_HOME, K_END, K_PGUP, K_PGDN, K_CTRL_PGUP, K_CTRL_PGDN,
-    K_BS, K_DEL, K_INS, K_TAB, K_SH_TAB, K_ENTER, K_CTRL_HOME, kKeyCtrlY, K_F2, K_F3, K_F10,
-    K_CTRL_LEFT, K_CTRL_RIGHT, K_ALT_F7, K_CTRL_INS, '.', ',', '-', '+', ' ', '0', '1', '3',
-    '9', 'a', 'Z', '!', 0xA5, 0xE4, 255};
+    K_UP,        K_DOWN,      K_LEFT, K_RIGHT, K_HOME, K_END,       K_PGUP,       K_PGDN,
+    K_CTRL_PGUP, K_CTRL_PGDN, K_BS,   K_DEL,   K_INS,  K_TAB,       K_SH_TAB,     K_ENTER,
+    K_CTRL_HOME, kKeyCtrlY,   K_F2,   K_F3,    K_F10,  K_CTRL_LEFT, K_CTRL_RIGHT, K_ALT_F7,
+    K_CTRL_INS,  '.',         ',',    '-',     '+',    ' ',         '0',          '1',
+    '3',         '9',         'a',    'Z',     '!',    0xA5,        0xE4,         255};
 
 int random_key(std::mt19937& rng) {
   std::uniform_int_distribution<size_t> pick(0, kKeys.size() - 1);
@@ -44,10 +45,13 @@ TEST(RandomKeys, FormNeverKeepsARefusedValueNorAHalfDrawnField) {
     bool split = false;
     const int windows = open_windows();
     GetList list;
-    list.add(2, 10, ref(amount), "9 999 999 999.99", "kwota")
-        .valid([](Get& g) { return g.var_get().num() >= Decimal(0); });
+    list.add(2, 10, ref(amount), "9 999 999 999.99", "kwota").valid([](Get& g) {
+      return g.var_get().num() >= Decimal(0);
+    });
     list.add(3, 10, ref(count), "999", "ile").valid([](Get& g) { return g.var_get().num() > 0; });
-    list.add(4, 10, ref(date), "@D", "data").valid([](Get& g) { return !g.var_get().date().empty(); });
+    list.add(4, 10, ref(date), "@D", "data").valid([](Get& g) {
+      return !g.var_get().date().empty();
+    });
     list.add(5, 10, ref(code), "@R 99-999");
     list.add(6, 10, ref(symbol), "!!!").hot_key(K_F2, [&] { symbol = "KP "; });
     list.add(7, 10, ref(number), "@S15").when([&](Get&) { return symbol != "   "; });
@@ -107,11 +111,21 @@ TEST(RandomKeys, BrowseAlwaysShowsAContiguousSortedListWithOneBar) {
       if (IFDELFRESH(b)) continue;
       if (OBS_OBIEKT(k, b)) continue;
       switch (k) {
-        case K_LEFT: WLEWO(b); break;
-        case K_RIGHT: WPRAWO(b); break;
-        case K_HOME: DOPOCZATKU(b); break;
-        case K_END: DOKONCA(b); break;
-        default: quick_search(k, b, src, q, prefix, false, true); break;
+        case K_LEFT:
+          WLEWO(b);
+          break;
+        case K_RIGHT:
+          WPRAWO(b);
+          break;
+        case K_HOME:
+          DOPOCZATKU(b);
+          break;
+        case K_END:
+          DOKONCA(b);
+          break;
+        default:
+          quick_search(k, b, src, q, prefix, false, true);
+          break;
       }
       DBSTABILIZE(b);
       // The screen: keys of the prefix in order from the top data row, then only blanks,

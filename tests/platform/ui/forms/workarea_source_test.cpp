@@ -1,4 +1,6 @@
 // The browse support over a real work area: a small indexed table in a private directory.
+#include "platform/ui/workarea_source.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,7 +12,6 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
-#include "platform/ui/workarea_source.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class WorkAreaSourceTest : public ::testing::Test {
     db::WorkArea& a = table_->area();
     a.create_index({{"BRW1", "klucz", "", false, false}});
     ASSERT_TRUE(a.set_order(1));
-    for (const char* k : {"0102z002", "0102s001", "0103s001", "0102s003", "0102z001",
-                          "0102s002", "0201s001"})
+    for (const char* k :
+         {"0102z002", "0102s001", "0103s001", "0102s003", "0102z001", "0102s002", "0201s001"})
       ASSERT_TRUE(a.append_record(rt::Array{Value(k), Value(std::string("nazwa ") + k)}));
     src_ = std::make_unique<WorkAreaSource>(a);
   }

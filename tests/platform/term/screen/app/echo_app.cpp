@@ -26,7 +26,8 @@ void draw(const std::string& last) {
   top.back() = static_cast<char>(191);
   s.put(0, 0, top, term::make_attr(15, 1));
   s.put(1, 2, rt::utf8_to_cp852("Zażółć gęślą jaźń"), term::make_attr(14, 4));
-  s.put(2, 2, "Rozmiar " + std::to_string(term::DefRows()) + "x" + std::to_string(cols), term::make_attr(7, 1));
+  s.put(2, 2, "Rozmiar " + std::to_string(term::DefRows()) + "x" + std::to_string(cols),
+        term::make_attr(7, 1));
   s.put(3, 2, "Klawisz: " + last, term::make_attr(10, 0));
   s.put(4, 2, "Kody:" + history, term::make_attr(7, 1));
   // Control bytes in a text are shown as symbols, never sent to the terminal as commands.
