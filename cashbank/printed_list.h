@@ -12,7 +12,7 @@
 namespace cash {
 
 // Appends the 23 KASA columns: value blocks reading the current KASA row, type
-// specifications with the widths of the KASA layout, titles (stored texts).
+// codes with the widths of the KASA layout, titles (stored texts).
 void Przygotuj(rt::Array& values, rt::Array& types, rt::Array& titles);
 // "Wykaz kas" for exactly "k", "Wykaz banko`w" otherwise.
 std::string list_title(std::string_view m_typ);

@@ -1,7 +1,7 @@
 // platform/report/catalogue.h: appending columns to a report's column catalogue: the value
-// block, the type specification and the title in one step, so the three arrays stay
-// parallel; and the measured widths that type specifications are put together from.
-// Not here: parsing type specifications (description.h), the walk (generuj.h).
+// block, the type code and the title in one step, so the three arrays stay
+// parallel; and the measured widths that type codes are put together from.
+// Not here: parsing type codes (description.h), the walk (generuj.h).
 #pragma once
 
 #include <string>
@@ -18,7 +18,7 @@ class Catalogue {
  public:
   Catalogue(rt::Array& values, std::vector<std::string>& types, std::vector<std::string>& titles)
       : values_(values), types_(types), titles_(titles) {}
-  // One column: its block, its finished type specification and its stored title.
+  // One column: its block, its finished type code and its stored title.
   void add(rt::Value block, std::string type, std::string title) {
     values_.push_back(std::move(block));
     types_.push_back(std::move(type));
@@ -32,7 +32,7 @@ class Catalogue {
   std::vector<std::string>& titles_;
 };
 
-// A measured width as type specifications write it: the number without leading blanks,
+// A measured width as type codes write it: the number without leading blanks,
 // filled with blanks on the right to three characters ("70 ", "3  ").
 inline std::string width_slot(int width) {
   return rt::PADR(std::to_string(width), 3);

@@ -84,7 +84,7 @@ std::optional<TypeSpec> try_parse_type_spec(std::string_view spec) {
 
 TypeSpec parse_type_spec(std::string_view spec) {
   std::optional<TypeSpec> t = try_parse_type_spec(spec);
-  if (!t) throw DescriptionError("type specification \"" + std::string(spec) + "\" is malformed");
+  if (!t) throw DescriptionError("type code \"" + std::string(spec) + "\" is malformed");
   return *t;
 }
 

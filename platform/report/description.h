@@ -1,6 +1,6 @@
 // platform/report/description.h: the description of a report that a report procedure
 // hands to the report generator (GENERUJ) or the batch list (GEN): the column catalogue
-// and its type specifications, layouts, titles, the extension its definitions are kept
+// and its type codes, layouts, titles, the extension its definitions are kept
 // under, and the pick lists of columns.
 // Not here: the walk and printing (generuj.h), the batch run (gen.h), saved definitions
 // (definitions.h).
@@ -17,13 +17,13 @@
 namespace report {
 
 // A report description the program got wrong (catalogue arrays of unequal length, a type
-// specification that does not parse): a programming error the catalogue tests catch.
+// code that does not parse): a programming error the catalogue tests catch.
 class DescriptionError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
 
-// One column's type specification: level, letter, size, picture, pick list.
+// One column's type code: level, letter, size, picture, pick list.
 struct TypeSpec {
   int level = 1;            // 1 main records, 0 detail records
   char letter = 'c';        // lower case: c n d l s p
@@ -36,7 +36,7 @@ struct TypeSpec {
   bool numeric() const { return letter == 'n'; }
 };
 
-// Parses one type specification; nullopt when it is malformed.
+// Parses one type code; nullopt when it is malformed.
 std::optional<TypeSpec> try_parse_type_spec(std::string_view spec);
 // The same, throwing DescriptionError naming the text.
 TypeSpec parse_type_spec(std::string_view spec);

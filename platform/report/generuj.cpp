@@ -41,7 +41,7 @@ bool Composition::operator==(const Composition& o) const {
 std::vector<TypeSpec> catalogue_types(const ReportDesc& d) {
   if (d.values.size() != d.types.size() || d.types.size() != d.titles.size())
     throw DescriptionError(
-        "report catalogue: value blocks, type specifications and titles differ in length");
+        "report catalogue: value blocks, type codes and titles differ in length");
   if (d.order_blocks.size() != d.order_names.size())
     throw DescriptionError("report orders: blocks and names differ in length");
   std::vector<TypeSpec> out;

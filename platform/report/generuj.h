@@ -1,7 +1,7 @@
 // platform/report/generuj.h: the report generator GENERUJ: the description a report
 // procedure gives (one member per role), what the user composes (order, layout, totals,
 // conditions), the walk that prints the report, and the screen on which it is composed.
-// Not here: reading type specifications and layouts (description.h), saved definitions
+// Not here: reading type codes and layouts (description.h), saved definitions
 // (definitions.h), the batch list GEN (gen.h).
 //
 // The walk works on the selected work area: the order its block gives, rows from the key
@@ -23,7 +23,7 @@ namespace report {
 // GENERUJ's positions by role; blocks are rt::Value blocks called without arguments.
 struct ReportDesc {
   rt::Array values;                      // 3: one value block per column
-  std::vector<std::string> types;        // 4: type specifications
+  std::vector<std::string> types;        // 4: type codes
   std::vector<std::string> titles;       // 5: column titles (stored texts)
   rt::Value title;                       // 7: one text or title lines
   rt::Array order_blocks;                // 8: each answers an order number of the main table
@@ -64,7 +64,7 @@ struct Composition {
 };
 
 // The parsed catalogue of a description: checks that the arrays are parallel and every
-// type specification parses (DescriptionError otherwise).
+// type code parses (DescriptionError otherwise).
 std::vector<TypeSpec> catalogue_types(const ReportDesc& d);
 // The default composition: the first order, the default layout, no totals, no conditions.
 Composition default_composition(const ReportDesc& d);

@@ -155,8 +155,7 @@ void GEN(const BatchDesc& d) {
   std::vector<TypeSpec> types;
   for (const std::string& t : d.types) types.push_back(parse_type_spec(t));
   if (d.values.size() != types.size() || d.titles.size() != types.size())
-    throw DescriptionError(
-        "batch catalogue: value blocks, type specifications and titles differ in length");
+    throw DescriptionError("batch catalogue: value blocks, type codes and titles differ in length");
   db::WorkArea* main = db::selected_area();
   if (!main) {
     ui::KOM3("Brak otwartej tabeli raportu.", 0, 0, 3);

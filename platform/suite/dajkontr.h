@@ -1,5 +1,5 @@
 // platform/suite/dajkontr.h: DajKontr(n), the counterparty pick list that report
-// catalogues name in their type specifications: the user picks a counterparty from the
+// catalogues name in their type codes: the user picks a counterparty from the
 // list and gets back one of its fields.
 // Not here: the counterparty list itself (kontrah.h), pick lists in general
 // (platform/report/description.h).

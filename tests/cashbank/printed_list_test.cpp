@@ -61,7 +61,7 @@ TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
   open_set();
   stand_on(k);
   const report::ReportDesc d = cash::list_description("k");
-  EXPECT_NO_THROW(report::catalogue_types(d));  // every type specification parses
+  EXPECT_NO_THROW(report::catalogue_types(d));  // every type code parses
   EXPECT_EQ(d.title.text(), "Wykaz kas");
   ASSERT_EQ(d.order_blocks.size(), 4u);
   std::vector<int> orders;

@@ -1,5 +1,5 @@
 // The catalogue of the settlement and payment reports: counts and positions by kind and
-// shape, finished type specifications, measured widths, and the blank cash-document columns
+// shape, finished type codes, measured widths, and the blank cash-document columns
 // of the flat payment report.
 #include "reports/columns.h"
 

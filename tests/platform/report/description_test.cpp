@@ -1,4 +1,4 @@
-// Reading report descriptions: type specifications, layouts, extensions, titles, cells.
+// Reading report descriptions: type codes, layouts, extensions, titles, cells.
 #include "platform/report/description.h"
 
 #include <gtest/gtest.h>
