@@ -17,6 +17,7 @@
 #include "cashbank/cashbank.h"
 #include "cashbank/catalogue.h"
 #include "cashbank/entry_form.h"
+#include "cashbank/fields.h"
 #include "cashbank/interaction.h"
 #include "cashbank/records.h"
 #include "cashbank/sending.h"
@@ -51,10 +52,7 @@
 namespace cash {
 namespace {
 
-std::string text(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
-}
+using fields::text;
 
 class DocumentBrowse {
  public:

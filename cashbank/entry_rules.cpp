@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 
+#include "cashbank/fields.h"
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
@@ -24,16 +25,8 @@
 namespace cash {
 namespace {
 
-db::WorkArea& area(const char* alias) {
-  db::WorkArea* a = db::find_area(alias);
-  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
-  return *a;
-}
-
-std::string text(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
-}
+using fields::area;
+using fields::text;
 
 int digits(std::string_view s, size_t from, size_t n) {
   int v = 0;

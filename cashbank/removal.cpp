@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cashbank/fields.h"
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
@@ -22,11 +23,7 @@
 namespace cash {
 namespace {
 
-db::WorkArea& area(const char* alias) {
-  db::WorkArea* a = db::find_area(alias);
-  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
-  return *a;
-}
+using fields::area;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "cashbank/fields.h"
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
@@ -24,26 +25,10 @@
 namespace cash {
 namespace {
 
-db::WorkArea& area(const char* alias) {
-  db::WorkArea* a = db::find_area(alias);
-  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
-  return *a;
-}
-
-std::string text(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
-}
-
-rt::Decimal num(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-
-rt::Date date(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_date() ? v.date() : rt::Date();
-}
+using fields::area;
+using fields::date;
+using fields::num;
+using fields::text;
 
 bool empty_counterparty(std::string_view k) {
   const std::optional<rt::Decimal> n = rt::Decimal::parse(rt::ALLTRIM(k));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cashbank/fields.h"
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -25,21 +26,9 @@
 namespace cash {
 namespace {
 
-db::WorkArea& area(const char* alias) {
-  db::WorkArea* a = db::find_area(alias);
-  if (a == nullptr) throw std::logic_error(std::string(alias) + " is not open");
-  return *a;
-}
-
-rt::Decimal num(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-
-std::string text(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
-}
+using fields::area;
+using fields::num;
+using fields::text;
 
 std::string amount13(const rt::Decimal& d) {
   return rt::STR(d, 13, 2);
