@@ -9,6 +9,7 @@
 
 #include "data/accounts.h"
 #include "data/tables.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
@@ -17,25 +18,7 @@ namespace statements {
 
 namespace {
 
-class KeepPlace {
- public:
-  explicit KeepPlace(db::WorkArea& a) : a_(a), order_(a.order()), recno_(a.recno()) {}
-  ~KeepPlace() {
-    try {
-      a_.set_order(order_);
-      a_.go_to(recno_);
-    } catch (...) {
-      // Only the place of the browse; the next read shows a table that cannot be read.
-    }
-  }
-  KeepPlace(const KeepPlace&) = delete;
-  KeepPlace& operator=(const KeepPlace&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-};
+using db::KeepPlace;
 
 int width(const char* table, const char* field) {
   return data::find_table(table)->field(field)->len;

@@ -8,6 +8,7 @@
 #include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/expr.h"
@@ -20,25 +21,7 @@ namespace {
 
 const char* const kFields[] = {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"};
 
-class KeepPlace {
- public:
-  explicit KeepPlace(db::WorkArea& a) : a_(a), order_(a.order()), recno_(a.recno()) {}
-  ~KeepPlace() {
-    try {
-      a_.set_order(order_ > a_.order_count() ? 1 : order_);
-      a_.go_to(recno_);
-    } catch (...) {
-      // Only the screen's place; the next read shows a table that cannot be read.
-    }
-  }
-  KeepPlace(const KeepPlace&) = delete;
-  KeepPlace& operator=(const KeepPlace&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-};
+using db::KeepPlace;
 
 std::string padded_przeds(const std::string& przeds) {
   return rt::PADR(przeds, data::kPrzedsLen);

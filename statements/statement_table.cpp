@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "data/tables.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
@@ -16,27 +17,7 @@ namespace statements {
 
 namespace {
 
-// The work area's order, row and scopes of that order, put back when the scope ends.
-class KeepPlace {
- public:
-  explicit KeepPlace(db::WorkArea& a) : a_(a), order_(a.order()), recno_(a.recno()) {}
-  ~KeepPlace() {
-    try {
-      a_.set_order(order_);
-      a_.go_to(recno_);
-    } catch (...) {
-      // The place is a courtesy to the screen; a table that cannot be read again shows its
-      // failure on the next read.
-    }
-  }
-  KeepPlace(const KeepPlace&) = delete;
-  KeepPlace& operator=(const KeepPlace&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-};
+using db::KeepPlace;
 
 db::WorkArea& area(const char* alias) {
   db::WorkArea* a = db::find_area(alias);
