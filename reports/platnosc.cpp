@@ -17,6 +17,7 @@
 #include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/ui/guards.h"
+#include "reports/blocks.h"
 #include "reports/dialogs.h"
 #include "reports/payment_sums.h"
 #include "reports/temp_orders.h"
@@ -25,23 +26,11 @@ namespace reports {
 
 namespace {
 
-constexpr const char* kAmountPicture = "999 999 999 999.99";
-
-rt::Value block(std::function<rt::Value()> f) {
-  return rt::Value::block([f = std::move(f)](std::span<rt::Value>) { return f(); });
-}
-rt::Value answer(rt::Value v) {
-  return rt::Value::block([v = std::move(v)](std::span<rt::Value>) { return v; });
-}
-
-rt::Value field(const char* alias, std::string_view f) {
-  db::WorkArea* a = db::find_area(alias);
-  return a ? a->get(f) : rt::Value();
-}
-std::string ftext(const char* alias, std::string_view f) {
-  const rt::Value v = field(alias, f);
-  return v.is_text() ? v.text() : std::string();
-}
+using blocks::answer;
+using blocks::block;
+using blocks::field;
+using blocks::ftext;
+using blocks::kAmountPicture;
 
 std::string prefix(const std::string& oper_kier) {
   return suite::cur_przeds() + suite::cur_zaklad() + oper_kier;
