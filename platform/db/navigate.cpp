@@ -38,6 +38,29 @@ bool WorkArea::row_deleted_on_disk(uint32_t r) const {
   return flag == '*';
 }
 
+uint64_t WorkArea::live_rows_on_disk(std::vector<uint32_t>& recnos) const {
+  // One read per window of rows instead of one per row: counting the keys of a large order
+  // for a progress bar otherwise costs a system call for every key.
+  constexpr uint64_t kWindow = 64 * 1024;
+  std::sort(recnos.begin(), recnos.end());
+  const uint64_t len = dbf_.record_length();
+  const uint64_t base = dbf_.header_length();
+  std::string buf;
+  uint64_t live = 0;
+  uint64_t win_at = 0, win_got = 0;
+  for (uint32_t r : recnos) {
+    const uint64_t at = base + uint64_t{r - 1} * len;
+    if (at < win_at || at >= win_at + win_got) {
+      buf.resize(std::max<uint64_t>(kWindow, len));
+      win_at = at;
+      win_got = io::pread_full(dbf_.fd(), buf.data(), buf.size(), at, dbf_.path());
+      if (win_got == 0) continue;  // past the end of the file: not a row to count
+    }
+    if (buf[at - win_at] != '*') ++live;
+  }
+  return live;
+}
+
 bool WorkArea::visible() {
   if (deleted_rule() && Dbf::deleted(rec_)) return false;
   if (!filter_) return true;
@@ -296,11 +319,11 @@ uint64_t WorkArea::key_count_now() {
   commit();
   Order* o = controlling();
   if (!o || !o->key) {
-    uint64_t n = 0;
     uint32_t count = dbf_.record_count();
-    for (uint32_t r = 1; r <= count; ++r)
-      if (!deleted_rule() || !row_deleted_on_disk(r)) ++n;
-    return n;
+    if (!deleted_rule()) return count;
+    std::vector<uint32_t> rows(count);
+    for (uint32_t r = 1; r <= count; ++r) rows[r - 1] = r;
+    return live_rows_on_disk(rows);
   }
   std::optional<std::string_view> lo, hi;
   if (o->top) lo = *o->top;
@@ -308,17 +331,17 @@ uint64_t WorkArea::key_count_now() {
   if (!deleted_rule()) return o->file->count(o->tag, lo, hi);
   CdxFile::ReadScope rs(*o->file);
   Cursor c = o->top ? o->file->seek(o->tag, *o->top).cursor : o->file->first(o->tag);
-  uint64_t n = 0;
   uint32_t count = dbf_.record_count();
+  std::vector<uint32_t> rows;
   for (; c.valid(); o->file->next(c)) {
     bool past = false;
     if (!key_in_scope(*o, c.key(), &past, true)) {
       if (past) break;
       continue;
     }
-    if (c.recno() >= 1 && c.recno() <= count && !row_deleted_on_disk(c.recno())) ++n;
+    if (c.recno() >= 1 && c.recno() <= count) rows.push_back(c.recno());
   }
-  return n;
+  return live_rows_on_disk(rows);
 }
 
 uint64_t WorkArea::rec_count_now() {

@@ -264,6 +264,8 @@ class WorkArea final : public rt::FieldSource {
   void top_row();
   void follow_relations();
   bool row_deleted_on_disk(uint32_t recno) const;
+  // How many of the rows (sorted here) are not marked deleted on disk.
+  uint64_t live_rows_on_disk(std::vector<uint32_t>& recnos) const;
 
   // Changes (workarea.cpp).
   void check_writable() const;
