@@ -1,7 +1,8 @@
 // cashbank/documents.cpp: the document browse of a cash desk or bank account (Dokumenty):
 // the desk's documents of one working period with the details of the current one, and what
 // is done with a document from there: deleting, printing, the transfer form, sending,
-// its memo, its settlement entries.
+// its memo, its settlement entries; the key table of all three windows (the counterparty
+// layout itself is in counterparty_layout.cpp).
 // Reads KASA (the caller's row), KASA_OBR, KONTRAHE, DOKUMENT; writes KASA_OBR and KASA
 // through the single delete and the sending, and the operations log.
 // Holds a document's semaphore for a delete and for an editable memo. Gives back the
@@ -16,6 +17,7 @@
 
 #include "cashbank/cashbank.h"
 #include "cashbank/catalogue.h"
+#include "cashbank/document_browse.h"
 #include "cashbank/entry_form.h"
 #include "cashbank/fields.h"
 #include "cashbank/interaction.h"
@@ -50,128 +52,8 @@
 #include "platform/ui/workarea_source.h"
 
 namespace cash {
-namespace {
 
 using fields::text;
-
-// The browse's three windows, which are also the modes of its key table: the single window
-// of the period's documents, and the counterparty layout's upper window of counterparties
-// with the lower window of the current counterparty's documents.
-enum Pane { kSingle = 0, kCounterparties = 1, kLower = 2 };
-
-struct CounterpartyColumn {
-  const char* heading;
-  int order;
-  const char* caption;
-};
-// The address column sorts by the address order, which this table set numbers 4.
-constexpr std::array<CounterpartyColumn, 6> kCounterpartyColumns = {{
-    {"Skro`t", data::kKontraheByShortName, "Skro`t"},
-    {"Nazwa kontrahenta", data::kKontraheByName, "Nazwa"},
-    {"Adres", data::kKontraheByAddress, "Adres"},
-    {"NIP", data::kKontraheByNip, "NIP"},
-    {"NIP UE", data::kKontraheByCountryNip, "NIP UE"},
-    {"Numer", data::kKontraheByNumber, "Numer"},
-}};
-
-class DocumentBrowse {
- public:
-  DocumentBrowse(rt::Array types, std::string mies)
-      : types_(std::move(types)), mies_(std::move(mies)) {
-    kas_okr_ = rt::var_int("kas_okr");
-    p_query_ = rt::var_int("p_query", 2);
-    szer_nr_ = rt::var_int("dm_szer_nr", 20);
-  }
-  void run();
-
- private:
-  Pane pane() const {
-    if (active_ == b3_.get()) return kCounterparties;
-    return active_ == b2_.get() ? kLower : kSingle;
-  }
-  ui::WorkAreaSource& source() { return pane() == kCounterparties ? *kontr_src_ : *obr_src_; }
-  // The period is left out of the key in the external-document order: that order has no
-  // date, so the period would stand in front of a key that never holds it.
-  bool all_periods() const { return obr_->order() == data::kKasaObrByExternal; }
-  std::string lower_base() const;
-  std::string base(Pane p) const;
-  std::string prefix(Pane p) const;
-  bool seek(const std::string& tail);
-  std::string& remembered();
-  std::string caption() const;
-  std::string period_label() const;
-  void build();
-  void add_document_columns();
-  void add_lower_columns();
-  void add_counterparty_columns();
-  void frame(const ui::Browse& b, bool clear = true);
-  void clear_body();
-  void loop();
-  bool empty_window();
-  void make_keys();
-  void help() { ui::STATLINE(rt::SUBSTR(keys_.help_line(pane()), 2)); }
-  void show_details();
-  bool in_period() const;
-
-  void to_counterparties();
-  void to_single();
-  void tab();
-  void enter_counterparties();
-  void follow_counterparty();
-  void lower_details();
-
-  void selection();
-  void remove();
-  void add(bool empty);
-  void edit();
-  bool statement_import() const;
-  std::vector<std::string> type_lines() const;
-  void print();
-  void transfer();
-  void send();
-  void balance();
-  void memo();
-  void counterparty_memo();
-  void column(bool right);
-  void counterparty_column(bool right);
-  void search(int key);
-  void column_search();
-  void counterparty_search();
-  void leave();
-
-  rt::Array types_;
-  std::string mies_;
-  int kas_okr_ = 1;
-  int p_query_ = 2;
-  int szer_nr_ = 20;
-  bool quit_ = false;
-  uint32_t rec_popdane_ = 0;           // the document added last while the browse is open
-  std::array<std::string, 3> fk_war_;  // the selection of each window, by Pane
-  // The selections remembered per column: the single window's five, the counterparty
-  // window's six, the lower window's one.
-  std::array<std::string, 5> single_war_;
-  std::array<std::string, 6> kontr_war_;
-  std::string lower_war_;
-  ui::QuickSearch q_;
-  ui::KeyTable keys_;
-  uint32_t nWhichRecno_ = 0;  // the counterparty the lower window shows; 0 reads it anew
-
-  db::WorkArea* kasa_ = nullptr;
-  db::WorkArea* obr_ = nullptr;
-  db::WorkArea* kontr_ = nullptr;
-  std::unique_ptr<ui::WorkAreaSource> obr_src_;
-  std::unique_ptr<ui::WorkAreaSource> kontr_src_;
-  std::unique_ptr<ui::Browse> b1_, b2_, b3_;
-  ui::Browse* active_ = nullptr;
-  std::vector<int> windows_;
-  int details_ = 0;
-  term::Region saved_screen_;
-
-  ui::RestoreStep caller_area_back_;
-  ui::RestoreStep colour_set_back_;
-  ui::RestoreStep screen_back_;
-  ui::RestoreStep statline_back_;
-};
 
 int column_order(int col, int kas_okr) {
   if (col == 1) return kas_okr == 2 ? data::kKasaObrByYear : data::kKasaObrByMonth;
@@ -181,6 +63,10 @@ int column_order(int col, int kas_okr) {
 
 std::string date_caption(int kas_okr) {
   return kas_okr == 2 ? "Mies., dzien`, symbol i nr" : "Dzien`, symbol i nr";
+}
+
+void DocumentBrowse::help() {
+  ui::STATLINE(rt::SUBSTR(keys_.help_line(pane()), 2));
 }
 
 std::string DocumentBrowse::lower_base() const {
@@ -228,8 +114,7 @@ std::string& DocumentBrowse::remembered() {
 
 std::string DocumentBrowse::caption() const {
   const int col = active_->colPos();
-  if (pane() == kCounterparties)
-    return kCounterpartyColumns[static_cast<size_t>(std::clamp(col, 1, 6) - 1)].caption;
+  if (pane() == kCounterparties) return counterparty_caption();
   if (pane() == kLower) return date_caption(kas_okr_);
   switch (col) {
     case 1:
@@ -327,71 +212,6 @@ void DocumentBrowse::add_document_columns() {
     return rt::E_TRANSFOR(obr->get("kwota_vat"), "@R999999999999.99");
   }));
   ui::bind_prefix(b, *obr_src_, [this] { return prefix(kSingle); });
-}
-
-std::string layout_colours() {
-  return ui::K_SET_KOLOR(0, ui::kSetBrowse, 1) + "," + ui::K_SET_KOLOR(0, ui::kSetBrowse, 3) + "," +
-         ui::K_BOLD(0, ui::kSetBrowse);
-}
-
-void DocumentBrowse::add_lower_columns() {
-  ui::Browse& b = *b2_;
-  b.headSep = "\xC4\xC2\xC4";
-  b.colSep = " \xB3 ";
-  b.freeze = 2;
-  b.setColorSpec(layout_colours());
-  db::WorkArea* obr = obr_;
-  ui::Column c = ui::_TBCOLUMNNEW(
-      "Symbol i nr", [obr] { return text(*obr, "dokument") + "-" + text(*obr, "nr_dowodu"); });
-  c.width = 4 + szer_nr_;
-  b.addColumn(std::move(c));
-  c = ui::_TBCOLUMNNEW("Data", [obr] {
-    rt::Value d = obr->get("data_ksg");
-    return d.is_date() ? rt::DTOC(d.date()) : std::string(10, ' ');
-  });
-  c.width = 10;
-  b.addColumn(std::move(c));
-  c = ui::_TBCOLUMNNEW("Kwota",
-                       [obr] { return rt::E_TRANSFOR(obr->get("kwota"), "@R999999999999.99"); });
-  c.width = 15;
-  b.addColumn(std::move(c));
-  c = ui::_TBCOLUMNNEW("Dokum. zewn.", [obr] {
-    return text(*obr, "dok_zewn") + "-" +
-           suite::DAJ_NR_15(rt::TRIM(text(*obr, "nr_zewn")), 9, true);
-  });
-  c.width = 13;
-  b.addColumn(std::move(c));
-  ui::bind_prefix(b, *obr_src_, [this] { return prefix(kLower); });
-}
-
-void DocumentBrowse::add_counterparty_columns() {
-  ui::Browse& b = *b3_;
-  b.headSep = "\xC4\xC2\xC4";
-  b.colSep = " \xB3 ";
-  b.freeze = 1;
-  b.setColorSpec(layout_colours());
-  db::WorkArea* k = kontr_;
-  auto width = [k](const char* f) {
-    return k->fields()[static_cast<size_t>(k->field_index(f))].width;
-  };
-  const std::array<std::pair<std::function<std::string()>, int>, 6> values = {{
-      {[k] { return text(*k, "skrot"); }, width("skrot")},
-      {[k] { return rt::LEFT(text(*k, "nazwa"), 60); }, 60},
-      {[k] {
-         const std::string ulica = text(*k, "ulica");
-         return text(*k, "miasto") + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") + ulica;
-       },
-       width("miasto") + 5 + width("ulica")},
-      {[k] { return rt::PADR(suite::DAJ_NIP(text(*k, "nip")), 13); }, 13},
-      {[k] { return rt::PADR(suite::DAJ_NIP(text(*k, "nip"), false, true), 15); }, 15},
-      {[k] { return text(*k, "numer"); }, width("numer")},
-  }};
-  for (size_t i = 0; i < values.size(); ++i) {
-    ui::Column c = ui::_TBCOLUMNNEW(rt::_P(kCounterpartyColumns[i].heading), values[i].first);
-    c.width = std::max(values[i].second, rt::display_len(kCounterpartyColumns[i].heading));
-    b.addColumn(std::move(c));
-  }
-  ui::bind_prefix(b, *kontr_src_, [this] { return prefix(kCounterparties); });
 }
 
 // The frame of a window; the screen is given back whole when the browse ends, so frames
@@ -525,93 +345,6 @@ bool DocumentBrowse::in_period() const {
   rt::Value d = obr_->get("data_ksg");
   if (!d.is_date()) return false;
   return period_text(d.date(), kas_okr_) == mies_;
-}
-
-void DocumentBrowse::to_counterparties() {
-  obr_->set_order(data::kKasaObrByCounterparty);
-  kontr_->set_order(data::kKontraheByShortName);
-  db::select_area(kontr_->number());
-  active_ = b3_.get();
-  fk_war_[kCounterparties].clear();
-  kontr_war_ = {};
-  q_ = ui::QuickSearch{};
-  nWhichRecno_ = 0;
-  b3_->panHome();
-  clear_body();
-  frame(*b3_);
-  // The counterparty of the document under the cursor stays current when it has one.
-  ui::AFTER(*b3_);
-  help();
-}
-
-void DocumentBrowse::to_single() {
-  kontr_->set_order(data::kKontraheByCode);
-  obr_->set_order(column_order(1, kas_okr_));
-  db::select_area(obr_->number());
-  active_ = b1_.get();
-  fk_war_[kSingle].clear();
-  for (size_t i = 0; i < 3; ++i) single_war_[i].clear();
-  q_ = ui::QuickSearch{};
-  nWhichRecno_ = 0;
-  b1_->panHome();
-  clear_body();
-  frame(*b1_);
-  ui::AFTER(*b1_);
-  help();
-}
-
-void DocumentBrowse::tab() {
-  // Without a counterparty there are no documents of one to go to.
-  if (pane() == kCounterparties && kontr_->eof()) return;
-  ui::HILITE(*active_, 1, false);
-  ui::HILITE(*active_, 3, true);
-  if (pane() == kLower) {
-    enter_counterparties();
-  } else {
-    db::select_area(obr_->number());
-    active_ = b2_.get();
-    b2_->setColPos(1);
-    b2_->right();
-    fk_war_[kLower] = lower_war_;
-    q_ = ui::QuickSearch{lower_war_, lower_war_};
-  }
-  ui::HILITE(*active_, 1, true);
-  ui::HILITE(*active_, 2, false);
-  help();
-}
-
-void DocumentBrowse::enter_counterparties() {
-  db::select_area(kontr_->number());
-  active_ = b3_.get();
-  fk_war_[kCounterparties] = remembered();
-  q_ = ui::QuickSearch{fk_war_[kCounterparties], fk_war_[kCounterparties]};
-  help();
-}
-
-// The lower window shows the documents of the counterparty under the upper cursor; it is
-// sought and drawn only when that counterparty changed.
-void DocumentBrowse::follow_counterparty() {
-  const uint32_t rec = kontr_->recno();
-  if (rec == nWhichRecno_) return;
-  nWhichRecno_ = rec;
-  obr_->set_order(data::kKasaObrByCounterparty);
-  obr_->seek(rt::Value(lower_base()));
-  // A selection of the lower window holds for every counterparty: its first row is found
-  // through the window's own scope.
-  b2_->goTop();
-  frame(*b2_, false);
-  b2_->panHome();
-  b2_->refreshAll();
-  b2_->stabilize();
-  ui::HILITE(*b2_, 3, true);
-}
-
-void DocumentBrowse::lower_details() {
-  ui::STATLINE("Nacis`nij dowolny klawisz ...");
-  const int w = Show_dok(3);
-  term::E_INKEY();
-  ui::ZWIN(w);
-  ui::STATLINE(-1);
 }
 
 void DocumentBrowse::selection() {
@@ -779,12 +512,6 @@ void DocumentBrowse::memo() {
   ui::EDYT_OPIS_FIELD("kasa_obr->opis", heading, !editable);
 }
 
-void DocumentBrowse::counterparty_memo() {
-  const std::string heading = "Skro`t kontrahenta: " + rt::ALLTRIM(text(*kontr_, "skrot"));
-  db::SemaphoreGuard sem(*kontr_);
-  ui::EDYT_OPIS_FIELD("kontrahe->opis", heading, !sem);
-}
-
 void DocumentBrowse::column(bool to_right) {
   if (pane() == kCounterparties) return counterparty_column(to_right);
   const int col = b1_->colPos();
@@ -802,26 +529,6 @@ void DocumentBrowse::column(bool to_right) {
   else
     b1_->goTop();
   b1_->refreshAll();
-}
-
-// Right is taken on every column (on the last one it stays there), Left from the second on.
-void DocumentBrowse::counterparty_column(bool to_right) {
-  const int col = b3_->colPos();
-  if (!to_right && col <= 1) return;
-  const std::optional<std::string> key =
-      kontr_->eof() ? std::nullopt : std::optional<std::string>(kontr_src_->key());
-  const int next = std::min(col + (to_right ? 1 : -1), b3_->colCount());
-  b3_->setColPos(next);
-  fk_war_[kCounterparties] = remembered();
-  q_ = ui::QuickSearch{fk_war_[kCounterparties], fk_war_[kCounterparties]};
-  kontr_->set_order(kCounterpartyColumns[static_cast<size_t>(next - 1)].order);
-  if (fk_war_[kCounterparties].empty()) {
-    ui::AFTER(*b3_, key);
-  } else {
-    nWhichRecno_ = 0;
-    b3_->goTop();
-  }
-  b3_->refreshAll();
 }
 
 void DocumentBrowse::search(int key) {
@@ -857,43 +564,10 @@ void DocumentBrowse::column_search() {
     active_->refreshAll();
 }
 
-void DocumentBrowse::counterparty_search() {
-  db::WorkArea* k = kontr_;
-  auto field = [k](const char* f) { return [k, f] { return text(*k, f); }; };
-  std::vector<std::function<std::string()>> values;
-  std::vector<std::string> titles;
-  auto offer = [&](std::function<std::string()> value, const char* title) {
-    values.push_back(std::move(value));
-    titles.emplace_back(title);
-  };
-  offer(field("skrot"), " Skro`t ");
-  offer(field("nazwa"), " Nazwa ");
-  offer(field("miasto"), " Miejscowos`c` ");
-  offer(field("ulica"), " Ulica ");
-  offer(field("kod"), " Kod pocztowy ");
-  offer(field("poczta"), " Poczta ");
-  offer(field("tel"), " Telefon ");
-  offer(field("telex"), " Teleks ");
-  offer([k] { return suite::DAJ_NIP(text(*k, "nip")); }, " NIP ");
-  offer([k] { return suite::DAJ_NIP(text(*k, "nip"), false, true); }, " NIP UE ");
-  offer(field("regon"), " REGON ");
-  offer(field("bank"), " Bank ");
-  offer(field("konto"), " Konto bankowe ");
-  offer(field("uwagi"), " Uwagi ");
-  offer(field("osoba"), " Osoba uprawniona ");
-  offer(field("numer"), " Numer ");
-  if (ui::SZUK_LIN(*kontr_src_, values, titles, ui::KeyRange::prefix(prefix(kCounterparties)))) {
-    nWhichRecno_ = 0;
-    b3_->refreshAll();
-  }
-}
-
 void DocumentBrowse::leave() {
   if (p_query_ > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?")) return;
   quit_ = true;
 }
-
-}  // namespace
 
 std::vector<std::string> unusable_types_message(std::string_view waluta) {
   return {"Brak dokumento`w o statusie \"zapl`ata\"",
