@@ -254,15 +254,17 @@ TEST_F(CounterpartyLayoutTest, CounterpartyColumnsSortByTheirOrders) {
   EXPECT_EQ(area("KASA_OBR").lastrec(), 4u);
 }
 
-// Tab into ALFA's documents; a typed "0" searches them, Del deletes M3, and the empty window
+// Tab into ALFA's documents; F2 shows the document's details until a key; a typed "0"
+// searches them, Del deletes M3, and the empty window
 // then offers the add for ALFA; refused, Tab-less, the counterparty window is active again.
 TEST_F(CounterpartyLayoutTest, LowerWindowDeletesAndOffersTheAddForItsCounterparty) {
   suite::NADAJ_UPRAWNIENIE("JAN", "041");
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");
-  keys({term::K_ENTER, term::K_F9, term::K_UP, term::K_TAB, '0', term::K_DEL, 'T', 'N',
-        term::K_DOWN, term::K_ESC});
+  keys({term::K_ENTER, term::K_F9, term::K_UP, term::K_TAB, term::K_F2, 'x', '0', term::K_DEL, 'T',
+        'N', term::K_DOWN, term::K_ESC});
   cash::Dokumenty(cat_);
   EXPECT_TRUE(shown("Tab-Przel`,F2-Dane,Enter/F4-Edycja,F3-Sel,F6-Druk,F8-Przesyl`"));
+  EXPECT_TRUE(shown("Nacis`nij dowolny klawisz ..."));
   EXPECT_TRUE(shown(" Dzien`, symbol i nr: 0"));
   EXPECT_TRUE(shown("Kontrahent: ALFA Alfa S.A."));
   EXPECT_EQ(num("KASA", "stan"), dec("970.00"));
