@@ -9,7 +9,9 @@
 // caller's area, screen, key help and colours.
 #include "cashbank/documents.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,23 +196,27 @@ void DocumentBrowse::add_document_columns() {
   b.colSep = " \xB3 ";
   b.freeze = 2;
   db::WorkArea* obr = obr_;
-  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr", [this, obr] {
+  // Widths are fixed: a period opened empty would otherwise size them by the headings.
+  auto column = [&b](const char* heading, int width, std::function<std::string()> value) {
+    ui::Column c = ui::_TBCOLUMNNEW(heading, std::move(value));
+    c.width = std::max(width, static_cast<int>(std::string_view(heading).size()));
+    b.addColumn(std::move(c));
+  };
+  column("Symbol i nr", 4 + szer_nr_, [this, obr] {
     return text(*obr, "dokument") + "-" +
            rt::PADR(rt::LEFT(text(*obr, "nr_dowodu"), szer_nr_), szer_nr_);
-  }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data", [obr] {
+  });
+  column("Data", 10, [obr] {
     rt::Value d = obr->get("data_ksg");
     return d.is_date() ? rt::DTOC(d.date()) : std::string(10, ' ');
-  }));
-  b.addColumn(ui::_TBCOLUMNNEW("Dokum. zewn.", [obr] {
+  });
+  column("Dokum. zewn.", 13, [obr] {
     return text(*obr, "dok_zewn") + "-" +
            suite::DAJ_NR_15(rt::TRIM(text(*obr, "nr_zewn")), 9, true);
-  }));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Kwota", [obr] { return rt::E_TRANSFOR(obr->get("kwota"), "999999999999.99"); }));
-  b.addColumn(ui::_TBCOLUMNNEW("VAT (Split payment)", [obr] {
-    return rt::E_TRANSFOR(obr->get("kwota_vat"), "@R999999999999.99");
-  }));
+  });
+  column("Kwota", 15, [obr] { return rt::E_TRANSFOR(obr->get("kwota"), "999999999999.99"); });
+  column("VAT (Split payment)", 15,
+         [obr] { return rt::E_TRANSFOR(obr->get("kwota_vat"), "@R999999999999.99"); });
   ui::bind_prefix(b, *obr_src_, [this] { return prefix(kSingle); });
 }
 
