@@ -584,7 +584,10 @@ std::vector<std::string> unusable_types_message(std::string_view waluta) {
 
 rt::Value Dokumenty(const Catalogue& catalogue) {
   db::WorkArea* kasa = db::find_area("KASA");
-  if (kasa == nullptr || kasa->eof()) return rt::Value(false);
+  // The browse works in the list's table set; without it there is nothing to show.
+  if (kasa == nullptr || kasa->eof() || db::find_area("KASA_OBR") == nullptr ||
+      db::find_area("KONTRAHE") == nullptr)
+    return rt::Value(false);
   rt::Array types;
   {
     ui::WaitBox wait("przygotowanie danych ...");
