@@ -318,7 +318,8 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
         // running number is read back past that symbol.
         rt::PrivateFrame symbol;
         symbol.declare("_dokument", v.dokument);
-        suite::SZABL_GET(rt::TRIM(szablon), x + 2, 42, v.nr_dowodu, v.data_ksg);
+        // The number scrolls within the form: its window ends at column 75.
+        suite::SZABL_GET(rt::TRIM(szablon), x + 2, 42, v.nr_dowodu, v.data_ksg, 32);
         key = Read_dane(x, v, szablon, kw_pod_r, tab_dok_zapl);
         if (key == kPgUp || key == kEsc) {
           if (key == kEsc) suite::RESET_SZABL();

@@ -4,6 +4,8 @@
 // the entry form and the empty period's add.
 #include "cashbank/documents.h"
 
+#include <sstream>
+
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
 #include "data/tables.h"
@@ -288,6 +290,14 @@ TEST_F(CounterpartyLayoutTest, InsInTheLowerWindowAddsForTheCurrentCounterparty)
   EXPECT_EQ(obr.get("kontrahent").text(), "     2");
   EXPECT_EQ(obr.get("kwota").num(), dec("7.00"));
   EXPECT_EQ(screen_->keys_left(), 0u);
+  // The form's number field stayed inside the form: the frames right of it are whole.
+  std::string after;
+  for (const std::string& p : screen_->pictures)
+    if (p.find("KP -1 ") != p.npos) after = p;
+  std::istringstream rows(after);
+  std::string row;
+  for (int r = 0; r <= 8; ++r) std::getline(rows, row);
+  EXPECT_TRUE(row.ends_with("\u2502\u2551")) << after;
 }
 
 // A bank with statement import takes no new document in the lower window, with the reason;
