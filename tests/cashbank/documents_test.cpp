@@ -189,9 +189,9 @@ class CounterpartyLayoutTest : public DocumentsTest {
  protected:
   void SetUp() override {
     DocumentsTest::SetUp();
-    counterparty("     1", "BETA", "Beta sp. z o.o.", "Gdansk", "Dluga");
-    alfa_ = counterparty("     2", "ALFA", "Alfa S.A.", "Warszawa", "");
-    gamma_ = counterparty("     3", "GAMMA", "Gamma", "Krakow", "Rynek");
+    beta_ = counterparty("     1", "BETA", "Beta sp. z o.o.", "Gdansk", "Dluga");
+    counterparty("     2", "ALFA", "Alfa S.A.", "Warszawa", "");
+    counterparty("     3", "GAMMA", "Gamma", "Krakow", "Rynek");
     add("KASA_OBR", {{"przeds", "01 "},
                      {"zaklad", "01"},
                      {"typ", "k"},
@@ -223,7 +223,7 @@ class CounterpartyLayoutTest : public DocumentsTest {
     }
     return false;
   }
-  uint32_t alfa_ = 0, gamma_ = 0;
+  uint32_t beta_ = 0;
 };
 
 TEST_F(CounterpartyLayoutTest, LowerWindowFollowsTheCounterpartyAndF9GoesBack) {
@@ -239,17 +239,18 @@ TEST_F(CounterpartyLayoutTest, LowerWindowFollowsTheCounterpartyAndF9GoesBack) {
 }
 
 // Right walks the counterparty columns by their orders: "Adres" by the address order, where
-// a typed "K" finds Krakow; Right on "Numer" stays there in the number order.
+// a typed "G" finds BETA of Gdansk (GAMMA by name); Right on "Numer" stays there in the
+// number order, on the same counterparty.
 TEST_F(CounterpartyLayoutTest, CounterpartyColumnsSortByTheirOrders) {
-  keys({term::K_ENTER, term::K_F9, term::K_RIGHT, term::K_RIGHT, 'K', term::K_RIGHT, term::K_RIGHT,
+  keys({term::K_ENTER, term::K_F9, term::K_RIGHT, term::K_RIGHT, 'G', term::K_RIGHT, term::K_RIGHT,
         term::K_RIGHT, term::K_RIGHT, term::K_ENTER, term::K_INS, term::K_DEL, term::K_ESC});
   suite::NADAJ_UPRAWNIENIE("JAN", "041");
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");
   cash::Dokumenty(cat_);
-  EXPECT_TRUE(shown(" Adres: K"));
+  EXPECT_TRUE(shown(" Adres: G"));
   EXPECT_TRUE(shown("Numer"));
   EXPECT_EQ(area("KONTRAHE").order(), data::kKontraheByNumber);
-  EXPECT_EQ(area("KONTRAHE").recno(), gamma_);
+  EXPECT_EQ(area("KONTRAHE").recno(), beta_);
   // Enter, Ins and Del do nothing in the counterparty window.
   EXPECT_FALSE(shown("Czy dodac` nowy dokument ?"));
   EXPECT_FALSE(shown("Czy usuna`c` dokument ?"));
