@@ -301,6 +301,21 @@ TEST_F(CounterpartyLayoutTest, InsInTheLowerWindowAddsForTheCurrentCounterparty)
   EXPECT_TRUE(row.ends_with("\u2502\u2551")) << after;
 }
 
+// A selection of the lower window (the fifth day) holds for every counterparty and outlives
+// the single window: ALFA shows nothing, and BETA only M1 after F9 there and back.
+TEST_F(CounterpartyLayoutTest, LowerSelectionHoldsForEveryCounterparty) {
+  keys({term::K_ENTER, term::K_F9, term::K_TAB, term::K_F3, '0', '5', term::K_ENTER, term::K_TAB,
+        term::K_UP, term::K_F9, term::K_F9, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(pictured({"F9-1 okno", "ALFA"}, {"KP -M1", "KW -M2", "KP -M3"}));
+  std::string last;
+  for (const std::string& p : screen_->pictures)
+    if (p.find("F9-1 okno") != p.npos) last = p;
+  EXPECT_NE(last.find("KP -M1"), last.npos) << last;
+  EXPECT_EQ(last.find("KW -M2"), last.npos) << last;
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 // A bank with statement import takes no new document in the lower window, with the reason;
 // a counterparty without documents there ends the browse with the import message.
 TEST_F(CounterpartyLayoutTest, StatementImportBankRefusesInsInTheLowerWindow) {
