@@ -1,13 +1,18 @@
 // Cash desks and bank accounts: the save of a new document (both number checks, the table
-// lock, the append with its eight orders, the balance move) and the VAT account recomputed
-// over a bank with 1,000,000 documents spread over ten years (DELMOTA_BENCH_ROWS changes
-// the 1,000,000).
+// lock, the append with its eight orders, the balance move), the VAT account recomputed,
+// and the document browse opened to its first stable screen and one quick-search keystroke
+// in it, over a bank with 1,000,000 documents spread over ten years (DELMOTA_BENCH_ROWS
+// changes the 1,000,000).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
+#include "cashbank/catalogue.h"
+#include "cashbank/documents.h"
 #include "cashbank/entry_rules.h"
 #include "cashbank/interaction.h"
 #include "cashbank/vat_account.h"
@@ -34,7 +39,7 @@ struct Fixture : bench::DataDir {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
-    if (!db::_OPEN_SET("DOKUMENT | KASA | KASA_OBR | DZIENNIK", "SSSS")) std::abort();
+    if (!db::_OPEN_SET("DOKUMENT | KASA | KASA_OBR | DZIENNIK | KONTRAHE", "SSSSS")) std::abort();
     auto t2 = Clock::now();
     std::printf("fixture: %u documents written in %.1f s, indexes built in %.1f s\n", rows,
                 bench::seconds(t0, t1), bench::seconds(t1, t2));
@@ -126,6 +131,78 @@ void BM_VatAccount(benchmark::State& state) {
   state.counters["progress_steps"] = static_cast<double>(last);
 }
 BENCHMARK(BM_VatAccount)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A scripted keyboard that notes when the program waits for a key and when it got one: the
+// browse waits for its first key once its first screen is stable, and for the next key once
+// the one before has been handled.
+class TimedKeys : public term::VirtualBackend {
+ public:
+  int read_key(int timeout_ms) override {
+    if (timeout_ms == term::kWaitForever) waits.push_back(Clock::now());
+    const int key = term::VirtualBackend::read_key(timeout_ms);
+    if (timeout_ms == term::kWaitForever) got.push_back(Clock::now());
+    return key;
+  }
+  std::vector<Clock::time_point> waits, got;
+};
+
+// Dokumenty over the year 2020 of the bank (100,000 of its documents), with `keys` typed and
+// then Esc; answers the times of its waits and reads.
+TimedKeys& browse_once(std::initializer_list<int> keys, Clock::time_point& start) {
+  static cash::Catalogue catalogue = [] {
+    db::WorkArea& d = *db::find_area("DOKUMENT");
+    d.set_order(data::kDokumentBySymbol);
+    return cash::build_catalogue(d);
+  }();
+  auto backend = std::make_unique<TimedKeys>();
+  TimedKeys& timed = *backend;
+  term::install(std::move(backend));
+  timed.push_keys(keys);
+  timed.push_key(term::K_ESC);
+  db::find_area("KASA")->go_top();
+  start = Clock::now();
+  cash::Dokumenty(catalogue);
+  return timed;
+}
+
+void browse_settings() {
+  rt::declare_public("kas_okr", 2);  // year periods: no period question
+  rt::declare_public("p_query", 1);  // Esc leaves at once
+  rt::declare_public("qel_data", rt::Date::from_ymd(2020, 6, 15));
+}
+
+// From the call to the first stable screen (the first key asked for).
+void BM_DocumentsOpen(benchmark::State& state) {
+  fixture();
+  browse_settings();
+  for (auto _ : state) {
+    Clock::time_point start;
+    TimedKeys& t = browse_once({}, start);
+    if (t.waits.empty()) {
+      state.SkipWithError("no key asked for");
+      break;
+    }
+    state.SetIterationTime(bench::seconds(start, t.waits.front()));
+  }
+}
+BENCHMARK(BM_DocumentsOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One typed character of the quick search: the seek in the year's symbol order and the
+// window drawn again, from the key read to the next key asked for.
+void BM_DocumentsQuickSearchKey(benchmark::State& state) {
+  fixture();
+  browse_settings();
+  for (auto _ : state) {
+    Clock::time_point start;
+    TimedKeys& t = browse_once({'K'}, start);
+    if (t.waits.size() < 2 || t.got.empty()) {
+      state.SkipWithError("the key was not read");
+      break;
+    }
+    state.SetIterationTime(bench::seconds(t.got.front(), t.waits[1]));
+  }
+}
+BENCHMARK(BM_DocumentsQuickSearchKey)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

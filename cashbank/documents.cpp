@@ -1,14 +1,17 @@
 // cashbank/documents.cpp: the document browse of a cash desk or bank account (Dokumenty):
 // the desk's documents of one working period with the details of the current one, and what
 // is done with a document from there: deleting, printing, the transfer form, sending,
-// its memo, its settlement entries.
+// its memo, its settlement entries; the key table of all three windows (the counterparty
+// layout itself is in counterparty_layout.cpp).
 // Reads KASA (the caller's row), KASA_OBR, KONTRAHE, DOKUMENT; writes KASA_OBR and KASA
 // through the single delete and the sending, and the operations log.
 // Holds a document's semaphore for a delete and for an editable memo. Gives back the
 // caller's area, screen, key help and colours.
 #include "cashbank/documents.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "cashbank/cashbank.h"
 #include "cashbank/catalogue.h"
+#include "cashbank/document_browse.h"
 #include "cashbank/entry_form.h"
 #include "cashbank/fields.h"
 #include "cashbank/interaction.h"
@@ -50,77 +54,8 @@
 #include "platform/ui/workarea_source.h"
 
 namespace cash {
-namespace {
 
 using fields::text;
-
-class DocumentBrowse {
- public:
-  DocumentBrowse(rt::Array types, std::string mies)
-      : types_(std::move(types)), mies_(std::move(mies)) {
-    kas_okr_ = rt::var_int("kas_okr");
-    p_query_ = rt::var_int("p_query", 2);
-    szer_nr_ = rt::var_int("dm_szer_nr", 20);
-  }
-  void run();
-
- private:
-  // The period is left out of the key in the external-document order: that order has no
-  // date, so the period would stand in front of a key that never holds it.
-  bool all_periods() const { return obr_->order() == data::kKasaObrByExternal; }
-  std::string base() const { return desk_prefix(*kasa_) + (all_periods() ? std::string() : mies_); }
-  std::string prefix() const { return base() + fk_war_; }
-  std::string caption() const;
-  std::string period_label() const;
-  void build();
-  void loop();
-  void make_keys();
-  void help() { ui::STATLINE(rt::SUBSTR(keys_.help_line(0), 2)); }
-  void show_details();
-  bool in_period() const;
-
-  void selection();
-  void remove();
-  void add(bool empty);
-  void edit();
-  bool statement_import() const;
-  std::vector<std::string> type_lines() const;
-  void print();
-  void transfer();
-  void send();
-  void balance();
-  void memo();
-  void column(bool right);
-  void search(int key);
-  void column_search();
-  void leave();
-
-  rt::Array types_;
-  std::string mies_;
-  int kas_okr_ = 1;
-  int p_query_ = 2;
-  int szer_nr_ = 20;
-  bool quit_ = false;
-  uint32_t rec_popdane_ = 0;  // the document added last while the browse is open
-  std::array<std::string, 5> a_fk_war_;
-  std::string fk_war_;
-  ui::QuickSearch q_;
-  ui::KeyTable keys_;
-
-  db::WorkArea* kasa_ = nullptr;
-  db::WorkArea* obr_ = nullptr;
-  db::WorkArea* kontr_ = nullptr;
-  std::unique_ptr<ui::WorkAreaSource> src_;
-  std::unique_ptr<ui::Browse> b_;
-  std::vector<int> windows_;
-  int details_ = 0;
-  term::Region saved_screen_;
-
-  ui::RestoreStep caller_area_back_;
-  ui::RestoreStep colour_set_back_;
-  ui::RestoreStep screen_back_;
-  ui::RestoreStep statline_back_;
-};
 
 int column_order(int col, int kas_okr) {
   if (col == 1) return kas_okr == 2 ? data::kKasaObrByYear : data::kKasaObrByMonth;
@@ -128,12 +63,66 @@ int column_order(int col, int kas_okr) {
   return data::kKasaObrByExternal;
 }
 
+std::string date_caption(int kas_okr) {
+  return kas_okr == 2 ? "Mies., dzien`, symbol i nr" : "Dzien`, symbol i nr";
+}
+
+void DocumentBrowse::help() {
+  ui::STATLINE(rt::SUBSTR(keys_.help_line(pane()), 2));
+}
+
+std::string DocumentBrowse::lower_base() const {
+  // No counterparty under the upper window: a key that no document begins with.
+  const std::string kontrahent =
+      kontr_->eof() ? std::string(6, '\xFF') : text(*kontr_, "kontrahent");
+  return desk_prefix(*kasa_) + kontrahent + mies_;
+}
+
+std::string DocumentBrowse::base(Pane p) const {
+  switch (p) {
+    case kCounterparties:
+      return suite::cur_przeds();
+    case kLower:
+      return lower_base();
+    default:
+      return desk_prefix(*kasa_) + (all_periods() ? std::string() : mies_);
+  }
+}
+
+// The counterparty orders hold their keys in the collation form, so the list is scoped
+// with that form of the selection, as it is sought.
+std::string DocumentBrowse::prefix(Pane p) const {
+  const std::string k = base(p) + fk_war_[p];
+  return p == kCounterparties ? rt::_PL(k) : k;
+}
+
+bool DocumentBrowse::seek(const std::string& tail) {
+  const std::string k = base(pane()) + tail;
+  if (pane() == kCounterparties) return kontr_->seek(rt::Value(rt::_PL(k)));
+  return obr_->seek(rt::Value(k));
+}
+
+std::string& DocumentBrowse::remembered() {
+  const size_t col = static_cast<size_t>(active_->colPos() - 1);
+  switch (pane()) {
+    case kCounterparties:
+      return kontr_war_[std::min(col, kontr_war_.size() - 1)];
+    case kLower:
+      return lower_war_;
+    default:
+      return single_war_[std::min(col, single_war_.size() - 1)];
+  }
+}
+
 std::string DocumentBrowse::caption() const {
-  switch (b_->colPos()) {
+  const int col = active_->colPos();
+  if (pane() == kCounterparties) return counterparty_caption();
+  if (pane() == kLower) return date_caption(kas_okr_);
+  switch (col) {
     case 1:
       return "Symbol i nr";
     case 2:
-      return kas_okr_ == 2 ? "Mies., dzien`, symbol i nr" : "Dzien`, symbol i nr";
+      return date_caption(kas_okr_);
     default:
       return "Symbol i nr dok. zewn.";
   }
@@ -183,71 +172,129 @@ void DocumentBrowse::build() {
                               waluta + " " + period_label();
   windows_.push_back(
       ui::_ROZWIN(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, heading, ui::kSetFrame));
+  obr_src_ = std::make_unique<ui::WorkAreaSource>(*obr_);
+  kontr_src_ = std::make_unique<ui::WorkAreaSource>(*kontr_);
+  b1_ = std::make_unique<ui::Browse>(3, 2, rows - 12, cols - 3);
+  b2_ = std::make_unique<ui::Browse>(rows - 12, 2, rows - 5, cols - 3);
+  b3_ = std::make_unique<ui::Browse>(3, 2, rows - 15, cols - 3);
+  active_ = b1_.get();
   make_keys();
   help();
+  add_document_columns();
+  add_lower_columns();
+  add_counterparty_columns();
   kontr_->set_order(data::kKontraheByCode);
   db::select_area("KASA_OBR");
   obr_->set_order(column_order(1, kas_okr_));
-  src_ = std::make_unique<ui::WorkAreaSource>(*obr_);
-  b_ = std::make_unique<ui::Browse>(3, 2, rows - 12, cols - 3);
-  b_->headSep = "\xC4\xC2\xC4";
-  b_->colSep = " \xB3 ";
-  b_->freeze = 2;
-  auto obr = [this] { return obr_; };
-  b_->addColumn(ui::_TBCOLUMNNEW("Symbol i nr", [this, obr] {
-    return text(*obr(), "dokument") + "-" +
-           rt::PADR(rt::LEFT(text(*obr(), "nr_dowodu"), szer_nr_), szer_nr_);
-  }));
-  b_->addColumn(ui::_TBCOLUMNNEW("Data", [obr] {
-    rt::Value d = obr()->get("data_ksg");
+  obr_->seek(rt::Value(prefix(kSingle)));
+  frame(*b1_);
+}
+
+void DocumentBrowse::add_document_columns() {
+  ui::Browse& b = *b1_;
+  b.headSep = "\xC4\xC2\xC4";
+  b.colSep = " \xB3 ";
+  b.freeze = 2;
+  db::WorkArea* obr = obr_;
+  // Widths are fixed: a period opened empty would otherwise size them by the headings.
+  auto column = [&b](const char* heading, int width, std::function<std::string()> value) {
+    ui::Column c = ui::_TBCOLUMNNEW(heading, std::move(value));
+    c.width = std::max(width, static_cast<int>(std::string_view(heading).size()));
+    b.addColumn(std::move(c));
+  };
+  column("Symbol i nr", 4 + szer_nr_, [this, obr] {
+    return text(*obr, "dokument") + "-" +
+           rt::PADR(rt::LEFT(text(*obr, "nr_dowodu"), szer_nr_), szer_nr_);
+  });
+  column("Data", 10, [obr] {
+    rt::Value d = obr->get("data_ksg");
     return d.is_date() ? rt::DTOC(d.date()) : std::string(10, ' ');
-  }));
-  b_->addColumn(ui::_TBCOLUMNNEW("Dokum. zewn.", [obr] {
-    return text(*obr(), "dok_zewn") + "-" +
-           suite::DAJ_NR_15(rt::TRIM(text(*obr(), "nr_zewn")), 9, true);
-  }));
-  b_->addColumn(ui::_TBCOLUMNNEW(
-      "Kwota", [obr] { return rt::E_TRANSFOR(obr()->get("kwota"), "999999999999.99"); }));
-  b_->addColumn(ui::_TBCOLUMNNEW("VAT (Split payment)", [obr] {
-    return rt::E_TRANSFOR(obr()->get("kwota_vat"), "@R999999999999.99");
-  }));
-  ui::bind_prefix(*b_, *src_, [this] { return prefix(); });
-  obr_->seek(rt::Value(prefix()));
-  windows_.push_back(ui::_ROZWIN(ui::kStyleFrame, b_->top() - 1, 1, b_->bottom() + 1, cols - 2, {},
-                                 ui::kSetBrowse));
+  });
+  column("Dokum. zewn.", 13, [obr] {
+    return text(*obr, "dok_zewn") + "-" +
+           suite::DAJ_NR_15(rt::TRIM(text(*obr, "nr_zewn")), 9, true);
+  });
+  column("Kwota", 15, [obr] { return rt::E_TRANSFOR(obr->get("kwota"), "999999999999.99"); });
+  column("VAT (Split payment)", 15,
+         [obr] { return rt::E_TRANSFOR(obr->get("kwota_vat"), "@R999999999999.99"); });
+  ui::bind_prefix(b, *obr_src_, [this] { return prefix(kSingle); });
+}
+
+// The frame of a window; the screen is given back whole when the browse ends, so frames
+// are drawn over it without saving what they cover.
+void DocumentBrowse::frame(const ui::Browse& b, bool clear) {
+  const int right = term::DefCols() - 2;
+  if (clear)
+    term::screen().fill(b.top() - 1, 1, b.bottom() + 1, right, ' ',
+                        ui::set_attr(ui::kSetBrowse, ui::kNormal));
+  ui::draw_frame(b.top() - 1, 1, b.bottom() + 1, right, false,
+                 ui::set_attr(ui::kSetBrowse, ui::kFrame));
+}
+
+// The inside of the titled frame, emptied for the other layout.
+void DocumentBrowse::clear_body() {
+  if (details_) ui::ZWIN(details_);
+  details_ = 0;
+  term::screen().fill(1, 1, term::DefRows() - 4, term::DefCols() - 2, ' ',
+                      ui::set_attr(ui::kSetFrame, ui::kNormal));
 }
 
 void DocumentBrowse::make_keys() {
   using K = ui::KeyRow;
   const ui::KeyModes all = ui::kAllModes;
+  const ui::KeyModes single = ui::in_modes({kSingle});
+  const ui::KeyModes upper = ui::in_modes({kCounterparties});
+  const ui::KeyModes lower = ui::in_modes({kLower});
+  const ui::KeyModes docs = ui::in_modes({kSingle, kLower});
   auto on = [this](void (DocumentBrowse::*fn)()) { return [this, fn](int) { (this->*fn)(); }; };
   auto doc = [this](auto fn) {
     return [this, fn](int) {
       if (!obr_->eof()) fn();
     };
   };
-  keys_.add(K{{term::K_F2}, {}, all, {}, {}, ",F2-Dane", doc([this] {
+  auto kontrahent = [this](auto fn) {
+    return [this, fn](int) {
+      if (!kontr_->eof()) fn();
+    };
+  };
+  keys_.add(K{{term::K_TAB}, {}, upper, {}, {}, ",Tab-Przel`a`cz", on(&DocumentBrowse::tab)});
+  keys_.add(K{{term::K_TAB}, {}, lower, {}, {}, ",Tab-Przel`", on(&DocumentBrowse::tab)});
+  keys_.add(K{{term::K_F2}, {}, single, {}, {}, ",F2-Dane", doc([this] {
                 if (!kontr_->eof()) suite::SHOW_KONTRAH(term::DefRows() - 13, true);
               })});
+  keys_.add(K{{term::K_F2}, {}, upper, {}, {}, ",F2-Dane o kontrahencie", kontrahent([] {
+                suite::SHOW_KONTRAH(term::DefRows() - 13, true);
+              })});
+  keys_.add(K{{term::K_F2}, {}, lower, {}, {}, ",F2-Dane", doc([this] { lower_details(); })});
+  keys_.add(K{
+      {term::K_ENTER, term::K_F4}, {}, docs, {}, {}, ",Enter/F4-Edycja", doc([this] { edit(); })});
+  keys_.add(K{{term::K_F3}, {}, docs, {}, {}, ",F3-Sel", on(&DocumentBrowse::selection)});
+  keys_.add(K{{term::K_F3}, {}, upper, {}, {}, ",F3-Selekcja", on(&DocumentBrowse::selection)});
+  keys_.add(K{{term::K_F6}, {}, docs, {}, {}, ",F6-Druk", doc([this] { print(); })});
+  keys_.add(K{{term::K_F8}, {}, docs, {}, {}, ",F8-Przesyl`", doc([this] { send(); })});
   keys_.add(
-      K{{term::K_ENTER, term::K_F4}, {}, all, {}, {}, ",Enter/F4-Edycja", doc([this] { edit(); })});
-  keys_.add(K{{term::K_F3}, {}, all, {}, {}, ",F3-Sel", on(&DocumentBrowse::selection)});
-  keys_.add(K{{term::K_F6}, {}, all, {}, {}, ",F6-Druk", doc([this] { print(); })});
-  keys_.add(K{{term::K_F8}, {}, all, {}, {}, ",F8-Przesyl`", doc([this] { send(); })});
-  // A bank whose documents come from imported statements takes no new ones here.
-  keys_.add(K{{term::K_INS}, {}, all, {}, {}, ",Ins-Dod", [this](int) {
-                if (!statement_import()) add(false);
+      K{{term::K_F9}, {}, single, {}, {}, ",F9-2 okna", on(&DocumentBrowse::to_counterparties)});
+  keys_.add(K{{term::K_F9}, {}, upper, {}, {}, ",F9-1 okno", on(&DocumentBrowse::to_single)});
+  // A bank whose documents come from imported statements takes no new ones in the single
+  // window; the lower window takes the key and says why it refuses.
+  keys_.add(K{{term::K_INS}, {}, docs, {}, {}, ",Ins-Dod", [this](int) {
+                if (pane() == kLower || !statement_import()) add(false);
               }});
-  keys_.add(K{{term::K_DEL}, {}, all, {}, {}, ",Del-Kasuj", doc([this] { remove(); })});
+  keys_.add(K{{term::K_DEL}, {}, docs, {}, {}, ",Del-Kasuj", doc([this] { remove(); })});
   keys_.add(K{
       {term::K_ESC, term::K_CTRL_W}, {}, all, {}, {}, ",Esc-Wyjs`cie", on(&DocumentBrowse::leave)});
-  keys_.add(K{{term::K_F7}, {}, all, {"przel_zus"}, {}, {}, doc([this] { transfer(); })});
-  keys_.add(K{{term::K_ALT_F2}, {}, all, {}, {}, {}, doc([] { show_delmota(); })});
+  keys_.add(K{{term::K_F7}, {}, docs, {"przel_zus"}, {}, {}, doc([this] { transfer(); })});
+  keys_.add(K{{term::K_ALT_F2}, {}, docs, {}, {}, {}, doc([] { show_delmota(); })});
   keys_.add(K{{term::K_SH_F6}, {}, all, {}, {}, {}, on(&DocumentBrowse::balance)});
-  keys_.add(K{{term::K_CTRL_F5}, {}, all, {}, {}, {}, doc([this] { memo(); })});
+  keys_.add(K{{term::K_CTRL_F5}, {}, docs, {}, {}, {}, doc([this] { memo(); })});
+  keys_.add(
+      K{{term::K_CTRL_F5}, {}, upper, {}, {}, {}, kontrahent([this] { counterparty_memo(); })});
+  keys_.add(K{{term::K_RIGHT}, {}, lower, {}, {}, {}, [this](int) { ui::WPRAWO(*b2_); }});
+  keys_.add(K{{term::K_LEFT}, {}, lower, {}, {}, {}, [this](int) { ui::WLEWO(*b2_); }});
   keys_.add(K{{term::K_RIGHT}, {}, all, {}, {}, {}, [this](int) { column(true); }});
   keys_.add(K{{term::K_LEFT}, {}, all, {}, {}, {}, [this](int) { column(false); }});
-  keys_.add(K{{term::K_CTRL_F3}, {}, all, {}, {}, {}, on(&DocumentBrowse::column_search)});
+  keys_.add(K{{term::K_CTRL_F3}, {}, docs, {}, {}, {}, on(&DocumentBrowse::column_search)});
+  keys_.add(K{{term::K_CTRL_F3}, {}, upper, {}, {}, {}, on(&DocumentBrowse::counterparty_search)});
   keys_.add(K{{term::K_BS, term::K_F10},
               [](int key) { return key >= 32 && key <= 255; },
               all,
@@ -261,35 +308,43 @@ void DocumentBrowse::show_details() {
   kontr_->set_order(data::kKontraheByCode);
   kontr_->seek(rt::Value(suite::cur_przeds() + text(*obr_, "kontrahent")));
   if (details_) ui::ZWIN(details_);
-  details_ = Show_dok(b_->bottom() + 3);
+  details_ = Show_dok(b1_->bottom() + 3);
 }
 
 void DocumentBrowse::loop() {
   while (!quit_) {
-    const bool stable = ui::DBSTABILIZE(*b_);
+    const bool stable = ui::DBSTABILIZE(*active_);
     if (stable) {
-      if (!obr_->eof()) show_details();
+      if (pane() == kSingle && !obr_->eof()) show_details();
+      if (pane() == kCounterparties) follow_counterparty();
       ui::DAJ_WZORZEC(q_.text, rt::_P(caption()));
-      if (b_->atEnd && b_->atEnd()) {
-        if (statement_import()) {
-          ui::KOM3({"Przypisano do banku wycia`g bankowy.", "Dokumenty moga` byc` dodawane tylko",
-                    "poprzez import wycia`gu!"});
-          return;
-        }
-        if (!suite::SPR_UPRAW("041", "f", "")) {
-          ui::KOM3({"Brak dokumento`w.", "Nie posiadasz uprawnien` do ich dodania !"});
-          return;
-        }
-        // An empty period offers the add at once, without reading a key.
-        add(true);
+      // The rule offers a new document: an empty counterparty window only reads keys.
+      if (pane() != kCounterparties && active_->atEnd && active_->atEnd()) {
+        if (!empty_window()) return;
         continue;
       }
     }
     const int key = term::E_INKEY();
-    if (ui::IFDELFRESH(*b_)) continue;
-    if (ui::OBS_OBIEKT(key, *b_)) continue;
-    keys_.dispatch(key, 0);
+    if (ui::IFDELFRESH(*active_)) continue;
+    if (ui::OBS_OBIEKT(key, *active_)) continue;
+    keys_.dispatch(key, pane());
   }
+}
+
+// The empty-list rule of a document window; false when the browse ends.
+bool DocumentBrowse::empty_window() {
+  if (statement_import()) {
+    ui::KOM3({"Przypisano do banku wycia`g bankowy.", "Dokumenty moga` byc` dodawane tylko",
+              "poprzez import wycia`gu!"});
+    return false;
+  }
+  if (!suite::SPR_UPRAW("041", "f", "")) {
+    ui::KOM3({"Brak dokumento`w.", "Nie posiadasz uprawnien` do ich dodania !"});
+    return false;
+  }
+  // An empty window offers the add at once, without reading a key.
+  add(true);
+  return true;
 }
 
 bool DocumentBrowse::in_period() const {
@@ -300,7 +355,8 @@ bool DocumentBrowse::in_period() const {
 
 void DocumentBrowse::selection() {
   const int cols = term::DefCols();
-  std::string warunek = rt::PADR(fk_war_, 50);
+  std::string& chosen = fk_war_[pane()];
+  std::string warunek = rt::PADR(chosen, 50);
   {
     ui::Window w(ui::kStyleTitled, 8, 7, 11, cols - 7, "Selekcja", ui::kSetDialog);
     ui::say(10, 9, "Selekcja:");
@@ -309,18 +365,20 @@ void DocumentBrowse::selection() {
     ui::STATLINE(-1);
   }
   if (term::LASTKEY() == term::K_ESC) return;
-  const uint32_t at = obr_->recno();
+  ui::WorkAreaSource& s = source();
+  const long at = s.recno();
   const std::string typed = rt::ALLTRIM(warunek);
-  if (obr_->seek(rt::Value(base() + typed))) {
-    fk_war_ = typed;
+  if (seek(typed)) {
+    chosen = typed;
     q_ = ui::QuickSearch{typed, typed};
-    a_fk_war_[static_cast<size_t>(b_->colPos() - 1)] = typed;
-    b_->goTop();
+    remembered() = typed;
+    nWhichRecno_ = 0;
+    active_->goTop();
   } else {
     ui::KOM3("Brak danych spel`niaja`cych podany warunek selekcji !", 0, 0, 3);
-    obr_->go_to(at);
+    s.goTo(at);
   }
-  b_->refreshAll();
+  active_->refreshAll();
 }
 
 bool DocumentBrowse::statement_import() const {
@@ -336,8 +394,19 @@ std::vector<std::string> DocumentBrowse::type_lines() const {
 }
 
 void DocumentBrowse::add(bool empty) {
+  const bool lower = pane() == kLower;
   if (!suite::SPR_UPRAW("041", "f")) {
-    if (empty) quit_ = true;  // nothing else would end an empty browse
+    // Nothing else would end an empty browse or leave an empty lower window.
+    if (empty && lower)
+      enter_counterparties();
+    else if (empty)
+      quit_ = true;
+    return;
+  }
+  if (lower && statement_import()) {
+    ui::KOM3({"Dokumenty bankowe mox`na wprowadzac` tylko wo`wczas",
+              "gdy nie zostal` przypsany x`aden wycia`g bankowy!"},
+             0, 0, 4);
     return;
   }
   std::vector<std::string> lines;
@@ -345,29 +414,40 @@ void DocumentBrowse::add(bool empty) {
     lines.push_back(std::string("   Brak dokumento`w ") +
                     (text(*kasa_, "typ") == "k" ? "kasowych" : "bankowych") + " w " +
                     period_label() + "r. !   ");
+  if (lower)
+    lines.push_back("Kontrahent: " + rt::ALLTRIM(text(*kontr_, "skrot")) + " " +
+                    rt::LEFT(text(*kontr_, "nazwa"), 40));
   if ((p_query_ > 1 || empty) && !ui::DECYZJA(true, "Czy dodac` nowy dokument ?", 0, 0, lines)) {
-    if (empty) quit_ = true;
+    if (empty && lower) {
+      ui::HILITE(*b2_, 1, true);
+      ui::HILITE(*b2_, 3, true);
+      enter_counterparties();
+      nWhichRecno_ = 0;
+      b3_->refreshAll();
+    } else if (empty) {
+      quit_ = true;
+    }
     return;
   }
-  if (Dane_dok(true, false, type_lines(), mies_, rec_popdane_) &&
+  if (Dane_dok(true, lower, type_lines(), mies_, rec_popdane_) &&
       (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")))
     Przeslij(screen_interaction());
-  ui::AFTER(*b_);
+  ui::AFTER(*active_);
   help();
 }
 
 void DocumentBrowse::edit() {
   if (!suite::SPR_UPRAW("0411", "f")) return;
   if (p_query_ > 1 && !ui::DECYZJA(true, "Czy dokonac` edycji dokumentu ?")) return;
-  const std::string old_key = src_->key();
+  const std::string old_key = obr_src_->key();
   {
     db::SemaphoreGuard sem(*obr_);
     if (!sem) return;
     uint32_t none = 0;
-    Dane_dok(false, false, type_lines(), mies_, none);
+    Dane_dok(false, pane() == kLower, type_lines(), mies_, none);
   }
   help();
-  ui::AFTER(*b_, old_key);
+  ui::AFTER(*active_, old_key);
 }
 
 void DocumentBrowse::remove() {
@@ -381,13 +461,15 @@ void DocumentBrowse::remove() {
     if (p_query_ > 2) ui::KOM3("Dokument zostal` usunie`ty !", 0, 0, 3);
   }
   help();
-  b_->refreshAll();
+  // The row after the deleted one may lie past the window's rows (the period's or the
+  // counterparty's last document was deleted): the window settles on one of its own.
+  ui::AFTER(*active_);
 }
 
 void DocumentBrowse::print() {
   suite::DRUK_DOK(text(*kasa_, "waluta"));
   help();
-  b_->refreshCurrent();
+  active_->refreshCurrent();
 }
 
 void DocumentBrowse::transfer() {
@@ -408,7 +490,7 @@ void DocumentBrowse::transfer() {
   }
   suite::proc::przel_zus(true);
   help();
-  b_->refreshCurrent();
+  active_->refreshCurrent();
 }
 
 void DocumentBrowse::send() {
@@ -418,7 +500,7 @@ void DocumentBrowse::send() {
   }
   Przeslij(screen_interaction());
   help();
-  b_->refreshCurrent();
+  active_->refreshCurrent();
 }
 
 void DocumentBrowse::balance() {
@@ -437,32 +519,33 @@ void DocumentBrowse::memo() {
 }
 
 void DocumentBrowse::column(bool to_right) {
-  const int col = b_->colPos();
-  if (to_right ? col >= b_->colCount() : col <= 1) return;
+  if (pane() == kCounterparties) return counterparty_column(to_right);
+  const int col = b1_->colPos();
+  if (to_right ? col >= b1_->colCount() : col <= 1) return;
   const std::optional<std::string> key =
-      obr_->eof() ? std::nullopt : std::optional<std::string>(src_->key());
+      obr_->eof() ? std::nullopt : std::optional<std::string>(obr_src_->key());
   const bool pop_kolumna = !all_periods() || in_period();
   const int next = col + (to_right ? 1 : -1);
-  b_->setColPos(next);
-  fk_war_ = a_fk_war_[static_cast<size_t>(next - 1)];
-  q_ = ui::QuickSearch{fk_war_, fk_war_};
+  b1_->setColPos(next);
+  fk_war_[kSingle] = remembered();
+  q_ = ui::QuickSearch{fk_war_[kSingle], fk_war_[kSingle]};
   if (next <= 3) obr_->set_order(column_order(next, kas_okr_));
-  if (fk_war_.empty() && pop_kolumna)
-    ui::AFTER(*b_, key);
+  if (fk_war_[kSingle].empty() && pop_kolumna)
+    ui::AFTER(*b1_, key);
   else
-    b_->goTop();
-  b_->refreshAll();
+    b1_->goTop();
+  b1_->refreshAll();
 }
 
 void DocumentBrowse::search(int key) {
   if (key == term::K_F10) {
     q_.text = q_.floor;
-    obr_->seek(rt::Value(prefix()));
-    b_->goTop();
-    b_->refreshAll();
+    seek(q_.text);
+    active_->goTop();
+    active_->refreshAll();
     return;
   }
-  ui::quick_search(key, *b_, *src_, q_, base(), false, true);
+  ui::quick_search(key, *active_, source(), q_, base(pane()), pane() == kCounterparties, true);
 }
 
 void DocumentBrowse::column_search() {
@@ -483,15 +566,14 @@ void DocumentBrowse::column_search() {
                                            " Nr dok. zewn. ", " Data dok. zewn. ",
                                            " Kwota ",         " Operator ",
                                            " Opis ",          " Uwagi "};
-  if (ui::SZUK_LIN(*src_, values, titles, ui::KeyRange::prefix(prefix()))) b_->refreshAll();
+  if (ui::SZUK_LIN(*obr_src_, values, titles, ui::KeyRange::prefix(prefix(pane()))))
+    active_->refreshAll();
 }
 
 void DocumentBrowse::leave() {
   if (p_query_ > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?")) return;
   quit_ = true;
 }
-
-}  // namespace
 
 std::vector<std::string> unusable_types_message(std::string_view waluta) {
   return {"Brak dokumento`w o statusie \"zapl`ata\"",
@@ -502,7 +584,10 @@ std::vector<std::string> unusable_types_message(std::string_view waluta) {
 
 rt::Value Dokumenty(const Catalogue& catalogue) {
   db::WorkArea* kasa = db::find_area("KASA");
-  if (kasa == nullptr || kasa->eof()) return rt::Value(false);
+  // The browse works in the list's table set; without it there is nothing to show.
+  if (kasa == nullptr || kasa->eof() || db::find_area("KASA_OBR") == nullptr ||
+      db::find_area("KONTRAHE") == nullptr)
+    return rt::Value(false);
   rt::Array types;
   {
     ui::WaitBox wait("przygotowanie danych ...");

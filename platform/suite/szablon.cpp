@@ -213,13 +213,14 @@ int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_
   return last_digit_run(t);
 }
 
-void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data) {
+void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
+               int shown) {
   g_pending.active = true;
   g_pending.numer = numer;
   g_pending.text =
       rt::PADR(szablon_tekst(szablon, numer, data, current_symbol()).value_or(""), kNrDowoduLen);
-  ui::default_getlist().add(row, col, ui::ref(g_pending.text), "@S" + std::to_string(kNrDowoduLen),
-                            "NR_DOWODU");
+  ui::default_getlist().add(row, col, ui::ref(g_pending.text),
+                            "@S" + std::to_string(std::clamp(shown, 1, kNrDowoduLen)), "NR_DOWODU");
 }
 
 std::string SZABL_READ(std::string_view szablon, rt::Date data) {

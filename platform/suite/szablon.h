@@ -41,8 +41,10 @@ int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_
 
 // The number field of a form: one 50-character input holding the text built from the
 // proposed number and the date, added to the form's shared list (ui::default_getlist()) for
-// the next read. The symbol is that of the variable `_dokument` when it exists.
-void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data);
+// the next read. The symbol is that of the variable `_dokument` when it exists. The input
+// shows `shown` characters and scrolls over the rest, so it stays inside a narrower form.
+void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
+               int shown = kNrDowoduLen);
 // The text typed into the pending field (trimmed); with no field pending, the text built
 // from the number set by _SZABL_NUM and the date (empty when it cannot be built).
 std::string SZABL_READ(std::string_view szablon, rt::Date data);

@@ -4,6 +4,8 @@
 // the entry form and the empty period's add.
 #include "cashbank/documents.h"
 
+#include <sstream>
+
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
 #include "data/tables.h"
@@ -142,7 +144,7 @@ TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
   keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
         term::K_ESC, term::K_ESC});
   cash::Dokumenty(cat_);
-  EXPECT_TRUE(shown("F2-Dane,Enter/F4-Edycja,F3-Sel,F6-Druk,F8-Przesyl`,Ins-Dod,Del-Kasuj"));
+  EXPECT_TRUE(shown("F2-Dane,Enter/F4-Edycja,F3-Sel,F6-Druk,F8-Przesyl`,F9-2 okna"));
   EXPECT_TRUE(shown("Wybrany dokument przesl`ac` do modul`u:"));
   db::WorkArea& obr = area("KASA_OBR");
   obr.set_order(0);
@@ -178,6 +180,180 @@ TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
   EXPECT_TRUE(shown("Czy dodac` nowy dokument ?"));
   EXPECT_TRUE(shown("Brak dokumento`w kasowych w"));
   EXPECT_EQ(area("KASA_OBR").lastrec(), 3u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Counterparties: BETA (number 1) holds the March documents M1 and M2, ALFA (2) the March
+// receipt M3, GAMMA (3) none; the desk's February document has no counterparty.
+class CounterpartyLayoutTest : public DocumentsTest {
+ protected:
+  void SetUp() override {
+    DocumentsTest::SetUp();
+    beta_ = counterparty("     1", "BETA", "Beta sp. z o.o.", "Gdansk", "Dluga");
+    counterparty("     2", "ALFA", "Alfa S.A.", "Warszawa", "");
+    counterparty("     3", "GAMMA", "Gamma", "Krakow", "Rynek");
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "k"},
+                     {"numer_ks", "0001"},
+                     {"dokument", "KP "},
+                     {"nr_dowodu", "M3"},
+                     {"data_ksg", day(9)},
+                     {"kontrahent", "     2"},
+                     {"kwota", dec("30")}});
+  }
+  uint32_t counterparty(const char* nr, const std::string& skrot, const char* nazwa,
+                        const char* miasto, const char* ulica) {
+    return add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", nr},
+                            {"skrot", skrot},
+                            {"nazwa", nazwa},
+                            {"miasto", miasto},
+                            {"ulica", ulica},
+                            {"numer", rt::TRIM(nr)}});
+  }
+  // A picture that shows every one of `with` and none of `without`.
+  bool pictured(std::initializer_list<std::string_view> with,
+                std::initializer_list<std::string_view> without = {}) {
+    for (const std::string& p : screen_->pictures) {
+      bool ok = true;
+      for (std::string_view w : with) ok = ok && p.find(rt::cp852_to_utf8(rt::_P(w))) != p.npos;
+      for (std::string_view w : without) ok = ok && p.find(rt::cp852_to_utf8(rt::_P(w))) == p.npos;
+      if (ok) return true;
+    }
+    return false;
+  }
+  uint32_t beta_ = 0;
+};
+
+TEST_F(CounterpartyLayoutTest, LowerWindowFollowsTheCounterpartyAndF9GoesBack) {
+  // The month's first document is BETA's M1: F9 keeps BETA current under the short-name
+  // order; Up goes to ALFA, whose document replaces BETA's below; F9 back to one window.
+  keys({term::K_ENTER, term::K_F9, term::K_UP, term::K_F9, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Tab-Przel`a`cz,F2-Dane o kontrahencie,F3-Selekcja,F9-1 okno,Esc-Wyjs`cie"));
+  EXPECT_TRUE(pictured({"Nazwa kontrahenta", "BETA", "KP -M1", "KW -M2"}, {"KP -M3"}));
+  EXPECT_TRUE(pictured({"ALFA", "KP -M3", "F9-1 okno"}, {"KP -M1", "KW -M2"}));
+  EXPECT_TRUE(pictured({"F9-2 okna", "KP -M1", "KP -M3", "KW -M2"}, {"Nazwa kontrahenta"}));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Right walks the counterparty columns by their orders: "Adres" by the address order, where
+// a typed "G" finds BETA of Gdansk (GAMMA by name); Right on "Numer" stays there in the
+// number order, on the same counterparty.
+TEST_F(CounterpartyLayoutTest, CounterpartyColumnsSortByTheirOrders) {
+  keys({term::K_ENTER, term::K_F9, term::K_RIGHT, term::K_RIGHT, 'G', term::K_RIGHT, term::K_RIGHT,
+        term::K_RIGHT, term::K_RIGHT, term::K_ENTER, term::K_INS, term::K_DEL, term::K_ESC});
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  suite::NADAJ_UPRAWNIENIE("JAN", "0412");
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown(" Adres: G"));
+  EXPECT_TRUE(shown("Numer"));
+  EXPECT_EQ(area("KONTRAHE").order(), data::kKontraheByNumber);
+  EXPECT_EQ(area("KONTRAHE").recno(), beta_);
+  // Enter, Ins and Del do nothing in the counterparty window.
+  EXPECT_FALSE(shown("Czy dodac` nowy dokument ?"));
+  EXPECT_FALSE(shown("Czy usuna`c` dokument ?"));
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 4u);
+}
+
+// Tab into ALFA's documents; F2 shows the document's details until a key; a typed "0"
+// searches them, Del deletes M3, and the empty window
+// then offers the add for ALFA; refused, Tab-less, the counterparty window is active again.
+TEST_F(CounterpartyLayoutTest, LowerWindowDeletesAndOffersTheAddForItsCounterparty) {
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  suite::NADAJ_UPRAWNIENIE("JAN", "0412");
+  keys({term::K_ENTER, term::K_F9, term::K_UP, term::K_TAB, term::K_F2, 'x', '0', term::K_DEL, 'T',
+        'N', term::K_DOWN, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Tab-Przel`,F2-Dane,Enter/F4-Edycja,F3-Sel,F6-Druk,F8-Przesyl`"));
+  EXPECT_TRUE(shown("Nacis`nij dowolny klawisz ..."));
+  EXPECT_TRUE(shown(" Dzien`, symbol i nr: 0"));
+  EXPECT_TRUE(shown("Kontrahent: ALFA Alfa S.A."));
+  EXPECT_EQ(num("KASA", "stan"), dec("970.00"));
+  // Back in the counterparty window, Down goes on to BETA with its documents below.
+  EXPECT_TRUE(pictured({"BETA", "KP -M1", "F9-1 okno"}));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+TEST_F(CounterpartyLayoutTest, InsInTheLowerWindowAddsForTheCurrentCounterparty) {
+  for (const char* right : {"041", "0411"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  // ALFA's documents; Ins: date, type, number, no question of the counterparty, the amount,
+  // the external document's three fields, text and remarks; Esc closes the cash form's
+  // message (the fixture has no form template) and then leaves.
+  keys({term::K_ENTER, term::K_F9, term::K_UP, term::K_TAB, term::K_INS, 13, 'K', 'P', 13, 13, '7',
+        13, 13, 13, 13, 13, 13, term::K_ESC, term::K_ESC});
+  cash::Dokumenty(cat_);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.set_order(0);
+  obr.go_bottom();
+  EXPECT_EQ(obr.recno(), 5u);
+  EXPECT_EQ(obr.get("kontrahent").text(), "     2");
+  EXPECT_EQ(obr.get("kwota").num(), dec("7.00"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  // The form's number field stayed inside the form: the frames right of it are whole.
+  std::string after;
+  for (const std::string& p : screen_->pictures)
+    if (p.find("KP -1 ") != p.npos) after = p;
+  std::istringstream rows(after);
+  std::string row;
+  for (int r = 0; r <= 8; ++r) std::getline(rows, row);
+  EXPECT_TRUE(row.ends_with("\u2502\u2551")) << after;
+}
+
+// A selection of the lower window (the fifth day) holds for every counterparty and outlives
+// the single window: ALFA shows nothing, and BETA only M1 after F9 there and back.
+TEST_F(CounterpartyLayoutTest, LowerSelectionHoldsForEveryCounterparty) {
+  keys({term::K_ENTER, term::K_F9, term::K_TAB, term::K_F3, '0', '5', term::K_ENTER, term::K_TAB,
+        term::K_UP, term::K_F9, term::K_F9, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(pictured({"F9-1 okno", "ALFA"}, {"KP -M1", "KW -M2", "KP -M3"}));
+  std::string last;
+  for (const std::string& p : screen_->pictures)
+    if (p.find("F9-1 okno") != p.npos) last = p;
+  EXPECT_NE(last.find("KP -M1"), last.npos) << last;
+  EXPECT_EQ(last.find("KW -M2"), last.npos) << last;
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// A bank with statement import takes no new document in the lower window, with the reason;
+// a counterparty without documents there ends the browse with the import message.
+TEST_F(CounterpartyLayoutTest, StatementImportBankRefusesInsInTheLowerWindow) {
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  {
+    db::WorkArea& k = area("KASA");
+    db::RecordLock l(k);
+    k.put("typwycbank", rt::Value(rt::Decimal(1)));
+  }
+  keys({term::K_ENTER, term::K_F9, term::K_TAB, term::K_INS, 'x', term::K_TAB, term::K_DOWN,
+        term::K_TAB, 'x'});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("gdy nie zostal` przypsany x`aden wycia`g bankowy!"));
+  EXPECT_TRUE(shown("poprzez import wycia`gu!"));
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 4u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// The counterparty selection is sought and scoped in collation form, so a short name with a
+// Polish letter is found and listed.
+TEST_F(CounterpartyLayoutTest, SelectionWithAPolishLetterListsTheCounterparty) {
+  counterparty("     4", rt::_P("Z`URAW"), "Zuraw", "Lodz", "");
+  keys({term::K_ENTER, term::K_F9, term::K_F3});
+  screen_->push_text(rt::_P("Z`"));
+  keys({term::K_ENTER, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_FALSE(shown("Brak danych spel`niaja`cych podany warunek selekcji !"));
+  EXPECT_TRUE(pictured({"Z`URAW", " Skro`t: Z`"}, {"BETA"}));
+}
+
+// An enterprise without counterparties: the empty upper window reads keys, Tab has no
+// counterparty to go to, F9 goes back and Esc leaves.
+TEST_F(DocumentsTest, EmptyCounterpartyWindowReadsKeys) {
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  keys({term::K_ENTER, term::K_F9, term::K_INS, term::K_TAB, term::K_F9, term::K_F9, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_FALSE(shown("Czy dodac` nowy dokument ?"));
+  EXPECT_TRUE(shown("F9-1 okno"));
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 

@@ -178,6 +178,29 @@ TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
 }
 
+// A template with the type's symbol: the number shows the symbol, and the running number is
+// read back past it (not taken from the year at its end).
+TEST_F(EntryFormTest, TemplateWithTheSymbolNumbersByIt) {
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "KS "},
+                   {"nazwa_dok", "Wplata"},
+                   {"oper_kier", "s"},
+                   {"delmota", "3"},
+                   {"dewizy", "0"},
+                   {"szablon", "{S}/{N}/{RRRR}"}});
+  tab_.push_back(cash::catalogue_line("KS ", "Wplata", "s"));
+  scope_->vb().push_keys({13, 'K', 'S', 13, 13, 13, '9', 13, 13, 13, 27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  area("KASA_OBR").go_to(rec);
+  EXPECT_EQ(rt::TRIM(area("KASA_OBR").get("nr_dowodu").text()), "KS/1/2026");
+  db::WorkArea& dok = area("DOKUMENT");
+  dok.go_to(dok.lastrec());
+  EXPECT_EQ(dok.get("nr_dow_os").num(), dec("1"));
+}
+
 TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
   // PgUp in the number step ends the later reads at once and returns to the first step,
   // with the values kept; the document is then completed from there.
