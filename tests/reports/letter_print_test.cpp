@@ -356,5 +356,221 @@ TEST_F(Letters, WidestTableSeparatingLinesNoClause) {
   EXPECT_EQ(run_letters(o, {"K1"}), join(l) + "\f");
 }
 
+size_t count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// With 60 lines a page and two currency slots the sums block has three lines: 52 printed
+// lines (13 box lines, 4 title lines, 35 rows) leave room for it and the footer, 53 feed a
+// page first.
+TEST_F(Letters, PageTestBeforeTheSums) {
+  for (int i = 1; i <= 35; ++i)
+    letter_entry("K1", "FV ", std::to_string(i), day(1 + i % 28, 3), "1.00", "1.00", "1.00",
+                 i == 1 ? "EUR" : "PLN");
+  for (int i = 1; i <= 36; ++i)
+    letter_entry("K2", "FV ", std::to_string(100 + i), day(1 + i % 28, 3), "1.00", "1.00", "1.00",
+                 i == 1 ? "EUR" : "PLN");
+  for (const char* k : {"K1", "K2"}) {
+    SCOPED_TRACE(k);
+    const std::string out = run_letters(options(), {k});
+    const size_t sums = out.find("| Suma:");
+    ASSERT_NE(sums, std::string::npos);
+    if (std::string(k) == "K1") {
+      EXPECT_EQ(count(out, "\f"), 1u);  // only the job's last page
+    } else {
+      EXPECT_EQ(count(out, "\f"), 2u);
+      // The new page opens with the table's title, then the separating line and the sums.
+      const size_t feed = out.rfind('\f', sums);
+      ASSERT_NE(feed, std::string::npos);
+      EXPECT_EQ(out.compare(feed + 1, 3, "/--"), 0);
+      EXPECT_EQ(count(out.substr(feed), "\r\n"), 4u + 3u + 4u);
+    }
+    EXPECT_EQ(count(out, "Za\x88\xa5"), 1u);  // the footer once, after the sums
+  }
+}
+
+TEST_F(Letters, ZeroBalanceLetterOnlyWhenAsked) {
+  for (bool zersalda : {true, false}) {
+    SCOPED_TRACE(zersalda);
+    reports::LetterOptions o = options();
+    o.szer_sym_dok = o.szer_nr_dok = 0;
+    o.druk_pozostalo = false;
+    o.zersalda = zersalda;
+    const std::string out = run_letters(o, {"K2"});
+    if (zersalda) {
+      EXPECT_NE(out.find("Skr\xa2t: BETA"), std::string::npos);
+      const std::string sep =
+          "|--------+------------+-----+--------------------+--------------------+------------|";
+      EXPECT_NE(out.find(sep + "\r\n| Suma:  |            | PLN | " + amt("0.00") + " | " +
+                         amt("0.00") + " |            |\r\n|-----"),
+                std::string::npos);
+      EXPECT_EQ(count(out, "| Suma:"), 1u);
+    } else {
+      EXPECT_EQ(out, "");  // nothing printed, no page fed
+    }
+    EXPECT_EQ(answers.back(), "");
+  }
+}
+
+// Only "PLN" is the home currency: "PLZ" has its own sum line, the PLN line comes first even
+// with zeros; an overpaid entry stays listed under the unpaid-only option.
+TEST_F(Letters, CurrenciesAndUnpaidEntries) {
+  letter_entry("K1", "FV ", "1", day(5, 3), "10.00", "10.00", "0.00", "EUR");
+  letter_entry("K1", "FV ", "2", day(6, 3), "20.00", "20.00", "-5.00", "PLZ");
+  letter_entry("K1", "FV ", "3", day(7, 3), "30.00", "30.00", "30.00", "PLN");
+  letter_entry("K1", "FV ", "4", day(8, 3), "40.00", "40.00", "40.00", "USD");
+  struct Case {
+    int only_wal;
+    bool niezaplacone;
+    std::vector<const char*> sums;  // currencies of the sum lines, in order
+    std::vector<const char*> listed;
+  };
+  const Case cases[] = {
+      {1, false, {"PLN", "EUR", "PLZ", "USD"}, {"10.00", "20.00", "30.00", "40.00"}},
+      {2, false, {"PLN"}, {"30.00"}},
+      {3, false, {"PLN", "EUR", "PLZ", "USD"}, {"10.00", "20.00", "40.00"}},
+      {3, true, {"PLN", "PLZ", "USD"}, {"20.00", "40.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.only_wal) + (c.niezaplacone ? " unpaid" : ""));
+    reports::LetterOptions o = options();
+    o.only_wal = c.only_wal;
+    o.niezaplacone = c.niezaplacone;
+    const std::string out = run_letters(o, {"K1"});
+    std::string sums;
+    for (size_t at = out.find("| Suma:"); at != std::string::npos;
+         at = out.find("| Suma:", at + 1)) {
+      const std::string line = out.substr(at, out.find('\r', at) - at);
+      for (const char* w : {"PLN", "PLZ", "EUR", "USD"})
+        if (line.find(std::string("| ") + w + " |") != std::string::npos)
+          sums += w + std::string(" ");
+    }
+    std::string want;
+    for (const char* w : c.sums) want += std::string(w) + " ";
+    EXPECT_EQ(sums, want);
+    EXPECT_EQ(count(out, "| FV |"), c.listed.size());
+    for (const char* v : c.listed) EXPECT_NE(out.find(amt(v) + " | "), std::string::npos) << v;
+  }
+}
+
+// Esc during a letter: the interruption line, neither sums nor footer, and the next
+// counterparty of the batch gets no letter.
+TEST_F(Letters, EscDuringALetterEndsTheRun) {
+  three_entries();
+  letter_entry("K2", "FV ", "9", day(5, 3), "77.00", "77.00", "77.00");
+  open_letters_set();
+  // Esc is typed while the second entry's state is asked; the walk sees it at the next row.
+  suite::proc::Daj_stan.provide([this](rt::Date, rt::Array&, bool, bool) {
+    db::WorkArea* d = db::find_area("DELMOTA");
+    if (rt::TRIM(d->get("nr_dowodu").text()) == "2" && vb->keys_left() == 0)
+      vb->push_key(term::K_ESC);
+    return rt::Decimal(1);
+  });
+  rt::PrivateFrame f;
+  f.declare("pierwsza_str", rt::Value(true));
+  print::PrintJobVars job;
+  const reports::DelmShape s = reports::delmota_shape(true, "", true, 1);
+  auto run = std::make_shared<reports::RunVars>();
+  auto opcje = std::make_shared<reports::LetterOptions>(options());
+  db::WorkArea& k = *db::find_area("KONTRAHE");
+  db::select_area(k.number());
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_EQ(report::run_batch(reports::letters_description(s, "", run, opcje), {1, 2}),
+            report::RunEnd::StoppedByAction);
+  EXPECT_EQ(vb->keys_left(), 0u);
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("Skr\xa2t: ALFA"), std::string::npos);
+  EXPECT_NE(out.find(std::string(print::kInterruptedLine)), std::string::npos);
+  EXPECT_EQ(out.find("Suma:"), std::string::npos);
+  EXPECT_EQ(out.find("Za\x88\xa5"), std::string::npos);
+  EXPECT_EQ(out.find("BETA"), std::string::npos);
+  EXPECT_EQ(out.find("77.00"), std::string::npos);
+  EXPECT_TRUE(rt::get_var("___przerwanie").logical());
+}
+
+// A flag left true by an earlier stopped printout does not end the next run after its first
+// letter; every letter but the first starts on a new page.
+TEST_F(Letters, RunAfterAStoppedPrintoutPrintsEveryLetter) {
+  three_entries();
+  letter_entry("K2", "FV ", "9", day(5, 3), "77.00", "77.00", "77.00");
+  rt::declare_public("___przerwanie", rt::Value(true));
+  const std::string out = run_letters(options(), {"K1", "K2"});
+  EXPECT_EQ(answers, (std::vector<std::string>{"", ""}));
+  const size_t beta = out.find("Skr\xa2t: BETA");
+  ASSERT_NE(beta, std::string::npos);
+  EXPECT_EQ(count(out, "Skr\xa2t: NADAWCA"), 2u);
+  // The second letter's box begins right after a feed.
+  const size_t second_box = out.rfind("/--", beta);
+  ASSERT_NE(second_box, std::string::npos);
+  EXPECT_EQ(out[second_box - 1], '\f');
+  EXPECT_EQ(count(out, "\f"), 2u);
+}
+
+class LetterOptionsDialog : public Letters {
+ protected:
+  LetterOptionsDialog() {
+    open_letters_set();
+    frame.declare("pierwsza_str", rt::Value(false));
+  }
+  rt::PrivateFrame frame;
+  print::PrintJobVars job;
+};
+
+TEST_F(LetterOptionsDialog, EscLeavesWithoutDevice) {
+  reports::LetterOptions o = options();
+  keys({term::K_ESC});
+  EXPECT_FALSE(reports::letters::Open_urz(o));
+  EXPECT_FALSE(print::job_open());
+  EXPECT_EQ(vb->keys_left(), 0u);
+  EXPECT_FALSE(rt::var_true("pierwsza_str"));
+}
+
+TEST_F(LetterOptionsDialog, RefusedFormStaysOpenAtTheSameOption) {
+  reports::LetterOptions o = options();
+  o.stan_data = day(31, 12, 2025);
+  // Ctrl+W: the state date before the start is refused; Enter closes the message; the
+  // dialog goes on at option 1, and Esc leaves it.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(reports::letters::Open_urz(o));
+  EXPECT_EQ(vb->keys_left(), 0u);
+  EXPECT_TRUE(vb->ever_shown("Data \"Stan na dzień\" jest mniejsza niż początkowa !"));
+  EXPECT_TRUE(vb->ever_shown("Określ dodatkowe informacje"));
+}
+
+TEST_F(LetterOptionsDialog, EditedValuesStayAndDeviceChoiceLeft) {
+  reports::LetterOptions o = options();
+  // The ordering switched and the form accepted; Esc at the device choice.
+  keys({term::K_RIGHT, term::K_CTRL_W, term::K_ESC});
+  EXPECT_FALSE(reports::letters::Open_urz(o));
+  EXPECT_EQ(o.jaki_porz, 2);
+  EXPECT_FALSE(print::job_open());
+  EXPECT_EQ(rt::var_int("urzadzenie"), 0);
+  // The title and footer exist before the device is chosen.
+  const rt::Value& foot = rt::get_var("dev_stopka");
+  ASSERT_TRUE(foot.is_array());
+  EXPECT_EQ((*foot.array())[0].text().size(), 128u);
+  EXPECT_EQ(vb->keys_left(), 0u);
+}
+
+TEST_F(LetterOptionsDialog, AcceptedRunPreparesTablesAndVariables) {
+  reports::LetterOptions o = options();
+  o.jaki_porz = 2;
+  db::find_area("ZAKLAD")->go_bottom();
+  db::find_area("ZAKLAD")->skip();
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_TRUE(reports::letters::Open_urz(o));
+  EXPECT_TRUE(print::job_open());
+  EXPECT_EQ(db::find_area("DELMOTA")->order(), data::kDelmotaByCounterpartyDocument);
+  EXPECT_EQ(rt::TRIM(db::find_area("ZAKLAD")->get("skrot").text()), "NADAWCA");
+  EXPECT_TRUE(rt::var_true("pierwsza_str"));
+  EXPECT_EQ((*rt::get_var("dev_stopka").array())[3].text(), print::TXT_REKLAMA());
+  EXPECT_TRUE(reports::letters::Close_urz());
+  EXPECT_FALSE(print::job_open());
+  for (const char* v : {"dev_tytul", "dev_stopka"})
+    for (const rt::Value& l : *rt::get_var(v).array()) EXPECT_EQ(l.text(), "");
+}
+
 }  // namespace
 }  // namespace reportstest
