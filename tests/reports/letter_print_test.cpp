@@ -1,6 +1,8 @@
 // The balance agreement letters: whole letters byte for byte at the three table widths, the
 // page test before the sums, Esc during a letter, the run's start and end, and a letter run
 // through the batch list of the settlement report.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/term/keys.h"
 #include "reports/delmota_report.h"
 #include "reports/letters.h"
+#include "reports/reports.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -570,6 +573,52 @@ TEST_F(LetterOptionsDialog, AcceptedRunPreparesTablesAndVariables) {
   EXPECT_FALSE(print::job_open());
   for (const char* v : {"dev_tytul", "dev_stopka"})
     for (const rt::Value& l : *rt::get_var(v).array()) EXPECT_EQ(l.text(), "");
+}
+
+// The screen that calls a hook after every picture, so that a key can be typed once the
+// letters are printed (a key typed before would be taken by the printout's Esc test).
+class HookedBackend : public RecordingBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    RecordingBackend::flush(s);
+    if (hook) hook();
+  }
+  std::function<void()> hook;
+};
+
+// From the settlement reports' small menu: the letters, receivables, all counterparties;
+// the first counterparty marked and run, its letter printed; the tables put back.
+TEST_F(Letters, RunFromTheMenu) {
+  three_entries();
+  letter_entry("K2", "FV ", "9", day(5, 3), "77.00", "77.00", "77.00");
+  db::close_all_areas();
+  auto hb = std::make_unique<HookedBackend>();
+  HookedBackend* h = hb.get();
+  term::install(std::move(hb));
+  vb = h;
+  h->hook = [this, h] {
+    if (capture.jobs().size() == 1 && h->keys_left() == 0) {
+      h->push_key(term::K_ESC);  // the batch list left after the run
+      h->hook = nullptr;
+    }
+  };
+  reports::register_procedures();
+  keys({term::K_DOWN, term::K_DOWN, term::K_ENTER,  // the letters
+        term::K_ENTER,                              // receivables
+        term::K_ENTER,                              // all counterparties
+        term::K_F3, term::K_ENTER,                  // ALFA marked, the run started
+        term::K_CTRL_W, term::K_ENTER});            // the options accepted, the preview
+  rt::call_procedure("g_delmota", {});
+  EXPECT_EQ(h->keys_left(), 0u);
+  ASSERT_EQ(capture.jobs().size(), 1u);
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("Skr\xa2t: ALFA"), std::string::npos);
+  EXPECT_EQ(out.find("BETA"), std::string::npos);
+  EXPECT_NE(out.find("| Suma:  |    |                 |            | PLN | " + amt("1 099.99")),
+            std::string::npos);
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_FALSE(rt::var_exists("pierwsza_str"));
+  EXPECT_FALSE(rt::var_exists("dev_stopka"));
 }
 
 }  // namespace
