@@ -458,6 +458,37 @@ TEST_F(Letters, CurrenciesAndUnpaidEntries) {
   }
 }
 
+// By date the walk starts at the period and stops after it; by symbol and number every entry
+// is read and those outside the period are passed over. An entry without a date of receipt
+// is never listed. Positions follow the printed rows.
+TEST_F(Letters, PeriodInBothOrders) {
+  letter_entry("K1", "FV ", "1", day(5, 3), "11.00", "11.00", "11.00");
+  letter_entry("K1", "FV ", "2", day(31, 1), "22.00", "22.00", "22.00");  // before
+  letter_entry("K1", "FV ", "3", day(1, 2), "33.00", "33.00", "33.00");   // first day
+  letter_entry("K1", "FV ", "4", day(1, 4), "44.00", "44.00", "44.00");   // after
+  letter_entry("K1", "FV ", "5", day(31, 3), "55.00", "55.00", "55.00");  // last day
+  entry("s", "K1", "FV ", "6", day(6, 3), "66.00");                       // no receipt date
+  for (int porz : {1, 2}) {
+    SCOPED_TRACE(porz);
+    reports::LetterOptions o = options();
+    o.jaki_porz = porz;
+    o.data_od = day(1, 2);
+    o.data_do = day(31, 3);
+    const std::string out = run_letters(o, {"K1"});
+    auto at = [&out](const char* v) { return out.find("| " + amt(v) + " |"); };
+    for (const char* v : {"22.00", "44.00", "66.00"}) EXPECT_EQ(at(v), std::string::npos) << v;
+    const std::vector<const char*> order =
+        porz == 1 ? std::vector<const char*>{"33.00", "11.00", "55.00"}
+                  : std::vector<const char*>{"11.00", "33.00", "55.00"};
+    for (size_t i = 0; i < order.size(); ++i) {
+      const size_t row = at(order[i]);
+      ASSERT_NE(row, std::string::npos) << order[i];
+      const size_t line = out.rfind("\r\n", row) + 2;
+      EXPECT_EQ(out.substr(line, 9), "|      " + std::to_string(i + 1) + " ") << order[i];
+    }
+  }
+}
+
 // Esc during a letter: the interruption line, neither sums nor footer, and the next
 // counterparty of the batch gets no letter.
 TEST_F(Letters, EscDuringALetterEndsTheRun) {
