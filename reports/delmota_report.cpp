@@ -8,6 +8,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
+#include "platform/print/print.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -151,6 +152,57 @@ report::ReportDesc delmota_description(const DelmShape& s, const std::string& gr
   return d;
 }
 
+report::BatchDesc letters_description(const DelmShape& s, const std::string& grupa,
+                                      const std::shared_ptr<RunVars>& run,
+                                      const std::shared_ptr<LetterOptions>& opcje) {
+  report::BatchDesc d;
+  d.title = "Uzgodnienie sald.";
+  report::Catalogue cat(d.values, d.types, d.titles);
+  Przyg_1('U', cat, true, s.oper_kier, run);
+  if (const std::optional<GroupWar> war = Daj_war(grupa)) {
+    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
+    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
+    auto test = war->wwar2;
+    d.while_block = block([test] {
+      db::WorkArea* k = db::find_area("KONTRAHE");
+      return rt::Value(k != nullptr && !k->eof() && test(*k));
+    });
+  }
+  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
+                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+  report::ReportDesc list;
+  counterparty_list(list, "Numer kontrahenta");
+  d.list_blocks = list.list_blocks;
+  d.list_titles = list.list_titles;
+  const std::string kier = s.oper_kier;
+  d.positioning = block([run, opcje, kier] {
+    return rt::Value(letters::f_przed1(opcje->jaki_porz, opcje->data_od, kier, run->kontr));
+  });
+  // Every letter gets the options as they stand when it is printed.
+  d.action = block([run, opcje, kier] {
+    const LetterOptions o = *opcje;
+    return rt::Value(letters::Uzg_salda(kier, o, run->kontr));
+  });
+  d.start_block = block([run, opcje] {
+    const bool ok = letters::Open_urz(*opcje);
+    run->stan_data = opcje->stan_data;
+    return rt::Value(ok);
+  });
+  d.end_block = block([] { return rt::Value(letters::Close_urz()); });
+  d.caption = block([] { return rt::Value("Skro`t kontrahenta: " + ftext("KONTRAHE", "skrot")); });
+  d.flag19 = true;
+  return d;
+}
+
+LetterOptions first_letter_options() {
+  LetterOptions o;
+  const rt::Date dzis = rt::BIEZ_DATE();
+  o.data_od = o.d_wpl_od = rt::Date::from_ymd(rt::YEAR(dzis), 1, 1);
+  o.data_do = o.d_wpl_do = o.stan_data = rt::Date::from_ymd(rt::YEAR(dzis), 12, 31);
+  o.data_wydr = rt::DATE();
+  return o;
+}
+
 bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
   db::SelectionGuard area;
   const DelmShape s = delmota_shape(co, grupa, salda, wybor1);
@@ -202,6 +254,13 @@ bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
     plat.set_order(data::kPlatnoscByLink);
     report::GENERUJ(delmota_description(s, grupa, run, data_od, data_do, 0, ile_indeksow));
     db::select_area(delm.number());
+  } else if (s.shape == 3) {
+    delm.set_order(data::kDelmotaByCounterpartyDocDate);
+    db::select_area(kontr.number());
+    auto opcje = std::make_shared<LetterOptions>(first_letter_options());
+    run->stan_data = opcje->stan_data;
+    print::PrintJobVars job;
+    report::GEN(letters_description(s, grupa, run, opcje));
   } else if (s.shape == 2) {
     delm.set_order(data::kDelmotaByCounterpartyDocDate);
     db::select_area(kontr.number());

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/report/gen.h"
 #include "platform/report/generuj.h"
 #include "platform/rt/date.h"
 #include "reports/columns.h"
+#include "reports/letters.h"
 
 namespace reports {
 
@@ -30,8 +32,18 @@ report::ReportDesc delmota_description(const DelmShape& s, const std::string& gr
                                        const std::shared_ptr<RunVars>& run, rt::Date data_od,
                                        rt::Date data_do, int jaki_porz, int ile_indeksow);
 
+// The batch list of the balance agreement letters (shape 3): the counterparties of the group;
+// the run's start asks the options into `opcje`, each chosen counterparty gets its letter.
+report::BatchDesc letters_description(const DelmShape& s, const std::string& grupa,
+                                      const std::shared_ptr<RunVars>& run,
+                                      const std::shared_ptr<LetterOptions>& opcje);
+
+// The letter options' first values: the year of the working date, the state on its last day,
+// the computer's date as the print date.
+LetterOptions first_letter_options();
+
 // The menu's entry. False when the table set could not be opened, true otherwise (also when
-// the period was left with Esc). The letters (shape 3) are not run by it yet.
+// the period or the letters' options were left with Esc).
 bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1);
 
 }  // namespace reports

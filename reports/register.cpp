@@ -59,11 +59,13 @@ bool choose_payment_report(bool& co, std::string& grupa, int& typ_plat, int& wyb
 
 // The settlement report's parameters: the shape, the direction and, by counterparty, the
 // group. False when any choice is left with Esc.
-bool choose_settlement_report(bool& co, std::string& grupa, int& wybor1) {
-  const int shape =
-      choose({"Lista delmotaunko`w", "Delmotaunki wedl`ug kontrahento`w"}, "Raporty delmotaunko`w");
-  if (shape < 1 || shape > 2) return false;
-  co = shape == 2;
+bool choose_settlement_report(bool& co, std::string& grupa, bool& salda, int& wybor1) {
+  const int shape = choose({"Lista delmotaunko`w", "Delmotaunki wedl`ug kontrahento`w",
+                            "Uzgodnienie sald z kontrahentami"},
+                           "Raporty delmotaunko`w");
+  if (shape < 1 || shape > 3) return false;
+  co = shape >= 2;
+  salda = shape == 3;
   wybor1 = choose({"Nalex`nos`ci", "Zobowia`zania"}, "Raporty delmotaunko`w");
   if (wybor1 < 1 || wybor1 > 2) return false;
   if (co) {
@@ -86,19 +88,18 @@ void register_procedures() {
     return rt::Value();
   });
   rt::register_procedure("g_delmota", [](std::span<rt::Value> args) {
-    bool co = false;
+    bool co = false, salda = false;
     std::string grupa;
     int wybor1 = 0;
     if (args.size() >= 4 && args[0].is_logical() && args[1].is_text() && args[3].is_number()) {
       co = args[0].logical();
       grupa = args[1].text();
+      salda = args[2].is_logical() && args[2].logical();
       wybor1 = static_cast<int>(args[3].num().to_int64());
-      // The balance agreement letters are not offered yet.
-      if (co && args[2].is_logical() && args[2].logical()) return rt::Value();
-    } else if (!choose_settlement_report(co, grupa, wybor1)) {
+    } else if (!choose_settlement_report(co, grupa, salda, wybor1)) {
       return rt::Value();
     }
-    return rt::Value(g_delmota(co, grupa, false, wybor1));
+    return rt::Value(g_delmota(co, grupa, salda, wybor1));
   });
   rt::register_procedure("g_platnosc", [](std::span<rt::Value> args) {
     bool co = false;

@@ -61,4 +61,32 @@ TEST(LetterOptions, FirstFailingCheckOnly) {
   }
 }
 
+// The table's width W by the three options that add columns, and the attachment box under
+// the footer's cross; the dotted signature line is one character shorter than the table.
+TEST(LetterFrame, WidthsByColumns) {
+  struct Case {
+    int sym, nr;
+    bool now;
+    size_t w, box;
+  };
+  const Case cases[] = {{0, 0, false, 84, 29},
+                        {2, 15, true, 128, 52},
+                        {9, 99, true, 219, 143},
+                        {0, 15, false, 102, 47},
+                        {2, 0, true, 110, 34}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    reports::LetterOptions o;
+    o.szer_sym_dok = c.sym;
+    o.szer_nr_dok = c.nr;
+    o.druk_pozostalo = c.now;
+    const reports::LetterFrame f = reports::letter_frame(o, reports::letter_chars());
+    for (const std::string& t : f.tytul) EXPECT_EQ(t.size(), c.w);
+    EXPECT_EQ(f.stopka[0].size(), c.w);
+    EXPECT_EQ(f.stopka[1].size(), c.box);
+    EXPECT_EQ(f.stopka[0][c.box - 1], '+');  // the box closes under the cross
+    EXPECT_EQ(f.stopka[2].size(), c.w - 1);
+  }
+}
+
 }  // namespace
