@@ -60,9 +60,8 @@ std::optional<rt::Decimal> Stan_poprzedni(db::WorkArea& kasa, db::WorkArea& obr,
 namespace reports {
 
 // The totals of a period (`_stan` true), or with `korekta` the correction of the stored
-// state, for the desk on which KASA stands; KASA, KASA_OBR, DOKUMENT and KONTRAHE are open.
-// False when the user left the dialog with Esc. The printed report (`_stan` false) comes
-// with the cash reports menu and answers false until then.
+// state, or the printed report (`_stan` false), for the desk on which KASA stands; KASA,
+// KASA_OBR, DOKUMENT and KONTRAHE are open. False when the user left the dialog with Esc.
 bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::string& _kontrahent,
                const std::string& _skrot, bool korekta);
 
