@@ -12,6 +12,7 @@
 #include "platform/print/device.h"
 #include "platform/print/print.h"
 #include "platform/rt/vars.h"
+#include "platform/term/keys.h"
 #include "tests/cashbank/cash_fixture.h"
 
 namespace {
@@ -397,6 +398,78 @@ TEST_F(CashReportTest, PagesCarryOverTheirTotals) {
                 "Kontrahent:  Wszyscy     Strona nr: " + std::to_string(p + 1));
     }
     EXPECT_EQ(printed, c.docs);
+  }
+}
+
+// KONTRAHE left on another order and row (a counterparty choice left with Esc): the heading
+// still names the chosen counterparty, and KONTRAHE is put back as it was found.
+TEST_F(CashReportTest, HeadingNamesTheChosenCounterparty) {
+  march();
+  open_set();
+  db::WorkArea& k = area("KONTRAHE");
+  k.set_order(data::kKontraheByShortName);
+  k.go_to(xyz_);
+  const std::string got = print("000001");
+  EXPECT_NE(got.find("Kontrahent:  ABC         Nazwa: Firma ABC"), std::string::npos);
+  EXPECT_EQ(got.find("XYZ"), std::string::npos);
+  EXPECT_EQ(k.order(), data::kKontraheByShortName);
+  EXPECT_EQ(k.recno(), xyz_);
+}
+
+TEST_F(CashReportTest, NoDocumentInThePeriodOpensNoDevice) {
+  cash_doc("KP ", "6", day(2, 4), "000001", "1.00", "Kwiecien");
+  print();
+  EXPECT_EQ(outcome_, reports::CashReportOutcome::NoData);
+  EXPECT_TRUE(capture_.jobs().empty());
+  EXPECT_FALSE(print::job_open());
+  EXPECT_FALSE(rt::var_exists("fk_przds"));
+  EXPECT_TRUE(area("KASA_OBR").clear_scope(0).is_nil());
+}
+
+// Esc in the print layer: what was printed stays with the interruption line, no closing
+// block; the device, the scope and the ledger's privates are taken down all the same.
+TEST_F(CashReportTest, StoppedPrintoutClosesEverything) {
+  march();
+  scope_->vb().push_keys({term::K_ESC});
+  const std::string got = print();
+  EXPECT_EQ(outcome_, reports::CashReportOutcome::Printed);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_NE(got.find("Wydruk przerwany przez operatora"), std::string::npos);
+  EXPECT_EQ(got.find("Podpisy"), std::string::npos);
+  EXPECT_FALSE(print::job_open());
+  EXPECT_FALSE(rt::var_exists("fk_przds"));
+  EXPECT_FALSE(rt::var_exists("dev_tytul"));
+  EXPECT_TRUE(area("KASA_OBR").clear_scope(0).is_nil());
+}
+
+// kas_porzks 1 orders a day's documents of all counterparties by symbol and number, anything
+// else keeps them as they were entered; positions go on from the first one asked for.
+TEST_F(CashReportTest, OrderOfTheDocumentsAndFirstPosition) {
+  cash_doc("KW ", "2", day(5), "000001", "3.00", "Pierwszy wpisany");
+  cash_doc("KP ", "1", day(5), "000001", "4.00", "Drugi wpisany");
+  for (int porzks : {1, 2}) {
+    rt::set_var("kas_porzks", porzks);
+    for (const std::string kontr : {"", "000001"}) {
+      db::close_all_areas();
+      open_set();
+      stand_on(kasa_);
+      reports::CashReportRequest r;
+      r.od = day(1);
+      r.do_ = day(31);
+      r.kontrahent = kontr;
+      r.nr_poz = 101;
+      r.urzadzenie = print::kFile;
+      reports::print_cash_report(area("KASA"), area("KASA_OBR"), r);
+      const std::string got = capture_.last();
+      const size_t first = got.find("|   101 | 05.03.2026 | ");
+      const size_t second = got.find("|   102 | 05.03.2026 | ");
+      ASSERT_NE(first, std::string::npos);
+      ASSERT_NE(second, std::string::npos);
+      // Order 3, of one counterparty, is keyed by the date alone as well.
+      const bool by_symbol = porzks == 1 && kontr.empty();
+      EXPECT_EQ(got.substr(first + 23, 2), by_symbol ? "KP" : "KW") << porzks << kontr;
+      EXPECT_EQ(got.substr(second + 23, 2), by_symbol ? "KW" : "KP") << porzks << kontr;
+    }
   }
 }
 
