@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ std::string register_key(db::WorkArea& kasa);
 
 // The direction of a document type of the desk's enterprise and branch ("" when missing).
 std::string cash_direction(db::WorkArea& kasa, std::string_view dokument);
+
+// The directions of the types met in one walk, each type sought once: a year of documents
+// holds a handful of types, and a seek per document was half the cost of the walk.
+class CashDirections {
+ public:
+  explicit CashDirections(db::WorkArea& kasa) : kasa_(kasa) {}
+  const std::string& of(const std::string& dokument);
+
+ private:
+  db::WorkArea& kasa_;
+  std::map<std::string, std::string> known_;
+};
 
 // The turnover of the desk on which KASA stands. Both dates empty: every document of the
 // desk; otherwise the documents dated od..do, of one counterparty when `kontrahent` is not

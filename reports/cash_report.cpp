@@ -3,6 +3,7 @@
 #include "reports/cash_report.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "data/tables.h"
@@ -149,12 +150,12 @@ class CashReport {
   std::string document_line(const std::string& przeds) {
     ReportDocument d;
     if (all_) {
-      const Counterparty c = seek_counterparty(kontrahe_, przeds, raw(obr_, "kontrahent"));
+      const Counterparty& c = counterparty_of(przeds, raw(obr_, "kontrahent"));
       d.kontr_skrot = c.skrot;
       d.kontr_nazwa = c.nazwa;
     }
     d.dokument = raw(obr_, "dokument");
-    d.kierunek = cash_direction(kasa_, d.dokument);
+    d.kierunek = directions_.of(d.dokument);
     d.kwota = obr_.get("kwota").num();
     if (d.kierunek == "s") {
       t_.kasa_ma = t_.kasa_ma + d.kwota;
@@ -172,6 +173,15 @@ class CashReport {
     d.dok_zewn = raw(obr_, "dok_zewn");
     d.nr_zewn = raw(obr_, "nr_zewn");
     return report_document_line(cols_, w_, form_, frame_, d);
+  }
+
+  // Each counterparty is sought once per printout; a year of documents names the same
+  // counterparties again and again, and a seek per document was a third of the walk.
+  const Counterparty& counterparty_of(const std::string& przeds, const std::string& nr) {
+    auto it = counterparties_.find(nr);
+    if (it != counterparties_.end()) return it->second;
+    if (counterparties_.size() >= kKnownCounterparties) counterparties_.clear();
+    return counterparties_.emplace(nr, seek_counterparty(kontrahe_, przeds, nr)).first->second;
   }
 
   // Room must stay for the separator rule, the carry-out line and the bottom rule (and the
@@ -207,6 +217,9 @@ class CashReport {
   const std::string separator_, bottom_;
   int nr_poz_;
   Turnover t_;
+  CashDirections directions_{kasa_};
+  static constexpr size_t kKnownCounterparties = 100000;
+  std::map<std::string, Counterparty> counterparties_;
 };
 
 }  // namespace
