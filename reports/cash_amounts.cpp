@@ -144,9 +144,10 @@ std::optional<rt::Decimal> Stan_poprzedni(db::WorkArea& kasa, db::WorkArea& obr,
 
   rt::Decimal sum;
   long long lp = 0;
+  CashDirections directions(kasa);
   while (!obr.eof()) {
     if (esc(io)) return std::nullopt;
-    const std::string dir = cash_direction(kasa, raw(obr, "dokument"));
+    const std::string& dir = directions.of(raw(obr, "dokument"));
     const rt::Decimal kwota = obr.get("kwota").num();
     if (dir == "s") sum = sum + kwota;
     if (dir == "z") sum = sum - kwota;

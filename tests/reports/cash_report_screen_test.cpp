@@ -6,7 +6,9 @@
 #include <deque>
 #include <vector>
 
+#include "data/tables.h"
 #include "platform/print/device.h"
+#include "platform/print/print.h"
 #include "platform/rt/codepage.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
@@ -118,6 +120,19 @@ TEST_F(CashReportScreenTest, EscInTheDialogPrintsNothing) {
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(capture_.jobs().empty());
   EXPECT_EQ(ui::open_windows(), 0);
+}
+
+TEST_F(CashReportScreenTest, NoDeviceChosenPrintsNothing) {
+  screen_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  screen_->push_keys({term::K_ENTER});  // the column menu
+  screen_->push_keys({term::K_ESC});    // the device choice
+  EXPECT_TRUE(report());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(capture_.jobs().empty());
+  EXPECT_FALSE(print::job_open());
+  EXPECT_EQ(ui::open_windows(), 0);
+  EXPECT_EQ(area("KASA_OBR").order(), data::kKasaObrByDate);
+  EXPECT_TRUE(area("KASA_OBR").clear_scope(0).is_nil());
 }
 
 TEST_F(CashReportScreenTest, PeriodWithoutDocuments) {
