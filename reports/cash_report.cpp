@@ -30,8 +30,8 @@ bool blank(std::string_view s) {
   return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// The widths of the settings; out-of-range settings are brought back to their bounds, so a
-// damaged setting cannot make a column narrower than its heading.
+// The widths of the settings, brought back within their bounds (15 to 50, at least 27, 5
+// and 5) when a setting was damaged: the closing block splits the text column at 10.
 ReportWidths widths_of_settings() {
   ReportWidths w;
   w.n = std::clamp(rt::var_int("kas_szernr", 15), 15, 50);
