@@ -473,4 +473,18 @@ TEST_F(CashReportTest, OrderOfTheDocumentsAndFirstPosition) {
   }
 }
 
+// Widths outside their bounds are brought back to them rather than printing a table whose
+// closing block cannot split the text column.
+TEST_F(CashReportTest, DamagedWidthSettings) {
+  rt::set_var("kas_szernr", 99);
+  rt::set_var("kas_tresc", 3);
+  rt::set_var("kas_uwagi", -4);
+  march();
+  const std::vector<std::string> lines = lines_of(print("000001", '1'));
+  ASSERT_GT(lines.size(), 12u);
+  // 1 + 8 + 13 + (50 + 4 + 3) + (27 + 3) + 24 + 24 + (5 + 3)
+  EXPECT_EQ(lines[10].size(), 165u);
+  EXPECT_EQ(lines[lines.size() - 2].size(), 165u);
+}
+
 }  // namespace
