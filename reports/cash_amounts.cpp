@@ -64,6 +64,12 @@ std::string cash_direction(db::WorkArea& kasa, std::string_view dokument) {
   return raw(dok.area(), "oper_kier");
 }
 
+const std::string& CashDirections::of(const std::string& dokument) {
+  auto it = known_.find(dokument);
+  if (it == known_.end()) it = known_.emplace(dokument, cash_direction(kasa_, dokument)).first;
+  return it->second;
+}
+
 Turnover cash_turnover(db::WorkArea& kasa, db::WorkArea& obr, rt::Date od, rt::Date do_,
                        std::string_view kontrahent, const CashWalkIo& io) {
   Turnover t;
@@ -88,6 +94,7 @@ Turnover cash_turnover(db::WorkArea& kasa, db::WorkArea& obr, rt::Date od, rt::D
 
   long long lp = 0;
   rt::Date last;
+  CashDirections directions(kasa);
   while (in_range()) {
     if (lp % 20 == 0 && esc(io)) {
       // Only a document this walk counted may end the period shown.
@@ -98,7 +105,7 @@ Turnover cash_turnover(db::WorkArea& kasa, db::WorkArea& obr, rt::Date od, rt::D
       t.przerwano = true;
       break;
     }
-    const std::string dir = cash_direction(kasa, raw(obr, "dokument"));
+    const std::string& dir = directions.of(raw(obr, "dokument"));
     const rt::Decimal kwota = obr.get("kwota").num();
     if (dir == "s") {
       t.kasa_ma = t.kasa_ma + kwota;
@@ -137,9 +144,10 @@ std::optional<rt::Decimal> Stan_poprzedni(db::WorkArea& kasa, db::WorkArea& obr,
 
   rt::Decimal sum;
   long long lp = 0;
+  CashDirections directions(kasa);
   while (!obr.eof()) {
     if (esc(io)) return std::nullopt;
-    const std::string dir = cash_direction(kasa, raw(obr, "dokument"));
+    const std::string& dir = directions.of(raw(obr, "dokument"));
     const rt::Decimal kwota = obr.get("kwota").num();
     if (dir == "s") sum = sum + kwota;
     if (dir == "z") sum = sum - kwota;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,18 @@ std::string register_key(db::WorkArea& kasa);
 // The direction of a document type of the desk's enterprise and branch ("" when missing).
 std::string cash_direction(db::WorkArea& kasa, std::string_view dokument);
 
+// The directions of the types met in one walk, each type sought once: a year of documents
+// holds a handful of types, and a seek per document was half the cost of the walk.
+class CashDirections {
+ public:
+  explicit CashDirections(db::WorkArea& kasa) : kasa_(kasa) {}
+  const std::string& of(const std::string& dokument);
+
+ private:
+  db::WorkArea& kasa_;
+  std::map<std::string, std::string> known_;
+};
+
 // The turnover of the desk on which KASA stands. Both dates empty: every document of the
 // desk; otherwise the documents dated od..do, of one counterparty when `kontrahent` is not
 // blank. Leaves KASA_OBR on order 2 (3 with a counterparty) where the walk stopped.
@@ -60,9 +73,8 @@ std::optional<rt::Decimal> Stan_poprzedni(db::WorkArea& kasa, db::WorkArea& obr,
 namespace reports {
 
 // The totals of a period (`_stan` true), or with `korekta` the correction of the stored
-// state, for the desk on which KASA stands; KASA, KASA_OBR, DOKUMENT and KONTRAHE are open.
-// False when the user left the dialog with Esc. The printed report (`_stan` false) comes
-// with the cash reports menu and answers false until then.
+// state, or the printed report (`_stan` false), for the desk on which KASA stands; KASA,
+// KASA_OBR, DOKUMENT and KONTRAHE are open. False when the user left the dialog with Esc.
 bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::string& _kontrahent,
                const std::string& _skrot, bool korekta);
 

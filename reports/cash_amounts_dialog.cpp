@@ -1,5 +1,5 @@
 // reports/cash_amounts_dialog.cpp: Daj_kwoty, the dialog of the last report's state, the
-// waits of the walks and the totals box.
+// waits of the walks, the totals box, and the dialog and column menu of the printed report.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/statline.h"
@@ -18,6 +19,8 @@
 #include "reports/cash_amounts.h"
 #include "reports/cash_box.h"
 #include "reports/cash_correction.h"
+#include "reports/cash_report.h"
+#include "reports/cash_report_lines.h"
 
 namespace reports {
 namespace {
@@ -33,19 +36,32 @@ CashWalkIo screen_walk() {
           [](long long done, long long total) { ui::GOPROGRES(done, total); }};
 }
 
-// The state of the last report; F2 counts it from the documents before the period. False
-// when the dialog was left with Esc.
+// The printed report's two further fields: the first position number and the report number.
+struct ReportFields {
+  rt::Decimal nr_poz;
+  std::string nr_raportu;
+};
+
+// The state of the last report; F2 counts it from the documents before the period, and acts
+// only while the cursor is on that field. With `more` the dialog of the printed report also
+// asks the first position and the report number. False when the dialog was left with Esc.
 bool ask_last_state(db::WorkArea& kasa, db::WorkArea& obr, rt::Date okres_od,
-                    const std::string& kontrahent, rt::Decimal& kwota_pocz) {
+                    const std::string& kontrahent, rt::Decimal& kwota_pocz,
+                    ReportFields* more = nullptr) {
   ui::ColourGuard colours(ui::kSetDialog);
   ui::K_NORM();
-  ui::Window window(ui::kStyleTitled, 12, 15, 15, 66, "Wprowadz` dane", ui::kSetDialog);
+  ui::Window window(ui::kStyleTitled, 12, 15, more ? 17 : 15, 66, "Wprowadz` dane", ui::kSetDialog);
   for (;;) {
-    const std::string label = rt::_P("Stan ostatniego raportu:");
+    const int col = 18 + static_cast<int>(rt::_P("Stan ostatniego raportu:").size()) + 1;
     ui::say(14, 18, "Stan ostatniego raportu:");
     ui::GetList form;
-    ui::Get& g = form.add(14, 18 + static_cast<int>(label.size()) + 1, ui::ref(kwota_pocz),
-                          "999 999 999 999.99");
+    ui::Get& g = form.add(14, col, ui::ref(kwota_pocz), "999 999 999 999.99", "KWOTA_POCZ");
+    if (more) {
+      ui::say(15, 18, "Pocza`tkowa lp wydruku  :");
+      form.add(15, col, ui::ref(more->nr_poz), "99999", "NR_POZ");
+      ui::say(16, 18, "Nr raportu             :");
+      form.add(16, col, ui::ref(more->nr_raportu), "", "NR_RAPORTU");
+    }
     g.hot_key(term::K_F2, [&] {
       std::optional<rt::Decimal> before;
       {
@@ -68,6 +84,46 @@ bool ask_last_state(db::WorkArea& kasa, db::WorkArea& obr, rt::Date okres_od,
   }
 }
 
+// The column option of the printed report: eleven items with all counterparties, three with
+// one; "0" when the menu is left with Esc.
+char ask_column_code(bool all) {
+  ui::MenuArgs m;
+  if (all)
+    m.items = {"  1 - Uwagi ",
+               "  2 - Dok. zewn. ",
+               "  3 - Nazwe` kontr. ",
+               "  4 - Uwagi + Nazwe` kontr. ",
+               "  5 - Uwagi + Dok. zewn. ",
+               "  6 - Dok. zewn. + Nazwe` kontr. ",
+               "  7 - Uwagi + Dok. zewn. + Nazwe` kontr. ",
+               "  8 - Konto",
+               "  9 - Konto + Uwagi",
+               " 10 - Konto + Uwagi + Nazwe` kontr.",
+               " 11 - Konto + Nazwe` kontr."};
+  else
+    m.items = {" 1 - Uwagi ", " 2 - Dok. zewn. ", " 3 - Uwagi + Dok. zewn. "};
+  m.row = 12;
+  m.title = "Na raporcie drukowac`:";
+  return report_column_code(ui::MENU(m));
+}
+
+// The printed report (_stan false): its dialog, the column option and the printout.
+bool report_path(db::WorkArea& kasa, db::WorkArea& obr, rt::Date okres_od, rt::Date okres_do,
+                 const std::string& kontrahent) {
+  CashReportRequest r;
+  r.od = okres_od;
+  r.do_ = okres_do;
+  r.kontrahent = kontrahent;
+  ReportFields more{rt::Decimal(1), r.nr_raportu};
+  if (!ask_last_state(kasa, obr, okres_od, kontrahent, r.kwota_pocz, &more)) return false;
+  r.nr_poz = static_cast<int>(more.nr_poz.to_int64());
+  r.nr_raportu = rt::PADR(more.nr_raportu, 15);
+  r.code = ask_column_code(rt::TRIM(kontrahent).empty());
+  if (print_cash_report(kasa, obr, r) == CashReportOutcome::NoData)
+    ui::KOM3("Brak danych dla zadanych warunko`w !", 0, 0, 3);
+  return true;
+}
+
 }  // namespace
 
 bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::string& _kontrahent,
@@ -76,7 +132,7 @@ bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::stri
   db::WorkArea& kasa = area("KASA");
   db::WorkArea& obr = area("KASA_OBR");
   db::select_area("KASA_OBR");
-  if (!_stan) return false;
+  if (!_stan) return report_path(kasa, obr, okres_od, okres_do, _kontrahent);
 
   if (korekta) {
     CorrectionIo io;

@@ -5,7 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rt/vars.h"
+
 namespace suite {
+
+// Prepares the account settings of an enterprise and branch for ZWROC_KONTO: declares the
+// privates fk_przds and fk_zkld in the caller's frame (the caller releases "fk_*" when it
+// is done). Always true: the accounts need no plan to be printed.
+bool INI_FK(rt::PrivateFrame& frame, std::string_view przeds, std::string_view zakl);
 
 // The account as stored, without trailing blanks.
 std::string ZWROC_KONTO(std::string_view konto);
