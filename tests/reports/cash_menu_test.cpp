@@ -482,3 +482,105 @@ TEST_F(CashFormsTest, MissingPayoutFormSkipsPayoutsAndNoFormsGivesTheMessage) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The menu on the virtual screen.
+
+class CashMenuScreenTest : public CashMenuTest {
+ protected:
+  void SetUp() override {
+    CashMenuTest::SetUp();
+    auto rb = std::make_unique<cashtest::RecordingBackend>();
+    rec_ = rb.get();
+    term::install(std::move(rb));
+  }
+  void keys(std::initializer_list<int> k) { rec_->push_keys(k); }
+  bool shown(const char* utf8) const { return rec_->ever_shown(utf8); }
+  // The last picture that showed `what`.
+  std::string last_with(const char* what) const {
+    for (auto it = rec_->pictures.rbegin(); it != rec_->pictures.rend(); ++it)
+      if (it->find(what) != std::string::npos) return *it;
+    return {};
+  }
+  cashtest::RecordingBackend* rec_ = nullptr;
+};
+
+TEST_F(CashMenuScreenTest, ReportMenuOfADeskAndTheCallerPutBack) {
+  area("KASA").set_order(2);
+  stand_on(kasa_);
+  keys({term::K_ESC});
+  reports::G_kasa(false, 1);
+  EXPECT_TRUE(shown("Raporty. Kasa: 0001"));
+  EXPECT_TRUE(shown("Kontrahent: Wszyscy"));
+  EXPECT_TRUE(shown("Daty   od:  18.03.2026  do:  31.03.2026"));
+  EXPECT_TRUE(shown("Obliczenia"));
+  EXPECT_TRUE(shown("Raport"));
+  EXPECT_EQ(db::selected_area()->alias(), "KASA");
+  EXPECT_EQ(area("KASA").order(), 2);
+  EXPECT_EQ(area("KASA").recno(), kasa_);
+  EXPECT_FALSE(rt::var_exists("T_Glob"));
+  EXPECT_FALSE(rt::var_exists("_wart_wpl"));
+}
+
+TEST_F(CashMenuScreenTest, DeletionMenuOfABank) {
+  stand_on(bank_);
+  keys({term::K_ESC});
+  reports::G_kasa(true, 1);
+  EXPECT_TRUE(shown("Raporty. Bank: 0002"));
+  EXPECT_TRUE(shown("Kasowanie"));
+  EXPECT_FALSE(shown("Generator"));
+}
+
+TEST_F(CashMenuScreenTest, CounterpartyEntryLeftWithEscKeepsTheEarlierChoice) {
+  keys({term::K_ENTER, term::K_DOWN, term::K_ENTER,  // item 1, "Wybrany"
+        'A', 'L', 'F', 'A', term::K_ENTER,           // the short name
+        term::K_ENTER, term::K_ENTER, term::K_ESC,   // again "Wybrany", left with Esc
+        term::K_ESC});
+  reports::G_kasa(false, 0);
+  EXPECT_NE(last_with("Kontrahent:").find("Kontrahent: ALFA"), std::string::npos);
+}
+
+TEST_F(CashMenuScreenTest, PeriodWithTheStartAfterTheEndIsRefused) {
+  keys({term::K_DOWN, term::K_ENTER,                             // item 2
+        '0', '1', '0', '4', '2', '0', '2', '6', term::K_CTRL_W,  // 01.04 after 31.03
+        term::K_ENTER,                                           // closes the message
+        term::K_ESC,                                             // gives the dates back
+        term::K_ESC});
+  reports::G_kasa(false, 0);
+  EXPECT_TRUE(shown("Data pocz"));
+  EXPECT_NE(last_with("Daty   od:").find("od:  18.03.2026  do:  31.03.2026"), std::string::npos);
+}
+
+TEST_F(CashMenuScreenTest, LedgerItemsOnlyWithTheLinkAndRefusedBySettings) {
+  rt::declare_public("p_fk", true);
+  rt::declare_public("dm_fk", 3);
+  rt::declare_public("dm_dodfk", false);
+  keys({term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,  // "1. Wpl`aty do FK"
+        term::K_ENTER,                                            // closes the message
+        term::K_ESC});
+  reports::G_kasa(true, 0);
+  EXPECT_TRUE(shown("Wypłaty do FK"));
+  EXPECT_TRUE(shown("dodatkowy zestaw kont"));
+}
+
+TEST_F(CashMenuScreenTest, ReportGeneratorRunLeavesKontraheOnItsFirstOrder) {
+  area("KONTRAHE").set_order(2);
+  keys({term::K_DOWN, term::K_ENTER,  // "Generator raporto`w"
+        term::K_ESC,                  // leaves the generator
+        term::K_ESC});
+  reports::G_kasa(true, 0);
+  EXPECT_TRUE(shown("Obroty dla kasy: 0001"));
+  EXPECT_TRUE(shown("Symbol i nr dok."));
+  EXPECT_EQ(area("KONTRAHE").order(), 1);
+  EXPECT_EQ(db::selected_area()->alias(), "KASA");
+}
+
+TEST_F(CashMenuScreenTest, MonthPickerSetsTheFirstAndTheLastDay) {
+  keys({term::K_DOWN, term::K_ENTER,                                          // item 2
+        term::K_F2, term::K_PGUP, term::K_PGUP, term::K_LEFT, term::K_ENTER,  // February 2024
+        term::K_ENTER,                                                        // the end field
+        term::K_F2, term::K_PGUP, term::K_PGUP, term::K_LEFT, term::K_ENTER,  // the same month
+        term::K_CTRL_W, term::K_ESC});
+  reports::G_kasa(false, 0);
+  EXPECT_NE(last_with("Daty   od:").find("od:  01.02.2024  do:  29.02.2024"), std::string::npos);
+}
