@@ -584,3 +584,57 @@ TEST_F(CashMenuScreenTest, MonthPickerSetsTheFirstAndTheLastDay) {
   reports::G_kasa(false, 0);
   EXPECT_NE(last_with("Daty   od:").find("od:  01.02.2024  do:  29.02.2024"), std::string::npos);
 }
+
+TEST_F(CashMenuTest, ForeignDeskPostsTheConvertedSumAndAPlzDeskAsksNothing) {
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", day(2)},
+                 {"data_akt", day(2)},
+                 {"bank", "NBP"},
+                 {"id_kurs", "0000000001"},
+                 {"kurs_sred", dec("4.3000")},
+                 {"kurs_wal_z", dec("4.2500")},
+                 {"kurs_wal_s", dec("4.3500")},
+                 {"rodzaj", "T"}});
+  const uint32_t euro = desk("k", "0003", "EUR", "0");
+  const uint32_t plz = desk("k", "0004", "PLZ", "0");
+  const uint32_t e1 = cdoc("k", "0003", "KP ", "7", "100.00", "10.00", "000001", day(2));
+  const uint32_t z1 = cdoc("k", "0004", "KP ", "8", "20.00", "0", "000001", day(2));
+  menu_privates();
+  record_posting();
+  struct Case {
+    uint32_t desk, doc;
+    std::vector<int> keys;
+    const char* posted;
+  } cases[] = {{euro, e1, {term::K_ENTER, term::K_ENTER}, "430.00"},  // the date, then Yes
+               {plz, z1, {term::K_ENTER}, "20.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posted);
+    stand_on(c.desk);
+    report::BatchDesc d =
+        reports::posting_run(true, "      ", reports::cash_selection("      "), {}, {}, {});
+    then_keys(d, c.keys);
+    db::select_area("KASA_OBR");
+    report::run_batch(d, {c.doc});
+    ASSERT_FALSE(sums.empty());
+    EXPECT_EQ(sums.back()[0], dec(c.posted));
+  }
+  ASSERT_EQ(sums.size(), 2u);
+  EXPECT_EQ(sums[0][1], dec("10.00"));  // the VAT part is never converted
+}
+
+TEST_F(CashMenuTest, FormRunClearsAStoppedPrintoutsFlagOnceTheDeviceIsOpen) {
+  print::CaptureScope capture;
+  print::PrintJobVars vars;
+  const auto old = std::filesystem::current_path();
+  const auto dir = std::filesystem::path(data_->firm_dir());
+  std::ofstream(dir / "Wplata.txt") << "#02\r\n";
+  std::filesystem::current_path(dir);
+  rt::declare_public("___przerwanie", true);
+  keys({term::K_ENTER});  // the preview
+  const bool opened = reports::Open_urz();
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(rt::get_var("___przerwanie").logical());
+  EXPECT_EQ(rt::var_int("urzadzenie"), print::kPreview);
+  print::DEV_CLOSE();
+}
