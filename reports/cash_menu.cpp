@@ -326,9 +326,10 @@ void G_kasa(bool generator, int kasuj) {
   const int rows = term::DefRows(), cols = term::DefCols();
   const term::Region saved = term::screen().save(0, 0, rows - 2, cols - 1);
   ui::RestoreStep restore_screen([&saved] { term::screen().restore(saved); });
-  const std::string title = std::string("Raporty. ") +
-                            (kasa->get("typ").text() == "k" ? "Kasa: " : "Bank: ") +
-                            kasa->get("skrot").text();
+  const std::string desk_name = kasa->get("skrot").text();
+  const bool cash_desk = kasa->get("typ").text() == "k";
+  const std::string title =
+      std::string("Raporty. ") + (cash_desk ? "Kasa: " : "Bank: ") + desk_name;
   ui::Window frame_window(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, title, ui::kSetFrame);
   ui::DAJ_WZORZEC(std::nullopt, "");
   okres_do = rt::EOM(okres_od);
