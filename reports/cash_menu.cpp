@@ -5,7 +5,9 @@
 // the privates the runs read by name live exactly as long as the menu.
 #include "reports/cash_menu.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
