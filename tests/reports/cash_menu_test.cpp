@@ -412,6 +412,21 @@ TEST_F(CashMenuTest, DeletionRemovesTheSelectionButADocumentHeldElsewhere) {
   EXPECT_TRUE(log_texts(7500).empty());
 }
 
+TEST_F(CashMenuTest, DeletionLeavesADocumentWhoseRecordIsLockedElsewhere) {
+  cash::register_procedures();
+  report::BatchDesc d = reports::deletion_run(reports::cash_selection("      "), {}, {}, {});
+  cashtest::Holder other(path("KASA_OBR.DBF"), kw_, cashtest::Holder::Lock);
+  db::select_area("KASA_OBR");
+  keys({'T'});
+  report::run_batch(d, {kw_, kp2_});
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(num("KASA", "stan"), dec("950.00"));  // only the receipt of 50.00 went
+  area("KASA_OBR").go_to(kw_);
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+  area("KASA_OBR").go_to(kp2_);
+  EXPECT_TRUE(area("KASA_OBR").deleted());
+}
+
 // The forms are looked up by bare names in the program's working directory.
 class CashFormsTest : public CashMenuTest {
  protected:
@@ -538,6 +553,15 @@ TEST_F(CashMenuScreenTest, CounterpartyEntryLeftWithEscKeepsTheEarlierChoice) {
         term::K_ESC});
   reports::G_kasa(false, 0);
   EXPECT_NE(last_with("Kontrahent:").find("Kontrahent: ALFA"), std::string::npos);
+}
+
+TEST_F(CashMenuScreenTest, AllCounterpartiesClearsTheChoice) {
+  keys({term::K_ENTER, term::K_DOWN, term::K_ENTER, 'A', 'L', 'F', 'A', term::K_ENTER,
+        term::K_ENTER, term::K_UP, term::K_ENTER,  // "Wszyscy"
+        term::K_ESC});
+  reports::G_kasa(false, 0);
+  EXPECT_TRUE(shown("Kontrahent: ALFA"));
+  EXPECT_NE(last_with("Kontrahent:").find("Kontrahent: Wszyscy"), std::string::npos);
 }
 
 TEST_F(CashMenuScreenTest, PeriodWithTheStartAfterTheEndIsRefused) {
