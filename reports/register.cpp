@@ -9,6 +9,8 @@
 #include "platform/ui/menu.h"
 #include "reports/bilans.h"
 #include "reports/cash_amounts.h"
+#include "reports/cash_columns.h"
+#include "reports/cash_menu.h"
 #include "reports/delmota_report.h"
 #include "reports/dialogs.h"
 #include "reports/platnosc.h"
@@ -127,6 +129,11 @@ void register_procedures() {
   suite::proc::Daj_kwoty.provide(
       [](bool stan, rt::Date od, rt::Date do_, std::string kontrahent, std::string skrot,
          bool korekta) { return rt::Value(Daj_kwoty(stan, od, do_, kontrahent, skrot, korekta)); });
+  // The list of cash desks and banks opens the cash reports menu by name (F6, F7, F8).
+  suite::proc::G_kasa.provide([](bool generator, int kasuj) { G_kasa(generator, kasuj); });
+  // The pick list that the symbol columns of the report catalogues name.
+  rt::register_procedure("_daj_dokum",
+                         [](std::span<rt::Value>) { return rt::Value(_daj_dokum()); });
 }
 
 }  // namespace reports

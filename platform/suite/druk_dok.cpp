@@ -101,4 +101,8 @@ bool DRUK_DOK(std::string_view waluta) {
   return printed;
 }
 
+bool K_DRUKUJ(std::string_view szablon, int, std::string_view, std::string_view waluta) {
+  return print::DRUKUJ_HASHE(szablon, rt::Value(cash_form_values(waluta)));
+}
+
 }  // namespace suite

@@ -22,5 +22,10 @@ rt::Array cash_form_values(std::string_view waluta);
 // nothing was printed (also for a type that is neither a receipt nor a payout, with a
 // message).
 bool DRUK_DOK(std::string_view waluta);
+// The form of the current KASA_OBR row filled from `szablon` (a bare name: the installation
+// directory) and printed on the device already open: no device choice and no page feed of
+// its own. `tryb` and `kier` are the callers' (1, the direction) and choose nothing here.
+// False when the template cannot be read (with the message).
+bool K_DRUKUJ(std::string_view szablon, int tryb, std::string_view kier, std::string_view waluta);
 
 }  // namespace suite
