@@ -155,7 +155,9 @@ void RegisterView::panel() {
     const int nip_col = 2 + static_cast<int>(rt::_P("Skro`t: ").size() + skrot.size()) + 5;
     ui::put_text(rows - 10, nip_col, "NIP: ", normal);
     ui::put_text(rows - 10, nip_col + 5,
-                 rt::PADR(suite::DAJ_NIP(text_of(k_, "nip")), suite::field_width(k_, "nip")), bold);
+                 rt::sanitize_text(
+                     rt::PADR(suite::DAJ_NIP(text_of(k_, "nip")), suite::field_width(k_, "nip"))),
+                 bold);
     line(rows - 9, "Nazwa: ", panel_name(text_of(k_, "nazwa"), cols - 15));
     line(rows - 8, "Adres: ", panel_address(text_of(k_, "miasto"), text_of(k_, "ulica")));
   }
@@ -320,7 +322,8 @@ void RegisterView::run() {
   ui::ColourGuard colours(ui::kSetBrowse);
   ui::K_NORM();
   ui::Window frame(ui::kStyleTitled, 0, 0, rows - 3, cols - 1,
-                   view_title(co_, kier_, !all_, text_of(k_, "skrot"), text_of(k_, "nazwa")),
+                   view_title(co_, kier_, !all_, rt::sanitize_text(text_of(k_, "skrot")),
+                              rt::sanitize_text(text_of(k_, "nazwa"))),
                    ui::kSetFrame);
   if (all_) k_.set_order(data::kKontraheByCode);
   p_.set_order(all_ ? 2 : 1);

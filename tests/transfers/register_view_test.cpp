@@ -177,11 +177,69 @@ TEST_F(RegisterScreen, KeyHelpFollowsTheKindAndTheRegisteredProcedures) {
   EXPECT_NE(pictures.back().find("F3-Selekcja,F7-Wydruk wezwania,Del/F8-Kasuj"), std::string::npos);
   keys({kProbe, K_F7, ctrl_fkey(6), K_ESC});
   View_przel("1", "z", "     1");
+  std::string note_area;
+  suite::proc::View_note.provide([&] { note_area = db::selected_area()->alias(); });
+  keys({ctrl_fkey(5), K_ESC});
+  View_przel("4", "z", "     1");
+  EXPECT_EQ(note_area, "PRZELWEZ") << "the note preview reads the register's current row";
   EXPECT_EQ(reprints, 1) << "F7 on transfers does nothing";
   EXPECT_EQ(acks, 1) << "Ctrl+F6 on demands does nothing";
   EXPECT_EQ(screen_->keys_left(), 0u);
-  for (const char* name : {suite::proc::druk_przel.name, suite::proc::druk_potw.name})
+  for (const char* name :
+       {suite::proc::druk_przel.name, suite::proc::druk_potw.name, suite::proc::View_note.name})
     rt::unregister_procedure(name);
+}
+
+TEST_F(RegisterScreen, LineSearchLooksInTheStoredTitle) {
+  entry("     1", "1", "z", day(5, 3), "10.00", "Czynsz marzec");
+  const uint32_t wanted = entry("     1", "1", "z", day(6, 3), "20.00", "Energia luty");
+  db::close_all_areas();
+  on_counterparty("     1");
+  keys({ctrl_fkey(3), K_DOWN, K_DOWN, K_DOWN, K_ENTER});
+  text("ENERGIA");
+  keys({K_ENTER, kProbe, K_ESC});
+  View_przel("1", "z", "     1");
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_EQ(at[0], wanted);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Remarks are edited under the row's semaphore; a row held at another workstation opens
+// for viewing only. Demands for invoices have no remarks key.
+TEST_F(RegisterScreen, RemarksAreEditedOnlyWhenTheRowCanBeHeld) {
+  const uint32_t t = entry("     1", "1", "z", day(5, 3), "10.00");
+  const uint32_t d = entry("     1", "2", "z", day(5, 3), "10.00");
+  const std::string path = data_->open("PRZELWEZ").path();
+  db::close_all_areas();
+  on_counterparty("     1");
+  const auto memo = [this](uint32_t recno) {
+    db::WorkArea& p = data_->open("PRZELWEZ");
+    p.go_to(recno);
+    return p.get("opis").text();
+  };
+  keys({ctrl_fkey(5)});
+  text("Zaplacono gotowka");
+  keys({K_CTRL_W, K_ESC});
+  View_przel("1", "z", "     1");
+  EXPECT_EQ(rt::TRIM(memo(t)), "Zaplacono gotowka");
+  EXPECT_TRUE(shown("Data: 05.03.2026"));
+  db::close_all_areas();
+  on_counterparty("     1");
+  {
+    Holder other(path, t);
+    keys({ctrl_fkey(5)});
+    text("xyz");
+    keys({K_CTRL_W, K_ESC});
+    View_przel("1", "z", "     1");
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  EXPECT_EQ(rt::TRIM(memo(t)), "Zaplacono gotowka");
+  db::close_all_areas();
+  on_counterparty("     1");
+  keys({ctrl_fkey(5), K_ESC});
+  View_przel("2", "z", "     1");
+  EXPECT_EQ(memo(d), "");
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 class DeleteAll : public RegisterViewTest {};
@@ -206,6 +264,15 @@ TEST_F(DeleteAll, PassesOverARowHeldElsewhere) {
   EXPECT_FALSE(deleted(other_kontr));
   p.set_order(1);
   EXPECT_TRUE(p.scope(0).is_nil()) << "the scope is taken off again";
+}
+
+TEST_F(DeleteAll, EscStopsIt) {
+  const uint32_t a = entry("     1", "1", "z", day(1, 3), "1.00");
+  db::WorkArea& p = data_->open("PRZELWEZ");
+  p.set_order(1);
+  keys({term::K_ESC});
+  EXPECT_EQ(transfers::usun_wpisy(p, "01 01     11z"), 0);
+  EXPECT_FALSE(deleted(a));
 }
 
 }  // namespace
