@@ -105,6 +105,11 @@ TEST_F(RegisterScreen, SelectionLimitsTheListAndTypedTextOnlyPositions) {
 TEST_F(RegisterScreen, DeletingTheOnlyEntryLeavesThePaymentsAndTheBrowser) {
   const uint32_t only = entry("     1", "1", "z", day(5, 3), "10.00");
   const uint32_t other = entry("     1", "3", "z", day(5, 3), "11.00");
+  const uint32_t paid = data_->add("PLATNOSC", {{"przeds", "01 "},
+                                                {"zaklad", "01"},
+                                                {"kontrahent", "     1"},
+                                                {"odnosnik", "000001"},
+                                                {"kwota", *rt::Decimal::parse("10.00")}});
   db::close_all_areas();
   on_counterparty("     1");
   keys({K_DEL, K_ENTER, K_DEL, 'T', kDismiss});  // Enter takes the default: no
@@ -114,6 +119,10 @@ TEST_F(RegisterScreen, DeletingTheOnlyEntryLeavesThePaymentsAndTheBrowser) {
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(deleted(only));
   EXPECT_FALSE(deleted(other));
+  db::WorkArea& p = data_->open("PLATNOSC");
+  p.go_to(paid);
+  EXPECT_FALSE(p.deleted());
+  EXPECT_EQ(p.get("odnosnik").text(), "000001") << "the payment keeps its transfer reference";
 }
 
 TEST_F(RegisterScreen, AllCounterpartiesShowEachEntrysCounterparty) {
