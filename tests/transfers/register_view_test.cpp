@@ -112,8 +112,9 @@ TEST_F(RegisterScreen, DeletingTheOnlyEntryLeavesThePaymentsAndTheBrowser) {
                                                 {"kwota", *rt::Decimal::parse("10.00")}});
   db::close_all_areas();
   on_counterparty("     1");
-  keys({K_DEL, K_ENTER, K_DEL, 'T', kDismiss});  // Enter takes the default: no
+  keys({K_F8, K_ENTER, K_DEL, K_ENTER, K_DEL, 'T', kDismiss});  // Enter takes the default: no
   View_przel("1", "z", "     1");
+  EXPECT_TRUE(shown("Czy skasowac` wszystkie pozycje` ?"));
   EXPECT_TRUE(shown("Czy skasowac` wybrana` pozycje` ?"));
   EXPECT_TRUE(shown("Brak danych !"));
   EXPECT_EQ(screen_->keys_left(), 0u);
