@@ -9,6 +9,7 @@
 #include "platform/suite/przelwez.h"
 #include "transfers/pisz_przel.h"
 #include "transfers/przel_zus.h"
+#include "transfers/register_view.h"
 
 namespace transfers {
 
@@ -44,6 +45,9 @@ rt::Value pisz_przel_by_name(rt::Value kto, rt::Value komu, std::string title, r
 }  // namespace
 
 void register_procedures() {
+  suite::proc::View_przel.provide([](std::string co, std::string kier, std::string kontrahent) {
+    View_przel(co, kier, kontrahent);
+  });
   suite::proc::przel_zus.provide([](bool z_kasy) { przel_zus(z_kasy); });
   // The register's writer for the demands and notes printed elsewhere.
   suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontrahent,

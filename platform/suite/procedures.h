@@ -340,6 +340,9 @@ inline constexpr Procedure<bool()> tworz_doki{"tworz_doki"};
 // View_przel(kind "1".."4", direction, counterparty): the register of transfers and demands
 // of one kind and direction, of one counterparty (empty: all).
 inline constexpr Procedure<void(std::string, std::string, std::string)> View_przel{"View_przel"};
+// druk_potw(): acknowledgements of transfers chosen from the branch's register (Ctrl+F6 in
+// the register of transfers).
+inline constexpr Procedure<void()> druk_potw{"druk_potw"};
 // przel_zus(for a cash document): the transfer form of the current KASA_OBR document.
 inline constexpr Procedure<void(bool)> przel_zus{"przel_zus"};
 // pisz_przel(from, to, title, date, currency, extra, from cash, batch, file, format, handle,
