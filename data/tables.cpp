@@ -434,6 +434,26 @@ const std::vector<TableSpec>& install_tables() {
   return t;
 }
 
+const TableSpec& wbrach_table() {
+  static const TableSpec t{
+      "WBRACH",
+      {{"nrrach", 'C', 56, 0}, {"saldo_p", 'N', 15, 2}, {"saldo_k", 'N', 15, 2}},
+      {{1, "JEDEN", "str(recno(),7)", "!deleted()", false}}};
+  return t;
+}
+
+const TableSpec& wbwiersz_table() {
+  static const TableSpec t{"WBWIERSZ",
+                           {{"nrwiersza", 'N', 5, 0},
+                            {"dataoper", 'D', 8, 0},
+                            {"nazwapodm", 'C', 120, 0},
+                            {"opisoper", 'C', 60, 0},
+                            {"kwotaoper", 'N', 15, 2},
+                            {"saldooper", 'N', 15, 2}},
+                           {{1, "JEDEN", "str(recno(),7)", "!deleted()", false}}};
+  return t;
+}
+
 const TableSpec* find_table(std::string_view name) {
   for (const auto* list : {&enterprise_tables(), &install_tables()})
     for (const auto& t : *list)

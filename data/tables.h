@@ -128,4 +128,11 @@ const std::vector<TableSpec>& install_tables();
 // A table of either list by name (case-insensitive); nullptr when unknown.
 const TableSpec* find_table(std::string_view name);
 
+// The JPK_WB work tables of one run, made anew in the JPK work directory of the enterprise
+// and branch: WBRACH (the bank account and the statement's balances, one row) and WBWIERSZ
+// (one row per bank document of the statement). Each has the one tag `jeden`, the order in
+// which the rows were appended.
+const TableSpec& wbrach_table();
+const TableSpec& wbwiersz_table();
+
 }  // namespace data
