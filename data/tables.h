@@ -134,5 +134,10 @@ const TableSpec* find_table(std::string_view name);
 // which the rows were appended.
 const TableSpec& wbrach_table();
 const TableSpec& wbwiersz_table();
+// The header and the subject of a JPK file, one row each, written beside them by the
+// suite's header and subject services for the generator: WBNAGL (form, purpose, creation
+// time, period, currency, tax office) and WBPODM (the enterprise: NIP, name, REGON, address).
+const TableSpec& wbnagl_table();
+const TableSpec& wbpodm_table();
 
 }  // namespace data
