@@ -1,8 +1,10 @@
-// The JPK_WB file of a statement of 100,000 lines (DELMOTA_BENCH_ROWS / 10): the generator
+// The JPK_WB file of a statement of 99,999 lines (DELMOTA_BENCH_ROWS / 10, at most the
+// 99,999 lines that WBWIERSZ's five-digit line number allows): the generator
 // reading the work tables and writing the XML aside and into place. The preparation of the
 // work tables from KASA_OBR is measured with the statements' benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,7 +25,8 @@ using bench::Clock;
 
 struct Fixture : bench::DataDir {
   std::string work;
-  uint32_t lines = rows / 10;
+  // NRWIERSZA has five digits: a statement holds at most 99,999 lines.
+  uint32_t lines = std::min<uint32_t>(rows / 10, 99999);
 
   Fixture() : DataDir("benchjpk", bench::Tables::EnterpriseAndInstall) {
     rt::declare_public("p_przds", "01 ");
@@ -96,8 +99,8 @@ void BM_JpkWbFile(benchmark::State& state) {
     if (out.outcome != suite::JpkFile::Written) state.SkipWithError("file not written");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * f.lines);
-  state.counters["lines/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * f.lines, benchmark::Counter::kIsRate);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * f.lines,
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_JpkWbFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
