@@ -4,9 +4,11 @@
 #include "platform/suite/jpk.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -336,6 +338,37 @@ TEST_F(JpkTest, RefusedOrStoppedLeavesNoFile) {
   EXPECT_EQ(f.outcome, suite::JpkFile::Refused);
   const std::vector<std::string> names = files_in(work_);
   EXPECT_EQ(std::count(names.begin(), names.end(), "JPK_WB_2024_03.xml"), 0);
+}
+
+TEST_F(JpkTest, DiskFullLeavesNoFile) {
+  prepared(2000);
+  // A file size limit stands for the full disk: the write fails with EFBIG instead of a signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const suite::JpkFile f = suite::write_jpk_wb(args());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(f.outcome, suite::JpkFile::Failed);
+  EXPECT_NE(f.error, 0);
+  for (const auto& n : files_in(work_)) EXPECT_EQ(n.find(".xml"), std::string::npos) << n;
+}
+
+TEST_F(JpkTest, TextsOfAnotherLetterSetConverted) {
+  prepared(1);
+  // The line's name written in letter set 1: its A-ogonek is that set's byte.
+  db::Dbf w = db::Dbf::open(work_ + "/WBWIERSZ.dbf", db::OpenMode::Exclusive);
+  std::string rec;
+  w.read_record(1, rec);
+  w.put(rec, w.field_index("NAZWAPODM"), rt::Value("Firma " + rt::DAJ_POL(1).substr(0, 1)));
+  w.write_record(1, rec);
+  w.close();
+  const suite::JpkFile f = suite::write_jpk_wb(args("", "2024_03", "         1"));
+  ASSERT_EQ(f.outcome, suite::JpkFile::Written);
+  EXPECT_NE(slurp(f.path).find("<NazwaPodmiotu>Firma Ą</NazwaPodmiotu>"), std::string::npos);
 }
 
 TEST_F(JpkTest, RunlinkShowsWhyItRefused) {
