@@ -495,7 +495,18 @@ void make_demo_data(DemoSink& sink, Date today) {
                       {"kod", "00950"},
                       {"poczta", "Warszawa"},
                       {"nip", "526-104-08-28"},
-                      {"katalog", "01"}});
+                      {"katalog", "01"},
+                      {"wojew", "mazowieckie"},
+                      {"powiat", "Warszawa"},
+                      {"gmina", "Warszawa"},
+                      {"kod_kraju", "PL"}});
+  // The enterprise's tax office (the first row is the one the JPK files name).
+  sink.add("SKARBOWY", {{"nazwa", rt::_P("Pierwszy Urza`d Skarbowy Warszawa-S`ro`dmies`cie")},
+                        {"ulica", rt::_P("Lindleya")},
+                        {"nr_d", "14"},
+                        {"miasto", "Warszawa"},
+                        {"kod", "02013"},
+                        {"kod_urz", "1435"}});
   const char* branch_names[2] = {"Centrala Warszawa", "Oddzial` Krako`w"};
   for (int i = 0; i < 2; ++i)
     sink.add("ZAKLAD",

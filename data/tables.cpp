@@ -400,7 +400,13 @@ std::vector<TableSpec> make_install_tables() {
                 {"regon", 'C', 14, 0},
                 {"katalog", 'C', 60, 0},
                 {"bank", 'C', 40, 0},
-                {"konto", 'C', kKontoLen, 0}},
+                {"konto", 'C', kKontoLen, 0},
+                // The address parts that the tax authority's files ask for besides the
+                // street address: voivodeship, county, commune and the country code.
+                {"wojew", 'C', 36, 0},
+                {"powiat", 'C', 36, 0},
+                {"gmina", 'C', 36, 0},
+                {"kod_kraju", 'C', 2, 0}},
                {{kPrzedsByCode, "PRZ1", "przeds", "", false}}});
   // Operators' rights that SPR_UPRAW reads: one row per right held; the code "*" holds all.
   t.push_back({"UPRAWN",
@@ -431,6 +437,59 @@ const std::vector<TableSpec>& enterprise_tables() {
 
 const std::vector<TableSpec>& install_tables() {
   static const std::vector<TableSpec> t = make_install_tables();
+  return t;
+}
+
+const TableSpec& wbrach_table() {
+  static const TableSpec t{
+      "WBRACH",
+      {{"nrrach", 'C', 56, 0}, {"saldo_p", 'N', 15, 2}, {"saldo_k", 'N', 15, 2}},
+      {{1, "JEDEN", "str(recno(),7)", "!deleted()", false}}};
+  return t;
+}
+
+const TableSpec& wbwiersz_table() {
+  static const TableSpec t{"WBWIERSZ",
+                           {{"nrwiersza", 'N', 5, 0},
+                            {"dataoper", 'D', 8, 0},
+                            {"nazwapodm", 'C', 120, 0},
+                            {"opisoper", 'C', 60, 0},
+                            {"kwotaoper", 'N', 15, 2},
+                            {"saldooper", 'N', 15, 2}},
+                           {{1, "JEDEN", "str(recno(),7)", "!deleted()", false}}};
+  return t;
+}
+
+const TableSpec& wbnagl_table() {
+  static const TableSpec t{"WBNAGL",
+                           {{"rodzaj", 'C', 2, 0},
+                            {"cel", 'N', 2, 0},
+                            {"datawytw", 'C', 19, 0},
+                            {"dataod", 'D', 8, 0},
+                            {"datado", 'D', 8, 0},
+                            {"waluta", 'C', 3, 0},
+                            {"kodurz", 'C', 4, 0}},
+                           {}};
+  return t;
+}
+
+const TableSpec& wbpodm_table() {
+  static const TableSpec t{"WBPODM",
+                           {{"nip", 'C', 10, 0},
+                            {"nazwa", 'C', 240, 0},
+                            {"regon", 'C', 14, 0},
+                            {"kod_kraju", 'C', 2, 0},
+                            {"wojew", 'C', 36, 0},
+                            {"powiat", 'C', 36, 0},
+                            {"gmina", 'C', 36, 0},
+                            {"ulica", 'C', 65, 0},
+                            {"nr_d", 'C', 9, 0},
+                            {"nr_m", 'C', 10, 0},
+                            {"miasto", 'C', 56, 0},
+                            {"kod", 'C', 8, 0},
+                            {"poczta", 'C', 56, 0},
+                            {"skrot", 'C', 10, 0}},
+                           {}};
   return t;
 }
 

@@ -128,4 +128,16 @@ const std::vector<TableSpec>& install_tables();
 // A table of either list by name (case-insensitive); nullptr when unknown.
 const TableSpec* find_table(std::string_view name);
 
+// The JPK_WB work tables of one run, made anew in the JPK work directory of the enterprise
+// and branch: WBRACH (the bank account and the statement's balances, one row) and WBWIERSZ
+// (one row per bank document of the statement). Each has the one tag `jeden`, the order in
+// which the rows were appended.
+const TableSpec& wbrach_table();
+const TableSpec& wbwiersz_table();
+// The header and the subject of a JPK file, one row each, written beside them by the
+// suite's header and subject services for the generator: WBNAGL (form, purpose, creation
+// time, period, currency, tax office) and WBPODM (the enterprise: NIP, name, REGON, address).
+const TableSpec& wbnagl_table();
+const TableSpec& wbpodm_table();
+
 }  // namespace data
