@@ -412,9 +412,6 @@ inline constexpr Procedure<std::string(std::string)> KODY_RAMEK{"KODY_RAMEK"};
 
 // Daj_date(&state date, in the generator) -> true when a date was confirmed.
 inline constexpr Procedure<bool(rt::Date&, bool)> Daj_date{"Daj_date"};
-// Dod_dan_kontrah(&blocks, &types, &titles): appends the counterparty's report columns.
-inline constexpr Procedure<void(rt::Array&, rt::Array&, rt::Array&)> Dod_dan_kontrah{
-    "Dod_dan_kontrah"};
 // G_kasa(generator, delete): the reports window of the current KASA row.
 inline constexpr Procedure<void(bool, int)> G_kasa{"G_kasa"};
 // Daj_kwoty(state, from, to, counterparty, short name, correction): the totals of the
