@@ -35,6 +35,16 @@ rt::Decimal amount(const char* text) {
   return *rt::Decimal::parse(text);
 }
 
+// A keyboard on which nothing is typed however often the pass looks for Esc.
+class NothingTyped : public term::VirtualBackend {
+ public:
+  NothingTyped() : term::VirtualBackend(25, 80) {}
+  int read_key(int timeout_ms) override {
+    if (keys_left() == 0 && timeout_ms >= 0) return term::K_NONE;
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
+};
+
 TEST(JpkRules, PeriodLabelIsTheFirstDaysYearAndMonth) {
   EXPECT_EQ(jpk_period_label(day(2024, 3, 1)), "2024_03");
   EXPECT_EQ(jpk_period_label(day(2023, 12, 15)), "2023_12");
@@ -300,6 +310,41 @@ TEST_F(JpkTablesTest, EscStopsThePassAtItsNextCheck) {
   bool ok = true;
   EXPECT_FALSE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
   EXPECT_EQ(rows("WBWIERSZ").size(), 4u);  // the fifth line is where Esc is looked for
+}
+
+TEST_F(JpkTablesTest, AStatementOfAHundredThousandDocumentsNumbersEveryLine) {
+  // Written straight into the table, its index made again when it opens.
+  db::close_area("KASA_OBR");
+  fs::remove(dd_.firm_dir() + "KASA_OBR.cdx");
+  {
+    db::Dbf t = db::Dbf::open(dd_.firm_dir() + "KASA_OBR.dbf", db::OpenMode::Exclusive);
+    for (int i = 0; i < 100000; ++i) {
+      std::string rec = t.blank_record();
+      for (const auto& [f, v] : std::vector<std::pair<const char*, rt::Value>>{
+               {"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "b"},
+               {"numer_ks", "B1"},
+               {"dokument", "WB "},
+               {"nr_dowodu", rt::Value(rt::STRZERO(i, 6))},
+               {"data_ksg", day(2024, 3, 1 + i % 31)},
+               {"kontrahent", "000001"},
+               {"tresc", "x"},
+               {"kwota", rt::Value(rt::Decimal(1))}})
+        t.put(rec, t.field_index(f), v);
+      t.append(rec, false);
+    }
+  }
+  dd_.open("KASA_OBR");
+  term::install(std::make_unique<NothingTyped>());
+  bool ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
+  EXPECT_TRUE(ok);
+  db::WorkArea& w = db::open_area(dir_ + "/WBWIERSZ", "WBWIERSZ_R");
+  EXPECT_EQ(w.lastrec(), 100000u);
+  w.go_bottom();
+  EXPECT_EQ(w.get("nrwiersza").num(), rt::Decimal(100000));
+  EXPECT_EQ(w.get("saldooper").num(), rt::Decimal(101000));
 }
 
 TEST_F(JpkTablesTest, TablesReadBackByAnIndependentReader) {
