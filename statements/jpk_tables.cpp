@@ -15,6 +15,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/jpk.h"
 #include "platform/suite/table_files.h"
 #include "platform/ui/guards.h"
@@ -133,7 +134,8 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
   if (!remove_entry(dbf)) return WorkTable::NotCreated;
   try {
     db::Dbf::create(dbf, suite::table_fields(t), db::CreateMode::New);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
     return WorkTable::NotCreated;
   }
   const auto erase = [&] {
@@ -148,7 +150,8 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
   db::WorkArea* a = nullptr;
   try {
     a = &db::open_area(dbf, t.name, db::OpenMode::Exclusive);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
     erase();
     return WorkTable::NotOpened;
   }
@@ -156,7 +159,8 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
     a->zap();
     a->create_index(suite::table_tags(t));
     if (!a->set_order(1)) throw std::runtime_error(std::string(t.name) + ": no index tag");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
     db::close_area(*a);
     erase();
     return WorkTable::NotIndexed;
