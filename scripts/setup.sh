@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       libncurses-dev libsqlite3-dev clang libclang-rt-dev python3 python3-dbf python3-dbfread
       libdbd-xbase-perl tmux libvterm-dev hunspell hunspell-pl
-      clang-format libssl-dev)
+      clang-format libssl-dev libxml2-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

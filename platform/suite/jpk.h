@@ -12,6 +12,7 @@
 // beside WBRACH and WBWIERSZ.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,16 @@ std::string JPK_KNTNAZWA();
 // where it wrote the file. A value the schema would refuse is logged (and the log shown):
 // false, and no file. p_jpk_kp has no effect.
 bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args);
+
+// The generator's work without its screen: JPK_RUNLINK shows a progress bar over this, takes
+// Esc through `progress` (false stops) and tells the outcome.
+using JpkProgress = std::function<bool(long long done, long long total)>;
+struct JpkFile {
+  enum Outcome { Refused, Stopped, Failed, Written } outcome = Refused;
+  std::string path;                   // the file's native path (also when not written)
+  std::vector<std::string> problems;  // why refused (code page 852 messages)
+  int error = 0;                      // errno of a failed write
+};
+JpkFile write_jpk_wb(const std::vector<std::string>& args, const JpkProgress& progress = {});
 
 }  // namespace suite

@@ -107,15 +107,15 @@ bool JPK_PAR(std::string_view /*rodzaj*/, int& celzloz, std::string& kodwal) {
   rt::Decimal cel(celzloz);
   std::string waluta = rt::PADR(rt::ALLTRIM(kodwal), 3);
   ui::ColourGuard kolory(38);
-  ui::Window okno(-2, 8, 14, 13, 66, "Parametry pliku JPK", 38);
-  ui::say(10, 16, "Cel zl`oz`enia:");
-  ui::say(10, 37, "(1 - zl`oz`enie po raz pierwszy)");
+  ui::Window okno(-2, 8, 12, 13, 70, "Parametry pliku JPK", 38);
+  ui::say(10, 16, "Cel zl`ox`enia:");
+  ui::say(10, 37, "(1 - zl`ox`enie po raz pierwszy)");
   ui::say(11, 16, "Waluta:");
   ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::GetList lista;
   lista.add(10, 33, ui::ref(cel), "9").valid([&](ui::Get&) {
     if (cel == rt::Decimal(1)) return true;
-    ui::KOM3("Dozwolony jest tylko cel 1 - zl`oz`enie po raz pierwszy.");
+    ui::KOM3("Dozwolony jest tylko cel 1 - zl`ox`enie po raz pierwszy.");
     return false;
   });
   lista.add(11, 33, ui::ref(waluta), "@!").valid([&](ui::Get&) {
@@ -139,7 +139,7 @@ bool B_EPNAGL(std::string_view /*rodzaj*/, int celzloz, rt::Date dod, rt::Date d
   const char* where = "Nagl`o`wek pliku JPK:";
   bool ok = true;
   if (celzloz != 1) {
-    zap(where, "Niedozwolony cel zl`oz`enia (dozwolony: 1).");
+    zap(where, "Niedozwolony cel zl`ox`enia (dozwolony: 1).");
     ok = false;
   }
   if (dod.empty() || ddo.empty() || dod > ddo) {

@@ -132,7 +132,7 @@ bool PLIK_KONTR(std::string_view nazwa) {
     }
     if (!db::try_lock_range(fd, 0, 1, db::LockMode::Exclusive)) {
       ::close(fd);
-      ui::KOM3({"Katalog roboczy JPK jest uz`ywany przez inne stanowisko:",
+      ui::KOM3({"Katalog roboczy JPK jest ux`ywany przez inne stanowisko:",
                 ui::shown_path(rt::native_path(jpk_work_dir())),
                 "Spro`buj ponownie, gdy tamto stanowisko skon`czy prace`."});
       return false;

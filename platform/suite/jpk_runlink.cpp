@@ -158,7 +158,8 @@ enum class Write { Done, Stopped, Failed };
 
 // Writes the text to a new file beside `final_path` and renames it into place; Esc between
 // chunks stops it. Nothing is left behind unless it is Done.
-Write write_aside(const std::string& final_path, std::string_view text, int& error) {
+Write write_aside(const std::string& final_path, std::string_view text, int& error,
+                  const JpkProgress& progress) {
   const std::string tmp = final_path + "." + std::to_string(::getpid()) + ".tmp";
   ::unlink(tmp.c_str());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -177,9 +178,9 @@ Write write_aside(const std::string& final_path, std::string_view text, int& err
       break;
     }
     done += static_cast<size_t>(n);
-    ui::GOPROGRES(static_cast<long long>(text.size() + done),
-                  static_cast<long long>(2 * text.size()));
-    if (done < text.size() && ui::PRZERWANIE()) {
+    if (done < text.size() && progress &&
+        !progress(static_cast<long long>(text.size() + done),
+                  static_cast<long long>(2 * text.size()))) {
       result = Write::Stopped;
       break;
     }
@@ -202,25 +203,50 @@ Write write_aside(const std::string& final_path, std::string_view text, int& err
 
 }  // namespace
 
-bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args) {
-  if (nazwa != "JPK_WB" || args.size() < 6 || !period_label_ok(rt::ALLTRIM(args[5]))) {
-    ui::KOM3("Bl`e`dne parametry generatora pliku JPK.");
-    return false;
+JpkFile write_jpk_wb(const std::vector<std::string>& args, const JpkProgress& progress) {
+  JpkFile f;
+  if (args.size() < 6 || !period_label_ok(rt::ALLTRIM(args[5]))) {
+    f.problems.push_back(rt::_P("Bl`e`dne parametry generatora pliku JPK."));
+    return f;
   }
   const std::string dir = rt::native_path(rt::ALLTRIM(args[0]));
   const Letters pl(std::atoi(rt::ALLTRIM(args[1]).c_str()));
   const std::string kat = rt::ALLTRIM(args[3]);
   const std::string target_dir = !kat.empty() && rt::ISDIR(kat) ? rt::native_path(kat) : dir;
   // The name is made of fixed parts and the checked period label only.
-  const std::string final_path =
-      rt::join_path(target_dir, "JPK_WB_" + rt::ALLTRIM(args[5]) + ".xml");
+  f.path = rt::join_path(target_dir, "JPK_WB_" + rt::ALLTRIM(args[5]) + ".xml");
 
   jpk::Wyciag w;
-  std::vector<std::string> problems;
+  if (gather(dir, pl, w, f.problems)) f.problems = jpk::jpk_wb_problems(w);
+  if (!f.problems.empty()) return f;
   std::string xml;
-  jpk::Render rendered = jpk::Render::Refused;
-  Write written = Write::Failed;
-  int error = 0;
+  const jpk::Render r = jpk::render_jpk_wb(w, xml, [&](size_t done, size_t total) {
+    return !progress || progress(static_cast<long long>(done), static_cast<long long>(2 * total));
+  });
+  if (r == jpk::Render::Stopped) {
+    f.outcome = JpkFile::Stopped;
+    return f;
+  }
+  switch (write_aside(f.path, xml, f.error, progress)) {
+    case Write::Done:
+      f.outcome = JpkFile::Written;
+      break;
+    case Write::Stopped:
+      f.outcome = JpkFile::Stopped;
+      break;
+    case Write::Failed:
+      f.outcome = JpkFile::Failed;
+      break;
+  }
+  return f;
+}
+
+bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args) {
+  if (nazwa != "JPK_WB") {
+    ui::KOM3("Bl`e`dne parametry generatora pliku JPK.");
+    return false;
+  }
+  JpkFile f;
   {
     ui::WaitBox wait("generowanie pliku JPK_WB...");
     const int bar = ui::INITPROGRES();
@@ -228,29 +254,27 @@ bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args) {
       int h;
       ~CloseBar() { ui::ZWIN(h); }
     } close_bar{bar};
-    if (gather(dir, pl, w, problems)) problems = jpk::jpk_wb_problems(w);
-    if (problems.empty()) {
-      rendered = jpk::render_jpk_wb(w, xml, [](size_t done, size_t total) {
-        ui::GOPROGRES(static_cast<long long>(done), static_cast<long long>(2 * total));
-        return !ui::PRZERWANIE();
-      });
-      if (rendered == jpk::Render::Done) written = write_aside(final_path, xml, error);
-    }
+    f = write_jpk_wb(args, [](long long done, long long total) {
+      ui::GOPROGRES(done, total);
+      return !ui::PRZERWANIE();
+    });
   }
-  if (!problems.empty()) {
-    report(dir, problems);
-    return false;
+  const std::string dir = args.empty() ? std::string() : rt::native_path(rt::ALLTRIM(args[0]));
+  switch (f.outcome) {
+    case JpkFile::Written:
+      ui::KOM3({"Plik JPK_WB zapisano:", ui::shown_path(f.path)});
+      return true;
+    case JpkFile::Stopped:
+      ui::KOM3({"Przerwano generowanie.", "Plik JPK_WB nie zostal` zapisany."});
+      return false;
+    case JpkFile::Failed:
+      report(dir, {rt::_P(ui::fault_text(rt::fault_of_errno(f.error), f.path))});
+      return false;
+    case JpkFile::Refused:
+      report(dir, f.problems);
+      return false;
   }
-  if (rendered == jpk::Render::Stopped || written == Write::Stopped) {
-    ui::KOM3({"Przerwano generowanie.", "Plik JPK_WB nie zostal` zapisany."});
-    return false;
-  }
-  if (written == Write::Failed) {
-    report(dir, {rt::_P(ui::fault_text(rt::fault_of_errno(error), final_path))});
-    return false;
-  }
-  ui::KOM3({"Plik JPK_WB zapisano:", ui::shown_path(final_path)});
-  return true;
+  return false;
 }
 
 }  // namespace suite

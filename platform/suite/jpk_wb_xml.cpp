@@ -122,7 +122,7 @@ void check_naglowek(const Naglowek& n, std::vector<std::string>& p) {
   bool cel = false;
   for (int c : kCelZlozenia) cel = cel || c == n.cel_zlozenia;
   if (!cel)
-    add(p, rt::_P("Niedozwolony cel zl`oz`enia JPK: ") + std::to_string(n.cel_zlozenia) + ".");
+    add(p, rt::_P("Niedozwolony cel zl`ox`enia JPK: ") + std::to_string(n.cel_zlozenia) + ".");
   if (!datetime_ok(n.data_wytworzenia)) add(p, rt::_P("Bl`e`dna data wytworzenia pliku JPK."));
   if (n.data_od.empty() || n.data_do.empty())
     add(p, rt::_P("Brak daty pocza`tkowej lub kon`cowej okresu."));
@@ -160,7 +160,7 @@ void check_wiersze(const std::vector<Wiersz>& ws, std::vector<std::string>& p) {
   if (ws.empty()) {
     add(p,
         rt::_P(
-            "Wycia`g nie ma z`adnej operacji, a plik JPK_WB wymaga co najmniej jednego wiersza."));
+            "Wycia`g nie ma x`adnej operacji, a plik JPK_WB wymaga co najmniej jednego wiersza."));
     return;
   }
   int shown = 0, more = 0;
@@ -280,7 +280,7 @@ std::vector<std::string> jpk_wb_problems(const Wyciag& w) {
   check_wiersze(w.wiersze, p);
   const Ctrl c = wyciag_ctrl(w.wiersze);
   if (!amount_ok(c.suma_obciazen) || !amount_ok(c.suma_uznan))
-    add(p, rt::_P("Suma obcia`z`en` lub uznan` poza zakresem."));
+    add(p, rt::_P("Suma obcia`x`en` lub uznan` poza zakresem."));
   return p;
 }
 

@@ -1,0 +1,109 @@
+// The JPK_WB file of a statement of 99,999 lines (DELMOTA_BENCH_ROWS / 10, at most the
+// 99,999 lines that WBWIERSZ's five-digit line number allows): the generator
+// reading the work tables and writing the XML aside and into place. The preparation of the
+// work tables from KASA_OBR is measured with the statements' benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "data/tables.h"
+#include "platform/db/dbf.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/jpk.h"
+#include "platform/suite/table_files.h"
+
+namespace {
+
+using bench::Clock;
+
+struct Fixture : bench::DataDir {
+  std::string work;
+  // NRWIERSZA has five digits: a statement holds at most 99,999 lines.
+  uint32_t lines = std::min<uint32_t>(rows / 10, 99999);
+
+  Fixture() : DataDir("benchjpk", bench::Tables::EnterpriseAndInstall) {
+    rt::declare_public("p_przds", "01 ");
+    rt::declare_public("p_zkld", "01");
+    const auto t0 = Clock::now();
+    fill();
+    std::printf("fixture: %u statement lines written in %.1f s\n", lines, bench::seconds(t0));
+  }
+
+  static void row(db::Dbf& t, const std::vector<std::pair<const char*, rt::Value>>& values) {
+    std::string rec = t.blank_record();
+    for (const auto& [name, v] : values) t.put(rec, t.field_index(name), v);
+    t.append(rec, false);
+  }
+
+  void fill() {
+    {
+      db::Dbf p = db::Dbf::open(dir + "/PRZEDS.dbf", db::OpenMode::Exclusive);
+      row(p, {{"PRZEDS", "01 "},
+              {"NAZWA", rt::_P("Przedsie`biorstwo Handlowe")},
+              {"ULICA", "Prosta"},
+              {"NR_D", "7"},
+              {"MIASTO", "Warszawa"},
+              {"KOD", "00950"},
+              {"POCZTA", "Warszawa"},
+              {"NIP", "5261040828"},
+              {"WOJEW", "mazowieckie"},
+              {"POWIAT", "Warszawa"},
+              {"GMINA", "Warszawa"},
+              {"KOD_KRAJU", "PL"}});
+      db::Dbf s = db::Dbf::open(dir + "/01/SKARBOWY.dbf", db::OpenMode::Exclusive);
+      row(s, {{"NAZWA", "US"}, {"KOD_URZ", "1435"}});
+    }
+    work = rt::native_path(suite::jpk_work_dir());
+    std::filesystem::create_directories(work);
+    const rt::Date od = rt::Date::from_ymd(2024, 3, 1), dd = rt::Date::from_ymd(2024, 3, 31);
+    std::string skrot;
+    if (!suite::B_EPNAGL("WB", 1, od, dd, "PLN") || !suite::B_EPPODM1("WB", skrot)) std::abort();
+    suite::create_table(data::wbrach_table(), work + "/");
+    suite::create_table(data::wbwiersz_table(), work + "/");
+    db::Dbf r = db::Dbf::open(work + "/WBRACH.dbf", db::OpenMode::Exclusive);
+    row(r, {{"NRRACH", "PL61109010140000071219812874"},
+            {"SALDO_P", rt::Decimal(1000)},
+            {"SALDO_K", rt::Decimal(1000)}});
+    db::Dbf w = db::Dbf::open(work + "/WBWIERSZ.dbf", db::OpenMode::Exclusive);
+    rt::Decimal saldo(1000);
+    for (uint32_t i = 1; i <= lines; ++i) {
+      const rt::Decimal k = i % 3 ? *rt::Decimal::parse("123.45") : *rt::Decimal::parse("-98.76");
+      saldo += k;
+      row(w, {{"NRWIERSZA", rt::Decimal(static_cast<long long>(i))},
+              {"DATAOPER", od + static_cast<int>(i % 31)},
+              {"NAZWAPODM", rt::_P("Kontrahent & Syn Sp. z o.o. nr ") + std::to_string(i % 5000)},
+              {"OPISOPER", rt::_P("Zapl`ata za fakture` <FV ") + std::to_string(i) + ">"},
+              {"KWOTAOPER", k},
+              {"SALDOOPER", saldo}});
+    }
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_JpkWbFile(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::vector<std::string> args = {f.work, "         2", "01", "", "1", "2024_03"};
+  for (auto _ : state) {
+    const suite::JpkFile out = suite::write_jpk_wb(args);
+    if (out.outcome != suite::JpkFile::Written) state.SkipWithError("file not written");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * f.lines);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * f.lines,
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_JpkWbFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
