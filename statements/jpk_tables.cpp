@@ -226,8 +226,9 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
   ui::WaitBox wait("przetwarzanie danych...");
   ui::WaitBox progress(ui::INITPROGRES(), [](int h) { ui::ZWIN(h); });
   db::KeepPlace keep_obr(obr), keep_kontrahe(kontrahe), keep_dokument(dokument);
-  KeepScopes keep_scopes(obr);
   obr.set_order(data::kKasaObrByDate);
+  // The scopes of order 2 are the documents browse's when the run starts from there.
+  KeepScopes keep_scopes(obr);
   kontrahe.set_order(data::kKontraheByCode);
   dokument.set_order(data::kDokumentBySymbol);
 

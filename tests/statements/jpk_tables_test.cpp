@@ -247,7 +247,13 @@ TEST_F(JpkTablesTest, LinesCarrySignedAmountsAndTheRunningBalance) {
   document(day(2024, 3, 31), "WB", "5", "0.00");
   document(day(2024, 4, 1), "WB", "6", "7.00");  // the day after
   document(day(2024, 3, 10), "WB", "7", "9.00", "000001", "Inny", "B2");
+  // The documents browse keeps its scope in order 2 while the caller stands in order 1.
   db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(2);
+  obr.set_scope(0, rt::Value("01 01bB1  20240315"));
+  obr.set_scope(1, rt::Value("01 01bB1  20240315"));
+  obr.set_order(1);
+  obr.go_top();
   const uint32_t at = obr.recno();
   bool ok = true;
   EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
@@ -262,7 +268,9 @@ TEST_F(JpkTablesTest, LinesCarrySignedAmountsAndTheRunningBalance) {
   // The caller's place is kept and its table set untouched.
   EXPECT_EQ(obr.order(), 1);
   EXPECT_EQ(obr.recno(), at);
-  EXPECT_TRUE(obr.scope(0).is_nil());
+  obr.set_order(2);
+  EXPECT_EQ(obr.scope(0).text(), "01 01bB1  20240315");
+  EXPECT_EQ(obr.scope(1).text(), "01 01bB1  20240315");
   EXPECT_EQ(db::find_area("WBWIERSZ"), nullptr);
 }
 
