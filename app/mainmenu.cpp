@@ -86,6 +86,7 @@ const std::vector<MenuEntry>& menu_table() {
       {"Zal`a`cznik dewizowy - Zobowia`zania", "zal_dew", {V("Zob")}, G::kPayments},
       {"Kasy", "Kasa", {V("k")}, G::kCashBank},
       {"Banki", "Kasa", {V("b")}, G::kCashBank},
+      {"Banki - JPK_WB", "Kasa", {V("b"), V(true)}, G::kCashBank},
       {"Wykaz kas", "Wydr_kas", {V("k")}, G::kCashBank},
       {"Wykaz banko`w", "Wydr_kas", {V("b")}, G::kCashBank},
       {"Przelewy", "g__przel", {V(false)}, G::kTransfers},

@@ -448,9 +448,11 @@ const TableSpec& wbrach_table() {
   return t;
 }
 
+// The line number is as wide as the record number of the tag: a statement of 100,000
+// documents and more must still number its lines.
 const TableSpec& wbwiersz_table() {
   static const TableSpec t{"WBWIERSZ",
-                           {{"nrwiersza", 'N', 5, 0},
+                           {{"nrwiersza", 'N', 7, 0},
                             {"dataoper", 'D', 8, 0},
                             {"nazwapodm", 'C', 120, 0},
                             {"opisoper", 'C', 60, 0},

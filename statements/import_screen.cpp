@@ -9,6 +9,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/viewer.h"
 #include "platform/ui/window.h"
 #include "statements/import_write.h"
+#include "statements/jpk_wb.h"
 #include "statements/statements.h"
 
 namespace statements {
@@ -164,6 +166,7 @@ void register_procedures() {
       [](bool lJPK, rt::Array tab_dok_zapl, rt::Value dostep_pln, rt::Value dostep_wal,
          bool lImpWyc) { return wyciagi(lJPK, tab_dok_zapl, dostep_pln, dostep_wal, lImpWyc); });
   suite::proc::tworz_doki.provide([] { return tworz_doki(); });
+  rt::register_procedure("jpk_rap", [](std::span<rt::Value>) { return rt::Value(jpk_rap()); });
 }
 
 }  // namespace statements

@@ -1,8 +1,11 @@
 // End to end: the real program in a pseudo-terminal on the demo data: the bank list from the
-// main menu, F2 on the demo bank, a statement added over the demo documents, Enter on it.
+// main menu, F2 on the demo bank, a statement added over the demo documents, Enter on it; and
+// in the JPK mode of the list, F6 on such a statement writing a well-formed JPK_WB file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/rt/files.h"
 #include "platform/term/keys.h"
@@ -79,6 +82,60 @@ TEST(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
     p.send_text("T");
     ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
     EXPECT_EQ(p.exit_code(), 0);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocuments) {
+  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("e2e_jpk_");
+  {
+    term::PtyProcess p(DELMOTA_BIN, {dir.string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    for (int i = 0; i < 5; ++i) p.send_key(term::K_DOWN);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Banki - JPK_WB")) << dump(p);
+    p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    ASSERT_TRUE(p.wait_for_text("F2-Wyciągi bankowe (JPK)")) << dump(p);
+    p.send_key(term::K_F2);
+    ASSERT_TRUE(p.wait_for_text("Czy dodać nowy wyciąg bankowy?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Wybór pozycji")) << dump(p);
+    p.send_text("Demo");
+    p.send_keys({term::K_ENTER, term::K_ENTER});
+    p.send_text("01012000");
+    p.send_text("31122099");
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Chcesz wyjść i zapisać dane?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Saldo początkowe:")) << dump(p);
+    p.send_key(term::K_F6);
+    ASSERT_TRUE(p.wait_for_text("Chcesz wygenerować jednorodny plik kontrolny?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Parametry pliku JPK")) << dump(p);
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Plik JPK_WB zapisano:", 30000)) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Raport JPK_WB został wykonany!")) << dump(p);
+  }
+  fs::path xml;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename() == "JPK_WB_2000_01.xml") xml = e.path();
+  ASSERT_FALSE(xml.empty());
+  std::ifstream in(xml, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string x = text.str();
+  // One line per demo document of the bank, and the totals over them.
+  size_t lines = 0;
+  for (size_t at = x.find("<WyciagWiersz"); at != std::string::npos;
+       at = x.find("<WyciagWiersz", at + 1))
+    ++lines;
+  EXPECT_GT(lines, 0u) << x;
+  EXPECT_NE(x.find("<LiczbaWierszy>" + std::to_string(lines) + "</LiczbaWierszy>"),
+            std::string::npos)
+      << x;
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + xml.string() + "'").c_str()), 0);
   }
   fs::remove_all(dir);
 }

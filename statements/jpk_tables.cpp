@@ -1,0 +1,316 @@
+// statements/jpk_tables.cpp: the JPK_WB work tables of one run: WBRACH (the bank account and
+// the statement's balances) and WBWIERSZ (one row per bank document of the period).
+// Reads KASA and WYCIAG (current rows), KASA_OBR order 2 over the period, KONTRAHE order 1,
+// DOKUMENT order 1; writes only the two work tables, opened exclusively in the JPK work
+// directory for the length of their step.
+// Rule: every datum the audit file needs is checked on every line, each gap is one log entry,
+// and rows are written only while no gap has been found.
+#include <filesystem>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
+#include "platform/suite/jpk.h"
+#include "platform/suite/table_files.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/window.h"
+#include "statements/jpk_wb.h"
+#include "statements/statement_table.h"
+
+namespace statements {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+db::WorkArea& area(const char* alias) {
+  db::WorkArea* a = db::find_area(alias);
+  if (!a) throw std::logic_error(std::string(alias) + " is not open");
+  return *a;
+}
+
+// Removes a file or a link (never what it points to); true when nothing of the name is left.
+bool remove_entry(const std::string& path) {
+  std::error_code ec;
+  fs::remove(fs::path(path), ec);
+  return !ec && !fs::exists(fs::symlink_status(fs::path(path), ec));
+}
+
+// The scopes of an order, put back when the pass ends however it ends.
+class KeepScopes {
+ public:
+  explicit KeepScopes(db::WorkArea& a) : a_(a), top_(a.scope(0)), bottom_(a.scope(1)) {}
+  ~KeepScopes() {
+    try {
+      put(0, top_);
+      put(1, bottom_);
+    } catch (...) {
+    }
+  }
+  KeepScopes(const KeepScopes&) = delete;
+  KeepScopes& operator=(const KeepScopes&) = delete;
+
+ private:
+  void put(int which, const rt::Value& v) {
+    if (v.is_nil())
+      a_.clear_scope(which);
+    else
+      a_.set_scope(which, v);
+  }
+  db::WorkArea& a_;
+  rt::Value top_, bottom_;
+};
+
+// A made work table, closed when its step ends.
+class OpenWorkTable {
+ public:
+  explicit OpenWorkTable(const char* alias) : alias_(alias) {}
+  ~OpenWorkTable() {
+    try {
+      db::close_area(alias_);
+    } catch (...) {
+    }
+  }
+  OpenWorkTable(const OpenWorkTable&) = delete;
+  OpenWorkTable& operator=(const OpenWorkTable&) = delete;
+  db::WorkArea& area() { return statements::area(alias_); }
+
+ private:
+  const char* alias_;
+};
+
+bool zr_table(const data::TableSpec& t) {
+  const std::string dir = suite::jpk_work_dir();
+  const WorkTable r = make_work_table(t, dir);
+  if (r == WorkTable::Made) return true;
+  suite::JPKERRZAP(work_table_failure(r, t.name, jpk_path_text(ui::shown_path(dir + "/"))));
+  return false;
+}
+
+// The line of a document that heads each of its log entries.
+std::string document_line(db::WorkArea& obr) {
+  return rt::_P("Dokument: ") + rt::ALLTRIM(obr.get("dokument").text()) + rt::_P(" nr: ") +
+         rt::ALLTRIM(obr.get("nr_dowodu").text()) + rt::_P(" z dnia: ") +
+         rt::DTOC(obr.get("data_ksg").date());
+}
+
+}  // namespace
+
+std::string jpk_path_text(const std::string& path) {
+  const std::string t = rt::ALLTRIM(path);
+  return t.size() > 70 ? "..." + t.substr(t.size() - 67) : t;
+}
+
+std::string jpk_period_label(rt::Date first_day) {
+  const int m = rt::MONTH(first_day);
+  return std::to_string(rt::YEAR(first_day)) + "_" + (m < 10 ? "0" : "") + std::to_string(m);
+}
+
+std::string jpk_account_number(const std::string& konto) {
+  std::string n;
+  for (char c : konto)
+    if (c != ' ' && c != '-' && c != '/' && c != '\\') n += c;
+  if (!n.empty() && n[0] >= '0' && n[0] <= '9') n = "PL" + n;
+  return n;
+}
+
+WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
+  ui::RestoreStep caller([n = db::selected_number()] { db::select_area(n); });
+  const std::string base = dir + "/" + t.name;
+  const std::string dbf = base + ".dbf";
+  const std::string cdx = base + db::GIVE_EXT();
+  // A table of the name left open by this process belongs to an earlier step of ours.
+  if (db::find_area(t.name)) db::close_area(t.name);
+  // Removed first and then created exclusively, so that a link planted under the name can
+  // never make the table be written elsewhere.
+  if (!remove_entry(dbf)) return WorkTable::NotCreated;
+  try {
+    db::Dbf::create(dbf, suite::table_fields(t), db::CreateMode::New);
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
+    return WorkTable::NotCreated;
+  }
+  const auto erase = [&] {
+    remove_entry(dbf);
+    remove_entry(cdx);
+  };
+  // An old index that cannot be removed would be opened with the table as its own.
+  if (!remove_entry(cdx)) {
+    erase();
+    return WorkTable::NotIndexed;
+  }
+  db::WorkArea* a = nullptr;
+  try {
+    a = &db::open_area(dbf, t.name, db::OpenMode::Exclusive);
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
+    erase();
+    return WorkTable::NotOpened;
+  }
+  try {
+    a->zap();
+    a->create_index(suite::table_tags(t));
+    if (!a->set_order(1)) throw std::runtime_error(std::string(t.name) + ": no index tag");
+  } catch (const std::exception& e) {
+    suite::log_failure(e.what());
+    db::close_area(*a);
+    erase();
+    return WorkTable::NotIndexed;
+  }
+  a->go_top();
+  caller.dismiss();
+  db::select_area(a->number());
+  return WorkTable::Made;
+}
+
+std::vector<std::string> work_table_failure(WorkTable r, const std::string& name,
+                                            const std::string& dir_text) {
+  const char* step = r == WorkTable::NotCreated  ? "Bl`a`d tworzenia bazy "
+                     : r == WorkTable::NotOpened ? "Bl`a`d otwarcia bazy "
+                                                 : "Bl`a`d tworzenia indeksu bazy ";
+  return {rt::_P(step) + name + "w katalogu", dir_text,
+          rt::_P("Biex`a`ca operacja nie jest mox`liwa!")};
+}
+
+bool zr_wbrach() {
+  return zr_table(data::wbrach_table());
+}
+
+bool zr_wbwiersz() {
+  return zr_table(data::wbwiersz_table());
+}
+
+bool b_wbrach(rt::Date /*dod*/, rt::Date /*ddo*/, bool ok_dok) {
+  db::SelectionGuard caller;
+  db::WorkArea& kasa = area("KASA");
+  db::WorkArea& wyciag = area("WYCIAG");
+  const std::string nrrach = jpk_account_number(kasa.get("konto").text());
+  if (nrrach.empty()) {
+    suite::JPKERRZAP({rt::_P("Bank: ") + rt::ALLTRIM(kasa.get("skrot").text()) + ", " +
+                          rt::ALLTRIM(kasa.get("nazwa").text()),
+                      rt::_P("Brak numeru konta banku")});
+    return false;
+  }
+  if (!zr_wbrach()) return false;
+  OpenWorkTable table("WBRACH");
+  if (ok_dok) {
+    db::WorkArea& w = table.area();
+    rt::Array row{rt::Value(nrrach), wyciag.get("saldo_p"), wyciag.get("saldo_k")};
+    if (!w.append_record(row)) throw std::runtime_error("WBRACH: the row could not be appended");
+  }
+  return true;
+}
+
+bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
+  db::SelectionGuard caller;
+  db::WorkArea& kasa = area("KASA");
+  db::WorkArea& obr = area("KASA_OBR");
+  db::WorkArea& kontrahe = area("KONTRAHE");
+  db::WorkArea& dokument = area("DOKUMENT");
+  rt::Decimal saldo = area("WYCIAG").get("saldo_p").num();
+  if (!zr_wbwiersz()) {
+    ok_dok = false;
+    return false;
+  }
+  OpenWorkTable table("WBWIERSZ");
+  db::WorkArea& w = table.area();
+
+  ui::WaitBox wait("przetwarzanie danych...");
+  ui::WaitBox progress(ui::INITPROGRES(), [](int h) { ui::ZWIN(h); });
+  db::KeepPlace keep_obr(obr), keep_kontrahe(kontrahe), keep_dokument(dokument);
+  obr.set_order(data::kKasaObrByDate);
+  // The scopes of order 2 are the documents browse's when the run starts from there.
+  KeepScopes keep_scopes(obr);
+  kontrahe.set_order(data::kKontraheByCode);
+  dokument.set_order(data::kDokumentBySymbol);
+
+  const std::string przeds = rt::var_text("p_przds");
+  const BankAccount account{AccountKey{przeds, rt::var_text("p_zkld"), kasa.get("numer_ks").text()},
+                            kasa.get("typ").text()};
+  const std::string prefix = account.documents_prefix();
+  const std::string kontr_prefix = rt::PADR(przeds, data::kPrzedsLen);
+  const std::string dok_prefix = kasa.get("przeds").text() + kasa.get("zaklad").text();
+  obr.set_scope(0, rt::Value(prefix + rt::DTOS(dod)));
+  obr.set_scope(1, rt::Value(prefix + rt::DTOS(ddo)));
+  const long long total = static_cast<long long>(obr.key_count());
+  obr.go_top();
+
+  const int f_dokument = obr.field_index("dokument");
+  const int f_kontrahent = obr.field_index("kontrahent");
+  const int f_tresc = obr.field_index("tresc");
+  const int f_kwota = obr.field_index("kwota");
+  const int f_data = obr.field_index("data_ksg");
+  const int f_kier = dokument.field_index("oper_kier");
+  // The side of each type, read once per pass: the types do not change under it.
+  struct Side {
+    bool found;
+    bool receipt;
+  };
+  std::unordered_map<std::string, Side> sides;
+  const auto gap = [&](const std::string& message) {
+    suite::JPKERRZAP({document_line(obr), rt::_P(message)}, 0, 0, 6);
+    ok_dok = false;
+  };
+
+  bool result = true;
+  long long counter = 0;
+  for (; !obr.eof(); obr.skip()) {
+    ++counter;
+    ui::GOPROGRES(counter, total);
+    if (ui::PRZERWA_Z_INTERWALEM(counter, 5)) {
+      result = false;
+      break;
+    }
+    const bool write = ok_dok;
+    rt::Array row(w.fields().size());
+    row[0] = rt::Value(rt::Decimal(counter));
+    row[1] = obr.get(f_data);
+
+    if (kontrahe.seek(rt::Value(kontr_prefix + obr.get(f_kontrahent).text()))) {
+      const std::string nazwa = suite::JPK_KNTNAZWA();
+      if (nazwa.empty())
+        gap("Brak nazwy kontrahenta!");
+      else if (ok_dok)
+        row[2] = rt::Value(nazwa);
+    } else {
+      gap("Brak kontrahenta w bazie kontrahento`w!");
+    }
+
+    const rt::Value tresc = obr.get(f_tresc);
+    if (rt::TRIM(tresc.text()).empty())
+      gap("Brak opisu operacji!");
+    else if (ok_dok)
+      row[3] = tresc;
+
+    const std::string symbol = obr.get(f_dokument).text();
+    auto side = sides.find(symbol);
+    if (side == sides.end()) {
+      Side s{dokument.seek(rt::Value(dok_prefix + symbol)), false};
+      if (s.found) s.receipt = dokument.get(f_kier).text() == "s";
+      side = sides.emplace(symbol, s).first;
+    }
+    if (!side->second.found) {
+      gap("Brak dokumentu w bazie dokumento`w!");
+    } else if (ok_dok) {
+      const rt::Decimal kwota = obr.get(f_kwota).num();
+      const rt::Decimal signed_kwota = side->second.receipt ? kwota : -kwota;
+      saldo = saldo + signed_kwota;
+      row[4] = rt::Value(signed_kwota);
+      row[5] = rt::Value(saldo);
+    }
+
+    if (write && !w.append_record(row))
+      throw std::runtime_error("WBWIERSZ: a row could not be appended");
+  }
+  return result;
+}
+
+}  // namespace statements
