@@ -1,5 +1,4 @@
-// The JPK_WB file of a statement of 99,999 lines (DELMOTA_BENCH_ROWS / 10, at most the
-// 99,999 lines that WBWIERSZ's five-digit line number allows): the generator
+// The JPK_WB file of a statement of 100,000 lines (DELMOTA_BENCH_ROWS / 10): the generator
 // reading the work tables and writing the XML aside and into place. The preparation of the
 // work tables from KASA_OBR is measured with the statements' benchmarks.
 #include <benchmark/benchmark.h>
@@ -25,8 +24,7 @@ using bench::Clock;
 
 struct Fixture : bench::DataDir {
   std::string work;
-  // NRWIERSZA has five digits: a statement holds at most 99,999 lines.
-  uint32_t lines = std::min<uint32_t>(rows / 10, 99999);
+  uint32_t lines = rows / 10;
 
   Fixture() : DataDir("benchjpk", bench::Tables::EnterpriseAndInstall) {
     rt::declare_public("p_przds", "01 ");
