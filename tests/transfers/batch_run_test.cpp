@@ -132,6 +132,20 @@ TEST_F(BatchRunTest, DocumentsThatCannotBeTakenAreEachReportedAndSpoilTheRun) {
   EXPECT_TRUE(free_elsewhere(fine)) << "the collected entry is given back";
 }
 
+TEST_F(BatchRunTest, EscBetweenTheMarkedRowsWritesNothing) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t b1 = entry("000002", "B/1", "20.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER, K_ESC});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1, b1})),
+            report::RunEnd::Interrupted);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
 TEST_F(BatchRunTest, TransfersGroupPerCounterpartyAndCurrency) {
   std::vector<transfers::WorkRow> rows(4);
   const char* who[] = {"000001", "000002", "000001", "000001"};
