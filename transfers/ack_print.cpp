@@ -128,7 +128,7 @@ bool potw_kon() {
   return true;
 }
 
-void druk_potw() {
+void druk_potw(const std::function<void(const report::BatchDesc&)>& show) {
   db::WorkArea* przel = db::find_area("PRZELWEZ");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (przel == nullptr || kontr == nullptr) return;
@@ -180,7 +180,7 @@ void druk_potw() {
   d.flag14 = true;
   d.start_block = block([] { return rt::Value(potw_pocz()); });
   d.end_block = block([] { return rt::Value(potw_kon()); });
-  report::GEN(d);
+  show(d);
 }
 
 }  // namespace transfers

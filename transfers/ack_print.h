@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/db/workarea.h"
+#include "platform/report/gen.h"
 #include "transfers/acknowledgement.h"
 
 namespace transfers {
@@ -43,8 +45,8 @@ void wyk_potw(const std::string& nazwa_pliku);
 
 // The reprint: the transfers of the branch offered in the batch list, the acknowledgements of
 // those chosen printed in one job. PRZELWEZ and KONTRAHE open; their orders and rows and the
-// selected area are put back.
-void druk_potw();
+// selected area are put back. `show` is the list (GEN; a test runs the list's run directly).
+void druk_potw(const std::function<void(const report::BatchDesc&)>& show = report::GEN);
 bool potw_pocz();
 bool potw_kon();
 
