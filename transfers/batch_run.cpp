@@ -18,7 +18,6 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
-#include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -327,10 +326,10 @@ std::string amount_text(const rt::Decimal& d) {
 }
 
 // The run's end on every way out: the entries given back, the candidate list packed.
-class RunEnd {
+class RunClose {
  public:
-  explicit RunEnd(BatchState& s) : s_(s) {}
-  ~RunEnd() {
+  explicit RunClose(BatchState& s) : s_(s) {}
+  ~RunClose() {
     try {
       s_.release_entries();
       if (db::WorkArea* t = db::find_area(suite::kDelmTmpAlias)) {
@@ -340,8 +339,8 @@ class RunEnd {
     } catch (...) {
     }
   }
-  RunEnd(const RunEnd&) = delete;
-  RunEnd& operator=(const RunEnd&) = delete;
+  RunClose(const RunClose&) = delete;
+  RunClose& operator=(const RunClose&) = delete;
 
  private:
   BatchState& s_;
@@ -382,7 +381,7 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
   TransferFileOps own_ops;
   if (ops == nullptr) ops = &own_ops;
   const WriterSettings ws = WriterSettings::from_settings();
-  RunEnd end(s);
+  RunClose end(s);
   // Esc between the marked rows leaves documents uncollected, as a refused one does.
   if (!s.ok_dok || rt::var_true("___przerwanie")) {
     ui::KOM3({"Plik przelewu nie zostal` utworzony:",
