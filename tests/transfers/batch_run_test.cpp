@@ -72,6 +72,19 @@ TEST_F(BatchRunTest, CombinedRunWritesOneRecordPerCounterpartyAndBooksEveryDocum
   for (uint32_t r : {a1, b1, a2}) EXPECT_TRUE(free_elsewhere(r)) << r;
 }
 
+TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  // The branch has no cash desk in PLN: the booking stands, the missing desk is reported.
+  screen_->answer("Brak kasy w walucie PLN", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
+}
+
 TEST_F(BatchRunTest, TheAccountIsAskedOncePerCounterparty) {
   data_->add("KONTRAHE", {{"przeds", "01 "},
                           {"kontrahent", "000003"},
