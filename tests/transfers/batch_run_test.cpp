@@ -72,6 +72,15 @@ TEST_F(BatchRunTest, CombinedRunWritesOneRecordPerCounterpartyAndBooksEveryDocum
   for (uint32_t r : {a1, b1, a2}) EXPECT_TRUE(free_elsewhere(r)) << r;
 }
 
+TEST_F(BatchRunTest, AMissingTransferDirectoryIsReported) {
+  rt::set_var("dm_przel_k", rt::Value(dir_ + "brak/"));
+  vb().push_key(K_ENTER);
+  EXPECT_TRUE(transfers::g__przel(false));
+  EXPECT_TRUE(screen_->shown("Katalog plików przelewów nie istnieje:"));
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(vb().keys_left(), 0u);
+}
+
 TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
   rt::set_var("dm_kasa", 1);
   const uint32_t a1 = entry("000001", "A/1", "100.00");
