@@ -5,9 +5,9 @@
 
 namespace transfers {
 
-// Registers g__przel (the menu's batch transfers, ordinary and split payment), przel_zus (the menu's "Wystawianie przelewu" and F7 in the documents of a desk)
-// pisz_przel (payment entry's transfer of a payment) and the suite's ADD_PRZEL (the demands'
-// and notes' rows of the register).
+// Registers g__przel (the menu's batch transfers, ordinary and split payment), przel_zus (the
+// menu's "Wystawianie przelewu" and F7 in the documents of a desk) pisz_przel (payment entry's
+// transfer of a payment) and the suite's ADD_PRZEL (the demands' and notes' rows of the register).
 void register_procedures();
 
 }  // namespace transfers
