@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "data/tables.h"
+#include "data/transfer_formats.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
@@ -392,6 +393,14 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
     ui::KOM3({"Wygenerowanie pliku przelewu jest niemox`liwe.",
               "Wartos`c` zapl`at za wszystkie dokumenty wynosi 0 zl`."});
     return true;
+  }
+  // The head office number stands in every Elixir record: one message, not one a transfer.
+  const std::string centrala = rt::ALLTRIM(rt::var_text("dm_przel_d"));
+  if (data::transfer_format(s.form_przel, s.split_pay).family == data::TransferFamily::Elixir &&
+      (centrala.size() != 8 || centrala.find_first_not_of("0123456789") != std::string::npos)) {
+    ui::KOM3(
+        {"Numer centrali banku musi miec` osiem cyfr.", "Plik przelewu nie zostal` utworzony."});
+    return false;
   }
   AckFile ack;
   const std::optional<RunChoices> choices = ask_choices(s, ack);

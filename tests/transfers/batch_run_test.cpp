@@ -81,6 +81,19 @@ TEST_F(BatchRunTest, AMissingTransferDirectoryIsReported) {
   EXPECT_EQ(vb().keys_left(), 0u);
 }
 
+TEST_F(BatchRunTest, AHeadOfficeNumberNotOfEightDigitsStopsAnElixirRun) {
+  rt::set_var("dm_przel_d", rt::Value("1050-14"));
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Numer centrali banku musi mieć osiem cyfr.", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
 TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
   rt::set_var("dm_kasa", 1);
   const uint32_t a1 = entry("000001", "A/1", "100.00");
