@@ -90,7 +90,7 @@ const std::vector<MenuEntry>& menu_table() {
       {"Wykaz kas", "Wydr_kas", {V("k")}, G::kCashBank},
       {"Wykaz banko`w", "Wydr_kas", {V("b")}, G::kCashBank},
       {"Przelewy", "g__przel", {V(false)}, G::kTransfers},
-      {"Przelewy - podzielona pl`atnos`c`", "g__przel", {V(true)}, G::kTransfers},
+      {"Przelewy (split payment)", "g__przel", {V(true)}, G::kTransfers},
       {"Wystawianie przelewu", "przel_zus", {}, G::kTransfers},
       {"Wezwania do zapl`aty - Nalex`nos`ci", "g__wezw", {V("s")}, G::kTransfers},
       {"Wezwania do zapl`aty - Zobowia`zania", "g__wezw", {V("z")}, G::kTransfers},

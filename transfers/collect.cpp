@@ -1,12 +1,21 @@
-// transfers/collect.cpp: look-ups of the per-row action of a batch run.
-// Reads WALUTY only.
+// transfers/collect.cpp: the per-row action of a batch run and its look-ups.
+// Reads DELMOTA (by the candidate's record number), KONTRAHE, WALUTY; writes the work table.
+// Locks: the entry's semaphore, then its record lock, both kept in the run's state until
+// the end action gives them back.
+// Rule: the counters grow only for an entry that is held and written into the work table.
 #include "transfers/collect.h"
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/banks.h"
+#include "platform/suite/delm_tmp.h"
+#include "platform/ui/messages.h"
+#include "transfers/gates.h"
+#include "transfers/worktable.h"
 
 namespace transfers {
 
@@ -26,6 +35,123 @@ rt::Date data_kursu(const std::string& waluta, rt::Date dzien) {
       wal->get("data_akt").date() > dzien)
     return dzien;
   return wal->get("data_akt").date();
+}
+
+std::string collected_street(const std::string& ulica, const std::string& nr_d,
+                             const std::string& nr_m) {
+  std::string s = rt::TRIM(ulica) + " " + rt::ALLTRIM(nr_d);
+  if (!rt::ALLTRIM(nr_m).empty()) s += "\\" + rt::ALLTRIM(nr_m);
+  return s;
+}
+
+std::string clean_nip(const std::string& nip) {
+  std::string s = nip;
+  std::erase_if(s, [](char c) { return c == ' ' || c == '-' || c == '/' || c == '\\'; });
+  return s;
+}
+
+namespace {
+
+std::string text_of(db::WorkArea& a, const char* field) {
+  const rt::Value v = a.get(field);
+  return v.is_char() ? v.text() : std::string();
+}
+
+// "Dokument: FZ 12/2026 z dnia: 02.03.2026", the first line of a document's message.
+std::string document_line(db::WorkArea& delm) {
+  return "Dokument: " + rt::TRIM(text_of(delm, "dokument")) + " " +
+         rt::TRIM(text_of(delm, "nr_dowodu")) + " z dnia: " + rt::DTOC(delm.get("data_dok").date());
+}
+
+bool still_candidate(db::WorkArea& delm, bool split_pay) {
+  return text_of(delm, "przeds") == suite::cur_przeds() &&
+         text_of(delm, "zaklad") == suite::cur_zaklad() && text_of(delm, "oper_kier") == "z" &&
+         !delm.get("do_zaplaty").num().is_zero() &&
+         (!split_pay || !delm.get("kw_pod_doz").num().is_zero());
+}
+
+// The payee's account for this run: the one already settled for the counterparty, or the
+// one chosen now from its KONTRAHE row (current).
+std::string payee_account(db::WorkArea& kontr, const std::string& numerek) {
+  std::string konto;
+  if (czy_byl(numerek, konto)) return rt::ALLTRIM(konto);
+  db::SelectionGuard keep;
+  db::select_area(kontr.number());
+  std::string bank;
+  suite::WYB_BANK(bank, konto, "Wybierz bank dla kontrahenta \"" + text_of(kontr, "skrot") + "\".");
+  return rt::ALLTRIM(konto);
+}
+
+}  // namespace
+
+Collected tym_base(BatchState& s) {
+  db::WorkArea* tmp = db::find_area(suite::kDelmTmpAlias);
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* kontr = db::find_area("KONTRAHE");
+  if (tmp == nullptr || delm == nullptr || kontr == nullptr || tmp->eof()) {
+    s.ok_dok = false;
+    return Collected::Failed;
+  }
+  db::SelectionGuard keep_selection;
+  db::KeepPlace keep_d(*delm), keep_k(*kontr);
+  const auto rekord = static_cast<uint32_t>(tmp->get("rekord").num().to_int64());
+  delm->go_to(rekord);
+  // Paid or changed on another workstation since the list was built: not this run's.
+  if (delm->eof() || !still_candidate(*delm, s.split_pay)) return Collected::PassedOver;
+
+  auto fail = [&s](const ui::Lines& message) {
+    ui::KOM3(message, 0, 0, 4);
+    s.ok_dok = false;
+    return Collected::Failed;
+  };
+  const std::string numerek = text_of(*delm, "kontrahent");
+  kontr->set_order(data::kKontraheByCode);
+  if (!kontr->seek(rt::Value(suite::cur_przeds() + numerek)))
+    return fail({document_line(*delm), "Nie znaleziono kontrahenta w bazie."});
+  const std::string skrot = rt::TRIM(text_of(*kontr, "skrot"));
+  const std::string konto = payee_account(*kontr, numerek);
+  if (konto.empty()) return fail("Kontrahent: " + skrot + ". Brak zdefiniowanego numeru konta.");
+  // A file is never written to an account the bank would refuse or misroute.
+  const std::string refusal = account_refusal(konto, "kontrahent " + skrot);
+  if (!refusal.empty()) return fail({refusal, document_line(*delm)});
+
+  db::SemaphoreGuard semaphore(*delm, rekord, false);
+  db::RecordLock lock;
+  if (semaphore) lock = db::RecordLock(*delm, rekord);
+  if (!semaphore || !lock) {
+    if (semaphore) s.semaphores.push_back(std::move(semaphore));
+    return fail({document_line(*delm), "Dokument jest ux`ywany na innym stanowisku."});
+  }
+  delm->go_to(rekord);
+
+  WorkRow row;
+  row.rekord = static_cast<long>(rekord);
+  row.dokument = text_of(*delm, "dokument");
+  row.nr_dowodu = text_of(*delm, "nr_dowodu");
+  row.kwota = delm->get("do_zaplaty").num();
+  row.d_plat = delm->get("data_plat").date();
+  row.waluta = text_of(*delm, "waluta");
+  row.d_wal = data_kursu(row.waluta, rt::BIEZ_DATE());
+  row.kontrahent = numerek;
+  row.nazwa = text_of(*kontr, "nazwa");
+  row.konto = konto;
+  row.miasto = text_of(*kontr, "miasto");
+  row.kod = text_of(*kontr, "kod");
+  row.ulica = rt::LEFT(
+      collected_street(text_of(*kontr, "ulica"), text_of(*kontr, "nr_d"), text_of(*kontr, "nr_m")),
+      43);
+  row.kontr_skr = text_of(*kontr, "skrot");
+  row.delm_odn = text_of(*delm, "delm_odn");
+  row.kw_podatku = delm->get("kw_pod_doz").num();
+  row.nip = clean_nip(text_of(*kontr, "nip"));
+  if (!append_batch_row(row)) return fail("Brak mox`liwos`ci otwarcia bazy tymczasowej");
+
+  ++s.ile_przel;
+  s.suma_przel += row.kwota;
+  s.suma_podat += row.kw_podatku;
+  s.semaphores.push_back(std::move(semaphore));
+  s.locks.push_back(std::move(lock));
+  return Collected::Taken;
 }
 
 }  // namespace transfers

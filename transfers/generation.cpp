@@ -113,6 +113,8 @@ bool przyg_baze(BatchState& s) {
     return false;
   }
   std::string bank = s.bank_przel, konto = s.konto_przel;
+  // WYB_BANK offers the accounts of the selected area's row: the branch's.
+  db::select_area(zaklad->number());
   suite::WYB_BANK(bank, konto, "Wybierz bank dla zakladu");
   if (rt::ALLTRIM(bank).empty() || rt::ALLTRIM(konto).empty()) {
     ui::KOM3("Nie zostal` wybrany bank dla zakl`adu.");

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/db/lockguard.h"
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 
@@ -20,6 +22,14 @@ struct BatchState {
   rt::Decimal suma_przel, suma_podat;
   int ile_przel = 0;
   bool ok_dok = true;  // cleared by any document that cannot be taken
+  // The entries collected by the run, held from their collection to the end of the run so
+  // that no other workstation pays them meanwhile; given back by release_entries().
+  std::vector<db::SemaphoreGuard> semaphores;
+  std::vector<db::RecordLock> locks;
+  void release_entries() {
+    locks.clear();
+    semaphores.clear();
+  }
 };
 
 // The start of a run. True when it goes on: generation confirmed, the dialog confirmed with

@@ -2,11 +2,14 @@
 #include "transfers/transfers.h"
 
 #include <algorithm>
+#include <span>
 
+#include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/przelwez.h"
+#include "transfers/g__przel.h"
 #include "transfers/pisz_przel.h"
 #include "transfers/przel_zus.h"
 #include "transfers/register_view.h"
@@ -47,6 +50,10 @@ rt::Value pisz_przel_by_name(rt::Value kto, rt::Value komu, std::string title, r
 void register_procedures() {
   suite::proc::View_przel.provide([](std::string co, std::string kier, std::string kontrahent) {
     View_przel(co, kier, kontrahent);
+  });
+  // Anything but a logical .T. is an ordinary run.
+  rt::register_procedure("g__przel", [](std::span<rt::Value> a) {
+    return rt::Value(g__przel(!a.empty() && a[0].is_logical() && a[0].logical()));
   });
   suite::proc::przel_zus.provide([](bool z_kasy) { przel_zus(z_kasy); });
   // The register's writer for the demands and notes printed elsewhere.

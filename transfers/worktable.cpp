@@ -99,7 +99,8 @@ std::vector<WorkRow> read_batch_rows() {
     r.kod = t->get("kod").text();
     r.ulica = t->get("ulica").text();
     r.rekord = static_cast<long>(t->get("rekord").num().to_int64());
-    r.znacznik = t->get("znacznik").text();
+    // An unmarked row reads as blanks of the field's width: no transfer has taken it.
+    r.znacznik = rt::ALLTRIM(t->get("znacznik").text());
     r.kontr_skr = t->get("kontr_skr").text();
     r.delm_odn = t->get("delm_odn").text();
     r.kw_podatku = t->get("kw_podatku").num();
@@ -117,6 +118,15 @@ void write_batch_marks(const std::vector<WorkRow>& rows) {
     t->put("znacznik", rt::Value(rows[i].znacznik));
     t->commit();
   }
+}
+
+void write_batch_mark(size_t index, const std::string& znacznik) {
+  db::WorkArea* t = db::find_area(kBatchAlias);
+  if (!t) return;
+  t->go_to(static_cast<uint32_t>(index + 1));
+  if (t->eof()) return;
+  t->put("znacznik", rt::Value(znacznik));
+  t->commit();
 }
 
 }  // namespace transfers

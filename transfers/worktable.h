@@ -29,6 +29,8 @@ bool append_batch_row(const WorkRow& row);
 std::vector<WorkRow> read_batch_rows();
 // Writes back the mark of each row (`znacznik`), row for row as read.
 void write_batch_marks(const std::vector<WorkRow>& rows);
+// Writes the mark of the row at `index` (0-based, in the order read).
+void write_batch_mark(size_t index, const std::string& znacznik);
 
 }  // namespace transfers
 

@@ -41,6 +41,8 @@ RunEnd run_batch(const BatchDesc& d, const std::vector<uint32_t>& marked) {
     uint64_t done = 0;
     for (uint32_t recno : marked) {
       if (ui::PRZERWANIE("")) {
+        // The end block learns that the run was stopped before its last marked row.
+        rt::set_var("___przerwanie", rt::Value(true));
         end = RunEnd::Interrupted;
         break;
       }

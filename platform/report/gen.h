@@ -5,7 +5,8 @@
 //
 // A run: ___przerwanie set false, the start block (a logical false: nothing is done), for
 // each marked row in the list's order the positioning block then the action block (an
-// answer "T" ends the run; so does Esc between rows), the end block once.
+// answer "T" ends the run; so does Esc between rows, which sets ___przerwanie true), the end
+// block once.
 #pragma once
 
 #include <cstdint>

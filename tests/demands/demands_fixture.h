@@ -19,6 +19,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
+#include "tests/support/answering_backend.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace demtest {
@@ -52,39 +53,7 @@ class CaptureOutput : public demands::DemandOutput {
   std::vector<Printed> printed;
 };
 
-// A virtual screen that types a prepared answer when a prompt first shows: work that polls
-// for Esc drops keys typed ahead, so the keys of a question asked after such work wait here.
-class AnsweringBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    for (auto& a : answers_) {
-      if (a.done) continue;
-      bool seen = false;
-      for (const auto& row : s.dump_utf8()) seen = seen || row.find(a.prompt) != std::string::npos;
-      if (!seen) continue;
-      a.done = true;
-      for (int k : a.keys) push_key(k);
-    }
-  }
-  // Keys typed once when the UTF-8 text first stands on the screen.
-  void answer(std::string prompt, std::vector<int> keys) {
-    answers_.push_back({std::move(prompt), std::move(keys), false});
-  }
-  bool all_answered() const {
-    for (const auto& a : answers_)
-      if (!a.done) return false;
-    return true;
-  }
-
- private:
-  struct Answer {
-    std::string prompt;
-    std::vector<int> keys;
-    bool done;
-  };
-  std::vector<Answer> answers_;
-};
+using AnsweringBackend = testing_support::AnsweringBackend;
 
 class DemandsTest : public ::testing::Test {
  protected:

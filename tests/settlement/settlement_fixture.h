@@ -17,6 +17,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/holder.h"
 
 namespace settest {
 
@@ -45,52 +46,7 @@ inline rt::Decimal dec(const char* s) {
   return *rt::Decimal::parse(s);
 }
 
-// Another workstation holding one row of an open table (its record lock, or its semaphore) from
-// a child process until this object goes.
-class Holder {
- public:
-  Holder(const std::string& alias, uint32_t rec, bool semaphore = false) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      char c = '0';
-      // A file description of its own: locks on the parent's are the parent's.
-      try {
-        if (db::WorkArea* a = db::find_area(alias)) {
-          db::WorkArea& own = db::open_area(a->path(), "HOLDER");
-          own.go_to(rec);
-          if (semaphore ? own.take_semaphore() : own.lock_record(rec)) c = '1';
-        }
-      } catch (...) {
-      }
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(go_[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = '0';
-    (void)!::read(ready[0], &c, 1);
-    held_ = c == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
-  ~Holder() {
-    char c = 'x';
-    (void)!::write(go_[1], &c, 1);
-    int st = 0;
-    if (pid_ > 0) ::waitpid(pid_, &st, 0);
-    ::close(go_[0]);
-    ::close(go_[1]);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  bool held() const { return held_; }
-
- private:
-  int go_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
+using Holder = testing_support::Holder;
 
 class SettlementTest : public ::testing::Test {
  protected:

@@ -72,8 +72,8 @@ TEST_F(BatchTableTest, RowsKeptInOrderAndTheFileGoneAfterClosing) {
   rows[1].znacznik = "    A2";
   transfers::write_batch_marks(rows);
   rows = transfers::read_batch_rows();
-  EXPECT_EQ(rows[0].znacznik, "    A1");
-  EXPECT_EQ(rows[1].znacznik, "    A2");
+  EXPECT_EQ(rows[0].znacznik, "A1") << "marks read without their padding";
+  EXPECT_EQ(rows[1].znacznik, "A2");
 
   EXPECT_TRUE(transfers::close_przel("P1"));
   EXPECT_EQ(db::find_area("tymczas"), nullptr);

@@ -1,0 +1,367 @@
+// Batch transfers from collection to booking: the per-row action (the account asked once
+// per counterparty, a missing counterparty, no account, an entry held elsewhere), grouping
+// into transfers, whole runs (file bytes, payment rows, outstanding amounts, register rows,
+// acknowledgements, the candidate list packed, every lock given back) and the faults mended
+// on the way: one reference per transfer, a transfer booked whole, header totals of what was
+// written, split-payment booking, a short write, a foreign currency in Elixir.
+#include "transfers/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/report/gen.h"
+#include "platform/rt/files.h"
+#include "tests/support/holder.h"
+#include "tests/transfers/batch_fixture.h"
+#include "transfers/collect.h"
+#include "transfers/g__przel.h"
+
+namespace batchtest {
+namespace {
+
+using namespace term;
+
+class BatchRunTest : public BatchTest {
+ protected:
+  // A run through the batch list's blocks over the DELMOTA records given: the start
+  // dialog confirmed as it stands, the file confirmed when asked, the closing message read.
+  report::RunEnd run(transfers::BatchState& s, std::vector<uint32_t> delmota) {
+    screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+    screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER});
+    vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+    return report::run_batch(transfers::batch_list(s), candidates(delmota));
+  }
+  // True when another process can lock the DELMOTA record (nothing of the run holds it).
+  bool free_elsewhere(uint32_t rec) {
+    testing_support::Holder h("DELMOTA", rec);
+    testing_support::Holder sem("DELMOTA", rec, true);
+    return h.held() && sem.held();
+  }
+};
+
+TEST_F(BatchRunTest, CombinedRunWritesOneRecordPerCounterpartyAndBooksEveryDocument) {
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  const uint32_t b1 = entry("000002", "B/1", "50.00");
+  const uint32_t a2 = entry("000001", "A/2", "23.45");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  EXPECT_EQ(run(s, {a1, b1, a2}), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_->all_answered());
+
+  EXPECT_EQ(file("PRZELEW.TXT"),
+            "110,20260320,12345,10501445,0,\"" + std::string(kOwnAccount) + "\",\"" + kAlfaAccount +
+                "\",\"Firma Testowa||Dluga 5|30-001 Krakow\",\"Alfa Sp. z o.o.||Piotrkowska "
+                "100|90-001 Lodz\",0,10205558,\"FZ -A/1, FZ -A/2|||\",\"\",\"\",\"51\"\r\n"
+                "110,20260320,5000,10501445,0,\"" +
+                kOwnAccount + "\",\"" + kBetaAccount +
+                "\",\"Firma Testowa||Dluga 5|30-001 Krakow\",\"Beta S.A.||Piotrkowska "
+                "100|90-001 Lodz\",0,11402004,\"FZ -B/1|||\",\"\",\"\",\"51\"\r\n");
+  EXPECT_EQ(rows("PLATNOSC", {"kontrahent", "nr_dowodu", "kwota", "data_zapl", "odnosnik",
+                              "delm_odn", "oper_kier"}),
+            (std::vector<std::string>{"000001 A/1 100.00 20260320 1 A/1 z",
+                                      "000001 A/2 23.45 20260320 1 A/2 z",
+                                      "000002 B/1 50.00 20260320 2 B/1 z"}));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
+  EXPECT_EQ(rows("PRZELWEZ", {"co", "oper_kier", "kontrahent", "data", "wartosc", "waluta",
+                              "tytulem", "operator", "odnosnik"}),
+            (std::vector<std::string>{"1 z 000001 20260320 123.45 PLN FZ -A/1, FZ -A/2 JAN 1",
+                                      "1 z 000002 20260320 50.00 PLN FZ -B/1 JAN 2"}));
+  EXPECT_EQ(db::find_area(suite::kDelmTmpAlias)->lastrec(), 0u) << "packed";
+  for (uint32_t r : {a1, b1, a2}) EXPECT_TRUE(free_elsewhere(r)) << r;
+}
+
+TEST_F(BatchRunTest, AMissingTransferDirectoryIsReported) {
+  rt::set_var("dm_przel_k", rt::Value(dir_ + "brak/"));
+  vb().push_key(K_ENTER);
+  EXPECT_TRUE(transfers::g__przel(false));
+  EXPECT_TRUE(screen_->shown("Katalog plików przelewów nie istnieje:"));
+  EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
+  EXPECT_EQ(vb().keys_left(), 0u);
+}
+
+TEST_F(BatchRunTest, AHeadOfficeNumberNotOfEightDigitsStopsAnElixirRun) {
+  rt::set_var("dm_przel_d", rt::Value("1050-14"));
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Numer centrali banku musi mieć osiem cyfr.", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
+TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  // The branch has no cash desk in PLN: the booking stands, the missing desk is reported.
+  screen_->answer("Brak kasy w walucie PLN", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
+}
+
+TEST_F(BatchRunTest, TheAccountIsAskedOncePerCounterparty) {
+  data_->add("KONTRAHE", {{"przeds", "01 "},
+                          {"kontrahent", "000003"},
+                          {"skrot", "GAMMA"},
+                          {"nazwa", "Gamma"},
+                          {"konto", kAlfaAccount},
+                          {"konto2", kBetaAccount}});
+  const uint32_t g1 = entry("000003", "G/1", "10.00");
+  const uint32_t g2 = entry("000003", "G/2", "20.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  db::WorkArea& t = *db::find_area(suite::kDelmTmpAlias);
+  vb().push_keys({K_DOWN, K_ENTER});  // the second account, for the first document only
+  for (uint32_t c : candidates({g1, g2})) {
+    t.go_to(c);
+    EXPECT_EQ(transfers::tym_base(s), transfers::Collected::Taken);
+  }
+  EXPECT_EQ(vb().keys_left(), 0u);
+  const auto work = transfers::read_batch_rows();
+  ASSERT_EQ(work.size(), 2u);
+  EXPECT_EQ(rt::ALLTRIM(work[0].konto), kBetaAccount);
+  EXPECT_EQ(rt::ALLTRIM(work[1].konto), kBetaAccount);
+  EXPECT_EQ(s.ile_przel, 2);
+  EXPECT_EQ(s.suma_przel, dec("30.00"));
+  EXPECT_TRUE(s.ok_dok);
+  EXPECT_EQ(s.locks.size(), 2u);
+}
+
+TEST_F(BatchRunTest, DocumentsThatCannotBeTakenAreEachReportedAndSpoilTheRun) {
+  data_->add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "000004"}, {"skrot", "BEZKONTA"}});
+  data_->add("KONTRAHE", {{"przeds", "01 "},
+                          {"kontrahent", "000005"},
+                          {"skrot", "ZLEKONTO"},
+                          {"konto", "62109010140000071219812874"}});
+  const uint32_t missing = entry("000009", "M/1", "10.00");
+  const uint32_t no_account = entry("000004", "N/1", "10.00");
+  const uint32_t bad_account = entry("000005", "Z/1", "10.00");
+  const uint32_t held = entry("000001", "H/1", "10.00");
+  const uint32_t fine = entry("000002", "F/1", "10.00");
+  open_batch();
+  testing_support::Holder other("DELMOTA", held, true);
+  ASSERT_TRUE(other.held());
+  transfers::BatchState s = transfers::batch_state(false);
+  // Each message is read; the list goes on over every marked row and the run writes nothing.
+  screen_->answer("Nie znaleziono kontrahenta", {K_ENTER});
+  screen_->answer("BEZKONTA. Brak zdefiniowanego numeru konta", {K_ENTER});
+  screen_->answer("Niepoprawny numer rachunku: kontrahent ZLEKONTO", {K_ENTER});
+  screen_->answer("jest używany na innym stanowisku", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s),
+                              candidates({missing, no_account, bad_account, held, fine})),
+            report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(s.locks.empty());
+  EXPECT_TRUE(free_elsewhere(fine)) << "the collected entry is given back";
+}
+
+TEST_F(BatchRunTest, EscBetweenTheMarkedRowsWritesNothing) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t b1 = entry("000002", "B/1", "20.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER, K_ESC});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1, b1})),
+            report::RunEnd::Interrupted);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
+TEST_F(BatchRunTest, TransfersGroupPerCounterpartyAndCurrency) {
+  std::vector<transfers::WorkRow> rows(4);
+  const char* who[] = {"000001", "000002", "000001", "000001"};
+  const char* cur[] = {"PLN", "PLN", "PLN", "EUR"};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].kontrahent = who[i];
+    rows[i].waluta = cur[i];
+    rows[i].dokument = "FZ ";
+    rows[i].nr_dowodu = std::to_string(i + 1);
+    rows[i].kwota = dec("10.00");
+    rows[i].konto = kAlfaAccount;
+  }
+  rows[1].kwota = dec("-5.00");  // a credit note alone
+  transfers::BatchRun run;
+  run.data_przel = day(20);
+  run.konto_przel = kOwnAccount;
+  run.dm_przel_d = "10501445";
+  run.format = 1;
+  auto plan = transfers::plan_transfers(rows, run, {}, 1);
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].rows, (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(plan[0].amount, dec("20.00"));
+  EXPECT_EQ(plan[0].documents, "FZ -1, FZ -3");
+  EXPECT_TRUE(plan[0].written());
+  EXPECT_EQ(plan[1].refusal.front(), "Kwota przelewu jest mniejsza od zera !");
+  EXPECT_EQ(plan[2].rows, (std::vector<size_t>{3}));
+  EXPECT_EQ(plan[2].refusal.front(),
+            "Format pliku przyjmuje tylko przelewy w PLN, a przelew jest w EUR.");
+  EXPECT_NE(rows[0].znacznik, rows[1].znacznik);
+  EXPECT_NE(rows[1].znacznik, rows[3].znacznik);
+  // The header's count and total (BPH) are those of the one transfer written.
+  for (const auto& t : plan) {
+    EXPECT_EQ(t.dane[50].num(), rt::Decimal(1));
+    EXPECT_EQ(t.dane[51].num(), dec("20.00"));
+  }
+  // One transfer per document when not combined.
+  for (auto& r : rows) r.znacznik.clear();
+  run.combine = false;
+  EXPECT_EQ(transfers::plan_transfers(rows, run, {}, 1).size(), 4u);
+}
+
+TEST_F(BatchRunTest, BphHeaderAfterASkippedTransferCountsTheRecordsWritten) {
+  rt::set_var("dm_przel_p", 3);
+  entry("000001", "A/1", "100.00");
+  entry("000002", "B/1", "-20.00");
+  entry("000002", "B/2", "30.00", "EUR");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("mniejsza od zera", {K_ENTER});
+  EXPECT_EQ(run(s, {1, 2, 3}), report::RunEnd::Done);
+  const std::string bytes = file("PRZELEW.TXT");
+  // BPH carries the currency, so the EUR transfer is written; the credit note is not.
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "ECIMP3|2|130.00");
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "-20.00", "0.00"}));
+  EXPECT_EQ(rows("DELM_TMP", {"nr_dowodu"}), (std::vector<std::string>{"B/1"}))
+      << "documents not written stay listed";
+}
+
+TEST_F(BatchRunTest, WithoutRegistrationEveryDocumentIsPaidOnceAndNoReferenceIsGiven) {
+  rt::set_var("dm_ewid_p", 1);
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t b1 = entry("000002", "B/1", "20.00");
+  const uint32_t a2 = entry("000001", "A/2", "30.00");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  EXPECT_EQ(run(s, {a1, b1, a2}), report::RunEnd::Done);
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota", "odnosnik"}),
+            (std::vector<std::string>{"A/1 10.00", "A/2 30.00", "B/1 20.00"}));
+  EXPECT_TRUE(rows("PRZELWEZ", {"odnosnik"}).empty());
+  const auto work = transfers::read_batch_rows();
+  EXPECT_EQ(work[0].znacznik, work[2].znacznik);
+  EXPECT_NE(work[0].znacznik, work[1].znacznik);
+}
+
+TEST_F(BatchRunTest, ALockLostMidTransferBooksNothingOfIt) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t a2 = entry("000001", "A/2", "30.00");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  s.data_przel = day(20);
+  s.konto_przel = kOwnAccount;
+  db::WorkArea& t = *db::find_area(suite::kDelmTmpAlias);
+  for (uint32_t c : candidates({a1, a2})) {
+    t.go_to(c);
+    ASSERT_EQ(transfers::tym_base(s), transfers::Collected::Taken);
+  }
+  s.locks.pop_back();  // the second entry's lock lost, and taken elsewhere
+  testing_support::Holder other("DELMOTA", a2);
+  ASSERT_TRUE(other.held());
+  auto work = transfers::read_batch_rows();
+  transfers::BatchRun run;
+  run.data_przel = day(20);
+  run.konto_przel = kOwnAccount;
+  run.dm_przel_d = "10501445";
+  auto plan = transfers::plan_transfers(work, run, {}, 1);
+  ASSERT_EQ(plan.size(), 1u);
+  std::string last;
+  const transfers::Booking b = transfers::dopisz_przel(work, plan[0], run, {true, 0, -1}, last);
+  EXPECT_FALSE(b.ok);
+  EXPECT_EQ(b.message.front(), "Brak mox`liwos`ci dolox`enia rekordu do bazy delmota");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(rows("PRZELWEZ", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00", "30.00"}));
+}
+
+TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
+  rt::set_var("dm_przel_s", 2);
+  const uint32_t a1 = entry("000001", "A/1", "123.00", "PLN", "23.00");
+  open_batch(true);
+  transfers::BatchState s = transfers::batch_state(true);
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty", "kw_pod_doz"}), (std::vector<std::string>{"0.00 0.00"}));
+  EXPECT_EQ(rows("PLATNOSC", {"kwota", "kw_podatku", "split_pay"}),
+            (std::vector<std::string>{"123.00 23.00 T"}));
+  EXPECT_EQ(rows("PRZELWEZ", {"wartosc", "kw_podatku", "split_pay"}),
+            (std::vector<std::string>{"123.00 23.00 T"}));
+  EXPECT_NE(file("PRZELEW.TXT").find("/VAT/23,00/"), std::string::npos);
+}
+
+// A disk that fills while the second record is written.
+class FullAfterOneRecord : public transfers::TransferFileOps {
+ public:
+  int write(int handle, std::string_view bytes) override {
+    if (++writes == 2) return transfers::TransferFileOps::write(handle, bytes.substr(0, 10));
+    return transfers::TransferFileOps::write(handle, bytes);
+  }
+  int writes = 0;
+};
+
+TEST_F(BatchRunTest, AShortWriteLeavesTheTransferUnbookedAndTheFileWhole) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t b1 = entry("000002", "B/1", "20.00");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullAfterOneRecord disk;
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  report::run_batch(list, candidates({a1, b1}));
+  EXPECT_TRUE(screen_->all_answered());
+  const std::string bytes = file("PRZELEW.TXT");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "20.00"}));
+  EXPECT_TRUE(free_elsewhere(b1));
+}
+
+TEST_F(BatchRunTest, AcknowledgementsOfARunArePrintedFromItsFileAndTheFileIsGone) {
+  rt::set_var("dm_przel_o", 1);
+  entry("000001", "A/1", "10.00");
+  entry("000002", "B/1", "20.00");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  print::CaptureScope capture;
+  screen_->answer("Drukarka", {K_ENTER});
+  EXPECT_EQ(run(s, {1, 2}), report::RunEnd::Done);
+  ASSERT_EQ(capture.jobs().size(), 1u);
+  const std::string& printed = capture.last();
+  const std::string bottom = "\\" + std::string(126, '-') + "/";
+  size_t forms = 0;
+  for (size_t p = printed.find(bottom); p != std::string::npos; p = printed.find(bottom, p + 1))
+    ++forms;
+  EXPECT_EQ(forms, 2u) << printed;
+  EXPECT_NE(printed.find("| Alfa Sp. z o.o."), std::string::npos);
+  EXPECT_NE(printed.find(" Tyt:FZ -B/1"), std::string::npos);
+  EXPECT_FALSE(rt::file_exists(db::PRZEDS_PATH() + db::NAZWA_PROCESU() + ".prz"));
+}
+
+}  // namespace
+}  // namespace batchtest

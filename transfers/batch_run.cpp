@@ -1,0 +1,479 @@
+// transfers/batch_run.cpp: the end action of a batch run (rob_przel) and the booking of one
+// transfer (dopisz_przel).
+// Reads the work table, ZAKLAD, the settings dm_ewid_p, dm_przel_o, dm_kasa, dm_przel_m,
+// pro_tyt; writes the transfer file, PLATNOSC, DELMOTA.do_zaplaty (and kw_pod_doz under split
+// payment), PRZELWEZ, the acknowledgement file, DELM_TMP.
+// Locks: the entries stay held by the run (semaphore and record lock) until its end; each
+// booking confirms them, then holds PRZELWEZ's table lock from taking the reference until
+// the register row is appended.
+// Rule: a record is in the file before its documents are booked, and a transfer is booked
+// whole or not at all.
+#include "transfers/batch_run.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/tables.h"
+#include "data/transfer_formats.h"
+#include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
+#include "platform/db/lockguard.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
+#include "platform/suite/delm_tmp.h"
+#include "platform/suite/delmota.h"
+#include "platform/suite/kasa_dok.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/window.h"
+#include "transfers/ack_print.h"
+#include "transfers/candidates.h"
+#include "transfers/worktable.h"
+
+namespace transfers {
+
+namespace {
+
+// Marks of a run's transfers before they get references: unique within the run, never
+// blank, never read outside the work table.
+std::string run_mark(int n) {
+  return rt::PADL(std::to_string(n), 6);
+}
+
+// The six lines of a transfer of 0 or below.
+std::vector<std::string> not_positive(const PlannedTransfer& t) {
+  const std::string title = t.dane[6].is_char() ? t.dane[6].text() : std::string();
+  const size_t colon = title.find(':');
+  return {"Kwota przelewu jest mniejsza od zera !",
+          "Przelew dla:",
+          rt::ALLTRIM(t.nazwa),
+          "Za dokumenty: ",
+          colon == std::string::npos ? title : title.substr(colon),
+          "nie zostanie zrealizowany"};
+}
+
+std::string text_of(db::WorkArea& a, const char* field) {
+  const rt::Value v = a.get(field);
+  return v.is_char() ? v.text() : std::string();
+}
+
+rt::Array record_of(db::WorkArea& a, const std::vector<std::pair<const char*, rt::Value>>& f) {
+  rt::Array rec(a.fields().size());
+  for (const auto& [name, v] : f) {
+    const int i = a.field_index(name);
+    if (i < 0) continue;
+    rec[static_cast<size_t>(i)] =
+        v.is_char() ? rt::Value(suite::fit(v.text(), a.fields()[static_cast<size_t>(i)].width)) : v;
+  }
+  return rec;
+}
+
+long long ref_number(const std::string& ref) {
+  const std::string t = rt::ALLTRIM(ref);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoll(t);
+}
+
+// Payment rows appended for one transfer: deleted again unless the transfer is booked
+// whole, unlocked when the booking ends.
+class NewPayments {
+ public:
+  explicit NewPayments(db::WorkArea& a) : a_(a) {}
+  ~NewPayments() {
+    try {
+      for (uint32_t r : rows_) {
+        if (kept_) break;
+        a_.go_to(r);
+        if (!a_.eof()) a_.delete_record();
+      }
+      for (uint32_t r : rows_) a_.unlock_record(r);
+    } catch (...) {
+    }
+  }
+  NewPayments(const NewPayments&) = delete;
+  NewPayments& operator=(const NewPayments&) = delete;
+  bool append(const rt::Array& rec) {
+    if (!a_.append_record(rec)) return false;
+    rows_.push_back(a_.recno());
+    return true;
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  db::WorkArea& a_;
+  std::vector<uint32_t> rows_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+std::vector<PlannedTransfer> plan_transfers(std::vector<WorkRow>& rows, BatchRun& run,
+                                            const WriterSettings& ws, int dm_przel_m) {
+  std::vector<PlannedTransfer> plan;
+  int ilosc = 0, marks = 0;
+  std::optional<rt::Value> count;  // element 50 of combined mode, kept from the first
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].znacznik.empty()) continue;
+    PlannedTransfer t;
+    const std::string mark = run_mark(++marks);
+    if (count) t.dane[50] = *count;
+    daj_dane(t.dane, ilosc, rows, i, mark, run);
+    if (!count && run.combine) count = t.dane[50];
+    for (size_t j = i; j < rows.size(); ++j)
+      if (rows[j].znacznik == mark) t.rows.push_back(j);
+    const WorkRow& first = rows[i];
+    t.kontrahent = first.kontrahent;
+    t.waluta = first.waluta;
+    t.nazwa = first.nazwa;
+    t.amount = t.dane[3].num();
+    for (size_t j : t.rows) {
+      t.vat += rows[j].kw_podatku;
+      t.documents += (t.documents.empty() ? "" : ", ") + document_text(rows[j]);
+    }
+    t.title = run.pro_tyt ? rt::_P(t.rows.size() == 1 ? "Zapl`ata za dokument: "
+                                                      : "Zapl`ata za dokumenty: ") +
+                                t.documents
+                          : t.documents;
+    duzemale(t.dane, dm_przel_m);
+    if (!(t.amount > rt::Decimal())) {
+      t.refusal = not_positive(t);
+    } else {
+      const Rendered r = render_transfer(t.dane, run.format, run.split_pay, false, ws);
+      if (!r.ok)
+        t.refusal = {r.message, "Przelew dla: " + rt::ALLTRIM(t.nazwa),
+                     "Za dokumenty: " + t.documents, "nie zostanie zrealizowany"};
+    }
+    plan.push_back(std::move(t));
+  }
+  // The control record of a header must agree with the records that follow it.
+  int written = 0;
+  rt::Decimal total;
+  for (const auto& t : plan) {
+    if (!t.written()) continue;
+    ++written;
+    total += t.amount;
+  }
+  for (auto& t : plan) {
+    t.dane[50] = rt::Value(written);
+    t.dane[51] = rt::Value(total);
+  }
+  return plan;
+}
+
+Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const BatchRun& run,
+                     const RunChoices& c, std::string& last_ref) {
+  Booking b;
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  db::WorkArea* przel = db::find_area("PRZELWEZ");
+  if (delm == nullptr || plat == nullptr || (c.registered && przel == nullptr)) {
+    b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc"};
+    return b;
+  }
+  db::SelectionGuard keep_selection;
+  db::KeepPlace keep_delm(*delm);
+
+  // Every entry confirmed held before anything of the transfer is written.
+  std::vector<db::RecordLock> held;
+  for (size_t j : t.rows) {
+    db::RecordLock l(*delm, static_cast<uint32_t>(rows[j].rekord));
+    if (!l) {
+      b.message = {
+          "Brak mox`liwos`ci dolox`enia rekordu do bazy delmota",
+          "Dokument: " + rt::ALLTRIM(rows[j].dokument) + " " + rt::ALLTRIM(rows[j].nr_dowodu)};
+      return b;
+    }
+    held.push_back(std::move(l));
+  }
+
+  std::optional<db::TableLock> register_lock;
+  std::string ref;
+  if (c.registered) {
+    register_lock.emplace(*przel);
+    if (!register_lock->held()) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez"};
+      return b;
+    }
+    // Under the lock the next free reference stays free until the row is appended; one
+    // above the run's last keeps it apart from transfers of this run not registered.
+    const std::string free = suite::SZUKAJ_ODN("PRZELWEZ", data::kPrzelwezByLink, "ODNOSNIK");
+    const std::string n = std::to_string(std::max(ref_number(free), ref_number(last_ref) + 1));
+    if (free.empty() || n.size() > 6) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez"};
+      return b;
+    }
+    ref = rt::PADL(n, 6);
+    for (size_t j : t.rows) {
+      rows[j].znacznik = ref;
+      write_batch_mark(j, ref);
+    }
+    last_ref = ref;
+  }
+
+  NewPayments payments(*plat);
+  for (size_t j : t.rows) {
+    const WorkRow& r = rows[j];
+    const rt::Array rec =
+        record_of(*plat, {{"przeds", rt::Value(suite::cur_przeds())},
+                          {"zaklad", rt::Value(suite::cur_zaklad())},
+                          {"kontrahent", rt::Value(r.kontrahent)},
+                          {"data_zapl", rt::Value(run.data_przel)},
+                          {"kwota", rt::Value(r.kwota)},
+                          {"waluta", rt::Value(r.waluta)},
+                          {"dokument", rt::Value(r.dokument)},
+                          {"nr_dowodu", rt::Value(r.nr_dowodu)},
+                          {"oper_kier", rt::Value("z")},
+                          {"odnosnik", rt::Value(ref)},
+                          {"delm_odn", rt::Value(r.delm_odn)},
+                          {"split_pay", rt::Value(run.split_pay)},
+                          {"kw_podatku", rt::Value(run.split_pay ? r.kw_podatku : rt::Decimal())}});
+    if (!payments.append(rec)) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc"};
+      return b;
+    }
+  }
+  for (size_t j : t.rows) {
+    delm->go_to(static_cast<uint32_t>(rows[j].rekord));
+    delm->put("do_zaplaty", rt::Value(rt::Decimal()));
+    // A split payment pays its VAT part too: none of it is left to pay.
+    if (run.split_pay) delm->put("kw_pod_doz", rt::Value(rt::Decimal()));
+    delm->commit();
+  }
+  payments.keep();
+  for (size_t j : t.rows) usun_z_tmp(static_cast<uint32_t>(rows[j].rekord));
+
+  if (c.registered) {
+    const rt::Value* op = rt::find_var("qeloperator");
+    const rt::Array rec = record_of(
+        *przel, {{"przeds", rt::Value(suite::cur_przeds())},
+                 {"zaklad", rt::Value(suite::cur_zaklad())},
+                 {"co", rt::Value("1")},
+                 {"oper_kier", rt::Value("z")},
+                 {"kontrahent", rt::Value(t.kontrahent)},
+                 {"data", rt::Value(run.data_przel)},
+                 {"wartosc", rt::Value(t.amount)},
+                 {"waluta", rt::Value(t.waluta)},
+                 {"tytulem", rt::Value(t.title)},
+                 {"operator", rt::Value(op && op->is_char() ? op->text() : std::string())},
+                 {"odnosnik", rt::Value(ref)},
+                 {"split_pay", rt::Value(run.split_pay)},
+                 {"kw_podatku", rt::Value(run.split_pay ? t.vat : rt::Decimal())}});
+    if (!przel->append_record(rec)) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez"};
+      return b;
+    }
+    const uint32_t appended = przel->recno();
+    if (c.ack_handle > 0) {
+      if (db::WorkArea* kontr = db::find_area("KONTRAHE")) {
+        db::KeepPlace keep_k(*kontr);
+        kontr->set_order(data::kKontraheByCode);
+        if (kontr->seek(rt::Value(suite::cur_przeds() + t.kontrahent))) rob_potw(c.ack_handle);
+      }
+    }
+    przel->unlock_record(appended);
+  }
+  register_lock.reset();
+
+  if (c.cash == 1 || c.cash == 2) {
+    suite::InkasujArgs k;
+    k.rodzaj = c.cash == 1 ? "k" : "b";
+    k.dm_kasa = 1;
+    k.waluta = t.waluta;
+    k.kier = "z";
+    k.data = run.data_przel;
+    k.kontrahent = t.kontrahent;
+    k.kwota = t.amount;
+    k.tytul = t.title;
+    suite::INKASUJ(k);
+  }
+  b.ok = true;
+  return b;
+}
+
+namespace {
+
+BatchRun run_of(const BatchState& s) {
+  BatchRun run;
+  run.data_przel = s.data_przel;
+  run.combine = !s.split_pay && rt::var_int("r_p_lacz", 1) == 1;
+  run.konto_przel = s.konto_przel;
+  run.ile_przel = s.ile_przel;
+  run.suma_przel = s.suma_przel;
+  run.dm_przel_d = rt::ALLTRIM(rt::var_text("dm_przel_d"));
+  run.pro_tyt = rt::var_true("pro_tyt");
+  run.format = s.form_przel;
+  run.split_pay = s.split_pay;
+  if (db::WorkArea* z = db::find_area("ZAKLAD")) {
+    db::KeepPlace keep(*z);
+    z->set_order(data::kZakladByCode);
+    if (z->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad()))) {
+      run.own.nazwa = text_of(*z, "nazwa");
+      run.own.miasto = text_of(*z, "miasto");
+      run.own.kod = text_of(*z, "kod");
+      run.own.ulica = text_of(*z, "ulica");
+      run.own.nr_d = text_of(*z, "nr_d");
+      run.own.nr_m = text_of(*z, "nr_m");
+    }
+  }
+  return run;
+}
+
+std::string amount_text(const rt::Decimal& d) {
+  return rt::ALLTRIM(rt::STR(d, 20, 2));
+}
+
+// The run's end on every way out: the entries given back, the candidate list packed.
+class RunClose {
+ public:
+  explicit RunClose(BatchState& s) : s_(s) {}
+  ~RunClose() {
+    try {
+      s_.release_entries();
+      if (db::WorkArea* t = db::find_area(suite::kDelmTmpAlias)) {
+        db::select_area(t->number());
+        t->pack();
+      }
+    } catch (...) {
+    }
+  }
+  RunClose(const RunClose&) = delete;
+  RunClose& operator=(const RunClose&) = delete;
+
+ private:
+  BatchState& s_;
+};
+
+// The questions of a run before its loop; nullopt when the user declines the file.
+std::optional<RunChoices> ask_choices(const BatchState& s, AckFile& ack) {
+  std::vector<std::string> details = {"Wielkos`c` opl`aty za wybrane dokumenty wynosi:",
+                                      amount_text(s.suma_przel)};
+  if (s.split_pay) {
+    details.push_back("Wielkos`c` opl`aty za podatek wynosi:");
+    details.push_back(amount_text(s.suma_podat));
+  }
+  if (!ui::DECYZJA(true, "Czy wygenerowac` plik przelewu ?", 0, 0, ui::Lines(details)))
+    return std::nullopt;
+  RunChoices c;
+  const int ewid = rt::var_int("dm_ewid_p", 1);
+  c.registered = ewid == 3 || (ewid == 2 && ui::DECYZJA(true, "Czy zaewidencjonowac` przelewy ?"));
+  if (c.registered) {
+    const int potw = rt::var_int("dm_przel_o", 2);
+    if (potw == 1 || (potw == 3 && ui::DECYZJA(true, "Czy drukowac potwierdzenia przelewo`w ?"))) {
+      if (!ack.create())
+        ui::KOM3({"Brak mox`liwos`ci utworzenia pliku potwierdzen` przelewo`w.",
+                  "Przelewy zostana` wygenerowane bez potwierdzen`."});
+      c.ack_handle = ack.handle();
+    }
+  }
+  if (rt::var_int("dm_kasa", 2) == 1) {
+    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
+    c.cash = where == 1 || where == 2 ? where : 0;
+  }
+  return c;
+}
+
+}  // namespace
+
+bool rob_przel(BatchState& s, TransferFileOps* ops) {
+  TransferFileOps own_ops;
+  if (ops == nullptr) ops = &own_ops;
+  const WriterSettings ws = WriterSettings::from_settings();
+  RunClose end(s);
+  // Esc between the marked rows leaves documents uncollected, as a refused one does.
+  if (!s.ok_dok || rt::var_true("___przerwanie")) {
+    ui::KOM3({"Plik przelewu nie zostal` utworzony:",
+              "nie wszystkie zaznaczone dokumenty zostal`y pobrane."});
+    return false;
+  }
+  if (!(s.suma_przel > rt::Decimal()) && !(s.split_pay && s.suma_podat > rt::Decimal())) {
+    ui::KOM3({"Wygenerowanie pliku przelewu jest niemox`liwe.",
+              "Wartos`c` zapl`at za wszystkie dokumenty wynosi 0 zl`."});
+    return true;
+  }
+  // The head office number stands in every Elixir record: one message, not one a transfer.
+  const std::string centrala = rt::ALLTRIM(rt::var_text("dm_przel_d"));
+  if (data::transfer_format(s.form_przel, s.split_pay).family == data::TransferFamily::Elixir &&
+      (centrala.size() != 8 || centrala.find_first_not_of("0123456789") != std::string::npos)) {
+    ui::KOM3(
+        {"Numer centrali banku musi miec` osiem cyfr.", "Plik przelewu nie zostal` utworzony."});
+    return false;
+  }
+  AckFile ack;
+  const std::optional<RunChoices> choices = ask_choices(s, ack);
+  if (!choices) return true;
+
+  std::vector<WorkRow> rows = read_batch_rows();
+  BatchRun run = run_of(s);
+  std::vector<PlannedTransfer> plan = plan_transfers(rows, run, ws, rt::var_int("dm_przel_m", 1));
+  for (size_t j = 0; j < rows.size(); ++j) write_batch_mark(j, rows[j].znacznik);
+  size_t last_written = plan.size();
+  for (size_t i = 0; i < plan.size(); ++i)
+    if (plan[i].written()) last_written = i;
+
+  bool result = true, stopped = false;
+  int handle = kCreateAndKeepOpen;
+  std::string last_ref;
+  {
+    ui::WaitBox wait("generowanie pliku");
+    const int bar = ui::INITPROGRES();
+    ui::RestoreStep close_bar([bar] { ui::ZWIN(bar); });
+    size_t done = 0;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      PlannedTransfer& t = plan[i];
+      ui::GOPROGRES(static_cast<long long>(done), static_cast<long long>(rows.size()));
+      done += t.rows.size();
+      if (ui::PRZERWANIE("")) {
+        stopped = true;
+        break;
+      }
+      if (!t.written()) {
+        ui::KOM3(ui::Lines(t.refusal));
+        continue;
+      }
+      const WriteOutcome w =
+          write_transfer(t.dane, rt::var_text("dm_przel_k"), s.file_przel, s.form_przel, handle,
+                         i == last_written, s.split_pay, ws, *ops);
+      if (!w.ok) {
+        // A record not whole in the file is never booked: the writer cut it back.
+        std::vector<std::string> lines;
+        for (const std::string& m : {w.message1, w.message2})
+          if (!m.empty()) lines.push_back(m);
+        lines.push_back("Wysta`pil` bl`a`d podczas zapisu na dysk.");
+        lines.push_back("Generowanie pliku zostal`o przerwane.");
+        ui::KOM3(ui::Lines(lines));
+        result = false;
+        break;
+      }
+      const Booking b = dopisz_przel(rows, t, run, *choices, last_ref);
+      if (!b.ok) {
+        std::vector<std::string> lines = b.message;
+        lines.push_back("Wysta`pil` bl`a`d podczas zapisu danych");
+        lines.push_back("Przelew jest w pliku, lecz nie zostal` zaksie`gowany:");
+        lines.push_back(rt::ALLTRIM(t.nazwa) + ": " + t.documents);
+        lines.push_back("Generowanie pliku zostal`o przerwane.");
+        ui::KOM3(ui::Lines(lines));
+        result = false;
+        break;
+      }
+    }
+    if (handle >= 0) ops->close(handle);
+  }
+  if (choices->ack_handle > 0) {
+    const std::string path = ack.path();
+    ack.close();
+    wyk_potw(path);
+  }
+  if (stopped) {
+    ui::KOM3({"Generowanie pliku zostal`o przerwane.",
+              "Przelewy zapisane w pliku zostal`y zaksie`gowane."});
+    return false;
+  }
+  if (result) ui::KOM3("Generowanie pliku zostal`o zakon`czone.");
+  return result;
+}
+
+}  // namespace transfers
