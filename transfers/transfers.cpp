@@ -9,6 +9,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/przelwez.h"
+#include "transfers/ack_print.h"
 #include "transfers/g__przel.h"
 #include "transfers/pisz_przel.h"
 #include "transfers/przel_zus.h"
@@ -56,6 +57,7 @@ void register_procedures() {
     return rt::Value(g__przel(!a.empty() && a[0].is_logical() && a[0].logical()));
   });
   suite::proc::przel_zus.provide([](bool z_kasy) { przel_zus(z_kasy); });
+  suite::proc::druk_potw.provide([] { druk_potw(); });
   // The register's writer for the demands and notes printed elsewhere.
   suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontrahent,
                                     rt::Date data, rt::Decimal wartosc, std::string waluta,
