@@ -20,6 +20,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "quiet_keyboard.h"
 #include "reports/cash_columns.h"
 #include "reports/cash_menu.h"
 #include "reports/cash_posting.h"
@@ -35,19 +36,12 @@ std::string number6(uint32_t n) {
   return std::string(6 - s.size(), ' ') + s;
 }
 
-// A keyboard on which nothing is ever typed: the runs look for Esc on every document.
-class QuietBackend : public term::VirtualBackend {
- public:
-  int read_key(int) override { return term::K_NONE; }
-  bool key_ready() override { return false; }
-};
-
 struct Fixture : bench::DataDir {
   term::VirtualScreenScope screen;
   uint32_t desk_rows = 0;
 
   Fixture() : DataDir("benchgkasa", bench::Tables::EnterpriseAndInstall) {
-    term::install(std::make_unique<QuietBackend>());
+    term::install(std::make_unique<bench::QuietBackend>());
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     rt::declare_public("p_nazwa_p", "Firma");

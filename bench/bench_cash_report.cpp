@@ -22,6 +22,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/window.h"
+#include "quiet_keyboard.h"
 #include "reports/cash_amounts.h"
 #include "reports/cash_report.h"
 
@@ -31,13 +32,6 @@ using bench::Clock;
 
 constexpr uint32_t kOtherDesk = 200000;
 constexpr int kCounterparties = 5000;
-
-// A keyboard on which nothing is ever typed.
-class QuietBackend : public term::VirtualBackend {
- public:
-  int read_key(int) override { return term::K_NONE; }
-  bool key_ready() override { return false; }
-};
 
 struct Fixture : bench::DataDir {
   Fixture() : DataDir("benchrk") {
@@ -139,7 +133,7 @@ Fixture& fixture() {
 void BM_TurnoverOfTheYear(benchmark::State& state) {
   fixture();
   term::VirtualScreenScope screen(25, 80);
-  term::install(std::make_unique<QuietBackend>());
+  term::install(std::make_unique<bench::QuietBackend>());
   db::WorkArea& kasa = *db::find_area("KASA");
   db::WorkArea& obr = *db::find_area("KASA_OBR");
   const reports::CashWalkIo io{[] { return ui::PRZERWANIE(""); },
@@ -163,7 +157,7 @@ BENCHMARK(BM_TurnoverOfTheYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_CashReportToAFile(benchmark::State& state) {
   fixture();
   term::VirtualScreenScope screen(25, 80);
-  term::install(std::make_unique<QuietBackend>());
+  term::install(std::make_unique<bench::QuietBackend>());
   print::CaptureScope capture;
   db::WorkArea& kasa = *db::find_area("KASA");
   db::WorkArea& obr = *db::find_area("KASA_OBR");

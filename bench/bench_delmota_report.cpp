@@ -22,19 +22,13 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "quiet_keyboard.h"
 #include "reports/delmota_report.h"
 #include "reports/platnosc.h"
 
 namespace {
 
 using bench::Clock;
-
-// A keyboard on which nothing is ever typed: the walk looks for Esc as it prints.
-class QuietBackend : public term::VirtualBackend {
- public:
-  int read_key(int) override { return term::K_NONE; }
-  bool key_ready() override { return false; }
-};
 
 constexpr uint32_t kCounterparties = 5000;
 
@@ -135,7 +129,7 @@ enum Variant { kFull = 0, kNoRemaining = 1, kNoCounterparty = 2 };
 void flat_report(benchmark::State& state, Variant v) {
   Fixture& fx = fixture();
   term::VirtualScreenScope screen(25, 80);
-  term::install(std::make_unique<QuietBackend>());
+  term::install(std::make_unique<bench::QuietBackend>());
   rt::PrivateFrame frame;
   frame.declare("_oper_kier", rt::Value("s"));
   frame.declare("kod", rt::Value(1));

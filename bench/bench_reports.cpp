@@ -20,18 +20,12 @@
 #include "platform/suite/table_files.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "quiet_keyboard.h"
 #include "reports/bilans.h"
 
 namespace {
 
 using bench::Clock;
-
-// A keyboard on which nothing is ever typed: the walk looks for Esc on every row.
-class QuietBackend : public term::VirtualBackend {
- public:
-  int read_key(int) override { return term::K_NONE; }
-  bool key_ready() override { return false; }
-};
 
 struct Fixture : bench::DataDir {
   Fixture() : DataDir("benchbil") {
@@ -77,7 +71,7 @@ Fixture& fixture() {
 void balance(benchmark::State& state, char baza) {
   fixture();
   term::VirtualScreenScope screen(25, 80);
-  term::install(std::make_unique<QuietBackend>());
+  term::install(std::make_unique<bench::QuietBackend>());
   for (auto _ : state) {
     const auto sums = reports::balance_sums(baza, "", "     0", rt::Date::from_ymd(2026, 1, 1),
                                             rt::Date::from_ymd(2026, 12, 31), {});
