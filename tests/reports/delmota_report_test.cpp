@@ -7,6 +7,8 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/term/keys.h"
+#include "reports/platnosc.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -133,6 +135,44 @@ TEST_F(DelmotaWalk, ByCounterpartyTheEntriesOfThePeriod) {
       EXPECT_EQ(out.find(out_of), std::string::npos) << out_of;
     EXPECT_LT(out.find("131.31"), out.find("BETA"));
   }
+}
+
+// The state date asked when a settlement report prints titles that report only: a payment
+// report printed after it has no "Stan na dzien`" line.
+TEST_F(DelmotaWalk, APaymentReportAfterASettlementReportHasNoStateDateLine) {
+  counterparty("K1", "ALFA", "Alfa");
+  entry("s", "K1", "FV ", "1", day(5, 3), "1111.11");
+  linked_payment("1", "11.01");
+  open_all();
+  db::WorkArea& delm = *db::find_area("DELMOTA");
+  db::WorkArea& plat = *db::find_area("PLATNOSC");
+  db::WorkArea& kontr = *db::find_area("KONTRAHE");
+  auto run = std::make_shared<reports::RunVars>();
+  run->stan_data = day(31, 12);
+
+  db::select_area(delm.number());
+  delm.set_relation(kontr, "p_przds + delmota->kontrahent");
+  plat.set_order(data::kPlatnoscByLink);
+  const report::ReportDesc sd =
+      reports::delmota_description(reports::delmota_shape(false, "", false, 1), "", run, day(1, 1),
+                                   day(31, 12), 0, db::_INDEX_COUNT("DELMOTA"));
+  keys({term::K_ENTER, term::K_ENTER});  // the state date as it stands; the preview
+  ASSERT_TRUE(report::run_print(sd, report::default_composition(sd)));
+  delm.clear_relations();
+  EXPECT_NE(capture.last().find("Stan na dzie"), std::string::npos);
+
+  db::select_area(plat.number());
+  plat.set_relation(kontr, "p_przds + platnosc->kontrahent");
+  plat.set_order(data::kPlatnoscByCounterpartyDocument);
+  const report::ReportDesc pd =
+      reports::platnosc_description(reports::platnosc_shape(false, "", 0, 1), "", run, day(1, 1),
+                                    day(31, 12), 0, db::_INDEX_COUNT("PLATNOSC"));
+  keys({term::K_ENTER});  // the preview
+  ASSERT_TRUE(report::run_print(pd, report::default_composition(pd)));
+  plat.clear_relations();
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("11.01"), std::string::npos);
+  EXPECT_EQ(out.find("Stan na dzie"), std::string::npos);
 }
 
 class DelmotaRun : public ReportsTest {};
