@@ -17,6 +17,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -176,9 +177,14 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
 
 void Bilans(int rodz) {
   db::SelectionGuard area;
+  bool opened = false;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET("DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE", "SSSSS")) return;
+    opened = db::_OPEN_SET("DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE", "SSSSS");
+  }
+  if (!opened) {
+    suite::report_set_not_opened();
+    return;
   }
   ui::RestoreStep set_back([] { db::_CLOSE_SET("DOKUMENT"); });
 

@@ -3,11 +3,14 @@
 // the menu's call that leaves no extra title line behind.
 #include "reports/delmota_report.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/term/keys.h"
+#include "reports/bilans.h"
 #include "reports/platnosc.h"
 #include "reports_fixture.h"
 
@@ -193,6 +196,35 @@ TEST_F(DelmotaRun, LeavesNoExtraTitleLineAndPutsTheTablesBack) {
   EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_EQ(db::selected_area(), &own);
+}
+
+// A table of the set missing: each report says so and returns, nothing of its set stays open
+// and the caller's work area is selected again.
+TEST_F(DelmotaRun, ATableSetThatCannotBeOpened) {
+  struct Case {
+    const char* missing;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"KASA", [] { EXPECT_FALSE(reports::g_delmota(false, "", false, 1)); }},
+      {"KASA_OBR", [] { reports::g_platnosc(true, "", 2, 1); }},
+      {"PLATNOSC", [] { reports::Bilans(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    db::close_all_areas();
+    std::filesystem::remove(dir.firm_dir() + c.missing + ".dbf");
+    db::WorkArea& own = dir.open("WYC_BANK");
+    db::select_area(own.number());
+    keys({term::K_ENTER});  // closes the message
+    c.run();
+    EXPECT_TRUE(vb->ever_shown("Nie można otworzyć tabel danych."));
+    EXPECT_EQ(vb->keys_left(), 0u);
+    for (const char* t : {"DELMOTA", "KONTRAHE", "DOKUMENT", "NAGLOWEK"})
+      EXPECT_EQ(db::find_area(t), nullptr) << t;
+    EXPECT_EQ(db::selected_area(), &own);
+    EXPECT_TRUE(capture.jobs().empty());
+  }
 }
 
 }  // namespace
