@@ -121,6 +121,7 @@ class RealLibrary : public Library {
     k.row = opt_int(a, 5);
     k.col = opt_int(a, 6);
     k.tryb = opt_int(a, 11).value_or(0);
+    k.etykieta = opt_text(a, 12);
     k.przegladanie = opt_bool(a, 19);
     std::string skrot = opt_text(a, 2), nr = opt_text(a, 3);
     return suite::F_KONTRAH(k, skrot, nr);

@@ -52,6 +52,15 @@ rt::Date date_of(db::WorkArea& a, std::string_view field) {
   return v.is_date() ? v.date() : rt::Date();
 }
 
+// Interest documents and interest notes: never among a base document's corrections.
+constexpr std::string_view kInterestSymbols = "Oo |Ow |Do |Dw |No |Nw ";
+
+bool is_interest_symbol(const std::string& dokument) {
+  for (size_t i = 0; i + 3 <= kInterestSymbols.size(); i += 4)
+    if (kInterestSymbols.substr(i, 3) == dokument) return true;
+  return false;
+}
+
 bool is_correction_type(db::WorkArea& delmota) {
   suite::AreaUse dok("DOKUMENT");
   if (!dok.ok()) return false;
@@ -70,6 +79,8 @@ bool counted_with_its_base(db::WorkArea& delmota, rt::Date data_stan, const Walk
   const std::string dokument_r = text_of(delmota, "dokument_r");
   const std::string nr_dow_r = text_of(delmota, "nr_dow_r");
   if (rt::ALLTRIM(dokument_r).empty() || rt::ALLTRIM(nr_dow_r).empty()) return false;
+  // The base's state leaves interest documents out, so such an entry counts by itself.
+  if (is_interest_symbol(text_of(delmota, "dokument"))) return false;
   if (!is_correction_type(delmota)) return false;
 
   const std::string key = text_of(delmota, "przeds") + text_of(delmota, "zaklad") +

@@ -6,6 +6,7 @@
 // Rule: every way out closes the device, the progress window and the table set, and selects
 // the caller's work area again.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/tables.h"
@@ -16,6 +17,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -110,10 +112,12 @@ bool bilans_dialog(BilansChoice& c) {
 
 namespace {
 
-// The counterparty list; true when one was chosen (skrot, nr then hold it).
-bool choose_counterparty(std::string& skrot, std::string& nr) {
+// The counterparty list; true when one was chosen (skrot, nr then hold it). The label tells
+// which end of a range the list asks for.
+bool choose_counterparty(std::string& skrot, std::string& nr, std::string etykieta = {}) {
   suite::F1_KONTRAH();
   suite::KontrahArgs args;
+  args.etykieta = std::move(etykieta);
   return suite::F_KONTRAH(args, skrot, nr);
 }
 
@@ -173,9 +177,14 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
 
 void Bilans(int rodz) {
   db::SelectionGuard area;
+  bool opened = false;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET("DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE", "SSSSS")) return;
+    opened = db::_OPEN_SET("DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE", "SSSSS");
+  }
+  if (!opened) {
+    suite::report_set_not_opened();
+    return;
   }
   ui::RestoreStep set_back([] { db::_CLOSE_SET("DOKUMENT"); });
 
@@ -188,8 +197,8 @@ void Bilans(int rodz) {
 
   if (rodz == 2) {
     std::string nr;
-    if (!choose_counterparty(nr_k_od, nr)) return;
-    if (!choose_counterparty(nr_k_do, nr)) return;
+    if (!choose_counterparty(nr_k_od, nr, " (od ..)")) return;
+    if (!choose_counterparty(nr_k_do, nr, " (do ..)")) return;
     if (rt::_PL(nr_k_od) > rt::_PL(nr_k_do)) {
       ui::KOM3("Zakres kon`cowy jest wczes`niejszy nix` pocza`tkowy !", 0, 0, 3);
       return;

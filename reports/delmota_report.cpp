@@ -13,6 +13,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/failures.h"
 #include "platform/ui/guards.h"
 #include "reports/blocks.h"
 #include "reports/dialogs.h"
@@ -218,12 +219,16 @@ bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
       if (rt::var_exists("mk_dod_tyt")) rt::release_var("mk_dod_tyt");
     }
   } release_title;
+  bool opened = false;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET("NAGLOWEK | DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE | ZAKLAD | KASA | "
-                       "KASA_OBR",
-                       "SSSSSSSS"))
-      return false;
+    opened = db::_OPEN_SET(
+        "NAGLOWEK | DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE | ZAKLAD | KASA | KASA_OBR",
+        "SSSSSSSS");
+  }
+  if (!opened) {
+    suite::report_set_not_opened();
+    return false;
   }
   ui::RestoreStep set_back([] { db::_CLOSE_SET("NAGLOWEK"); });
   if (!s.extension.empty()) rt::set_var("extension", rt::Value(s.extension));

@@ -234,10 +234,15 @@ void g_platnosc(bool co, const std::string& grupa, int typ_plat, int wybor1) {
   frame.declare("extension", rt::Value(".   "));
   frame.declare("kod", rt::Value(1));
   frame.declare("T_glob", kntstgen_dictionaries());
+  bool opened = false;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET("NAGLOWEK | DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE | KASA_OBR", "SSSSSS"))
-      return;
+    opened =
+        db::_OPEN_SET("NAGLOWEK | DOKUMENT | DELMOTA | PLATNOSC | KONTRAHE | KASA_OBR", "SSSSSS");
+  }
+  if (!opened) {
+    suite::report_set_not_opened();
+    return;
   }
   ui::RestoreStep set_back([] { db::_CLOSE_SET("NAGLOWEK"); });
   if (!s.extension.empty()) rt::set_var("extension", rt::Value(s.extension));

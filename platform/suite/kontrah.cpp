@@ -111,7 +111,7 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
   int top = 3, bottom = term::DefRows() - 4;
   if (a.tryb == 2 && a.row) top = std::clamp(*a.row + 1, 1, std::max(1, term::DefRows() - 12));
   const char* titles[] = {"Kontrahenci", "Kontrahenci stali", "Kontrahenci jednorazowi"};
-  const char* title = titles[a.grupa == "1" ? 1 : a.grupa == "2" ? 2 : 0];
+  const std::string title = titles[a.grupa == "1" ? 1 : a.grupa == "2" ? 2 : 0] + a.etykieta;
   ui::Window w(ui::kStyleFrame, top, 1, bottom, term::DefCols() - 2, title, ui::kSetBrowse);
   ui::Browse b(w.top() + 1, w.left() + 1, w.bottom() - 1, w.right() - 1);
   b.setColorSpec(

@@ -12,7 +12,7 @@
 
 namespace suite {
 
-// The by-value arguments of F_KONTRAH, named by position. Positions 8-11 and 13-19 are
+// The by-value arguments of F_KONTRAH, named by position. Positions 8-11 and 14-19 are
 // passed empty by every caller and have no field.
 struct KontrahArgs {
   bool tylko_spr = false;     // 1: true = check the short name only, never open the list
@@ -21,6 +21,7 @@ struct KontrahArgs {
   std::optional<int> row;     // 6: where the chosen counterparty's name is shown
   std::optional<int> col;     // 7
   int tryb = 0;               // 12: 2 = the list opens by the field (row/col), else centred
+  std::string etykieta;       // 13: added to the list's title (" (od ..)": which end is asked)
   bool przegladanie = false;  // 20: true = the list is browsed, the browse is the operation
 };
 

@@ -175,10 +175,23 @@ TEST_F(BilansRun, EscInTheDialogPrintsNothing) {
   EXPECT_TRUE(set_closed());
 }
 
+TEST_F(BilansRun, DeviceChoiceLeftPrintsNothingAndClosesEverything) {
+  keys({term::K_CTRL_W, term::K_ESC});  // the dialog accepted, the device list left
+  reports::Bilans(1);
+  EXPECT_TRUE(capture.jobs().empty());
+  EXPECT_FALSE(print::job_open());
+  EXPECT_TRUE(stopped());  // the device was never opened: the flag is left alone
+  EXPECT_TRUE(set_closed());
+  EXPECT_EQ(vb->keys_left(), 0u);
+}
+
 TEST_F(BilansRun, RangeOfCounterpartiesPrintsATableForEach) {
   // First end KLIENT1 (the list's first row), last end KLIENT2.
   keys({term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
   reports::Bilans(2);
+  // Each list says which end of the range it asks for.
+  EXPECT_TRUE(vb->ever_shown("Kontrahenci (od ..)"));
+  EXPECT_TRUE(vb->ever_shown("Kontrahenci (do ..)"));
   ASSERT_EQ(capture.jobs().size(), 1u);
   const std::string out = capture.last();
   const size_t first = out.find("Nazwa kontrahenta: Firma Pierwsza");

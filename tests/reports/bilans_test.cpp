@@ -98,6 +98,12 @@ TEST_F(BalanceSumsTest, CorrectionCountedOnceWithAStateDate) {
   // The invoice of K2 lies before the period: its correction still counts by itself.
   state[entry("s", "K2", "FV ", "2", day(20, 12, 2025), "1000.00")] = 1200;
   state[entry("s", "K2", "KOR", "2", day(6, 3), "200.00", "PLN", base2)] = 200;
+  // An interest note of settlement kind "2" that names its base is not among the base's
+  // corrections: it counts by itself.
+  doc_type("No ", "2");
+  const Row base3 = {{"dokument_r", rt::Value("FV ")}, {"nr_dow_r", rt::Value("3")}};
+  state[entry("s", "K3", "FV ", "3", day(5, 3), "1000.00")] = 1000;
+  state[entry("s", "K3", "No ", "3", day(6, 3), "30.00", "PLN", base3)] = 30;
   open_set();
   struct Case {
     const char* nr;
@@ -106,6 +112,7 @@ TEST_F(BalanceSumsTest, CorrectionCountedOnceWithAStateDate) {
   };
   const Case cases[] = {{"K1    ", day(31, 3), "1200.00"},
                         {"K2    ", day(31, 3), "200.00"},
+                        {"K3    ", day(31, 3), "1030.00"},
                         {"K1    ", {}, "1200.00"},  // without a state date: do_zaplaty of both
                         {"K2    ", {}, "200.00"}};
   for (const Case& c : cases) {

@@ -3,10 +3,15 @@
 // the menu's call that leaves no extra title line behind.
 #include "reports/delmota_report.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/term/keys.h"
+#include "reports/bilans.h"
+#include "reports/platnosc.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -135,6 +140,44 @@ TEST_F(DelmotaWalk, ByCounterpartyTheEntriesOfThePeriod) {
   }
 }
 
+// The state date asked when a settlement report prints titles that report only: a payment
+// report printed after it has no "Stan na dzien`" line.
+TEST_F(DelmotaWalk, APaymentReportAfterASettlementReportHasNoStateDateLine) {
+  counterparty("K1", "ALFA", "Alfa");
+  entry("s", "K1", "FV ", "1", day(5, 3), "1111.11");
+  linked_payment("1", "11.01");
+  open_all();
+  db::WorkArea& delm = *db::find_area("DELMOTA");
+  db::WorkArea& plat = *db::find_area("PLATNOSC");
+  db::WorkArea& kontr = *db::find_area("KONTRAHE");
+  auto run = std::make_shared<reports::RunVars>();
+  run->stan_data = day(31, 12);
+
+  db::select_area(delm.number());
+  delm.set_relation(kontr, "p_przds + delmota->kontrahent");
+  plat.set_order(data::kPlatnoscByLink);
+  const report::ReportDesc sd =
+      reports::delmota_description(reports::delmota_shape(false, "", false, 1), "", run, day(1, 1),
+                                   day(31, 12), 0, db::_INDEX_COUNT("DELMOTA"));
+  keys({term::K_ENTER, term::K_ENTER});  // the state date as it stands; the preview
+  ASSERT_TRUE(report::run_print(sd, report::default_composition(sd)));
+  delm.clear_relations();
+  EXPECT_NE(capture.last().find("Stan na dzie"), std::string::npos);
+
+  db::select_area(plat.number());
+  plat.set_relation(kontr, "p_przds + platnosc->kontrahent");
+  plat.set_order(data::kPlatnoscByCounterpartyDocument);
+  const report::ReportDesc pd =
+      reports::platnosc_description(reports::platnosc_shape(false, "", 0, 1), "", run, day(1, 1),
+                                    day(31, 12), 0, db::_INDEX_COUNT("PLATNOSC"));
+  keys({term::K_ENTER});  // the preview
+  ASSERT_TRUE(report::run_print(pd, report::default_composition(pd)));
+  plat.clear_relations();
+  const std::string out = capture.last();
+  EXPECT_NE(out.find("11.01"), std::string::npos);
+  EXPECT_EQ(out.find("Stan na dzie"), std::string::npos);
+}
+
 class DelmotaRun : public ReportsTest {};
 
 // An extra title line left by a state date never reaches the next report, however the
@@ -153,6 +196,35 @@ TEST_F(DelmotaRun, LeavesNoExtraTitleLineAndPutsTheTablesBack) {
   EXPECT_FALSE(rt::var_exists("mk_dod_tyt"));
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_EQ(db::selected_area(), &own);
+}
+
+// A table of the set missing: each report says so and returns, nothing of its set stays open
+// and the caller's work area is selected again.
+TEST_F(DelmotaRun, ATableSetThatCannotBeOpened) {
+  struct Case {
+    const char* missing;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"KASA", [] { EXPECT_FALSE(reports::g_delmota(false, "", false, 1)); }},
+      {"KASA_OBR", [] { reports::g_platnosc(true, "", 2, 1); }},
+      {"PLATNOSC", [] { reports::Bilans(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    db::close_all_areas();
+    std::filesystem::remove(dir.firm_dir() + c.missing + ".dbf");
+    db::WorkArea& own = dir.open("WYC_BANK");
+    db::select_area(own.number());
+    keys({term::K_ENTER});  // closes the message
+    c.run();
+    EXPECT_TRUE(vb->ever_shown("Nie można otworzyć tabel danych."));
+    EXPECT_EQ(vb->keys_left(), 0u);
+    for (const char* t : {"DELMOTA", "KONTRAHE", "DOKUMENT", "NAGLOWEK"})
+      EXPECT_EQ(db::find_area(t), nullptr) << t;
+    EXPECT_EQ(db::selected_area(), &own);
+    EXPECT_TRUE(capture.jobs().empty());
+  }
 }
 
 }  // namespace
