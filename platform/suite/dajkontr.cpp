@@ -48,7 +48,7 @@ const char* field_name(int n) {
     case 16:
       return "osoba";
     case 17:
-      return "kontrahent";
+      return "numer";
     case 18:
       return "skrytka";
     case 27:

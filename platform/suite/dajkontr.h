@@ -14,7 +14,8 @@ namespace suite {
 // The field that code n answers: 1 short name, 2 name, 3 city, 4 street, 5 house number,
 // 6 flat number, 7 postal code, 8 post office, 9 tax number, 10 REGON, 11 group,
 // 12 telephone, 13 telex, 14 fax, 15 remarks, 16 authorised person, 17 counterparty's
-// number, 18 post-office box, 27 EU tax number, 40 country code. The value of the current
+// own number (`numer`, what the column shows, not the key), 18 post-office box, 27 EU tax
+// number, 40 country code. The value of the current
 // KONTRAHE row; nullopt for any other code.
 std::optional<rt::Value> kontrah_field(int n);
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/print/device.h"
+#include "platform/rt/files.h"
 #include "tests/transfers/batch_fixture.h"
 
 namespace batchtest {
@@ -54,6 +58,30 @@ TEST_F(AckPrintTest, ChosenTransfersOfTheBranchPrintedInOneJob) {
   EXPECT_EQ(p.recno(), second);
   EXPECT_EQ(k.recno(), 1u);
   EXPECT_EQ(db::selected_area(), &p);
+}
+
+// A dead process of the same name may have left its file, or a link planted in its place:
+// the run's acknowledgements never go through it, and the file is gone with the run.
+TEST_F(AckPrintTest, TheRunsFileIsMadeAnewNeverThroughALeftoverLink) {
+  namespace fs = std::filesystem;
+  const fs::path victim = fs::path(dir_) / "victim.txt";
+  std::ofstream(victim) << "keep";
+  std::string path;
+  {
+    transfers::AckFile ack;
+    path = ack.path();
+    fs::create_symlink(victim, path);
+    ASSERT_TRUE(ack.create());
+    rt::FWRITE(ack.handle(), "line\r\n");
+    ack.close();
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(fs::file_size(path), 6u);
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+  std::ifstream in(victim);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
 }
 
 }  // namespace

@@ -134,6 +134,17 @@ TEST_F(PiszPrzelTest, AnInvalidAccountWritesAndRegistersNothing) {
   EXPECT_EQ(register_rows(), 0u);
 }
 
+TEST_F(PiszPrzelTest, AForeignCurrencyInAPlnFormatWritesAndRegistersNothing) {
+  PiszPrzel a = payment();
+  a.waluta = "EUR";
+  enters(6);
+  enters(1);  // closes the message naming the currency
+  EXPECT_FALSE(pisz_przel(a));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+  EXPECT_EQ(register_rows(), 0u);
+}
+
 TEST_F(PiszPrzelTest, EscOrAMissingDirectoryWritesNothing) {
   PiszPrzel a = payment();
   screen_.vb().push_keys({K_ESC});

@@ -1,6 +1,6 @@
 // The window of transfers to chosen counterparties on a small data directory: one transfer
-// in its own file, a package whose second transfer fails, and a counterparty without an
-// account.
+// in its own file, a package whose second transfer fails, a counterparty without an
+// account, the printed form, and the white-list question at thirty counterparties.
 #include "transfers/przel_zus.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +156,73 @@ TEST_F(PrzelZusTest, ACounterpartyWithoutAnAccountIsAskedAgain) {
   EXPECT_EQ(vb_->keys_left(), 0u);
   EXPECT_NE(vb_->seen.find("nie posiada żadnego konta bankowego!"), std::string::npos);
   EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+}
+
+TEST_F(PrzelZusTest, ThePrintQuestionIsAskedOnlyWhileNoPackageIsOpen) {
+  rt::set_var("dm_przel_f", 3);
+  type("HURT");
+  keys({K_ENTER});
+  keys({'T'});    // the printed form
+  keys({K_ESC});  // leaves the form: nothing printed
+  type("HURT");
+  keys({K_ENTER});
+  keys({'N'});  // a file this time
+  keys({'T'});  // a package
+  enters(5);
+  amount("150");
+  type("HURT");
+  keys({K_ENTER});  // no print question while the package is open
+  enters(4);
+  amount("20");
+  keys({K_ESC});
+  keys({K_ENTER});  // the package file named
+  keys({'N'});      // no verification
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("Polecenie przelewu"), std::string::npos);
+  // The printed counterparty is not listed twice: one counterparty with one account.
+  EXPECT_NE(vb_->seen.find("przelewy wynosi: 1"), std::string::npos);
+  const std::string bytes = file("przelew.txt");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
+  EXPECT_EQ(register_rows(), 2u);
+}
+
+TEST_F(PrzelZusTest, TheThirtiethCounterpartyBringsTheCheckAndANewList) {
+  for (int i = 1; i <= 31; ++i) {
+    const std::string n = std::to_string(i);
+    data_->add("KONTRAHE", {{"przeds", "01 "},
+                            {"kontrahent", rt::Value(rt::PADL(std::to_string(100 + i), 6))},
+                            {"skrot", rt::Value("KA" + rt::PADL(n, 2, '0'))},
+                            {"nazwa", rt::Value("Kontrahent " + n)},
+                            {"nip", "1234563218"},
+                            {"konto", "61109010140000071219812874"}});
+  }
+  for (int i = 1; i <= 31; ++i) {
+    type(("KA" + rt::PADL(std::to_string(i), 2, '0')).c_str());
+    keys({K_ENTER});
+    if (i == 1) {
+      keys({'T'});  // a package
+      enters(5);
+    } else {
+      enters(4);
+    }
+    amount("10");
+    if (i == 30) {
+      keys({'T'});    // the check of the thirty
+      keys({K_ESC});  // closes its outcome
+    }
+  }
+  keys({K_ESC});
+  keys({K_ENTER});  // the package file named
+  keys({'N'});      // the list holds the 31st alone
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("osiągnęła liczbę 30"), std::string::npos);
+  // No flat file in the installation: every pair is shown, none passed.
+  EXPECT_NE(vb_->seen.find("Wykaz podatników VAT: nie sprawdzono"), std::string::npos);
+  EXPECT_NE(vb_->seen.find("przelewy wynosi: 1"), std::string::npos);
+  const std::string bytes = file("przelew.txt");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 31);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ class DajKontrTest : public SuiteScreenTest {
     add("KONTRAHE", {{"przeds", "01 "},
                      {"kontrahent", "     2"},
                      {"skrot", "BUDREX"},
+                     {"numer", "B-2026/7"},
                      {"nazwa", "Budrex S.A."},
                      {"miasto", "Radom"}});
     suite::register_dajkontr();
@@ -35,7 +36,8 @@ TEST_F(DajKontrTest, ThePickedCounterpartysFieldByCode) {
   } cases[] = {
       {"DajKontr ( 2 )", {term::K_ENTER}, "Agromax Sp. z o.o."},
       {"DajKontr(3)", {term::K_DOWN, term::K_ENTER}, "Radom"},
-      {"DajKontr(17)", {term::K_DOWN, term::K_ENTER}, "     2"},
+      // The counterparty's own number, as the column "Numer kontrahenta" shows it.
+      {"DajKontr(17)", {term::K_DOWN, term::K_ENTER}, "B-2026/7"},
       {"DajKontr(27)", {term::K_ENTER}, "PL1234563218"},
       {"DajKontr(40)", {term::K_ENTER}, "PL"},
   };
