@@ -646,6 +646,22 @@ TEST_F(CashMenuTest, ForeignDeskPostsTheConvertedSumAndAPlzDeskAsksNothing) {
   EXPECT_EQ(sums[0][1], dec("10.00"));  // the VAT part is never converted
 }
 
+TEST_F(CashMenuTest, ForeignDeskWithoutARatePostsNothingAndLogsNothing) {
+  const uint32_t usd = desk("k", "0005", "USD", "0");
+  const uint32_t doc = cdoc("k", "0005", "KP ", "9", "100.00", "0", "000001", day(2));
+  menu_privates();
+  record_posting();
+  stand_on(usd);
+  report::BatchDesc d =
+      reports::posting_run(true, "      ", reports::cash_selection("      "), {}, {}, {});
+  // The date, Yes to the conversion, then the message of the missing rate is closed.
+  then_keys(d, {term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  db::select_area("KASA_OBR");
+  report::run_batch(d, {doc});
+  EXPECT_TRUE(postings.empty());
+  EXPECT_TRUE(log_texts(7500).empty());
+}
+
 TEST_F(CashMenuTest, FormRunClearsAStoppedPrintoutsFlagOnceTheDeviceIsOpen) {
   print::CaptureScope capture;
   print::PrintJobVars vars;
