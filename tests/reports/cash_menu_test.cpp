@@ -496,6 +496,19 @@ TEST_F(CashFormsTest, MissingPayoutFormSkipsPayoutsAndNoFormsGivesTheMessage) {
   EXPECT_EQ(capture.jobs().size(), jobs);
 }
 
+TEST_F(CashFormsTest, DeviceChoiceLeftPrintsNothing) {
+  form("Wplata.txt", 5, "WPLATA");
+  print::PrintJobVars vars;
+  const size_t jobs = capture.jobs().size();
+  report::BatchDesc d = reports::printing_run(reports::cash_selection("      "), {}, {}, {});
+  db::select_area("KASA_OBR");
+  keys({term::K_ESC});  // leaves the device choice
+  EXPECT_EQ(report::run_batch(d, {kp_}), report::RunEnd::StartRefused);
+  EXPECT_EQ(capture.jobs().size(), jobs);
+  EXPECT_FALSE(print::job_open());
+  EXPECT_EQ(db::selected_area()->alias(), "KASA_OBR");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
