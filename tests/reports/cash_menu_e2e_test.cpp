@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/dblib.h"
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
 #include "tests/support/pty_program.h"
@@ -122,6 +125,76 @@ TEST(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
     EXPECT_NE(text.find("Stan obecny:"), std::string::npos) << text;
   }
   fs::remove_all(dir);
+}
+
+// The demo cash desk's documents still present and its stored state.
+struct DemoDesk {
+  int documents = 0;
+  rt::Decimal from_documents;  // the opening balance, receipts added, payouts taken off
+  rt::Decimal stan;
+};
+DemoDesk read_demo_desk(const fs::path& firm) {
+  DemoDesk d;
+  db::WorkArea& k = db::open_area((firm / "KASA").string(), "E2EK", db::OpenMode::Shared);
+  k.go_top();
+  d.stan = k.get("stan").num();
+  d.from_documents = k.get("otwarcie").num();
+  db::close_area(k);
+  db::WorkArea& o = db::open_area((firm / "KASA_OBR").string(), "E2EO", db::OpenMode::Shared);
+  for (uint32_t r = 1; r <= o.lastrec(); ++r) {
+    o.go_to(r);
+    if (o.deleted() || o.get("typ").text() != "k" || o.get("numer_ks").text() != "0001") continue;
+    ++d.documents;
+    const std::string symbol = rt::TRIM(o.get("dokument").text());
+    if (symbol == "KP") d.from_documents = d.from_documents + o.get("kwota").num();
+    if (symbol == "KW") d.from_documents = d.from_documents - o.get("kwota").num();
+  }
+  db::close_area(o);
+  return d;
+}
+
+class CashMenuDeletionProgram : public testing_support::ProgramDirTest {
+ protected:
+  CashMenuDeletionProgram() : ProgramDirTest("cash_delete_e2e_") {}
+};
+
+TEST_F(CashMenuDeletionProgram, DeletionMenuDeletesTheMarkedDocumentAndKeepsTheBalance) {
+  DemoDesk before;
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    before = read_demo_desk(dir_ / "01");
+    p.send_keys(
+        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    p.send_key(term::K_F8);
+    ASSERT_TRUE(p.wait_for_text("Kasowanie")) << dump(p);
+    p.send_keys({term::K_DOWN, term::K_ENTER});
+    ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+    p.send_text("+");  // the first document marked
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Skasować dokumenty ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_no_text("Skasować dokumenty ?")) << dump(p);
+    ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+    p.send_key(term::K_ESC);  // the list of documents
+    p.pump(300);
+    if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+    ASSERT_TRUE(p.wait_for_text("Kasowanie")) << dump(p);
+    p.send_key(term::K_ESC);  // the menu
+    ASSERT_TRUE(p.wait_for_no_text("Raporty. Kasa")) << dump(p);
+    p.send_key(term::K_ESC);  // the list of desks
+    p.pump(300);
+    if (p.contains("Czy kontynuować")) p.send_text("N");
+    ASSERT_TRUE(testing_support::leave_from_submenu(p));
+  }
+  const DemoDesk after = read_demo_desk(dir_ / "01");
+  EXPECT_EQ(after.documents, before.documents - 1);
+  EXPECT_EQ(before.stan, before.from_documents);
+  EXPECT_EQ(after.stan, after.from_documents);
+  EXPECT_NE(after.stan, before.stan);
 }
 
 }  // namespace
