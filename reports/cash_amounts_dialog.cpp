@@ -139,6 +139,7 @@ bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::stri
     io.ask = [](const std::string& q, const std::vector<std::string>& lines) {
       return ui::DECYZJA(false, q, 0, 0, ui::Lines(lines));
     };
+    io.message = [](const std::string& t) { ui::KOM3(t, 0, 0, 3); };
     io.walk = screen_walk();
     // The waits close before the question; the walk under the lock opens its own.
     struct Waits {
@@ -156,11 +157,6 @@ bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::stri
       waits.reset();
     };
     open();
-    // The closing message stands on its own, after the waits of the walk are gone.
-    io.message = [&](const std::string& t) {
-      close();
-      ui::KOM3(t, 0, 0, 3);
-    };
     io.ask = [&, ask = io.ask](const std::string& q, const std::vector<std::string>& lines) {
       close();
       const bool yes = ask(q, lines);

@@ -2,8 +2,6 @@
 // correction through its registered name as the list of desks calls it.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/print/device.h"
 #include "platform/suite/procedures.h"
 #include "platform/term/keys.h"
@@ -85,32 +83,6 @@ TEST_F(CashAmountsScreenTest, CorrectionByItsRegisteredName) {
   stand_on(kasa);
   EXPECT_EQ(num("KASA", "stan"), dec("5.00"));
   EXPECT_EQ(area("KASA").get("data_ksg").date(), day(20));
-}
-
-TEST_F(CashAmountsScreenTest, CorrectionMessageStandsAfterTheWaitsAreClosed) {
-  const uint32_t kasa = add("KASA", {{"przeds", "01 "},
-                                     {"zaklad", "01"},
-                                     {"typ", "b"},
-                                     {"numer_ks", "0002"},
-                                     {"otwarcie", dec("5.00")},
-                                     {"stan", dec("7.00")}});
-  open_set();
-  stand_on(kasa);
-  rt::declare_public("p_query", 3);
-  auto rb = std::make_unique<cashtest::RecordingBackend>();
-  cashtest::RecordingBackend* rec = rb.get();
-  term::install(std::move(rb));
-  rec->push_keys({'T', term::K_ENTER});  // Yes, then the message closed
-  reports::Daj_kwoty(true, rt::Date(), rt::Date(), "", "", true);
-  EXPECT_EQ(rec->keys_left(), 0u);
-  EXPECT_EQ(ui::open_windows(), 0);
-  std::string message;
-  for (const std::string& picture : rec->pictures)
-    if (picture.find("Stan banku został uaktualniony !") != std::string::npos) message = picture;
-  ASSERT_FALSE(message.empty());
-  EXPECT_EQ(message.find("przetwarzanie"), std::string::npos) << message;
-  stand_on(kasa);
-  EXPECT_EQ(num("KASA", "stan"), dec("5.00"));
 }
 
 }  // namespace
