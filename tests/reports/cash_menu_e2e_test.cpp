@@ -127,6 +127,45 @@ TEST(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
   fs::remove_all(dir);
 }
 
+TEST(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
+  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("cash_forms_e2e_");
+  const fs::path out_dir = dir / "wydruki";
+  fs::create_directories(out_dir);
+  {
+    PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
+    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    p.send_keys(
+        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    p.send_key(term::K_F7);
+    ASSERT_TRUE(p.wait_for_text("Wydruki dokumentów")) << dump(p);
+    p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+    p.send_text("+");
+    p.send_key(term::K_DOWN);
+    p.send_text("+");
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(testing_support::choose_file_device(p));
+    p.send_text(out_dir.string());
+    p.send_key(term::K_CTRL_W);
+    const fs::path file = out_dir / "wydruk.txt";
+    testing_support::wait_for_file(p, file, 10000);
+    ASSERT_TRUE(fs::exists(file)) << dump(p);
+
+    // The installation's receipt and payout forms, one for each marked document.
+    const std::string text = testing_support::read_file(file);
+    size_t forms = 0;
+    for (size_t at = text.find("Kwota:    "); at != std::string::npos;
+         at = text.find("Kwota:    ", at + 1))
+      ++forms;
+    EXPECT_EQ(forms, 2u) << text;
+    EXPECT_NE(text.find("Kasa: "), std::string::npos) << text;
+  }
+  fs::remove_all(dir);
+}
+
 // The demo cash desk's documents still present and its stored state.
 struct DemoDesk {
   int documents = 0;
