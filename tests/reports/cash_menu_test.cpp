@@ -539,6 +539,7 @@ TEST_F(CashMenuScreenTest, ReportMenuOfADeskAndTheCallerPutBack) {
   keys({term::K_ESC});
   reports::G_kasa(false, 1);
   EXPECT_TRUE(shown("Raporty. Kasa: 0001"));
+  EXPECT_TRUE(shown("Enter-Wybór,Esc-Powrót"));
   EXPECT_TRUE(shown("Kontrahent: Wszyscy"));
   EXPECT_TRUE(shown("Daty   od:  18.03.2026  do:  31.03.2026"));
   EXPECT_TRUE(shown("Obliczenia"));
