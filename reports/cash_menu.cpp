@@ -100,6 +100,7 @@ void Wyb_kontrahent(std::string& kontrahent, std::string& skrot,
   m.window = &window;
   m.mode9 = 2;
   m.title = "Kontrahent";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
   const int choice = ui::MENU(m);
   ui::RestoreStep close([&window] { ui::ZWIN(window); });
   if (choice == 1) {
@@ -352,6 +353,8 @@ void G_kasa(bool generator, int kasuj) {
     m.mode9 = 2;
     m.title = "Wybierz";
     m.flag13 = true;
+    // The list's keys stay on the help line otherwise, though none of them acts here.
+    m.help = "Enter-Wybo`r,Esc-Powro`t";
     const int choice = ui::MENU(m);
     term::CLEAR_KEYBOARD();
     ui::RestoreStep close_menu([&window] { ui::ZWIN(window); });

@@ -6,6 +6,7 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
@@ -41,8 +42,10 @@ rt::Array cash_form_values(std::string_view waluta) {
       k->set_order(data::kKontraheByCode);
       if (k->seek(rt::Value(cur_przeds() + kontrahent))) {
         nazwa = rt::ALLTRIM(text_of(&k.area(), "nazwa"));
-        adres = rt::ALLTRIM(rt::ALLTRIM(text_of(&k.area(), "kod")) + " " +
-                            rt::ALLTRIM(text_of(&k.area(), "miasto")) + ", " +
+        // The postal code is printed as everywhere else in the program: 99-999.
+        std::string kod = rt::ALLTRIM(text_of(&k.area(), "kod"));
+        if (!kod.empty()) kod = rt::TRANSFORM(rt::Value(kod), "@R 99-999");
+        adres = rt::ALLTRIM(kod + " " + rt::ALLTRIM(text_of(&k.area(), "miasto")) + ", " +
                             rt::ALLTRIM(text_of(&k.area(), "ulica")));
         if (adres == ",") adres.clear();
       }

@@ -3,9 +3,13 @@
 #include "reports/cash_correction.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/kasa_dok.h"
 #include "tests/cashbank/cash_fixture.h"
 
 namespace {
@@ -150,6 +154,52 @@ TEST_F(CashCorrectionTest, DocumentSavedWhileTheQuestionWaitsIsInTheWrittenState
   stand_on(kasa);
   EXPECT_EQ(num("KASA", "stan"), dec("15.00"));
   EXPECT_EQ(last_log(), "7502 z            0.00  na           15.00");
+}
+
+// Another workstation saves a receipt of 5.00 the way the document form saves it (the desk's
+// row locked, its stan moved) and ends; true when the document was saved.
+bool saved_by_another_workstation(uint32_t kasa) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      db::close_all_areas();
+      if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
+        suite::NowyDokKasowy d;
+        d.kasa_rec = kasa;
+        d.dokument = "KP ";
+        d.numer = 2;
+        d.nr_dowodu = "2";
+        d.data_ksg = day(6);
+        d.kwota = dec("5.00");
+        d.pln = d.kwota;
+        d.tresc = "Wplata";
+        if (suite::zapisz_nowy_dok(d).wynik == suite::WynikDok::zapisany) rc = 0;
+      }
+    } catch (...) {
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(CashCorrectionTest, DocumentSavedByAnotherProcessBeforeYesIsInTheWrittenState) {
+  const uint32_t kasa = desk("k", "0001", "PLN", "0");
+  doc("k", "0001", "KP ", "1", "20.00");
+  bool saved = false;
+  on_ask_ = [&] { saved = saved_by_another_workstation(kasa); };
+  stand_on(kasa);
+  ASSERT_EQ(reports::correct_cash_state(area("KASA"), area("KASA_OBR"), io({true})),
+            reports::Correction::Written);
+  ASSERT_TRUE(saved);
+  // The question showed the first walk; the write holds the other workstation's receipt,
+  // and the log names the state that workstation left.
+  EXPECT_EQ(asked_.at(0).second.at(2), "Razem stan kasy wynosi:                        20.00");
+  stand_on(kasa);
+  EXPECT_EQ(num("KASA", "stan"), dec("25.00"));
+  EXPECT_EQ(last_log(), "7502 z            5.00  na           25.00");
 }
 
 }  // namespace

@@ -496,6 +496,19 @@ TEST_F(CashFormsTest, MissingPayoutFormSkipsPayoutsAndNoFormsGivesTheMessage) {
   EXPECT_EQ(capture.jobs().size(), jobs);
 }
 
+TEST_F(CashFormsTest, DeviceChoiceLeftPrintsNothing) {
+  form("Wplata.txt", 5, "WPLATA");
+  print::PrintJobVars vars;
+  const size_t jobs = capture.jobs().size();
+  report::BatchDesc d = reports::printing_run(reports::cash_selection("      "), {}, {}, {});
+  db::select_area("KASA_OBR");
+  keys({term::K_ESC});  // leaves the device choice
+  EXPECT_EQ(report::run_batch(d, {kp_}), report::RunEnd::StartRefused);
+  EXPECT_EQ(capture.jobs().size(), jobs);
+  EXPECT_FALSE(print::job_open());
+  EXPECT_EQ(db::selected_area()->alias(), "KASA_OBR");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -526,6 +539,7 @@ TEST_F(CashMenuScreenTest, ReportMenuOfADeskAndTheCallerPutBack) {
   keys({term::K_ESC});
   reports::G_kasa(false, 1);
   EXPECT_TRUE(shown("Raporty. Kasa: 0001"));
+  EXPECT_TRUE(shown("Enter-Wybór,Esc-Powrót"));
   EXPECT_TRUE(shown("Kontrahent: Wszyscy"));
   EXPECT_TRUE(shown("Daty   od:  18.03.2026  do:  31.03.2026"));
   EXPECT_TRUE(shown("Obliczenia"));
@@ -644,6 +658,22 @@ TEST_F(CashMenuTest, ForeignDeskPostsTheConvertedSumAndAPlzDeskAsksNothing) {
   }
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums[0][1], dec("10.00"));  // the VAT part is never converted
+}
+
+TEST_F(CashMenuTest, ForeignDeskWithoutARatePostsNothingAndLogsNothing) {
+  const uint32_t usd = desk("k", "0005", "USD", "0");
+  const uint32_t doc = cdoc("k", "0005", "KP ", "9", "100.00", "0", "000001", day(2));
+  menu_privates();
+  record_posting();
+  stand_on(usd);
+  report::BatchDesc d =
+      reports::posting_run(true, "      ", reports::cash_selection("      "), {}, {}, {});
+  // The date, Yes to the conversion, then the message of the missing rate is closed.
+  then_keys(d, {term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  db::select_area("KASA_OBR");
+  report::run_batch(d, {doc});
+  EXPECT_TRUE(postings.empty());
+  EXPECT_TRUE(log_texts(7500).empty());
 }
 
 TEST_F(CashMenuTest, FormRunClearsAStoppedPrintoutsFlagOnceTheDeviceIsOpen) {

@@ -63,7 +63,7 @@ TEST_F(DrukDokTest, ReceiptAndPayoutOnTheirForms) {
   ASSERT_TRUE(suite::DRUK_DOK("PLN"));
   const std::string out = capture_.last();
   EXPECT_NE(out.find("Wplata.txt Kasa g"), std::string::npos) << out;
-  EXPECT_NE(out.find("|KP/7|06.03.2026|Alfa sp. z o.o.|45001 Opole, Krakowska 1|"),
+  EXPECT_NE(out.find("|KP/7|06.03.2026|Alfa sp. z o.o.|45-001 Opole, Krakowska 1|"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("za #02|123.45 PLN|sto dwadzie"), std::string::npos) << out;
