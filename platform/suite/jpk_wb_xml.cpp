@@ -32,11 +32,22 @@ constexpr std::size_t kKodPocztowy = 8;
 // Amounts have at most 18 digits, two of them after the point.
 const rt::Decimal kAmountLimit = rt::Decimal::from_units(rt::pow10_128(16), 0);
 
+// The dates the schema's date type takes.
+const rt::Date kFirstDate = rt::Date::from_ymd(1900, 1, 1);
+const rt::Date kLastDate = rt::Date::from_ymd(2030, 12, 31);
+
+// Line numbers and the line count are natural numbers of at most 14 digits.
+constexpr long long kLastNumber = 99'999'999'999'999LL;
+
 // Problems of many lines are reported up to this number, then summed up in one message.
 constexpr int kLineProblemsShown = 50;
 
 // The purposes the schema allows: 1, the file handed in for the first time.
 constexpr std::array<int, 1> kCelZlozenia = {1};
+
+bool date_ok(rt::Date d) {
+  return !(d < kFirstDate) && !(kLastDate < d);
+}
 
 bool amount_ok(const rt::Decimal& d) {
   return d.abs() < kAmountLimit;
@@ -126,6 +137,8 @@ void check_naglowek(const Naglowek& n, std::vector<std::string>& p) {
   if (!datetime_ok(n.data_wytworzenia)) add(p, rt::_P("Bl`e`dna data wytworzenia pliku JPK."));
   if (n.data_od.empty() || n.data_do.empty())
     add(p, rt::_P("Brak daty pocza`tkowej lub kon`cowej okresu."));
+  else if (!date_ok(n.data_od) || !date_ok(n.data_do))
+    add(p, rt::_P("Data okresu poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
   else if (n.data_od > n.data_do)
     add(p, rt::_P("Data pocza`tkowa okresu jest po dacie kon`cowej."));
   const bool waluta =
@@ -173,8 +186,11 @@ void check_wiersze(const std::vector<Wiersz>& ws, std::vector<std::string>& p) {
     }
   };
   for (const Wiersz& w : ws) {
-    if (w.numer <= 0) line(w, rt::_P("bl`e`dny numer wiersza."));
-    if (w.data.empty()) line(w, rt::_P("brak daty operacji."));
+    if (w.numer <= 0 || w.numer > kLastNumber) line(w, rt::_P("bl`e`dny numer wiersza."));
+    if (w.data.empty())
+      line(w, rt::_P("brak daty operacji."));
+    else if (!date_ok(w.data))
+      line(w, rt::_P("data operacji poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
     if (token_text(w.nazwa_podmiotu, kZnakowy).empty()) line(w, rt::_P("brak nazwy kontrahenta."));
     if (token_text(w.opis, kZnakowy).empty()) line(w, rt::_P("brak opisu operacji."));
     if (!amount_ok(w.kwota) || !amount_ok(w.saldo)) line(w, rt::_P("kwota poza zakresem."));
