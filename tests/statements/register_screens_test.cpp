@@ -380,6 +380,11 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
   keys({'2', '0', '2', '3', term::K_ESC});
   EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
   EXPECT_EQ(rt::TRIM(dd_.open("KASA_OBR").get("nr_dowodu").text()), "D0301");
+  // F6 outside JPK mode does nothing: no question of the JPK_WB run waits for a key.
+  keys({term::K_F6, term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(screen_->ever_shown("JPK_WB"));
 
   // Home-currency types only for a PLZ account... are what it needs; currency types are not.
   db::WorkArea& kasa = dd_.open("KASA");
@@ -390,6 +395,14 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
   keys({term::K_ENTER});
   EXPECT_FALSE(wyc::Dokumenty(types, no, yes, day(3, 1), day(3, 31), false));
   EXPECT_TRUE(screen_->ever_shown("ustawionym na\"Nie\"."));
+  // A foreign-currency account needs a currency type: the message says "Tak".
+  {
+    db::RecordLock l(kasa);
+    kasa.put("waluta", rt::Value("EUR"));
+  }
+  keys({term::K_ENTER});
+  EXPECT_FALSE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_TRUE(screen_->ever_shown("ustawionym na\"Tak\"."));
   struct Case {
     const char* waluta;
     bool pln, wal, serves;
