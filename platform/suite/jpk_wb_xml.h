@@ -15,6 +15,8 @@
 //     WyciagWiersz+ (typ="G") NumerWiersza, DataOperacji, NazwaPodmiotu, OpisOperacji,
 //                   KwotaOperacji, SaldoOperacji
 //     WyciagCtrl    LiczbaWierszy, SumaObciazen, SumaUznan
+// Dates (DataOd, DataDo, DataOperacji) lie between 1900-01-01 and 2030-12-31, the range of
+// the schema's date type; line numbers are natural numbers of at most 14 digits.
 // Invariants of every file written: (1) each text is escaped and holds no character that
 // XML 1.0 forbids; (2) no text is longer than its schema type allows (texts are cut, never
 // refused for length); (3) the control totals are computed from the very lines written;
