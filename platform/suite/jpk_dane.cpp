@@ -145,6 +145,9 @@ bool B_EPNAGL(std::string_view /*rodzaj*/, int celzloz, rt::Date dod, rt::Date d
   if (dod.empty() || ddo.empty() || dod > ddo) {
     zap(where, "Bl`e`dny okres pliku (daty pocza`tkowa i kon`cowa).");
     ok = false;
+  } else if (!jpk::date_for_jpk(dod) || !jpk::date_for_jpk(ddo)) {
+    zap(where, "Okres pliku poza zakresem dat pliku JPK (1900-01-01 - 2030-12-31).");
+    ok = false;
   }
   std::string waluta = rt::ALLTRIM(kodwal);
   if (waluta == "PLZ") waluta = "PLN";

@@ -45,10 +45,6 @@ constexpr int kLineProblemsShown = 50;
 // The purposes the schema allows: 1, the file handed in for the first time.
 constexpr std::array<int, 1> kCelZlozenia = {1};
 
-bool date_ok(rt::Date d) {
-  return !(d < kFirstDate) && !(kLastDate < d);
-}
-
 bool amount_ok(const rt::Decimal& d) {
   return d.abs() < kAmountLimit;
 }
@@ -137,7 +133,7 @@ void check_naglowek(const Naglowek& n, std::vector<std::string>& p) {
   if (!datetime_ok(n.data_wytworzenia)) add(p, rt::_P("Bl`e`dna data wytworzenia pliku JPK."));
   if (n.data_od.empty() || n.data_do.empty())
     add(p, rt::_P("Brak daty pocza`tkowej lub kon`cowej okresu."));
-  else if (!date_ok(n.data_od) || !date_ok(n.data_do))
+  else if (!date_for_jpk(n.data_od) || !date_for_jpk(n.data_do))
     add(p, rt::_P("Data okresu poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
   else if (n.data_od > n.data_do)
     add(p, rt::_P("Data pocza`tkowa okresu jest po dacie kon`cowej."));
@@ -189,7 +185,7 @@ void check_wiersze(const std::vector<Wiersz>& ws, std::vector<std::string>& p) {
     if (w.numer <= 0 || w.numer > kLastNumber) line(w, rt::_P("bl`e`dny numer wiersza."));
     if (w.data.empty())
       line(w, rt::_P("brak daty operacji."));
-    else if (!date_ok(w.data))
+    else if (!date_for_jpk(w.data))
       line(w, rt::_P("data operacji poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
     if (token_text(w.nazwa_podmiotu, kZnakowy).empty()) line(w, rt::_P("brak nazwy kontrahenta."));
     if (token_text(w.opis, kZnakowy).empty()) line(w, rt::_P("brak opisu operacji."));
@@ -227,6 +223,10 @@ std::string token_text(std::string_view cp852, std::size_t max_chars) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
   }
   return out;
+}
+
+bool date_for_jpk(rt::Date d) {
+  return !(d < kFirstDate) && !(kLastDate < d);
 }
 
 bool nip_for_jpk(std::string_view d) {

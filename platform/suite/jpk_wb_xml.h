@@ -93,6 +93,8 @@ std::string token_text(std::string_view cp852, std::size_t max_chars);
 // Ten digits, not beginning with 0, the second and third digits not both 0, and a right
 // check digit. Only digits: the caller removes dashes first.
 bool nip_for_jpk(std::string_view digits);
+// A date the schema's date type takes (1900-01-01 to 2030-12-31).
+bool date_for_jpk(rt::Date d);
 // A tax-office code of the schema's list.
 bool kod_urzedu_valid(std::string_view code);
 // A bank account as the schema writes it: two capital letters, two check digits, then 10 to
