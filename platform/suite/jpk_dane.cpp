@@ -151,7 +151,7 @@ bool B_EPNAGL(std::string_view /*rodzaj*/, int celzloz, rt::Date dod, rt::Date d
   }
   std::string waluta = rt::ALLTRIM(kodwal);
   if (waluta == "PLZ") waluta = "PLN";
-  if (!OK_SLO_WAL(waluta, false, false)) {
+  if (!OK_SLO_WAL(waluta, false, false) || !jpk::waluta_for_jpk(waluta)) {
     zap(where, "Bl`e`dny kod waluty.");
     ok = false;
   }

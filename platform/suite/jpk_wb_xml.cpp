@@ -137,10 +137,7 @@ void check_naglowek(const Naglowek& n, std::vector<std::string>& p) {
     add(p, rt::_P("Data okresu poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
   else if (n.data_od > n.data_do)
     add(p, rt::_P("Data pocza`tkowa okresu jest po dacie kon`cowej."));
-  const bool waluta =
-      n.waluta.size() == 3 &&
-      std::all_of(n.waluta.begin(), n.waluta.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  if (!waluta) add(p, rt::_P("Bl`e`dny kod waluty: \"") + n.waluta + "\".");
+  if (!waluta_for_jpk(n.waluta)) add(p, rt::_P("Bl`e`dny kod waluty: \"") + n.waluta + "\".");
   if (!kod_urzedu_valid(n.kod_urzedu))
     add(p, rt::_P("Bl`e`dny kod urze`du skarbowego: \"") + n.kod_urzedu + rt::_P("\"."));
 }
@@ -223,6 +220,26 @@ std::string token_text(std::string_view cp852, std::size_t max_chars) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
   }
   return out;
+}
+
+bool waluta_for_jpk(std::string_view code) {
+  // The currency list of the schema's imported code tables, in alphabetical order.
+  static constexpr std::string_view kCodes[] = {
+      "AED", "AFN", "ALL", "AMD", "ANG", "AOA", "ARS", "AUD", "AWG", "AZN", "BAM", "BBD", "BDT",
+      "BGN", "BHD", "BIF", "BMD", "BND", "BOB", "BOV", "BRL", "BSD", "BTN", "BWP", "BYR", "BZD",
+      "CAD", "CDF", "CHF", "CLF", "CLP", "CNY", "COP", "COU", "CRC", "CUC", "CUP", "CVE", "CZK",
+      "DJF", "DKK", "DOP", "DZD", "EEK", "EGP", "ERN", "ETB", "EUR", "FJD", "FKP", "GBP", "GEL",
+      "GHS", "GIP", "GMD", "GNF", "GTQ", "GWP", "GYD", "HKD", "HNL", "HRK", "HTG", "HUF", "IDR",
+      "ILS", "INR", "IQD", "IRR", "ISK", "JMD", "JOD", "JPY", "KES", "KGS", "KHR", "KMF", "KPW",
+      "KRW", "KWD", "KYD", "KZT", "LAK", "LBP", "LKR", "LRD", "LSL", "LTL", "LVL", "LYD", "MAD",
+      "MDL", "MGA", "MKD", "MMK", "MNT", "MOP", "MRO", "MUR", "MVR", "MWK", "MXN", "MXV", "MYR",
+      "MZN", "NAD", "NGN", "NIO", "NOK", "NPR", "NZD", "OMR", "PAB", "PEN", "PGK", "PHP", "PKR",
+      "PLN", "PYG", "QAR", "RON", "RSD", "RUB", "RWF", "SAR", "SBD", "SCR", "SDG", "SEK", "SGD",
+      "SHP", "SLL", "SOS", "SRD", "STD", "SVC", "SYP", "SZL", "THB", "TJS", "TMT", "TND", "TOP",
+      "TRY", "TTD", "TVD", "TWD", "TZS", "UAH", "UGX", "USD", "UYU", "UZS", "VEF", "VND", "VUV",
+      "WST", "XAF", "XCD", "XOF", "XPD", "XPF", "YER", "ZAR", "ZMK", "ZWL",
+  };
+  return std::binary_search(std::begin(kCodes), std::end(kCodes), code);
 }
 
 bool date_for_jpk(rt::Date d) {

@@ -93,6 +93,8 @@ std::string token_text(std::string_view cp852, std::size_t max_chars);
 // Ten digits, not beginning with 0, the second and third digits not both 0, and a right
 // check digit. Only digits: the caller removes dashes first.
 bool nip_for_jpk(std::string_view digits);
+// A currency code of the schema's list (ISO 4217 as the schema's code tables hold it).
+bool waluta_for_jpk(std::string_view code);
 // A date the schema's date type takes (1900-01-01 to 2030-12-31).
 bool date_for_jpk(rt::Date d);
 // A tax-office code of the schema's list.

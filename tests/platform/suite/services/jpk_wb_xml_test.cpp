@@ -230,6 +230,7 @@ TEST(JpkWbXml, ValuesTheSchemaRefusesAreReportedAndNothingIsRendered) {
        [](Wyciag& w) { w.numer_rachunku = "61109010140000071219812874"; }},
       {"purpose 2", [](Wyciag& w) { w.naglowek.cel_zlozenia = 2; }},
       {"currency", [](Wyciag& w) { w.naglowek.waluta = "zl"; }},
+      {"currency off the schema's list", [](Wyciag& w) { w.naglowek.waluta = "XYZ"; }},
       {"period inverted", [](Wyciag& w) { std::swap(w.naglowek.data_od, w.naglowek.data_do); }},
       {"period after the schema's last date",
        [](Wyciag& w) { w.naglowek.data_do = Date::from_ymd(2031, 1, 1); }},
@@ -305,6 +306,18 @@ TEST(JpkWbXml, SchemaValueRules) {
                                                    {"14 5", false},
                                                    {"143", false}})
     EXPECT_EQ(suite::jpk::kod_urzedu_valid(c.code), c.ok) << c.code;
+  for (const Code& c : std::initializer_list<Code>{{"PLN", true},
+                                                   {"EUR", true},
+                                                   {"AED", true},
+                                                   {"ZWL", true},
+                                                   {"TVD", true},
+                                                   {"MTL", false},  // not on the schema's list
+                                                   {"BYN", false},
+                                                   {"PLZ", false},
+                                                   {"pln", false},
+                                                   {"PLN ", false},
+                                                   {"", false}})
+    EXPECT_EQ(suite::jpk::waluta_for_jpk(c.code), c.ok) << c.code;
   EXPECT_TRUE(suite::jpk::nip_for_jpk("5261040828"));
   EXPECT_FALSE(suite::jpk::nip_for_jpk("0261040828"));  // leading zero
   EXPECT_FALSE(suite::jpk::nip_for_jpk("5001040828"));  // second and third digit 0
