@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <fstream>
 
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
@@ -240,6 +241,22 @@ TEST_F(RegisterScreensTest, BalanceKeysNeedTheirDates) {
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(screen_->ever_shown("Podaj daty wycia`gu."));
   EXPECT_TRUE(names().empty());
+}
+
+TEST_F(RegisterScreensTest, ADamagedStatementTableIsReportedAndNothingOpens) {
+  db::close_area(dd_.open("WYCIAG"));
+  {
+    std::fstream f(dd_.firm_dir() + "WYCIAG.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    f.put('\x7f');  // a first byte no table version has
+  }
+  const size_t before = db::open_areas().size();
+  ASSERT_NE(db::find_area("KASA"), nullptr);
+  ASSERT_FALSE(db::_TEST_OPEN("WYCIAG"));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);  // the message waited for its key
+  EXPECT_TRUE(screen_->ever_shown("WYCIAG.dbf jest uszkodzony."));
+  EXPECT_EQ(db::open_areas().size(), before);
 }
 
 TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheStart) {
