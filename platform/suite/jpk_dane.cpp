@@ -123,7 +123,11 @@ bool JPK_PAR(std::string_view /*rodzaj*/, int& celzloz, std::string& kodwal) {
       ui::KOM3("Podaj kod waluty.");
       return false;
     }
-    return OK_SLO_WAL(waluta) && EXIST_WAL(waluta);
+    if (!OK_SLO_WAL(waluta) || !EXIST_WAL(waluta)) return false;
+    const std::string kod = rt::ALLTRIM(waluta) == "PLZ" ? "PLN" : rt::ALLTRIM(waluta);
+    if (jpk::waluta_for_jpk(kod)) return true;
+    ui::KOM3({"Waluty " + kod + " nie ma na lis`cie walut pliku JPK."});
+    return false;
   });
   ui::READMODAL(lista);
   if (term::LASTKEY() == term::K_ESC) return false;

@@ -410,6 +410,21 @@ TEST_F(JpkTest, ParametersFormAsksPurposeAndCurrency) {
   keys({term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
   EXPECT_EQ(wal, "PLN");
+
+  // A currency of the dictionary that the file's list lacks is refused with its reason.
+  add("WALUTY", {{"waluta", "XYZ"},
+                 {"data_wal", kOd},
+                 {"data_akt", kOd},
+                 {"bank", "NBP"},
+                 {"id_kurs", "0000000001"},
+                 {"kurs_sred", rt::Value(*rt::Decimal::parse("1.0000"))},
+                 {"rodzaj", "T"}});
+  keys({term::K_ENTER});
+  screen_.vb().push_text("XYZ");
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(wal, "PLN");
 }
 
 }  // namespace
