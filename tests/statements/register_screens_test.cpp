@@ -317,9 +317,11 @@ TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheSta
   EXPECT_EQ(balances(),
             (std::vector<std::string>{"Marzec|40.00|50.00", "Kwiecien`|550.00|1550.00"}));
 
-  // F2 on a later statement carries the previous statement's closing balance over.
+  // F2 on a later statement carries the previous statement's closing balance over; F2 and
+  // F3 in the name field do nothing.
   w.go_bottom();
   w.skip();
+  keys({term::K_F2, term::K_F3});
   text("Maj");
   keys({term::K_ENTER, term::K_ENTER});
   text("01052024");
