@@ -501,6 +501,18 @@ TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
   EXPECT_FALSE(tworz_doki());
   EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
   EXPECT_TRUE(live_kasa_obr_empty());
+  // With p_query 1 the documents are made at once, without the question: here the statement
+  // has no operations, which the maker says.
+  rt::set_var("p_query", 1);
+  dd_.open("WYC_BANK");
+  dd_.open("WYC_B_PO");
+  screen_->pictures.clear();
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(screen_->ever_shown("Brak operacji bankowych!"));
+  EXPECT_TRUE(live_kasa_obr_empty());
 }
 
 }  // namespace
