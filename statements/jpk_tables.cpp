@@ -255,6 +255,12 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     bool receipt;
   };
   std::unordered_map<std::string, Side> sides;
+  // The name of each counterparty, likewise read once per pass.
+  struct Name {
+    bool found;
+    std::string nazwa;
+  };
+  std::unordered_map<std::string, Name> names;
   const auto gap = [&](const std::string& message) {
     suite::JPKERRZAP({document_line(obr), rt::_P(message)}, 0, 0, 6);
     ok_dok = false;
@@ -274,15 +280,19 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     row[0] = rt::Value(rt::Decimal(counter));
     row[1] = obr.get(f_data);
 
-    if (kontrahe.seek(rt::Value(kontr_prefix + obr.get(f_kontrahent).text()))) {
-      const std::string nazwa = suite::JPK_KNTNAZWA();
-      if (nazwa.empty())
-        gap("Brak nazwy kontrahenta!");
-      else if (ok_dok)
-        row[2] = rt::Value(nazwa);
-    } else {
-      gap("Brak kontrahenta w bazie kontrahento`w!");
+    const std::string code = obr.get(f_kontrahent).text();
+    auto name = names.find(code);
+    if (name == names.end()) {
+      Name n{kontrahe.seek(rt::Value(kontr_prefix + code)), {}};
+      if (n.found) n.nazwa = suite::JPK_KNTNAZWA();
+      name = names.emplace(code, std::move(n)).first;
     }
+    if (!name->second.found)
+      gap("Brak kontrahenta w bazie kontrahento`w!");
+    else if (name->second.nazwa.empty())
+      gap("Brak nazwy kontrahenta!");
+    else if (ok_dok)
+      row[2] = rt::Value(name->second.nazwa);
 
     const rt::Value tresc = obr.get(f_tresc);
     if (rt::TRIM(tresc.text()).empty())

@@ -11,6 +11,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
@@ -87,7 +88,10 @@ bool ShImpWyc() {
     ui::WaitBox wait("przygotowanie danych ...");
     opened = db::_OPEN_SET("WYC_BANK | WYC_B_PO", "SS");
   }
-  if (!opened) return false;
+  if (!opened) {
+    suite::report_set_not_opened();
+    return false;
+  }
   ui::RestoreStep set_back([] { db::_CLOSE_SET("WYC_BANK"); });
   // The account orders built by the matching live as long as the list.
   ui::RestoreStep orders_back([] {

@@ -14,6 +14,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/failures.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/uprawn.h"
 #include "platform/term/keys.h"
@@ -59,9 +60,14 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   db::WorkArea* kasa = db::find_area("KASA");
   if (!kasa) return false;
   const bool opened_here = !db::_TEST_OPEN("WYCIAG");
+  bool opened = true;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (opened_here && !db::_OPEN_SET("WYCIAG", "S")) return false;
+    if (opened_here && !db::_OPEN_SET("WYCIAG", "S")) opened = false;
+  }
+  if (!opened) {
+    suite::report_set_not_opened();
+    return false;
   }
   ui::RestoreStep set_back([opened_here] {
     if (opened_here) db::_CLOSE_SET("WYCIAG");

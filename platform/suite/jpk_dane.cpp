@@ -123,7 +123,11 @@ bool JPK_PAR(std::string_view /*rodzaj*/, int& celzloz, std::string& kodwal) {
       ui::KOM3("Podaj kod waluty.");
       return false;
     }
-    return OK_SLO_WAL(waluta) && EXIST_WAL(waluta);
+    if (!OK_SLO_WAL(waluta) || !EXIST_WAL(waluta)) return false;
+    const std::string kod = rt::ALLTRIM(waluta) == "PLZ" ? "PLN" : rt::ALLTRIM(waluta);
+    if (jpk::waluta_for_jpk(kod)) return true;
+    ui::KOM3({"Waluty " + kod + " nie ma na lis`cie walut pliku JPK."});
+    return false;
   });
   ui::READMODAL(lista);
   if (term::LASTKEY() == term::K_ESC) return false;
@@ -145,10 +149,13 @@ bool B_EPNAGL(std::string_view /*rodzaj*/, int celzloz, rt::Date dod, rt::Date d
   if (dod.empty() || ddo.empty() || dod > ddo) {
     zap(where, "Bl`e`dny okres pliku (daty pocza`tkowa i kon`cowa).");
     ok = false;
+  } else if (!jpk::date_for_jpk(dod) || !jpk::date_for_jpk(ddo)) {
+    zap(where, "Okres pliku poza zakresem dat pliku JPK (1900-01-01 - 2030-12-31).");
+    ok = false;
   }
   std::string waluta = rt::ALLTRIM(kodwal);
   if (waluta == "PLZ") waluta = "PLN";
-  if (!OK_SLO_WAL(waluta, false, false)) {
+  if (!OK_SLO_WAL(waluta, false, false) || !jpk::waluta_for_jpk(waluta)) {
     zap(where, "Bl`e`dny kod waluty.");
     ok = false;
   }

@@ -32,6 +32,13 @@ constexpr std::size_t kKodPocztowy = 8;
 // Amounts have at most 18 digits, two of them after the point.
 const rt::Decimal kAmountLimit = rt::Decimal::from_units(rt::pow10_128(16), 0);
 
+// The dates the schema's date type takes.
+const rt::Date kFirstDate = rt::Date::from_ymd(1900, 1, 1);
+const rt::Date kLastDate = rt::Date::from_ymd(2030, 12, 31);
+
+// Line numbers and the line count are natural numbers of at most 14 digits.
+constexpr long long kLastNumber = 99'999'999'999'999LL;
+
 // Problems of many lines are reported up to this number, then summed up in one message.
 constexpr int kLineProblemsShown = 50;
 
@@ -126,12 +133,11 @@ void check_naglowek(const Naglowek& n, std::vector<std::string>& p) {
   if (!datetime_ok(n.data_wytworzenia)) add(p, rt::_P("Bl`e`dna data wytworzenia pliku JPK."));
   if (n.data_od.empty() || n.data_do.empty())
     add(p, rt::_P("Brak daty pocza`tkowej lub kon`cowej okresu."));
+  else if (!date_for_jpk(n.data_od) || !date_for_jpk(n.data_do))
+    add(p, rt::_P("Data okresu poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
   else if (n.data_od > n.data_do)
     add(p, rt::_P("Data pocza`tkowa okresu jest po dacie kon`cowej."));
-  const bool waluta =
-      n.waluta.size() == 3 &&
-      std::all_of(n.waluta.begin(), n.waluta.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  if (!waluta) add(p, rt::_P("Bl`e`dny kod waluty: \"") + n.waluta + "\".");
+  if (!waluta_for_jpk(n.waluta)) add(p, rt::_P("Bl`e`dny kod waluty: \"") + n.waluta + "\".");
   if (!kod_urzedu_valid(n.kod_urzedu))
     add(p, rt::_P("Bl`e`dny kod urze`du skarbowego: \"") + n.kod_urzedu + rt::_P("\"."));
 }
@@ -173,8 +179,11 @@ void check_wiersze(const std::vector<Wiersz>& ws, std::vector<std::string>& p) {
     }
   };
   for (const Wiersz& w : ws) {
-    if (w.numer <= 0) line(w, rt::_P("bl`e`dny numer wiersza."));
-    if (w.data.empty()) line(w, rt::_P("brak daty operacji."));
+    if (w.numer <= 0 || w.numer > kLastNumber) line(w, rt::_P("bl`e`dny numer wiersza."));
+    if (w.data.empty())
+      line(w, rt::_P("brak daty operacji."));
+    else if (!date_for_jpk(w.data))
+      line(w, rt::_P("data operacji poza zakresem pliku JPK (1900-01-01 - 2030-12-31)."));
     if (token_text(w.nazwa_podmiotu, kZnakowy).empty()) line(w, rt::_P("brak nazwy kontrahenta."));
     if (token_text(w.opis, kZnakowy).empty()) line(w, rt::_P("brak opisu operacji."));
     if (!amount_ok(w.kwota) || !amount_ok(w.saldo)) line(w, rt::_P("kwota poza zakresem."));
@@ -211,6 +220,30 @@ std::string token_text(std::string_view cp852, std::size_t max_chars) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
   }
   return out;
+}
+
+bool waluta_for_jpk(std::string_view code) {
+  // The currency list of the schema's imported code tables, in alphabetical order.
+  static constexpr std::string_view kCodes[] = {
+      "AED", "AFN", "ALL", "AMD", "ANG", "AOA", "ARS", "AUD", "AWG", "AZN", "BAM", "BBD", "BDT",
+      "BGN", "BHD", "BIF", "BMD", "BND", "BOB", "BOV", "BRL", "BSD", "BTN", "BWP", "BYR", "BZD",
+      "CAD", "CDF", "CHF", "CLF", "CLP", "CNY", "COP", "COU", "CRC", "CUC", "CUP", "CVE", "CZK",
+      "DJF", "DKK", "DOP", "DZD", "EEK", "EGP", "ERN", "ETB", "EUR", "FJD", "FKP", "GBP", "GEL",
+      "GHS", "GIP", "GMD", "GNF", "GTQ", "GWP", "GYD", "HKD", "HNL", "HRK", "HTG", "HUF", "IDR",
+      "ILS", "INR", "IQD", "IRR", "ISK", "JMD", "JOD", "JPY", "KES", "KGS", "KHR", "KMF", "KPW",
+      "KRW", "KWD", "KYD", "KZT", "LAK", "LBP", "LKR", "LRD", "LSL", "LTL", "LVL", "LYD", "MAD",
+      "MDL", "MGA", "MKD", "MMK", "MNT", "MOP", "MRO", "MUR", "MVR", "MWK", "MXN", "MXV", "MYR",
+      "MZN", "NAD", "NGN", "NIO", "NOK", "NPR", "NZD", "OMR", "PAB", "PEN", "PGK", "PHP", "PKR",
+      "PLN", "PYG", "QAR", "RON", "RSD", "RUB", "RWF", "SAR", "SBD", "SCR", "SDG", "SEK", "SGD",
+      "SHP", "SLL", "SOS", "SRD", "STD", "SVC", "SYP", "SZL", "THB", "TJS", "TMT", "TND", "TOP",
+      "TRY", "TTD", "TVD", "TWD", "TZS", "UAH", "UGX", "USD", "UYU", "UZS", "VEF", "VND", "VUV",
+      "WST", "XAF", "XCD", "XOF", "XPD", "XPF", "YER", "ZAR", "ZMK", "ZWL",
+  };
+  return std::binary_search(std::begin(kCodes), std::end(kCodes), code);
+}
+
+bool date_for_jpk(rt::Date d) {
+  return !(d < kFirstDate) && !(kLastDate < d);
 }
 
 bool nip_for_jpk(std::string_view d) {

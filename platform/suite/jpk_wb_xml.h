@@ -15,6 +15,8 @@
 //     WyciagWiersz+ (typ="G") NumerWiersza, DataOperacji, NazwaPodmiotu, OpisOperacji,
 //                   KwotaOperacji, SaldoOperacji
 //     WyciagCtrl    LiczbaWierszy, SumaObciazen, SumaUznan
+// Dates (DataOd, DataDo, DataOperacji) lie between 1900-01-01 and 2030-12-31, the range of
+// the schema's date type; line numbers are natural numbers of at most 14 digits.
 // Invariants of every file written: (1) each text is escaped and holds no character that
 // XML 1.0 forbids; (2) no text is longer than its schema type allows (texts are cut, never
 // refused for length); (3) the control totals are computed from the very lines written;
@@ -91,6 +93,10 @@ std::string token_text(std::string_view cp852, std::size_t max_chars);
 // Ten digits, not beginning with 0, the second and third digits not both 0, and a right
 // check digit. Only digits: the caller removes dashes first.
 bool nip_for_jpk(std::string_view digits);
+// A currency code of the schema's list (ISO 4217 as the schema's code tables hold it).
+bool waluta_for_jpk(std::string_view code);
+// A date the schema's date type takes (1900-01-01 to 2030-12-31).
+bool date_for_jpk(rt::Date d);
 // A tax-office code of the schema's list.
 bool kod_urzedu_valid(std::string_view code);
 // A bank account as the schema writes it: two capital letters, two check digits, then 10 to

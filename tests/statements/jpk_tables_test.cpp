@@ -303,6 +303,20 @@ TEST_F(JpkTablesTest, TwoGapsOfOneDocumentAreTwoEntries) {
   EXPECT_NE(log.find(_P("Brak dokumentu w bazie dokumento`w!")), std::string::npos);
 }
 
+TEST_F(JpkTablesTest, ACounterpartyGapIsLoggedForEveryDocumentOfIt) {
+  document(day(2024, 3, 2), "WB", "1", "1.00", "999999");
+  document(day(2024, 3, 3), "WB", "2", "1.00", "000002");
+  document(day(2024, 3, 4), "WB", "3", "1.00", "999999");
+  document(day(2024, 3, 5), "WB", "4", "1.00", "000002");
+  bool ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(suite::jpk_err_count(), 4);
+  const std::string log = log_text();
+  EXPECT_NE(log.find("Dokument: WB nr: 3 z dnia: 04.03.2024"), std::string::npos);
+  EXPECT_NE(log.find("Dokument: WB nr: 4 z dnia: 05.03.2024"), std::string::npos);
+}
+
 TEST_F(JpkTablesTest, EmptyPeriodGivesAnEmptyTable) {
   document(day(2024, 4, 2), "WB", "1", "1.00");
   bool ok = true;

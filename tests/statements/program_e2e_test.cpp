@@ -103,7 +103,7 @@ TEST(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocuments
     p.send_text("Demo");
     p.send_keys({term::K_ENTER, term::K_ENTER});
     p.send_text("01012000");
-    p.send_text("31122099");
+    p.send_text("31122030");  // the last day the file's date type takes
     p.send_key(term::K_CTRL_W);
     ASSERT_TRUE(p.wait_for_text("Chcesz wyjść i zapisać dane?")) << dump(p);
     p.send_text("T");

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <deque>
+#include <fstream>
+
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
@@ -32,6 +35,11 @@ class Recording : public term::VirtualBackend {
   }
   int read_key(int timeout_ms) override {
     helps.push_back(ui::statline_text());
+    // Keys typed after a computation that drops waiting keys are given once it waits again.
+    if (keys_left() == 0 && timeout_ms < 0 && !later.empty()) {
+      for (int k : later.front()) push_key(k);
+      later.pop_front();
+    }
     return term::VirtualBackend::read_key(timeout_ms);
   }
   bool ever_shown(std::string_view stored) const {
@@ -41,6 +49,7 @@ class Recording : public term::VirtualBackend {
     return false;
   }
   std::vector<std::string> pictures, helps;
+  std::deque<std::vector<int>> later;
 };
 
 rt::Date day(int m, int d) {
@@ -234,6 +243,96 @@ TEST_F(RegisterScreensTest, BalanceKeysNeedTheirDates) {
   EXPECT_TRUE(names().empty());
 }
 
+TEST_F(RegisterScreensTest, ADamagedStatementTableIsReportedAndNothingOpens) {
+  db::close_area(dd_.open("WYCIAG"));
+  {
+    std::fstream f(dd_.firm_dir() + "WYCIAG.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    f.put('\x7f');  // a first byte no table version has
+  }
+  const size_t before = db::open_areas().size();
+  ASSERT_NE(db::find_area("KASA"), nullptr);
+  ASSERT_FALSE(db::_TEST_OPEN("WYCIAG"));
+  keys({term::K_ENTER});
+  EXPECT_FALSE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);  // the message waited for its key
+  EXPECT_TRUE(screen_->ever_shown("WYCIAG.dbf jest uszkodzony."));
+  EXPECT_EQ(db::open_areas().size(), before);
+}
+
+TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheStart) {
+  {
+    db::WorkArea& kasa = dd_.open("KASA");
+    db::RecordLock l(kasa);
+    kasa.put("otwarcie", rt::Value(*rt::Decimal::parse("500.00")));
+  }
+  dd_.add("DOKUMENT",
+          {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "BP "}, {"oper_kier", "s"}});
+  const auto doc = [&](rt::Date d, const char* kwota) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", "BP "},
+                         {"nr_dowodu", rt::DTOS(d)},
+                         {"data_ksg", d},
+                         {"kwota", rt::Value(*rt::Decimal::parse(kwota))}});
+  };
+  doc(day(2, 10), "40.00");
+  doc(day(3, 5), "10.00");
+  doc(day(4, 2), "1000.00");
+  const auto balances = [&] {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    w.set_order(0);
+    std::vector<std::string> out;
+    for (w.go_top(); !w.eof(); w.skip())
+      out.push_back(rt::TRIM(w.get("nazwa").text()) + "|" + w.get("saldo_p").num().to_string() +
+                    "|" + w.get("saldo_k").num().to_string());
+    return out;
+  };
+  db::WorkArea& w = dd_.open("WYCIAG");
+
+  // The first statement: F2 counts from the first document without the account's opening
+  // balance; F2 in the closing balance adds the own period to the opening balance.
+  w.go_bottom();
+  w.skip();
+  text("Marzec");
+  keys({term::K_ENTER, term::K_ENTER});
+  text("01032024");
+  text("31032024");
+  keys({term::K_F2});
+  screen_->later = {{term::K_ENTER, term::K_F2}, {term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, true));
+  EXPECT_EQ(balances(), (std::vector<std::string>{"Marzec|40.00|50.00"}));
+
+  // F3 counts from the start with the account's opening balance, in both fields.
+  w.go_bottom();
+  w.skip();
+  text("Kwiecien`");
+  keys({term::K_ENTER, term::K_ENTER});
+  text("01042024");
+  text("30042024");
+  keys({term::K_F3});
+  screen_->later = {{term::K_ENTER, term::K_F3}, {term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, true));
+  EXPECT_EQ(balances(),
+            (std::vector<std::string>{"Marzec|40.00|50.00", "Kwiecien`|550.00|1550.00"}));
+
+  // F2 on a later statement carries the previous statement's closing balance over; F2 and
+  // F3 in the name field do nothing.
+  w.go_bottom();
+  w.skip();
+  keys({term::K_F2, term::K_F3});
+  text("Maj");
+  keys({term::K_ENTER, term::K_ENTER});
+  text("01052024");
+  text("31052024");
+  keys({term::K_F2});
+  screen_->later = {{term::K_ENTER, term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, true));
+  EXPECT_EQ(balances().back(), "Maj|1550.00|0.00");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(RegisterScreensTest, AnEditKeepsItsNameAndHoldsTheStatement) {
   const uint32_t rec = statement("Marzec");
   db::WorkArea& w = dd_.open("WYCIAG");
@@ -300,6 +399,11 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
   keys({'2', '0', '2', '3', term::K_ESC});
   EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
   EXPECT_EQ(rt::TRIM(dd_.open("KASA_OBR").get("nr_dowodu").text()), "D0301");
+  // F6 outside JPK mode does nothing: no question of the JPK_WB run waits for a key.
+  keys({term::K_F6, term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(screen_->ever_shown("JPK_WB"));
 
   // Home-currency types only for a PLZ account... are what it needs; currency types are not.
   db::WorkArea& kasa = dd_.open("KASA");
@@ -310,6 +414,14 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
   keys({term::K_ENTER});
   EXPECT_FALSE(wyc::Dokumenty(types, no, yes, day(3, 1), day(3, 31), false));
   EXPECT_TRUE(screen_->ever_shown("ustawionym na\"Nie\"."));
+  // A foreign-currency account needs a currency type: the message says "Tak".
+  {
+    db::RecordLock l(kasa);
+    kasa.put("waluta", rt::Value("EUR"));
+  }
+  keys({term::K_ENTER});
+  EXPECT_FALSE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_TRUE(screen_->ever_shown("ustawionym na\"Tak\"."));
   struct Case {
     const char* waluta;
     bool pln, wal, serves;
@@ -388,6 +500,18 @@ TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
   keys({term::K_CTRL_W, 'N'});
   EXPECT_FALSE(tworz_doki());
   EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(live_kasa_obr_empty());
+  // With p_query 1 the documents are made at once, without the question: here the statement
+  // has no operations, which the maker says.
+  rt::set_var("p_query", 1);
+  dd_.open("WYC_BANK");
+  dd_.open("WYC_B_PO");
+  screen_->pictures.clear();
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+  EXPECT_TRUE(screen_->ever_shown("Brak operacji bankowych!"));
   EXPECT_TRUE(live_kasa_obr_empty());
 }
 

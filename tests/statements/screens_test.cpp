@@ -104,6 +104,19 @@ TEST_F(ScreensTest, AnEmptyListOffersAnImportAndClosesOnNo) {
   EXPECT_FALSE(db::find_area("WYC_BANK"));  // the list closes its own tables
 }
 
+TEST_F(ScreensTest, ADamagedLineTableIsReportedAndTheListDoesNotOpen) {
+  {
+    std::fstream f(dd_.firm_dir() + "WYC_B_PO.dbf",
+                   std::ios::in | std::ios::out | std::ios::binary);
+    f.put('\x7f');  // a first byte no table version has
+  }
+  keys({term::K_ENTER});
+  EXPECT_FALSE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);  // the message waited for its key
+  EXPECT_TRUE(screen_->ever_shown("WYC_B_PO.dbf jest uszkodzony."));
+  EXPECT_FALSE(db::find_area("WYC_BANK"));
+}
+
 TEST_F(ScreensTest, ImportThroughTheFileChoiceThenMatchAllThenDelete) {
   // Offer: yes; the choice: Enter on the file, yes; then the list: Enter into the
   // operations; Ctrl+F2 "Wszystkie", the message; Esc, No (leave); Del, yes; the list is

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "data/tables.h"
@@ -216,18 +217,21 @@ TEST_F(JpkTest, HeaderGapsAreEntriesOfTheLog) {
     int cel;
     const char* waluta;
     int entries;
+    std::optional<rt::Date> ddo = {};
   };
-  const Case cases[] = {{"no tax office", nullptr, 1, "PLN", 1},
-                        {"code off the list", "1401", 1, "PLN", 1},
-                        {"blank code", "", 1, "PLN", 1},
-                        {"purpose and currency", "1435", 2, "zl", 2}};
+  const Case cases[] = {
+      {"no tax office", nullptr, 1, "PLN", 1},
+      {"code off the list", "1401", 1, "PLN", 1},
+      {"blank code", "", 1, "PLN", 1},
+      {"purpose and currency", "1435", 2, "zl", 2},
+      {"period past the file's dates", "1435", 1, "PLN", 1, rt::Date::from_ymd(2031, 1, 1)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     empty_table("SKARBOWY", false);
     if (c.code != nullptr) tax_office(c.code);
     fs::remove(work_ + "/WBNAGL.dbf");
     suite::JPKERRINI(work_ + "/JPK_WB.err", "JPK_WB", kOd, kDo);
-    EXPECT_FALSE(suite::B_EPNAGL("WB", c.cel, kOd, kDo, c.waluta));
+    EXPECT_FALSE(suite::B_EPNAGL("WB", c.cel, kOd, c.ddo ? *c.ddo : kDo, c.waluta));
     EXPECT_EQ(suite::jpk_err_count(), c.entries);
     EXPECT_FALSE(fs::exists(work_ + "/WBNAGL.dbf"));
     keys({term::K_ESC});
@@ -405,6 +409,21 @@ TEST_F(JpkTest, ParametersFormAsksPurposeAndCurrency) {
   screen_.vb().push_text("USD");
   keys({term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
+  EXPECT_EQ(wal, "PLN");
+
+  // A currency of the dictionary that the file's list lacks is refused with its reason.
+  add("WALUTY", {{"waluta", "XYZ"},
+                 {"data_wal", kOd},
+                 {"data_akt", kOd},
+                 {"bank", "NBP"},
+                 {"id_kurs", "0000000001"},
+                 {"kurs_sred", rt::Value(*rt::Decimal::parse("1.0000"))},
+                 {"rodzaj", "T"}});
+  keys({term::K_ENTER});
+  screen_.vb().push_text("XYZ");
+  keys({term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(wal, "PLN");
 }
 

@@ -230,7 +230,15 @@ TEST(JpkWbXml, ValuesTheSchemaRefusesAreReportedAndNothingIsRendered) {
        [](Wyciag& w) { w.numer_rachunku = "61109010140000071219812874"; }},
       {"purpose 2", [](Wyciag& w) { w.naglowek.cel_zlozenia = 2; }},
       {"currency", [](Wyciag& w) { w.naglowek.waluta = "zl"; }},
+      {"currency off the schema's list", [](Wyciag& w) { w.naglowek.waluta = "XYZ"; }},
       {"period inverted", [](Wyciag& w) { std::swap(w.naglowek.data_od, w.naglowek.data_do); }},
+      {"period after the schema's last date",
+       [](Wyciag& w) { w.naglowek.data_do = Date::from_ymd(2031, 1, 1); }},
+      {"period before the schema's first date",
+       [](Wyciag& w) { w.naglowek.data_od = Date::from_ymd(1899, 12, 31); }},
+      {"operation date out of range",
+       [](Wyciag& w) { w.wiersze[1].data = Date::from_ymd(2031, 1, 1); }},
+      {"line number of 15 digits", [](Wyciag& w) { w.wiersze[2].numer = 100'000'000'000'000LL; }},
       {"statement without lines", [](Wyciag& w) { w.wiersze.clear(); }},
       {"line without description", [](Wyciag& w) { w.wiersze[0].opis = "   "; }},
       {"line without counterparty", [](Wyciag& w) { w.wiersze[2].nazwa_podmiotu = ""; }},
@@ -245,6 +253,12 @@ TEST(JpkWbXml, ValuesTheSchemaRefusesAreReportedAndNothingIsRendered) {
     EXPECT_TRUE(out.empty()) << c.what;
   }
   EXPECT_TRUE(suite::jpk::jpk_wb_problems(sample()).empty());
+  // The schema's last and first dates themselves are taken.
+  Wyciag edge = sample();
+  edge.naglowek.data_od = Date::from_ymd(1900, 1, 1);
+  edge.naglowek.data_do = Date::from_ymd(2030, 12, 31);
+  edge.wiersze[0].data = Date::from_ymd(2030, 12, 31);
+  EXPECT_TRUE(suite::jpk::jpk_wb_problems(edge).empty());
   // Optional parts left out are no problem and no empty element.
   Wyciag w = sample();
   w.podmiot.regon.clear();
@@ -292,6 +306,18 @@ TEST(JpkWbXml, SchemaValueRules) {
                                                    {"14 5", false},
                                                    {"143", false}})
     EXPECT_EQ(suite::jpk::kod_urzedu_valid(c.code), c.ok) << c.code;
+  for (const Code& c : std::initializer_list<Code>{{"PLN", true},
+                                                   {"EUR", true},
+                                                   {"AED", true},
+                                                   {"ZWL", true},
+                                                   {"TVD", true},
+                                                   {"MTL", false},  // not on the schema's list
+                                                   {"BYN", false},
+                                                   {"PLZ", false},
+                                                   {"pln", false},
+                                                   {"PLN ", false},
+                                                   {"", false}})
+    EXPECT_EQ(suite::jpk::waluta_for_jpk(c.code), c.ok) << c.code;
   EXPECT_TRUE(suite::jpk::nip_for_jpk("5261040828"));
   EXPECT_FALSE(suite::jpk::nip_for_jpk("0261040828"));  // leading zero
   EXPECT_FALSE(suite::jpk::nip_for_jpk("5001040828"));  // second and third digit 0
