@@ -219,6 +219,30 @@ TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
   EXPECT_EQ(area("KASA_OBR").lastrec(), 1u);
 }
 
+// A PLN bank: PgUp in the amount's own read and PgUp at the split-payment choice each lead
+// back to the first step with the values kept; Esc in the first step with p_query 1 leaves
+// at once.
+TEST_F(EntryFormTest, PgUpFromTheAmountAndTheSplitChoiceKeepsTheValues) {
+  const uint32_t bank = desk("b", "0002", "PLN", "0");
+  stand_on(bank);
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13,  '1', '0', '0', 18,  // PgUp at the amount
+                          13, 13,  13,  13, 13, ' ', 18,                 // PgUp at the choice
+                          13, 13,  13,  13, 13, 13,  13,  13,  13,  27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("dokument").text(), "KP ");
+  EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));
+  EXPECT_TRUE(obr.get("split_pay").logical());  // the choice made before the PgUp stands
+  EXPECT_EQ(obr.lastrec(), 1u);
+  scope_->vb().push_keys({27});
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(obr.lastrec(), 1u);
+}
+
 TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
   // A zero amount: its message (closed with a key), then the first step again, left with Esc.
   scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, 13, 13, 13, 13, 27});
