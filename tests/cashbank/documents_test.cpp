@@ -166,6 +166,35 @@ TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
   EXPECT_EQ(num("KASA", "stan"), dec("1040.00"));
 }
 
+// Quick search in the year's "Symbol i nr" order (F1, M1 of KP, then M2 of KW): a typed
+// text moves by the key, a miss goes to the last row, Backspace stops at the selection and
+// F10 goes back to it.
+TEST_F(DocumentsTest, QuickSearchKeepsToTheSelection) {
+  rt::set_var("kas_okr", 2);
+  struct Case {
+    std::initializer_list<int> keys;
+    uint32_t row;
+  };
+  const uint32_t m2 = march_ + 1;
+  const Case cases[] = {
+      {{'K', 'W'}, m2},
+      {{'K', 'P', ' ', 'M'}, march_},
+      {{'X'}, m2},  // no document begins so: the last row
+      // Selection "KP"; from M1 two Backspaces cannot take the "KP" away, so " F" finds F1.
+      {{term::K_F3, 'K', 'P', term::K_ENTER, term::K_DOWN, term::K_BS, term::K_BS, ' ', 'F'}, feb_},
+      // A miss within the selection ends on its last row; F10 starts again from the selection.
+      {{term::K_F3, 'K', 'P', term::K_ENTER, 'Z', term::K_F10}, feb_},
+      {{term::K_F3, 'K', 'P', term::K_ENTER, 'Z'}, march_},
+  };
+  for (const Case& c : cases) {
+    keys(c.keys);
+    keys({term::K_ESC});
+    cash::Dokumenty(cat_);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(area("KASA_OBR").recno(), c.row) << "case ending on row " << c.row;
+  }
+}
+
 TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
   const uint32_t empty_desk = desk("k", "0003", "PLN", "0");
   stand_on(empty_desk);
