@@ -456,7 +456,9 @@ void DocumentBrowse::remove() {
   if (!sem) return;
   if (ui::DECYZJA(false, "Czy usuna`c` dokument ?") && Dok_Usun()) {
     sem.release();
-    obr_->skip(1);
+    // Dok_Usun stands on the row before the deleted one; when there was none it already
+    // stands on the row that followed, with BOF set.
+    if (!obr_->bof()) obr_->skip(1);
     suite::RAPORT(7500, "ok !");
     if (p_query_ > 2) ui::KOM3("Dokument zostal` usunie`ty !", 0, 0, 3);
   }

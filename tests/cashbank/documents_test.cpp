@@ -98,12 +98,20 @@ TEST_F(DocumentsTest, PeriodChosenAndTheExternalOrderListsEveryPeriod) {
 TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
   rt::set_var("kas_okr", 2);
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");
-  keys({term::K_DEL, 'T', term::K_ESC});  // the year's first document: KP F1 of February
+  // The year's rows: KP F1 of February, KP M1, KW M2. After each delete the cursor stands on
+  // the document that followed the deleted one, also when that one was the first.
+  keys({term::K_DEL, 'T', term::K_ESC});
   cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_ + 1);
+  area("KASA_OBR").go_to(march_);
+  EXPECT_TRUE(area("KASA_OBR").deleted());
   area("KASA_OBR").go_to(feb_);
   EXPECT_TRUE(area("KASA_OBR").deleted());
   area("KASA").go_to(desk_);
-  EXPECT_EQ(num("KASA", "stan"), dec("995.00"));
+  EXPECT_EQ(num("KASA", "stan"), dec("985.00"));
   db::WorkArea& log = area("DZIENNIK");
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
