@@ -203,6 +203,19 @@ TEST_F(DocumentsTest, QuickSearchKeepsToTheSelection) {
   }
 }
 
+// Leaving the external-document column (all periods: FV A of March, FV C of February,
+// FZ B of March) keeps the document only when it lies in the chosen month.
+TEST_F(DocumentsTest, LeavingTheExternalColumnKeepsOnlyADocumentOfThePeriod) {
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, term::K_DOWN, term::K_LEFT, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);  // February's went: the month's first row
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, term::K_DOWN, term::K_DOWN, term::K_LEFT,
+        term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_ + 1);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
   const uint32_t empty_desk = desk("k", "0003", "PLN", "0");
   stand_on(empty_desk);
