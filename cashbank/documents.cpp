@@ -28,6 +28,7 @@
 #include "cashbank/views.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -430,8 +431,12 @@ void DocumentBrowse::add(bool empty) {
     return;
   }
   if (Dane_dok(true, lower, type_lines(), mies_, rec_popdane_) &&
-      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")))
+      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", ""))) {
+    // The form has put the cursor's row back; the sending is for the document just saved.
+    db::KeepPlace place(*obr_);
+    obr_->go_to(rec_popdane_);
     Przeslij(screen_interaction());
+  }
   ui::AFTER(*active_);
   help();
 }

@@ -174,6 +174,19 @@ TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
   EXPECT_EQ(num("KASA", "stan"), dec("1040.00"));
 }
 
+// The sending offered after an add is for the new document, not for the row the cursor
+// stood on (M1, which has a counterparty): the new one has none, which the settlement part
+// reports.
+TEST_F(DocumentsTest, SendingAfterAnAddTakesTheNewDocument) {
+  for (const char* right : {"041", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
+        term::K_ENTER, 'x', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !"));
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);  // the cursor where it stood
+}
+
 // Quick search in the year's "Symbol i nr" order (F1, M1 of KP, then M2 of KW): a typed
 // text moves by the key, a miss goes to the last row, Backspace stops at the selection and
 // F10 goes back to it.
