@@ -187,6 +187,25 @@ TEST_F(DocumentsTest, SendingAfterAnAddTakesTheNewDocument) {
   EXPECT_EQ(area("KASA_OBR").recno(), march_);  // the cursor where it stood
 }
 
+// Keys that change or show data need their rights: without them F8 says so, and Enter,
+// Del and Shift+F6 reach nothing; with "044" Shift+F6 shows the desk's balance.
+TEST_F(DocumentsTest, KeysNeedTheirRights) {
+  // Each refusal of the rights' check is a message, closed by the key after it.
+  keys({term::K_ENTER, term::K_F8, 'x', term::K_SH_F6, 'x', term::K_DEL, 'x', term::K_ENTER, 'x',
+        term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Operator nie posiada uprawnien` do przesyl`u"));
+  EXPECT_FALSE(shown("Stan kasy:"));
+  EXPECT_FALSE(shown("Czy usuna`c` dokument ?"));
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+  suite::NADAJ_UPRAWNIENIE("JAN", "044");
+  keys({term::K_ENTER, term::K_SH_F6, 'x', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Stan kasy:"));
+}
+
 // Quick search in the year's "Symbol i nr" order (F1, M1 of KP, then M2 of KW): a typed
 // text moves by the key, a miss goes to the last row, Backspace stops at the selection and
 // F10 goes back to it.
