@@ -183,6 +183,50 @@ TEST_F(KasaListTest, SelectionWithAPolishLetterShowsItsRow) {
   EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
 }
 
+// Each column keeps its own selection: it comes back with the column, and an empty text
+// clears only the active column's.
+TEST_F(KasaListTest, EachColumnKeepsItsSelection) {
+  auto last_list = [this] {
+    std::string last;
+    for (const std::string& p : screen_->pictures)
+      if (p.find("Kasy") != std::string::npos) last = p;
+    return last;
+  };
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_ESC});
+  cash::Kasa("k");
+  std::string last = last_list();
+  EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
+  screen_->pictures.clear();
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
+        term::K_ESC});
+  cash::Kasa("k");
+  last = last_list();
+  EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Kasa lodz"), std::string::npos) << last;
+  // ... and back in the first column, whose selection was cleared, both show.
+  screen_->pictures.clear();
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
+        term::K_LEFT, term::K_ESC});
+  cash::Kasa("k");
+  last = last_list();
+  EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;
+  EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(KasaListTest, EmptyListWithoutTheRightCloses) {
   keys({term::K_ENTER});
   cash::Kasa("x");
