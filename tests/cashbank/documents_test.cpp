@@ -235,6 +235,15 @@ TEST_F(DocumentsTest, QuickSearchKeepsToTheSelection) {
   }
 }
 
+// In the external-document column the search text follows the desk alone: February's
+// "FV C" is found from March's window.
+TEST_F(DocumentsTest, SearchInTheExternalColumnCoversEveryPeriod) {
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, 'F', 'V', ' ', 'C', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").recno(), feb_);
+}
+
 // Leaving the external-document column (all periods: FV A of March, FV C of February,
 // FZ B of March) keeps the document only when it lies in the chosen month.
 TEST_F(DocumentsTest, LeavingTheExternalColumnKeepsOnlyADocumentOfThePeriod) {
