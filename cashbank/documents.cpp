@@ -28,6 +28,7 @@
 #include "cashbank/views.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -430,8 +431,12 @@ void DocumentBrowse::add(bool empty) {
     return;
   }
   if (Dane_dok(true, lower, type_lines(), mies_, rec_popdane_) &&
-      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")))
+      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", ""))) {
+    // The form has put the cursor's row back; the sending is for the document just saved.
+    db::KeepPlace place(*obr_);
+    obr_->go_to(rec_popdane_);
     Przeslij(screen_interaction());
+  }
   ui::AFTER(*active_);
   help();
 }
@@ -456,7 +461,9 @@ void DocumentBrowse::remove() {
   if (!sem) return;
   if (ui::DECYZJA(false, "Czy usuna`c` dokument ?") && Dok_Usun()) {
     sem.release();
-    obr_->skip(1);
+    // Dok_Usun stands on the row before the deleted one; when there was none it already
+    // stands on the row that followed, with BOF set.
+    if (!obr_->bof()) obr_->skip(1);
     suite::RAPORT(7500, "ok !");
     if (p_query_ > 2) ui::KOM3("Dokument zostal` usunie`ty !", 0, 0, 3);
   }

@@ -368,10 +368,7 @@ void KasaList::add(bool empty) {
 
 void KasaList::remove() {
   if (kasa_->eof() || !right("012")) return;
-  ui::STATLINE("Esc-Przerwanie");
-  const bool deleted = delete_register(screen_interaction());
-  ui::STATLINE(-1);
-  if (deleted) {
+  if (delete_register(screen_interaction())) {
     kasa_->skip(1);
     b_->refreshAll();
   }

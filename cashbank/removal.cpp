@@ -18,6 +18,7 @@
 #include "platform/suite/uprawn.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace cash {
@@ -83,6 +84,8 @@ bool delete_register(const Interaction& io) {
     return false;
   db::RecordLock lock(kasa);
   if (!lock) return false;
+  ui::STATLINE("Esc-Przerwanie");
+  ui::RestoreStep statline_back([] { ui::STATLINE(-1); });
   if (!Usun_poz(io)) return false;
   kasa.delete_record();
   sem.release();

@@ -161,6 +161,9 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   kasa->commit();
   dok->commit();
   obr->flush();
+  // The new row is appended locked and stays ours after the table lock goes: let it go, or
+  // no other workstation could send, edit or delete the document until the tables close.
+  obr->unlock_record(out.recno);
   obr.keep_row();
   out.wynik = WynikDok::zapisany;
   out.numer = numer;

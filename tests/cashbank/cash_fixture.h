@@ -53,7 +53,8 @@ class Holder {
         a.go_to(recno);
         const bool ok = kind == Semaphore ? a.take_semaphore() : a.lock_record(recno);
         char c = ok ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) == 1) ::pause();
+        // A child that could not hold the row ends at once: the test fails, nothing hangs.
+        if (::write(ready[1], &c, 1) == 1 && ok) ::pause();
       } catch (...) {
         rc = 3;
       }

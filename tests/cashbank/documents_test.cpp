@@ -98,12 +98,20 @@ TEST_F(DocumentsTest, PeriodChosenAndTheExternalOrderListsEveryPeriod) {
 TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
   rt::set_var("kas_okr", 2);
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");
-  keys({term::K_DEL, 'T', term::K_ESC});  // the year's first document: KP F1 of February
+  // The year's rows: KP F1 of February, KP M1, KW M2. After each delete the cursor stands on
+  // the document that followed the deleted one, also when that one was the first.
+  keys({term::K_DEL, 'T', term::K_ESC});
   cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_ + 1);
+  area("KASA_OBR").go_to(march_);
+  EXPECT_TRUE(area("KASA_OBR").deleted());
   area("KASA_OBR").go_to(feb_);
   EXPECT_TRUE(area("KASA_OBR").deleted());
   area("KASA").go_to(desk_);
-  EXPECT_EQ(num("KASA", "stan"), dec("995.00"));
+  EXPECT_EQ(num("KASA", "stan"), dec("985.00"));
   db::WorkArea& log = area("DZIENNIK");
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
@@ -164,6 +172,89 @@ TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
   EXPECT_EQ(obr.lastrec(), added);
   area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1040.00"));
+}
+
+// The sending offered after an add is for the new document, not for the row the cursor
+// stood on (M1, which has a counterparty): the new one has none, which the settlement part
+// reports.
+TEST_F(DocumentsTest, SendingAfterAnAddTakesTheNewDocument) {
+  for (const char* right : {"041", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
+        term::K_ENTER, 'x', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !"));
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);  // the cursor where it stood
+}
+
+// Keys that change or show data need their rights: without them F8 says so, and Enter,
+// Del and Shift+F6 reach nothing; with "044" Shift+F6 shows the desk's balance.
+TEST_F(DocumentsTest, KeysNeedTheirRights) {
+  // Each refusal of the rights' check is a message, closed by the key after it.
+  keys({term::K_ENTER, term::K_F8, 'x', term::K_SH_F6, 'x', term::K_DEL, 'x', term::K_ENTER, 'x',
+        term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Operator nie posiada uprawnien` do przesyl`u"));
+  EXPECT_FALSE(shown("Stan kasy:"));
+  EXPECT_FALSE(shown("Czy usuna`c` dokument ?"));
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+  suite::NADAJ_UPRAWNIENIE("JAN", "044");
+  keys({term::K_ENTER, term::K_SH_F6, 'x', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Stan kasy:"));
+}
+
+// Quick search in the year's "Symbol i nr" order (F1, M1 of KP, then M2 of KW): a typed
+// text moves by the key, a miss goes to the last row, Backspace stops at the selection and
+// F10 goes back to it.
+TEST_F(DocumentsTest, QuickSearchKeepsToTheSelection) {
+  rt::set_var("kas_okr", 2);
+  struct Case {
+    std::initializer_list<int> keys;
+    uint32_t row;
+  };
+  const uint32_t m2 = march_ + 1;
+  const Case cases[] = {
+      {{'K', 'W'}, m2},
+      {{'K', 'P', ' ', 'M'}, march_},
+      {{'X'}, m2},  // no document begins so: the last row
+      // Selection "KP"; from M1 two Backspaces cannot take the "KP" away, so " F" finds F1.
+      {{term::K_F3, 'K', 'P', term::K_ENTER, term::K_DOWN, term::K_BS, term::K_BS, ' ', 'F'}, feb_},
+      // A miss within the selection ends on its last row; F10 starts again from the selection.
+      {{term::K_F3, 'K', 'P', term::K_ENTER, 'Z', term::K_F10}, feb_},
+      {{term::K_F3, 'K', 'P', term::K_ENTER, 'Z'}, march_},
+  };
+  for (const Case& c : cases) {
+    keys(c.keys);
+    keys({term::K_ESC});
+    cash::Dokumenty(cat_);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(area("KASA_OBR").recno(), c.row) << "case ending on row " << c.row;
+  }
+}
+
+// In the external-document column the search text follows the desk alone: February's
+// "FV C" is found from March's window.
+TEST_F(DocumentsTest, SearchInTheExternalColumnCoversEveryPeriod) {
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, 'F', 'V', ' ', 'C', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(area("KASA_OBR").recno(), feb_);
+}
+
+// Leaving the external-document column (all periods: FV A of March, FV C of February,
+// FZ B of March) keeps the document only when it lies in the chosen month.
+TEST_F(DocumentsTest, LeavingTheExternalColumnKeepsOnlyADocumentOfThePeriod) {
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, term::K_DOWN, term::K_LEFT, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_);  // February's went: the month's first row
+  keys({term::K_ENTER, term::K_RIGHT, term::K_RIGHT, term::K_DOWN, term::K_DOWN, term::K_LEFT,
+        term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(area("KASA_OBR").recno(), march_ + 1);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {

@@ -1,9 +1,14 @@
 // The entry form's screen procedures: the check and the choice of the external type.
 #include "cashbank/entry_form.h"
 
+#include <filesystem>
+
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
+#include "cashbank/records.h"
+#include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/suite/table_files.h"
 #include "platform/ui/get.h"
 
 namespace cashtest {
@@ -108,7 +113,7 @@ class FormKeysTest : public CashTest {
     term::KeyAction kept[3];
     for (int k = 0; k < 3; ++k)
       kept[k] = term::SETKEY(-1 - k, [this] { cash::K_plac_za(2, v_, szablon_, kw_pod_r_, {}); });
-    scope_->vb().push_keys(keys);
+    for (int k : keys) scope_->vb().push_keys({k});
     ui::READMODAL(list);
     for (int k = 0; k < 3; ++k) term::SETKEY(-1 - k, kept[k]);
   }
@@ -219,6 +224,30 @@ TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
   EXPECT_EQ(area("KASA_OBR").lastrec(), 1u);
 }
 
+// A PLN bank: PgUp in the amount's own read and PgUp at the split-payment choice each lead
+// back to the first step with the values kept; Esc in the first step with p_query 1 leaves
+// at once.
+TEST_F(EntryFormTest, PgUpFromTheAmountAndTheSplitChoiceKeepsTheValues) {
+  const uint32_t bank = desk("b", "0002", "PLN", "0");
+  stand_on(bank);
+  scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13,  '1', '0', '0', 18,  // PgUp at the amount
+                          13, 13,  13,  13, 13, ' ', 18,                 // PgUp at the choice
+                          13, 13,  13,  13, 13, 13,  13,  13,  13,  27});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("dokument").text(), "KP ");
+  EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));
+  EXPECT_TRUE(obr.get("split_pay").logical());  // the choice made before the PgUp stands
+  EXPECT_EQ(obr.lastrec(), 1u);
+  scope_->vb().push_keys({27});
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(obr.lastrec(), 1u);
+}
+
 TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
   // A zero amount: its message (closed with a key), then the first step again, left with Esc.
   scope_->vb().push_keys({13, 'K', 'P', 13, 13, 13, 13, 13, 13, 13, 27});
@@ -243,6 +272,51 @@ TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
   EXPECT_TRUE(obr.get("split_pay").logical());
   EXPECT_EQ(obr.get("kwota_vat").num(), dec("23.00"));
 }
+
+// A desk in a foreign currency: the PLN value is read after the amount and stored with four
+// places; on a table of the older layout the form has no such field and stores the rest.
+class ForeignDeskFormTest : public CashTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    if (!GetParam()) {
+      data::TableSpec old = *data::find_table("KASA_OBR");
+      std::erase_if(old.fields,
+                    [](const data::FieldSpec& f) { return std::string(f.name) == "pln"; });
+      for (const char* ext : {".dbf", ".cdx", ".dbt"})
+        std::filesystem::remove(data_->firm_dir() + "KASA_OBR" + ext);
+      suite::create_table(old, data_->firm_dir());
+    }
+    standard_types();
+    desk_ = desk("k", "0003", "EUR", "500.00");
+    open_set();
+    stand_on(desk_);
+  }
+  uint32_t desk_ = 0;
+};
+
+TEST_P(ForeignDeskFormTest, PlnValueOnlyWhereTheTableHasIt) {
+  const bool with_pln = GetParam();
+  const std::vector<std::string> tab = {cash::catalogue_line("WB ", "Wpl`ata walutowa", "s")};
+  std::vector<int> keys = {13, 'W', 'B', 13, 13, 13, '2', '0', 13};
+  if (with_pln) keys.insert(keys.end(), {'8', '6', '.', '1', '2', '3', '4', 13});
+  keys.insert(keys.end(), {13, 13, 27});
+  for (int k : keys) scope_->vb().push_keys({k});
+  uint32_t rec = 0;
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab, "202603", rec));
+  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(obr.get("kwota").num(), dec("20.00"));
+  EXPECT_EQ(cash::has_pln(obr), with_pln);
+  if (with_pln) {
+    EXPECT_EQ(obr.get("pln").num(), dec("86.1234"));
+  }
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("520.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutPln, ForeignDeskFormTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace cashtest

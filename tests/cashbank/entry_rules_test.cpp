@@ -3,9 +3,13 @@
 // with their numbering under the table lock.
 #include "cashbank/entry_rules.h"
 
+#include <fcntl.h>
+
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/locks.h"
+#include "platform/db/oslock.h"
 #include "platform/suite/ttrace.h"
 
 namespace cashtest {
@@ -364,6 +368,41 @@ TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
   EXPECT_EQ(rows(), 0u);
   EXPECT_EQ(last_number(), dec("10"));
+}
+
+// The new row must not stay locked by this workstation: another one sends, edits or deletes
+// the document right after it is saved.
+TEST_F(EntrySaveTest, NewDocumentIsLeftFreeForOtherWorkstations) {
+  uint32_t rec = 0;
+  ASSERT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
+  ASSERT_EQ(cash::save_new(receipt(13), rec), cash::SaveOutcome::Saved);
+  EXPECT_NO_THROW(Holder(path("KASA_OBR"), rec - 1, Holder::Lock));
+  EXPECT_NO_THROW(Holder(path("KASA_OBR"), rec, Holder::Lock));
+  EXPECT_NO_THROW(Holder(path("KASA"), desk_, Holder::Lock));
+}
+
+// A row that cannot be appended (the append held by another workstation) uses up no number
+// and moves no balance, and every lock of the save is given back.
+TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
+  const int fd = ::open((path("KASA_OBR") + ".dbf").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  {
+    db::RangeLock append_held(fd, db::kAppendLockOffset, 1, db::LockMode::Exclusive, 0);
+    ASSERT_TRUE(append_held.held());
+    uint32_t rec = 0;
+    EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::AppendFailed);
+    EXPECT_EQ(rec, 0u);
+  }
+  ::close(fd);
+  EXPECT_EQ(rows(), 0u);
+  EXPECT_EQ(last_number(), dec("10"));
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::AppendFailed),
+            "Nie udal`o sie` dopisac` dokumentu !");
+  EXPECT_NO_THROW(Holder(path("KASA"), desk_, Holder::Lock));
+  uint32_t rec = 0;
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
 }
 
 // Two workstations with the same number: the other one holds the table lock while this one

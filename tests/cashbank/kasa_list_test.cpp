@@ -149,6 +149,22 @@ TEST_F(KasaListTest, BalanceSetByHandWritesTheLogAndTheWorkingDate) {
   db::WorkArea& log = data_->open("DZIENNIK");
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7501"));
+  EXPECT_EQ(rt::TRIM(log.get("tekst").text()), "z          100.00  na          250.00");
+  // kas_wys 1 shows the suite's balance window (any key closes it) and writes nothing; any
+  // other value makes Shift+F6 do nothing.
+  const uint64_t entries = log.lastrec();
+  rt::set_var("kas_wys", 1);
+  rt::set_var("p_query", 1);
+  keys({term::K_SH_F6, 'x', term::K_ESC});
+  cash::Kasa("k");
+  EXPECT_TRUE(shown("Stan kasy: ALFA"));
+  rt::set_var("kas_wys", 3);
+  keys({term::K_SH_F6, term::K_ESC});
+  cash::Kasa("k");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(kasa_field(alfa_, "stan").num(), dec("250"));
+  log.go_bottom();
+  EXPECT_EQ(log.lastrec(), entries);
 }
 
 // A selection with a Polish letter is found and the list shows it (the scope in the same
@@ -165,6 +181,50 @@ TEST_F(KasaListTest, SelectionWithAPolishLetterShowsItsRow) {
     if (p.find("Kasy") != std::string::npos) last = p;
   EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
   EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
+}
+
+// Each column keeps its own selection: it comes back with the column, and an empty text
+// clears only the active column's.
+TEST_F(KasaListTest, EachColumnKeepsItsSelection) {
+  auto last_list = [this] {
+    std::string last;
+    for (const std::string& p : screen_->pictures)
+      if (p.find("Kasy") != std::string::npos) last = p;
+    return last;
+  };
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_ESC});
+  cash::Kasa("k");
+  std::string last = last_list();
+  EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
+  screen_->pictures.clear();
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
+        term::K_ESC});
+  cash::Kasa("k");
+  last = last_list();
+  EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Kasa lodz"), std::string::npos) << last;
+  // ... and back in the first column, whose selection was cleared, both show.
+  screen_->pictures.clear();
+  keys({term::K_F3});
+  text(rt::_P("L`"));
+  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+  text("Kasa a");
+  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
+        term::K_LEFT, term::K_ESC});
+  cash::Kasa("k");
+  last = last_list();
+  EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;
+  EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(KasaListTest, EmptyListWithoutTheRightCloses) {

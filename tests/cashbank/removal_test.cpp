@@ -6,6 +6,7 @@
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/ui/statline.h"
 
 namespace cashtest {
 namespace {
@@ -35,7 +36,24 @@ class RemovalTest : public CashTest {
 TEST_F(RemovalTest, WholeRegisterGoesWithItsDocumentsAndIsLogged) {
   Script s;
   s.answers = {true};
-  ASSERT_TRUE(cash::delete_register(s.io()));
+  ui::STATLINE("Lista");
+  // The question comes first; the key help of the removal only while it runs.
+  cash::Interaction io = s.io();
+  std::vector<std::string> lines;
+  std::string at_question;
+  io.ask = [&, ask = io.ask](bool def, const std::string& q, const std::vector<std::string>& d) {
+    at_question = ui::statline_text();
+    return ask(def, q, d);
+  };
+  io.progress = [&](long long done, long long total) {
+    s.progress.emplace_back(done, total);
+    lines.push_back(ui::statline_text());
+  };
+  ASSERT_TRUE(cash::delete_register(io));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(at_question, "Lista");
+  EXPECT_EQ(lines.front(), "Esc-Przerwanie");
+  EXPECT_EQ(ui::statline_text(), "Lista");
   ASSERT_EQ(s.asked.size(), 1u);
   EXPECT_EQ(s.asked[0].first, "Czy usuna`c` bank ?");
   EXPECT_TRUE(deleted(receipt_) && deleted(payout_) && deleted(neither_));
