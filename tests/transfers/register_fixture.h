@@ -18,8 +18,6 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
-#include "platform/ui/colours.h"
-#include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 
