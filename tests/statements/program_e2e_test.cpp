@@ -26,6 +26,25 @@ class StatementsProgramTest : public testing_support::ProgramDirTest {
 // registers and the payments.
 constexpr int kCashAndBanks = 5;
 
+// A bank's list of statements is up: F2 adds the statement "Demo" from 01.01.2000 to the day
+// typed as `last_digits`, and it is saved.
+::testing::AssertionResult add_demo_statement(term::PtyProcess& p, const std::string& last_digits) {
+  p.send_key(term::K_F2);
+  if (!p.wait_for_text("Czy dodać nowy wyciąg bankowy?"))
+    return ::testing::AssertionFailure() << dump(p);
+  p.send_text("T");
+  if (!p.wait_for_text("Wybór pozycji")) return ::testing::AssertionFailure() << dump(p);
+  p.send_text("Demo");
+  p.send_keys({term::K_ENTER, term::K_ENTER});
+  p.send_text("01012000");
+  p.send_text(last_digits);
+  p.send_key(term::K_CTRL_W);
+  if (!p.wait_for_text("Chcesz wyjść i zapisać dane?"))
+    return ::testing::AssertionFailure() << dump(p);
+  p.send_text("T");
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
   {
     term::PtyProcess p(DELMOTA_BIN, {dir_.string()});
@@ -36,17 +55,7 @@ TEST_F(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
     p.send_key(term::K_DOWN);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("RACH. PLN")) << dump(p);
-    p.send_key(term::K_F2);
-    ASSERT_TRUE(p.wait_for_text("Czy dodać nowy wyciąg bankowy?")) << dump(p);
-    p.send_text("T");
-    ASSERT_TRUE(p.wait_for_text("Wybór pozycji")) << dump(p);
-    p.send_text("Demo");
-    p.send_keys({term::K_ENTER, term::K_ENTER});
-    p.send_text("01012000");
-    p.send_text("31122099");
-    p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Chcesz wyjść i zapisać dane?")) << dump(p);
-    p.send_text("T");
+    ASSERT_TRUE(add_demo_statement(p, "31122099"));
     ASSERT_TRUE(p.wait_for_text("Enter-Dokumenty")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("Demo")) << dump(p);
     p.send_key(term::K_ENTER);
@@ -91,17 +100,8 @@ TEST_F(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocumen
     ASSERT_TRUE(p.wait_for_text("Banki - JPK_WB")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
     ASSERT_TRUE(p.wait_for_text("F2-Wyciągi bankowe (JPK)")) << dump(p);
-    p.send_key(term::K_F2);
-    ASSERT_TRUE(p.wait_for_text("Czy dodać nowy wyciąg bankowy?")) << dump(p);
-    p.send_text("T");
-    ASSERT_TRUE(p.wait_for_text("Wybór pozycji")) << dump(p);
-    p.send_text("Demo");
-    p.send_keys({term::K_ENTER, term::K_ENTER});
-    p.send_text("01012000");
-    p.send_text("31122030");  // the last day the file's date type takes
-    p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Chcesz wyjść i zapisać dane?")) << dump(p);
-    p.send_text("T");
+    // The last day the file's date type takes.
+    ASSERT_TRUE(add_demo_statement(p, "31122030"));
     ASSERT_TRUE(p.wait_for_text("Saldo początkowe:")) << dump(p);
     p.send_key(term::K_F6);
     ASSERT_TRUE(p.wait_for_text("Chcesz wygenerować jednorodny plik kontrolny?")) << dump(p);
