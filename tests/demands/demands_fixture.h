@@ -21,6 +21,7 @@
 #include "platform/term/terminal.h"
 #include "tests/support/answering_backend.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace demtest {
 
@@ -60,13 +61,9 @@ class DemandsTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
-    rt::declare_public("p_przds", "01 ");
-    rt::declare_public("p_zkld", "01");
-    rt::declare_public("p_query", 1);
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics({{"p_query", 1}});
+    data_ = testing_support::enterprise_data_dir();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(data_->root());
     auto backend = std::make_unique<AnsweringBackend>();

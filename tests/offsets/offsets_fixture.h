@@ -18,6 +18,7 @@
 #include "platform/suite/procedures.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace offtest {
 
@@ -72,20 +73,15 @@ class OffsetTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                                             {"p_zkld", "01"},
-                                                                             {"p_query", 1},
-                                                                             {"p_graf", false},
-                                                                             {"p_grosze", false},
-                                                                             {"p_licz_wie", 60},
-                                                                             {"p_fk", true},
-                                                                             {"dm_fk", 2},
-                                                                             {"dm_dodfk", false},
-                                                                             {"dm_na_delm", 1}})
-      rt::declare_public(n, v);
-    data_ = std::make_unique<testing_support::DataDir>();
-    db::set_deleted_rule(true);
+    testing_support::declare_enterprise_publics({{"p_query", 1},
+                                                 {"p_graf", false},
+                                                 {"p_grosze", false},
+                                                 {"p_licz_wie", 60},
+                                                 {"p_fk", true},
+                                                 {"dm_fk", 2},
+                                                 {"dm_dodfk", false},
+                                                 {"dm_na_delm", 1}});
+    data_ = testing_support::enterprise_data_dir();
     posted.clear();
     rt::register_procedure("DO_EFKI", [this](std::span<rt::Value> a) {
       std::vector<rt::Value> args(a.begin(), a.end());

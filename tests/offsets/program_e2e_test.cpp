@@ -81,9 +81,8 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   fs::create_directories(out);
 
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-  for (int i = 0; i < 4; ++i) p.send_key(term::K_DOWN);
-  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+  testing_support::open_main_menu_item(p, 4);
   ASSERT_TRUE(p.wait_for_text("Kompensaty")) << dump(p);
   p.send_text("K");
   p.send_key(term::K_ENTER);

@@ -24,10 +24,9 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/procedures.h"
 #include "platform/term/terminal.h"
-#include "platform/ui/colours.h"
-#include "platform/ui/statline.h"
 #include "register/register.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace reg {
 // The register's tests name the procedures it calls as the register itself does.
@@ -36,23 +35,7 @@ namespace proc = suite::proc;
 
 namespace regtest {
 
-// A virtual screen that keeps the text of every picture it showed, so that a test can ask
-// whether a message was ever on screen after its box has closed again.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+using RecordingBackend = testing_support::RecordingBackend;
 
 // What a stub saw when it was called: its arguments and the state of DELMOTA then.
 struct Call {
@@ -106,32 +89,21 @@ class RegisterTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
-    for (const auto& [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                        {"p_zkld", "01"},
-                                                        {"p_query", 1},
-                                                        {"dm_zapldok", 1},
-                                                        {"dm_order", 2},
-                                                        {"dm_pom_ord", 1},
-                                                        {"dm_kolory", 1},
-                                                        {"dm_szer_nr", 20},
-                                                        {"qelconfig", "DELMOTA"},
-                                                        {"qv_kolory", 1}})
-      rt::declare_public(n, v);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics({{"p_query", 1},
+                                                 {"dm_zapldok", 1},
+                                                 {"dm_order", 2},
+                                                 {"dm_pom_ord", 1},
+                                                 {"dm_kolory", 1},
+                                                 {"dm_szer_nr", 20},
+                                                 {"qelconfig", "DELMOTA"},
+                                                 {"qv_kolory", 1}});
+    data_ = testing_support::enterprise_data_dir();
     dir_ = data_->root();
-    db::set_deleted_rule(true);
     register_stubs();
     calls().clear();
     handlers().clear();
-    ui::reset_statline();
-    ui::reset_colours();
-    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
-    auto rb = std::make_unique<RecordingBackend>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    screen_ = testing_support::open_recording_screen(scope_);
   }
   void TearDown() override {
     db::close_all_areas();

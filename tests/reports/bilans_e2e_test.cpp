@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/rt/files.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
 #include "tests/support/pty_program.h"
@@ -16,15 +15,18 @@ namespace fs = std::filesystem;
 using term::PtyProcess;
 using testing_support::dump;
 
-TEST(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
-  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("bilans_e2e_");
-  const fs::path out_dir = dir / "wydruki";
-  fs::create_directories(out_dir);
+// The program runs on its own installation below the test's directory, beside the printouts.
+class BilansProgram : public testing_support::ProgramDirTest {
+ protected:
+  BilansProgram() : ProgramDirTest("bilans_e2e_") {}
+};
+
+TEST_F(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
+  const fs::path out_dir = print_dir();
   {
-    PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-    // The reports' group is the last group, above the key help and the end of work.
-    p.send_keys({term::K_END, term::K_UP, term::K_UP, term::K_ENTER});
+    PtyProcess p(DELMOTA_BIN, {(dir_ / "inst").string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    testing_support::open_reports_group(p);
     ASSERT_TRUE(p.wait_for_text("Bilans delmotaunków")) << dump(p);
     p.send_text("B");
     p.send_key(term::K_ENTER);
@@ -32,18 +34,13 @@ TEST(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Podaj okres rozliczeniowy")) << dump(p);
     p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(testing_support::choose_file_device(p));
-    p.send_text(out_dir.string());
-    p.send_key(term::K_CTRL_W);
-    const fs::path file = out_dir / "wydruk.txt";
-    testing_support::wait_for_file(p, file, 10000);
-    ASSERT_TRUE(fs::exists(file)) << dump(p);
+    ASSERT_TRUE(testing_support::print_to_file(p, out_dir));
     p.send_key(term::K_ESC);  // back from the reports' group to the main menu
     p.send_key(term::K_ESC);
     ASSERT_TRUE(testing_support::answer_end_of_work(p));
     EXPECT_EQ(p.exit_code(), 0);
 
-    const std::string text = testing_support::read_file(file);
+    const std::string text = testing_support::read_file(out_dir / "wydruk.txt");
     EXPECT_NE(text.find("Bilans wg: "), std::string::npos) << text;
     EXPECT_NE(text.find("Dla wszystkich kontrahent\xa2w\r\n"), std::string::npos) << text;
     // The table's frame (the demo enterprise prints with box characters) and the PLN row.
@@ -59,7 +56,6 @@ TEST(BilansProgram, AllCounterpartiesToAFileFromTheMenu) {
               std::string::npos)
         << text;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/vars.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ rt::Decimal dec(const char* s) {
 class CashAmountsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    rt::declare_public("p_przds", rt::Value("01 "));
-    rt::declare_public("p_zkld", rt::Value("01"));
-    data_ = std::make_unique<testing_support::DataDir>();
-    db::set_deleted_rule(true);
+    testing_support::declare_enterprise_publics();
+    data_ = testing_support::enterprise_data_dir();
     for (const auto& [sym, dir] :
          std::vector<std::pair<const char*, const char*>>{{"KP ", "s"}, {"KW ", "z"}, {"IN ", "i"}})
       data_->add("DOKUMENT",

@@ -10,7 +10,6 @@
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
-#include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
@@ -22,40 +21,43 @@ namespace fs = std::filesystem;
 using term::PtyProcess;
 using testing_support::dump;
 
-TEST(CashMenuProgram, ReportGeneratorOfTheDemoDeskToAFile) {
-  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("cash_menu_e2e_");
-  const fs::path out_dir = dir / "wydruki";
-  fs::create_directories(out_dir);
+// The program runs on its own installation below the test's directory, beside the printouts.
+class CashMenuProgram : public testing_support::ProgramDirTest {
+ protected:
+  CashMenuProgram() : ProgramDirTest("cash_menu_e2e_") {}
+};
+
+// The main menu is up: the list of cash desks is opened and the demo desk is on it. "Kasy i
+// banki" is the sixth item of the main menu, "Kasy" the first of its group.
+::testing::AssertionResult open_demo_desk(PtyProcess& p) {
+  testing_support::open_main_menu_item(p, 5);
+  if (!p.wait_for_text("Wykaz kas")) return ::testing::AssertionFailure() << dump(p);
+  p.send_key(term::K_ENTER);
+  if (!p.wait_for_text("KASA GL.")) return ::testing::AssertionFailure() << dump(p);
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(CashMenuProgram, ReportGeneratorOfTheDemoDeskToAFile) {
+  const fs::path out_dir = print_dir();
   {
-    PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-    // "Kasy i banki" is the sixth item of the main menu, "Kasy" the first of its group.
-    p.send_keys(
-        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
-    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    PtyProcess p(DELMOTA_BIN, {(dir_ / "inst").string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    ASSERT_TRUE(open_demo_desk(p));
     p.send_key(term::K_F7);
     ASSERT_TRUE(p.wait_for_text("Raporty. Kasa: KASA GL.")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("Generator raportów")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_ENTER});
     ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
     p.send_key(term::K_F6);
-    ASSERT_TRUE(testing_support::choose_file_device(p));
-    p.send_text(out_dir.string());
-    p.send_key(term::K_CTRL_W);
-    const fs::path file = out_dir / "wydruk.txt";
-    testing_support::wait_for_file(p, file, 10000);
-    ASSERT_TRUE(fs::exists(file)) << dump(p);
+    ASSERT_TRUE(testing_support::print_to_file(p, out_dir));
 
-    const std::string text = testing_support::read_file(file);
+    const std::string text = testing_support::read_file(out_dir / "wydruk.txt");
     EXPECT_NE(text.find("Obroty dla kasy: KASA GL."), std::string::npos) << text;
     EXPECT_NE(text.find("P: "), std::string::npos) << text;
     // The demo desk's documents are listed by their symbols.
     EXPECT_NE(text.find("KP "), std::string::npos) << text;
     EXPECT_NE(text.find("KW "), std::string::npos) << text;
   }
-  fs::remove_all(dir);
 }
 
 // A date as the program shows it, and as its digits are typed into a date field.
@@ -70,18 +72,12 @@ std::string date_digits(rt::Date d) {
   return s;
 }
 
-TEST(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
-  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("cash_report_e2e_");
-  const fs::path out_dir = dir / "wydruki";
-  fs::create_directories(out_dir);
+TEST_F(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
+  const fs::path out_dir = print_dir();
   {
-    PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-    p.send_keys(
-        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
-    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    PtyProcess p(DELMOTA_BIN, {(dir_ / "inst").string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    ASSERT_TRUE(open_demo_desk(p));
     p.send_key(term::K_F6);
     ASSERT_TRUE(p.wait_for_text("Raporty. Kasa: KASA GL.")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("Obliczenia")) << dump(p);
@@ -102,14 +98,9 @@ TEST(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
     p.send_key(term::K_CTRL_W);
     ASSERT_TRUE(p.wait_for_text("Na raporcie drukowa")) << dump(p);
     p.send_key(term::K_ENTER);  // "1 - Uwagi"
-    ASSERT_TRUE(testing_support::choose_file_device(p));
-    p.send_text(out_dir.string());
-    p.send_key(term::K_CTRL_W);
-    const fs::path file = out_dir / "wydruk.txt";
-    testing_support::wait_for_file(p, file, 10000);
-    ASSERT_TRUE(fs::exists(file)) << dump(p);
+    ASSERT_TRUE(testing_support::print_to_file(p, out_dir));
 
-    const std::string text = testing_support::read_file(file);
+    const std::string text = testing_support::read_file(out_dir / "wydruk.txt");
     // The title block, with the number typed in the dialog.
     EXPECT_NE(text.find("RAPORT KASOWY - RK  Nr KR/7"), std::string::npos) << text;
     EXPECT_NE(text.find(" za okres od: "), std::string::npos) << text;
@@ -124,21 +115,14 @@ TEST(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
     EXPECT_NE(text.find("Stan poprzedni:"), std::string::npos) << text;
     EXPECT_NE(text.find("Stan obecny:"), std::string::npos) << text;
   }
-  fs::remove_all(dir);
 }
 
-TEST(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
-  const fs::path dir = fs::temp_directory_path() / rt::process_unique_name("cash_forms_e2e_");
-  const fs::path out_dir = dir / "wydruki";
-  fs::create_directories(out_dir);
+TEST_F(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
+  const fs::path out_dir = print_dir();
   {
-    PtyProcess p(DELMOTA_BIN, {(dir / "inst").string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-    p.send_keys(
-        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
-    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    PtyProcess p(DELMOTA_BIN, {(dir_ / "inst").string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    ASSERT_TRUE(open_demo_desk(p));
     p.send_key(term::K_F7);
     ASSERT_TRUE(p.wait_for_text("Wydruki dokumentów")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
@@ -147,15 +131,10 @@ TEST(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
     p.send_key(term::K_DOWN);
     p.send_text("+");
     p.send_key(term::K_ENTER);
-    ASSERT_TRUE(testing_support::choose_file_device(p));
-    p.send_text(out_dir.string());
-    p.send_key(term::K_CTRL_W);
-    const fs::path file = out_dir / "wydruk.txt";
-    testing_support::wait_for_file(p, file, 10000);
-    ASSERT_TRUE(fs::exists(file)) << dump(p);
+    ASSERT_TRUE(testing_support::print_to_file(p, out_dir));
 
     // The installation's receipt and payout forms, one for each marked document.
-    const std::string text = testing_support::read_file(file);
+    const std::string text = testing_support::read_file(out_dir / "wydruk.txt");
     size_t forms = 0;
     for (size_t at = text.find("Kwota:    "); at != std::string::npos;
          at = text.find("Kwota:    ", at + 1))
@@ -163,7 +142,6 @@ TEST(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
     EXPECT_EQ(forms, 2u) << text;
     EXPECT_NE(text.find("Kasa: "), std::string::npos) << text;
   }
-  fs::remove_all(dir);
 }
 
 // The demo cash desk's documents still present and its stored state.
@@ -201,13 +179,9 @@ TEST_F(CashMenuDeletionProgram, DeletionMenuDeletesTheMarkedDocumentAndKeepsTheB
   DemoDesk before;
   {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     before = read_demo_desk(dir_ / "01");
-    p.send_keys(
-        {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
-    ASSERT_TRUE(p.wait_for_text("Wykaz kas")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
+    ASSERT_TRUE(open_demo_desk(p));
     p.send_key(term::K_F8);
     ASSERT_TRUE(p.wait_for_text("Kasowanie")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_ENTER});
@@ -218,15 +192,11 @@ TEST_F(CashMenuDeletionProgram, DeletionMenuDeletesTheMarkedDocumentAndKeepsTheB
     p.send_text("T");
     ASSERT_TRUE(p.wait_for_no_text("Skasować dokumenty ?")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
-    p.send_key(term::K_ESC);  // the list of documents
-    p.pump(300);
-    if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+    testing_support::leave_browse(p);  // the list of documents
     ASSERT_TRUE(p.wait_for_text("Kasowanie")) << dump(p);
     p.send_key(term::K_ESC);  // the menu
     ASSERT_TRUE(p.wait_for_no_text("Raporty. Kasa")) << dump(p);
-    p.send_key(term::K_ESC);  // the list of desks
-    p.pump(300);
-    if (p.contains("Czy kontynuować")) p.send_text("N");
+    testing_support::leave_browse(p);  // the list of desks
     ASSERT_TRUE(testing_support::leave_from_submenu(p));
   }
   const DemoDesk after = read_demo_desk(dir_ / "01");

@@ -14,6 +14,7 @@
 #include "platform/ui/window.h"
 #include "reports/cash_amounts.h"
 #include "tests/cashbank/cash_fixture.h"
+#include "tests/reports/cash_report_settings.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ class CashReportScreenTest : public cashtest::CashTest {
     auto rb = std::make_unique<StagedBackend>();
     screen_ = rb.get();
     term::install(std::move(rb));
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_licz_wie", 72},
-                                                                             {"kas_raport", 1},
-                                                                             {"kas_porzks", 1},
-                                                                             {"kas_rozdz", false},
-                                                                             {"kas_szernr", 15},
-                                                                             {"kas_tresc", 27},
-                                                                             {"kas_uwagi", 5},
-                                                                             {"kas_kontra", 5}})
-      rt::declare_public(n, v);
+    rt::declare_public("p_licz_wie", 72);
+    reportstest::declare_cash_report_settings();
     standard_types();
     kasa_ = desk("k", "0001", "PLN", "100.00");
     doc("k", "0001", "KP ", "1", "20.00", "0", false, day(10, 2));  // before the period

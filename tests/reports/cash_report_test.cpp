@@ -14,6 +14,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "tests/cashbank/cash_fixture.h"
+#include "tests/reports/cash_report_settings.h"
 
 namespace {
 
@@ -73,15 +74,9 @@ class CashReportTest : public cashtest::CashTest {
          std::vector<std::pair<const char*, rt::Value>>{{"p_graf", false},
                                                         {"p_licz_wie", 60},
                                                         {"p_nazwa_p", "Firma"},
-                                                        {"p_nazwa_z", "Oddzial"},
-                                                        {"kas_raport", 1},
-                                                        {"kas_porzks", 1},
-                                                        {"kas_rozdz", false},
-                                                        {"kas_szernr", 15},
-                                                        {"kas_tresc", 27},
-                                                        {"kas_uwagi", 5},
-                                                        {"kas_kontra", 5}})
+                                                        {"p_nazwa_z", "Oddzial"}})
       rt::declare_public(n, v);
+    reportstest::declare_cash_report_settings();
     standard_types();
     kasa_ = add("KASA", {{"przeds", "01 "},
                          {"zaklad", "01"},

@@ -24,6 +24,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace reportstest {
 
@@ -50,23 +51,7 @@ inline std::string stream_of(std::string_view s) {
   return out;
 }
 
-// A virtual screen that keeps the text of every picture it showed, so that a test can ask
-// whether a window or message was ever on screen after it closed again.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+using RecordingBackend = testing_support::RecordingBackend;
 
 class ReportsTest : public ::testing::Test {
  protected:
@@ -74,13 +59,8 @@ class ReportsTest : public ::testing::Test {
     auto rb = std::make_unique<RecordingBackend>();
     vb = rb.get();
     term::install(std::move(rb));
-    rt::clear_all_vars();
-    for (const auto& [n, v] : std::map<std::string, rt::Value>{{"p_przds", rt::Value("01 ")},
-                                                               {"p_zkld", rt::Value("01")},
-                                                               {"p_query", rt::Value(1)},
-                                                               {"p_graf", rt::Value(false)},
-                                                               {"p_licz_wie", rt::Value(60)}})
-      rt::declare_public(n, v);
+    testing_support::declare_enterprise_publics(
+        {{"p_query", 1}, {"p_graf", false}, {"p_licz_wie", 60}});
     print::declare_control_texts();
     rt::set_working_date(day(31, 12));
     ui::reset_statline();

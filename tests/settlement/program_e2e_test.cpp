@@ -63,9 +63,8 @@ class SettlementProgram : public testing_support::ProgramDirTest {
 
 TEST_F(SettlementProgram, PaymentsRecomputationInterestAndRemovalFromTheMenu) {
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
-  for (int i = 0; i < 3; ++i) p.send_key(term::K_DOWN);
-  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+  testing_support::open_main_menu_item(p, 3);
   ASSERT_TRUE(p.wait_for_text("Delmotaunki kontrahenta")) << dump(p);
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);

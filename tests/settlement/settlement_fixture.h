@@ -17,27 +17,12 @@
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
 
 namespace settest {
 
-// A virtual screen that keeps the text of every picture it showed, so that a test can ask
-// whether a message was shown after its box has closed again.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+using RecordingBackend = testing_support::RecordingBackend;
 
 inline rt::Date day(int d, int m = 3, int y = 2026) {
   return rt::Date::from_ymd(y, m, d);
@@ -53,22 +38,16 @@ class SettlementTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
-    for (const auto& [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                        {"p_zkld", "01"},
-                                                        {"p_query", 1},
-                                                        {"qeloperator", "KOWALSKI"},
-                                                        {"dm_uwz_kor", true},
-                                                        {"dm_slo_1", "USTAWOWE"},
-                                                        {"dm_slo_2", "HANDLOWE"},
-                                                        {"dm_ods_zao", 1},
-                                                        {"dm_ods_dat", 1},
-                                                        {"dm_dni", 14}})
-      rt::declare_public(n, v);
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics({{"p_query", 1},
+                                                 {"qeloperator", "KOWALSKI"},
+                                                 {"dm_uwz_kor", true},
+                                                 {"dm_slo_1", "USTAWOWE"},
+                                                 {"dm_slo_2", "HANDLOWE"},
+                                                 {"dm_ods_zao", 1},
+                                                 {"dm_ods_dat", 1},
+                                                 {"dm_dni", 14}});
+    data_ = testing_support::enterprise_data_dir();
     for (const auto& [sym, dir, kind] :
          std::vector<std::tuple<const char*, const char*, const char*>>{{"Fv ", "s", "1"},
                                                                         {"Kr ", "s", "2"},
@@ -92,10 +71,7 @@ class SettlementTest : public ::testing::Test {
                      {"nazwa", "Alfa sp. z o.o."}});
     add("KONTRAHE",
         {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}, {"nazwa", "Beta S.A."}});
-    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
-    auto rb = std::make_unique<RecordingBackend>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    screen_ = testing_support::open_recording_screen(scope_);
   }
   void TearDown() override {
     db::close_all_areas();

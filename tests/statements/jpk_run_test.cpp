@@ -23,6 +23,7 @@
 #include "statements/jpk_wb.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace statements {
 namespace {
@@ -30,14 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using rt::_P;
 
-class Recording : public term::VirtualBackend {
+// Its texts are asked for as the program writes its messages, with a backtick after the base
+// letter of a Polish letter.
+class Recording : public testing_support::RecordingBackend {
  public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
   // The generator drops the keys typed while it runs: the notices after it are answered
   // when they are on the screen.
   int read_key(int timeout_ms) override {
@@ -50,12 +47,8 @@ class Recording : public term::VirtualBackend {
     return term::VirtualBackend::read_key(timeout_ms);
   }
   bool ever_shown(std::string_view stored) const {
-    const std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
+    return RecordingBackend::ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
-  std::vector<std::string> pictures;
   std::vector<std::pair<std::string, int>> answers;
 };
 
@@ -66,20 +59,9 @@ rt::Date day(int m, int d) {
 class JpkRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                                             {"p_zkld", "01"},
-                                                                             {"p_query", 2},
-                                                                             {"p_pol", 2},
-                                                                             {"p_jpkkat", ""},
-                                                                             {"p_jpk_kp", "1"}})
-      rt::declare_public(n, v);
-    ui::reset_statline();
-    ui::reset_colours();
-    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
-    auto rb = std::make_unique<Recording>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    testing_support::declare_enterprise_publics(
+        {{"p_query", 2}, {"p_pol", 2}, {"p_jpkkat", ""}, {"p_jpk_kp", "1"}});
+    screen_ = testing_support::open_recording_screen<Recording>(scope_);
     dir_ = dd_.firm_dir() + "JPKTMP_01";
 
     dd_.add("PRZEDS",

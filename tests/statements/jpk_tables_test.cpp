@@ -21,6 +21,7 @@
 #include "platform/term/terminal.h"
 #include "statements/jpk_wb.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace statements {
 namespace {
@@ -74,9 +75,7 @@ TEST(JpkRules, LongPathsShowTheirLastCharacters) {
 class JpkTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    rt::declare_public("p_przds", rt::Value("01 "));
-    rt::declare_public("p_zkld", rt::Value("01"));
+    testing_support::declare_enterprise_publics();
     scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
     auto vb = std::make_unique<term::VirtualBackend>(25, 80);
     screen_ = vb.get();

@@ -19,51 +19,34 @@
 #include "statements/operations.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace statements {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Recording : public term::VirtualBackend {
+// Its texts are asked for as the program writes its messages, with a backtick after the base
+// letter of a Polish letter.
+class Recording : public testing_support::RecordingBackend {
  public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
   bool ever_shown(std::string_view stored) const {
-    std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
+    return RecordingBackend::ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
-  std::vector<std::string> pictures;
 };
 
 class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    for (const auto& [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                        {"p_zkld", "01"},
-                                                        {"p_query", 2},
-                                                        {"p_pol", 2},
-                                                        {"p_nazwa_z", "ODDZIAL"},
-                                                        {"dm_kolory", 1},
-                                                        {"dm_kat_wyc", "C:\\STA"}})
-      rt::declare_public(n, v);
+    testing_support::declare_enterprise_publics({{"p_query", 2},
+                                                 {"p_pol", 2},
+                                                 {"p_nazwa_z", "ODDZIAL"},
+                                                 {"dm_kolory", 1},
+                                                 {"dm_kat_wyc", "C:\\STA"}});
     rt::set_drive_root(dd_.root());
     fs::create_directories(dd_.root() + "/C/STA");
     std::ofstream(dd_.root() + "/C/STA/ing.sta", std::ios::binary) << testing::fixture("ing.sta");
-    ui::reset_statline();
-    ui::reset_colours();
-    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
-    auto rb = std::make_unique<Recording>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    screen_ = testing_support::open_recording_screen<Recording>(scope_);
     db::WorkArea& kasa = dd_.open("KASA");
     kasa.go_to(dd_.add("KASA", {{"przeds", "01 "},
                                 {"zaklad", "01"},

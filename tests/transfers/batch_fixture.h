@@ -26,6 +26,7 @@
 #include "platform/term/terminal.h"
 #include "tests/support/answering_backend.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 #include "transfers/candidates.h"
 #include "transfers/generation.h"
 #include "transfers/worktable.h"
@@ -59,12 +60,9 @@ class Screen : public testing_support::AnsweringBackend {
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
-    rt::declare_public("p_przds", "01 ");
-    rt::declare_public("p_zkld", "01");
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics();
+    data_ = testing_support::enterprise_data_dir();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(data_->root());
     dir_ = data_->root() + "/przelewy/";

@@ -15,6 +15,7 @@
 #include "platform/suite/delm_tmp.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace {
 
@@ -25,11 +26,8 @@ rt::Date day(int d) {
 class CandidatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    rt::declare_public("p_przds", "01 ");
-    rt::declare_public("p_zkld", "01");
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics();
+    data_ = testing_support::enterprise_data_dir();
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(data_->root());
   }

@@ -13,6 +13,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 #include "transfers/worktable.h"
 
 namespace {
@@ -33,16 +34,13 @@ class Watching : public VirtualBackend {
 class StartOfRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
     data_ = std::make_unique<testing_support::DataDir>();
     old_cwd_ = fs::current_path();
     fs::current_path(data_->root());
     const fs::path out = fs::path(data_->root()) / "przelewy";
     fs::create_directories(out);
-    rt::declare_public("p_przds", "01 ");
-    rt::declare_public("p_zkld", "01");
-    rt::declare_public("dm_przel_k", rt::Value(out.string() + "/"));
-    rt::declare_public("dm_przel_p", 1);
+    testing_support::declare_enterprise_publics(
+        {{"dm_przel_k", rt::Value(out.string() + "/")}, {"dm_przel_p", 1}});
     auto vb = std::make_unique<Watching>();
     vb_ = vb.get();
     install(std::move(vb));

@@ -15,6 +15,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 #include "transfers/transfers.h"
 
 namespace transfers {
@@ -26,28 +27,23 @@ namespace fs = std::filesystem;
 class PiszPrzelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::clear_all_vars();
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    data_ = testing_support::enterprise_data_dir();
     out_ = fs::path(data_->root()) / "przelewy";
     fs::create_directories(out_);
-    for (auto [name, v] : std::initializer_list<std::pair<const char*, rt::Value>>{
-             {"p_przds", "01 "},
-             {"p_zkld", "01"},
-             {"qeloperator", "KOWALSKI"},
-             {"dm_przel_k", rt::Value(out_.string() + "/")},
-             {"dm_przel_n", "przelew.txt"},
-             {"dm_przel_p", 2},
-             {"dm_przel_d", "10500028"},
-             {"dm_przel_o", 3},
-             {"dm_przel_m", 1},
-             {"dm_przel_z", 1},
-             {"dm_przel_c", 1},
-             {"p_pol", 2},
-             {"pro_tyt", false},
-             {"dm_kasa", 2},
-             {"_wplata", rt::Value(rt::Decimal::from_units(123456, 2))}})
-      rt::declare_public(name, v);
+    testing_support::declare_enterprise_publics(
+        {{"qeloperator", "KOWALSKI"},
+         {"dm_przel_k", rt::Value(out_.string() + "/")},
+         {"dm_przel_n", "przelew.txt"},
+         {"dm_przel_p", 2},
+         {"dm_przel_d", "10500028"},
+         {"dm_przel_o", 3},
+         {"dm_przel_m", 1},
+         {"dm_przel_z", 1},
+         {"dm_przel_c", 1},
+         {"p_pol", 2},
+         {"pro_tyt", false},
+         {"dm_kasa", 2},
+         {"_wplata", rt::Value(rt::Decimal::from_units(123456, 2))}});
     data_->add("ZAKLAD", {{"przeds", "01 "},
                           {"zaklad", "01"},
                           {"nazwa", "Firma Testowa"},

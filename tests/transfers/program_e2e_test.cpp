@@ -134,22 +134,20 @@ class TransfersE2eTest : public testing_support::ProgramDirTest {
 TEST_F(TransfersE2eTest, TwoPayablesOfOneCounterpartyPaidByOneRecord) {
   {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     p.send_key(term::K_ESC);
     ASSERT_TRUE(testing_support::answer_end_of_work(p));
   }
   const fs::path firm = dir_ / "01";
   const Chosen c = prepare(firm);
   ASSERT_EQ(c.entries.size(), 2u) << "the demo data has no such counterparty";
-  const fs::path out_dir = dir_ / "wydruki";
-  fs::create_directories(out_dir);
+  const fs::path out_dir = print_dir();
   {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     // The transfers' group follows the settings, the switch, the counterparties, the
     // registers, the payments and the cash desks; "Przelewy" is its first entry.
-    for (int i = 0; i < 6; ++i) p.send_key(term::K_DOWN);
-    p.send_key(term::K_ENTER);
+    testing_support::open_main_menu_item(p, 6);
     ASSERT_TRUE(p.wait_for_text("Przelewy (split payment)")) << dump(p);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("+/F3-Zaznacz", 20000)) << dump(p);
@@ -169,15 +167,11 @@ TEST_F(TransfersE2eTest, TwoPayablesOfOneCounterpartyPaidByOneRecord) {
     p.send_text("T");
     ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
     p.send_text("N");
-    ASSERT_TRUE(testing_support::choose_file_device(p));
-    p.send_text(out_dir.string());
-    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(testing_support::send_to_directory(p, out_dir));
     ASSERT_TRUE(p.wait_for_text("Generowanie pliku zostało zakończone.", 20000)) << dump(p);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("+/F3-Zaznacz")) << dump(p);
-    p.send_key(term::K_ESC);
-    p.pump(300);
-    if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+    testing_support::leave_browse(p);
     ASSERT_TRUE(testing_support::leave_from_submenu(p));
     EXPECT_EQ(p.exit_code(), 0);
   }

@@ -18,9 +18,8 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
-#include "platform/ui/colours.h"
-#include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace regview {
 
@@ -28,22 +27,7 @@ inline rt::Date day(int d, int m, int y = 2026) {
   return rt::Date::from_ymd(y, m, d);
 }
 
-// Keeps every picture flushed, so a message that was closed again can still be found.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+using RecordingBackend = testing_support::RecordingBackend;
 
 // Another workstation: a child process holding the semaphore of one row until the end.
 class Holder {
@@ -86,23 +70,12 @@ class RegisterViewTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
-    for (const auto& [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                        {"p_zkld", "01"},
-                                                        {"p_query", 1},
-                                                        {"p_nazwa_p", "Firma Testowa"},
-                                                        {"p_nazwa_z", "Centrala"},
-                                                        {"qeloperator", "KOWALSKI"}})
-      rt::declare_public(n, v);
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
-    ui::reset_statline();
-    ui::reset_colours();
-    scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
-    auto rb = std::make_unique<RecordingBackend>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    testing_support::declare_enterprise_publics({{"p_query", 1},
+                                                 {"p_nazwa_p", "Firma Testowa"},
+                                                 {"p_nazwa_z", "Centrala"},
+                                                 {"qeloperator", "KOWALSKI"}});
+    data_ = testing_support::enterprise_data_dir();
+    screen_ = testing_support::open_recording_screen(scope_);
     data_->add("KONTRAHE", {{"przeds", "01 "},
                             {"kontrahent", "     1"},
                             {"skrot", "ALFA"},

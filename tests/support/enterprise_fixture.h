@@ -1,0 +1,74 @@
+// tests/support/enterprise_fixture.h: the start that the fixtures working in enterprise "01 "
+// branch "01" share: the variables cleared and the enterprise's publics declared with those a
+// fixture adds, its throw-away data directory with deleted rows hidden as the program hides
+// them, and a virtual screen that keeps every picture it showed.
+// Not here: the rows, settings and stand-in procedures of one subsystem (each fixture adds its
+// own), the data directory itself (datadir_fixture.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/dblib.h"
+#include "platform/rt/value.h"
+#include "platform/rt/vars.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace testing_support {
+
+// Publics by name, declared in this order.
+using Publics = std::vector<std::pair<const char*, rt::Value>>;
+
+// No variables left from an earlier test: only enterprise "01 " and branch "01" (p_przds,
+// p_zkld) and the fixture's own publics.
+inline void declare_enterprise_publics(const Publics& more = {}) {
+  rt::clear_all_vars();
+  rt::declare_public("p_przds", rt::Value("01 "));
+  rt::declare_public("p_zkld", rt::Value("01"));
+  for (const auto& [name, value] : more) rt::declare_public(name, value);
+}
+
+// A data directory with enterprise 01's tables, deleted rows hidden as the program runs.
+inline std::unique_ptr<DataDir> enterprise_data_dir() {
+  db::set_deleted_rule(true);
+  return std::make_unique<DataDir>();
+}
+
+// A virtual screen that keeps the text of every picture it showed, so that a test can ask
+// whether a message was ever on screen after its box has closed again.
+class RecordingBackend : public term::VirtualBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    term::VirtualBackend::flush(s);
+    std::string all;
+    for (const auto& row : s.dump_utf8()) all += row + "\n";
+    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
+  }
+  bool ever_shown(std::string_view utf8) const {
+    for (const auto& p : pictures)
+      if (p.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> pictures;
+};
+
+// A fresh 25x80 virtual screen in `scope` with the status line and colour sets at their
+// defaults, and a `Backend` installed as its back end; answers that back end.
+template <class Backend = RecordingBackend>
+Backend* open_recording_screen(std::unique_ptr<term::VirtualScreenScope>& scope) {
+  ui::reset_statline();
+  ui::reset_colours();
+  scope = std::make_unique<term::VirtualScreenScope>(25, 80);
+  auto backend = std::make_unique<Backend>();
+  Backend* installed = backend.get();
+  term::install(std::move(backend));
+  return installed;
+}
+
+}  // namespace testing_support
