@@ -231,10 +231,7 @@ bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
     db::select_area(delm.number());
     delm.clear_relations();
     delm.set_relation(kontr, "p_przds + delmota->kontrahent");
-    struct RelationBack {
-      db::WorkArea& a;
-      ~RelationBack() { a.clear_relations(); }
-    } relation_back{delm};
+    ui::RestoreStep relation_back([&delm] { delm.clear_relations(); });
     TempOrders temp("DELMOTA");
     plat.set_order(data::kPlatnoscByLink);
     report::GENERUJ(delmota_description(s, grupa, run, data_od, data_do, 0, ile_indeksow));

@@ -273,10 +273,7 @@ void g_platnosc(bool co, const std::string& grupa, int typ_plat, int wybor1) {
     kontr.set_order(data::kKontraheByCode);
     db::select_area(plat.number());
     plat.set_relation(kontr, "p_przds + platnosc->kontrahent");
-    struct RelationBack {
-      db::WorkArea& a;
-      ~RelationBack() { a.clear_relations(); }
-    } relation_back{plat};
+    ui::RestoreStep relation_back([&plat] { plat.clear_relations(); });
     TempOrders temp("PLATNOSC");
     plat.set_order(s.shape == 1 ? data::kPlatnoscByPaymentDate
                                 : data::kPlatnoscByCounterpartyDocument);
