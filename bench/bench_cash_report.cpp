@@ -61,16 +61,7 @@ struct Fixture : bench::DataDir {
   void fill() {
     bench::cash_document_types(dir, true);
     bench::fill_counterparties(dir, 0, kCounterparties);
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
-      for (const char* numer : {"0001", "0002"})
-        bench::append_row(t, {{"przeds", "01 "},
-                              {"zaklad", "01"},
-                              {"typ", "k"},
-                              {"numer_ks", numer},
-                              {"skrot", numer},
-                              {"waluta", "PLN"}});
-    }
+    bench::two_cash_desks(dir, "");
     db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
     const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), ft = t.field_index("typ"),
               fk = t.field_index("numer_ks"), fd = t.field_index("dokument"),

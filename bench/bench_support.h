@@ -1,7 +1,7 @@
 // bench/bench_support.h: the data directory that the subsystem benchmarks fill: a fresh
 // directory with enterprise 01's tables, erased with its work areas when the fixture ends.
-// Also the rows several benchmarks write alike: counterparties, cash document types, the
-// enterprise's JPK header data, and one row or one set of publics given by name.
+// Also the rows several benchmarks write alike: counterparties, cash document types and
+// desks, the enterprise's JPK header data, and one row or one set of publics given by name.
 // Not here: the rows only one benchmark writes (its own fixture's fill()).
 #pragma once
 
@@ -101,6 +101,19 @@ inline void cash_document_types(const std::string& dir, bool internal = false) {
         t,
         {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", s}, {"oper_kier", k}, {"delmota", "3"}});
   }
+}
+
+// Branch 01's two cash desks in PLN, 0001 and 0002, each with its number after `skrot` as
+// its short name.
+inline void two_cash_desks(const std::string& dir, const std::string& skrot) {
+  db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
+  for (const char* numer : {"0001", "0002"})
+    append_row(t, {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", numer},
+                   {"skrot", skrot + numer},
+                   {"waluta", "PLN"}});
 }
 
 // What a JPK file's header asks of enterprise 01: its name, address and tax number in
