@@ -60,7 +60,7 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    bench::cash_document_types(dir);
+    bench::document_types(dir, {{"KP ", "s", "3"}, {"KW ", "z", "3"}});
     {
       db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
       for (uint32_t i = 1; i <= kCounterparties; ++i)

@@ -59,7 +59,7 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    bench::cash_document_types(dir, true);
+    bench::document_types(dir, {{"KP ", "s", "3"}, {"KW ", "z", "3"}, {"IN ", "i", "3"}});
     bench::fill_counterparties(dir, 0, kCounterparties);
     bench::two_cash_desks(dir, "");
     db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);

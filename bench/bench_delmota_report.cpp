@@ -94,12 +94,7 @@ struct Fixture : bench::DataDir {
   }
   void fill_small() {
     bench::fill_counterparties(dir, 0, kCounterparties);
-    db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-    bench::append_row(t, {{"przeds", "01 "},
-                          {"zaklad", "01"},
-                          {"dokument", "FV "},
-                          {"oper_kier", "s"},
-                          {"delmota", "1"}});
+    bench::document_types(dir, {{"FV ", "s", "1"}});
   }
 
   uint32_t payments = 0;

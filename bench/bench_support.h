@@ -1,6 +1,6 @@
 // bench/bench_support.h: the data directory that the subsystem benchmarks fill: a fresh
 // directory with enterprise 01's tables, erased with its work areas when the fixture ends.
-// Also the rows several benchmarks write alike: counterparties, cash document types and
+// Also the rows several benchmarks write alike: counterparties, document types, cash
 // desks, the enterprise's JPK header data, and one row or one set of publics given by name.
 // Not here: the rows only one benchmark writes (its own fixture's fill()).
 #pragma once
@@ -92,15 +92,22 @@ inline void fill_counterparties(const std::string& dir, uint32_t first, uint32_t
                    {"nazwa", "Kontrahent numer " + std::to_string(i)}});
 }
 
-// Branch 01's cash receipt KP and payout KW, and the internal document IN when asked.
-inline void cash_document_types(const std::string& dir, bool internal = false) {
+// A document type of branch 01: its symbol, direction and kind ("1" an invoice, "2" a
+// correction, "3" a cash or bank document).
+struct DocType {
+  const char* dokument;
+  const char* oper_kier;
+  const char* delmota;
+};
+
+inline void document_types(const std::string& dir, std::initializer_list<DocType> types) {
   db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-  for (const auto& [s, k] : {std::pair{"KP ", "s"}, {"KW ", "z"}, {"IN ", "i"}}) {
-    if (!internal && k[0] == 'i') continue;
-    append_row(
-        t,
-        {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", s}, {"oper_kier", k}, {"delmota", "3"}});
-  }
+  for (const DocType& d : types)
+    append_row(t, {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", d.dokument},
+                   {"oper_kier", d.oper_kier},
+                   {"delmota", d.delmota}});
 }
 
 // Branch 01's two cash desks in PLN, 0001 and 0002, each with its number after `skrot` as
