@@ -38,19 +38,7 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      const char* types[][2] = {{"BP ", "s"}, {"BW ", "z"}, {"BI ", "i"}};
-      for (const auto& ty : types) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(ty[0]));
-        t.put(rec, t.field_index("oper_kier"), rt::Value(ty[1]));
-        t.put(rec, t.field_index("delmota"), rt::Value("3"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"BP ", "s", "3"}, {"BW ", "z", "3"}, {"BI ", "i", "3"}});
     {
       db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
       const char* symbols[] = {"BP ", "BW ", "BI "};
