@@ -42,12 +42,12 @@ struct Fixture : bench::DataDir {
 
   Fixture() : DataDir("benchgkasa", bench::Tables::EnterpriseAndInstall) {
     term::install(std::make_unique<bench::QuietBackend>());
-    rt::declare_public("p_przds", "01 ");
-    rt::declare_public("p_zkld", "01");
-    rt::declare_public("p_nazwa_p", "Firma");
-    rt::declare_public("p_nazwa_z", "Oddzial");
-    rt::declare_public("p_licz_wie", 60);
-    rt::declare_public("qeloperator", "BENCH");
+    bench::declare_publics({{"p_przds", "01 "},
+                            {"p_zkld", "01"},
+                            {"p_nazwa_p", "Firma"},
+                            {"p_nazwa_z", "Oddzial"},
+                            {"p_licz_wie", 60},
+                            {"qeloperator", "BENCH"}});
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -60,43 +60,17 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      for (const auto& [s, k] : {std::pair{"KP ", "s"}, {"KW ", "z"}}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(s));
-        t.put(rec, t.field_index("oper_kier"), rt::Value(k));
-        t.put(rec, t.field_index("delmota"), rt::Value("3"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"KP ", "s", "3"}, {"KW ", "z", "3"}});
     {
       db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
-      for (uint32_t i = 1; i <= kCounterparties; ++i) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("kontrahent"), rt::Value(number6(i)));
-        t.put(rec, t.field_index("skrot"), rt::Value("K" + std::to_string(i)));
-        t.put(rec, t.field_index("nazwa"), rt::Value("Kontrahent " + std::to_string(i)));
-        t.put(rec, t.field_index("nip"), rt::Value("1234563218"));
-        t.append(rec, false);
-      }
+      for (uint32_t i = 1; i <= kCounterparties; ++i)
+        bench::append_row(t, {{"przeds", "01 "},
+                              {"kontrahent", number6(i)},
+                              {"skrot", "K" + std::to_string(i)},
+                              {"nazwa", "Kontrahent " + std::to_string(i)},
+                              {"nip", "1234563218"}});
     }
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
-      for (const char* numer : {"0001", "0002"}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("typ"), rt::Value("k"));
-        t.put(rec, t.field_index("numer_ks"), rt::Value(numer));
-        t.put(rec, t.field_index("skrot"), rt::Value(std::string("KASA ") + numer));
-        t.put(rec, t.field_index("waluta"), rt::Value("PLN"));
-        t.append(rec, false);
-      }
-    }
+    bench::two_cash_desks(dir, "KASA ");
     db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
     const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), ft = t.field_index("typ"),
               fk = t.field_index("numer_ks"), fd = t.field_index("dokument"),

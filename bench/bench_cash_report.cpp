@@ -31,25 +31,23 @@ namespace {
 using bench::Clock;
 
 constexpr uint32_t kOtherDesk = 200000;
-constexpr int kCounterparties = 5000;
+constexpr uint32_t kCounterparties = 5000;
 
 struct Fixture : bench::DataDir {
   Fixture() : DataDir("benchrk") {
-    for (const auto& [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                        {"p_zkld", "01"},
-                                                        {"p_graf", true},
-                                                        {"p_licz_wie", 72},
-                                                        {"p_nazwa_p", "Firma"},
-                                                        {"p_nazwa_z", "Oddzial"},
-                                                        {"kas_raport", 1},
-                                                        {"kas_porzks", 1},
-                                                        {"kas_rozdz", false},
-                                                        {"kas_szernr", 15},
-                                                        {"kas_tresc", 27},
-                                                        {"kas_uwagi", 5},
-                                                        {"kas_kontra", 5}})
-      rt::declare_public(n, v);
+    bench::declare_publics({{"p_przds", "01 "},
+                            {"p_zkld", "01"},
+                            {"p_graf", true},
+                            {"p_licz_wie", 72},
+                            {"p_nazwa_p", "Firma"},
+                            {"p_nazwa_z", "Oddzial"},
+                            {"kas_raport", 1},
+                            {"kas_porzks", 1},
+                            {"kas_rozdz", false},
+                            {"kas_szernr", 15},
+                            {"kas_tresc", 27},
+                            {"kas_uwagi", 5},
+                            {"kas_kontra", 5}});
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -61,42 +59,9 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      for (const auto& [s, k] : {std::pair{"KP ", "s"}, {"KW ", "z"}, {"IN ", "i"}}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(s));
-        t.put(rec, t.field_index("oper_kier"), rt::Value(k));
-        t.put(rec, t.field_index("delmota"), rt::Value("3"));
-        t.append(rec, false);
-      }
-    }
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
-      for (int i = 0; i < kCounterparties; ++i) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("kontrahent"), rt::Value(rt::PADL(std::to_string(i), 6)));
-        t.put(rec, t.field_index("skrot"), rt::Value("K" + std::to_string(i)));
-        t.put(rec, t.field_index("nazwa"), rt::Value("Kontrahent numer " + std::to_string(i)));
-        t.append(rec, false);
-      }
-    }
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
-      for (const char* numer : {"0001", "0002"}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("typ"), rt::Value("k"));
-        t.put(rec, t.field_index("numer_ks"), rt::Value(numer));
-        t.put(rec, t.field_index("skrot"), rt::Value(numer));
-        t.put(rec, t.field_index("waluta"), rt::Value("PLN"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"KP ", "s", "3"}, {"KW ", "z", "3"}, {"IN ", "i", "3"}});
+    bench::fill_counterparties(dir, 0, kCounterparties);
+    bench::two_cash_desks(dir, "");
     db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
     const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), ft = t.field_index("typ"),
               fk = t.field_index("numer_ks"), fd = t.field_index("dokument"),

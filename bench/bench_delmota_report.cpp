@@ -45,11 +45,11 @@ struct Fixture : bench::DataDir {
     auto t2 = Clock::now();
     std::printf("fixture: %u entries, %u payment rows written in %.1f s, indexes in %.1f s\n", rows,
                 payments, bench::seconds(t0, t1), bench::seconds(t1, t2));
-    rt::declare_public("p_przds", rt::Value("01 "));
-    rt::declare_public("p_zkld", rt::Value("01"));
-    rt::declare_public("p_licz_wie", rt::Value(60));
-    rt::declare_public("p_nazwa_p", rt::Value("Firma"));
-    rt::declare_public("p_nazwa_z", rt::Value("Centrala"));
+    bench::declare_publics({{"p_przds", "01 "},
+                            {"p_zkld", "01"},
+                            {"p_licz_wie", 60},
+                            {"p_nazwa_p", "Firma"},
+                            {"p_nazwa_z", "Centrala"}});
   }
 
   static std::string link(uint32_t i) { return rt::PADL(std::to_string(i), 6); }
@@ -93,25 +93,8 @@ struct Fixture : bench::DataDir {
     }
   }
   void fill_small() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
-      for (uint32_t k = 0; k < kCounterparties; ++k) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("kontrahent"), rt::Value(link(k)));
-        t.put(rec, t.field_index("skrot"), rt::Value("K" + std::to_string(k)));
-        t.put(rec, t.field_index("nazwa"), rt::Value("Kontrahent numer " + std::to_string(k)));
-        t.append(rec, false);
-      }
-    }
-    db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-    std::string rec = t.blank_record();
-    t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-    t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-    t.put(rec, t.field_index("dokument"), rt::Value("FV "));
-    t.put(rec, t.field_index("oper_kier"), rt::Value("s"));
-    t.put(rec, t.field_index("delmota"), rt::Value("1"));
-    t.append(rec, false);
+    bench::fill_counterparties(dir, 0, kCounterparties);
+    bench::document_types(dir, {{"FV ", "s", "1"}});
   }
 
   uint32_t payments = 0;

@@ -55,17 +55,7 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
-      for (uint32_t i = 1; i <= counterparties; ++i) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("kontrahent"), rt::Value(rt::PADL(std::to_string(i), 6)));
-        t.put(rec, t.field_index("skrot"), rt::Value("K" + std::to_string(100000 + i)));
-        t.put(rec, t.field_index("nazwa"), rt::Value("Kontrahent numer " + std::to_string(i)));
-        t.append(rec, false);
-      }
-    }
+    bench::fill_counterparties(dir, 1, counterparties, 100000);
     db::Dbf t = db::Dbf::open(dir + "/01/DELMOTA.dbf", db::OpenMode::Exclusive);
     std::mt19937 rng(7);
     for (uint32_t i = 1; i <= rows; ++i) {

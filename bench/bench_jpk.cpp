@@ -34,30 +34,8 @@ struct Fixture : bench::DataDir {
     std::printf("fixture: %u statement lines written in %.1f s\n", lines, bench::seconds(t0));
   }
 
-  static void row(db::Dbf& t, const std::vector<std::pair<const char*, rt::Value>>& values) {
-    std::string rec = t.blank_record();
-    for (const auto& [name, v] : values) t.put(rec, t.field_index(name), v);
-    t.append(rec, false);
-  }
-
   void fill() {
-    {
-      db::Dbf p = db::Dbf::open(dir + "/PRZEDS.dbf", db::OpenMode::Exclusive);
-      row(p, {{"PRZEDS", "01 "},
-              {"NAZWA", rt::_P("Przedsie`biorstwo Handlowe")},
-              {"ULICA", "Prosta"},
-              {"NR_D", "7"},
-              {"MIASTO", "Warszawa"},
-              {"KOD", "00950"},
-              {"POCZTA", "Warszawa"},
-              {"NIP", "5261040828"},
-              {"WOJEW", "mazowieckie"},
-              {"POWIAT", "Warszawa"},
-              {"GMINA", "Warszawa"},
-              {"KOD_KRAJU", "PL"}});
-      db::Dbf s = db::Dbf::open(dir + "/01/SKARBOWY.dbf", db::OpenMode::Exclusive);
-      row(s, {{"NAZWA", "US"}, {"KOD_URZ", "1435"}});
-    }
+    bench::jpk_enterprise(dir, rt::_P("Przedsie`biorstwo Handlowe"), "7", "5261040828");
     work = rt::native_path(suite::jpk_work_dir());
     std::filesystem::create_directories(work);
     const rt::Date od = rt::Date::from_ymd(2024, 3, 1), dd = rt::Date::from_ymd(2024, 3, 31);
@@ -66,15 +44,16 @@ struct Fixture : bench::DataDir {
     suite::create_table(data::wbrach_table(), work + "/");
     suite::create_table(data::wbwiersz_table(), work + "/");
     db::Dbf r = db::Dbf::open(work + "/WBRACH.dbf", db::OpenMode::Exclusive);
-    row(r, {{"NRRACH", "PL61109010140000071219812874"},
-            {"SALDO_P", rt::Decimal(1000)},
-            {"SALDO_K", rt::Decimal(1000)}});
+    bench::append_row(r, {{"NRRACH", "PL61109010140000071219812874"},
+                          {"SALDO_P", rt::Decimal(1000)},
+                          {"SALDO_K", rt::Decimal(1000)}});
     db::Dbf w = db::Dbf::open(work + "/WBWIERSZ.dbf", db::OpenMode::Exclusive);
     rt::Decimal saldo(1000);
     for (uint32_t i = 1; i <= lines; ++i) {
       const rt::Decimal k = i % 3 ? *rt::Decimal::parse("123.45") : *rt::Decimal::parse("-98.76");
       saldo += k;
-      row(w, {{"NRWIERSZA", rt::Decimal(static_cast<long long>(i))},
+      bench::append_row(
+          w, {{"NRWIERSZA", rt::Decimal(static_cast<long long>(i))},
               {"DATAOPER", od + static_cast<int>(i % 31)},
               {"NAZWAPODM", rt::_P("Kontrahent & Syn Sp. z o.o. nr ") + std::to_string(i % 5000)},
               {"OPISOPER", rt::_P("Zapl`ata za fakture` <FV ") + std::to_string(i) + ">"},

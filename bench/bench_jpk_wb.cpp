@@ -39,12 +39,8 @@ struct Fixture {
 
   Fixture() {
     term::install(std::make_unique<Untouched>());
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                                             {"p_zkld", "01"},
-                                                                             {"p_pol", 2},
-                                                                             {"p_jpkkat", ""},
-                                                                             {"p_jpk_kp", "1"}})
-      rt::declare_public(n, v);
+    bench::declare_publics(
+        {{"p_przds", "01 "}, {"p_zkld", "01"}, {"p_pol", 2}, {"p_jpkkat", ""}, {"p_jpk_kp", "1"}});
     const auto t0 = bench::Clock::now();
     fill();
     const auto t1 = bench::Clock::now();
@@ -62,76 +58,54 @@ struct Fixture {
     lines = static_cast<uint32_t>((ddo - dod + 1) * kPerDay);
   }
 
-  static void row(db::Dbf& t, std::initializer_list<std::pair<const char*, rt::Value>> fields) {
-    std::string rec = t.blank_record();
-    for (const auto& [f, v] : fields) t.put(rec, t.field_index(f), v);
-    t.append(rec, false);
-  }
-
   void fill() {
     const std::string firm = data.dir + "/01/";
     {
       db::Dbf t = db::Dbf::open(firm + "DOKUMENT.dbf", db::OpenMode::Exclusive);
-      row(t, {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "BP "}, {"oper_kier", "s"}});
-      row(t, {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "BW "}, {"oper_kier", "z"}});
+      bench::append_row(
+          t, {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "BP "}, {"oper_kier", "s"}});
+      bench::append_row(
+          t, {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", "BW "}, {"oper_kier", "z"}});
     }
     {
       db::Dbf t = db::Dbf::open(firm + "KONTRAHE.dbf", db::OpenMode::Exclusive);
-      row(t, {{"przeds", "01 "},
-              {"kontrahent", "000001"},
-              {"nazwa", rt::_P("Przedsie`biorstwo \"Alfa & Syn\" Sp. z o.o.")}});
+      bench::append_row(t, {{"przeds", "01 "},
+                            {"kontrahent", "000001"},
+                            {"nazwa", rt::_P("Przedsie`biorstwo \"Alfa & Syn\" Sp. z o.o.")}});
     }
     {
       db::Dbf t = db::Dbf::open(firm + "KASA.dbf", db::OpenMode::Exclusive);
-      row(t, {{"przeds", "01 "},
-              {"zaklad", "01"},
-              {"typ", "b"},
-              {"numer_ks", "B1"},
-              {"skrot", "BANK"},
-              {"waluta", "PLN"},
-              {"konto", "61 1090 1014 0000 0712 1981 2874"}});
+      bench::append_row(t, {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", "b"},
+                            {"numer_ks", "B1"},
+                            {"skrot", "BANK"},
+                            {"waluta", "PLN"},
+                            {"konto", "61 1090 1014 0000 0712 1981 2874"}});
     }
     {
       db::Dbf t = db::Dbf::open(firm + "WYCIAG.dbf", db::OpenMode::Exclusive);
-      row(t, {{"przeds", "01 "},
-              {"zaklad", "01"},
-              {"numer_ks", "B1"},
-              {"wyciag", "     1"},
-              {"nazwa", "Bench"},
-              {"saldo_p", rt::Value(rt::Decimal(1000))}});
+      bench::append_row(t, {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"numer_ks", "B1"},
+                            {"wyciag", "     1"},
+                            {"nazwa", "Bench"},
+                            {"saldo_p", rt::Value(rt::Decimal(1000))}});
     }
-    {
-      db::Dbf t = db::Dbf::open(firm + "SKARBOWY.dbf", db::OpenMode::Exclusive);
-      row(t, {{"nazwa", "US"}, {"kod_urz", "1435"}});
-    }
-    {
-      db::Dbf t = db::Dbf::open(data.dir + "/PRZEDS.dbf", db::OpenMode::Exclusive);
-      row(t, {{"przeds", "01 "},
-              {"nazwa", "Bench"},
-              {"ulica", "Prosta"},
-              {"nr_d", "1"},
-              {"miasto", "Warszawa"},
-              {"kod", "00950"},
-              {"poczta", "Warszawa"},
-              {"nip", "526-104-08-28"},
-              {"wojew", "mazowieckie"},
-              {"powiat", "Warszawa"},
-              {"gmina", "Warszawa"},
-              {"kod_kraju", "PL"}});
-    }
+    bench::jpk_enterprise(data.dir, "Bench", "1", "526-104-08-28");
     db::Dbf t = db::Dbf::open(firm + "KASA_OBR.dbf", db::OpenMode::Exclusive);
     const char* symbols[] = {"BP ", "BW "};
     for (uint32_t i = 0; i < data.rows; ++i)
-      row(t, {{"przeds", "01 "},
-              {"zaklad", "01"},
-              {"typ", "b"},
-              {"numer_ks", "B1"},
-              {"dokument", symbols[i % 2]},
-              {"nr_dowodu", std::to_string(i)},
-              {"data_ksg", rt::Value(first + static_cast<int>(i / kPerDay))},
-              {"kontrahent", "000001"},
-              {"tresc", rt::_P("Zapl`ata za fakture` ") + std::to_string(i)},
-              {"kwota", rt::Value(rt::Decimal(static_cast<long>(i % 1000 + 1)))}});
+      bench::append_row(t, {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", "b"},
+                            {"numer_ks", "B1"},
+                            {"dokument", symbols[i % 2]},
+                            {"nr_dowodu", std::to_string(i)},
+                            {"data_ksg", rt::Value(first + static_cast<int>(i / kPerDay))},
+                            {"kontrahent", "000001"},
+                            {"tresc", rt::_P("Zapl`ata za fakture` ") + std::to_string(i)},
+                            {"kwota", rt::Value(rt::Decimal(static_cast<long>(i % 1000 + 1)))}});
   }
 };
 

@@ -3,14 +3,13 @@
 // payments each; the parts report of that note; writing and reading back its parts section.
 // Runs headless on the virtual screen; printing goes to the capture device.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "notes/memo.h"
 #include "notes/oblicz.h"
@@ -32,23 +31,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kDocs = 100;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
+struct Fixture : bench::DataDir {
   rt::Array noty, wart, zapl;
   std::vector<suite::CzastkiDokumentu> calosc;
   int next_number = 1;
 
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
+  Fixture() : DataDir("benchnote") {
     rows = std::max<uint32_t>(rows, kDocs);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchnote.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
     auto t0 = Clock::now();
     fill();
     for (const auto& [n, v] :
@@ -76,10 +65,6 @@ struct Fixture {
       wart.push_back(rt::Value(rt::Decimal(10000)));
       zapl.push_back(rt::Value(rt::Array{}));
     }
-  }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
   }
 
   void fill() {

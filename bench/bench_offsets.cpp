@@ -57,17 +57,7 @@ struct Fixture : bench::DataDir {
     auto text = [](db::Dbf& t, std::string& rec, const char* f, const std::string& v) {
       t.put(rec, t.field_index(f), rt::Value(v));
     };
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
-      for (uint32_t i = 1; i <= kCounterparties; ++i) {
-        std::string rec = t.blank_record();
-        text(t, rec, "przeds", "01 ");
-        text(t, rec, "kontrahent", rt::PADL(std::to_string(i), 6));
-        text(t, rec, "skrot", "K" + std::to_string(100000 + i));
-        text(t, rec, "nazwa", "Kontrahent numer " + std::to_string(i));
-        t.append(rec, false);
-      }
-    }
+    bench::fill_counterparties(dir, 1, kCounterparties, 100000);
     {
       db::Dbf t = db::Dbf::open(dir + "/01/ZAKLAD.dbf", db::OpenMode::Exclusive);
       std::string rec = t.blank_record();

@@ -53,18 +53,7 @@ struct Fixture : bench::DataDir {
 
   // Rows written straight into the tables; their indexes are built on the first open.
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      for (const char* d : {"Fv ", "Fz ", "Kr "}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(d));
-        t.put(rec, t.field_index("oper_kier"), rt::Value(d[1] == 'z' ? "z" : "s"));
-        t.put(rec, t.field_index("delmota"), rt::Value(d[0] == 'K' ? "2" : "1"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"Fv ", "s", "1"}, {"Fz ", "z", "1"}, {"Kr ", "s", "2"}});
     {
       db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
       for (uint32_t i = 1; i <= counterparties; ++i) {

@@ -45,18 +45,7 @@ struct Fixture : bench::DataDir {
   }
 
   // The invoice types of both sides, so that the state of an entry on a day is computed.
-  void document_types() {
-    db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-    for (const char* side : {"s", "z"}) {
-      std::string rec = t.blank_record();
-      t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-      t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-      t.put(rec, t.field_index("dokument"), rt::Value(std::string("F") + side + " "));
-      t.put(rec, t.field_index("oper_kier"), rt::Value(side));
-      t.put(rec, t.field_index("delmota"), rt::Value("1"));
-      t.append(rec, false);
-    }
-  }
+  void document_types() { bench::document_types(dir, {{"Fs ", "s", "1"}, {"Fz ", "z", "1"}}); }
 
   // Receivables and payables (and prepayment rows among the payments) in four currencies,
   // spread over the year 2026; entry i is paid by payment row i when that row is a payment.

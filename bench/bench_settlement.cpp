@@ -48,18 +48,7 @@ struct Fixture : bench::DataDir {
   }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      for (const char* d : {"Fv ", "Kr "}) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(d));
-        t.put(rec, t.field_index("oper_kier"), rt::Value("s"));
-        t.put(rec, t.field_index("delmota"), rt::Value(d[0] == 'K' ? "2" : "1"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"Fv ", "s", "1"}, {"Kr ", "s", "2"}});
     db::Dbf d = db::Dbf::open(dir + "/01/DELMOTA.dbf", db::OpenMode::Exclusive);
     db::Dbf p = db::Dbf::open(dir + "/01/PLATNOSC.dbf", db::OpenMode::Exclusive);
     std::mt19937 rng(7);

@@ -2,13 +2,12 @@
 // the document-type lookup), and the documents made from a statement of 10,000 operations
 // into a KASA_OBR of 1,000,000 rows (kop_wyciag). DELMOTA_BENCH_ROWS changes the 1,000,000.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -22,19 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Fixture {
-  std::string dir;
-  uint32_t rows = 1000000;
-
-  Fixture() {
-    if (const char* n = std::getenv("DELMOTA_BENCH_ROWS"))
-      rows = static_cast<uint32_t>(std::atol(n));
-    std::string tmpl = (std::filesystem::temp_directory_path() / "benchreg.XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
-    std::filesystem::create_directories(dir + "/01");
-    for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
+struct Fixture : bench::DataDir {
+  Fixture() : DataDir("benchreg") {
     auto t0 = Clock::now();
     fill();
     auto t1 = Clock::now();
@@ -48,25 +36,9 @@ struct Fixture {
     rt::declare_public("p_zkld", "01");
     rt::declare_public("qeloperator", "BENCH");
   }
-  ~Fixture() {
-    db::close_all_areas();
-    std::filesystem::remove_all(dir);
-  }
 
   void fill() {
-    {
-      db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
-      const char* types[][2] = {{"BP ", "s"}, {"BW ", "z"}, {"BI ", "i"}};
-      for (const auto& ty : types) {
-        std::string rec = t.blank_record();
-        t.put(rec, t.field_index("przeds"), rt::Value("01 "));
-        t.put(rec, t.field_index("zaklad"), rt::Value("01"));
-        t.put(rec, t.field_index("dokument"), rt::Value(ty[0]));
-        t.put(rec, t.field_index("oper_kier"), rt::Value(ty[1]));
-        t.put(rec, t.field_index("delmota"), rt::Value("3"));
-        t.append(rec, false);
-      }
-    }
+    bench::document_types(dir, {{"BP ", "s", "3"}, {"BW ", "z", "3"}, {"BI ", "i", "3"}});
     {
       db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
       const char* symbols[] = {"BP ", "BW ", "BI "};

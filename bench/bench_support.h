@@ -1,6 +1,8 @@
 // bench/bench_support.h: the data directory that the subsystem benchmarks fill: a fresh
 // directory with enterprise 01's tables, erased with its work areas when the fixture ends.
-// Not here: the rows each benchmark writes (its own fixture's fill()).
+// Also the rows several benchmarks write alike: counterparties, document types, cash
+// desks, the enterprise's JPK header data, and one row or one set of publics given by name.
+// Not here: the rows only one benchmark writes (its own fixture's fill()).
 #pragma once
 
 #include <stdlib.h>
@@ -9,11 +11,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "data/tables.h"
+#include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/text.h"
+#include "platform/rt/value.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/table_files.h"
 
 namespace bench {
@@ -57,5 +65,83 @@ struct DataDir {
   DataDir(const DataDir&) = delete;
   DataDir& operator=(const DataDir&) = delete;
 };
+
+using Fields = std::initializer_list<std::pair<const char*, rt::Value>>;
+
+// Appends one row holding the named fields' values; the other fields stay blank.
+inline void append_row(db::Dbf& t, Fields fields) {
+  std::string rec = t.blank_record();
+  for (const auto& [f, v] : fields) t.put(rec, t.field_index(f), v);
+  t.append(rec, false);
+}
+
+inline void declare_publics(Fields publics) {
+  for (const auto& [n, v] : publics) rt::declare_public(n, v);
+}
+
+// Enterprise 01's counterparties numbered `first` to `first + count - 1`: the code is the
+// number right-aligned in six places, the short name "K" and the number plus `skrot_from`,
+// the name "Kontrahent numer " and the number.
+inline void fill_counterparties(const std::string& dir, uint32_t first, uint32_t count,
+                                uint32_t skrot_from = 0) {
+  db::Dbf t = db::Dbf::open(dir + "/01/KONTRAHE.dbf", db::OpenMode::Exclusive);
+  for (uint32_t i = first; i < first + count; ++i)
+    append_row(t, {{"przeds", "01 "},
+                   {"kontrahent", rt::PADL(std::to_string(i), 6)},
+                   {"skrot", "K" + std::to_string(skrot_from + i)},
+                   {"nazwa", "Kontrahent numer " + std::to_string(i)}});
+}
+
+// A document type of branch 01: its symbol, direction and kind ("1" an invoice, "2" a
+// correction, "3" a cash or bank document).
+struct DocType {
+  const char* dokument;
+  const char* oper_kier;
+  const char* delmota;
+};
+
+inline void document_types(const std::string& dir, std::initializer_list<DocType> types) {
+  db::Dbf t = db::Dbf::open(dir + "/01/DOKUMENT.dbf", db::OpenMode::Exclusive);
+  for (const DocType& d : types)
+    append_row(t, {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", d.dokument},
+                   {"oper_kier", d.oper_kier},
+                   {"delmota", d.delmota}});
+}
+
+// Branch 01's two cash desks in PLN, 0001 and 0002, each with its number after `skrot` as
+// its short name.
+inline void two_cash_desks(const std::string& dir, const std::string& skrot) {
+  db::Dbf t = db::Dbf::open(dir + "/01/KASA.dbf", db::OpenMode::Exclusive);
+  for (const char* numer : {"0001", "0002"})
+    append_row(t, {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", numer},
+                   {"skrot", skrot + numer},
+                   {"waluta", "PLN"}});
+}
+
+// What a JPK file's header asks of enterprise 01: its name, address and tax number in
+// PRZEDS, and the tax office in SKARBOWY.
+inline void jpk_enterprise(const std::string& dir, const std::string& nazwa, const char* nr_d,
+                           const char* nip) {
+  db::Dbf p = db::Dbf::open(dir + "/PRZEDS.dbf", db::OpenMode::Exclusive);
+  append_row(p, {{"przeds", "01 "},
+                 {"nazwa", nazwa},
+                 {"ulica", "Prosta"},
+                 {"nr_d", nr_d},
+                 {"miasto", "Warszawa"},
+                 {"kod", "00950"},
+                 {"poczta", "Warszawa"},
+                 {"nip", nip},
+                 {"wojew", "mazowieckie"},
+                 {"powiat", "Warszawa"},
+                 {"gmina", "Warszawa"},
+                 {"kod_kraju", "PL"}});
+  db::Dbf s = db::Dbf::open(dir + "/01/SKARBOWY.dbf", db::OpenMode::Exclusive);
+  append_row(s, {{"nazwa", "US"}, {"kod_urz", "1435"}});
+}
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
+#include "platform/suite/enterprise.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -120,12 +121,7 @@ bool g__wezw(const std::string& kierunek) {
   s.data_pwzw = rt::DATE() + 14;
   if (!open_wezw(nazwa)) return true;
   ui::RestoreStep drop_work([nazwa] { close_wezw(nazwa); });
-  db::WorkArea& zaklad = *db::find_area("ZAKLAD");
-  zaklad.set_order(data::kZakladByCode);
-  if (!zaklad.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad()))) {
-    ui::KOM3("Brak mox`liwos`ci odszukania danych zakladu.", 0, 0, 3);
-    return true;
-  }
+  if (!suite::seek_own_branch(*db::find_area("ZAKLAD"))) return true;
   const std::optional<rt::Date> data_st = ustal_datest(rt::DATE());
   if (!data_st || data_st->empty()) return true;
   ui::RestoreStep drop_copy([] { delm_tmp_close(); });

@@ -13,6 +13,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/kasa_dok.h"
+#include "platform/suite/new_rows.h"
 #include "platform/suite/procedures.h"
 #include "platform/suite/waluty.h"
 #include "platform/ui/messages.h"
@@ -27,36 +28,6 @@ bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
   const auto& f = a.fields()[static_cast<size_t>(i)];
   return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
 }
-
-// Rows appended by this payment: unlocked together when it ends, deleted again when it
-// ends without commit().
-class NoweWiersze {
- public:
-  explicit NoweWiersze(db::WorkArea& a) : a_(a) {}
-  ~NoweWiersze() {
-    if (!zatwierdzone_) {
-      for (uint32_t r : rows_) {
-        a_.go_to(r);
-        if (!a_.eof()) a_.delete_record();
-      }
-    }
-    for (uint32_t r : rows_) a_.unlock_record(r);
-  }
-  NoweWiersze(const NoweWiersze&) = delete;
-  NoweWiersze& operator=(const NoweWiersze&) = delete;
-  bool dopisz(const rt::Array& rek) {
-    if (!a_.append_record(rek)) return false;
-    rows_.push_back(a_.recno());
-    return true;
-  }
-  void commit() { zatwierdzone_ = true; }
-  uint32_t ostatni() const { return rows_.empty() ? 0 : rows_.back(); }
-
- private:
-  db::WorkArea& a_;
-  std::vector<uint32_t> rows_;
-  bool zatwierdzone_ = false;
-};
 
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
@@ -193,14 +164,14 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         return false;
       }
   {
-    NoweWiersze nowe(plat.area());
+    suite::NewRows nowe(plat.area());
     for (const auto& w : wiersze) {
-      if (!nowe.dopisz(rekord(plat.area(), w))) {
+      if (!nowe.append(rekord(plat.area(), w))) {
         ui::KOM3({"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
     }
-    nowe.commit();
+    nowe.keep();
     plat.keep_row();
     plat->flush();
   }

@@ -19,6 +19,7 @@
 #include "platform/suite/framechars.h"
 #include "platform/suite/procedures.h"
 #include "platform/ui/progress.h"
+#include "reports/blocks.h"
 
 namespace reports {
 
@@ -39,18 +40,9 @@ size_t CurrencySums::slot(std::string_view code) {
 
 namespace {
 
-rt::Decimal num_of(db::WorkArea& a, std::string_view field) {
-  const rt::Value v = a.get(field);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-std::string text_of(db::WorkArea& a, std::string_view field) {
-  const rt::Value v = a.get(field);
-  return v.is_text() ? v.text() : std::string();
-}
-rt::Date date_of(db::WorkArea& a, std::string_view field) {
-  const rt::Value v = a.get(field);
-  return v.is_date() ? v.date() : rt::Date();
-}
+using blocks::date_of;
+using blocks::num_of;
+using blocks::text_of;
 
 // Interest documents and interest notes: never among a base document's corrections.
 constexpr std::string_view kInterestSymbols = "Oo |Ow |Do |Dw |No |Nw ";

@@ -30,6 +30,7 @@
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "reports/bilans.h"
+#include "reports/blocks.h"
 
 namespace reports {
 
@@ -121,11 +122,6 @@ bool choose_counterparty(std::string& skrot, std::string& nr, std::string etykie
   return suite::F_KONTRAH(args, skrot, nr);
 }
 
-std::string field_text(db::WorkArea& a, std::string_view f) {
-  const rt::Value v = a.get(f);
-  return v.is_text() ? v.text() : std::string();
-}
-
 // One print job: every table of the run, the interruption line after an Esc.
 void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
                const std::string& nr_kont, const std::string& nr_k_od, const std::string& nr_k_do) {
@@ -151,12 +147,13 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
       db::select_area(kontrahe->number());
       kontrahe->set_order(data::kKontraheByShortName);
       kontrahe->seek(rt::Value(rt::_PL(przeds + nr_k_od)), true);
-      while (!kontrahe->eof() && field_text(*kontrahe, "przeds") == przeds) {
-        const std::string skrot = field_text(*kontrahe, "skrot");
+      while (!kontrahe->eof() && blocks::text_of(*kontrahe, "przeds") == przeds) {
+        const std::string skrot = blocks::text_of(*kontrahe, "skrot");
         const std::string key = rt::_PL(skrot);
         if (key < od || key > do_) break;
-        if (Druk_rozlicz(jaka_baza, rt::_P("Nazwa kontrahenta: ") + field_text(*kontrahe, "nazwa"),
-                         skrot, field_text(*kontrahe, "kontrahent"), c.data_od, c.data_do, stan))
+        if (Druk_rozlicz(jaka_baza,
+                         rt::_P("Nazwa kontrahenta: ") + blocks::text_of(*kontrahe, "nazwa"), skrot,
+                         blocks::text_of(*kontrahe, "kontrahent"), c.data_od, c.data_do, stan))
           stopped();
         db::select_area(kontrahe->number());
         kontrahe->skip();
@@ -166,7 +163,7 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
     std::string tekst = rt::_P("Dla wszystkich kontrahento`w");
     if (rodz == 3)
       tekst = rt::_P("Nazwa kontrahenta: ") +
-              (kontrahe ? field_text(*kontrahe, "nazwa") : std::string());
+              (kontrahe ? blocks::text_of(*kontrahe, "nazwa") : std::string());
     if (Druk_rozlicz(jaka_baza, tekst, kontrahent, nr_kont, c.data_od, c.data_do, stan)) stopped();
   });
   print::DEV_CLOSE();

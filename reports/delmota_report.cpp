@@ -114,17 +114,7 @@ report::ReportDesc delmota_description(const DelmShape& s, const std::string& gr
     return d;
   }
 
-  if (const std::optional<GroupWar> war = Daj_war(grupa)) {
-    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
-    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
-    auto test = war->wwar2;
-    d.while_block = block([test] {
-      db::WorkArea* k = db::find_area("KONTRAHE");
-      return rt::Value(k != nullptr && !k->eof() && test(*k));
-    });
-  }
-  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
-                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+  counterparty_walk(d, grupa);
   counterparty_list(d, "Numer kontrahenta");
   d.title = title_lines("Kontrahenci " + s.tytul + ", " +
                         (kier == "s" ? "nalex`nos`ci" : "zobowia`zania") + " od " +
@@ -160,17 +150,7 @@ report::BatchDesc letters_description(const DelmShape& s, const std::string& gru
   d.title = "Uzgodnienie sald.";
   report::Catalogue cat(d.values, d.types, d.titles);
   Przyg_1('U', cat, true, s.oper_kier, run);
-  if (const std::optional<GroupWar> war = Daj_war(grupa)) {
-    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
-    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
-    auto test = war->wwar2;
-    d.while_block = block([test] {
-      db::WorkArea* k = db::find_area("KONTRAHE");
-      return rt::Value(k != nullptr && !k->eof() && test(*k));
-    });
-  }
-  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
-                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+  counterparty_walk(d, grupa);
   report::ReportDesc list;
   counterparty_list(list, "Numer kontrahenta");
   d.list_blocks = list.list_blocks;
@@ -251,10 +231,7 @@ bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
     db::select_area(delm.number());
     delm.clear_relations();
     delm.set_relation(kontr, "p_przds + delmota->kontrahent");
-    struct RelationBack {
-      db::WorkArea& a;
-      ~RelationBack() { a.clear_relations(); }
-    } relation_back{delm};
+    ui::RestoreStep relation_back([&delm] { delm.clear_relations(); });
     TempOrders temp("DELMOTA");
     plat.set_order(data::kPlatnoscByLink);
     report::GENERUJ(delmota_description(s, grupa, run, data_od, data_do, 0, ile_indeksow));

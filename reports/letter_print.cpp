@@ -26,20 +26,13 @@ namespace reports {
 
 namespace {
 
+using blocks::date_of;
 using blocks::kAmountPicture;
+using blocks::num_of;
 
 std::string text_of(db::WorkArea* a, std::string_view f) {
   if (a == nullptr || a->eof()) return {};
-  const rt::Value v = a->get(f);
-  return v.is_text() ? v.text() : std::string();
-}
-rt::Date date_of(db::WorkArea& a, std::string_view f) {
-  const rt::Value v = a.get(f);
-  return v.is_date() ? v.date() : rt::Date();
-}
-rt::Decimal num_of(db::WorkArea& a, std::string_view f) {
-  const rt::Value v = a.get(f);
-  return v.is_number() ? v.num() : rt::Decimal();
+  return blocks::text_of(*a, f);
 }
 bool in_range(rt::Date d, rt::Date od, rt::Date do_) {
   return !(d < od) && !(do_ < d);

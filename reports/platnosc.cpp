@@ -54,7 +54,30 @@ void payment_list(report::ReportDesc& d, bool with_document) {
                        {"Wartos`c`", "D. zapl`.", "Skro`t i nazwa kontrahenta"});
 }
 
+// The two generators' descriptions name the walk's parts alike.
+template <class Desc>
+void walk_group(Desc& d, const std::string& grupa) {
+  if (const std::optional<GroupWar> war = Daj_war(grupa)) {
+    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
+    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
+    auto test = war->wwar2;
+    d.while_block = block([test] {
+      db::WorkArea* k = db::find_area("KONTRAHE");
+      return rt::Value(k != nullptr && !k->eof() && test(*k));
+    });
+  }
+  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
+                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+}
+
 }  // namespace
+
+void counterparty_walk(report::ReportDesc& d, const std::string& grupa) {
+  walk_group(d, grupa);
+}
+void counterparty_walk(report::BatchDesc& d, const std::string& grupa) {
+  walk_group(d, grupa);
+}
 
 void counterparty_list(report::ReportDesc& d, const char* numer_title) {
   d.list_blocks = {
@@ -164,18 +187,7 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
   }
 
   // By counterparty: KONTRAHE is walked by the group's orders.
-  const std::optional<GroupWar> war = Daj_war(grupa);
-  if (war) {
-    for (int o : war->ordery) d.order_blocks.push_back(answer(rt::Value(o)));
-    d.key_block = answer(rt::Value(rt::_PL(war->wwar1)));
-    auto test = war->wwar2;
-    d.while_block = block([test] {
-      db::WorkArea* k = db::find_area("KONTRAHE");
-      return rt::Value(k != nullptr && !k->eof() && test(*k));
-    });
-  }
-  d.order_names = {"Skro`tu kontrahenta", "Nazwy  kontrahenta", "Adresu kontrahenta",
-                   "NIP-u  kontrahenta", "Numeru kontrahenta"};
+  counterparty_walk(d, grupa);
   counterparty_list(d, "Numeru kontrahenta");
   d.caption = block([] { return rt::Value("Kontrahent: " + ftext("KONTRAHE", "skrot")); });
   if (s.shape == 4) {
@@ -261,10 +273,7 @@ void g_platnosc(bool co, const std::string& grupa, int typ_plat, int wybor1) {
     kontr.set_order(data::kKontraheByCode);
     db::select_area(plat.number());
     plat.set_relation(kontr, "p_przds + platnosc->kontrahent");
-    struct RelationBack {
-      db::WorkArea& a;
-      ~RelationBack() { a.clear_relations(); }
-    } relation_back{plat};
+    ui::RestoreStep relation_back([&plat] { plat.clear_relations(); });
     TempOrders temp("PLATNOSC");
     plat.set_order(s.shape == 1 ? data::kPlatnoscByPaymentDate
                                 : data::kPlatnoscByCounterpartyDocument);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/report/gen.h"
 #include "platform/report/generuj.h"
 #include "platform/rt/date.h"
 #include "reports/columns.h"
@@ -32,9 +33,13 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
                                         const std::shared_ptr<RunVars>& run, rt::Date data_od,
                                         rt::Date data_do, int jaki_porz, int ile_indeksow);
 
-// What the reports by counterparty share: the record list of counterparties (its last title
-// differs between reports), the title lines with the enterprise and branch, and `T_glob`
-// holding the counterparty status dictionary.
+// What the reports by counterparty share: the walk of KONTRAHE by the counterparty group
+// (the group's orders, key prefix and row test, none for an unknown group, and the names of
+// the five orders), the record list of counterparties (its last title differs between
+// reports), the title lines with the enterprise and branch, and `T_glob` holding the
+// counterparty status dictionary.
+void counterparty_walk(report::ReportDesc& d, const std::string& grupa);
+void counterparty_walk(report::BatchDesc& d, const std::string& grupa);
 void counterparty_list(report::ReportDesc& d, const char* numer_title);
 rt::Value title_lines(const std::string& first);
 rt::Value kntstgen_dictionaries();

@@ -26,6 +26,7 @@
 #include "platform/suite/delm_tmp.h"
 #include "platform/suite/delmota.h"
 #include "platform/suite/kasa_dok.h"
+#include "platform/suite/new_rows.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -77,37 +78,6 @@ long long ref_number(const std::string& ref) {
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return 0;
   return std::stoll(t);
 }
-
-// Payment rows appended for one transfer: deleted again unless the transfer is booked
-// whole, unlocked when the booking ends.
-class NewPayments {
- public:
-  explicit NewPayments(db::WorkArea& a) : a_(a) {}
-  ~NewPayments() {
-    try {
-      for (uint32_t r : rows_) {
-        if (kept_) break;
-        a_.go_to(r);
-        if (!a_.eof()) a_.delete_record();
-      }
-      for (uint32_t r : rows_) a_.unlock_record(r);
-    } catch (...) {
-    }
-  }
-  NewPayments(const NewPayments&) = delete;
-  NewPayments& operator=(const NewPayments&) = delete;
-  bool append(const rt::Array& rec) {
-    if (!a_.append_record(rec)) return false;
-    rows_.push_back(a_.recno());
-    return true;
-  }
-  void keep() { kept_ = true; }
-
- private:
-  db::WorkArea& a_;
-  std::vector<uint32_t> rows_;
-  bool kept_ = false;
-};
 
 }  // namespace
 
@@ -214,7 +184,8 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     last_ref = ref;
   }
 
-  NewPayments payments(*plat);
+  // Payment rows appended for one transfer are deleted again unless it is booked whole.
+  suite::NewRows payments(*plat);
   for (size_t j : t.rows) {
     const WorkRow& r = rows[j];
     const rt::Array rec =

@@ -14,6 +14,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/area_use.h"
 #include "platform/suite/delm_tmp.h"
+#include "platform/suite/enterprise.h"
 #include "platform/suite/failures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/choosers.h"
@@ -112,12 +113,7 @@ bool g__przel(bool split_pay) {
   const std::string nazwa = db::NAZWA_PROCESU();
   if (!open_przel(nazwa)) return true;
   ui::RestoreStep drop_work([nazwa] { close_przel(nazwa); });
-  db::WorkArea& zaklad = *db::find_area("ZAKLAD");
-  zaklad.set_order(data::kZakladByCode);
-  if (!zaklad.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad()))) {
-    ui::KOM3("Brak mox`liwos`ci odszukania danych zakladu.", 0, 0, 3);
-    return true;
-  }
+  if (!suite::seek_own_branch(*db::find_area("ZAKLAD"))) return true;
   // Whatever way the list ends, the entries a run still holds are given back.
   ui::RestoreStep give_back([&s] { s.release_entries(); });
   ui::RestoreStep drop_copy([] { _delm_tmp(false); });

@@ -10,6 +10,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/area_use.h"
 #include "platform/suite/failures.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -125,6 +126,13 @@ bool WYB_ZAKL() {
   rt::set_var("p_nazwa_p", firms[f].nazwa);
   rt::set_var("p_nazwa_z", branches[z].nazwa);
   return true;
+}
+
+bool seek_own_branch(db::WorkArea& zaklad) {
+  zaklad.set_order(data::kZakladByCode);
+  if (zaklad.seek(rt::Value(cur_przeds() + cur_zaklad()))) return true;
+  ui::KOM3("Brak mox`liwos`ci odszukania danych zakladu.", 0, 0, 3);
+  return false;
 }
 
 void INI_ORGPRZEL() {}

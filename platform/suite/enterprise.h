@@ -1,6 +1,7 @@
 // platform/suite/enterprise.h: the enterprises and branches of an installation: the chooser
-// WYB_ZAKL that changes p_przds/p_zkld, their names p_nazwa_p/p_nazwa_z, and the suite's
-// transfer initialisation INI_ORGPRZEL.
+// WYB_ZAKL that changes p_przds/p_zkld, their names p_nazwa_p/p_nazwa_z, the current
+// branch's row for a run that prints from it, and the suite's transfer initialisation
+// INI_ORGPRZEL.
 // Not here: reloading the settings after a change (the program's _wyb_zakl does that).
 //
 // Enterprises are the rows of PRZEDS in the installation directory; the branches of an
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+#include "platform/db/workarea.h"
 
 namespace suite {
 
@@ -30,6 +33,10 @@ void refresh_unit_names();
 // the current code. Esc at either list changes nothing. True when a choice was made (the
 // codes may still be the ones in force). The selected work area is left as it was.
 bool WYB_ZAKL();
+
+// Puts `zaklad` (ZAKLAD, open) on the current branch's row; when the row is not there the
+// user is told and the answer is false.
+bool seek_own_branch(db::WorkArea& zaklad);
 
 // The suite's transfer initialisation; the transfer settings live in dm_przel_* and the
 // formats table of the transfers, so there is nothing to prepare before they are used.
