@@ -160,7 +160,11 @@ void BM_SelectionToRegisterScreen(benchmark::State& state) {
 }
 
 void BM_ExpandTableOf1000Documents(benchmark::State& state) {
-  fixture();
+  // Every tenth entry up to the 10,000th goes into the demand.
+  if (fixture().rows < 10000) {
+    state.SkipWithError("needs DELMOTA_BENCH_ROWS of 10,000 or more");
+    return;
+  }
   term::VirtualScreenScope screen(25, 80);
   if (!db::_OPEN_SET("DELMOTA | KONTRAHE", "SS")) std::abort();
   if (!demands::open_wezw("BENCHWEZ")) std::abort();

@@ -3,6 +3,7 @@
 // generator. DELMOTA_BENCH_ROWS changes the 1,000,000 (the statement keeps a tenth of it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -54,7 +55,8 @@ struct Fixture {
     // The statement's period: a tenth of the documents, in the middle of the table.
     lines = data.rows / 10;
     dod = first + static_cast<int>(data.rows / 2 / kPerDay);
-    ddo = dod + static_cast<int>(lines / kPerDay) - 1;
+    // At least a day, so that a small run (DELMOTA_BENCH_ROWS) still has lines to write.
+    ddo = dod + std::max(1, static_cast<int>(lines / kPerDay)) - 1;
     lines = static_cast<uint32_t>((ddo - dod + 1) * kPerDay);
   }
 
