@@ -23,6 +23,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace app {
 namespace {
@@ -31,21 +32,7 @@ namespace fs = std::filesystem;
 using namespace term;
 
 // A virtual screen that keeps every picture it showed.
-class RecordingBackend : public VirtualBackend {
- public:
-  void flush(const Screen& s) override {
-    VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+using RecordingBackend = ::testing_support::RecordingBackend;
 
 class MenuTest : public ::testing::Test {
  protected:

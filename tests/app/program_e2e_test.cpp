@@ -11,22 +11,19 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/pty_harness.h"
+#include "tests/support/pty_program.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 using term::PtyProcess;
+using testing_support::dump;
+using testing_support::wait_for_main_menu;
 
 constexpr const char* kTitle = "System WELTA - program DELMOTAUNKI";
 // A first start writes the demo enterprise before the menu shows.
 constexpr int kStartMs = 60000;
-
-std::string dump(const PtyProcess& p) {
-  std::string s;
-  for (const auto& r : p.rows_utf8()) s += r + "\n";
-  return s;
-}
 
 bool wait_for_row(PtyProcess& p, int row, const std::string& text, int ms = 5000) {
   for (int waited = 0; waited < ms; waited += 50) {
@@ -36,15 +33,18 @@ bool wait_for_row(PtyProcess& p, int row, const std::string& text, int ms = 5000
   return false;
 }
 
-// Esc on the menu, then Yes to the question; the program ends with the terminal given back.
-void leave(PtyProcess& p) {
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Czy zakończyć pracę z programem ?")) << dump(p);
-  p.send_text("T");
-  ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
+// The program has ended of itself with the terminal given back.
+void expect_clean_end(const PtyProcess& p) {
   EXPECT_EQ(p.exit_code(), 0);
   EXPECT_FALSE(p.alt_screen());
   EXPECT_TRUE(p.cursor_visible());
+}
+
+// Esc on the menu, then Yes to the question; the program ends with the terminal given back.
+void leave(PtyProcess& p) {
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(testing_support::answer_end_of_work(p));
+  expect_clean_end(p);
 }
 
 uint32_t rows_of(const fs::path& file) {
@@ -65,27 +65,21 @@ class CountingSink : public DemoSink {
   std::string table_;
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing_support::ProgramDirTest {
  protected:
-  void SetUp() override { dir_ = fs::temp_directory_path() / rt::process_unique_name("e2e_"); }
-  void TearDown() override {
-    db::close_all_areas();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  ProgramTest() : ProgramDirTest("e2e_") {}
 };
 
 TEST_F(ProgramTest, FirstStartShowsTheMenuSwitchesBranchAndLeaves) {
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
+  ASSERT_TRUE(wait_for_main_menu(p));
   EXPECT_TRUE(p.contains(kTitle)) << dump(p);
   EXPECT_EQ(p.title(), kTitle);
   EXPECT_TRUE(p.contains("Koniec pracy"));
   EXPECT_TRUE(wait_for_row(p, 3, "01  Centrala Warszawa")) << dump(p);
 
   // The settings come first in the menu; the enterprise and branch switch follows them.
-  p.send_key(term::K_DOWN);
-  p.send_key(term::K_ENTER);
+  testing_support::open_main_menu_item(p, 1);
   ASSERT_TRUE(p.wait_for_text("DEMO Sp. z o.o.")) << dump(p);
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("02  Oddział Kraków")) << dump(p);
@@ -98,11 +92,10 @@ TEST_F(ProgramTest, FirstStartShowsTheMenuSwitchesBranchAndLeaves) {
 
 TEST_F(ProgramTest, TheRegisterOfReceivablesOpensFromTheMenuOnTheDemoData) {
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
+  ASSERT_TRUE(wait_for_main_menu(p));
   // The registers' submenu, after the settings, the switch and the counterparties; its first
   // item is the register of receivables.
-  for (int i = 0; i < 3; ++i) p.send_key(term::K_DOWN);
-  p.send_key(term::K_ENTER);
+  testing_support::open_main_menu_item(p, 3);
   ASSERT_TRUE(p.wait_for_text("Delmotaunki kontrahenta")) << dump(p);
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Delmotaunki - Należności")) << dump(p);
@@ -112,18 +105,14 @@ TEST_F(ProgramTest, TheRegisterOfReceivablesOpensFromTheMenuOnTheDemoData) {
   p.send_key(term::K_ESC);  // leaving asks whether to go on browsing; No leaves
   ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);
   p.send_text("N");
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Powrót")) << dump(p);
-  p.send_key(term::K_ESC);
-  ASSERT_TRUE(p.wait_for_text("Enter-Wybór,Esc-Koniec pracy")) << dump(p);
-  leave(p);
+  ASSERT_TRUE(testing_support::leave_from_submenu(p));
+  expect_clean_end(p);
 }
 
 TEST_F(ProgramTest, TheCounterpartyListOpensTheMenuOfOneCounterparty) {
   PtyProcess p(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
-  p.send_key(term::K_DOWN);
-  p.send_key(term::K_DOWN);
-  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(wait_for_main_menu(p));
+  testing_support::open_main_menu_item(p, 2);
   ASSERT_TRUE(p.wait_for_text("F4-Delmotaunki kontrahenta")) << dump(p);
   p.send_key(term::K_F4);
   ASSERT_TRUE(p.wait_for_text("Przedpłaty - Zobowiązania")) << dump(p);
@@ -144,8 +133,8 @@ TEST_F(ProgramTest, TheCounterpartyListOpensTheMenuOfOneCounterparty) {
 TEST_F(ProgramTest, TwoProgramsStartedAtOnceOnANewDirectoryCreateItOnce) {
   PtyProcess a(DELMOTA_BIN, {dir_.string()});
   PtyProcess b(DELMOTA_BIN, {dir_.string()});
-  ASSERT_TRUE(a.wait_for_text("Kontrahenci", kStartMs)) << dump(a);
-  ASSERT_TRUE(b.wait_for_text("Kontrahenci", kStartMs)) << dump(b);
+  ASSERT_TRUE(wait_for_main_menu(a));
+  ASSERT_TRUE(wait_for_main_menu(b));
   leave(a);
   leave(b);
   CountingSink entries("DELMOTA");
@@ -159,7 +148,7 @@ TEST_F(ProgramTest, WithoutAnArgumentTheDefaultDirectoryLiesUnderHome) {
   o.env = {"HOME=" + dir_.string()};
   fs::create_directories(dir_);
   PtyProcess p(DELMOTA_BIN, {}, o);
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
+  ASSERT_TRUE(wait_for_main_menu(p));
   leave(p);
   EXPECT_TRUE(fs::exists(dir_ / ".delmota" / "C" / "TALV_ORN" / "PRZEDS.dbf"));
   EXPECT_TRUE(fs::exists(dir_ / ".delmota" / "C" / "TALV_ORN" / "01" / "DELMOTA.dbf"));
@@ -170,7 +159,7 @@ TEST_F(ProgramTest, ARelativeDirectoryIsTakenFromWhereTheProgramStarted) {
   PtyProcess::Options o;
   o.cwd = dir_.string();
   PtyProcess p(DELMOTA_BIN, {"dane"}, o);
-  ASSERT_TRUE(p.wait_for_text("Kontrahenci", kStartMs)) << dump(p);
+  ASSERT_TRUE(wait_for_main_menu(p));
   leave(p);
   EXPECT_TRUE(fs::exists(dir_ / "dane" / "01" / "DELMOTA.dbf"));
   EXPECT_FALSE(fs::exists(dir_ / "dane" / "dane"));

@@ -6,12 +6,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +25,8 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
 
 namespace cashtest {
 
@@ -37,44 +37,15 @@ inline rt::Decimal dec(const char* s) {
   return *rt::Decimal::parse(s);
 }
 
-// Another workstation: a child process that opens the table under its own alias and holds
-// the semaphore or the record lock of one row until the object ends.
-class Holder {
+// Another workstation holding the semaphore or the record lock of one row of the table at
+// `path`; a row it cannot hold ends the test at once.
+class Holder : public testing_support::Holder {
  public:
   enum Kind { Semaphore, Lock };
-  Holder(const std::string& path, uint32_t recno, Kind kind) {
-    int ready[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int rc = 1;
-      try {
-        db::WorkArea& a = db::open_area(path, "HOLDER");
-        a.go_to(recno);
-        const bool ok = kind == Semaphore ? a.take_semaphore() : a.lock_record(recno);
-        char c = ok ? 'y' : 'n';
-        // A child that could not hold the row ends at once: the test fails, nothing hangs.
-        if (::write(ready[1], &c, 1) == 1 && ok) ::pause();
-      } catch (...) {
-        rc = 3;
-      }
-      ::_exit(rc);
-    }
-    char c = 0;
-    if (::read(ready[0], &c, 1) != 1 || c != 'y') throw std::runtime_error("holder failed");
-    ::close(ready[0]);
-    ::close(ready[1]);
+  Holder(const std::string& path, uint32_t recno, Kind kind)
+      : testing_support::Holder(TablePath{path}, recno, kind == Semaphore) {
+    if (!held()) throw std::runtime_error("holder failed");
   }
-  ~Holder() {
-    ::kill(pid_, SIGKILL);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-
- private:
-  pid_t pid_ = 0;
 };
 
 // Scripted answers of a walk: questions asked (with their details), answers given in turn
@@ -107,42 +78,23 @@ struct Script {
   }
 };
 
-// A virtual screen that keeps every picture it showed: the list gives the screen back when
-// it closes, so what it showed is looked for among the pictures.
-class RecordingBackend : public term::VirtualBackend {
- public:
-  void flush(const term::Screen& s) override {
-    term::VirtualBackend::flush(s);
-    std::string all;
-    for (const auto& row : s.dump_utf8()) all += row + "\n";
-    if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
-  }
-  bool ever_shown(std::string_view utf8) const {
-    for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> pictures;
-};
+// The list gives the screen back when it closes, so what it showed is looked for among the
+// pictures the screen kept.
+using RecordingBackend = testing_support::RecordingBackend;
 
 class CashTest : public ::testing::Test {
  protected:
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
     rt::set_clock([] { return day(20); });
     rt::set_working_date(day(18));
-    for (const auto& [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                                             {"p_zkld", "01"},
-                                                                             {"p_query", 1},
-                                                                             {"kas_okr", 1},
-                                                                             {"qeloperator", "JAN"},
-                                                                             {"ttr_init", false},
-                                                                             {"ttr_wlacz", 0}})
-      rt::declare_public(n, v);
-    data_ = std::make_unique<testing_support::DataDir>();
-    db::set_deleted_rule(true);
+    testing_support::declare_enterprise_publics({{"p_query", 1},
+                                                 {"kas_okr", 1},
+                                                 {"qeloperator", "JAN"},
+                                                 {"ttr_init", false},
+                                                 {"ttr_wlacz", 0}});
+    data_ = testing_support::enterprise_data_dir();
     ui::reset_statline();
     ui::reset_colours();
     scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
@@ -156,6 +108,13 @@ class CashTest : public ::testing::Test {
     data_.reset();
   }
 
+  // The screen's back end swapped for one that keeps every picture it shows.
+  RecordingBackend* record_pictures() {
+    auto backend = std::make_unique<RecordingBackend>();
+    RecordingBackend* installed = backend.get();
+    term::install(std::move(backend));
+    return installed;
+  }
   uint32_t add(const std::string& table, const Row& row) { return data_->add(table, row); }
   void doc_type(const char* symbol, const char* dir, const char* kind = "3", const char* name = "",
                 const char* dewizy = "0", const char* zaklad = "01") {

@@ -21,9 +21,7 @@ class DocumentsTest : public CashTest {
  protected:
   void SetUp() override {
     CashTest::SetUp();
-    auto rb = std::make_unique<RecordingBackend>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    screen_ = record_pictures();
     standard_types();
     desk_ = desk("k", "0001", "PLN", "1000.00");
     eur_ = desk("k", "0002", "EUR", "10.00");

@@ -19,9 +19,7 @@ class KasaListTest : public CashTest {
  protected:
   void SetUp() override {
     CashTest::SetUp();
-    auto rb = std::make_unique<RecordingBackend>();
-    screen_ = rb.get();
-    term::install(std::move(rb));
+    screen_ = record_pictures();
     standard_types();
     rt::declare_public("qelconfig", "DELMOTA");
     rt::declare_public("kas_wys", 2);
@@ -75,6 +73,13 @@ class KasaListTest : public CashTest {
     db::WorkArea& k = data_->open("KASA");
     k.go_to(rec);
     return k.get(f);
+  }
+  // The list as it stood last, before it closed.
+  std::string last_list() const {
+    std::string last;
+    for (const std::string& p : screen_->pictures)
+      if (p.find("Kasy") != std::string::npos) last = p;
+    return last;
   }
   RecordingBackend* screen_ = nullptr;
   std::map<std::string, int> called_;
@@ -175,10 +180,7 @@ TEST_F(KasaListTest, SelectionWithAPolishLetterShowsItsRow) {
   keys({term::K_ENTER});
   keys({term::K_ESC});
   cash::Kasa("k");
-  // The list as it stood last, before it closed.
-  std::string last;
-  for (const std::string& p : screen_->pictures)
-    if (p.find("Kasy") != std::string::npos) last = p;
+  const std::string last = last_list();
   EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
   EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
 }
@@ -186,40 +188,31 @@ TEST_F(KasaListTest, SelectionWithAPolishLetterShowsItsRow) {
 // Each column keeps its own selection: it comes back with the column, and an empty text
 // clears only the active column's.
 TEST_F(KasaListTest, EachColumnKeepsItsSelection) {
-  auto last_list = [this] {
-    std::string last;
-    for (const std::string& p : screen_->pictures)
-      if (p.find("Kasy") != std::string::npos) last = p;
-    return last;
+  // "L`" selected in the first column and "Kasa a" in the second, then back in the first.
+  auto select_in_both_columns = [this] {
+    keys({term::K_F3});
+    text(rt::_P("L`"));
+    keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
+    text("Kasa a");
+    keys({term::K_ENTER, term::K_LEFT});
   };
-  keys({term::K_F3});
-  text(rt::_P("L`"));
-  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
-  text("Kasa a");
-  keys({term::K_ENTER, term::K_LEFT, term::K_ESC});
+  select_in_both_columns();
+  keys({term::K_ESC});
   cash::Kasa("k");
   std::string last = last_list();
   EXPECT_NE(last.find("Kasa lodz"), std::string::npos) << last;
   EXPECT_EQ(last.find("Kasa alfa"), std::string::npos) << last;
   screen_->pictures.clear();
-  keys({term::K_F3});
-  text(rt::_P("L`"));
-  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
-  text("Kasa a");
-  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
-        term::K_ESC});
+  select_in_both_columns();
+  keys({term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT, term::K_ESC});
   cash::Kasa("k");
   last = last_list();
   EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;
   EXPECT_EQ(last.find("Kasa lodz"), std::string::npos) << last;
   // ... and back in the first column, whose selection was cleared, both show.
   screen_->pictures.clear();
-  keys({term::K_F3});
-  text(rt::_P("L`"));
-  keys({term::K_ENTER, term::K_RIGHT, term::K_F3});
-  text("Kasa a");
-  keys({term::K_ENTER, term::K_LEFT, term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT,
-        term::K_LEFT, term::K_ESC});
+  select_in_both_columns();
+  keys({term::K_F3, ui::kKeyCtrlY, term::K_ENTER, term::K_RIGHT, term::K_LEFT, term::K_ESC});
   cash::Kasa("k");
   last = last_list();
   EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << last;

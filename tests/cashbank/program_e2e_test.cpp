@@ -59,12 +59,11 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
   Desk przed;
   {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     przed = read(dir_ / "01");
     // The cash desks and banks come after the settings, the switch, the counterparties, the
     // registers and the payments; their first item is the cash desks.
-    for (int i = 0; i < 5; ++i) p.send_key(term::K_DOWN);
-    p.send_key(term::K_ENTER);
+    testing_support::open_main_menu_item(p, 5);
     ASSERT_TRUE(p.wait_for_text("Kasy")) << dump(p);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
@@ -106,14 +105,10 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
     ASSERT_TRUE(p.wait_for_no_text("Rezygnacja")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("KP -KP/")) << dump(p);
     EXPECT_TRUE(p.contains("123.45")) << dump(p);
-    p.send_key(term::K_ESC);
-    p.pump(300);
-    if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
+    testing_support::leave_browse(p);
     ASSERT_TRUE(p.wait_for_no_text("Dokumenty. Kasa")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("KASA GL.")) << dump(p);
-    p.send_key(term::K_ESC);
-    p.pump(300);
-    if (p.contains("Czy kontynuować")) p.send_text("N");
+    testing_support::leave_browse(p);
     ASSERT_TRUE(testing_support::leave_from_submenu(p));
     EXPECT_EQ(p.exit_code(), 0);
   }

@@ -23,6 +23,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 // Runs fn in a child that holds it until the parent has tried; the child's hold ends with it.
 class DrugiProces {
@@ -62,28 +63,23 @@ class PaymentsTest : public ::testing::Test {
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
-    rt::clear_all_vars();
     ui::reset_colours();
     ui::reset_statline();
-    for (auto [n, v] : std::vector<std::pair<const char*, rt::Value>>{{"p_przds", "01 "},
-                                                                      {"p_zkld", "01"},
-                                                                      {"qeloperator", "KOWALSKI"},
-                                                                      {"dm_kasa", 2},
-                                                                      {"p_fk", false},
-                                                                      {"dm_fk", 3},
-                                                                      {"dm_dodfk", false},
-                                                                      {"dm_na_delm", false},
-                                                                      {"dm_waldzis", false},
-                                                                      {"p_ksiega", false},
-                                                                      {"dm_ksieg", 3},
-                                                                      {"dm_ods_dat", 2},
-                                                                      {"p_query", 1},
-                                                                      {"dm_kurs", 1},
-                                                                      {"odm_opis", ""},
-                                                                      {"p_wcz_zap", false}})
-      rt::declare_public(n, v);
-    db::set_deleted_rule(true);
-    data_ = std::make_unique<testing_support::DataDir>();
+    testing_support::declare_enterprise_publics({{"qeloperator", "KOWALSKI"},
+                                                 {"dm_kasa", 2},
+                                                 {"p_fk", false},
+                                                 {"dm_fk", 3},
+                                                 {"dm_dodfk", false},
+                                                 {"dm_na_delm", false},
+                                                 {"dm_waldzis", false},
+                                                 {"p_ksiega", false},
+                                                 {"dm_ksieg", 3},
+                                                 {"dm_ods_dat", 2},
+                                                 {"p_query", 1},
+                                                 {"dm_kurs", 1},
+                                                 {"odm_opis", ""},
+                                                 {"p_wcz_zap", false}});
+    data_ = testing_support::enterprise_data_dir();
     for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR", "PRZELWEZ",
                           "WALUTY", "KONTRAHE", "KSIEGA", "BAD_OPIS"})
       data_->open(t);

@@ -46,12 +46,11 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
   Rows przed;
   {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
-    ASSERT_TRUE(p.wait_for_text("Kontrahenci", 60000)) << dump(p);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     przed = read(dir_ / "01");
     // The payments' submenu follows the settings, the switch, the counterparties and the
     // registers; its first item pays receivables.
-    for (int i = 0; i < 4; ++i) p.send_key(term::K_DOWN);
-    p.send_key(term::K_ENTER);
+    testing_support::open_main_menu_item(p, 4);
     ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Realizacja zapłaty")) << dump(p);
@@ -87,10 +86,7 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     p.pump(300);
     if (p.contains("Czy kontynuować ?")) p.send_text("N");
     ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
-    p.send_key(term::K_ESC);
-    p.pump(300);
-    p.send_key(term::K_ESC);
-    ASSERT_TRUE(testing_support::answer_end_of_work(p));
+    ASSERT_TRUE(testing_support::leave_from_submenu(p));
     EXPECT_EQ(p.exit_code(), 0);
   }
   Rows po = read(dir_ / "01");

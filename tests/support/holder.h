@@ -17,7 +17,16 @@ namespace testing_support {
 // a child process until this object goes.
 class Holder {
  public:
-  Holder(const std::string& alias, uint32_t rec, bool semaphore = false) {
+  // A table named by its file, open in this process or not.
+  struct TablePath {
+    std::string path;
+  };
+
+  // The table open in this process under `alias`.
+  Holder(const std::string& alias, uint32_t rec, bool semaphore = false)
+      : Holder(TablePath{path_of(alias)}, rec, semaphore) {}
+
+  Holder(const TablePath& table, uint32_t rec, bool semaphore = false) {
     int ready[2];
     if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
     pid_ = ::fork();
@@ -25,8 +34,8 @@ class Holder {
       char c = '0';
       // A file description of its own: locks on the parent's are the parent's.
       try {
-        if (db::WorkArea* a = db::find_area(alias)) {
-          db::WorkArea& own = db::open_area(a->path(), "HOLDER");
+        if (!table.path.empty()) {
+          db::WorkArea& own = db::open_area(table.path, "HOLDER");
           own.go_to(rec);
           if (semaphore ? own.take_semaphore() : own.lock_record(rec)) c = '1';
         }
@@ -55,6 +64,11 @@ class Holder {
   bool held() const { return held_; }
 
  private:
+  static std::string path_of(const std::string& alias) {
+    const db::WorkArea* a = db::find_area(alias);
+    return a ? a->path() : std::string();
+  }
+
   int go_[2] = {-1, -1};
   pid_t pid_ = -1;
   bool held_ = false;
