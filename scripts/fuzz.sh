@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 secs=${1:-20}
 ls fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
 [ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDELMOTA_FUZZ=ON -DDELMOTA_BENCH=OFF -DDELMOTA_WERROR=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DDELMOTA_FUZZ=ON -DDELMOTA_BENCH=OFF -DDELMOTA_WERROR=OFF >/dev/null
 targets=$(for f in fuzz/fuzz_*.cpp; do basename "$f" .cpp; done)
 ninja -C build-fuzz $targets
 for t in $targets; do
