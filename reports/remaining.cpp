@@ -75,7 +75,6 @@ rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
   if (delmota == nullptr) return rt::Decimal();
   AreasKept kept;
   kept.keep("DOKUMENT", data::kDokumentBySymbol);
-  kept.keep("PLATNOSC", data::kPlatnoscByCounterpartyDocument);
   kept.keep("DELMOTA");
 
   const std::optional<std::string> kind = settlement_kind(*delmota);
