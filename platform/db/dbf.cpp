@@ -353,13 +353,18 @@ void Dbf::close() {
 }
 
 int Dbf::field_index(std::string_view name) const {
+  // Names are stored upper case and in ASCII: the name asked for is folded once, and each
+  // field of its length compared whole (a report asks for fields by name on every row).
+  char up[64];
+  if (name.size() > sizeof up) return -1;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    up[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  }
   for (size_t i = 0; i < fields_.size(); ++i) {
     const std::string& n = fields_[i].name;
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-          return a == std::toupper(static_cast<unsigned char>(b));
-        })) {
+    if (n.size() == name.size() && std::memcmp(n.data(), up, n.size()) == 0)
       return static_cast<int>(i);
-    }
   }
   return -1;
 }
