@@ -5,12 +5,13 @@
 #include "statements/creation.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <optional>
 
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/holder.h"
 
 namespace statements {
 namespace {
@@ -263,28 +264,14 @@ TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
   line(2, "-2.00");
   // Another process holds the header's record lock: the documents are made, the register
   // phase cannot run, and the statement stays imported.
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    db::close_all_areas();
-    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK");
-    db::RecordLock l(a, header_);
-    char c = l ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  std::optional<testing_support::Holder> other;
+  other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "WYC_BANK"}, header_);
+  ASSERT_TRUE(other->held());
   CreationOutcome o = run();
   EXPECT_TRUE(o.result);
   EXPECT_FALSE(o.created);
   EXPECT_EQ(o.documents, 2);
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int st = 0;
-  ::waitpid(child, &st, 0);
+  other.reset();
   EXPECT_EQ(live("KASA_OBR", {"nr_dowodu"}), (std::vector<std::string>{"15", "40"}));
 
   o = run(50, 60);
@@ -296,25 +283,13 @@ TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
 
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
   line(1, "1.00");
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    db::close_all_areas();
-    db::WorkArea& a = db::open_area(dd_.firm_dir() + "KASA_OBR", "KASA_OBR");
-    db::TableLock l(a);
-    char c = l ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
+  CreationOutcome o;
+  {
+    testing_support::Holder other(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
+                                  testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other.held());
+    o = run();
   }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  CreationOutcome o = run();
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int st = 0;
-  ::waitpid(child, &st, 0);
   EXPECT_FALSE(o.result);
   ASSERT_EQ(o.messages.size(), 1u);
   EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));

@@ -4,16 +4,16 @@
 #include "statements/import_write.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "import_support.h"
 #include "platform/db/lockguard.h"
 #include "statements/association.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/holder.h"
 
 namespace statements {
 namespace {
@@ -125,29 +125,14 @@ TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
   }
 
   // Another process holds the header's semaphore: nothing is deleted.
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
   uint32_t recno = h.recno();
-  pid_t child = ::fork();
-  if (child == 0) {
-    db::close_all_areas();
-    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK");
-    a.go_to(recno);
-    db::SemaphoreGuard s(a, 0, true);
-    char c = s ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  std::optional<testing_support::Holder> other;
+  other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "WYC_BANK"}, recno, true);
+  ASSERT_TRUE(other->held());
   std::string nazwa;
   EXPECT_FALSE(usun_wyc_b(nazwa, true));
   EXPECT_EQ(live("WYC_B_PO").size(), 7u);
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int st = 0;
-  ::waitpid(child, &st, 0);
+  other.reset();
 
   h.go_to(recno);
   size_t reported = 0;
@@ -166,21 +151,10 @@ TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   uint32_t line = dd_.add(
       "WYC_B_PO",
       {{"przeds", "01 "}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"numer", "X"}, {"nr_rach", "1"}});
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    db::close_all_areas();
-    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYC_B_PO", "WYC_B_PO");
-    db::TableLock lock(a);
-    char c = lock ? 'y' : 'n';
-    if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  std::optional<testing_support::Holder> other;
+  other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "WYC_B_PO"},
+                testing_support::Holder::WholeTable{});
+  ASSERT_TRUE(other->held());
   ImportOutcome o =
       import_statement_file(put_file("ing.sta", fixture("ing.sta")), key_, context(kIng));
   EXPECT_FALSE(o.ok);
@@ -191,9 +165,7 @@ TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   AssociationCount a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
                                        StatementRef{"01", "01", "B1", "X"}, "000001", {line});
   EXPECT_EQ(a.changed, 0);
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int st = 0;
-  ::waitpid(child, &st, 0);
+  other.reset();
   EXPECT_TRUE(import_statement_file(dd_.root() + "/ing.sta", key_, context(kIng)).ok);
   a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
                       StatementRef{"01", "01", "B1", "X"}, "000001", {line});

@@ -1,5 +1,5 @@
 // tests/support/holder.h: another workstation, in a child process, holding one row of an
-// open table (its record lock or its semaphore) while the test runs.
+// open table (its record lock or its semaphore), or the whole table, while the test runs.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 
 namespace testing_support {
@@ -26,31 +27,22 @@ class Holder {
   Holder(const std::string& alias, uint32_t rec, bool semaphore = false)
       : Holder(TablePath{path_of(alias)}, rec, semaphore) {}
 
-  Holder(const TablePath& table, uint32_t rec, bool semaphore = false) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      char c = '0';
-      // A file description of its own: locks on the parent's are the parent's.
-      try {
-        if (!table.path.empty()) {
-          db::WorkArea& own = db::open_area(table.path, "HOLDER");
+  Holder(const TablePath& table, uint32_t rec, bool semaphore = false)
+      : Holder(Child{}, table, [rec, semaphore](db::WorkArea& own) {
           own.go_to(rec);
-          if (semaphore ? own.take_semaphore() : own.lock_record(rec)) c = '1';
-        }
-      } catch (...) {
-      }
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(go_[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = '0';
-    (void)!::read(ready[0], &c, 1);
-    held_ = c == '1';
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
+          return semaphore ? own.take_semaphore() : own.lock_record(rec);
+        }) {}
+
+  // The whole table under its table lock.
+  struct WholeTable {};
+  Holder(const TablePath& table, WholeTable)
+      : Holder(Child{}, table, [](db::WorkArea& own) {
+          // The child ends by _exit, which lets the lock go with the process.
+          static db::TableLock lock;
+          lock = db::TableLock(own);
+          return lock.held();
+        }) {}
+
   ~Holder() {
     char c = 'x';
     (void)!::write(go_[1], &c, 1);
@@ -64,6 +56,34 @@ class Holder {
   bool held() const { return held_; }
 
  private:
+  // The child process that holds what `hold` takes of its own opening of the table.
+  struct Child {};
+  template <typename Hold>
+  Holder(Child, const TablePath& table, Hold hold) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char c = '0';
+      // A file description of its own: locks on the parent's are the parent's.
+      try {
+        if (!table.path.empty()) {
+          db::WorkArea& own = db::open_area(table.path, "HOLDER");
+          if (hold(own)) c = '1';
+        }
+      } catch (...) {
+      }
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(go_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = '0';
+    (void)!::read(ready[0], &c, 1);
+    held_ = c == '1';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+
   static std::string path_of(const std::string& alias) {
     const db::WorkArea* a = db::find_area(alias);
     return a ? a->path() : std::string();
