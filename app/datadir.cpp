@@ -18,10 +18,10 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/enterprise.h"
-#include "platform/suite/failures.h"
-#include "platform/suite/settings.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/start/enterprise.h"
+#include "platform/suite/start/failures.h"
+#include "platform/suite/start/settings.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/ui/messages.h"
 
 namespace app {

@@ -10,8 +10,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 

@@ -14,7 +14,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/menu.h"

@@ -10,7 +10,7 @@
 #include "app/settings_screens.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"

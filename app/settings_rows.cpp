@@ -4,7 +4,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"

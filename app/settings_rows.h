@@ -2,7 +2,7 @@
 // labelled rows, each row a setting edited in place (an option list, yes/no, or a typed value
 // through a picture), walked row by row until Esc or Ctrl+W ends the screen.
 // Not here: which rows a screen has, restoring and saving the family (each screen does that
-// with platform/suite/settings.h), the option texts of each setting.
+// with platform/suite/start/settings.h), the option texts of each setting.
 //
 // A row that does not apply at the moment is left out of the walk and its value field shows
 // "Opcja niedoste`pna" in the bold colour; rows keep their own lines whether or not they

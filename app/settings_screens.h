@@ -2,7 +2,7 @@
 // additional, posting, transfer, interest and cash settings) and the small checks that
 // belong to their rows.
 // Not here: the row walk most of them share (settings_rows.h), the families' files, defaults
-// and ranges (platform/suite/settings.h).
+// and ranges (platform/suite/start/settings.h).
 //
 // What each screen saves when it ends:
 //   get_params   Esc or Ctrl+W: dm_* to the program settings file and p_* to "welta"

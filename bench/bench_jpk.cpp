@@ -15,8 +15,8 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/jpk.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/jpk/jpk.h"
+#include "platform/suite/tables/table_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/jpk.h"
+#include "platform/suite/jpk/jpk.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "statements/jpk_wb.h"

@@ -21,8 +21,8 @@
 #include "platform/print/print.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/czastki.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/interest/czastki.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/terminal.h"
 #include "settlement/settlement.h"
 

@@ -21,7 +21,7 @@
 #include "platform/print/print.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 

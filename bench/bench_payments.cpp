@@ -20,8 +20,8 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/terminal.h"
 
 namespace {

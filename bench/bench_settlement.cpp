@@ -15,7 +15,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "settlement/przeglady.h"

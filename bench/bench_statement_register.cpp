@@ -13,7 +13,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "statements/creation.h"
 #include "statements/statement_table.h"
 

@@ -15,7 +15,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "statements/association.h"
 #include "statements/import_mt940.h"
 #include "statements/import_write.h"

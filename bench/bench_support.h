@@ -22,7 +22,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 
 namespace bench {
 

@@ -3,17 +3,12 @@
 
 #include "cashbank/records.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace cash {
 namespace {
 
 constexpr int kNameWidth = 20;  // DOKUMENT nazwa_dok
-
-std::string field_text(db::WorkArea& a, std::string_view f) {
-  rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
-}
 
 }  // namespace
 
@@ -29,12 +24,12 @@ Catalogue build_catalogue(db::WorkArea& dok) {
   const std::string przeds = suite::cur_przeds();
   const std::string zaklad = suite::cur_zaklad();
   dok.seek(rt::Value(przeds + zaklad));
-  while (!dok.eof() && field_text(dok, "przeds") == przeds && field_text(dok, "zaklad") == zaklad) {
-    const std::string kier = field_text(dok, "oper_kier");
-    if (field_text(dok, "delmota") == "3" && (kier == "s" || kier == "z")) {
-      c.tab_dok_zapl.emplace_back(catalogue_line(field_text(dok, "dokument"),
-                                                 rt::TRIM(field_text(dok, "nazwa_dok")), kier));
-      const std::string dewizy = rt::TRIM(field_text(dok, "dewizy"));
+  while (!dok.eof() && dok.text("przeds") == przeds && dok.text("zaklad") == zaklad) {
+    const std::string kier = dok.text("oper_kier");
+    if (dok.text("delmota") == "3" && (kier == "s" || kier == "z")) {
+      c.tab_dok_zapl.emplace_back(
+          catalogue_line(dok.text("dokument"), rt::TRIM(dok.text("nazwa_dok")), kier));
+      const std::string dewizy = rt::TRIM(dok.text("dewizy"));
       const bool home = dewizy.empty() || dewizy == "0";
       c.dostep_pln.emplace_back(home);
       c.dostep_wal.emplace_back(!home);

@@ -16,9 +16,9 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/memoedit.h"
@@ -26,8 +26,6 @@
 #include "platform/ui/window.h"
 
 namespace cash {
-
-using fields::text;
 
 namespace {
 
@@ -65,7 +63,7 @@ void DocumentBrowse::add_lower_columns() {
   b.setColorSpec(layout_colours());
   db::WorkArea* obr = obr_;
   ui::Column c = ui::_TBCOLUMNNEW(
-      "Symbol i nr", [obr] { return text(*obr, "dokument") + "-" + text(*obr, "nr_dowodu"); });
+      "Symbol i nr", [obr] { return obr->text("dokument") + "-" + obr->text("nr_dowodu"); });
   c.width = 4 + szer_nr_;
   b.addColumn(std::move(c));
   c = ui::_TBCOLUMNNEW("Data", [obr] {
@@ -79,8 +77,7 @@ void DocumentBrowse::add_lower_columns() {
   c.width = 15;
   b.addColumn(std::move(c));
   c = ui::_TBCOLUMNNEW("Dokum. zewn.", [obr] {
-    return text(*obr, "dok_zewn") + "-" +
-           suite::DAJ_NR_15(rt::TRIM(text(*obr, "nr_zewn")), 9, true);
+    return obr->text("dok_zewn") + "-" + suite::DAJ_NR_15(rt::TRIM(obr->text("nr_zewn")), 9, true);
   });
   c.width = 13;
   b.addColumn(std::move(c));
@@ -98,16 +95,16 @@ void DocumentBrowse::add_counterparty_columns() {
     return k->fields()[static_cast<size_t>(k->field_index(f))].width;
   };
   const std::array<std::pair<std::function<std::string()>, int>, 6> values = {{
-      {[k] { return text(*k, "skrot"); }, width("skrot")},
-      {[k] { return rt::LEFT(text(*k, "nazwa"), 60); }, 60},
+      {[k] { return k->text("skrot"); }, width("skrot")},
+      {[k] { return rt::LEFT(k->text("nazwa"), 60); }, 60},
       {[k] {
-         const std::string ulica = text(*k, "ulica");
-         return text(*k, "miasto") + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") + ulica;
+         const std::string ulica = k->text("ulica");
+         return k->text("miasto") + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") + ulica;
        },
        width("miasto") + 5 + width("ulica")},
-      {[k] { return rt::PADR(suite::DAJ_NIP(text(*k, "nip")), 13); }, 13},
-      {[k] { return rt::PADR(suite::DAJ_NIP(text(*k, "nip"), false, true), 15); }, 15},
-      {[k] { return text(*k, "numer"); }, width("numer")},
+      {[k] { return rt::PADR(suite::DAJ_NIP(k->text("nip")), 13); }, 13},
+      {[k] { return rt::PADR(suite::DAJ_NIP(k->text("nip"), false, true), 15); }, 15},
+      {[k] { return k->text("numer"); }, width("numer")},
   }};
   for (size_t i = 0; i < values.size(); ++i) {
     ui::Column c = ui::_TBCOLUMNNEW(rt::_P(kCounterpartyColumns[i].heading), values[i].first);
@@ -205,7 +202,7 @@ void DocumentBrowse::lower_details() {
 }
 
 void DocumentBrowse::counterparty_memo() {
-  const std::string heading = "Skro`t kontrahenta: " + rt::ALLTRIM(text(*kontr_, "skrot"));
+  const std::string heading = "Skro`t kontrahenta: " + rt::ALLTRIM(kontr_->text("skrot"));
   db::SemaphoreGuard sem(*kontr_);
   ui::EDYT_OPIS_FIELD("kontrahe->opis", heading, !sem);
 }
@@ -232,7 +229,7 @@ void DocumentBrowse::counterparty_column(bool to_right) {
 
 void DocumentBrowse::counterparty_search() {
   db::WorkArea* k = kontr_;
-  auto field = [k](const char* f) { return [k, f] { return text(*k, f); }; };
+  auto field = [k](const char* f) { return [k, f] { return k->text(f); }; };
   std::vector<std::function<std::string()>> values;
   std::vector<std::string> titles;
   auto offer = [&](std::function<std::string()> value, const char* title) {
@@ -247,8 +244,8 @@ void DocumentBrowse::counterparty_search() {
   offer(field("poczta"), " Poczta ");
   offer(field("tel"), " Telefon ");
   offer(field("telex"), " Teleks ");
-  offer([k] { return suite::DAJ_NIP(text(*k, "nip")); }, " NIP ");
-  offer([k] { return suite::DAJ_NIP(text(*k, "nip"), false, true); }, " NIP UE ");
+  offer([k] { return suite::DAJ_NIP(k->text("nip")); }, " NIP ");
+  offer([k] { return suite::DAJ_NIP(k->text("nip"), false, true); }, " NIP UE ");
   offer(field("regon"), " REGON ");
   offer(field("bank"), " Bank ");
   offer(field("konto"), " Konto bankowe ");

@@ -33,13 +33,13 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/druk_dok.h"
-#include "platform/suite/kasa_panels.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/cash/druk_dok.h"
+#include "platform/suite/cash/kasa_panels.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/uprawn.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
@@ -55,8 +55,6 @@
 #include "platform/ui/workarea_source.h"
 
 namespace cash {
-
-using fields::text;
 
 int column_order(int col, int kas_okr) {
   if (col == 1) return kas_okr == 2 ? data::kKasaObrByYear : data::kKasaObrByMonth;
@@ -75,7 +73,7 @@ void DocumentBrowse::help() {
 std::string DocumentBrowse::lower_base() const {
   // No counterparty under the upper window: a key that no document begins with.
   const std::string kontrahent =
-      kontr_->eof() ? std::string(6, '\xFF') : text(*kontr_, "kontrahent");
+      kontr_->eof() ? std::string(6, '\xFF') : kontr_->text("kontrahent");
   return desk_prefix(*kasa_) + kontrahent + mies_;
 }
 
@@ -166,10 +164,10 @@ void DocumentBrowse::build() {
     term::screen().restore(saved_screen_);
   };
   ui::K_NORM();
-  const std::string skrot = rt::ALLTRIM(text(*kasa_, "skrot"));
-  const std::string waluta = text(*kasa_, "waluta");
+  const std::string skrot = rt::ALLTRIM(kasa_->text("skrot"));
+  const std::string waluta = kasa_->text("waluta");
   const std::string heading = std::string("Dokumenty. ") +
-                              (text(*kasa_, "typ") == "k" ? "Kasa " : "Bank ") + skrot + " " +
+                              (kasa_->text("typ") == "k" ? "Kasa " : "Bank ") + skrot + " " +
                               waluta + " " + period_label();
   windows_.push_back(
       ui::_ROZWIN(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, heading, ui::kSetFrame));
@@ -204,16 +202,15 @@ void DocumentBrowse::add_document_columns() {
     b.addColumn(std::move(c));
   };
   column("Symbol i nr", 4 + szer_nr_, [this, obr] {
-    return text(*obr, "dokument") + "-" +
-           rt::PADR(rt::LEFT(text(*obr, "nr_dowodu"), szer_nr_), szer_nr_);
+    return obr->text("dokument") + "-" +
+           rt::PADR(rt::LEFT(obr->text("nr_dowodu"), szer_nr_), szer_nr_);
   });
   column("Data", 10, [obr] {
     rt::Value d = obr->get("data_ksg");
     return d.is_date() ? rt::DTOC(d.date()) : std::string(10, ' ');
   });
   column("Dokum. zewn.", 13, [obr] {
-    return text(*obr, "dok_zewn") + "-" +
-           suite::DAJ_NR_15(rt::TRIM(text(*obr, "nr_zewn")), 9, true);
+    return obr->text("dok_zewn") + "-" + suite::DAJ_NR_15(rt::TRIM(obr->text("nr_zewn")), 9, true);
   });
   column("Kwota", 15, [obr] { return rt::E_TRANSFOR(obr->get("kwota"), "999999999999.99"); });
   column("VAT (Split payment)", 15,
@@ -307,7 +304,7 @@ void DocumentBrowse::make_keys() {
 
 void DocumentBrowse::show_details() {
   kontr_->set_order(data::kKontraheByCode);
-  kontr_->seek(rt::Value(suite::cur_przeds() + text(*obr_, "kontrahent")));
+  kontr_->seek(rt::Value(suite::cur_przeds() + obr_->text("kontrahent")));
   if (details_) ui::ZWIN(details_);
   details_ = Show_dok(b1_->bottom() + 3);
 }
@@ -413,11 +410,11 @@ void DocumentBrowse::add(bool empty) {
   std::vector<std::string> lines;
   if (empty)
     lines.push_back(std::string("   Brak dokumento`w ") +
-                    (text(*kasa_, "typ") == "k" ? "kasowych" : "bankowych") + " w " +
+                    (kasa_->text("typ") == "k" ? "kasowych" : "bankowych") + " w " +
                     period_label() + "r. !   ");
   if (lower)
-    lines.push_back("Kontrahent: " + rt::ALLTRIM(text(*kontr_, "skrot")) + " " +
-                    rt::LEFT(text(*kontr_, "nazwa"), 40));
+    lines.push_back("Kontrahent: " + rt::ALLTRIM(kontr_->text("skrot")) + " " +
+                    rt::LEFT(kontr_->text("nazwa"), 40));
   if ((p_query_ > 1 || empty) && !ui::DECYZJA(true, "Czy dodac` nowy dokument ?", 0, 0, lines)) {
     if (empty && lower) {
       ui::HILITE(*b2_, 1, true);
@@ -474,24 +471,24 @@ void DocumentBrowse::remove() {
 }
 
 void DocumentBrowse::print() {
-  suite::DRUK_DOK(text(*kasa_, "waluta"));
+  suite::DRUK_DOK(kasa_->text("waluta"));
   help();
   active_->refreshCurrent();
 }
 
 void DocumentBrowse::transfer() {
-  if (text(*kasa_, "waluta") != "PLN") {
+  if (kasa_->text("waluta") != "PLN") {
     ui::KOM3("Wydruk przelewu mox`liwy tylko dla polskiej waluty !", 0, 0, 3);
     return;
   }
-  const std::optional<rt::Decimal> nr = rt::Decimal::parse(rt::ALLTRIM(text(*obr_, "kontrahent")));
+  const std::optional<rt::Decimal> nr = rt::Decimal::parse(rt::ALLTRIM(obr_->text("kontrahent")));
   if (!nr || nr->is_zero()) {
     ui::KOM3("Wydruk przelewu mox`liwy tylko dla kontrahenta nie 'pustego' !", 0, 0, 3);
     return;
   }
   // The direction of the document's own type: a drawn amount column may have left DOKUMENT
   // on another row.
-  if (type_direction(text(*obr_, "dokument")) == "s") {
+  if (type_direction(obr_->text("dokument")) == "s") {
     ui::KOM3("Wydruk przelewu mox`liwy tylko dla dokumento`w wypl`at !", 0, 0, 3);
     return;
   }
@@ -517,8 +514,8 @@ void DocumentBrowse::balance() {
 }
 
 void DocumentBrowse::memo() {
-  const std::string heading = "Dokument: " + rt::ALLTRIM(text(*obr_, "dokument")) + " " +
-                              rt::ALLTRIM(text(*obr_, "nr_dowodu"));
+  const std::string heading = "Dokument: " + rt::ALLTRIM(obr_->text("dokument")) + " " +
+                              rt::ALLTRIM(obr_->text("nr_dowodu"));
   db::SemaphoreGuard sem(*obr_);
   // Without the document's edit right the memo is shown as for a row held elsewhere.
   const bool editable = sem && suite::SPR_UPRAW("0411", "f", "");
@@ -598,11 +595,11 @@ rt::Value Dokumenty(const Catalogue& catalogue) {
   rt::Array types;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    types = desk_types(catalogue, text(*kasa, "waluta"), text(*kasa, "dok_przyj"),
-                       text(*kasa, "dok_wyd"));
+    types =
+        desk_types(catalogue, kasa->text("waluta"), kasa->text("dok_przyj"), kasa->text("dok_wyd"));
   }
   if (types.empty()) {
-    ui::KOM3(unusable_types_message(text(*kasa, "waluta")), 0, 0, 3);
+    ui::KOM3(unusable_types_message(kasa->text("waluta")), 0, 0, 3);
     return rt::Value(false);
   }
   const int kas_okr = rt::var_int("kas_okr");

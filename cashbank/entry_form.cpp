@@ -10,15 +10,15 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/druk_dok.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/kasa_panels.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/szablon.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/cash/druk_dok.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/kasa_panels.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/documents/szablon.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
@@ -31,9 +31,7 @@ namespace {
 
 std::string desk_text(const char* field) {
   db::WorkArea* kasa = db::find_area("KASA");
-  if (kasa == nullptr) return {};
-  rt::Value v = kasa->get(field);
-  return v.is_char() ? rt::TRIM(v.text()) : std::string();
+  return kasa == nullptr ? std::string() : rt::TRIM(kasa->text(field));
 }
 
 // A bank in the home currency has the split-payment row above the external document.
@@ -67,9 +65,8 @@ void choose_unpaid(int x, EntryValues& v, rt::Decimal& kw_pod_r, bool f4, bool o
   const std::string waluta = desk_text("waluta");
   const rt::Date data_ksg = v.data_ksg;
   a.warunek = [&d, waluta, data_ksg] {
-    const rt::Value w = d.get("waluta");
     return unpaid_offered(d.get("do_zaplaty").num(), d.get("data_dok").date(),
-                          w.is_char() ? rt::TRIM(w.text()) : std::string(), data_ksg, waluta);
+                          rt::TRIM(d.text("waluta")), data_ksg, waluta);
   };
   a.dokument = v.dok_zewn;
   a.nr_dowodu = v.nr_zewn;
@@ -96,8 +93,7 @@ void choose_unpaid(int x, EntryValues& v, rt::Decimal& kw_pod_r, bool f4, bool o
 bool Spr_dok_zewn(bool walid, int x, std::string& delmota, std::string& dok_zewn) {
   if (!walid && rt::TRIM(dok_zewn).empty()) return true;
   db::WorkArea* kasa = db::find_area("KASA");
-  const std::string waluta =
-      kasa != nullptr && kasa->get("waluta").is_char() ? rt::TRIM(kasa->get("waluta").text()) : "";
+  const std::string waluta = kasa != nullptr ? rt::TRIM(kasa->text("waluta")) : std::string();
   suite::AreaUse dok("DOKUMENT");
   if (!dok.ok()) {
     ui::KOM3("Nie mox`na otworzyc` tabeli typo`w dokumento`w !", 0, 0, 3);
@@ -110,23 +106,19 @@ bool Spr_dok_zewn(bool walid, int x, std::string& delmota, std::string& dok_zewn
   const std::string prefix = suite::cur_przeds() + suite::cur_zaklad();
   bool found = false;
   if (!rt::TRIM(dok_zewn).empty()) found = dok->seek(rt::Value(prefix + suite::fit(dok_zewn, 3)));
-  const auto field = [&](const char* f) {
-    rt::Value v = dok->get(f);
-    return v.is_char() ? v.text() : std::string();
-  };
-  if (walid || external_needs_list(found, field("delmota"))) {
+  if (walid || external_needs_list(found, dok->text("delmota"))) {
     suite::DAJ_DOKUM(10, 5, dok_zewn, "");
     if (term::LASTKEY() == 27) return false;
     if (dok->eof()) return false;
   }
   const std::vector<std::string> fault =
-      external_type_fault(field("delmota"), field("dewizy"), waluta);
+      external_type_fault(dok->text("delmota"), dok->text("dewizy"), waluta);
   if (!fault.empty()) {
     ui::KOM3(fault, 0, 0, 3);
     return false;
   }
-  dok_zewn = field("dokument");
-  delmota = field("delmota");
+  dok_zewn = dok->text("dokument");
+  delmota = dok->text("delmota");
   ui::put_text(x + 8, 16, rt::_P(dok_zewn), ui::set_attr(ui::kSetDialog, 3));
   return true;
 }
@@ -451,9 +443,8 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
   obr.skip(0);
   if (db::WorkArea* dok = db::find_area("DOKUMENT")) {
     dok->set_order(data::kDokumentBySymbol);
-    const rt::Value sym = obr.get("dokument");
-    dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() +
-                        suite::fit(sym.is_char() ? sym.text() : std::string(), 3)));
+    dok->seek(
+        rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(obr.text("dokument"), 3)));
   }
   if (kontr != nullptr && jest_kontrahent) {
     kontr->set_order(kontr_order);

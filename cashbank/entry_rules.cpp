@@ -18,15 +18,14 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/start/uprawn.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace cash {
 namespace {
 
 using fields::area;
-using fields::text;
 
 int digits(std::string_view s, size_t from, size_t n) {
   int v = 0;
@@ -88,10 +87,10 @@ EntryValues start_values(bool dodaj, bool jest_kontrahent, std::string_view mies
       }
     }
     // Without a source row every value starts empty, as the row past the end gives them.
-    const std::string symbol = source ? text(obr, "dokument") : std::string();
+    const std::string symbol = source ? obr.text("dokument") : std::string();
     rt::Date date = source ? obr.get("data_ksg").date() : rt::Date();
-    v.kontrahent = source ? text(obr, "kontrahent") : std::string();
-    v.dokument = default_symbol(symbol, text(kasa, "typ"), rt::TRIM(text(kasa, "waluta")));
+    v.kontrahent = source ? obr.text("kontrahent") : std::string();
+    v.dokument = default_symbol(symbol, kasa.text("typ"), rt::TRIM(kasa.text("waluta")));
     if (date.empty()) date = rt::BIEZ_DATE();
     if (rt::DTOS(date).substr(0, mies.size()) != mies) date = move_into_period(date, mies);
     v.data_ksg = date;
@@ -99,27 +98,27 @@ EntryValues start_values(bool dodaj, bool jest_kontrahent, std::string_view mies
     v.tresc = zaplata;
     v.uwagi = rt::PADR("", suite::field_width(obr, "uwagi"));
   } else {
-    v.dokument = text(obr, "dokument");
+    v.dokument = obr.text("dokument");
     v.data_ksg = obr.get("data_ksg").date();
-    v.text_dowodu = text(obr, "nr_dowodu");
-    v.nr_dowodu = rt::VAL(text(obr, "numer")).to_int64();
+    v.text_dowodu = obr.text("nr_dowodu");
+    v.nr_dowodu = rt::VAL(obr.text("numer")).to_int64();
     v.kwota = obr.get("kwota").num();
     if (has_pln(obr)) v.pln = obr.get("pln").num();
-    v.dok_zewn = text(obr, "dok_zewn");
-    v.nr_zewn = text(obr, "nr_zewn");
+    v.dok_zewn = obr.text("dok_zewn");
+    v.nr_zewn = obr.text("nr_zewn");
     v.data_zewn = obr.get("data_zewn").date();
-    v.uwagi = text(obr, "uwagi");
+    v.uwagi = obr.text("uwagi");
     v.kw_podat = obr.get("kwota_vat").num();
     v.split_pay = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
-    v.tresc = rt::TRIM(text(obr, "tresc")).empty() ? zaplata : text(obr, "tresc");
-    v.kontrahent = text(obr, "kontrahent");
+    v.tresc = rt::TRIM(obr.text("tresc")).empty() ? zaplata : obr.text("tresc");
+    v.kontrahent = obr.text("kontrahent");
     if (!rt::TRIM(v.dok_zewn).empty()) {
       suite::AreaUse dok("DOKUMENT");
       if (dok.ok()) {
         dok->set_order(data::kDokumentBySymbol);
         if (dok->seek(
                 rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(v.dok_zewn, 3))))
-          v.delmota = text(dok.area(), "delmota");
+          v.delmota = dok.area().text("delmota");
       }
     }
   }
@@ -133,9 +132,9 @@ EntryValues start_values(bool dodaj, bool jest_kontrahent, std::string_view mies
     found = !rt::TRIM(v.kontrahent).empty() &&
             k->seek(rt::Value(suite::cur_przeds() + suite::fit(v.kontrahent, 6)));
   }
-  v.kontrahent = found ? text(*k, "kontrahent") : std::string();
-  v.skrot = found ? text(*k, "skrot") : std::string();
-  nazwa = found ? rt::LEFT(text(*k, "nazwa"), 40) : std::string();
+  v.kontrahent = found ? k->text("kontrahent") : std::string();
+  v.skrot = found ? k->text("skrot") : std::string();
+  nazwa = found ? rt::LEFT(k->text("nazwa"), 40) : std::string();
   if (kept_eof) {
     obr.go_bottom();
     obr.skip(1);
@@ -260,7 +259,7 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
   d.data_ksg = v.data_ksg;
   d.kontrahent = v.kontrahent;
   d.kwota = v.kwota;
-  if (has_pln(obr) && !home_currency(text(kasa, "waluta"))) d.pln = v.pln;
+  if (has_pln(obr) && !home_currency(kasa.text("waluta"))) d.pln = v.pln;
   d.dok_zewn = v.dok_zewn;
   d.nr_zewn = v.nr_zewn;
   d.data_zewn = v.data_zewn;
@@ -300,7 +299,7 @@ SaveOutcome save_edit(const EntryValues& v) {
   if (!row_lock) return SaveOutcome::Refused;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
-  if (!suite::K_SPR_STAN(false, v.kwota, text(obr, "dokument"))) return SaveOutcome::Refused;
+  if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"))) return SaveOutcome::Refused;
   if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
   desk_lock.release();
   row_lock.release();

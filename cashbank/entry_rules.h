@@ -4,7 +4,7 @@
 // the external settlement entry, the default text, and the saves of a new and of an edited
 // document with their locks.
 // Not here: the staged reads of the form (its dialog), the numbering templates and the
-// number and state checks (platform/suite/kasa_dok.h, szablon.h).
+// number and state checks (platform/suite/cash/kasa_dok.h, szablon.h).
 #pragma once
 
 #include <cstdint>

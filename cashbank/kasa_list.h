@@ -2,7 +2,7 @@
 // (`Kasa("b")`) of the current enterprise and branch, the menu's entry point of the
 // subsystem.
 // Not here: the rules it calls (records.h, removal.h, vat_account.h), the register forms and
-// panels (platform/suite/kasa_forms.h, kasa_panels.h).
+// panels (platform/suite/cash/kasa_forms.h, kasa_panels.h).
 #pragma once
 
 #include <string>

@@ -9,8 +9,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 
 namespace cash {

@@ -1,5 +1,5 @@
 // cashbank/procedures.cpp: the subsystem's procedures under their public names.
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 #include "cashbank/cashbank.h"
 #include "cashbank/kasa_list.h"

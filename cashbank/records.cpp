@@ -15,9 +15,9 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/ttrace.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/cash/ttrace.h"
+#include "platform/suite/start/uprawn.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace cash {
@@ -29,21 +29,11 @@ db::WorkArea& open_area_of(const char* alias) {
   return *a;
 }
 
-rt::Decimal num(db::WorkArea& a, std::string_view field) {
-  rt::Value v = a.get(field);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-
-std::string text(db::WorkArea& a, std::string_view field) {
-  rt::Value v = a.get(field);
-  return v.is_char() ? v.text() : std::string();
-}
-
 }  // namespace
 
 std::string desk_prefix(db::WorkArea& kasa) {
-  return suite::cur_przeds() + suite::cur_zaklad() + suite::fit(text(kasa, "typ"), 1) +
-         suite::fit(text(kasa, "numer_ks"), suite::field_width(kasa, "numer_ks"));
+  return suite::cur_przeds() + suite::cur_zaklad() + suite::fit(kasa.text("typ"), 1) +
+         suite::fit(kasa.text("numer_ks"), suite::field_width(kasa, "numer_ks"));
 }
 
 std::string period_text(rt::Date d, int kas_okr) {
@@ -57,7 +47,7 @@ std::string type_direction(std::string_view dokument) {
   dok->set_order(data::kDokumentBySymbol);
   if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(dokument, 3))))
     return {};
-  return text(dok.area(), "oper_kier");
+  return dok.area().text("oper_kier");
 }
 
 rt::Decimal effect(std::string_view direction, const rt::Decimal& amount) {
@@ -83,22 +73,22 @@ bool balance_fits(const rt::Decimal& amount) {
 
 std::string balance_overflow_text(db::WorkArea& kasa) {
   return std::string("Przekroczenie zakresu stanu ") +
-         (text(kasa, "typ") == "k" ? "kasy" : "banku") + " !";
+         (kasa.text("typ") == "k" ? "kasy" : "banku") + " !";
 }
 
 bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   db::WorkArea& obr = open_area_of("KASA_OBR");
   db::WorkArea& kasa = open_area_of("KASA");
 
-  const rt::Decimal m_kwota = dodaj ? rt::Decimal() : num(obr, "kwota");
-  const rt::Decimal m_kw_pod = dodaj ? rt::Decimal() : num(obr, "kwota_vat");
+  const rt::Decimal m_kwota = dodaj ? rt::Decimal() : obr.num("kwota");
+  const rt::Decimal m_kw_pod = dodaj ? rt::Decimal() : obr.num("kwota_vat");
   // The VAT part is kept in grosze: the balance it moves has two decimals, and a part with
   // four would make the step-by-step balance drift from its recompute.
   const rt::Decimal kw_podat = v.kw_podat.round(2);
-  const std::string kier = type_direction(text(obr, "dokument"));
-  const rt::Decimal stan = num(kasa, "stan") - effect(kier, m_kwota) + effect(kier, v.kwota);
+  const std::string kier = type_direction(obr.text("dokument"));
+  const rt::Decimal stan = kasa.num("stan") - effect(kier, m_kwota) + effect(kier, v.kwota);
   const rt::Decimal vat_stan =
-      num(kasa, "vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
+      kasa.num("vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return false;
 
   obr.put("data_ksg", v.data_ksg);
@@ -111,7 +101,7 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   obr.put("tresc", suite::fit(v.tresc, suite::field_width(obr, "tresc")));
   obr.put("split_pay", v.split_pay);
   obr.put("kwota_vat", kw_podat);
-  if (has_pln(obr) && !home_currency(text(kasa, "waluta"))) obr.put("pln", v.pln);
+  if (has_pln(obr) && !home_currency(kasa.text("waluta"))) obr.put("pln", v.pln);
   obr.commit();
 
   kasa.put("stan", stan);
@@ -126,11 +116,10 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
 }
 
 void trace_receipt(db::WorkArea& obr) {
-  if (type_direction(text(obr, "dokument")) != "s") return;
+  if (type_direction(obr.text("dokument")) != "s") return;
   suite::TTRACE t =
-      suite::TTRACE::New("Fi", rt::Value(), rt::Value(), text(obr, "numer_ks"), text(obr, "typ"),
-                         obr.get("data_ksg").is_date() ? obr.get("data_ksg").date() : rt::Date(),
-                         text(obr, "dokument"), text(obr, "nr_dowodu"));
+      suite::TTRACE::New("Fi", rt::Value(), rt::Value(), obr.text("numer_ks"), obr.text("typ"),
+                         obr.date("data_ksg"), obr.text("dokument"), obr.text("nr_dowodu"));
   t.ZrobDok();
   t.Destroy();
 }
@@ -143,7 +132,7 @@ bool set_balance_by_hand(const rt::Decimal& stan) {
   db::WorkArea& kasa = open_area_of("KASA");
   db::RecordLock lock(kasa);
   if (!lock) return false;
-  suite::RAPORT(7501, balance_log_text(num(kasa, "stan"), stan));
+  suite::RAPORT(7501, balance_log_text(kasa.num("stan"), stan));
   kasa.put("stan", stan.round(2));
   kasa.put("data_ksg", rt::BIEZ_DATE());
   lock.release();
@@ -163,9 +152,9 @@ DeleteResult delete_document() {
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return DeleteResult::Held;
 
-  const std::string kier = type_direction(text(obr, "dokument"));
-  const rt::Decimal stan = num(kasa, "stan") - effect(kier, num(obr, "kwota"));
-  const rt::Decimal vat_stan = num(kasa, "vat_stan") - effect(kier, num(obr, "kwota_vat"));
+  const std::string kier = type_direction(obr.text("dokument"));
+  const rt::Decimal stan = kasa.num("stan") - effect(kier, obr.num("kwota"));
+  const rt::Decimal vat_stan = kasa.num("vat_stan") - effect(kier, obr.num("kwota_vat"));
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return DeleteResult::OutOfRange;
 
   kasa.put("stan", stan);

@@ -15,7 +15,7 @@
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/statline.h"

@@ -16,19 +16,16 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/uprawn.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/uprawn.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 
 namespace cash {
 namespace {
 
 using fields::area;
-using fields::date;
-using fields::num;
-using fields::text;
 
 bool empty_counterparty(std::string_view k) {
   const std::optional<rt::Decimal> n = rt::Decimal::parse(rt::ALLTRIM(k));
@@ -55,7 +52,7 @@ void declare_privates(rt::PrivateFrame& f) {
 
 void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                  const std::string& kier) {
-  if (text(obr, "status1") == "T" &&
+  if (obr.text("status1") == "T" &&
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do modul`u FK !"}))
     return;
@@ -65,16 +62,16 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp"})
     rt::set_var(n, rt::Decimal());
   if (kier == "s" || kier == "z") {
-    kwota_zl = num(obr, "kwota");
-    if (split) vat = num(obr, "kwota_vat");
+    kwota_zl = obr.num("kwota");
+    if (split) vat = obr.num("kwota_vat");
     rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", kwota_zl);
     rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", vat);
   }
-  const std::string waluta = text(kasa, "waluta");
+  const std::string waluta = kasa.text("waluta");
   bool converted = true;
   if (!home_currency(waluta)) {
     kwota_wal = kwota_zl;
-    converted = suite::PRZELICZ_NA_ZL(kwota_wal, waluta, date(obr, "data_ksg"), kwota_zl, kier,
+    converted = suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
                                       nullptr, "dochodowy", rt::var_true("dm_waldzis"));
     if (converted) {
       rt::set_var("_wart_wpl", kier == "s" ? kwota_zl : rt::Decimal());
@@ -85,9 +82,9 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
   if (converted && rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"))) {
     auto var = [](const char* n) { return rt::var_exists(n) ? rt::get_var(n) : rt::Value(); };
-    if (suite::proc::DO_EFKI("", "r", text(obr, "kontrahent"), text(obr, "nr_dowodu"),
-                             text(obr, "dokument"), date(obr, "data_ksg"), text(obr, "dok_zewn"),
-                             text(obr, "nr_zewn"), date(obr, "data_zewn"), var("dm_na_delm"),
+    if (suite::proc::DO_EFKI("", "r", obr.text("kontrahent"), obr.text("nr_dowodu"),
+                             obr.text("dokument"), obr.date("data_ksg"), obr.text("dok_zewn"),
+                             obr.text("nr_zewn"), obr.date("data_zewn"), var("dm_na_delm"),
                              var("dm_fk"), var("dm_dodfk"), {}, {}, {}, {}, {}, {}, waluta,
                              kwota_wal)) {
       obr.put("status1", "T");
@@ -104,21 +101,21 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
 
 void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                      const std::string& kier) {
-  if (empty_counterparty(text(obr, "kontrahent"))) {
+  if (empty_counterparty(obr.text("kontrahent"))) {
     io.message("Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !");
     return;
   }
-  if (text(obr, "status2") == "T" &&
+  if (obr.text("status2") == "T" &&
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do delmotaunko`w !"}))
     return;
   const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
   std::string oper_kier = kier;
   std::string kier_ = kier == "s" ? "Nal" : "Zob";
-  rt::Decimal wplata = num(obr, "kwota");
-  rt::Decimal kw_podatku = num(obr, "kwota_vat");
-  const std::string dok_zewn = text(obr, "dok_zewn");
-  const std::string nr_zewn = text(obr, "nr_zewn");
+  rt::Decimal wplata = obr.num("kwota");
+  rt::Decimal kw_podatku = obr.num("kwota_vat");
+  const std::string dok_zewn = obr.text("dok_zewn");
+  const std::string nr_zewn = obr.text("nr_zewn");
   if (!rt::TRIM(dok_zewn).empty() && !rt::TRIM(nr_zewn).empty()) {
     // A receipt that pays a payable (or the reverse) books on the side of the entry paid.
     const std::string ext = type_direction(dok_zewn);
@@ -131,17 +128,17 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   }
   rt::set_var("_kier_", kier_);
   rt::set_var("_oper_kier", oper_kier);
-  rt::set_var("_d_zapl", date(obr, "data_ksg"));
-  rt::set_var("_nr_kont", text(obr, "kontrahent"));
-  rt::set_var("_forma_zapl", text(kasa, "typ") == "k" ? "z kasy" : "z banku");
+  rt::set_var("_d_zapl", obr.date("data_ksg"));
+  rt::set_var("_nr_kont", obr.text("kontrahent"));
+  rt::set_var("_forma_zapl", kasa.text("typ") == "k" ? "z kasy" : "z banku");
   rt::set_var("_dokument", dok_zewn);
   rt::set_var("_nr_dowodu", nr_zewn);
-  rt::set_var("_data_dok", date(obr, "data_zewn"));
-  rt::set_var("_uwagi", suite::fit(text(obr, "dokument") + " " + text(obr, "nr_dowodu") + " " +
-                                       rt::DTOC(date(obr, "data_ksg")),
+  rt::set_var("_data_dok", obr.date("data_zewn"));
+  rt::set_var("_uwagi", suite::fit(obr.text("dokument") + " " + obr.text("nr_dowodu") + " " +
+                                       rt::DTOC(obr.date("data_ksg")),
                                    uwagi ? uwagi->len : 0));
   rt::set_var("_wplata", wplata);
-  rt::set_var("_wal_", text(kasa, "waluta"));
+  rt::set_var("_wal_", kasa.text("waluta"));
   rt::set_var("_kw_podatku", kw_podatku);
 
   suite::AreaUse dok("DOKUMENT");
@@ -189,7 +186,7 @@ bool Przeslij(const Interaction& io) {
   db::WorkArea& kasa = area("KASA");
   db::RecordLock lock(obr);
   if (!lock) return true;
-  const std::string kier = type_direction(text(obr, "dokument"));
+  const std::string kier = type_direction(obr.text("dokument"));
   if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
   obr.skip(0);
   if (what != "Fk") settlement_part(io, obr, kasa, kier);

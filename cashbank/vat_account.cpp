@@ -17,7 +17,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -27,8 +27,6 @@ namespace cash {
 namespace {
 
 using fields::area;
-using fields::num;
-using fields::text;
 
 std::string amount13(const rt::Decimal& d) {
   return rt::STR(d, 13, 2);
@@ -38,7 +36,7 @@ std::string amount13(const rt::Decimal& d) {
 
 std::optional<rt::Decimal> vat_from_documents(const Interaction& io) {
   db::WorkArea& kasa = area("KASA");
-  const std::string typ = text(kasa, "typ");
+  const std::string typ = kasa.text("typ");
   if (typ != "b" && typ != "w") return rt::Decimal();
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& dok = area("DOKUMENT");
@@ -65,12 +63,12 @@ std::optional<rt::Decimal> vat_from_documents(const Interaction& io) {
   for (obr.go_top(); !obr.eof(); obr.skip(1)) {
     io.progress(++count, total);
     const rt::Value split = obr.get("split_pay");
-    const rt::Decimal vat = num(obr, "kwota_vat");
+    const rt::Decimal vat = obr.num("kwota_vat");
     if (!(split.is_logical() && split.logical()) || vat.is_zero()) continue;
-    const std::string symbol = text(obr, "dokument");
+    const std::string symbol = obr.text("dokument");
     std::string kier;
     const bool found = dok.seek(rt::Value(dok_prefix + suite::fit(symbol, 3)));
-    if (found) kier = text(dok, "oper_kier");
+    if (found) kier = dok.text("oper_kier");
     if (kier == "s") {
       sum += vat;
     } else if (kier == "z") {
@@ -95,7 +93,7 @@ bool wyl_st_vat(const Interaction& io) {
   db::WorkArea& kasa = area("KASA");
   std::optional<rt::Decimal> s;
   {
-    const std::string typ = text(kasa, "typ");
+    const std::string typ = kasa.text("typ");
     if (typ == "b" || typ == "w") {
       ui::WaitBox progress(ui::INITPROGRES(), [](int h) { ui::ZWIN(h); });
       ui::WaitBox box("obliczanie konta VAT z dokumento`w...");
@@ -107,12 +105,12 @@ bool wyl_st_vat(const Interaction& io) {
   // A stopped computation has no figure to offer: storing the opening value alone would
   // throw the account away.
   if (!s) return true;
-  const rt::Decimal otwar = num(kasa, "vat_otwar");
+  const rt::Decimal otwar = kasa.num("vat_otwar");
   const std::vector<std::string> lines = {
       "Stan konta VAT z dokumento`w wynosi:  " + amount13(*s),
       "Bilans otwarcia konta VAT wynosi:    " + amount13(otwar),
       "Razem stan konta VAT wynosi:         " + amount13(otwar + *s), "",
-      "Stan aktualny konta VAT wynosi:      " + amount13(num(kasa, "vat_stan"))};
+      "Stan aktualny konta VAT wynosi:      " + amount13(kasa.num("vat_stan"))};
   if (!io.ask(true, "Chcesz skorygowac` stan konta?", lines)) return true;
 
   bool done = false;
@@ -121,7 +119,7 @@ bool wyl_st_vat(const Interaction& io) {
     if (sem) {
       db::RecordLock lock(kasa);
       if (lock) {
-        const rt::Decimal value = num(kasa, "vat_otwar") + *s;
+        const rt::Decimal value = kasa.num("vat_otwar") + *s;
         if (!balance_fits(value)) {
           lock.release();
           io.message(balance_overflow_text(kasa));

@@ -7,7 +7,7 @@
 #include "data/tables.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"

@@ -1,7 +1,12 @@
-# One library per folder: every .cpp of the folder, public headers included as "platform/rt/x.h".
+# One library per folder: every .cpp of the folder (with ROOMS, of its subfolders too), public
+# headers included as "platform/rt/x.h".
 function(delmota_library target)
-  cmake_parse_arguments(A "" "" "DEPS;SYSLIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "ROOMS" "" "DEPS;SYSLIBS" ${ARGN})
+  if(A_ROOMS)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT srcs)  # a folder whose sources are still to come
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

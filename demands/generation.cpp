@@ -9,10 +9,11 @@
 #include "demands/printing.h"
 #include "demands/worktable.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/enterprise.h"
+#include "platform/suite/start/enterprise.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -36,7 +37,7 @@ void tym_base(const std::string& kierunek) {
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!tmp || !delm || !kontr || tmp->eof()) return;
   db::SelectionGuard keep_selection;
-  AreaKeep keep_d(*delm), keep_k(*kontr);
+  db::KeepPlace keep_d(*delm), keep_k(*kontr);
   delm->go_to(static_cast<uint32_t>(tmp->get("REKORD").num().to_int64()));
   if (delm->eof()) return;
   // Paid, moved or changed since the list was built: left out without a word.

@@ -5,11 +5,12 @@
 #include "data/tables.h"
 #include "demands/templates.h"
 #include "demands/worktable.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/readline.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace demands {
 
@@ -96,7 +97,7 @@ std::string rob_b_w(const std::string& opis, const std::string& kontrahent, std:
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   db::WorkArea* t = db::find_area(kWorkAlias);
   if (!kontr || !t) return {};
-  AreaKeep keep(*kontr);
+  db::KeepPlace keep(*kontr);
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + kontrahent))) return {};
   waluta.clear();

@@ -5,8 +5,8 @@
 #include "demands/overdue.h"
 
 #include "data/tables.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/entries/delm_tmp.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace demands {
 

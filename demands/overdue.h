@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/rt/date.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/entries/delm_tmp.h"
 
 namespace demands {
 

@@ -12,6 +12,7 @@
 #include "demands/printrun.h"
 #include "demands/worktable.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
@@ -35,7 +36,7 @@ rt::Value as_array(const std::vector<std::string>& lines) {
 class CallerArea {
  public:
   CallerArea() : area_(db::selected_area()) {
-    if (area_) keep_ = std::make_unique<AreaKeep>(*area_);
+    if (area_) keep_ = std::make_unique<db::KeepPlace>(*area_);
   }
   ~CallerArea() {
     keep_.reset();
@@ -47,7 +48,7 @@ class CallerArea {
  private:
   db::SelectionGuard selection_;
   db::WorkArea* area_;
-  std::unique_ptr<AreaKeep> keep_;
+  std::unique_ptr<db::KeepPlace> keep_;
 };
 
 }  // namespace

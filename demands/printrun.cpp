@@ -4,10 +4,11 @@
 
 #include "demands/memo.h"
 #include "demands/worktable.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
 
@@ -17,7 +18,7 @@ int okresl_ile(bool lacz) {
   db::WorkArea* t = db::find_area(kWorkAlias);
   if (!t) return 0;
   if (!lacz) return static_cast<int>(t->key_count());
-  AreaKeep keep(*t);
+  db::KeepPlace keep(*t);
   int count = 0;
   std::string kto, waluta;
   for (t->go_top(); !t->eof(); t->skip()) {

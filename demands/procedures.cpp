@@ -1,5 +1,5 @@
 // demands/procedures.cpp: the demands' public procedures, registered by name.
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 #include <span>
 
@@ -13,7 +13,7 @@
 #include "demands/worktable.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/readline.h"
-#include "platform/suite/single_demand.h"
+#include "platform/suite/transfers/single_demand.h"
 
 namespace demands {
 

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "demands/worktable.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/single_demand.h"
+#include "platform/suite/transfers/single_demand.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -129,7 +130,7 @@ bool date_dialog(bool czy_pytac, db::WorkArea& delm, bool first) {
 void r_wezwanie(const rt::Array& dok_wezw, bool czy_pytac) {
   db::WorkArea* delm = db::find_area("DELMOTA");
   if (!delm) return;
-  AreaKeep keep(*delm);
+  db::KeepPlace keep(*delm);
   std::vector<uint32_t> records;
   for (const auto& v : dok_wezw)
     if (v.is_number()) records.push_back(static_cast<uint32_t>(v.num().to_int64()));

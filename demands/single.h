@@ -1,7 +1,7 @@
 // demands/single.h: single demands from the suite's demand templates, one per settlement
 // entry, with the templates kept from the template menu (view, edit, erase, a missing
 // variant made from the default).
-// Not here: the demand form itself (platform/suite/single_demand.h), the blank form
+// Not here: the demand form itself (platform/suite/transfers/single_demand.h), the blank form
 // (blankform.h).
 #pragma once
 

@@ -6,13 +6,14 @@
 
 #include "data/tables.h"
 #include "demands/worktable.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/readline.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace demands {
@@ -59,7 +60,7 @@ HashTable ustal_hash(const std::string& kto, rt::Date data_pwzw) {
   db::WorkArea* zak = db::find_area("ZAKLAD");
   db::WorkArea* kon = db::find_area("KONTRAHE");
   if (!zak || !kon) return h;
-  AreaKeep keep_z(*zak), keep_k(*kon);
+  db::KeepPlace keep_z(*zak), keep_k(*kon);
   zak->set_order(data::kZakladByCode);
   kon->set_order(data::kKontraheByCode);
   if (!zak->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad()))) return h;
@@ -114,7 +115,7 @@ std::vector<std::string> analizuj_linie(const std::string& linia, bool lacz, con
   std::string prefix, suffix;
   const size_t at = linia.find("#15");
   if (at != std::string::npos && t) {
-    AreaKeep keep(*t);
+    db::KeepPlace keep(*t);
     prefix = linia.substr(0, at);
     suffix = linia.substr(at + 3);
     auto add = [&](const std::string& body) { out.push_back(prefix + body + suffix); };

@@ -5,11 +5,12 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace demands {
@@ -23,22 +24,6 @@ constexpr const char* kWorkKey =
     "tymczas->kontrahent + tymczas->waluta +  tymczas->dokument + tymczas->nr_dowodu";
 
 }  // namespace
-
-AreaKeep::AreaKeep(db::WorkArea& a)
-    : a_(a), serial_(a.serial()), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
-
-AreaKeep::~AreaKeep() {
-  try {
-    if (db::area_at(a_.number()) != &a_ || a_.serial() != serial_) return;
-    a_.set_order(order_);
-    if (eof_)
-      a_.go_to(a_.lastrec() + 1);
-    else
-      a_.go_to(recno_);
-  } catch (...) {
-    // Putting a row back must not hide the failure that is unwinding.
-  }
-}
 
 std::vector<db::FieldSpec> work_fields() {
   return {{"dokument", 'C', 3, 0}, {"nr_dowodu", 'C', 50, 0}, {"kwota", 'N', 15, 2},
@@ -121,7 +106,7 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!delm || !kontr) return false;
-  AreaKeep keep_delm(*delm), keep_kontr(*kontr);
+  db::KeepPlace keep_delm(*delm), keep_kontr(*kontr);
   kontr->set_order(data::kKontraheByCode);
   bool all = true;
   for (uint32_t recno : tab_zazn) {

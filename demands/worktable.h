@@ -38,20 +38,4 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe);
 // open); each missing counterparty is told and makes the answer false.
 bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
 
-// Keeps an area's order and row (or end of table) and puts them back when it ends.
-class AreaKeep {
- public:
-  explicit AreaKeep(db::WorkArea& a);
-  ~AreaKeep();
-  AreaKeep(const AreaKeep&) = delete;
-  AreaKeep& operator=(const AreaKeep&) = delete;
-
- private:
-  db::WorkArea& a_;
-  uint64_t serial_;
-  int order_;
-  uint32_t recno_;
-  bool eof_;
-};
-
 }  // namespace demands

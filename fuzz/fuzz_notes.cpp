@@ -8,7 +8,7 @@
 #include "notes/memo.h"
 #include "notes/podglad.h"
 #include "notes/szablon_noty.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

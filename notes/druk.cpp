@@ -12,7 +12,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/messages.h"

@@ -13,7 +13,7 @@
 #include "notes/szablon_noty.h"
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 
 namespace notes {
 

@@ -7,9 +7,9 @@
 #include "notes/memo.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/odsetki.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/interest/odsetki.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace notes {

@@ -12,7 +12,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 
 namespace notes {
 

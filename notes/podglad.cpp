@@ -11,8 +11,8 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace notes {
 

@@ -1,5 +1,5 @@
 // notes/procedures.cpp: the names under which interest notes serve the rest of the program.
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 #include "notes/druk.h"
 #include "notes/notes.h"

@@ -10,7 +10,7 @@
 
 #include "notes/timeline.h"
 #include "platform/rt/decimal.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 
 namespace notes {
 

@@ -17,10 +17,10 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/banks.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/banks.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace notes {

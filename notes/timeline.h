@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/rt/value.h"
-#include "platform/suite/odsetki.h"
+#include "platform/suite/interest/odsetki.h"
 
 namespace notes {
 

@@ -12,10 +12,10 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/postings.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace notes {

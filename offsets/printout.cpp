@@ -12,8 +12,8 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/messages.h"
@@ -43,10 +43,7 @@ std::optional<Wiersz> czytaj(const char* tabela, int order, const std::string& k
   a->set_order(order);
   if (!a->seek(rt::Value(klucz)) || a->eof()) return std::nullopt;
   Wiersz w;
-  for (const char* p : pola) {
-    rt::Value v = a->field_index(p) >= 0 ? a->get(p) : rt::Value("");
-    w.push_back(v.is_text() ? v.text() : std::string());
-  }
+  for (const char* p : pola) w.push_back(a->field_index(p) >= 0 ? a->text(p) : std::string());
   return w;
 }
 

@@ -1,6 +1,6 @@
 // offsets/register.cpp: the offsets' public procedures put in the registry by name.
 #include "offsets/offsets.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 namespace offsets {
 

@@ -7,8 +7,8 @@
 #include "offsets/kompensata.h"
 #include "offsets/offsets.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace offsets {

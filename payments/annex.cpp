@@ -5,8 +5,8 @@
 #include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/framechars.h"
+#include "platform/suite/start/framechars.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace payments {
 

@@ -4,7 +4,7 @@
 
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 
 namespace payments {
 

@@ -1,6 +1,6 @@
 // payments/payments.h: payment entry as the rest of the program sees it: the procedures it
 // registers by name for other subsystems (zapl_delm, Dokum_kontr, z_do_ksieg, klaw_men,
-// slow_kontr; their calling conventions in platform/suite/procedures.h).
+// slow_kontr; their calling conventions in platform/suite/registry/procedures.h).
 // Not here: the rules and screens themselves (the other headers of this folder).
 #pragma once
 

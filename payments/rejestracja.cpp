@@ -9,8 +9,8 @@
 #include "payments/zapl_delm.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/dr_przel.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/cash/dr_przel.h"
+#include "platform/suite/registry/procedures.h"
 
 namespace payments {
 

@@ -11,11 +11,11 @@
 #include "platform/db/dbf.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/new_rows.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/suite/tables/new_rows.h"
 #include "platform/ui/messages.h"
 
 namespace payments {

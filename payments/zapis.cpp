@@ -16,9 +16,9 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace payments {

@@ -6,7 +6,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/window.h"
@@ -17,21 +17,6 @@ namespace reg {
 namespace {
 
 const char* const kAmountPicture = "999 999 999 999.99";
-
-std::string text_of(db::WorkArea& a, int field) {
-  rt::Value v = a.get(field);
-  return v.is_text() ? v.text() : std::string();
-}
-
-std::string date_of(db::WorkArea& a, int field) {
-  rt::Value v = a.get(field);
-  return rt::DTOC(v.is_date() ? v.date() : rt::Date());
-}
-
-rt::Decimal number_of(db::WorkArea& a, int field) {
-  rt::Value v = a.get(field);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
 
 int heading_width(const std::string& display) {
   int w = 0;
@@ -105,19 +90,16 @@ int RegisterScreen::ustaw_kolor() {
     dok_->set_order(order);
     dok_->go_to(rec);
   }
-  const rt::Value plat = delm_->get("data_plat");
-  return entry_colour(dm_kolory_ == 1, amount, plat.is_date() ? plat.date() : rt::Date(),
-                      rt::DATE(), kind);
+  return entry_colour(dm_kolory_ == 1, amount, delm_->date("data_plat"), rt::DATE(), kind);
 }
 
 int RegisterScreen::kustaw_kolor() {
   if (kontr_->eof()) return 1;
   const rt::Value* cfg = rt::find_var("qelconfig");
   const rt::Value* qv = rt::find_var("qv_kolory");
-  const rt::Value blok = kontr_->get("blokada");
   return counterparty_colour(cfg && cfg->is_text() ? rt::TRIM(cfg->text()) : "", dm_kolory_,
                              qv && qv->is_number() ? static_cast<int>(qv->num().to_int64()) : 0,
-                             blok.is_number() ? static_cast<int>(blok.num().to_int64()) : 0);
+                             static_cast<int>(kontr_->num("blokada").to_int64()));
 }
 
 int RegisterScreen::row_colour(Which w) {
@@ -127,26 +109,22 @@ int RegisterScreen::row_colour(Which w) {
 void RegisterScreen::add_entry_columns(ui::Browse& b, bool lower) {
   db::WorkArea& d = *delm_;
   auto entry_rule = [this] { return ui::ColourPair{ustaw_kolor(), 2}; };
-  const int f_do = d.field_index("do_zaplaty"), f_plat = d.field_index("data_plat");
   if (demand()) {
     b.addColumn(column(
         heading::kDemand, 3, [this] { return demand_mark(delm_->recno(), zazn_wezw_); }, nullptr));
   } else if (!lower) {
     b.addColumn(column(
         " * ", 3,
-        [this, f_do, f_plat] {
-          const rt::Value p = delm_->get(f_plat);
-          return overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(),
-                              rt::DATE());
+        [this] {
+          return overdue_star(delm_->num("do_zaplaty"), delm_->date("data_plat"), rt::DATE());
         },
         entry_rule));
   } else {
     b.addColumn(column(
         " * N ", 5,
-        [this, f_do, f_plat] {
-          const rt::Value p = delm_->get(f_plat);
-          std::string s = overdue_star(number_of(*delm_, f_do), p.is_date() ? p.date() : rt::Date(),
-                                       rt::DATE());
+        [this] {
+          std::string s =
+              overdue_star(delm_->num("do_zaplaty"), delm_->date("data_plat"), rt::DATE());
           return s + (listed_for_note(entry_description()) ? "N " : "  ");
         },
         entry_rule));
@@ -166,36 +144,31 @@ void RegisterScreen::add_entry_columns(ui::Browse& b, bool lower) {
         },
         mixed));
   }
-  const int f_dok = d.field_index("dokument"), f_nr = d.field_index("nr_dowodu");
   const int width = std::clamp(dm_szer_nr_, 1, 50);
   b.addColumn(column(
       heading::kSymbol, 4 + width,
-      [this, f_dok, f_nr, width] {
-        return text_of(*delm_, f_dok) + " " + rt::LEFT(text_of(*delm_, f_nr), width);
+      [this, width] {
+        return delm_->text("dokument") + " " + rt::LEFT(delm_->text("nr_dowodu"), width);
       },
       entry_rule));
   auto date_col = [&](const char* h, const char* field) {
-    const int f = d.field_index(field);
     b.addColumn(column(
-        h, 10, [this, f] { return date_of(*delm_, f); }, entry_rule));
+        h, 10, [this, field] { return rt::DTOC(delm_->date(field)); }, entry_rule));
   };
   auto amount_col = [&](const char* h, const char* field) {
-    const int f = d.field_index(field);
     b.addColumn(column(
         h, 18,
-        [this, f] { return rt::E_TRANSFOR(rt::Value(number_of(*delm_, f)), kAmountPicture); },
+        [this, field] { return rt::E_TRANSFOR(rt::Value(delm_->num(field)), kAmountPicture); },
         entry_rule));
   };
   auto text_col = [&](const char* h, const char* field, int w) {
-    const int f = d.field_index(field);
     b.addColumn(column(
-        h, w, [this, f] { return text_of(*delm_, f); }, entry_rule));
+        h, w, [this, field] { return delm_->text(field); }, entry_rule));
   };
   auto pair_col = [&](const char* h, const char* f1, const char* f2) {
-    const int a = d.field_index(f1), c = d.field_index(f2);
-    const int w = d.fields()[a].width + 1 + d.fields()[c].width;
+    const int w = d.fields()[d.field_index(f1)].width + 1 + d.fields()[d.field_index(f2)].width;
     b.addColumn(column(
-        h, w, [this, a, c] { return text_of(*delm_, a) + " " + text_of(*delm_, c); }, entry_rule));
+        h, w, [this, f1, f2] { return delm_->text(f1) + " " + delm_->text(f2); }, entry_rule));
   };
   date_col(heading::kDataDok, "data_dok");
   amount_col(heading::kWartosc, "wartosc");
@@ -212,32 +185,25 @@ void RegisterScreen::add_entry_columns(ui::Browse& b, bool lower) {
 void RegisterScreen::add_counterparty_columns() {
   db::WorkArea& k = *kontr_;
   auto rule = [this] { return ui::ColourPair{kustaw_kolor(), 2}; };
-  const int f_skrot = k.field_index("skrot"), f_nazwa = k.field_index("nazwa");
-  const int f_miasto = k.field_index("miasto"), f_ulica = k.field_index("ulica");
-  const int f_nip = k.field_index("nip"), f_numer = k.field_index("numer");
-  const int nip_w = k.fields()[f_nip].width;
-  const int addr_w = k.fields()[f_miasto].width + 5 + k.fields()[f_ulica].width;
+  auto width = [&k](const char* field) { return k.fields()[k.field_index(field)].width; };
+  const int nip_w = width("nip");
+  const int addr_w = width("miasto") + 5 + width("ulica");
   b3_->addColumn(column(
-      heading::kSkrot, k.fields()[f_skrot].width,
-      [this, f_skrot] { return text_of(*kontr_, f_skrot); }, rule));
+      heading::kSkrot, width("skrot"), [this] { return kontr_->text("skrot"); }, rule));
   b3_->addColumn(column(
-      heading::kNazwa, 60, [this, f_nazwa] { return rt::LEFT(text_of(*kontr_, f_nazwa), 60); },
-      rule));
+      heading::kNazwa, 60, [this] { return rt::LEFT(kontr_->text("nazwa"), 60); }, rule));
   b3_->addColumn(column(
       heading::kAdres, addr_w,
-      [this, f_miasto, f_ulica] {
-        const std::string ulica = text_of(*kontr_, f_ulica);
-        return text_of(*kontr_, f_miasto) + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") +
-               ulica;
+      [this] {
+        const std::string ulica = kontr_->text("ulica");
+        return kontr_->text("miasto") + (rt::ALLTRIM(ulica).empty() ? "     " : " ul. ") + ulica;
       },
       rule));
   b3_->addColumn(column(
       heading::kNip, nip_w,
-      [this, f_nip, nip_w] { return rt::PADR(suite::DAJ_NIP(text_of(*kontr_, f_nip)), nip_w); },
-      rule));
+      [this, nip_w] { return rt::PADR(suite::DAJ_NIP(kontr_->text("nip")), nip_w); }, rule));
   b3_->addColumn(column(
-      heading::kNumer, k.fields()[f_numer].width,
-      [this, f_numer] { return text_of(*kontr_, f_numer); }, rule));
+      heading::kNumer, width("numer"), [this] { return kontr_->text("numer"); }, rule));
 }
 
 int RegisterScreen::column_of(ui::Browse& b, const std::string& stored_heading) {

@@ -8,7 +8,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"

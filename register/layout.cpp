@@ -5,7 +5,7 @@
 
 #include "data/tables.h"
 #include "platform/rt/text.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/ui/menu.h"
 

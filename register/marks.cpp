@@ -29,11 +29,6 @@ bool is_interest_symbol(const std::string& d) {
   return d == "Oo " || d == "Ow ";
 }
 
-rt::Decimal amount_of(db::WorkArea& a) {
-  const rt::Value v = a.get("do_zaplaty");
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-
 }  // namespace
 
 void RegisterScreen::down() {
@@ -144,7 +139,7 @@ void RegisterScreen::note_mark() {
       wart_noty_->push_back(amount);
       wart_zaplat_->push_back(rt::Value(payments));
       wal_noty_ = delm_->get("waluta").text();
-      const rt::Decimal outstanding = amount_of(*delm_);
+      const rt::Decimal outstanding = delm_->num("do_zaplaty");
       kw_zaplat_[desc] = outstanding;
       add_to_sum(outstanding);
       if (p_query_ > 2) ui::KOM3("Pozycja zostal`a zaznaczona !");
@@ -240,7 +235,7 @@ void RegisterScreen::demand_toggle() {
     add_to_sum(-demand_amounts_[rec]);
     demand_amounts_.erase(rec);
   } else if (zazn_wezw_.size() < kMaxDemandMarks) {
-    const rt::Decimal amount = amount_of(*delm_);
+    const rt::Decimal amount = delm_->num("do_zaplaty");
     if (amount != rt::Decimal()) {
       zazn_wezw_.push_back(rec);
       demand_amounts_[rec] = amount;
@@ -265,7 +260,7 @@ void RegisterScreen::demand_mark_all() {
   while (!delm_->eof() && zazn_wezw_.size() < kMaxDemandMarks) {
     if (dsrc_->key().compare(0, p.size(), p) != 0) break;
     const uint32_t r = delm_->recno();
-    const rt::Decimal amount = amount_of(*delm_);
+    const rt::Decimal amount = delm_->num("do_zaplaty");
     if (amount != rt::Decimal() &&
         std::find(zazn_wezw_.begin(), zazn_wezw_.end(), r) == zazn_wezw_.end()) {
       zazn_wezw_.push_back(r);
@@ -288,7 +283,7 @@ void RegisterScreen::demand_clear() {
 }
 
 void RegisterScreen::print_demands() {
-  if (zazn_wezw_.empty() && (delm_->eof() || amount_of(*delm_) == rt::Decimal())) {
+  if (zazn_wezw_.empty() && (delm_->eof() || delm_->num("do_zaplaty") == rt::Decimal())) {
     ui::KOM3(kFullyPaid, 0, 0, 3);
     return;
   }

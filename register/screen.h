@@ -24,7 +24,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/screen.h"
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"

@@ -15,15 +15,9 @@
 namespace reg {
 namespace {
 
-std::string date_digits(db::WorkArea& a, const char* field) {
-  rt::Value v = a.get(field);
-  return rt::DTOS(v.is_date() ? v.date() : rt::Date());
-}
-
 std::string number_text(db::WorkArea& a, const char* field) {
   const db::Field& f = a.fields()[static_cast<size_t>(a.field_index(field))];
-  rt::Value v = a.get(field);
-  return rt::STR(v.is_number() ? v.num() : rt::Decimal(), f.width, f.decimals);
+  return rt::STR(a.num(field), f.width, f.decimals);
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ void RegisterScreen::column_search() {
     std::vector<std::function<std::string()>> values;
     std::vector<std::string> titles;
     auto text = [this](const char* f) { return [this, f] { return delm_->get(f).text(); }; };
-    auto date = [this](const char* f) { return [this, f] { return date_digits(*delm_, f); }; };
+    auto date = [this](const char* f) { return [this, f] { return rt::DTOS(delm_->date(f)); }; };
     auto num = [this](const char* f) { return [this, f] { return number_text(*delm_, f); }; };
     titles = {" Symbol dokumentu ",
               " Nr dokumentu ",

@@ -15,9 +15,9 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/framechars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/framechars.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/progress.h"
 #include "reports/blocks.h"
 
@@ -40,10 +40,6 @@ size_t CurrencySums::slot(std::string_view code) {
 
 namespace {
 
-using blocks::date_of;
-using blocks::num_of;
-using blocks::text_of;
-
 // Interest documents and interest notes: never among a base document's corrections.
 constexpr std::string_view kInterestSymbols = "Oo |Ow |Do |Dw |No |Nw ";
 
@@ -57,10 +53,10 @@ bool is_correction_type(db::WorkArea& delmota) {
   suite::AreaUse dok("DOKUMENT");
   if (!dok.ok()) return false;
   dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(rt::Value(text_of(delmota, "przeds") + text_of(delmota, "zaklad") +
-                           text_of(delmota, "dokument"))))
+  if (!dok->seek(
+          rt::Value(delmota.text("przeds") + delmota.text("zaklad") + delmota.text("dokument"))))
     return false;
-  return text_of(dok.area(), "delmota") == "2";
+  return dok.area().text("delmota") == "2";
 }
 
 // A correction that names its base adds nothing of its own when the base is walked in the
@@ -68,24 +64,24 @@ bool is_correction_type(db::WorkArea& delmota) {
 // so counting both would count it twice.
 bool counted_with_its_base(db::WorkArea& delmota, rt::Date data_stan, const WalkPeriod& period) {
   if (period.od.empty() || period.do_.empty()) return false;
-  const std::string dokument_r = text_of(delmota, "dokument_r");
-  const std::string nr_dow_r = text_of(delmota, "nr_dow_r");
+  const std::string dokument_r = delmota.text("dokument_r");
+  const std::string nr_dow_r = delmota.text("nr_dow_r");
   if (rt::ALLTRIM(dokument_r).empty() || rt::ALLTRIM(nr_dow_r).empty()) return false;
   // The base's state leaves interest documents out, so such an entry counts by itself.
-  if (is_interest_symbol(text_of(delmota, "dokument"))) return false;
+  if (is_interest_symbol(delmota.text("dokument"))) return false;
   if (!is_correction_type(delmota)) return false;
 
-  const std::string key = text_of(delmota, "przeds") + text_of(delmota, "zaklad") +
-                          text_of(delmota, "oper_kier") + dokument_r + nr_dow_r +
-                          text_of(delmota, "kontrahent");
+  const std::string key = delmota.text("przeds") + delmota.text("zaklad") +
+                          delmota.text("oper_kier") + dokument_r + nr_dow_r +
+                          delmota.text("kontrahent");
   const int order = delmota.order();
   const uint32_t recno = delmota.recno();
   delmota.set_order(data::kDelmotaByDocument);
   bool walked = false;
   if (delmota.seek(rt::Value(key))) {
-    const rt::Date d = date_of(delmota, "data_dok");
+    const rt::Date d = delmota.date("data_dok");
     walked = d >= period.od && d <= period.do_ && d <= data_stan &&
-             !rt::ALLTRIM(text_of(delmota, "delm_odn")).empty();
+             !rt::ALLTRIM(delmota.text("delm_odn")).empty();
   }
   delmota.set_order(order);
   delmota.go_to(recno);
@@ -98,7 +94,7 @@ void Policz(std::string_view oper_kier, char baza, CurrencySums& sums, rt::Date 
             const WalkPeriod& period) {
   db::WorkArea* row = db::selected_area();
   if (row == nullptr) return;
-  const size_t i = sums.slot(text_of(*row, "waluta"));
+  const size_t i = sums.slot(row->text("waluta"));
 
   if (baza == 'R') {
     if (oper_kier != "s" && oper_kier != "z") return;
@@ -106,7 +102,7 @@ void Policz(std::string_view oper_kier, char baza, CurrencySums& sums, rt::Date 
     if (delmota == nullptr) return;
     rt::Decimal amount;
     if (data_stan.empty()) {
-      amount = num_of(*delmota, "do_zaplaty");
+      amount = delmota->num("do_zaplaty");
     } else if (!counted_with_its_base(*delmota, data_stan, period)) {
       rt::Array later_payments;
       amount = suite::proc::Daj_stan(data_stan, later_payments, true, false);
@@ -120,8 +116,8 @@ void Policz(std::string_view oper_kier, char baza, CurrencySums& sums, rt::Date 
   if (!receivable && !payable) return;
   db::WorkArea* platnosc = db::find_area("PLATNOSC");
   if (platnosc == nullptr) return;
-  if (!data_stan.empty() && date_of(*platnosc, "data_zapl") > data_stan) return;
-  (receivable ? sums.nalezy[i] : sums.winien[i]) += num_of(*platnosc, "kwota");
+  if (!data_stan.empty() && platnosc->date("data_zapl") > data_stan) return;
+  (receivable ? sums.nalezy[i] : sums.winien[i]) += platnosc->num("kwota");
 }
 
 namespace {

@@ -16,9 +16,9 @@
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/failures.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/start/failures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -147,13 +147,12 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
       db::select_area(kontrahe->number());
       kontrahe->set_order(data::kKontraheByShortName);
       kontrahe->seek(rt::Value(rt::_PL(przeds + nr_k_od)), true);
-      while (!kontrahe->eof() && blocks::text_of(*kontrahe, "przeds") == przeds) {
-        const std::string skrot = blocks::text_of(*kontrahe, "skrot");
+      while (!kontrahe->eof() && kontrahe->text("przeds") == przeds) {
+        const std::string skrot = kontrahe->text("skrot");
         const std::string key = rt::_PL(skrot);
         if (key < od || key > do_) break;
-        if (Druk_rozlicz(jaka_baza,
-                         rt::_P("Nazwa kontrahenta: ") + blocks::text_of(*kontrahe, "nazwa"), skrot,
-                         blocks::text_of(*kontrahe, "kontrahent"), c.data_od, c.data_do, stan))
+        if (Druk_rozlicz(jaka_baza, rt::_P("Nazwa kontrahenta: ") + kontrahe->text("nazwa"), skrot,
+                         kontrahe->text("kontrahent"), c.data_od, c.data_do, stan))
           stopped();
         db::select_area(kontrahe->number());
         kontrahe->skip();
@@ -162,8 +161,7 @@ void print_job(int rodz, const BilansChoice& c, const std::string& kontrahent,
     }
     std::string tekst = rt::_P("Dla wszystkich kontrahento`w");
     if (rodz == 3)
-      tekst = rt::_P("Nazwa kontrahenta: ") +
-              (kontrahe ? blocks::text_of(*kontrahe, "nazwa") : std::string());
+      tekst = rt::_P("Nazwa kontrahenta: ") + (kontrahe ? kontrahe->text("nazwa") : std::string());
     if (Druk_rozlicz(jaka_baza, tekst, kontrahent, nr_kont, c.data_od, c.data_do, stan)) stopped();
   });
   print::DEV_CLOSE();

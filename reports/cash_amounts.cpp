@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "data/tables.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 
 namespace reports {

@@ -12,8 +12,8 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/druk_dok.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/cash/druk_dok.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/messages.h"
 #include "reports/blocks.h"
 

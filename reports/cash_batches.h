@@ -2,7 +2,7 @@
 // one desk's documents: printing their receipt and payout forms several to a page, and
 // deleting them through the single-document delete of the cash desks.
 // Not here: the selection and catalogue (cash_columns.h), the form filler (K_DRUKUJ in
-// platform/suite/druk_dok.h), the delete itself (Dok_Usun of cashbank/).
+// platform/suite/cash/druk_dok.h), the delete itself (Dok_Usun of cashbank/).
 #pragma once
 
 #include <string>

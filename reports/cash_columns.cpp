@@ -9,9 +9,9 @@
 #include "platform/report/catalogue.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/kontr_columns.h"
+#include "platform/suite/counterparties/kontr_columns.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/tables/area_use.h"
 #include "reports/blocks.h"
 
 namespace reports {

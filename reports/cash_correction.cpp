@@ -4,7 +4,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 
 namespace reports {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/fk.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/fk.h"
 
 namespace reports {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/tables/area_use.h"
 #include "reports/remaining.h"
 
 namespace reports {
@@ -54,8 +54,8 @@ std::string symbol(std::string_view alias, std::string_view field) {
   return "c" + std::to_string(width(alias, field)) + "  ;_daj_dokum ()";
 }
 std::string current_nip() {
-  const rt::Value v = field_of("KONTRAHE", "nip");
-  return v.is_text() ? v.text() : std::string();
+  db::WorkArea* k = db::find_area("KONTRAHE");
+  return k != nullptr ? k->text("nip") : std::string();
 }
 // The width of a tax-number column: the formatted number of the current counterparty. With
 // no counterparty at hand (an empty table) the field's own width, never a column of width 0.

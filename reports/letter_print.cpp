@@ -14,9 +14,9 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/progress.h"
 #include "reports/blocks.h"
 #include "reports/letters.h"
@@ -26,13 +26,11 @@ namespace reports {
 
 namespace {
 
-using blocks::date_of;
 using blocks::kAmountPicture;
-using blocks::num_of;
 
+// ZAKLAD and KONTRAHE are looked up by alias: not open or past the end, an empty text.
 std::string text_of(db::WorkArea* a, std::string_view f) {
-  if (a == nullptr || a->eof()) return {};
-  return blocks::text_of(*a, f);
+  return a == nullptr || a->eof() ? std::string() : a->text(f);
 }
 bool in_range(rt::Date d, rt::Date od, rt::Date do_) {
   return !(d < od) && !(do_ < d);
@@ -199,11 +197,10 @@ std::string Uzg_salda(const std::string& oper_kier, const LetterOptions& o, Kont
     rt::Array tab_plat;
     db::select_area(d->number());
     for (; !d->eof(); d->skip()) {
-      if (text_of(d, "przeds") + text_of(d, "zaklad") + text_of(d, "kontrahent") +
-              text_of(d, "oper_kier") !=
+      if (d->text("przeds") + d->text("zaklad") + d->text("kontrahent") + d->text("oper_kier") !=
           key)
         break;
-      const rt::Date data_dok = date_of(*d, "data_dok");
+      const rt::Date data_dok = d->date("data_dok");
       const bool in_period = in_range(data_dok, o.data_od, o.data_do);
       if (o.jaki_porz == 1 && !in_period) break;
       if (ui::PRZERWANIE()) {
@@ -213,13 +210,13 @@ std::string Uzg_salda(const std::string& oper_kier, const LetterOptions& o, Kont
         print::BREAK();
       }
       if (!in_period) continue;
-      if (!in_range(date_of(*d, "data_wpl"), o.d_wpl_od, o.d_wpl_do)) continue;
-      const std::string waluta = text_of(d, "waluta");
+      if (!in_range(d->date("data_wpl"), o.d_wpl_od, o.d_wpl_do)) continue;
+      const std::string waluta = d->text("waluta");
       if ((o.only_wal == 2 && waluta != "PLN") || (o.only_wal == 3 && waluta == "PLN")) continue;
       const rt::Decimal pozostalo = Daj_st_z_kor(o.stan_data, tab_plat, false);
       if (o.niezaplacone && pozostalo.is_zero()) continue;
       const rt::Decimal do_zaplaty = poz_do_zap();
-      const rt::Decimal wartosc = num_of(*d, "wartosc");
+      const rt::Decimal wartosc = d->num("wartosc");
       CurrencySlot& s = slot_of(slots, waluta);
       s.wartosc += wartosc;
       s.pozostalo += pozostalo;
@@ -227,14 +224,14 @@ std::string Uzg_salda(const std::string& oper_kier, const LetterOptions& o, Kont
 
       RowCells r;
       r.poz = rt::PADL(std::to_string(lp++), 6);
-      r.symbol = text_of(d, "dokument");
-      if (o.szer_nr_dok > 0) r.numer = suite::DAJ_NR_15(text_of(d, "nr_dowodu"), o.szer_nr_dok);
+      r.symbol = d->text("dokument");
+      if (o.szer_nr_dok > 0) r.numer = suite::DAJ_NR_15(d->text("nr_dowodu"), o.szer_nr_dok);
       r.data_dok = rt::DTOC(data_dok);
       r.waluta = waluta;
       r.wartosc = amount(wartosc);
       r.pozostalo = amount(pozostalo);
       r.do_zaplaty = amount(do_zaplaty);
-      r.data_plat = rt::DTOC(date_of(*d, "data_plat"));
+      r.data_plat = rt::DTOC(d->date("data_plat"));
       const std::string linia = table_line(cols, z, r);
       if (!wydrukowano) {
         print_header(oper_kier, o, kontr, z, w);

@@ -3,7 +3,7 @@
 #include "reports/letters.h"
 
 #include "platform/rt/text.h"
-#include "platform/suite/framechars.h"
+#include "platform/suite/start/framechars.h"
 
 namespace reports {
 

@@ -6,7 +6,7 @@
 #include "platform/db/dblib.h"
 #include "platform/print/print.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/progress.h"
 #include "reports/bilans.h"
 

@@ -12,10 +12,10 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/failures.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/start/failures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "reports/blocks.h"
 #include "reports/dialogs.h"
@@ -156,10 +156,8 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
       d.order_names = {"Daty przedpl`aty", "Waluty i kwoty przedpl`aty"};
       payment_list(d, false);
       d.master_block = block([run] { return rt::Value(dane_kontr(run->kontr)); });
-      d.caption = block([] {
-        const rt::Value v = field("PLATNOSC", "data_zapl");
-        return rt::Value("Data: " + rt::DTOC(v.is_date() ? v.date() : rt::Date()));
-      });
+      d.caption = block(
+          [] { return rt::Value("Data: " + rt::DTOC(blocks::fdate("PLATNOSC", "data_zapl"))); });
     } else {
       d.order_blocks = {answer(rt::Value(2)), answer(rt::Value(3))};
       for (int k = 1; k <= 3; ++k)
@@ -229,8 +227,7 @@ report::ReportDesc platnosc_description(const PlatShape& s, const std::string& g
               ftext("PLATNOSC", "oper_kier") == kier &&
               ftext("PLATNOSC", "kontrahent") == ftext("KONTRAHE", "kontrahent");
     if (in && jaki_porz == 1) {
-      const rt::Value z = p->get("data_zapl");
-      const rt::Date dz = z.is_date() ? z.date() : rt::Date();
+      const rt::Date dz = p->date("data_zapl");
       in = !(dz < data_od) && !(data_do < dz);
     }
     return rt::Value(in);

@@ -5,7 +5,7 @@
 
 #include "platform/rt/expr.h"
 #include "platform/rt/value.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/menu.h"
 #include "reports/bilans.h"
 #include "reports/cash_amounts.h"

@@ -12,8 +12,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace reports {
 
@@ -43,28 +43,19 @@ class AreasKept {
   std::vector<db::AreaState> kept_;
 };
 
-std::string text(db::WorkArea& a, std::string_view f) {
-  const rt::Value v = a.get(f);
-  return v.is_text() ? v.text() : std::string();
-}
-rt::Decimal amount(db::WorkArea& a, std::string_view f) {
-  const rt::Value v = a.get(f);
-  return v.is_number() ? v.num() : rt::Decimal();
-}
-
 // The settlement kind of the entry's document type; nothing when the type is missing.
 std::optional<std::string> settlement_kind(db::WorkArea& delmota) {
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (dok == nullptr) return std::nullopt;
   dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + text(delmota, "dokument"))))
+  if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + delmota.text("dokument"))))
     return std::nullopt;
-  return text(*dok, "delmota");
+  return dok->text("delmota");
 }
 
 bool names_base(db::WorkArea& delmota) {
-  return !rt::ALLTRIM(text(delmota, "dokument_r")).empty() &&
-         !rt::ALLTRIM(text(delmota, "nr_dow_r")).empty();
+  return !rt::ALLTRIM(delmota.text("dokument_r")).empty() &&
+         !rt::ALLTRIM(delmota.text("nr_dow_r")).empty();
 }
 
 }  // namespace
@@ -80,23 +71,23 @@ rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
   const std::optional<std::string> kind = settlement_kind(*delmota);
   if (!kind) return rt::Decimal();
   if (*kind == "2") {
-    if (!names_base(*delmota)) return amount(*delmota, "do_zaplaty");
-    return on_base ? rt::Decimal() : amount(*delmota, "wartosc");
+    if (!names_base(*delmota)) return delmota->num("do_zaplaty");
+    return on_base ? rt::Decimal() : delmota->num("wartosc");
   }
-  rt::Decimal result = amount(*delmota, "do_zaplaty");
-  const std::string przeds = text(*delmota, "przeds"), zaklad = text(*delmota, "zaklad");
-  const std::string kier = text(*delmota, "oper_kier"), kontr = text(*delmota, "kontrahent");
-  const std::string dok = text(*delmota, "dokument"), nr = text(*delmota, "nr_dowodu");
+  rt::Decimal result = delmota->num("do_zaplaty");
+  const std::string przeds = delmota->text("przeds"), zaklad = delmota->text("zaklad");
+  const std::string kier = delmota->text("oper_kier"), kontr = delmota->text("kontrahent");
+  const std::string dok = delmota->text("dokument"), nr = delmota->text("nr_dowodu");
   delmota->set_order(data::kDelmotaByCounterpartyRelated);
   delmota->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + kontr + kier + dok + nr));
   for (; !delmota->eof(); delmota->skip()) {
-    if (text(*delmota, "przeds") != przeds || text(*delmota, "zaklad") != zaklad ||
-        text(*delmota, "oper_kier") != kier || text(*delmota, "kontrahent") != kontr ||
-        text(*delmota, "dokument_r") != dok || text(*delmota, "nr_dow_r") != nr)
+    if (delmota->text("przeds") != przeds || delmota->text("zaklad") != zaklad ||
+        delmota->text("oper_kier") != kier || delmota->text("kontrahent") != kontr ||
+        delmota->text("dokument_r") != dok || delmota->text("nr_dow_r") != nr)
       break;
-    if (kInterestSymbols.find(text(*delmota, "dokument")) != std::string_view::npos) continue;
-    if (!on_base) result -= amount(*delmota, "wartosc");
-    result += amount(*delmota, "do_zaplaty");
+    if (kInterestSymbols.find(delmota->text("dokument")) != std::string_view::npos) continue;
+    if (!on_base) result -= delmota->num("wartosc");
+    result += delmota->num("do_zaplaty");
   }
   return result;
 }
@@ -117,7 +108,7 @@ rt::Decimal Daj_st_z_kor(rt::Date stan_data, rt::Array& tab_plat, bool odsw_rela
       if (korekty && !czy_zapl) return rt::Decimal();
       const rt::Value d = delmota->get("data_dok");
       const bool later = d.is_date() && d.date() > stan_data;
-      return later ? rt::Decimal() : amount(*delmota, "wartosc");
+      return later ? rt::Decimal() : delmota->num("wartosc");
     }
     if (czy_zapl) korekty = false;
   }

@@ -1,7 +1,7 @@
 // reports/remaining.h: the amount still to pay of the settlement entry DELMOTA stands on, now
 // (poz_do_zap) and as of a state date (Daj_st_z_kor), with corrections counted on their base
 // document or each on its own.
-// Not here: the state of an entry on a day itself (Daj_stan, platform/suite/procedures.h).
+// Not here: the state of an entry on a day itself (Daj_stan, platform/suite/registry/procedures.h).
 #pragma once
 
 #include <optional>

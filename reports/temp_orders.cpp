@@ -12,7 +12,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/progress.h"

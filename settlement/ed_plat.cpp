@@ -5,7 +5,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/slowniki.h"
+#include "platform/suite/dictionaries/slowniki.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"

@@ -3,9 +3,10 @@
 // (Dokum_kontr, by name); writes nothing.
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -29,7 +30,7 @@ rt::Value warunek(const std::string& waluta) {
     if (!d || d->eof() || !dok) return rt::Value(false);
     const std::string sym = d->get("dokument").text();
     if (dokument_odsetkowy(sym) || d->get("waluta").text() != waluta) return rt::Value(false);
-    Polozenie pk(*dok);
+    db::KeepPlace pk(*dok);
     return rt::Value(!(znajdz_typ(*dok, sym) && rodzaj_typu(*dok) == kRodzajKorekta));
   });
 }
@@ -40,7 +41,7 @@ int Jaka_korekta(Wpis& w) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (!d) return 0;
   db::SelectionGuard wybrany;
-  Polozenie pd(*d);
+  db::KeepPlace pd(*d);
   ui::ColourGuard kolory(38);
   rt::PrivateFrame ramka;
   // The chooser reads these by name; the form's own values must stay out of its way.

@@ -7,6 +7,7 @@
 // Rule: a correction's remainder is carried by itself or by its document, never by both;
 // when the entry cannot be held nothing is written.
 #include "data/tables.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -42,7 +43,7 @@ rt::Decimal daj_wart_kor() {
   db::WorkArea* plat = db::find_area("PLATNOSC");
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
-  Polozenie pd(*delm), pk(*dok);
+  db::KeepPlace pd(*delm), pk(*dok);
   const std::string key =
       klucz_delm11(delm->get("kontrahent").text(), delm->get("oper_kier").text(),
                    delm->get("dokument").text(), delm->get("nr_dowodu").text());
@@ -89,7 +90,7 @@ bool obl_do_zapl() {
     ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
     return true;
   }
-  Polozenie pp(*plat);
+  db::KeepPlace pp(*plat);
   plat->set_order(data::kPlatnoscByLink);
   const std::string odn = delm->get("delm_odn").text();
   rt::Decimal wplaty, korekty;

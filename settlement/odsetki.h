@@ -1,6 +1,6 @@
 // settlement/odsetki.h: the interest of one document as the register offers it (F7): the
 // dialog, the interest-date check, and the days of an interest document.
-// Not here: the computation and the interest document itself (platform/suite/odsetki*.h).
+// Not here: the computation and the interest document itself (platform/suite/interest/odsetki*.h).
 #pragma once
 
 #include <string_view>
@@ -8,7 +8,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
-#include "platform/suite/odsetki.h"
+#include "platform/suite/interest/odsetki.h"
 
 namespace settlement {
 

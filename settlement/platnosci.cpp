@@ -9,6 +9,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -39,7 +40,7 @@ bool ma_zaplate() {
   db::WorkArea* d = area("DELMOTA");
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   p->set_order(data::kPlatnoscByCounterpartyDocument);
   const std::string key = klucz_zaplat(*d, d->get("oper_kier").text());
   const std::string odn = d->get("delm_odn").text();
@@ -54,7 +55,7 @@ bool ma_przedplate(const std::string& kier) {
   db::WorkArea* d = area("DELMOTA");
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   p->set_order(data::kPlatnoscByCounterpartyDocument);
   return p->seek(rt::Value(klucz_przedplat(*d, kier))) && !p->eof();
 }
@@ -63,7 +64,7 @@ bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_ko
   db::WorkArea* d = area("DELMOTA");
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return false;
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   p->set_order(data::kPlatnoscByCounterpartyDocument);
   const bool zaplaty = tryb == TrybPlatnosci::Zaplaty;
   const std::string key = zaplaty ? klucz_zaplat(*d, kier) : klucz_przedplat(*d, kier);
@@ -91,7 +92,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
     return WynikUsuwania::Odmowa;
   }
   const uint32_t rek = static_cast<uint32_t>(tmp.get("rekord").num().to_int64());
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   p->go_to(rek);
   if (p->eof() || p->deleted()) return WynikUsuwania::Odmowa;
   const std::string kier = p->get("oper_kier").text();
@@ -134,7 +135,7 @@ void podl_kor() {
   db::WorkArea* dok = area("DOKUMENT");
   if (!d || !dok || d->eof()) return;
   db::SelectionGuard wybrany;
-  Polozenie pd(*d), pk(*dok);
+  db::KeepPlace pd(*d), pk(*dok);
   const std::string sym = d->get("dokument").text(), nr = d->get("nr_dowodu").text();
   if (!rt::ALLTRIM(d->get("dokument_r").text()).empty()) {
     ui::KOM3("Korekta dotyczy dokumentu: " +
@@ -149,7 +150,7 @@ void podl_kor() {
     db::WorkArea* dd = db::find_area("DELMOTA");
     db::WorkArea* dk = db::find_area("DOKUMENT");
     if (!dd || !dk || dd->eof()) return rt::Value(false);
-    Polozenie p(*dk);
+    db::KeepPlace p(*dk);
     return rt::Value(znajdz_typ(*dk, dd->get("dokument").text()) &&
                      rodzaj_typu(*dk) == kRodzajKorekta && dd->get("dokument_r").text() == sym &&
                      dd->get("nr_dow_r").text() == nr);
@@ -163,7 +164,7 @@ void podl_kor() {
 }  // namespace settlement
 
 #include "platform/rt/numfmt.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browse.h"
@@ -197,7 +198,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
   db::WorkArea* d = area("DELMOTA");
   db::WorkArea* p = area("PLATNOSC");
   if (!d || !p || d->eof()) return;
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   const rt::Value* ok = rt::find_var("_oper_kier");
   const std::string kier =
       ok && ok->is_text() && !ok->text().empty() ? ok->text() : d->get("oper_kier").text();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "settlement/tmpplat.h"
 
 namespace settlement {

@@ -1,15 +1,15 @@
 // settlement/procedures.cpp: the names that the rest of the program calls the settlement
 // documents by, and the suite's interest services that have no caller-side home of their own.
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 #include <span>
 
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/odsetki.h"
-#include "platform/suite/odsetki_dok.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/interest/odsetki.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/ui/get.h"
 #include "settlement/dodaj_nowy.h"
 #include "settlement/odsetki.h"

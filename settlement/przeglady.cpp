@@ -9,11 +9,12 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browse.h"
@@ -66,7 +67,7 @@ void wysw_komp() {
   db::WorkArea* p = db::find_area("PLATNOSC");
   if (!d || !p || d->eof()) return;
   db::SelectionGuard wybrany;
-  Polozenie pp(*p);
+  db::KeepPlace pp(*p);
   ui::ColourGuard kolory(35);
   const int rows = term::DefRows(), cols = term::DefCols();
   ui::DAJ_WZORZEC(std::nullopt, "");
@@ -360,7 +361,7 @@ bool Plat_przej(const std::string& kod, const std::string& kontrahent) {
   if (otwarte) zamknij = [] { db::_CLOSE_SET("PLATNOSC"); };
   db::WorkArea& p = *db::find_area("PLATNOSC");
   {
-    Polozenie pp(p);
+    db::KeepPlace pp(p);
     ui::RestoreStep relacje([&p] { p.clear_relations(); });
     ui::ColourGuard kolory(35);
     RejestrPlatnosci r(p, kod, kontrahent);

@@ -3,7 +3,7 @@
 
 #include "data/tables.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace settlement {
 
@@ -79,16 +79,6 @@ char rodzaj_typu(db::WorkArea& dokument) {
   if (dokument.eof()) return '\0';
   const std::string k = dokument.get("delmota").text();
   return k.empty() ? ' ' : k[0];
-}
-
-Polozenie::~Polozenie() {
-  a_.set_order(order_);
-  if (eof_ || recno_ == 0) {
-    a_.go_bottom();
-    if (!a_.eof()) a_.skip(1);
-  } else {
-    a_.go_to(recno_);
-  }
 }
 
 }  // namespace settlement

@@ -2,7 +2,7 @@
 // DELMOTA, PLATNOSC and DOKUMENT searches (every part at its full width, never trimmed), the
 // settlement kinds and fixed symbols as named predicates, and the home-currency rule.
 // Not here: the layouts and orders themselves (data/tables.h), the entry writer
-// (platform/suite/delmota.h).
+// (platform/suite/entries/delmota.h).
 #pragma once
 
 #include <cstdint>
@@ -72,21 +72,5 @@ std::string klucz_dok1(std::string_view symbol);
 bool znajdz_typ(db::WorkArea& dokument, std::string_view symbol);
 // The settlement kind of the type DOKUMENT stands on ('\0' at the end of the table).
 char rodzaj_typu(db::WorkArea& dokument);
-
-// An area's order and row, put back (with its end-of-table state) when this goes.
-class Polozenie {
- public:
-  explicit Polozenie(db::WorkArea& a)
-      : a_(a), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
-  ~Polozenie();
-  Polozenie(const Polozenie&) = delete;
-  Polozenie& operator=(const Polozenie&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-  bool eof_;
-};
 
 }  // namespace settlement

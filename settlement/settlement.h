@@ -12,7 +12,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
-#include "platform/suite/odsetki.h"
+#include "platform/suite/interest/odsetki.h"
 #include "settlement/record.h"
 
 namespace settlement {
@@ -45,7 +45,7 @@ void f_k_kont(const std::string& jacy, bool mozna_sh_f8 = false);
 // register_procedures().
 void register_suite_services();
 
-// Registers the names other subsystems and the menu call (platform/suite/procedures.h).
+// Registers the names other subsystems and the menu call (platform/suite/registry/procedures.h).
 void register_procedures();
 
 }  // namespace settlement

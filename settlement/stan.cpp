@@ -8,6 +8,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -17,23 +18,18 @@ namespace settlement {
 
 namespace {
 
-rt::Date data_pola(db::WorkArea& a, const char* f) {
-  const rt::Value v = a.get(f);
-  return v.is_date() ? v.date() : rt::Date();
-}
-
 // The payment rows of the correcting entry DELMOTA stands on (PLATNOSC order 1, the seven
 // fields of its key): each subtracted when on or before the date, else listed negated.
 void platnosci_korekty(db::WorkArea& delm, db::WorkArea& plat, rt::Date stan_data,
                        rt::Decimal& stan, std::vector<suite::ZdarzenieZapl>* lista) {
   const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
-  const rt::Date dd = data_pola(delm, "data_dok");
+  const rt::Date dd = delm.date("data_dok");
   const std::string key = klucz_plat1(delm.get("oper_kier").text(), delm.get("kontrahent").text(),
                                       sym, nr, delm.get("waluta").text());
   plat.set_order(data::kPlatnoscByCounterpartyDocument);
   for (plat.seek(rt::Value(key), true); !plat.eof(); plat.skip(1)) {
     if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
-    const rt::Date dz = data_pola(plat, "data_zapl");
+    const rt::Date dz = plat.date("data_zapl");
     const rt::Decimal kw = plat.get("kwota").num();
     if (dz <= stan_data)
       stan -= kw;
@@ -52,7 +48,7 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
   db::SelectionGuard wybrany;
-  Polozenie dok_pol(*dok);
+  db::KeepPlace dok_pol(*dok);
   rt::Decimal stan;
   {
     if (!znajdz_typ(*dok, delm->get("dokument").text())) return rt::Decimal(0).round(2);
@@ -65,18 +61,18 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
     if (rodzaj == kRodzajKorekta && powiazana && wartosc.sign() <= 0)
       return rt::Decimal(0).round(2);
     const std::string odn = delm->get("delm_odn").text();
-    if (data_pola(*delm, "data_dok") > stan_data || rt::ALLTRIM(odn).empty())
+    if (delm->date("data_dok") > stan_data || rt::ALLTRIM(odn).empty())
       return rt::Decimal(0).round(2);
 
     stan = wartosc;
-    Polozenie plat_pol(*plat);
+    db::KeepPlace plat_pol(*plat);
     plat->set_order(data::kPlatnoscByLink);
     const std::string key7 = klucz_plat7(odn);
     for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
       if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
       if (!znajdz_typ(*dok, plat->get("dokument").text()) || rodzaj_typu(*dok) == kRodzajPrzedplata)
         continue;
-      const rt::Date dz = data_pola(*plat, "data_zapl");
+      const rt::Date dz = plat->date("data_zapl");
       if (dz <= stan_data)
         stan -= plat->get("kwota").num();
       else if (lista)
@@ -84,7 +80,7 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
     }
 
     if (czy_korekty) {
-      Polozenie delm_pol(*delm);
+      db::KeepPlace delm_pol(*delm);
       const std::string kier = delm->get("oper_kier").text(),
                         kontr = delm->get("kontrahent").text();
       const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
@@ -98,7 +94,7 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
       for (uint32_t rec : korekty) {
         delm->go_to(rec);
         if (symbol_odsetkowy(delm->get("dokument").text())) continue;
-        const rt::Date dd = data_pola(*delm, "data_dok");
+        const rt::Date dd = delm->date("data_dok");
         const rt::Decimal w = delm->get("wartosc").num();
         if (dd <= stan_data && !w.is_zero())
           stan += w;
@@ -126,7 +122,7 @@ rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::strin
   if (!delm || !plat) return out;
   db::SelectionGuard wybrany;
   {
-    Polozenie plat_pol(*plat), delm_pol(*delm);
+    db::KeepPlace plat_pol(*plat), delm_pol(*delm);
     const std::string sym = pad(symbol, kSymbolLen), nr = pad(numer, kNumerLen);
     const std::string kontr = pad(kontrahent, kKontrahentLen), kier = pad(oper_kier, 1);
     plat->set_order(data::kPlatnoscByDocumentCounterparty);

@@ -8,6 +8,7 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
 #include "platform/ui/messages.h"
@@ -109,7 +110,7 @@ bool TmpPlat::daj_plat_kor() {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!delm || !dok || delm->eof()) return true;
-  Polozenie pd(*delm), pk(*dok);
+  db::KeepPlace pd(*delm), pk(*dok);
   for (uint32_t rec : korekty(*delm, *dok)) {
     delm->go_to(rec);
     rt::Array r{delm->get("delm_odn"),
@@ -134,7 +135,7 @@ bool jest_kor() {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!delm || !dok || delm->eof()) return false;
-  Polozenie pd(*delm), pk(*dok);
+  db::KeepPlace pd(*delm), pk(*dok);
   return !korekty(*delm, *dok).empty();
 }
 

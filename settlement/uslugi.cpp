@@ -5,10 +5,10 @@
 #include <span>
 
 #include "platform/rt/expr.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/odsetki.h"
-#include "platform/suite/odsetki_dok.h"
-#include "platform/suite/postings.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/interest/odsetki.h"
+#include "platform/suite/interest/odsetki_dok.h"
+#include "platform/suite/postings/postings.h"
 #include "settlement/settlement.h"
 
 namespace settlement {

@@ -15,7 +15,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 #include "settlement/record.h"
 
 namespace settlement {
@@ -142,7 +142,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
 }  // namespace settlement
 
 #include "platform/rt/vars.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"

@@ -6,9 +6,10 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -21,15 +22,6 @@ std::string Wpis::kier_() const {
   return kierunek_slowem(oper_kier);
 }
 
-namespace {
-
-rt::Date data_pola(db::WorkArea& a, const char* f) {
-  const rt::Value v = a.get(f);
-  return v.is_date() ? v.date() : rt::Date();
-}
-
-}  // namespace
-
 void wpis_z_biezacego(Wpis& w, Wpis::Tryb tryb) {
   w.tryb = tryb;
   db::WorkArea* d = db::find_area("DELMOTA");
@@ -40,15 +32,15 @@ void wpis_z_biezacego(Wpis& w, Wpis::Tryb tryb) {
   w.forma_plat = d->get("forma_plat").text();
   w.waluta = d->get("waluta").text();
   w.uwagi = d->get("uwagi").text();
-  w.data_plat = data_pola(*d, "data_plat");
-  w.data_dok = data_pola(*d, "data_dok");
-  w.data_wpl = data_pola(*d, "data_wpl");
-  w.data_sp = data_pola(*d, "data_sp");
+  w.data_plat = d->date("data_plat");
+  w.data_dok = d->date("data_dok");
+  w.data_wpl = d->date("data_wpl");
+  w.data_sp = d->date("data_sp");
   w.d_r = d->get("dokument_r").text();
   w.nr_d_r = d->get("nr_dow_r").text();
   w.kontrahent = std::string(10, ' ');
   if (db::WorkArea* k = db::find_area("KONTRAHE")) {
-    Polozenie pk(*k);
+    db::KeepPlace pk(*k);
     k->set_order(data::kKontraheByCode);
     if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
       w.kontrahent = k->get("skrot").text();
@@ -194,14 +186,14 @@ bool ok_kop_nr(const std::string& stary_nr, const std::string& nr) {
 bool ok_kop_dok(const Wpis& w) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (!d) return true;
-  Polozenie pol(*d);
+  db::KeepPlace pol(*d);
   const bool zob = w.oper_kier != "s";
   const std::string key = klucz_delm1(w.oper_kier, w.dokument, w.nr_dowodu, zob ? w.nr_kont : "");
   d->set_order(data::kDelmotaByDocument);
   bool wynik = true;
   for (d->seek(rt::Value(key)); !d->eof(); d->skip(1)) {
     if (d->key_value().text().compare(0, key.size(), key) != 0) break;
-    if (data_pola(*d, "data_dok").year() != w.data_dok.year()) continue;
+    if (d->date("data_dok").year() != w.data_dok.year()) continue;
     std::vector<std::string> linie{"Dokument nr " + rt::ALLTRIM(w.nr_dowodu) + ".",
                                    "W roku " + std::to_string(w.data_dok.year()) +
                                        " wprowadzono jux` dokument o takim numerze" +
@@ -209,7 +201,7 @@ bool ok_kop_dok(const Wpis& w) {
     if (zob) {
       std::string skrot;
       if (db::WorkArea* k = db::find_area("KONTRAHE")) {
-        Polozenie pk(*k);
+        db::KeepPlace pk(*k);
         k->set_order(data::kKontraheByCode);
         if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
           skrot = k->get("skrot").text();

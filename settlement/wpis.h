@@ -14,7 +14,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 
 namespace settlement {
 

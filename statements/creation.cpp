@@ -16,8 +16,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/failures.h"
-#include "platform/suite/szablon.h"
+#include "platform/suite/documents/szablon.h"
+#include "platform/suite/start/failures.h"
 #include "platform/ui/messages.h"
 #include "statements/import_write.h"
 #include "statements/statement_table.h"
@@ -30,10 +30,6 @@ db::WorkArea& area(const char* alias) {
   db::WorkArea* a = db::find_area(alias);
   if (!a) throw std::logic_error(std::string(alias) + " is not open");
   return *a;
-}
-
-std::string text(db::WorkArea& a, const char* field) {
-  return a.get(field).text();
 }
 
 // The order and row of each area the step moves in, put back at its end.
@@ -96,10 +92,10 @@ class Creation {
         kontrahe_(area("KONTRAHE")),
         kasa_obr_(area("KASA_OBR")),
         dokument_(area("DOKUMENT")) {
-    key_ = AccountKey{text(wyc_bank_, "przeds"), text(wyc_bank_, "zaklad"),
-                      text(wyc_bank_, "numer_ks")};
-    statement_key_ = key_.prefix() + text(wyc_bank_, "numer");
-    numer_ = rt::ALLTRIM(text(wyc_bank_, "numer"));
+    key_ =
+        AccountKey{wyc_bank_.text("przeds"), wyc_bank_.text("zaklad"), wyc_bank_.text("numer_ks")};
+    statement_key_ = key_.prefix() + wyc_bank_.text("numer");
+    numer_ = rt::ALLTRIM(wyc_bank_.text("numer"));
     dok_prefix_ = key_.prefix().substr(0, data::kPrzedsLen + data::kZakladLen);
   }
 
@@ -158,12 +154,12 @@ std::vector<Operation> Creation::operations() {
 }
 
 bool Creation::learn_account(const Operation& op, Lines& refusal) {
-  const std::string nr_rach = rt::ALLTRIM(text(wyc_b_po_, "nr_rach"));
+  const std::string nr_rach = rt::ALLTRIM(wyc_b_po_.text("nr_rach"));
   if (nr_rach.empty()) return true;
   const std::vector<std::string> forms = data::account_forms(nr_rach);
   const char* empty_field = nullptr;
   for (const char* f : kAccountFields) {
-    const std::string held = rt::ALLTRIM(text(kontrahe_, f));
+    const std::string held = rt::ALLTRIM(kontrahe_.text(f));
     for (const std::string& form : forms)
       if (held == form) return true;
     if (held.empty() && !empty_field) empty_field = f;
@@ -174,7 +170,7 @@ bool Creation::learn_account(const Operation& op, Lines& refusal) {
     return false;
   }
   if (!empty_field) {
-    refusal = failure(op, {rt::_P("Kontrahent: ") + rt::ALLTRIM(text(kontrahe_, "skrot")) +
+    refusal = failure(op, {rt::_P("Kontrahent: ") + rt::ALLTRIM(kontrahe_.text("skrot")) +
                                rt::_P(" wszystkie konta wypel`nione."),
                            rt::_P("Brak mox`liwos`ci wprowadzenia nowego konta!")});
     return false;
@@ -187,7 +183,7 @@ bool Creation::learn_account(const Operation& op, Lines& refusal) {
 // One operation of the check phase; true when it passed and carries its number.
 bool Creation::check(Operation& op) {
   wyc_b_po_.go_to(op.recno);
-  const std::string kontrahent = text(wyc_b_po_, "kontrahent");
+  const std::string kontrahent = wyc_b_po_.text("kontrahent");
   if (rt::ALLTRIM(kontrahent).empty()) {
     out_.messages.push_back(failure(op, {rt::_P("Brak przypisania do kontrahenta!")}));
     return false;
@@ -241,7 +237,7 @@ bool Creation::check(Operation& op) {
 }
 
 std::string operation_title_of(db::WorkArea& a) {
-  return operation_title(text(a, "szczegoly"));
+  return operation_title(a.text("szczegoly"));
 }
 
 void Creation::create(const Operation& op) {
@@ -249,7 +245,7 @@ void Creation::create(const Operation& op) {
   const std::string symbol = op.dok_bank.substr(0, 3);
   dokument_.set_order(data::kDokumentBySymbol);
   if (!dokument_.seek(rt::Value(dok_prefix_ + symbol))) throw TypeMissing{symbol};
-  const int64_t numer = std::stoll("0" + rt::ALLTRIM(text(wyc_b_po_, "dok_nr")));
+  const int64_t numer = std::stoll("0" + rt::ALLTRIM(wyc_b_po_.text("dok_nr")));
   // Raised only: a lower last number would give numbers in use again.
   if (dokument_.get("nr_dow_os").num() < rt::Decimal(static_cast<long long>(numer))) {
     dokument_.put("nr_dow_os", rt::Value(static_cast<long long>(numer)));
@@ -268,7 +264,7 @@ void Creation::create(const Operation& op) {
   kasa_obr_.put("kontrahent", wyc_b_po_.get("kontrahent"));
   kasa_obr_.put("dokument", rt::Value(symbol));
   kasa_obr_.put("nr_dowodu", rt::Value(op.dok_bank.substr(4)));
-  kasa_obr_.put("numer", rt::Value(rt::PADL(rt::ALLTRIM(text(wyc_b_po_, "dok_nr")), 6)));
+  kasa_obr_.put("numer", rt::Value(rt::PADL(rt::ALLTRIM(wyc_b_po_.text("dok_nr")), 6)));
   kasa_obr_.put("data_ksg", rt::Value(op.data_ksg));
   kasa_obr_.put("operator", rt::Value(rt::var_text("qeloperator")));
   kasa_obr_.put("kwota", rt::Value(kwota.sign() < 0 ? rt::Decimal() - kwota : kwota));
@@ -295,7 +291,7 @@ bool Creation::register_statement(const std::vector<Operation>& ops) {
   db::RecordLock header(wyc_bank_);
   if (!header) return false;
   StatementFields f;
-  f.nazwa = text(wyc_bank_, "nazwa");
+  f.nazwa = wyc_bank_.text("nazwa");
   f.data_p = wyc_bank_.get("data_p").date();
   f.data_k = wyc_bank_.get("data_k").date();
   f.saldo_p = wyc_bank_.get("saldo_p").num();
@@ -436,15 +432,15 @@ void daj_d_zapl(std::vector<std::string>& aDokiZaplZ, std::vector<std::string>& 
   const int name_width = dokument.fields()[dokument.field_index("nazwa_dok")].width;
   const std::string bar = "\xB3";
   for (dokument.seek(rt::Value(prefix), true);
-       !dokument.eof() && text(dokument, "przeds") + text(dokument, "zaklad") == prefix;
+       !dokument.eof() && dokument.text("przeds") + dokument.text("zaklad") == prefix;
        dokument.skip()) {
-    const std::string kier = text(dokument, "oper_kier");
-    const std::string dewizy = rt::ALLTRIM(text(dokument, "dewizy"));
-    if (text(dokument, "delmota") != "3" || !(dewizy.empty() || dewizy == "0")) continue;
+    const std::string kier = dokument.text("oper_kier");
+    const std::string dewizy = rt::ALLTRIM(dokument.text("dewizy"));
+    if (dokument.text("delmota") != "3" || !(dewizy.empty() || dewizy == "0")) continue;
     if (kier != "s" && kier != "z") continue;
     const std::string side = kier == "s" ? rt::_P("Sprzedax`") : std::string("Zakup   ");
-    std::string line = " " + text(dokument, "dokument") + " " + bar +
-                       rt::PADR(rt::_P(text(dokument, "nazwa_dok")), name_width) + " " + bar +
+    std::string line = " " + dokument.text("dokument") + " " + bar +
+                       rt::PADR(rt::_P(dokument.text("nazwa_dok")), name_width) + " " + bar +
                        rt::_P("Zapl`ata   ") + " " + bar + side + " ";
     (kier == "z" ? aDokiZaplZ : aDokiZaplS).push_back(line);
   }

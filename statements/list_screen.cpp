@@ -11,7 +11,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/failures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
@@ -33,10 +33,6 @@ namespace statements {
 
 namespace {
 
-std::string text(db::WorkArea& a, const char* field) {
-  return a.get(field).text();
-}
-
 std::string show(const std::string& s) {
   return rt::sanitize_text(s);
 }
@@ -50,7 +46,7 @@ std::string money(const rt::Value& v) {
 AccountKey current_account() {
   db::WorkArea* kasa = db::find_area("KASA");
   return AccountKey{rt::var_text("p_przds"), rt::var_text("p_zkld"),
-                    kasa ? text(*kasa, "numer_ks") : std::string()};
+                    kasa ? kasa->text("numer_ks") : std::string()};
 }
 
 bool DaneWyc() {
@@ -65,11 +61,11 @@ bool DaneWyc() {
     ui::put_text(row, 2, std::string(static_cast<size_t>(right - 2), ' '), a);
   if (h->eof()) return true;
   ui::put_text(r + 1, 2, rt::_P("Nazwa: "), a);
-  ui::put_text(r + 1, 9, show(text(*h, "nazwa")), a);
+  ui::put_text(r + 1, 9, show(h->text("nazwa")), a);
   ui::put_text(r + 2, 2, rt::_P("Numer rachunku: "), a);
-  ui::put_text(r + 2, 18, show(text(*h, "nr_rach")), a);
+  ui::put_text(r + 2, 18, show(h->text("nr_rach")), a);
   ui::put_text(r + 2, 59, rt::_P("Waluta: "), a);
-  ui::put_text(r + 2, 67, show(text(*h, "waluta")), a);
+  ui::put_text(r + 2, 67, show(h->text("waluta")), a);
   ui::put_text(r + 3, 2, rt::_P("Data pocza`tkowa: "), a);
   ui::put_text(r + 3, 19, rt::DTOC(h->get("data_p").date()), a);
   ui::put_text(r + 3, 32, rt::_P("Data kon`cowa: "), a);
@@ -106,7 +102,7 @@ bool ShImpWyc() {
   ui::ColourGuard colours(ui::kSetBrowse);
   ui::K_NORM();
   db::WorkArea* kasa = db::find_area("KASA");
-  const std::string skrot = kasa ? rt::ALLTRIM(text(*kasa, "skrot")) : std::string();
+  const std::string skrot = kasa ? rt::ALLTRIM(kasa->text("skrot")) : std::string();
   ui::RestoreStep window(
       [w = ui::_ROZWIN(ui::kStyleTitled, 0, 0, term::DefRows() - 2, term::DefCols() - 1,
                        "Bank: " + skrot + " - lista zaimportowanych wycia`go`w", ui::kSetFrame)] {
@@ -119,7 +115,7 @@ bool ShImpWyc() {
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
   ui::WorkAreaSource src(h);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
-  b.addColumn(ui::_TBCOLUMNNEW("Numer", [&] { return show(text(h, "numer")); }));
+  b.addColumn(ui::_TBCOLUMNNEW("Numer", [&] { return show(h.text("numer")); }));
   b.addColumn(ui::_TBCOLUMNNEW("Data pocz.", [&] { return rt::DTOC(h.get("data_p").date()); }));
   b.addColumn(ui::_TBCOLUMNNEW("Data konc.", [&] { return rt::DTOC(h.get("data_k").date()); }));
   b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Typ wycia`gu"), [&] {
@@ -189,7 +185,7 @@ bool ShImpWyc() {
               if (ui::SZUK_LIN(src,
                                {[&] { return rt::DTOC(h.get("data_p").date()); },
                                 [&] { return rt::DTOC(h.get("data_k").date()); },
-                                [&] { return text(h, "nazwa"); }, [&] { return text(h, "numer"); }},
+                                [&] { return h.text("nazwa"); }, [&] { return h.text("numer"); }},
                                {" Data pocza`tkowa ", " Data kon`cowa ", " Nazwa ", " Numer "},
                                ui::KeyRange::prefix(prefix)))
                 b.refreshAll();

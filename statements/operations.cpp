@@ -15,8 +15,8 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
@@ -118,17 +118,14 @@ void Selection::add_all(const std::vector<uint32_t>& recnos) {
 
 namespace {
 
-std::string text(db::WorkArea& a, const char* f) {
-  return a.get(f).text();
-}
 std::string shown(db::WorkArea& a, const char* f) {
-  return rt::sanitize_text(text(a, f));
+  return rt::sanitize_text(a.text(f));
 }
 
 StatementRef current_statement(db::WorkArea& h) {
   db::WorkArea* kasa = db::find_area("KASA");
   return StatementRef{rt::var_text("p_przds"), rt::var_text("p_zkld"),
-                      kasa ? text(*kasa, "numer_ks") : text(h, "numer_ks"), text(h, "numer")};
+                      kasa ? kasa->text("numer_ks") : h.text("numer_ks"), h.text("numer")};
 }
 
 std::string six(int n) {
@@ -189,7 +186,7 @@ void koj_kontr(db::WorkArea& lines, const Selection& sel, const StatementRef& st
   build_orders(*k);
   const std::string przeds = rt::var_text("p_przds");
   if (mode == kCurrent) {
-    if (rt::ALLTRIM(text(lines, "nr_rach")).empty()) {
+    if (rt::ALLTRIM(lines.text("nr_rach")).empty()) {
       ui::KOM3({"Brak numeru rachunku dla operacji.", "Operacja nie mox`e byc` przypisana do",
                 "kontrahenta automatycznie!"});
       return;
@@ -297,7 +294,7 @@ bool del_kojkon(db::WorkArea& lines, const Selection& sel, const StatementRef& s
   const uint32_t here = lines.recno();
   ui::RestoreStep back([&lines, here] { lines.go_to(here); });
   if (mode == kCurrent) {
-    if (rt::ALLTRIM(text(lines, "kontrahent")).empty()) return true;
+    if (rt::ALLTRIM(lines.text("kontrahent")).empty()) return true;
     AssociationCount c = remove_associations(lines, {here});
     ui::KOM3(
         {"Usuwanie skojarzenia operacji bankowej",
@@ -349,11 +346,11 @@ void DaneTranB(db::WorkArea& l) {
 void PokSzczeg(db::WorkArea& l) {
   ui::ColourGuard colours(ui::kSetDialog);
   const term::Attr norm = ui::set_attr(ui::kSetDialog, 1), bold = ui::set_attr(ui::kSetDialog, 2);
-  const std::vector<std::string> parts = detail_parts(text(l, "szczegoly"));
+  const std::vector<std::string> parts = detail_parts(l.text("szczegoly"));
   const int t = detail_top(parts.size());
   ui::RestoreStep window(
       [w = ui::_ROZWIN(ui::kStyleDouble, t, 1, 21, 78,
-                       "Informacja o transakcji nr : " + rt::ALLTRIM(text(l, "lp")),
+                       "Informacja o transakcji nr : " + rt::ALLTRIM(l.text("lp")),
                        ui::kSetDialog)] { ui::ZWIN(w); });
   const std::string naz = rt::PADR(shown(l, "kontr_naz"), 120);
   ui::put_text(t + 2, 2, "Kontrahent: ", norm);
@@ -404,17 +401,17 @@ bool WycOperacje() {
   b.setColorSpec(list);
   ui::WorkAreaSource src(l);
   ui::bind_prefix(b, src, [key] { return key; });
-  auto colour = [&] { return wyc_kolory(text(l, "dok_bank"), text(l, "kontrahent"), dm_kolory); };
+  auto colour = [&] { return wyc_kolory(l.text("dok_bank"), l.text("kontrahent"), dm_kolory); };
   b.addColumn(ui::_TBCOLUMNNEW(
       " ", [&] { return std::string(sel.has(l.recno()) ? "*" : " "); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(
-      "Lp", [&] { return text(l, "lp"); }, colour));
+      "Lp", [&] { return l.text("lp"); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(
       "Data ksg.", [&] { return rt::DTOC(l.get("data_ksg").date()); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(
       "Kwota", [&] { return rt::PADL(l.get("kwota").num().to_string(), 15); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(
-      "Kontrahent", [&] { return DajNazK(text(l, "kontr_naz")); }, colour));
+      "Kontrahent", [&] { return DajNazK(l.text("kontr_naz")); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(
       "Nr rachunku", [&] { return shown(l, "nr_rach"); }, colour));
   b.addColumn(ui::_TBCOLUMNNEW(

@@ -16,7 +16,7 @@
 #include "platform/rt/readline.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
 namespace transfers {
@@ -26,10 +26,9 @@ namespace {
 // PRZELWEZ's order by enterprise, branch, kind, direction and date.
 constexpr int kRegisterByDate = 2;
 
+// A field that the table lacks (an older layout) reads as empty.
 std::string text_of(db::WorkArea& a, const char* field) {
-  if (a.field_index(field) < 0) return {};
-  const rt::Value v = a.get(field);
-  return v.is_char() ? v.text() : std::string();
+  return a.field_index(field) < 0 ? std::string() : a.text(field);
 }
 
 rt::Value block(std::function<rt::Value()> f) {

@@ -22,11 +22,11 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/delm_tmp.h"
-#include "platform/suite/delmota.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/new_rows.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/entries/delm_tmp.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/suite/tables/new_rows.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -55,11 +55,6 @@ std::vector<std::string> not_positive(const PlannedTransfer& t) {
           "Za dokumenty: ",
           colon == std::string::npos ? title : title.substr(colon),
           "nie zostanie zrealizowany"};
-}
-
-std::string text_of(db::WorkArea& a, const char* field) {
-  const rt::Value v = a.get(field);
-  return v.is_char() ? v.text() : std::string();
 }
 
 rt::Array record_of(db::WorkArea& a, const std::vector<std::pair<const char*, rt::Value>>& f) {
@@ -282,12 +277,12 @@ BatchRun run_of(const BatchState& s) {
     db::KeepPlace keep(*z);
     z->set_order(data::kZakladByCode);
     if (z->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad()))) {
-      run.own.nazwa = text_of(*z, "nazwa");
-      run.own.miasto = text_of(*z, "miasto");
-      run.own.kod = text_of(*z, "kod");
-      run.own.ulica = text_of(*z, "ulica");
-      run.own.nr_d = text_of(*z, "nr_d");
-      run.own.nr_m = text_of(*z, "nr_m");
+      run.own.nazwa = z->text("nazwa");
+      run.own.miasto = z->text("miasto");
+      run.own.kod = z->text("kod");
+      run.own.ulica = z->text("ulica");
+      run.own.nr_d = z->text("nr_d");
+      run.own.nr_m = z->text("nr_m");
     }
   }
   return run;

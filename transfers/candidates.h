@@ -1,7 +1,7 @@
 // transfers/candidates.h: the candidate table of batch transfers, DELM_TMP over the unpaid
 // payables of the current enterprise and branch, in the six orders the candidate list and
 // the booking use.
-// Not here: the table itself (platform/suite/delm_tmp.h), the list over it.
+// Not here: the table itself (platform/suite/entries/delm_tmp.h), the list over it.
 #pragma once
 
 #include <cstdint>

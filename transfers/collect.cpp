@@ -10,9 +10,9 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/banks.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/counterparties/banks.h"
+#include "platform/suite/entries/delm_tmp.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 #include "transfers/gates.h"
 #include "transfers/worktable.h"
@@ -52,21 +52,15 @@ std::string clean_nip(const std::string& nip) {
 
 namespace {
 
-std::string text_of(db::WorkArea& a, const char* field) {
-  const rt::Value v = a.get(field);
-  return v.is_char() ? v.text() : std::string();
-}
-
 // "Dokument: FZ 12/2026 z dnia: 02.03.2026", the first line of a document's message.
 std::string document_line(db::WorkArea& delm) {
-  return "Dokument: " + rt::TRIM(text_of(delm, "dokument")) + " " +
-         rt::TRIM(text_of(delm, "nr_dowodu")) + " z dnia: " + rt::DTOC(delm.get("data_dok").date());
+  return "Dokument: " + rt::TRIM(delm.text("dokument")) + " " + rt::TRIM(delm.text("nr_dowodu")) +
+         " z dnia: " + rt::DTOC(delm.get("data_dok").date());
 }
 
 bool still_candidate(db::WorkArea& delm, bool split_pay) {
-  return text_of(delm, "przeds") == suite::cur_przeds() &&
-         text_of(delm, "zaklad") == suite::cur_zaklad() && text_of(delm, "oper_kier") == "z" &&
-         !delm.get("do_zaplaty").num().is_zero() &&
+  return delm.text("przeds") == suite::cur_przeds() && delm.text("zaklad") == suite::cur_zaklad() &&
+         delm.text("oper_kier") == "z" && !delm.get("do_zaplaty").num().is_zero() &&
          (!split_pay || !delm.get("kw_pod_doz").num().is_zero());
 }
 
@@ -78,7 +72,7 @@ std::string payee_account(db::WorkArea& kontr, const std::string& numerek) {
   db::SelectionGuard keep;
   db::select_area(kontr.number());
   std::string bank;
-  suite::WYB_BANK(bank, konto, "Wybierz bank dla kontrahenta \"" + text_of(kontr, "skrot") + "\".");
+  suite::WYB_BANK(bank, konto, "Wybierz bank dla kontrahenta \"" + kontr.text("skrot") + "\".");
   return rt::ALLTRIM(konto);
 }
 
@@ -104,11 +98,11 @@ Collected tym_base(BatchState& s) {
     s.ok_dok = false;
     return Collected::Failed;
   };
-  const std::string numerek = text_of(*delm, "kontrahent");
+  const std::string numerek = delm->text("kontrahent");
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + numerek)))
     return fail({document_line(*delm), "Nie znaleziono kontrahenta w bazie."});
-  const std::string skrot = rt::TRIM(text_of(*kontr, "skrot"));
+  const std::string skrot = rt::TRIM(kontr->text("skrot"));
   const std::string konto = payee_account(*kontr, numerek);
   if (konto.empty()) return fail("Kontrahent: " + skrot + ". Brak zdefiniowanego numeru konta.");
   // A file is never written to an account the bank would refuse or misroute.
@@ -126,24 +120,23 @@ Collected tym_base(BatchState& s) {
 
   WorkRow row;
   row.rekord = static_cast<long>(rekord);
-  row.dokument = text_of(*delm, "dokument");
-  row.nr_dowodu = text_of(*delm, "nr_dowodu");
+  row.dokument = delm->text("dokument");
+  row.nr_dowodu = delm->text("nr_dowodu");
   row.kwota = delm->get("do_zaplaty").num();
   row.d_plat = delm->get("data_plat").date();
-  row.waluta = text_of(*delm, "waluta");
+  row.waluta = delm->text("waluta");
   row.d_wal = data_kursu(row.waluta, rt::BIEZ_DATE());
   row.kontrahent = numerek;
-  row.nazwa = text_of(*kontr, "nazwa");
+  row.nazwa = kontr->text("nazwa");
   row.konto = konto;
-  row.miasto = text_of(*kontr, "miasto");
-  row.kod = text_of(*kontr, "kod");
+  row.miasto = kontr->text("miasto");
+  row.kod = kontr->text("kod");
   row.ulica = rt::LEFT(
-      collected_street(text_of(*kontr, "ulica"), text_of(*kontr, "nr_d"), text_of(*kontr, "nr_m")),
-      43);
-  row.kontr_skr = text_of(*kontr, "skrot");
-  row.delm_odn = text_of(*delm, "delm_odn");
+      collected_street(kontr->text("ulica"), kontr->text("nr_d"), kontr->text("nr_m")), 43);
+  row.kontr_skr = kontr->text("skrot");
+  row.delm_odn = delm->text("delm_odn");
   row.kw_podatku = delm->get("kw_pod_doz").num();
-  row.nip = clean_nip(text_of(*kontr, "nip"));
+  row.nip = clean_nip(kontr->text("nip"));
   if (!append_batch_row(row)) return fail("Brak mox`liwos`ci otwarcia bazy tymczasowej");
 
   ++s.ile_przel;

@@ -13,10 +13,10 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/banks.h"
-#include "platform/suite/kasa_dok.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/przelwez.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/counterparties/banks.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/transfers/przelwez.h"
 #include "platform/ui/choosers.h"
 #include "platform/ui/messages.h"
 #include "transfers/acknowledgement.h"
@@ -28,10 +28,10 @@ namespace transfers {
 
 namespace {
 
+// A party is read from KONTRAHE, ZAKLAD, PRZEDS or PODATNIK: a field its table lacks (the
+// taxpayer's imie1 and nazwisko elsewhere) reads as empty.
 std::string text_of(db::WorkArea& a, const char* field) {
-  if (a.field_index(field) < 0) return {};
-  const rt::Value v = a.get(field);
-  return v.is_char() ? v.text() : std::string();
+  return a.field_index(field) < 0 ? std::string() : a.text(field);
 }
 
 PartyRow party_of(db::WorkArea& a) {

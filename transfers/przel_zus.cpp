@@ -13,11 +13,11 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/dr_przel.h"
-#include "platform/suite/failures.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/whitelist.h"
+#include "platform/suite/cash/dr_przel.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/counterparties/whitelist.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -41,10 +41,9 @@ std::string form_template() {
   return rt::var_true("p_10_cali") ? "przel2.txt" : "przel4.txt";
 }
 
+// A field that the table lacks (an older layout) reads as empty.
 std::string field_text(db::WorkArea& a, const char* f) {
-  if (a.field_index(f) < 0) return {};
-  const rt::Value v = a.get(f);
-  return v.is_char() ? v.text() : std::string();
+  return a.field_index(f) < 0 ? std::string() : a.text(f);
 }
 
 // F2, F3 and F4 open the counterparty lists while the field is edited, and are given back.
@@ -265,9 +264,8 @@ void przel_zus(bool z_kasy) {
     rt::set_var("_nr_kont", rt::Value(field_text(*k, "kontrahent")));
     rt::set_var("_kontrahent", rt::Value(field_text(*k, "skrot")));
     if (dok->field_index("kwota") >= 0) rt::set_var("_wplata", dok->get("kwota"));
-    const rt::Value data = dok->field_index("data_ksg") >= 0 ? dok->get("data_ksg") : rt::Value();
-    suite::DR_PRZEL(form_template(), true, field_text(*kasa, "waluta"),
-                    data.is_date() ? data.date() : rt::Date(), false);
+    const rt::Date data = dok->field_index("data_ksg") >= 0 ? dok->date("data_ksg") : rt::Date();
+    suite::DR_PRZEL(form_template(), true, field_text(*kasa, "waluta"), data, false);
     return;
   }
   db::SelectionGuard area;

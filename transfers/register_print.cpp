@@ -14,9 +14,9 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/kontr_columns.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/kontr_columns.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "transfers/register_titles.h"
 
@@ -34,8 +34,8 @@ rt::Value row_field(const char* alias, std::string_view field) {
   return a != nullptr ? a->get(field) : rt::Value();
 }
 std::string row_text(const char* alias, std::string_view field) {
-  const rt::Value v = row_field(alias, field);
-  return v.is_text() ? v.text() : std::string();
+  db::WorkArea* a = db::find_area(alias);
+  return a != nullptr ? a->text(field) : std::string();
 }
 
 template <class Fn>

@@ -17,10 +17,10 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/area_use.h"
-#include "platform/suite/dokumenty.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browsesup.h"
@@ -49,11 +49,6 @@ rt::Value dictionaries() {
   for (const std::string& s : suite::KNTSTGEN()) status.emplace_back(s);
   return rt::Value(rt::Array{rt::Value(rt::Array{rt::Value("TTak"), rt::Value("NNie")}),
                              rt::Value(std::move(status))});
-}
-
-std::string text_of(const db::WorkArea& a, std::string_view field) {
-  const rt::Value v = a.get(field);
-  return v.is_text() ? v.text() : std::string();
 }
 
 // The tables of the set that the caller has not open, opened for the browser's call and
@@ -133,7 +128,7 @@ void RegisterView::build_browse() {
   b_.addColumn(ui::_TBCOLUMNNEW(rt::_P("Wartos`c`"), [this] {
     return rt::E_TRANSFOR(p_.get("wartosc"), "999 999 999 999.99");
   }));
-  b_.addColumn(ui::_TBCOLUMNNEW("Waluta", [this] { return text_of(p_, "waluta"); }));
+  b_.addColumn(ui::_TBCOLUMNNEW("Waluta", [this] { return p_.text("waluta"); }));
   b_.addColumn(ui::_TBCOLUMNNEW("Kwota podatku", [this] {
     return rt::E_TRANSFOR(p_.get("kw_podatku"), "99 999 999 999.99");
   }));
@@ -149,22 +144,22 @@ void RegisterView::panel() {
     ui::put_text(row, 2 + static_cast<int>(l.size()), rt::sanitize_text(value), bold);
   };
   if (all_) {
-    k_.seek(rt::Value(suite::cur_przeds() + text_of(p_, "kontrahent")));
-    const std::string skrot = text_of(k_, "skrot");
+    k_.seek(rt::Value(suite::cur_przeds() + p_.text("kontrahent")));
+    const std::string skrot = k_.text("skrot");
     line(rows - 10, "Skro`t: ", skrot);
     const int nip_col = 2 + static_cast<int>(rt::_P("Skro`t: ").size() + skrot.size()) + 5;
     ui::put_text(rows - 10, nip_col, "NIP: ", normal);
-    ui::put_text(rows - 10, nip_col + 5,
-                 rt::sanitize_text(
-                     rt::PADR(suite::DAJ_NIP(text_of(k_, "nip")), suite::field_width(k_, "nip"))),
-                 bold);
-    line(rows - 9, "Nazwa: ", panel_name(text_of(k_, "nazwa"), cols - 15));
-    line(rows - 8, "Adres: ", panel_address(text_of(k_, "miasto"), text_of(k_, "ulica")));
+    ui::put_text(
+        rows - 10, nip_col + 5,
+        rt::sanitize_text(rt::PADR(suite::DAJ_NIP(k_.text("nip")), suite::field_width(k_, "nip"))),
+        bold);
+    line(rows - 9, "Nazwa: ", panel_name(k_.text("nazwa"), cols - 15));
+    line(rows - 8, "Adres: ", panel_address(k_.text("miasto"), k_.text("ulica")));
   }
   const std::vector<std::string> t = panel_title_lines(entry_title(co_), cols - 14);
   line(rows - 7, "Tytul`em: ", t[0]);
   line(rows - 6, "         ", t[1]);
-  const std::string op = text_of(p_, "operator");
+  const std::string op = p_.text("operator");
   line(rows - 5, "Operator: ", op);
   const int split_col = 2 + static_cast<int>(std::string("Operator: ").size() + op.size()) + 5;
   const std::string label = rt::_P("Rozdzielna pl`atnos`c`: ");
@@ -264,7 +259,7 @@ void RegisterView::build_keys() {
              .needs = {suite::proc::druk_przel.name},
              .help = ",F7-Wydruk wezwania",
              .handler = [this](int) {
-               if (p_.eof() || text_of(p_, "co") != "2") return;
+               if (p_.eof() || p_.text("co") != "2") return;
                suite::proc::druk_przel(true, rt::Array{});
                db::select_area(p_.number());
              }});
@@ -288,17 +283,17 @@ void RegisterView::build_keys() {
   keys_.add({.keys = {term::K_HOME}, .handler = [this](int) { ui::DOPOCZATKU(b_); }});
   keys_.add({.keys = {term::K_END}, .handler = [this](int) { ui::DOKONCA(b_); }});
   keys_.add({.keys = {term::K_CTRL_F3}, .handler = [this](int) {
-               if (ui::SZUK_LIN(src_,
-                                {[this] { return rt::DTOS(p_.get("data").date()); },
-                                 [this] {
-                                   const rt::Value v = p_.get("wartosc");
-                                   return v.is_number() ? rt::STR(v.num()) : std::string();
-                                 },
-                                 [this] { return text_of(p_, "waluta"); },
-                                 [this] { return text_of(p_, "tytulem"); },
-                                 [this] { return text_of(p_, "operator"); }},
-                                {" Data ", " Wartos`c` ", " Waluta ", " Tytul`em ", " Operator "},
-                                ui::KeyRange::prefix(list_prefix())))
+               if (ui::SZUK_LIN(
+                       src_,
+                       {[this] { return rt::DTOS(p_.get("data").date()); },
+                        [this] {
+                          const rt::Value v = p_.get("wartosc");
+                          return v.is_number() ? rt::STR(v.num()) : std::string();
+                        },
+                        [this] { return p_.text("waluta"); }, [this] { return p_.text("tytulem"); },
+                        [this] { return p_.text("operator"); }},
+                       {" Data ", " Wartos`c` ", " Waluta ", " Tytul`em ", " Operator "},
+                       ui::KeyRange::prefix(list_prefix())))
                  b_.refreshAll();
              }});
   keys_.add({.keys = {term::K_BS, term::K_F10},
@@ -322,8 +317,8 @@ void RegisterView::run() {
   ui::ColourGuard colours(ui::kSetBrowse);
   ui::K_NORM();
   ui::Window frame(ui::kStyleTitled, 0, 0, rows - 3, cols - 1,
-                   view_title(co_, kier_, !all_, rt::sanitize_text(text_of(k_, "skrot")),
-                              rt::sanitize_text(text_of(k_, "nazwa"))),
+                   view_title(co_, kier_, !all_, rt::sanitize_text(k_.text("skrot")),
+                              rt::sanitize_text(k_.text("nazwa"))),
                    ui::kSetFrame);
   if (all_) k_.set_order(data::kKontraheByCode);
   p_.set_order(all_ ? 2 : 1);

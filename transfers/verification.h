@@ -1,7 +1,7 @@
 // transfers/verification.h: the counterparties and accounts of the transfers written from
 // the window of transfers to chosen counterparties, gathered for the white-list check in
 // groups of at most 30 counterparties.
-// Not here: the check itself (platform/suite/whitelist.h).
+// Not here: the check itself (platform/suite/counterparties/whitelist.h).
 #pragma once
 
 #include <string>

@@ -16,7 +16,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
-#include "platform/suite/failures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/curses_backend.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"

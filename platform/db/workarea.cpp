@@ -200,6 +200,21 @@ rt::Value WorkArea::get(int field) const {
   return dbf_.get(rec_, field, recno_);
 }
 
+std::string WorkArea::text(std::string_view field) const {
+  const rt::Value v = get(field);
+  return v.is_text() ? v.text() : std::string();
+}
+
+rt::Decimal WorkArea::num(std::string_view field) const {
+  const rt::Value v = get(field);
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
+rt::Date WorkArea::date(std::string_view field) const {
+  const rt::Value v = get(field);
+  return v.is_date() ? v.date() : rt::Date();
+}
+
 void WorkArea::check_writable() const {
   if (eof_) throw std::logic_error(alias_ + ": a field was replaced at the end of the table");
   const TableLocks& l = dbf_.locks();

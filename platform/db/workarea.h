@@ -96,6 +96,12 @@ class WorkArea final : public rt::FieldSource {
   const std::vector<Field>& fields() const { return dbf_.fields(); }
   rt::Value get(std::string_view field) const;
   rt::Value get(int field) const;
+  // A field as text, number or date: the empty value when the row holds another type there
+  // (a table of an older layout), so a reader need not test the type. An unknown name
+  // throws as get() does.
+  std::string text(std::string_view field) const;
+  rt::Decimal num(std::string_view field) const;
+  rt::Date date(std::string_view field) const;
   // Replaces a field of the current row (rule 1). Throws std::logic_error without the lock
   // or at the end of the table, DbfError when the value does not fit.
   void put(std::string_view field, const rt::Value& v);

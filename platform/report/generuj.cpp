@@ -145,24 +145,6 @@ std::vector<uint32_t> rows_in_order(const rt::Value& order_block, const rt::Valu
   return rows;
 }
 
-AreaRestore::AreaRestore(db::WorkArea& a)
-    : a_(a), order_(a.order()), recno_(a.recno()), eof_(a.eof()) {}
-
-AreaRestore::~AreaRestore() {
-  // Runs also while a failure unwinds the walk: a second failure here must not end the
-  // program, and the first one is the one the user is told about.
-  try {
-    a_.set_order(order_);
-    if (eof_) {
-      a_.go_bottom();
-      a_.skip(1);
-    } else {
-      a_.go_to(recno_);
-    }
-  } catch (const std::exception&) {
-  }
-}
-
 Progress::Progress(const rt::Value& caption, uint64_t total) : caption_(caption), total_(total) {
   window_ = ui::_ROZWIN(ui::kStyleTitled, 7, 10, 9, 69, "Przetwarzanie", ui::kSetDialog);
   bar_ = ui::INITPROGRES();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/report/compose.h"
 #include "platform/report/definitions.h"
@@ -98,7 +99,7 @@ void GENERUJ(const ReportDesc& d) {
     ui::KOM3("Brak otwartej tabeli raportu.", 0, 0, 3);
     return;
   }
-  AreaRestore restore(*main);
+  db::KeepPlace restore(*main);
   Composition c = default_composition(d);
   auto rows = [&] {
     return rows_in_order(d.order_blocks.empty() ? rt::Value() : d.order_blocks[c.order],
@@ -161,7 +162,7 @@ void GEN(const BatchDesc& d) {
     ui::KOM3("Brak otwartej tabeli raportu.", 0, 0, 3);
     return;
   }
-  AreaRestore restore(*main);
+  db::KeepPlace restore(*main);
   std::optional<std::string> ext = valid_extension(rt::find_var("extension"));
   size_t order = 0;
   if (ext)

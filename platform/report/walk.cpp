@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 
+#include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/report/generuj.h"
@@ -188,7 +189,7 @@ long print_report(const ReportDesc& d, const Composition& c, const std::vector<u
     return 0;
   }
   Walker w(d, c, catalogue_types(d));
-  AreaRestore restore(*main);
+  db::KeepPlace restore(*main);
   rt::PrivateFrame frame;
   frame.declare("dev_tytul", w.page_head());
   frame.declare("dac_stronke", rt::Value(true));

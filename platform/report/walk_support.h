@@ -29,21 +29,6 @@ bool same_key(const rt::Value& a, const rt::Value& b);
 std::vector<uint32_t> rows_in_order(const rt::Value& order_block, const rt::Value& key_block,
                                     const rt::Value& while_block);
 
-// Puts a work area's order and row back when it ends.
-class AreaRestore {
- public:
-  explicit AreaRestore(db::WorkArea& a);
-  ~AreaRestore();
-  AreaRestore(const AreaRestore&) = delete;
-  AreaRestore& operator=(const AreaRestore&) = delete;
-
- private:
-  db::WorkArea& a_;
-  int order_;
-  uint32_t recno_;
-  bool eof_;
-};
-
 // The progress window of a walk with the record caption above the bar; both drawn at most
 // every 50 ms. Closed with the object.
 class Progress {

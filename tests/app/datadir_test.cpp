@@ -17,7 +17,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 
 namespace app {
 namespace {

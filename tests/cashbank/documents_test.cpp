@@ -11,7 +11,7 @@
 #include "data/tables.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/term/keys.h"
 
 namespace cashtest {

@@ -8,7 +8,7 @@
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/ui/get.h"
 
 namespace cashtest {

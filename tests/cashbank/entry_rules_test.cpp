@@ -10,7 +10,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/locks.h"
 #include "platform/db/oslock.h"
-#include "platform/suite/ttrace.h"
+#include "platform/suite/cash/ttrace.h"
 
 namespace cashtest {
 namespace {

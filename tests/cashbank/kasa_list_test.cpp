@@ -7,7 +7,7 @@
 #include "cashbank/cashbank.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "platform/ui/statline.h"

@@ -9,9 +9,9 @@
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/table_files.h"
-#include "platform/suite/ttrace.h"
+#include "platform/suite/cash/ttrace.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/table_files.h"
 
 namespace cashtest {
 namespace {

@@ -8,8 +8,8 @@
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/procedures.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/uprawn.h"
 
 namespace cashtest {
 namespace {

@@ -6,7 +6,7 @@
 #include "demands_fixture.h"
 #include "platform/print/device.h"
 #include "platform/rt/text.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 
 namespace demtest {

@@ -7,7 +7,7 @@
 #include "demands_fixture.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 namespace demtest {
 namespace {

@@ -4,7 +4,7 @@
 #include "demands/selection.h"
 #include "demands_fixture.h"
 #include "platform/print/device.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "register/register.h"
 

@@ -5,7 +5,7 @@
 #include "demands_fixture.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/ui/window.h"
 
 namespace demtest {

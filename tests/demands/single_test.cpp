@@ -4,7 +4,7 @@
 
 #include "demands_fixture.h"
 #include "platform/print/device.h"
-#include "platform/suite/single_demand.h"
+#include "platform/suite/transfers/single_demand.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
 

@@ -6,7 +6,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/entries/delm_tmp.h"
 
 namespace demtest {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/print/device.h"
 #include "platform/print/print.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 

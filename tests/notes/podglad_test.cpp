@@ -7,7 +7,7 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 
 namespace {
 

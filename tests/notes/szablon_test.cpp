@@ -8,8 +8,8 @@
 #include "notes_fixture.h"
 #include "platform/print/print.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/kontrah.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 

@@ -15,7 +15,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"

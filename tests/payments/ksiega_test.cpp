@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "payments_fixture.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 
 namespace {
 

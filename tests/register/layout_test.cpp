@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 
 namespace reg {

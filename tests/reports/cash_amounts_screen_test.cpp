@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/print/device.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
 #include "reports/cash_amounts.h"

@@ -9,7 +9,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/kasa_dok.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "tests/cashbank/cash_fixture.h"
 
 namespace {

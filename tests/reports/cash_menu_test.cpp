@@ -13,7 +13,7 @@
 #include "platform/print/print.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
-#include "platform/suite/dokumenty.h"
+#include "platform/suite/documents/dokumenty.h"
 #include "reports/cash_batches.h"
 #include "reports/cash_columns.h"
 #include "reports/cash_posting.h"

@@ -20,7 +20,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"

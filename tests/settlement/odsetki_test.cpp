@@ -3,8 +3,8 @@
 // back, and the dialog of the register's F7.
 #include "settlement/odsetki.h"
 
-#include "platform/suite/czastki.h"
-#include "platform/suite/odsetki_dok.h"
+#include "platform/suite/interest/czastki.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"

@@ -3,7 +3,7 @@
 // posting handed to a recording z_do_ksieg.
 #include "settlement/wpis.h"
 
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/record.h"
 #include "settlement/settlement.h"

@@ -1,7 +1,7 @@
 // Saving an entry: the writer's and the journal's argument vectors for a single entry,
 // instalments, a moved entry (Tak / Nie / Powro`t) and failed writes; the old entry standing
 // again when the real writer cannot move it.
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/term/keys.h"
 #include "settlement/wpis.h"
 #include "settlement_fixture.h"

@@ -15,7 +15,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/jpk.h"
+#include "platform/suite/jpk/jpk.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"

@@ -12,7 +12,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"

@@ -20,7 +20,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/value.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 
 namespace testing_support {
 

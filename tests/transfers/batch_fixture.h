@@ -21,7 +21,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/entries/delm_tmp.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "tests/support/answering_backend.h"

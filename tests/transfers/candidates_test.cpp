@@ -12,7 +12,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/delm_tmp.h"
+#include "platform/suite/entries/delm_tmp.h"
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"

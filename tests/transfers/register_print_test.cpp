@@ -8,7 +8,7 @@
 #include "demands/worktable.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "register_fixture.h"
 

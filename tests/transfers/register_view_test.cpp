@@ -4,7 +4,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/rt/expr.h"
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "register_fixture.h"
 

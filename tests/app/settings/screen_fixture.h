@@ -18,7 +18,7 @@
 #include "platform/rt/memfile.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"

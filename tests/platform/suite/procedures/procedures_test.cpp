@@ -1,6 +1,6 @@
 // Calls across subsystems by name: typed arguments and results, by-reference arguments in
 // both directions, lenient providers, and a name that nobody registered.
-#include "platform/suite/procedures.h"
+#include "platform/suite/registry/procedures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The choice of a bank account of the current row: one without a question, several in a
 // list, none or Esc empty.
-#include "platform/suite/banks.h"
+#include "platform/suite/counterparties/banks.h"
 
 #include "platform/term/keys.h"
 #include "suite_fixture.h"

@@ -1,5 +1,5 @@
 // DajKontr: the counterparty pick list of report columns, by name as the catalogues call it.
-#include "platform/suite/dajkontr.h"
+#include "platform/suite/counterparties/dajkontr.h"
 
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"

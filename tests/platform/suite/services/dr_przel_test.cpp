@@ -1,6 +1,6 @@
 // Printed transfer orders and acknowledgements: the form's answers, the values in the
 // templates' fields, Esc printing nothing.
-#include "platform/suite/dr_przel.h"
+#include "platform/suite/cash/dr_przel.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // The cash form of a document: a receipt on Wplata.txt and a payout on Wyplata.txt with the
 // document's values (texts kept as text, never as fields), nothing printed on Esc at the
 // device, and a type of neither direction refused.
-#include "platform/suite/druk_dok.h"
+#include "platform/suite/cash/druk_dok.h"
 
 #include <fstream>
 

@@ -1,7 +1,7 @@
 // The suite's JPK services: the control file, the error log, the header and subject data with
 // their checks, the counterparty's name, the parameters form and the JPK_WB file written from
 // the work tables.
-#include "platform/suite/jpk.h"
+#include "platform/suite/jpk/jpk.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -19,7 +19,7 @@
 #include "platform/db/oslock.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
-#include "platform/suite/table_files.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
 

@@ -1,6 +1,6 @@
 // The JPK_WB document: well-formed (xmllint), elements in the schema's order, control totals,
 // escaping and cleaning of texts, and the values the schema would refuse.
-#include "platform/suite/jpk_wb_xml.h"
+#include "platform/suite/jpk/jpk_wb_xml.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Cash and bank documents: the number check, the balance check, the type choice from the
 // catalogue lines, the locked numbering and save, and the cash document of a payment.
-#include "platform/suite/kasa_dok.h"
+#include "platform/suite/cash/kasa_dok.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The displays of a register: the panel's lines for a desk and for a bank, the panel drawn
 // from its row, and the balance window closed by any key.
-#include "platform/suite/kasa_panels.h"
+#include "platform/suite/cash/kasa_panels.h"
 
 #include "platform/db/dblib.h"
 #include "platform/rt/date.h"

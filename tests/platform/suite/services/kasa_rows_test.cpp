@@ -1,7 +1,7 @@
 // The rows the register forms store: a new register's code across both kinds, its starting
 // balances and date, an edit that moves the balances with the opening values, and the
 // checks of the values (a currency fixed by its documents).
-#include "platform/suite/kasa_rows.h"
+#include "platform/suite/cash/kasa_rows.h"
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"

@@ -1,8 +1,8 @@
 // Dod_dan_kontrah: the 21 counterparty columns appended to a report catalogue.
-#include "platform/suite/kontr_columns.h"
+#include "platform/suite/counterparties/kontr_columns.h"
 
 #include "platform/rt/text.h"
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 #include "suite_fixture.h"
 
 namespace {

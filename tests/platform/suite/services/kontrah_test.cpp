@@ -1,5 +1,5 @@
 // The counterparty list driven by keys on the virtual screen, the card and the NIP forms.
-#include "platform/suite/kontrah.h"
+#include "platform/suite/counterparties/kontrah.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // The chooser of unpaid entries: one entry current, several into the caller's `_Zaplaty_`.
 #include "data/tables.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"
 

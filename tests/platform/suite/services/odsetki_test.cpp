@@ -1,10 +1,10 @@
 // The interest engine: worked cases on the statutory rates, both roundings, the moved due
 // date, overpayment, a missing rate, each total checked against a day-by-day computation;
 // the table choice of DAJ_ODSETKI and the parts section of a memo read back.
-#include "platform/suite/odsetki.h"
+#include "platform/suite/interest/odsetki.h"
 
 #include "platform/rt/text.h"
-#include "platform/suite/czastki.h"
+#include "platform/suite/interest/czastki.h"
 #include "suite_fixture.h"
 
 namespace {

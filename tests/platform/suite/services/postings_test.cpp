@@ -1,10 +1,10 @@
 // Postings without a ledger program: the journal row of DO_EFKI in both shapes, the book rows
 // of KSIEGUJ with their positions and columns; the note and interest-document types of
 // Ost_dok_noty with their refusals; the counterparty statuses.
-#include "platform/suite/postings.h"
+#include "platform/suite/postings/postings.h"
 
 #include "platform/rt/vars.h"
-#include "platform/suite/dokumenty.h"
+#include "platform/suite/documents/dokumenty.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
 

@@ -1,5 +1,5 @@
 // Registering a transfer, demand or note: the row, its reference, and a failed append.
-#include "platform/suite/przelwez.h"
+#include "platform/suite/transfers/przelwez.h"
 
 #include "data/tables.h"
 #include "platform/db/lockguard.h"

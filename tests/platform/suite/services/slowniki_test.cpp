@@ -1,5 +1,5 @@
 // Dictionary lists and the payment-form list.
-#include "platform/suite/slowniki.h"
+#include "platform/suite/dictionaries/slowniki.h"
 
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"

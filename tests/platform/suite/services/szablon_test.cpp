@@ -1,5 +1,5 @@
 // Numbering templates: the text built from a number and a date, and the number read back.
-#include "platform/suite/szablon.h"
+#include "platform/suite/documents/szablon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Operators' rights and the operations log.
-#include "platform/suite/uprawn.h"
+#include "platform/suite/start/uprawn.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 // Currency conversion at the rate of a day, the currency checks and the lists.
-#include "platform/suite/waluty.h"
+#include "platform/suite/dictionaries/waluty.h"
 
 #include "platform/term/terminal.h"
 #include "suite_fixture.h"

@@ -1,7 +1,7 @@
 // The VAT payers' flat file check: hashes made by an independent implementation (Python's
 // hashlib) for an active pair, an exempt pair and a virtual account through a mask; a pair
 // absent; and no file, a damaged file or Esc leaving every pair not checked.
-#include "platform/suite/whitelist.h"
+#include "platform/suite/counterparties/whitelist.h"
 
 #include <gtest/gtest.h>
 

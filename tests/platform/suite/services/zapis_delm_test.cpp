@@ -1,6 +1,6 @@
 // The entry writer, the deletion of an entry with its payments, links and number forms.
 #include "data/tables.h"
-#include "platform/suite/delmota.h"
+#include "platform/suite/entries/delmota.h"
 #include "suite_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Settings families: file names, defaults, save and restore, damaged files, the suite start.
-#include "platform/suite/settings.h"
+#include "platform/suite/start/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/memfile.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/framechars.h"
+#include "platform/suite/start/framechars.h"
 #include "platform/term/terminal.h"
 
 namespace suite {

@@ -1,0 +1,211 @@
+// platform/suite/cash/dr_przel.cpp: DR_PRZEL, the transfer order form and the acknowledgements.
+// Reads ZAKLAD, PRZEDS, KONTRAHE, KASA (a bank desk's account), DELMOTA (marked documents);
+// writes nothing but the printout.
+#include "platform/suite/cash/dr_przel.h"
+
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/print/print.h"
+#include "platform/print/templates.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace suite {
+
+namespace {
+
+const char* const kPicKwota = "999 999 999 999.99";
+
+std::string txt(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_char() ? v->text() : std::string();
+}
+
+std::string t(db::WorkArea& a, const char* f) {
+  return a.field_index(f) >= 0 ? rt::ALLTRIM(a.get(f).text()) : std::string();
+}
+
+Strona strona_z(db::WorkArea& a) {
+  return {t(a, "nazwa"), rt::ALLTRIM(t(a, "ulica") + " " + t(a, "nr_d")),
+          rt::ALLTRIM(t(a, "kod") + " " + t(a, "miasto")), t(a, "konto")};
+}
+
+// The branch paying (its bank account; a bank desk's own account when paying from it).
+Strona firma() {
+  Strona s;
+  AreaUse z("ZAKLAD");
+  if (z.ok()) z->set_order(data::kZakladByCode);
+  if (z.ok() && z->seek(rt::Value(cur_przeds() + cur_zaklad())) && !z->eof())
+    s = strona_z(z.area());
+  const rt::Value* w = rt::find_var("wybor");
+  if (w != nullptr && w->is_number() && w->num() == rt::Decimal(-2))
+    if (db::WorkArea* k = db::find_area("KASA"); k != nullptr && !k->eof())
+      s.konto = t(*k, "konto");
+  return s;
+}
+
+// The counterparty of the payment and its filled accounts.
+Strona kontrahent(std::vector<std::string>& konta) {
+  Strona s;
+  AreaUse k("KONTRAHE");
+  if (!k.ok()) return s;
+  k->set_order(data::kKontraheByCode);
+  if (!k->seek(rt::Value(cur_przeds() + fit(txt("_nr_kont"), 6))) || k->eof()) return s;
+  s = strona_z(k.area());
+  for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"})
+    if (!t(k.area(), f).empty()) konta.push_back(t(k.area(), f));
+  s.konto = konta.empty() ? std::string() : konta.front();
+  return s;
+}
+
+std::vector<uint32_t> zaznaczone() {
+  std::vector<uint32_t> out;
+  const rt::Value* v = rt::find_var("_Zaplaty_");
+  if (v != nullptr && v->is_array() && v->array())
+    for (const auto& x : *v->array())
+      if (x.is_number()) out.push_back(static_cast<uint32_t>(x.num().to_int64()));
+  return out;
+}
+
+std::string tytul(bool jeden) {
+  if (jeden || zaznaczone().empty())
+    return rt::ALLTRIM(rt::ALLTRIM(txt("_dokument")) + " " + rt::ALLTRIM(txt("_nr_dowodu")));
+  return GETZACO_tekst(zaznaczone());
+}
+
+rt::Decimal liczba(const char* n) {
+  const rt::Value* v = rt::find_var(n);
+  return v != nullptr && v->is_number() ? v->num() : rt::Decimal(0);
+}
+
+// The form of a transfer order; false after Esc.
+bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decimal& vat,
+               bool split) {
+  ui::ColourGuard kolory(38);
+  ui::Window okno(-2, 6, 3, 17, 76, "Polecenie przelewu", 38);
+  ui::say(8, 5, "Zleceniodawca: ");
+  ui::put_text(8, 21, rt::LEFT(d.zleceniodawca.nazwa, 50), ui::set_attr(38, 6));
+  ui::say(9, 5, "Z rachunku:    ");
+  ui::put_text(9, 21, d.zleceniodawca.konto, ui::set_attr(38, 6));
+  ui::say(10, 5, "Odbiorca:      ");
+  ui::put_text(10, 21, rt::LEFT(d.odbiorca.nazwa, 50), ui::set_attr(38, 6));
+  ui::say(11, 5, "Na rachunek:   ");
+  ui::say(12, 5, "Kwota:         ");
+  if (split) ui::say(13, 5, "Kwota VAT:     ");
+  ui::say(14, 5, "Tytul`em:      ");
+  std::string konto = rt::PADR(d.odbiorca.konto, 34);
+  std::string tyt = rt::PADR(d.tytul, 150);
+  for (;;) {
+    ui::GetList lista;
+    lista.add(11, 21, ui::ref(konto), "@S34").hot_key(term::K_F2, [&] {
+      if (konta.empty()) return;
+      int n = ui::MENU(konta);
+      if (n > 0) konto = rt::PADR(konta[static_cast<size_t>(n - 1)], 34);
+      if (ui::GETACTIVE() != nullptr) ui::GETACTIVE()->update_buffer();
+    });
+    lista.add(12, 21, ui::ref(d.kwota), kPicKwota).valid([&](ui::Get&) {
+      return d.kwota > rt::Decimal(0);
+    });
+    if (split)
+      lista.add(13, 21, ui::ref(vat), kPicKwota).valid([&](ui::Get&) {
+        return vat >= rt::Decimal(0) && vat <= d.kwota;
+      });
+    lista.add(14, 21, ui::ref(tyt), "@S50");
+    ui::StatLineGuard pomoc("F2-Rachunki,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+    ui::READMODAL(lista);
+    if (term::LASTKEY() == term::K_ESC) return false;
+    if (d.kwota > rt::Decimal(0)) break;
+  }
+  d.odbiorca.konto = rt::ALLTRIM(konto);
+  d.tytul = rt::ALLTRIM(tyt);
+  return true;
+}
+
+bool drukuj(const std::string& szablon, const rt::Array& wartosci) {
+  print::PrintJobVars zmienne;
+  const bool ok = print::guarded([&] {
+    print::WYB_URZ();
+    print::DEV_OPEN();
+    print::DRUKUJ_HASHE(print::form_template_path(szablon, true), rt::Value(wartosci));
+  });
+  const bool oddany = print::DEV_CLOSE();
+  return ok && oddany;
+}
+
+}  // namespace
+
+rt::Array wartosci_przelewu(const DanePrzelewu& d) {
+  return {d.zleceniodawca.nazwa,
+          d.zleceniodawca.ulica,
+          d.zleceniodawca.miasto,
+          d.zleceniodawca.konto,
+          d.odbiorca.nazwa,
+          d.odbiorca.ulica,
+          d.odbiorca.miasto,
+          d.odbiorca.konto,
+          d.kwota.round(2),
+          d.waluta,
+          rt::SLOWNIE(d.kwota),
+          d.tytul,
+          d.data};
+}
+
+rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
+  return {d.firma.nazwa,
+          rt::ALLTRIM(d.firma.ulica + ", " + d.firma.miasto),
+          rt::ALLTRIM(d.firma.miasto + ", " + rt::DTOC(d.data)),
+          d.kontrahent.nazwa,
+          rt::ALLTRIM(d.kontrahent.ulica + ", " + d.kontrahent.miasto),
+          d.dokumenty,
+          d.kwota.round(2),
+          d.waluta,
+          rt::SLOWNIE(d.kwota),
+          d.data,
+          d.forma,
+          d.wystawil};
+}
+
+bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& waluta, rt::Date data,
+              bool jeden) {
+  std::vector<std::string> konta;
+  const std::string wal = rt::ALLTRIM(waluta).empty() ? "PLN" : rt::ALLTRIM(waluta);
+  if (przelew) {
+    DanePrzelewu d;
+    d.zleceniodawca = firma();
+    d.odbiorca = kontrahent(konta);
+    d.kwota = liczba("_wplata");
+    d.waluta = wal;
+    d.data = data;
+    d.tytul = tytul(jeden);
+    rt::Decimal vat = liczba("_kw_podatku");
+    const rt::Value* sp = rt::find_var("_split_pay");
+    const bool split = sp != nullptr && sp->is_logical() && sp->logical();
+    if (!formularz(d, konta, vat, split)) return false;
+    rt::set_var("_wplata", d.kwota);
+    rt::set_var("_kw_podatku", split ? vat : rt::Decimal(0));
+    return drukuj(szablon, wartosci_przelewu(d));
+  }
+  DanePotwierdzenia p;
+  p.firma = firma();
+  p.kontrahent = kontrahent(konta);
+  p.dokumenty = tytul(jeden);
+  p.kwota = liczba("_wplata");
+  p.waluta = wal;
+  p.data = data;
+  p.forma = rt::ALLTRIM(txt("_forma_zapl"));
+  p.wystawil = cur_operator();
+  return drukuj(szablon, wartosci_potwierdzenia(p));
+}
+
+}  // namespace suite

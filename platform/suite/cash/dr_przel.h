@@ -1,0 +1,49 @@
+// platform/suite/cash/dr_przel.h: the suite's printed transfer orders and payment
+// acknowledgements (DR_PRZEL): the small form of a transfer order (payer, payee and account,
+// amount, VAT part, title), the values of the two forms, and their printing through the
+// form templates.
+// Not here: the template engine and the print device (platform/print), home-banking files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
+
+namespace suite {
+
+struct Strona {  // a party of a form: three lines of name and address, an account
+  std::string nazwa, ulica, miasto, konto;
+};
+
+struct DanePrzelewu {
+  Strona zleceniodawca, odbiorca;
+  rt::Decimal kwota;
+  std::string waluta;
+  rt::Date data;
+  std::string tytul;
+};
+// The fields #01..#13 of a transfer order template.
+rt::Array wartosci_przelewu(const DanePrzelewu& d);
+
+struct DanePotwierdzenia {
+  Strona firma, kontrahent;
+  std::string dokumenty;  // the documents paid
+  rt::Decimal kwota;
+  std::string waluta;
+  rt::Date data;
+  std::string forma, wystawil;
+};
+// The fields #01..#12 of an acknowledgement template.
+rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d);
+
+// Prints a transfer order (`przelew` true: its form first, whose confirmed amount and VAT
+// part go back into _wplata and _kw_podatku) or an acknowledgement, from the payment's
+// variables. `jeden`: the title is the paid document's (else the marked documents'). True
+// when printed; Esc in the form or in the device choice prints nothing.
+bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& waluta, rt::Date data,
+              bool jeden);
+
+}  // namespace suite

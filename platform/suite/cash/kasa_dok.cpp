@@ -1,0 +1,293 @@
+// platform/suite/cash/kasa_dok.cpp: the checks of a new cash or bank document, the type choice
+// from the catalogue lines, the payment's titles and the cash document of a payment.
+// Reads KASA, KASA_OBR, DOKUMENT, DELMOTA; writes through zapisz_nowy_dok (kasa_zapis.cpp).
+#include "platform/suite/cash/kasa_dok.h"
+
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_typ.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/documents/szablon.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
+
+namespace suite {
+
+namespace {
+
+const char* const kWyplataKasy = "Brak s`rodko`w w kasie na wypl`ate` !";
+
+std::string waluta_kasy(std::string_view w) {
+  std::string t = rt::UPPER(rt::ALLTRIM(w));
+  return t.empty() || t == "PLZ" ? "PLN" : t;
+}
+
+}  // namespace
+
+std::optional<TypDok> typ_dok(const std::string& symbol) {
+  AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return std::nullopt;
+  dok->set_order(data::kDokumentBySymbol);
+  if (!dok->seek(rt::Value(cur_przeds() + cur_zaklad() + fit(symbol, 3))) || dok->eof())
+    return std::nullopt;
+  TypDok t;
+  t.recno = dok->recno();
+  t.dokument = dok->get("dokument").text();
+  t.oper_kier = dok->get("oper_kier").text();
+  t.delmota = dok->get("delmota").text();
+  t.dewizy = dok->get("dewizy").text();
+  t.nr_dow_os = dok->get("nr_dow_os").num().to_int64();
+  t.szablon = dok->get("szablon").text();
+  return t;
+}
+
+bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data, bool komunikat) {
+  std::string nr = rt::ALLTRIM(tekst);
+  if (nr.empty()) {
+    if (komunikat) ui::KOM3("Numer dokumentu nie mox`e byc` pusty !");
+    return false;
+  }
+  AreaUse kasa("KASA");
+  AreaUse obr("KASA_OBR");
+  if (!kasa.ok() || !obr.ok()) return false;
+  kasa.see_all();
+  obr.see_all();
+  const std::string pz = cur_przeds() + cur_zaklad();
+  const std::string reszta = rt::PADL(std::to_string(data.empty() ? 0 : data.year()), 4) +
+                             fit(symbol, 3) + fit(nr, field_width(obr.area(), "nr_dowodu"));
+  kasa->set_order(3);
+  obr->set_order(1);
+  for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
+    if (kasa->get("przeds").text() + kasa->get("zaklad").text() != pz) break;
+    std::string desk = pz + kasa->get("typ").text() + kasa->get("numer_ks").text();
+    if (obr->seek(rt::Value(desk + reszta)) && !obr->eof()) {
+      if (komunikat)
+        ui::KOM3({"Dokument " + rt::ALLTRIM(symbol) + " " + nr + " jux` istnieje !",
+                  "Podaj inny numer dokumentu."});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, bool komunikat) {
+  db::WorkArea* kasa = db::find_area("KASA");
+  if (kasa == nullptr || kasa->eof()) return false;
+  if (kasa->get("typ").text() != "k") return true;
+  auto typ = typ_dok(symbol);
+  if (!typ || typ->oper_kier != "z") return true;
+  rt::Decimal zmiana = kwota;
+  if (!nowy) {
+    db::WorkArea* obr = db::find_area("KASA_OBR");
+    if (obr != nullptr && !obr->eof()) zmiana = kwota - obr->get("kwota").num();
+  }
+  rt::Decimal stan = kasa->get("stan").num();
+  if (stan - zmiana >= rt::Decimal(0)) return true;
+  if (komunikat)
+    ui::KOM3({kWyplataKasy, "Stan kasy wynosi: " +
+                                rt::ALLTRIM(rt::TRANSFORM(rt::Value(stan), "999 999 999 999.99"))});
+  return false;
+}
+
+bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_t& numer,
+                 std::string& szablon, const std::vector<std::string>& linie) {
+  auto symbol_linii = [](const std::string& l) { return rt::SUBSTR(l, 2, 3); };
+  std::string wybrany;
+  if (wybor) {
+    if (linie.empty()) return false;
+    int start = 1;
+    for (size_t i = 0; i < linie.size(); ++i)
+      if (symbol_linii(linie[i]) == fit(symbol, 3)) start = static_cast<int>(i) + 1;
+    int n = ui::MENU(linie, -1, -1, start);
+    if (n <= 0) return false;
+    wybrany = symbol_linii(linie[static_cast<size_t>(n - 1)]);
+  } else {
+    for (const auto& l : linie)
+      if (symbol_linii(l) == fit(symbol, 3)) wybrany = symbol_linii(l);
+    if (wybrany.empty()) return false;
+  }
+  auto typ = typ_dok(wybrany);
+  if (!typ) return false;
+  symbol = wybrany;
+  oper_kier = typ->oper_kier;
+  numer = typ->nr_dow_os + 1;
+  szablon = typ->szablon;
+  return true;
+}
+
+std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty) {
+  std::string lista;
+  if (db::WorkArea* d = db::find_area("DELMOTA")) {
+    uint32_t rec = d->recno();
+    for (uint32_t r : zaplaty) {
+      d->go_to(r);
+      if (d->eof()) continue;
+      if (!lista.empty()) lista += ", ";
+      lista +=
+          rt::ALLTRIM(d->get("dokument").text()) + " " + rt::ALLTRIM(d->get("nr_dowodu").text());
+    }
+    d->go_to(rec);
+  }
+  return {"Zapl`ata", "za", "dokumenty:", lista};
+}
+
+void TTR_INI(bool) {
+  rt::set_var("ttr_init", false);
+  rt::set_var("ttr_wlacz", 0);
+}
+
+void OP_SUMA(const rt::Decimal& suma) {
+  ui::STATLINE("Suma zapl`at: " + rt::ALLTRIM(rt::STR(suma, 15, 2)) +
+               "  Ctrl_W/ESC-Potwierdzenie,Enter/F4-Edycja");
+}
+
+std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty) {
+  auto t = GETZACO(zaplaty);
+  return t[0] + " " + t[1] + " " + t[2] + " " + t[3];
+}
+
+namespace {
+
+struct Biurko {
+  uint32_t recno;
+  std::string skrot, dok_przyj, dok_wyd;
+};
+
+// The desks of that kind in the payment's currency.
+std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta) {
+  std::vector<Biurko> out;
+  AreaUse kasa("KASA");
+  if (!kasa.ok()) return out;
+  kasa.see_all();
+  kasa->set_order(3);
+  const std::string prefix = cur_przeds() + cur_zaklad() + rodzaj;
+  for (kasa->seek(rt::Value(prefix)); !kasa->eof(); kasa->skip(1)) {
+    if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() != prefix)
+      break;
+    if (waluta_kasy(kasa->get("waluta").text()) != waluta_kasy(waluta)) continue;
+    out.push_back({kasa->recno(), kasa->get("skrot").text(), kasa->get("dok_przyj").text(),
+                   kasa->get("dok_wyd").text()});
+  }
+  return out;
+}
+
+// The desk's own type of that side, else the first payment type of that side whose
+// currency flag fits the desk.
+std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajowa) {
+  std::string wlasny = kier == "s" ? b.dok_przyj : b.dok_wyd;
+  if (!rt::ALLTRIM(wlasny).empty() && typ_dok(wlasny)) return wlasny;
+  AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return {};
+  dok.see_all();
+  dok->set_order(data::kDokumentBySymbol);
+  const std::string pz = cur_przeds() + cur_zaklad();
+  for (dok->seek(rt::Value(pz)); !dok->eof(); dok->skip(1)) {
+    if (dok->get("przeds").text() + dok->get("zaklad").text() != pz) break;
+    if (dok->get("delmota").text() != "3" || dok->get("oper_kier").text() != kier) continue;
+    std::string dew = rt::ALLTRIM(dok->get("dewizy").text());
+    bool typ_krajowy = dew.empty() || dew == "0";
+    if (typ_krajowy == krajowa) return dok->get("dokument").text();
+  }
+  return {};
+}
+
+}  // namespace
+
+bool INKASUJ(const InkasujArgs& a) {
+  if (a.kwota.is_zero()) return false;
+  std::string rodzaj = a.rodzaj;
+  if (rodzaj != "k" && rodzaj != "b") {
+    if (a.dm_kasa == 2) return false;
+    int n = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"},
+                       a.przelew == 2 ? 2 : 1);
+    if (n == 1)
+      rodzaj = "k";
+    else if (n == 2)
+      rodzaj = "b";
+    else
+      return false;
+  }
+  const bool bank = rodzaj == "b";
+  auto lista = biurka(rodzaj, a.waluta);
+  if (lista.empty()) {
+    ui::KOM3({std::string(bank ? "Brak banku" : "Brak kasy") + " w walucie " +
+                  waluta_kasy(a.waluta) + " !",
+              "Dokument kasowy nie zostal` utworzony."});
+    return false;
+  }
+  size_t wybor = 0;
+  if (lista.size() > 1) {
+    std::vector<std::string> pozycje;
+    for (const auto& b : lista) pozycje.push_back(" " + b.skrot + " ");
+    int n = ui::MENU(pozycje);
+    if (n <= 0) return false;
+    wybor = static_cast<size_t>(n - 1);
+  }
+  const Biurko& b = lista[wybor];
+  // A negative amount is money going the other way.
+  std::string kier = a.kier == "s" ? "s" : "z";
+  if (a.kwota < rt::Decimal(0)) kier = kier == "s" ? "z" : "s";
+  std::string symbol = typ_dla_biurka(b, kier, is_home_currency(a.waluta));
+  if (symbol.empty()) {
+    ui::KOM3({"Brak typu dokumentu " + std::string(kier == "s" ? "przychodowego" : "rozchodowego") +
+                  " dla " + (bank ? "banku " : "kasy ") + rt::ALLTRIM(b.skrot) + " !",
+              "Dokument kasowy nie zostal` utworzony."});
+    return false;
+  }
+  auto typ = typ_dok(symbol);
+  NowyDokKasowy d;
+  d.kasa_rec = b.recno;
+  d.dokument = symbol;
+  d.numer = (typ ? typ->nr_dow_os : 0) + 1;
+  d.kolejny_numer = true;
+  d.data_ksg = a.data;
+  d.kontrahent = a.kontrahent;
+  d.kwota = a.kwota.abs();
+  d.split_pay = a.split_pay;
+  d.kwota_vat = a.split_pay ? a.kw_podatku.abs() : rt::Decimal(0);
+  d.dok_zewn = a.dokument;
+  d.nr_zewn = a.nr_dowodu;
+  d.data_zewn = a.data_zewn;
+  d.tresc = !rt::ALLTRIM(a.tytul).empty() ? a.tytul
+                                          : "Zapl`ata za dokument: " + rt::ALLTRIM(a.dokument) +
+                                                " " + rt::ALLTRIM(a.nr_dowodu);
+  d.status1 = "N";
+  d.status2 = "T";
+  d.status3 = "T";
+  ZapisanyDok z = zapisz_nowy_dok(d);
+  switch (z.wynik) {
+    case WynikDok::zapisany:
+      return true;
+    case WynikDok::numer_zajety:
+      ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
+                "Kolejne numery sa` zaje`te. Dokument kasowy nie zostal` utworzony."});
+      break;
+    case WynikDok::brak_blokady:
+      ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
+                "Dokument kasowy nie zostal` utworzony."});
+      break;
+    case WynikDok::brak_srodkow:
+      break;  // K_SPR_STAN has shown the balance
+    case WynikDok::za_duza_kwota:
+      ui::KOM3(
+          {"Kwota dokumentu przekracza zakres pola !", "Dokument kasowy nie zostal` utworzony."});
+      break;
+    case WynikDok::blad_numeru:
+      ui::KOM3({"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !",
+                "Dokument kasowy nie zostal` utworzony."});
+      break;
+    case WynikDok::blad_zapisu:
+      ui::KOM3({"Nie udal`o sie` dopisac` dokumentu kasowego !",
+                "Dokument kasowy nie zostal` utworzony."});
+      break;
+  }
+  return false;
+}
+
+}  // namespace suite

@@ -1,0 +1,115 @@
+// platform/suite/cash/kasa_dok.h: the suite's cash and bank documents: the number check of a new
+// document (SPR_KASA), the balance check of a payout (K_SPR_STAN), the payment-type choice
+// from the catalogue lines (KAS_SPR_DOK), the locked numbering and save of a new document
+// with its balance (zapisz_nowy_dok), and the cash document of a payment (INKASUJ).
+// Not here: the entry form and the browse of a desk's documents (the cash subsystem).
+//
+// A desk is a KASA row (typ "k" cash desk, "b" bank); its documents are KASA_OBR rows whose
+// direction is their type's side in DOKUMENT ("s" receipt, "z" payout).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+
+namespace suite {
+
+// True when no document of the current enterprise and branch, in any desk, carries that
+// symbol and number text dated in the same year. An empty text is refused; a refusal is
+// shown with the number.
+bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data,
+              bool komunikat = true);
+
+// Whether the current desk (the KASA row) can take a document of `kwota` of that type: only
+// a payout from a cash desk that would take `stan` below 0 is refused, showing the balance;
+// for an edit (`nowy` false) the change against the current KASA_OBR row's `kwota` counts.
+bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol,
+                bool komunikat = true);
+
+// A payment type from the catalogue lines (the symbol at positions 2-4). With `wybor` the
+// lines are offered for a choice and the chosen symbol goes into `symbol`; otherwise
+// `symbol` is checked against them. For an accepted type: its side, nr_dow_os + 1 and its
+// template (from DOKUMENT of the current enterprise and branch). False for a symbol that no
+// line carries, or when the choice is left.
+bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_t& numer,
+                 std::string& szablon, const std::vector<std::string>& linie);
+
+// A new document to be numbered and saved in a desk.
+struct NowyDokKasowy {
+  uint32_t kasa_rec = 0;       // the desk's KASA record
+  std::string dokument;        // type symbol
+  int64_t numer = 0;           // proposed running number
+  std::string nr_dowodu;       // the number text; empty: built from `numer` by the type's template
+  bool kolejny_numer = false;  // a taken number moves on to the next (at most ten times)
+  rt::Date data_ksg;
+  std::string kontrahent;
+  rt::Decimal kwota;
+  rt::Decimal pln;
+  std::string dok_zewn, nr_zewn;
+  rt::Date data_zewn;
+  std::string tresc, uwagi;
+  bool split_pay = false;
+  rt::Decimal kwota_vat;
+  std::string status1 = "N", status2 = "N", status3 = "N";
+};
+
+enum class WynikDok {
+  zapisany,
+  numer_zajety,   // the number is used (also under the lock, after the retries)
+  brak_blokady,   // the table, the desk or the type could not be locked
+  brak_srodkow,   // K_SPR_STAN refused
+  za_duza_kwota,  // an amount does not fit its field
+  blad_numeru,    // the template built no number (over 50 characters)
+  blad_zapisu,    // the row could not be appended
+};
+
+// Numbers and saves a new document: KASA_OBR's table lock, the number checked again under
+// it, the desk's row and the type's row locked, the balance checked, nr_dow_os raised (never
+// lowered), the row appended whole and the desk's stan / vat_stan / data_ksg moved; all
+// locks released together. Nothing is written unless every step succeeds. On success the
+// record number, the number and its text are given back; KASA_OBR stands on the new row.
+struct ZapisanyDok {
+  WynikDok wynik = WynikDok::blad_zapisu;
+  uint32_t recno = 0;
+  int64_t numer = 0;
+  std::string nr_dowodu;
+};
+ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d);
+
+// The cash or bank document of a payment (the 20 positions of the suite's call; unused
+// positions have no field).
+struct InkasujArgs {
+  std::string rodzaj;      // 1 "k" or "b"; empty (NIL): decided by dm_kasa
+  int dm_kasa = 1;         // 2: 1 ask, 2 make none
+  std::string waluta;      // 3
+  std::string kier;        // 4 "s" or "z"
+  rt::Date data;           // 5
+  std::string kontrahent;  // 6
+  rt::Decimal kwota;       // 7
+  std::string dokument;    // 8 symbol of the paid document
+  std::string nr_dowodu;   // 9 its number
+  rt::Date data_zewn;      // 10 its date
+  std::string tytul;       // 11 title; empty: "Zapl`ata za dokument: " + symbol + number
+  int przelew = 1;         // 15: 2 when paid by transfer
+  bool split_pay = false;  // 18
+  rt::Decimal kw_podatku;  // 19
+};
+// True when a document was made.
+bool INKASUJ(const InkasujArgs& a);
+
+// The payment's titles for the cash document: four texts, the fourth listing the paid
+// documents ("FV 12/2026, FV 13/2026") of the DELMOTA records given; joined with `razem`.
+std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty);
+std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty);
+
+// The external fiscal link is not part of this program: TTR_INI leaves it off (ttr_init
+// false, ttr_wlacz 0), so no list of paid records is ever handed on.
+void TTR_INI(bool wlacz = false);
+
+// The running total of the spreading list on its status line, before the list's keys.
+void OP_SUMA(const rt::Decimal& suma);
+
+}  // namespace suite

@@ -1,0 +1,174 @@
+// platform/suite/cash/kasa_zapis.cpp: the locked numbering and save of a new cash or bank
+// document, shared by the entry form of a desk and by the cash document of a payment, so
+// the two never number apart.
+// Reads DOKUMENT, KASA, KASA_OBR; writes KASA_OBR (a new row), DOKUMENT.nr_dow_os,
+// KASA.stan / vat_stan / data_ksg.
+// Locks, in this order: KASA_OBR's table lock, the desk's KASA row, the type's DOKUMENT row;
+// all released together at the end.
+// Rule: the number is checked again under the table lock, and nothing is written unless
+// every lock and check has passed.
+#include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/kasa_typ.h"
+#include "platform/suite/documents/szablon.h"
+#include "platform/suite/tables/area_use.h"
+
+namespace suite {
+
+namespace {
+
+// An amount that its numeric field can hold.
+bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
+  int i = a.field_index(field);
+  if (i < 0) return true;
+  const auto& f = a.fields()[static_cast<size_t>(i)];
+  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
+}
+
+}  // namespace
+
+ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
+  ZapisanyDok out;
+  AreaUse kasa("KASA");
+  AreaUse obr("KASA_OBR");
+  AreaUse dok("DOKUMENT");
+  if (!kasa.ok() || !obr.ok() || !dok.ok()) return out;
+  kasa.see_all();
+  obr.see_all();
+  dok.see_all();
+  kasa->go_to(d.kasa_rec);
+  if (kasa->eof()) return out;
+  auto typ = typ_dok(d.dokument);
+  const bool krajowa = [&] {
+    std::string w = rt::UPPER(rt::ALLTRIM(kasa->get("waluta").text()));
+    return w.empty() || w == "PLN" || w == "PLZ";
+  }();
+
+  // Amounts are checked against their fields before any lock is taken.
+  if (d.kwota < rt::Decimal(0) || d.kwota_vat < rt::Decimal(0) ||
+      !miesci_sie(obr.area(), "kwota", d.kwota) ||
+      !miesci_sie(obr.area(), "kwota_vat", d.kwota_vat) || !miesci_sie(obr.area(), "pln", d.pln)) {
+    out.wynik = WynikDok::za_duza_kwota;
+    return out;
+  }
+  const std::string strona = typ ? typ->oper_kier : std::string();
+  const int znak = strona == "s" ? 1 : (strona == "z" ? -1 : 0);
+
+  const std::string szablon = typ ? typ->szablon : std::string();
+  int64_t numer = d.numer;
+  auto tekst_numeru = [&](int64_t n) -> std::optional<std::string> {
+    if (!d.nr_dowodu.empty()) return rt::ALLTRIM(d.nr_dowodu);
+    auto t = szablon_tekst(szablon, n, d.data_ksg, d.dokument);
+    if (t && t->empty()) return std::nullopt;  // a free number has to be typed
+    return t;
+  };
+  const int proby = d.kolejny_numer && d.nr_dowodu.empty() ? 10 : 1;
+
+  db::TableLock blok_obr(obr.area());
+  if (!blok_obr.held()) {
+    out.wynik = WynikDok::brak_blokady;
+    return out;
+  }
+  std::optional<std::string> tekst;
+  bool wolny = false;
+  for (int i = 0; i < proby; ++i, ++numer) {
+    tekst = tekst_numeru(numer);
+    if (!tekst) {
+      out.wynik = WynikDok::blad_numeru;
+      return out;
+    }
+    if (SPR_KASA(d.dokument, *tekst, d.data_ksg, false)) {
+      wolny = true;
+      break;
+    }
+  }
+  if (!wolny) {
+    out.wynik = WynikDok::numer_zajety;
+    return out;
+  }
+  db::RecordLock blok_kasy(kasa.area(), d.kasa_rec);
+  if (!blok_kasy.held()) {
+    out.wynik = WynikDok::brak_blokady;
+    return out;
+  }
+  std::optional<db::RecordLock> blok_typu;
+  if (typ) {
+    blok_typu.emplace(dok.area(), typ->recno);
+    if (!blok_typu->held()) {
+      out.wynik = WynikDok::brak_blokady;
+      return out;
+    }
+  }
+  kasa->go_to(d.kasa_rec);
+  if (!K_SPR_STAN(true, d.kwota, d.dokument)) {
+    out.wynik = WynikDok::brak_srodkow;
+    return out;
+  }
+  // The balance is read under the desk's lock, so no other save moves it in between.
+  const rt::Decimal nowy_stan = kasa->get("stan").num() + d.kwota.round(2) * znak;
+  const rt::Decimal nowy_vat = kasa->get("vat_stan").num() + d.kwota_vat.round(2) * znak;
+  if (!miesci_sie(kasa.area(), "stan", nowy_stan) ||
+      !miesci_sie(kasa.area(), "vat_stan", nowy_vat)) {
+    out.wynik = WynikDok::za_duza_kwota;
+    return out;
+  }
+
+  rt::Array rek(obr->fields().size());
+  auto put = [&](const char* f, const rt::Value& v) {
+    int i = obr->field_index(f);
+    if (i < 0) return;
+    rek[static_cast<size_t>(i)] =
+        v.is_char() ? rt::Value(fit(v.text(), obr->fields()[static_cast<size_t>(i)].width)) : v;
+  };
+  put("przeds", cur_przeds());
+  put("zaklad", cur_zaklad());
+  put("typ", kasa->get("typ"));
+  put("numer_ks", kasa->get("numer_ks"));
+  put("operator", cur_operator());
+  put("dokument", d.dokument);
+  put("nr_dowodu", *tekst);
+  put("numer", rt::PADL(std::to_string(numer), 6));
+  put("status1", d.status1);
+  put("status2", d.status2);
+  put("status3", d.status3);
+  put("data_ksg", d.data_ksg);
+  put("kontrahent", d.kontrahent);
+  put("kwota", d.kwota.round(2));
+  put("dok_zewn", d.dok_zewn);
+  put("nr_zewn", d.nr_zewn);
+  put("data_zewn", d.data_zewn);
+  put("uwagi", d.uwagi);
+  put("tresc", d.tresc);
+  put("split_pay", d.split_pay);
+  put("kwota_vat", d.kwota_vat);
+  put("pln", krajowa ? rt::Decimal(0) : d.pln);
+  if (!obr->append_record(rek)) {
+    out.wynik = WynikDok::blad_zapisu;
+    return out;
+  }
+  out.recno = obr->recno();
+  if (typ) {
+    dok->go_to(typ->recno);
+    if (dok->get("nr_dow_os").num() < rt::Decimal(numer)) dok->put("nr_dow_os", rt::Decimal(numer));
+  }
+  kasa->go_to(d.kasa_rec);
+  kasa->put("stan", nowy_stan);
+  kasa->put("vat_stan", nowy_vat);
+  kasa->put("data_ksg", d.data_ksg);
+  kasa->commit();
+  dok->commit();
+  obr->flush();
+  // The new row is appended locked and stays ours after the table lock goes: let it go, or
+  // no other workstation could send, edit or delete the document until the tables close.
+  obr->unlock_record(out.recno);
+  obr.keep_row();
+  out.wynik = WynikDok::zapisany;
+  out.numer = numer;
+  out.nr_dowodu = *tekst;
+  return out;
+}
+
+}  // namespace suite

@@ -1,0 +1,205 @@
+// platform/suite/dictionaries/waluty.cpp: currency conversion, checks and lists over WALUTY (read
+// only).
+#include "platform/suite/dictionaries/waluty.h"
+
+#include <optional>
+#include <vector>
+
+#include "data/tables.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+namespace {
+
+std::string code3(std::string_view waluta) {
+  return fit(rt::UPPER(rt::ALLTRIM(waluta)), 3);
+}
+
+struct RateRow {
+  rt::Date day;
+  rt::Decimal sred, kupno, sprzedaz;
+};
+
+RateRow read_rate(db::WorkArea& w) {
+  return {w.get("data_akt").date(), w.get("kurs_sred").num(), w.get("kurs_wal_z").num(),
+          w.get("kurs_wal_s").num()};
+}
+
+bool row_of(db::WorkArea& w, const std::string& code) {
+  return !w.eof() && w.get("waluta").text() == code;
+}
+
+// The last rate of the currency on a day before `before` (kWalutyByCurrencyDate must be
+// controlling).
+std::optional<RateRow> rate_before(db::WorkArea& w, const std::string& code, rt::Date before) {
+  w.seek(rt::Value(code + rt::DTOS(before)), true);
+  if (w.eof())
+    w.go_bottom();
+  else
+    w.skip(-1);
+  while (row_of(w, code) && !w.bof()) {
+    RateRow r = read_rate(w);
+    if (r.day < before && !r.day.empty()) return r;
+    w.skip(-1);
+  }
+  if (row_of(w, code)) {
+    RateRow r = read_rate(w);
+    if (r.day < before && !r.day.empty()) return r;
+  }
+  return std::nullopt;
+}
+
+std::optional<RateRow> rate_on(db::WorkArea& w, const std::string& code, rt::Date day) {
+  if (w.seek(rt::Value(code + rt::DTOS(day))) && !w.eof()) return read_rate(w);
+  return std::nullopt;
+}
+
+rt::Decimal rate_of_kind(const RateRow& r, std::string_view kier, std::string_view rodzaj) {
+  if (rt::LOWER(rt::ALLTRIM(rodzaj)) != "dochodowy") {
+    rt::Decimal bank = rt::LOWER(kier) == "s" ? r.kupno : r.sprzedaz;
+    if (bank.sign() > 0) return bank;
+  }
+  return r.sred;
+}
+
+std::string rate_text(const rt::Decimal& d) {
+  return rt::STR(d, 10, 4);
+}
+
+// The rate the conversion uses, or nullopt when there is none (or the user left the choice).
+std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std::string_view kier,
+                                     std::string_view rodzaj, bool waldzis) {
+  AreaUse wal("WALUTY");
+  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return std::nullopt;
+  std::optional<RateRow> own = rate_on(wal.area(), code, data);
+  std::optional<RateRow> prev = rate_before(wal.area(), code, data);
+  if (own && prev && waldzis) {
+    rt::Decimal a = rate_of_kind(*own, kier, rodzaj), b = rate_of_kind(*prev, kier, rodzaj);
+    int pick = ui::_ALERT(
+        "Kurs waluty " + code + " z dnia:",
+        {rt::DTOC(own->day) + ":" + rate_text(a), rt::DTOC(prev->day) + ":" + rate_text(b)});
+    if (pick == 0) return std::nullopt;
+    return pick == 1 ? a : b;
+  }
+  const std::optional<RateRow>& r = own ? own : prev;
+  if (!r) return std::nullopt;
+  return rate_of_kind(*r, kier, rodzaj);
+}
+
+}  // namespace
+
+bool is_home_currency(std::string_view waluta) {
+  std::string c = rt::UPPER(rt::ALLTRIM(waluta));
+  return c.empty() || c == "PLN" || c == "PLZ";
+}
+
+bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date data,
+                    rt::Decimal& pln, std::string_view kier, rt::Decimal* kurs,
+                    std::string_view rodzaj, bool waldzis) {
+  if (is_home_currency(waluta)) {
+    pln = kwota.round(2);
+    if (kurs != nullptr) *kurs = rt::Decimal(1);
+    return true;
+  }
+  std::string code = code3(waluta);
+  std::optional<rt::Decimal> rate;
+  if (kurs != nullptr && kurs->sign() > 0)
+    rate = *kurs;
+  else
+    rate = find_rate(code, data, kier, rodzaj, waldzis);
+  if (!rate || rate->sign() <= 0) {
+    ui::KOM3({"Brak kursu waluty " + code + " na dzien` " + rt::DTOC(data) + " !"});
+    return false;
+  }
+  pln = (kwota * *rate).round(2);
+  if (kurs != nullptr) *kurs = *rate;
+  return true;
+}
+
+bool EXIST_WAL(std::string_view waluta) {
+  if (is_home_currency(waluta)) return !rt::ALLTRIM(waluta).empty();
+  std::string code = code3(waluta);
+  AreaUse wal("WALUTY");
+  if (wal.ok() && wal->set_order(data::kWalutyByCurrencyDate) && wal->seek(rt::Value(code)) &&
+      !wal->eof())
+    return true;
+  ui::KOM3({"Waluta " + rt::ALLTRIM(code) + " nie wyste`puje w sl`owniku walut !"});
+  return false;
+}
+
+bool OK_SLO_WAL(std::string_view waluta, bool pusty, bool komunikat) {
+  std::string c = rt::ALLTRIM(waluta);
+  bool ok = c.empty() ? pusty : c.size() == 3;
+  for (char ch : c) ok = ok && ch >= 'A' && ch <= 'Z';
+  if (!ok && komunikat) ui::KOM3("Niepoprawny symbol waluty !");
+  return ok;
+}
+
+bool ED_WALUT(std::string& waluta) {
+  std::vector<std::string> codes{"PLN"};
+  std::vector<std::string> items{"PLN  " + rt::SPACE(10) + "  waluta krajowa"};
+  AreaUse wal("WALUTY");
+  if (wal.ok() && wal->set_order(data::kWalutyByCurrencyDate)) {
+    for (wal->go_top(); !wal->eof();) {
+      std::string code = wal->get("waluta").text();
+      if (!wal->seek_last(rt::Value(code))) break;
+      RateRow r = read_rate(wal.area());
+      codes.push_back(code);
+      items.push_back(code + "  " + rate_text(r.sred) + "  " + rt::DTOC(r.day));
+      wal->skip(1);
+    }
+  }
+  int first = 1;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code3(waluta)) first = static_cast<int>(i) + 1;
+  ui::MenuArgs m;
+  m.items = items;
+  m.first = first;
+  m.title = "Waluty";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
+  int pick = ui::MENU(m);
+  if (pick <= 0) return false;
+  waluta = codes[static_cast<size_t>(pick) - 1];
+  return true;
+}
+
+bool ED_WALUT(rt::Value& waluta, bool /*kursy*/, bool nbp, bool /*flag4*/) {
+  std::string code = code3(waluta.is_char() ? waluta.text() : std::string());
+  AreaUse wal("WALUTY");
+  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return false;
+  std::vector<rt::Array> rows;
+  std::vector<std::string> items;
+  if (wal->seek_last(rt::Value(code))) {
+    while (row_of(wal.area(), code)) {
+      bool from_nbp = rt::UPPER(rt::ALLTRIM(wal->get("bank").text())) == "NBP";
+      if (!nbp || from_nbp) {
+        RateRow r = read_rate(wal.area());
+        rows.push_back({rt::Value(code), rt::Value(r.day), wal->get("id_kurs"), rt::Value(r.sred),
+                        rt::Value(r.kupno), rt::Value(r.sprzedaz)});
+        items.push_back(rt::DTOC(r.day) + " " + fit(wal->get("bank").text(), 8) + " " +
+                        rate_text(r.sred) + " " + rate_text(r.kupno) + " " + rate_text(r.sprzedaz));
+      }
+      wal->skip(-1);
+      if (wal->bof()) break;
+    }
+  }
+  if (items.empty()) {
+    ui::KOM3("Brak kurso`w waluty " + rt::ALLTRIM(code) + " !");
+    return false;
+  }
+  ui::MenuArgs m;
+  m.items = items;
+  m.title = "Kursy waluty " + code + ": data, bank, s`redni, kupno, sprzedax`";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
+  int pick = ui::MENU(m);
+  if (pick <= 0) return false;
+  waluta = rt::Value(rows[static_cast<size_t>(pick) - 1]);
+  return true;
+}
+
+}  // namespace suite

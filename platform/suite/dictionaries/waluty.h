@@ -1,0 +1,51 @@
+// platform/suite/dictionaries/waluty.h: the suite's currency services over the exchange-rate table
+// WALUTY: conversion to PLN (PRZELICZ_NA_ZL), the currency checks (EXIST_WAL, OK_SLO_WAL)
+// and the currency and rate lists (ED_WALUT).
+// Not here: the table's layout (data/tables.h), currency differences (payments subsystem).
+//
+// "PLN" is the home currency and "PLZ" the same; the other currencies are those that have
+// rates in WALUTY. A rate's day is its data_akt (WALUTY order 2: waluta + DTOS(data_akt)).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
+
+namespace suite {
+
+// True for "PLN", "PLZ" and a blank code.
+bool is_home_currency(std::string_view waluta);
+
+// Converts `kwota` in `waluta` to PLN at the rate of `data` into `pln` (rounded to grosze).
+// The rate: the one in `*kurs` when it is given above 0 (a second conversion at the rate
+// the first one found); otherwise looked up: the rate of the day, or when the day has none
+// the last day before it that has one. With `waldzis` the user is offered the rate of the
+// day itself and of the previous day with a rate, when both exist. Kind "dochodowy" (every
+// caller's) takes the average rate; another kind the bank's buying rate for a receivable
+// ("s") and its selling rate for a payable, the average when those are 0. A home currency
+// converts at 1. When `kurs` is given it receives the rate used. False, with a message, when
+// no rate is found (or the user leaves the choice): `pln` is then unchanged.
+bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date data,
+                    rt::Decimal& pln, std::string_view kier, rt::Decimal* kurs = nullptr,
+                    std::string_view rodzaj = "dochodowy", bool waldzis = false);
+
+// True when the currency exists: a home currency, or a code with rates in WALUTY. Shows a
+// message when it does not.
+bool EXIST_WAL(std::string_view waluta);
+
+// True when the code is a well-formed currency code (three letters); a blank code only
+// with `pusty`. With `komunikat` a refusal is shown.
+bool OK_SLO_WAL(std::string_view waluta, bool pusty = false, bool komunikat = true);
+
+// The currency list (PLN and every currency with rates, each with its latest average rate),
+// starting on `waluta`; a choice puts its code into `waluta`. True when chosen.
+bool ED_WALUT(std::string& waluta);
+// The rates of one currency, newest first (only the NBP's with `nbp`); a choice turns
+// `waluta` into the array {waluta, data_akt, id_kurs, kurs_sred, kurs_wal_z, kurs_wal_s}
+// of the chosen row. The second and fourth arguments are the callers' and have no effect.
+bool ED_WALUT(rt::Value& waluta, bool kursy, bool nbp, bool flag4 = true);
+
+}  // namespace suite

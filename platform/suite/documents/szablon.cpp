@@ -1,0 +1,240 @@
+// platform/suite/documents/szablon.cpp: the numbering-template parser, the text builder, the reader
+// of a number back from its text, and the pending number field of an entry form.
+#include "platform/suite/documents/szablon.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/ui/get.h"
+
+namespace suite {
+
+namespace {
+
+enum class Kind { Literal, Number, Year4, Year2, Month, Day, Symbol };
+
+struct Part {
+  Kind kind;
+  std::string text;  // Literal
+  int width = 0;     // Number: 0 for no padding
+};
+
+// Splits a template into literal runs and fields; unknown braces stay literal.
+std::vector<Part> parse(std::string_view tpl) {
+  std::vector<Part> parts;
+  auto literal = [&](std::string_view s) {
+    if (s.empty()) return;
+    if (!parts.empty() && parts.back().kind == Kind::Literal)
+      parts.back().text += s;
+    else
+      parts.push_back({Kind::Literal, std::string(s)});
+  };
+  size_t i = 0;
+  while (i < tpl.size()) {
+    if (tpl[i] != '{') {
+      literal(tpl.substr(i, 1));
+      ++i;
+      continue;
+    }
+    if (i + 1 < tpl.size() && tpl[i + 1] == '{') {
+      literal("{");
+      i += 2;
+      continue;
+    }
+    size_t close = tpl.find('}', i + 1);
+    if (close == std::string_view::npos) {
+      literal(tpl.substr(i));
+      break;
+    }
+    std::string_view name = tpl.substr(i + 1, close - i - 1);
+    if (name == "N") {
+      parts.push_back({Kind::Number, {}, 0});
+    } else if (name.size() == 2 && name[0] == 'N' && name[1] >= '1' && name[1] <= '9') {
+      parts.push_back({Kind::Number, {}, name[1] - '0'});
+    } else if (name == "RRRR") {
+      parts.push_back({Kind::Year4, {}, 0});
+    } else if (name == "RR") {
+      parts.push_back({Kind::Year2, {}, 0});
+    } else if (name == "MM") {
+      parts.push_back({Kind::Month, {}, 0});
+    } else if (name == "DD") {
+      parts.push_back({Kind::Day, {}, 0});
+    } else if (name == "S") {
+      parts.push_back({Kind::Symbol, {}, 0});
+    } else {
+      literal(tpl.substr(i, close - i + 1));
+    }
+    i = close + 1;
+  }
+  return parts;
+}
+
+std::vector<Part> parse_trimmed(std::string_view tpl) {
+  std::string t = rt::ALLTRIM(tpl);
+  if (t.empty()) t = "{N}";
+  return parse(t);
+}
+
+std::string two(int n) {
+  return rt::PADL(std::to_string(n % 100), 2, '0');
+}
+
+std::string symbol_text(std::string_view symbol) {
+  std::string s;
+  for (char c : symbol)
+    if (c != ' ') s += c;
+  return s;
+}
+
+bool has_number(const std::vector<Part>& parts) {
+  for (const auto& p : parts)
+    if (p.kind == Kind::Number) return true;
+  return false;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Matches text[ti..] against parts[pi..]; the value of the first number field goes to *num.
+bool match(const std::vector<Part>& parts, size_t pi, std::string_view text, size_t ti,
+           const std::string& sym, int64_t* num) {
+  if (pi == parts.size()) return ti == text.size();
+  const Part& p = parts[pi];
+  auto fixed_digits = [&](size_t n) {
+    if (ti + n > text.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (!is_digit(text[ti + k])) return false;
+    return match(parts, pi + 1, text, ti + n, sym, num);
+  };
+  switch (p.kind) {
+    case Kind::Literal:
+      return text.substr(ti, p.text.size()) == p.text &&
+             match(parts, pi + 1, text, ti + p.text.size(), sym, num);
+    case Kind::Symbol:
+      return text.substr(ti, sym.size()) == sym &&
+             match(parts, pi + 1, text, ti + sym.size(), sym, num);
+    case Kind::Year4:
+      return fixed_digits(4);
+    case Kind::Year2:
+    case Kind::Month:
+    case Kind::Day:
+      return fixed_digits(2);
+    case Kind::Number: {
+      size_t end = ti;
+      while (end < text.size() && is_digit(text[end]) && end - ti < 18) ++end;
+      // Longest run first: "{N}{MM}" against "1212" is number 12 and month 12 only by
+      // giving digits back.
+      for (size_t e = end; e > ti; --e) {
+        if (match(parts, pi + 1, text, e, sym, num)) {
+          *num = std::stoll(std::string(text.substr(ti, e - ti)));
+          return true;
+        }
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+int64_t last_digit_run(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && !is_digit(text[end - 1])) --end;
+  if (end == 0) return 0;
+  size_t start = end;
+  while (start > 0 && is_digit(text[start - 1]) && end - start < 18) --start;
+  return std::stoll(std::string(text.substr(start, end - start)));
+}
+
+// The pending number field of the form being read.
+struct Pending {
+  bool active = false;
+  std::string text;
+  int64_t numer = 0;
+};
+Pending g_pending;
+
+std::string current_symbol() {
+  const rt::Value* v = rt::find_var("_dokument");
+  return v != nullptr && v->is_char() ? v->text() : std::string();
+}
+
+}  // namespace
+
+bool szablon_numerowany(std::string_view szablon) {
+  return has_number(parse_trimmed(szablon));
+}
+
+std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer, rt::Date data,
+                                         std::string_view symbol) {
+  auto parts = parse_trimmed(szablon);
+  if (!has_number(parts)) return std::string();
+  std::string out;
+  for (const auto& p : parts) {
+    switch (p.kind) {
+      case Kind::Literal:
+        out += p.text;
+        break;
+      case Kind::Number: {
+        std::string n = std::to_string(numer < 0 ? 0 : numer);
+        out +=
+            p.width > 0 ? rt::PADL(n, std::max<int>(p.width, static_cast<int>(n.size())), '0') : n;
+        break;
+      }
+      case Kind::Year4:
+        out += rt::PADL(std::to_string(data.empty() ? 0 : data.year()), 4, '0');
+        break;
+      case Kind::Year2:
+        out += two(data.empty() ? 0 : data.year());
+        break;
+      case Kind::Month:
+        out += two(data.empty() ? 0 : data.month());
+        break;
+      case Kind::Day:
+        out += two(data.empty() ? 0 : data.day());
+        break;
+      case Kind::Symbol:
+        out += symbol_text(symbol);
+        break;
+    }
+    if (out.size() > static_cast<size_t>(kNrDowoduLen)) return std::nullopt;
+  }
+  return out;
+}
+
+int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_view symbol) {
+  std::string t = rt::ALLTRIM(tekst);
+  auto parts = parse_trimmed(szablon);
+  int64_t n = 0;
+  if (has_number(parts) && match(parts, 0, t, 0, symbol_text(symbol), &n)) return n;
+  return last_digit_run(t);
+}
+
+void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
+               int shown) {
+  g_pending.active = true;
+  g_pending.numer = numer;
+  g_pending.text =
+      rt::PADR(szablon_tekst(szablon, numer, data, current_symbol()).value_or(""), kNrDowoduLen);
+  ui::default_getlist().add(row, col, ui::ref(g_pending.text),
+                            "@S" + std::to_string(std::clamp(shown, 1, kNrDowoduLen)), "NR_DOWODU");
+}
+
+std::string SZABL_READ(std::string_view szablon, rt::Date data) {
+  if (g_pending.active) return rt::ALLTRIM(g_pending.text);
+  return szablon_tekst(szablon, g_pending.numer, data, current_symbol()).value_or("");
+}
+
+void _SZABL_NUM(int64_t numer) {
+  g_pending.numer = numer;
+}
+
+void RESET_SZABL() {
+  g_pending.active = false;
+  g_pending.text.clear();
+}
+
+}  // namespace suite

@@ -1,0 +1,55 @@
+// platform/suite/documents/szablon.h: numbering templates of documents (DOKUMENT `szablon`): the
+// number text built from a running number and a date, the running number read back from a text, and
+// the number field of an entry form (SZABL_GET, SZABL_READ, SZABL_NUM, _SZABL_NUM, RESET_SZABL).
+// Not here: taking a number under the table lock (kasa_dok.h), the forms themselves.
+//
+// The language. A template is literal text with fields in braces:
+//   {N}      the running number          {N5}  the same, zero-padded to 5 digits (widths 1-9)
+//   {RRRR}   the year of the date        {RR}  its last two digits
+//   {MM}     the month (two digits)      {DD}  the day (two digits)
+//   {S}      the type's symbol without blanks
+//   {{       a literal "{"; any other text in braces is literal as written.
+// An empty template is "{N}". A template without a number field (the 50 "#" of a form whose
+// type is not chosen yet) is a free number: the user types it. Templates come from a table:
+// they are data, read by this parser and never compiled. A built text over 50 characters is
+// refused.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/rt/date.h"
+
+namespace suite {
+
+inline constexpr int kNrDowoduLen = 50;
+
+// True when the template has a running-number field.
+bool szablon_numerowany(std::string_view szablon);
+
+// The number text of `numer` dated `data` (blanks around the template ignored); nullopt when
+// it would be longer than 50 characters. A free-number template gives the empty text.
+std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer, rt::Date data,
+                                         std::string_view symbol = {});
+
+// The running number in `tekst`: the number at the place of the number field when the text
+// follows the template, otherwise the value of the text's last run of digits; 0 when none.
+int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_view symbol = {});
+
+// The number field of a form: one 50-character input holding the text built from the
+// proposed number and the date, added to the form's shared list (ui::default_getlist()) for
+// the next read. The symbol is that of the variable `_dokument` when it exists. The input
+// shows `shown` characters and scrolls over the rest, so it stays inside a narrower form.
+void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
+               int shown = kNrDowoduLen);
+// The text typed into the pending field (trimmed); with no field pending, the text built
+// from the number set by _SZABL_NUM and the date (empty when it cannot be built).
+std::string SZABL_READ(std::string_view szablon, rt::Date data);
+// The number SZABL_READ builds from when no field is pending.
+void _SZABL_NUM(int64_t numer);
+// Forgets the pending field.
+void RESET_SZABL();
+
+}  // namespace suite

@@ -1,0 +1,96 @@
+// platform/suite/entries/delmota.h: the suite's services over settlement entries: the entry writer
+// (ZAPIS_DELM), the deletion of one entry with its payment rows (KASUJ_REKORD), the offset
+// test (CZY_KOMPENSATA), the next free link value (SZUKAJ_ODN), the short number form
+// (DAJ_NR_15) and the chooser of unpaid entries (NIE_ZAPLACONE).
+// Not here: the tables' layouts (data/tables.h), payments themselves (the payments subsystem).
+//
+// Every service works on DELMOTA (and PLATNOSC, DOKUMENT) of the current enterprise and
+// branch (p_przds, p_zkld): the caller's open areas when it has them, else opened here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+
+namespace suite {
+
+// The 21 positions of ZAPIS_DELM; 14, 16, 18 and 20 are always empty and have no field.
+struct DelmArgs {
+  std::string oper_kier;    // 1 "s" receivable, "z" payable
+  std::string dokument;     // 2 symbol
+  std::string nr_dowodu;    // 3 number
+  std::string kontrahent;   // 4 counterparty number
+  std::string waluta;       // 5 currency ("PLN"/"PLZ" home, blank taken as PLN)
+  rt::Decimal wartosc_pln;  // 6 value in PLN
+  rt::Decimal wartosc_wal;  // 7 value in the currency
+  std::string forma_plat;   // 8
+  rt::Date data_dok;        // 9
+  rt::Date data_plat;       // 10
+  bool zapis = true;        // 11 true: save the entry; false: remove the entry at this key
+  std::string dokument_r;   // 12 corrected document's symbol
+  std::string nr_dow_r;     // 13 and number
+  std::string uwagi;        // 15
+  rt::Date data_wpl;        // 17
+  rt::Date data_sp;         // 19
+  rt::Decimal kw_podatku;   // 21 VAT amount
+};
+
+// Writes one entry, keyed by direction, symbol, number and counterparty.
+// Saving a key that has no entry appends one: wartosc is the PLN value for a home-currency
+// entry and the currency value (the PLN value when that is 0) otherwise; do_zaplaty equals
+// wartosc, kw_pod_doz equals kw_podatku, delm_odn is the next free link. Saving a key that
+// has an entry rewrites it and moves do_zaplaty and kw_pod_doz by the change of value and of
+// VAT, so what payments lowered stays lowered. Removing (zapis false) deletes the entry at
+// the key; when the very next call saves an entry under a new key, that entry takes over the
+// removed one's link, its payment rows (moved to the new key) and what they paid, so an edit
+// that moves an entry never leaves its payments behind.
+// True when written; DELMOTA then stands on the written entry (its order unchanged). Locks:
+// the entry's record lock for an edit or removal, the table lock while a new link is taken
+// and its row appended whole. A lock that cannot be had writes nothing and answers false.
+bool ZAPIS_DELM(const DelmArgs& args);
+
+// Deletes the current DELMOTA entry and its payment rows (PLATNOSC of its delm_odn), the
+// rows first, each under its record lock; nothing is deleted unless every lock is had.
+// `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
+// own direction decides. True when deleted.
+bool KASUJ_REKORD(std::string_view oper_kier);
+
+// True when the current DELMOTA entry is an offset document: its type in DOKUMENT has side
+// "i" and settlement kind "3".
+bool CZY_KOMPENSATA();
+
+// The next free link value of `field` in `table` under its order `order` (whose key is that
+// field alone): one above the highest numeric value in use, right-aligned in the field's
+// width ("     1" for an empty table). Gaps left by deleted rows are never reused, so a
+// value cannot meet payment rows of a removed entry. Empty text when the table cannot be read
+// or the next value would not fit the field.
+std::string SZUKAJ_ODN(std::string_view table, int order, std::string_view field);
+
+// A document number fitted to exactly `width` characters: the trimmed number padded with
+// blanks when it fits; a longer one is cut at the end, or, with `short_form`, keeps its last
+// width - 1 characters after a "<" (numbers differ at their end: "FV/2026/12/00123").
+std::string DAJ_NR_15(std::string_view nr, int width = 15, bool short_form = false);
+
+// The chooser of a counterparty's unpaid entries (do_zaplaty not 0) of one direction.
+struct NieZaplaconeArgs {
+  std::string oper_kier;
+  std::string kontrahent;
+  std::string symbol;             // only entries of this symbol when not blank
+  std::function<bool()> warunek;  // further condition on the current DELMOTA row
+  std::string dokument;           // the list starts on this entry when it is listed
+  std::string nr_dowodu;
+  rt::Date data_dok;
+  bool split_pay = false;  // outstanding VAT is shown
+  bool zbiorczo = false;   // with split_pay: only entries with VAT outstanding
+};
+// Space or Ins marks an entry when the caller has a private array `_Zaplaty_`; Enter or
+// Ctrl+W chooses: marked entries go into `_Zaplaty_` as record numbers in list order, else
+// the highlighted entry becomes the current DELMOTA row. Esc leaves DELMOTA as it was.
+// True when chosen. An empty list shows a message and answers false.
+bool NIE_ZAPLACONE(const NieZaplaconeArgs& args);
+
+}  // namespace suite

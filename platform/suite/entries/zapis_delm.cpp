@@ -1,0 +1,234 @@
+// platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
+// Reads and writes DELMOTA; re-keys PLATNOSC rows of an entry that an edit moved.
+// Locks, held by lock objects so that every way out gives them back: an edited or removed
+// entry under its record lock; a new entry's link is taken and its row appended whole under
+// DELMOTA's table lock, so two workstations never share a link; the payment rows of a moved
+// entry are all locked before any of them changes.
+// Rule: wartosc - do_zaplaty (what payments settled) survives every edit and move.
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/tables.h"
+#include "platform/db/dbf.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/area_use.h"
+
+namespace suite {
+
+namespace {
+
+// The entry that the last call removed; the next save may take it over (see delmota.h).
+// The removal call of an edit carries the edit's new payment form, due date, remarks,
+// receipt date and VAT (only the key, value and sale date are the former ones), so those
+// tell the save of the same edit from an unrelated later save.
+struct Removed {
+  uint32_t recno = 0;
+  std::string przeds, zaklad, oper_kier, forma_plat, uwagi;
+  rt::Date data_plat, data_wpl;
+  rt::Decimal kw_podatku;
+  bool same_edit(const DelmArgs& x) const {
+    return oper_kier == x.oper_kier && forma_plat == x.forma_plat && uwagi == x.uwagi &&
+           data_plat == x.data_plat && data_wpl == x.data_wpl && kw_podatku == x.kw_podatku;
+  }
+};
+std::optional<Removed> g_removed;
+
+bool is_home(std::string_view waluta) {
+  std::string w = rt::UPPER(rt::ALLTRIM(waluta));
+  return w.empty() || w == "PLN" || w == "PLZ";
+}
+
+std::string entry_key(db::WorkArea& a, const DelmArgs& x) {
+  return cur_przeds() + cur_zaklad() + fit(x.oper_kier, field_width(a, "oper_kier")) +
+         fit(x.dokument, field_width(a, "dokument")) +
+         fit(x.nr_dowodu, field_width(a, "nr_dowodu")) +
+         fit(x.kontrahent, field_width(a, "kontrahent"));
+}
+
+// Finds the visible entry at the key (exact, all widths full).
+bool seek_entry(db::WorkArea& a, const std::string& key) {
+  a.set_order(data::kDelmotaByDocument);
+  return a.seek(rt::Value(key)) && !a.eof();
+}
+
+// An amount that the numeric field can hold as the table writes it, its sign included.
+bool amount_fits(db::WorkArea& a, const char* field, const rt::Decimal& d) {
+  int i = a.field_index(field);
+  if (i < 0) return true;
+  const auto& f = a.fields()[static_cast<size_t>(i)];
+  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
+}
+
+rt::Decimal stored_value(const DelmArgs& x) {
+  if (is_home(x.waluta)) return x.wartosc_pln.round(2);
+  return (x.wartosc_wal.is_zero() ? x.wartosc_pln : x.wartosc_wal).round(2);
+}
+
+// The fields the writer sets from its arguments, by name, fitted to their widths.
+std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, const DelmArgs& x) {
+  auto c = [&](const char* f, const std::string& v) {
+    return std::pair<const char*, rt::Value>(f, rt::Value(fit(v, field_width(a, f))));
+  };
+  std::string waluta = is_home(x.waluta) && rt::ALLTRIM(x.waluta).empty() ? "PLN" : x.waluta;
+  return {{"przeds", rt::Value(cur_przeds())},
+          {"zaklad", rt::Value(cur_zaklad())},
+          c("oper_kier", x.oper_kier),
+          c("dokument", x.dokument),
+          c("nr_dowodu", x.nr_dowodu),
+          c("kontrahent", x.kontrahent),
+          c("waluta", waluta),
+          {"wartosc", rt::Value(stored_value(x))},
+          c("forma_plat", x.forma_plat),
+          {"data_dok", rt::Value(x.data_dok)},
+          {"data_plat", rt::Value(x.data_plat)},
+          c("dokument_r", x.dokument_r),
+          c("nr_dow_r", x.nr_dow_r),
+          c("uwagi", x.uwagi),
+          {"data_wpl", rt::Value(x.data_wpl)},
+          {"data_sp", rt::Value(x.data_sp)},
+          {"kw_podatku", rt::Value(x.kw_podatku.round(2))}};
+}
+
+// Rewrites the current (locked) entry from the arguments; the outstanding amounts move by
+// the change of value and of VAT. Every value is checked before the first field changes, so
+// a refusal leaves the row as it was. False when an amount would not fit.
+bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
+  rt::Decimal to_pay = a.num("do_zaplaty") + stored_value(x) - a.num("wartosc");
+  rt::Decimal vat_to_pay = a.num("kw_pod_doz") + x.kw_podatku.round(2) - a.num("kw_podatku");
+  if (!amount_fits(a, "do_zaplaty", to_pay) || !amount_fits(a, "kw_pod_doz", vat_to_pay))
+    return false;
+  for (auto& [f, v] : entry_fields(a, x)) a.put(f, v);
+  a.put("do_zaplaty", rt::Value(to_pay));
+  a.put("kw_pod_doz", rt::Value(vat_to_pay));
+  return true;
+}
+
+bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
+  uint32_t rec = a.recno();
+  db::RecordLock lock(a, rec);
+  if (!lock) return false;
+  bool ok = rewrite_entry(a, x);
+  lock.release();
+  a.go_to(rec);
+  return ok;
+}
+
+// The payment rows of a link, all locked into `locks`; false when one of them cannot be had
+// (none is then held).
+bool lock_payments(db::WorkArea& p, const std::string& link, std::vector<uint32_t>& rows,
+                   db::RecordLockSet& locks) {
+  p.set_order(data::kPlatnoscByLink);
+  std::string prefix = cur_przeds() + cur_zaklad() + link;
+  for (p.seek(rt::Value(prefix)); !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
+    rows.push_back(p.recno());
+  }
+  return locks.take(p, rows);
+}
+
+// Takes over the removed entry under the new key: the row comes back with the new key and
+// values, and its payment rows follow it to the new key. Not applicable (nullopt) when the
+// removed row is gone; false when its payment rows cannot all be locked: the old entry is
+// then put back as it was, so the payments never lose their entry.
+std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
+  a.go_to(r.recno);
+  if (a.eof() || !a.deleted()) return std::nullopt;
+  db::RecordLock entry(a, r.recno);
+  if (!entry) return false;
+  std::string link = a.get("delm_odn").text();
+  AreaUse plat("PLATNOSC");
+  plat.see_all();
+  std::vector<uint32_t> rows;
+  db::RecordLockSet payments;
+  if (!rt::ALLTRIM(link).empty() && plat.ok() &&
+      !lock_payments(plat.area(), link, rows, payments)) {
+    a.recall();
+    return false;
+  }
+  a.recall();
+  if (!rewrite_entry(a, x)) return false;  // the old entry is back as it was
+  entry.release();
+  for (uint32_t rec : rows) {
+    plat->go_to(rec);
+    for (const char* f : {"oper_kier", "kontrahent", "dokument", "nr_dowodu", "waluta"})
+      plat->put(f, a.get(f));
+  }
+  payments.release();
+  a.go_to(r.recno);
+  return true;
+}
+
+// Puts back the entry that the edit's removal deleted, when the save under the new key did
+// not take it over: an edit that fails half-way never loses the old entry.
+void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
+  if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return;
+  a.go_to(r.recno);
+  if (a.eof() || !a.deleted()) return;
+  db::RecordLock entry(a, r.recno);
+  if (!entry) return;
+  a.recall();
+  entry.release();
+}
+
+bool append_entry(db::WorkArea& a, const DelmArgs& x) {
+  db::TableLock table(a);
+  if (!table) return false;
+  std::string link = SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN");
+  rt::Array rec(a.fields().size());
+  auto set = [&](const char* f, rt::Value v) {
+    int i = a.field_index(f);
+    if (i >= 0) rec[static_cast<size_t>(i)] = std::move(v);
+  };
+  for (auto& [f, v] : entry_fields(a, x)) set(f, v);
+  set("do_zaplaty", rt::Value(stored_value(x)));
+  set("kw_pod_doz", rt::Value(x.kw_podatku.round(2)));
+  set("delm_odn", rt::Value(link));
+  if (link.empty() || !a.append_record(rec)) return false;
+  a.unlock_record(a.recno());  // the new row is written whole; only the table lock stays
+  return true;
+}
+
+bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
+  if (!seek_entry(a, key)) return false;
+  uint32_t rec = a.recno();
+  db::RecordLock lock(a, rec);
+  if (!lock) return false;
+  a.delete_record();
+  lock.release();
+  g_removed = Removed{rec,     cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
+                      x.uwagi, x.data_plat,  x.data_wpl,   x.kw_podatku};
+  return true;
+}
+
+}  // namespace
+
+bool ZAPIS_DELM(const DelmArgs& x) {
+  std::optional<Removed> removed = std::exchange(g_removed, std::nullopt);
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return false;
+  delm.see_all();
+  db::WorkArea& a = delm.area();
+  std::string key = entry_key(a, x);
+  if (!x.zapis) return remove_entry(a, key, x);
+  if (!amount_fits(a, "wartosc", stored_value(x)) ||
+      !amount_fits(a, "kw_podatku", x.kw_podatku.round(2)))
+    return false;
+  bool ok = false;
+  if (seek_entry(a, key))
+    ok = edit_entry(a, x);
+  else if (auto adopted = removed ? adopt_removed(a, *removed, x) : std::nullopt)
+    ok = *adopted;
+  else
+    ok = append_entry(a, x);
+  if (ok)
+    delm.keep_row();
+  else if (removed)
+    restore_removed(a, *removed, x);
+  return ok;
+}
+
+}  // namespace suite

@@ -1,0 +1,255 @@
+// platform/suite/interest/odsetki_dok.cpp: the interest document of one entry.
+// Reads DELMOTA (order 1), DOKUMENT (order 1), ODSETKI; writes one DELMOTA entry through
+// ZAPIS_DELM with its memo, and DOKUMENT nr_dow_os of the interest type.
+// Locks: the interest type's DOKUMENT row from taking the number to raising it, so two
+// workstations never write one number; the new entry's record lock while its memo is written.
+// Rule: nothing is written unless the interest is above 0; the memo is built from numbers,
+// dates and stored symbols only.
+#include "platform/suite/interest/odsetki_dok.h"
+
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/documents/szablon.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/interest/czastki.h"
+#include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+namespace {
+
+const rt::Value& var(std::string_view name) {
+  static const rt::Value nil;
+  const rt::Value* v = rt::find_var(name);
+  return v ? *v : nil;
+}
+std::string var_text(std::string_view n) {
+  return var(n).is_text() ? var(n).text() : std::string();
+}
+rt::Date var_date(std::string_view n) {
+  return var(n).is_date() ? var(n).date() : rt::Date();
+}
+rt::Decimal var_num(std::string_view n) {
+  return var(n).is_number() ? var(n).num() : rt::Decimal();
+}
+
+std::string kwota_txt(const rt::Decimal& d) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(d), "999 999 999 999.99"));
+}
+
+std::string pad(std::string_view t, int n) {
+  return rt::PADR(rt::LEFT(t, n), n);
+}
+
+std::string klucz1(std::string_view kier, std::string_view sym, std::string_view nr,
+                   std::string_view kontr) {
+  return cur_przeds() + cur_zaklad() + pad(kier, 1) + pad(sym, 3) + pad(nr, 50) + pad(kontr, 6);
+}
+
+std::string linia_czastki(const Czastka& c) {
+  std::string doc =
+      rt::ALLTRIM(c.symbol).empty() ? std::string() : c.symbol + " " + rt::ALLTRIM(c.numer);
+  return rt::DTOC(c.data) + " " + rt::PADL(kwota_txt(c.kwota), 14) + " " +
+         rt::STR(rt::Decimal(c.dni), 5) + " " + rt::PADL(kwota_txt(c.odsetki), 12) + " " +
+         rt::LEFT(doc, 28);
+}
+
+void pokaz(const std::vector<std::string>& naglowek, const std::vector<Czastka>& czastki,
+           const char* tytul) {
+  std::vector<std::string> linie = naglowek;
+  linie.push_back(" Data          Kwota zapl`.   Dni      Odsetki Dokument");
+  for (const auto& c : czastki) linie.push_back(" " + linia_czastki(c));
+  ui::MenuArgs m;
+  m.items = linie;
+  m.title = tytul;
+  m.help = "Esc-Powro`t";
+  ui::MENU(m);
+}
+
+}  // namespace
+
+bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
+                        std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
+                        const WynikOdsetek& wynik) {
+  AreaUse delm("DELMOTA");
+  AreaUse dok("DOKUMENT");
+  if (!delm.ok() || !dok.ok()) return false;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  d.set_order(data::kDelmotaByDocument);
+  if (!d.seek(rt::Value(klucz1(kier, dokument, nr_dowodu, nr_kont))) || d.eof()) {
+    ui::KOM3("W bazie danych brak dokumentu " + std::string(dokument) + " " +
+             rt::ALLTRIM(nr_dowodu) + " !");
+    return false;
+  }
+  const std::string waluta_wpisu = d.get("waluta").text();
+  const std::string forma = d.get("forma_plat").text();
+  const std::string symbol = kier == "s" ? "Oo " : "Ow ";
+  db::WorkArea& t = dok.area();
+  t.set_order(data::kDokumentBySymbol);
+  if (!t.seek(rt::Value(cur_przeds() + cur_zaklad() + symbol)) || t.eof()) {
+    ui::KOM3("Brak dokumentu o symbolu " + symbol.substr(0, 2) + " !");
+    return false;
+  }
+  db::RecordLock typ(t, t.recno());
+  if (!typ) {
+    ui::KOM3("Typ dokumentu " + symbol + "jest zablokowany przez innego ux`ytkownika w sieci !");
+    return false;
+  }
+  long numer = static_cast<long>(t.get("nr_dow_os").num().to_int64()) + 1;
+  // The number text follows the type's numbering template; a template without a running
+  // number leaves the bare number, as no one is at hand here to type it.
+  const std::string szablon = rt::TRIM(t.get("szablon").text());
+  auto numer_tekst = [&](long n) -> std::optional<std::string> {
+    if (!szablon_numerowany(szablon)) return std::to_string(n);
+    return szablon_tekst(szablon, n, do_dnia, symbol);
+  };
+  // A number already given to this counterparty's interest document by hand would otherwise
+  // be rewritten by the writer: the next free one is taken.
+  const uint32_t wpis = d.recno();
+  d.set_order(data::kDelmotaByDocument);
+  std::optional<std::string> nr = numer_tekst(numer);
+  while (nr && d.seek(rt::Value(klucz1(kier, symbol, *nr, nr_kont))) && !d.eof())
+    nr = numer_tekst(++numer);
+  d.go_to(wpis);
+  if (!nr) {
+    ui::KOM3("Numer dokumentu " + symbol + " wg szablonu jest dl`ux`szy nix` 50 znako`w !");
+    return false;
+  }
+  const bool dewizowy = t.get("dewizy").text() == "1";
+
+  DelmArgs a;
+  a.oper_kier = std::string(kier);
+  a.dokument = symbol;
+  a.nr_dowodu = *nr;
+  a.kontrahent = std::string(nr_kont);
+  if (dewizowy && !is_home_currency(waluta_wpisu)) {
+    a.waluta = waluta_wpisu;
+    a.wartosc_wal = wynik.odsetki;
+  } else {
+    a.waluta = "PLN";
+    a.wartosc_pln = wynik.odsetki;
+    if (!is_home_currency(waluta_wpisu) &&
+        !PRZELICZ_NA_ZL(wynik.odsetki, waluta_wpisu, do_dnia, a.wartosc_pln, kier))
+      return false;
+  }
+  const int dni = var("dm_dni").is_number() ? static_cast<int>(var_num("dm_dni").to_int64()) : 0;
+  a.forma_plat = forma;
+  a.data_dok = do_dnia;
+  a.data_wpl = do_dnia;
+  a.data_plat = do_dnia + dni;
+  a.dokument_r = std::string(dokument);
+  a.nr_dow_r = std::string(nr_dowodu);
+  a.uwagi = "Dok. odsetek dla " + std::to_string(wynik.ile_dni) + " dni";
+  if (!ZAPIS_DELM(a)) {
+    ui::KOM3("Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !");
+    return false;
+  }
+  t.put("nr_dow_os", rt::Value(static_cast<long long>(numer)));
+  typ.release();
+  {
+    db::RecordLock nowy(d, d.recno());
+    if (nowy) {
+      CzastkiDokumentu c{std::string(dokument), std::string(nr_dowodu), std::string(nr_kont),
+                         wynik.czastki};
+      d.put("opis", rt::Value(zapisz_czastki({c})));
+      nowy.release();
+    }
+  }
+  delm.keep_row();
+  return true;
+}
+
+bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista) {
+  const std::string kier = var_text("_kier_") == "Nal" ? "s" : "z";
+  const std::string dokument = var_text("_dokument"), nr = var_text("_nr_dowodu"),
+                    kontr = var_text("_nr_kont");
+  const rt::Date do_dnia = var_date("_d_zapl");
+  rt::Decimal kwota = var_num("_kwota");
+  if (termin.empty() || do_dnia <= termin) {
+    ui::KOM3("Data naliczania odsetek powina byc` po`z`niejsza nix` data " + rt::DTOC(termin) +
+             " !");
+    return false;
+  }
+  if (!lista.empty()) {
+    // The list tells how the entry's own amount at its due date was paid.
+    if (db::WorkArea* d = db::find_area("DELMOTA")) {
+      const uint32_t rec = d->recno();
+      const int order = d->order();
+      d->set_order(data::kDelmotaByDocument);
+      if (d->seek(rt::Value(klucz1(kier, dokument, nr, kontr))) && !d->eof()) {
+        rt::Array l;
+        const rt::Decimal stan = proc::Daj_stan(termin, l, true, false);
+        if (stan > kwota) kwota = stan;
+      }
+      d->set_order(order);
+      d->go_to(rec);
+    }
+  }
+  if (kwota.sign() <= 0) {
+    ui::KOM3("Kwota, od kto`rej naliczane sa` odsetki, musi byc` wie`ksza od zera !");
+    return false;
+  }
+  std::string rodzaj = "P";
+  const std::string slo1 = rt::ALLTRIM(var_text("dm_slo_1")),
+                    slo2 = rt::ALLTRIM(var_text("dm_slo_2"));
+  if (!slo2.empty() &&
+      ui::_ALERT("Wybierz tabele` wg. kto`rej naliczac` odsetki:", {slo1, slo2}, 1) != 1)
+    rodzaj = "Z";
+  const int zao =
+      var("dm_ods_zao").is_number() ? static_cast<int>(var_num("dm_ods_zao").to_int64()) : 1;
+  WynikOdsetek w;
+  if (!DAJ_ODSETKI(dokument + " " + rt::ALLTRIM(nr), do_dnia, termin, kwota, lista, zao, rodzaj, w))
+    return false;
+  if (w.odsetki.sign() <= 0) {
+    ui::KOM3("Wartos`c` naliczonych odsetek wynosi 0 !");
+    return false;
+  }
+  pokaz(
+      {" Dokument: " + dokument + " " + rt::ALLTRIM(nr),
+       " Kwota: " + kwota_txt(kwota) + "   Okres: " + rt::DTOC(termin) + " - " + rt::DTOC(do_dnia),
+       " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki)},
+      w.czastki, "Naliczone odsetki");
+  if (!ui::DECYZJA(true, "Czy zapisac` dokument odsetkowy ?")) return false;
+  return zapisz_dok_odsetek(kier, dokument, nr, kontr, do_dnia, w);
+}
+
+std::vector<std::string> opis_dok_odsetek() {
+  std::vector<std::string> out;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (!d || d->eof()) return out;
+  out.push_back(" Dokument: " + d->get("dokument").text() +
+                rt::ALLTRIM(d->get("nr_dowodu").text()) + " z dnia " +
+                rt::DTOC(d->get("data_dok").date()));
+  out.push_back(" Dok. podstawowy: " + d->get("dokument_r").text() +
+                rt::ALLTRIM(d->get("nr_dow_r").text()));
+  out.push_back(" Wartos`c`: " + kwota_txt(d->get("wartosc").num()) + " " +
+                d->get("waluta").text() + "   " + rt::ALLTRIM(d->get("uwagi").text()));
+  const rt::Value memo = d->get("opis");
+  if (auto c = czytaj_czastki(memo.is_text() ? memo.text() : std::string()); c && !c->empty()) {
+    out.push_back(" Data          Kwota zapl`.   Dni      Odsetki Dokument");
+    for (const auto& p : c->front().czastki) out.push_back(" " + linia_czastki(p));
+  }
+  return out;
+}
+
+void PODL_ODSETKI(bool, std::string_view) {
+  ui::MenuArgs m;
+  m.items = opis_dok_odsetek();
+  if (m.items.empty()) return;
+  m.title = "Dokument odsetkowy";
+  m.help = "Esc-Powro`t";
+  ui::MENU(m);
+}
+
+}  // namespace suite

@@ -1,0 +1,35 @@
+// platform/suite/interest/odsetki_dok.h: the interest document of one settlement entry: computing
+// and writing it (ODSETKI) and showing it (PODL_ODSETKI). Not here: the engine (odsetki.h), the
+// dialog that sets the amount and the date (the settlement documents' tworz_odsetki).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/suite/interest/odsetki.h"
+
+namespace suite {
+
+// ODSETKI(due date, payment list): reads the caller's privates _kwota, _d_zapl, _kier_,
+// _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through DAJ_ODSETKI, shows
+// the base, the period, the days, the parts and the interest, and on Yes writes the interest
+// document ("Oo "/"Ow ", the next number of its type, the parts in its memo). With a non-empty
+// list the base is at least the entry's own state at its due date. True when written (the
+// caller redraws). Needs DELMOTA, PLATNOSC and DOKUMENT open.
+bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
+
+// What ODSETKI writes, once the user has agreed: the interest document of the entry
+// `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`. True when written;
+// DELMOTA then stands on it.
+bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
+                        std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
+                        const WynikOdsetek& wynik);
+
+// The lines PODL_ODSETKI shows for the current DELMOTA entry (header, then one per part; a
+// memo that is no parts section gives the header alone).
+std::vector<std::string> opis_dok_odsetek();
+// PODL_ODSETKI(.T., direction): the current interest document, read-only.
+void PODL_ODSETKI(bool, std::string_view kierunek);
+
+}  // namespace suite

@@ -1,0 +1,227 @@
+// platform/suite/postings/postings.cpp: the ledger journal (DO_EFKI) and the book (KSIEGUJ).
+// Writes FK_DZIEN (appended rows only) and KSIEGA (appended under its table lock).
+// Rule: a posting is one row written whole, or nothing.
+#include "platform/suite/postings/postings.h"
+
+#include <ctime>
+
+#include "data/tables.h"
+#include "platform/db/dbf.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+namespace {
+
+const rt::Value& arg(std::span<const rt::Value> a, size_t pos) {
+  static const rt::Value nil;
+  return pos >= 1 && pos <= a.size() ? a[pos - 1] : nil;
+}
+
+std::string as_text(const rt::Value& v) {
+  if (v.is_text()) return v.text();
+  if (v.is_number()) return v.num().to_string();
+  if (v.is_date()) return rt::DTOC(v.date());
+  if (v.is_logical()) return v.logical() ? "T" : "F";
+  return std::string();
+}
+rt::Value as_date(const rt::Value& v) {
+  return v.is_date() ? v : rt::Value(rt::Date());
+}
+rt::Value as_number(const rt::Value& v) {
+  if (v.is_number()) return v;
+  if (v.is_logical()) return rt::Value(v.logical() ? 1 : 0);
+  return rt::Value(0);
+}
+rt::Value private_amount(std::string_view name) {
+  const rt::Value* v = rt::find_var(name);
+  return v && v->is_number() ? rt::Value(v->num().round(2)) : rt::Value(rt::Decimal(0).round(2));
+}
+
+// A new row of a table, filled by field name: a text is fitted to its field's width, and a
+// field that this table's layout lacks is passed over.
+class NewRow {
+ public:
+  explicit NewRow(const db::WorkArea& a) : area_(a), values_(a.fields().size()) {}
+  void set(const char* field, rt::Value v) {
+    const int i = area_.field_index(field);
+    if (i < 0) return;
+    if (v.is_char()) v = rt::Value(fit(v.text(), area_.fields()[static_cast<size_t>(i)].width));
+    values_[static_cast<size_t>(i)] = std::move(v);
+  }
+  const rt::Array& values() const { return values_; }
+
+ private:
+  const db::WorkArea& area_;
+  rt::Array values_;
+};
+
+std::string now_text() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[9];
+  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+bool DO_EFKI(std::span<const rt::Value> args) {
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) {
+    ui::KOM3("Nie mox`na otworzyc` dziennika ksie`gowan` FK !");
+    return false;
+  }
+  db::WorkArea& a = fk.area();
+  NewRow row(a);
+  row.set("przeds", cur_przeds());
+  row.set("zaklad", cur_zaklad());
+  row.set("data", rt::DATE());
+  row.set("czas", now_text());
+  row.set("operator", cur_operator());
+  row.set("ile_arg", static_cast<int>(args.size()));
+  row.set("typ", as_text(arg(args, 1)));
+  row.set("rodzaj", as_text(arg(args, 2)));
+  row.set("kontrahent", as_text(arg(args, 3)));
+  row.set("nr_dowodu", as_text(arg(args, 4)));
+  row.set("dokument", as_text(arg(args, 5)));
+  row.set("data_dok", as_date(arg(args, 6)));
+  row.set("dok_r", as_text(arg(args, 7)));
+  row.set("nr_dow_r", as_text(arg(args, 8)));
+  row.set("data_r", as_date(arg(args, 9)));
+  row.set("na_delm", as_number(arg(args, 10)));
+  row.set("fk", as_number(arg(args, 11)));
+  row.set("dodfk", arg(args, 12).is_logical() ? arg(args, 12) : rt::Value(false));
+  row.set("zaklad_a", as_text(arg(args, 13)));
+  row.set("arg14", as_text(arg(args, 14)));
+  row.set("kier", as_text(arg(args, 15)));
+  row.set("dok_old", as_text(arg(args, 16)));
+  row.set("nr_old", as_text(arg(args, 17)));
+  row.set("data_old", as_date(arg(args, 18)));
+  row.set("waluta", as_text(arg(args, 19)));
+  row.set("wartosc", rt::Value(as_number(arg(args, 20)).num().round(2)));
+  row.set("wart_pln", private_amount("_wartosc"));
+  row.set("wart_wpl", private_amount("_wart_wpl"));
+  row.set("wart_wyp", private_amount("_wart_wyp"));
+  row.set("vat_wart", private_amount("_vat_wart"));
+  row.set("vat_wyp", private_amount("_vat_wyp"));
+  row.set("vat_wpl", private_amount("_vat_wpl"));
+  try {
+    if (!a.append_record(row.values())) {
+      ui::KOM3("Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !");
+      return false;
+    }
+  } catch (const db::DbfError&) {
+    ui::KOM3("Wartos`c` nie mies`ci sie` w dzienniku ksie`gowan` FK !");
+    return false;
+  }
+  a.unlock_record(a.recno());
+  return true;
+}
+
+int kolumna_ksiegi(int kolumna_wew) {
+  switch (kolumna_wew) {
+    case 7:
+      return 7;
+    case 8:
+      return 8;
+    case 9:
+      return 10;
+    case 10:
+      return 11;
+    case 13:
+      return 12;
+    case 16:
+      return 14;
+    case 21:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+std::string DAJ_SZCZ() {
+  return std::string();
+}
+
+}  // namespace suite
+
+#include "platform/db/lockguard.h"
+
+namespace suite {
+
+long KSIEGUJ(const KsiegaArgs& k) {
+  const int kolumna = kolumna_ksiegi(k.kolumna_wew);
+  if (kolumna == 0) return 0;
+  AreaUse ks("KSIEGA");
+  if (!ks.ok()) return 0;
+  ks.see_all();
+  db::WorkArea& a = ks.area();
+  db::TableLock lock(a);
+  if (!lock) return 0;
+  const std::string firma = cur_przeds() + cur_zaklad();
+  a.set_order(data::kKsiegaByPosition);
+  long lp = 1;
+  if (a.seek_last(rt::Value(firma))) lp = static_cast<long>(a.get("lp").num().to_int64()) + 1;
+  NewRow row(a);
+  row.set("przeds", cur_przeds());
+  row.set("zaklad", cur_zaklad());
+  row.set("lp", static_cast<long long>(lp));
+  row.set("data", k.data);
+  row.set("dokument", k.dokument);
+  row.set("nr_dowodu", k.nr_dowodu);
+  row.set("kontrahent", k.kontrahent);
+  row.set("opis", k.opis);
+  row.set("kolumna", kolumna);
+  row.set("kwota", k.kwota.round(2));
+  if (kolumna == 16) {
+    row.set("bad_odl", k.bad_odl.round(2));
+    row.set("bad_opis", k.bad_opis);
+  }
+  try {
+    if (!a.append_record(row.values())) return 0;
+  } catch (const db::DbfError&) {
+    return 0;
+  }
+  a.unlock_record(a.recno());
+  ks.keep_row();
+  return lp;
+}
+
+}  // namespace suite
+
+#include "platform/suite/dictionaries/slowniki.h"
+#include "platform/term/keys.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/get.h"
+#include "platform/ui/statline.h"
+#include "platform/ui/window.h"
+
+namespace suite {
+
+std::string JAKI_OPIS(std::string_view opis) {
+  constexpr int kOpisLen = 50;
+  ui::ColourGuard kolory(38);
+  ui::StatLineGuard status("F2-Sl`ownik opiso`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  ui::Window okno(ui::kStyleTitled, 10, 6, 13, 73, "Opis ksie`gowania", 38);
+  std::string tekst = fit(opis, kOpisLen);
+  ui::say(11, 8, "Opis:");
+  ui::GetList lista;
+  lista.add(11, 14, ui::ref(tekst), "@S57", "_OPIS").hot_key(term::K_F2, [&] {
+    std::string wybrany = tekst;
+    if (SLOWNIKI(wybrany, "OPIS", "Opisy ksie`gowan`")) {
+      tekst = fit(wybrany, kOpisLen);
+      if (ui::Get* g = ui::GETACTIVE()) g->update_buffer();
+    }
+  });
+  ui::READMODAL(lista);
+  if (term::LASTKEY() == term::K_ESC) return std::string(opis);
+  return tekst;
+}
+
+}  // namespace suite

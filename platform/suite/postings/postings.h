@@ -1,0 +1,53 @@
+// platform/suite/postings/postings.h: posting to the ledger and to the revenue-and-expense book
+// without a ledger program: DO_EFKI writes the journal FK_DZIEN, KSIEGUJ the book KSIEGA; JAKI_OPIS
+// asks for the book description, DAJ_SZCZ gives the posting detail (none here).
+// Not here: the book posting dialog of payment entry (z_do_ksieg), the decision whether to
+// post (the callers' settings).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
+
+namespace suite {
+
+// DO_EFKI with its 15 or 20 arguments as the callers pass them (positions 13 to 15: NIL or
+// p_zkld, NIL, direction; 16 to 20: former symbol, number and date, currency, value). Appends
+// one journal row with every argument, the private amounts _wartosc, _wart_wpl, _wart_wyp,
+// _vat_wart, _vat_wyp, _vat_wpl (0 when absent), the operator and the time. Never touches
+// DELMOTA. True when the row was written; false (after a message) when the journal cannot be
+// opened or appended to.
+bool DO_EFKI(std::span<const rt::Value> args);
+
+// One book row of KSIEGUJ (positions 1 to 10 and 16 of its call).
+struct KsiegaArgs {
+  rt::Date data;
+  std::string dokument;
+  std::string nr_dowodu;
+  std::string kontrahent;
+  std::string opis;
+  std::string szczegoly;  // DAJ_SZCZ()
+  int kolumna_wew = 0;    // the internal column index of the book-posting menu
+  rt::Decimal kwota;
+  rt::Decimal bad_odl;  // research-and-development deduction (index 21 only)
+  std::string bad_opis;
+};
+// The book column of an internal index (9->10, 10->11, 13->12, 16->14, 21->16, 7->7, 8->8);
+// 0 for an index that names none.
+int kolumna_ksiegi(int kolumna_wew);
+// Appends the book row under KSIEGA's table lock with lp the branch's last + 1 and answers
+// lp; 0 when the row could not be written (the lock, an unknown column, a full table). KSIEGA
+// is left on the new row.
+long KSIEGUJ(const KsiegaArgs& k);
+
+// The book description: a one-field dialog on `opis`, F2 opening the OPIS dictionary; answers
+// the text given when left with Esc.
+std::string JAKI_OPIS(std::string_view opis);
+// The posting detail handed to KSIEGUJ: none in this suite.
+std::string DAJ_SZCZ();
+
+}  // namespace suite

@@ -1,0 +1,62 @@
+// platform/suite/start/failures.cpp: failure messages in Polish with the details in the log.
+#include "platform/suite/start/failures.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/db/dblib.h"
+#include "platform/suite/start/uprawn.h"
+
+namespace suite {
+
+namespace {
+
+constexpr size_t kLogText = 100;  // the width of the log's text field
+constexpr int kMessageWidth = 66;
+
+std::vector<std::string> message_lines(const ui::Lines& what, const std::string& sentence,
+                                       bool logged) {
+  std::vector<std::string> lines = what.lines();
+  for (auto& l : ui::wrap_text(sentence, kMessageWidth)) lines.push_back(std::move(l));
+  if (logged) lines.emplace_back("Szczego`l`y zapisano w dzienniku operacji.");
+  return lines;
+}
+
+}  // namespace
+
+bool log_failure(std::string_view technical) noexcept {
+  try {
+    // A long text takes as many entries as it needs, in order.
+    for (size_t at = 0; at < technical.size() && at < 4 * kLogText; at += kLogText)
+      if (!RAPORT(kKodAwarii, technical.substr(at, kLogText))) return false;
+    return true;
+  } catch (...) {
+    // The log lives in the same directory that may have failed; the message stands alone.
+    return false;
+  }
+}
+
+void report_failure(const ui::Lines& what, const std::exception& e) {
+  const bool logged = log_failure(e.what());
+  ui::KOM3(message_lines(what, ui::failure_text(e), logged));
+}
+
+void report_failure(const ui::Lines& what, const std::exception_ptr& e) {
+  if (!e) {
+    ui::KOM3(what);
+    return;
+  }
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    report_failure(what, ex);
+  } catch (...) {
+    ui::KOM3(message_lines(what, "Wysta`pil` nieoczekiwany bl`a`d programu.", false));
+  }
+}
+
+void report_set_not_opened() {
+  report_failure("Nie mox`na otworzyc` tabel danych.", db::_OPEN_SET_ERROR());
+}
+
+}  // namespace suite

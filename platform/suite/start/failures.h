@@ -1,0 +1,29 @@
+// platform/suite/start/failures.h: how the program tells the user of a broken environment (a
+// damaged table, a directory that cannot be written, a full disk): a Polish message naming
+// the file and why, while the technical text goes to the operations log.
+// Not here: the Polish sentences themselves (platform/ui/messages.h failure_text).
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+// The operations-log code of a technical failure.
+inline constexpr int kKodAwarii = 9000;
+
+// Writes the technical text to the operations log of the current enterprise; true when
+// written (a log that cannot be written is passed over: the user has the message already).
+bool log_failure(std::string_view technical) noexcept;
+
+// Shows `what` (what could not be done), then the Polish sentence of the failure and where
+// the details are, and logs the technical text. A null `e` shows `what` alone.
+void report_failure(const ui::Lines& what, const std::exception_ptr& e);
+void report_failure(const ui::Lines& what, const std::exception& e);
+
+// The message of a table set that _OPEN_SET could not open (its last failure).
+void report_set_not_opened();
+
+}  // namespace suite

@@ -1,0 +1,147 @@
+// platform/suite/start/uprawn.cpp: rights and the operations log.
+// UPRAWN lives in the installation directory (operators are the installation's); DZIENNIK
+// in the enterprise's data directory. Both rows are appended whole in one step.
+#include "platform/suite/start/uprawn.h"
+
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "data/tables.h"
+#include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/suite/tables/area_use.h"
+#include "platform/suite/tables/table_files.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+namespace {
+
+std::string install_path() {
+  std::string d = db::install_dir().empty() ? std::string(".") : db::install_dir();
+  return d + "/";
+}
+
+// Creates the table of that name in `dir` from its definition when the file is missing.
+void ensure_table(const std::string& dir, const char* name) {
+  const data::TableSpec* t = data::find_table(name);
+  if (t == nullptr) return;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (rt::UPPER(e.path().stem().string()) == name &&
+        rt::UPPER(e.path().extension().string()) == ".DBF")
+      return;
+  create_table(*t, dir, db::CreateMode::New);
+}
+
+std::string operator_key(db::WorkArea& a, std::string_view name) {
+  return rt::UPPER(fit(rt::ALLTRIM(name), field_width(a, "operator")));
+}
+
+bool holds(db::WorkArea& a, const std::string& op, std::string_view kod) {
+  a.set_order(data::kUprawnByOperator);
+  std::string kod_fit = fit(rt::ALLTRIM(kod), field_width(a, "kod"));
+  return (a.seek(rt::Value(op + kod_fit)) && !a.eof()) ||
+         (a.seek(rt::Value(op + fit("*", field_width(a, "kod")))) && !a.eof());
+}
+
+std::string now_hms() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+bool append(db::WorkArea& a, const std::vector<std::pair<const char*, rt::Value>>& row) {
+  rt::Array rec(a.fields().size());
+  for (const auto& [f, v] : row) {
+    int i = a.field_index(f);
+    if (i < 0) continue;
+    int w = a.fields()[static_cast<size_t>(i)].width;
+    rec[static_cast<size_t>(i)] = v.is_char() ? rt::Value(fit(v.text(), w)) : v;
+  }
+  if (!a.append_record(rec)) return false;
+  a.unlock_record(a.recno());
+  return true;
+}
+
+}  // namespace
+
+bool SPR_UPRAW(std::string_view kod, std::string_view /*rodzaj*/,
+               std::optional<std::string_view> cichy) {
+  bool ok = false;
+  {
+    AreaUse t("UPRAWN", install_path());
+    ok = t.ok() && holds(t.area(), operator_key(t.area(), cur_operator()), kod);
+  }
+  if (!ok && !cichy) ui::KOM3("Brak uprawnien` do tej operacji !");
+  return ok;
+}
+
+bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod) {
+  try {
+    ensure_table(install_path(), "UPRAWN");
+  } catch (const std::exception&) {
+    return false;
+  }
+  AreaUse t("UPRAWN", install_path());
+  if (!t.ok()) return false;
+  std::string op = operator_key(t.area(), operator_name);
+  std::string kod_fit = fit(rt::ALLTRIM(kod), field_width(t.area(), "kod"));
+  t->set_order(data::kUprawnByOperator);
+  if (t->seek(rt::Value(op + kod_fit)) && !t->eof()) return true;
+  return append(t.area(),
+                {{"operator", rt::Value(rt::ALLTRIM(operator_name))}, {"kod", rt::Value(kod_fit)}});
+}
+
+bool NADAJ_WSZYSTKIE_UPRAWNIENIA(std::string_view operator_name) {
+  return NADAJ_UPRAWNIENIE(operator_name, "*");
+}
+
+bool RAPORT(int kod, std::string_view tekst) {
+  try {
+    ensure_table(db::PRZEDS_PATH(), "DZIENNIK");
+  } catch (const std::exception&) {
+    return false;
+  }
+  AreaUse t("DZIENNIK");
+  if (!t.ok()) return false;
+  return append(t.area(), {{"przeds", rt::Value(cur_przeds())},
+                           {"zaklad", rt::Value(cur_zaklad())},
+                           {"data", rt::Value(rt::BIEZ_DATE())},
+                           {"czas", rt::Value(now_hms())},
+                           {"operator", rt::Value(cur_operator())},
+                           {"kod", rt::Value(kod)},
+                           {"tekst", rt::Value(std::string(tekst))}});
+}
+
+void PRZEGLAD_RAPORTU() {
+  AreaUse t("DZIENNIK");
+  std::vector<std::string> items;
+  if (t.ok() && t->set_order(data::kDziennikByDateTime)) {
+    std::string unit = cur_przeds() + cur_zaklad();
+    if (t->seek(rt::Value(unit)))
+      for (; !t->eof() && t->get("przeds").text() + t->get("zaklad").text() == unit; t->skip(1))
+        items.push_back(rt::DTOC(t->get("data").date()) + " " + t->get("czas").text() + " " +
+                        fit(t->get("operator").text(), 12) + " " + rt::STR(t->get("kod").num(), 6) +
+                        " " + rt::TRIM(t->get("tekst").text()));
+  }
+  if (items.empty()) {
+    ui::KOM3("Dziennik operacji jest pusty.");
+    return;
+  }
+  ui::MenuArgs m;
+  m.items = items;
+  m.first = static_cast<int>(items.size());
+  m.title = "Dziennik operacji";
+  m.help = "Esc-Wyjs`cie";
+  ui::MENU(m);
+}
+
+}  // namespace suite

@@ -1,0 +1,34 @@
+// platform/suite/start/uprawn.h: operators' rights (SPR_UPRAW over the installation's table
+// UPRAWN) and the operations log (RAPORT into the enterprise's table DZIENNIK) with its
+// viewer.
+// Not here: who the operator is (qeloperator, set at the suite's start).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace suite {
+
+// True when the operator (qeloperator) holds the right `kod`: a row of UPRAWN with the
+// operator and the code, or with the code "*" (every right). A right that is missing, or a
+// rights table that cannot be read, means no. Without `cichy` a refusal is shown; with it
+// (the callers' third argument "") nothing is shown. `rodzaj` is the callers' "f".
+bool SPR_UPRAW(std::string_view kod, std::string_view rodzaj = "f",
+               std::optional<std::string_view> cichy = std::nullopt);
+
+// Gives the operator every right (the demo operator; a new installation's administrator).
+// Creates the rights table when the installation has none. True when written.
+bool NADAJ_WSZYSTKIE_UPRAWNIENIA(std::string_view operator_name);
+// Gives the operator one right. True when written (or already held).
+bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod);
+
+// Writes an operations log entry for the current enterprise and branch: working date, time
+// of day, operator, code and text. The log table is created when the directory has none.
+// True when written.
+bool RAPORT(int kod, std::string_view tekst);
+
+// The operations log of the current enterprise and branch, oldest first, for reading.
+void PRZEGLAD_RAPORTU();
+
+}  // namespace suite
