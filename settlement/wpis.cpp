@@ -42,8 +42,10 @@ void wpis_z_biezacego(Wpis& w, Wpis::Tryb tryb) {
   if (db::WorkArea* k = db::find_area("KONTRAHE")) {
     db::KeepPlace pk(*k);
     k->set_order(data::kKontraheByCode);
-    if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
+    if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof()) {
       w.kontrahent = k->get("skrot").text();
+      w.nazwa = k->get("nazwa").text();
+    }
   }
   const rt::Decimal wartosc = d->get("wartosc").num();
   w.wartosc = w.wartosc_n = w.kw_podatku = rt::Decimal(0).round(2);

@@ -86,6 +86,8 @@ TEST_F(DodajNowyTest, EditKeepsTheRowAndDueDate) {
   text("200");
   keys({term::K_CTRL_W});
   dodaj_nowy(false, false, false);
+  // The counterparty's name stands beside its short name from the start of the edit.
+  EXPECT_TRUE(shown("Nazwa: Alfa sp. z o.o."));
   db::WorkArea& d = open("DELMOTA");
   EXPECT_EQ(d.recno(), r);
   EXPECT_EQ(d.get("wartosc").num(), dec("200.00"));
