@@ -171,7 +171,7 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
   if (wynik) {
     znajdz_typ(*dok, w.dokument);
     if (dopasuj_numer)
-      w.nr_dowodu = rodzaj_typu(*dok) == kRodzajRaty ? rt::LEFT(w.nr_dowodu, 22)
+      w.nr_dowodu = rodzaj_typu(*dok) == kRodzajRaty ? rt::LEFT(w.nr_dowodu, kNumerRatyLen)
                                                      : pad(w.nr_dowodu, kNumerLen);
   }
   return wynik;

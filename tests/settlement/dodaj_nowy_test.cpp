@@ -94,6 +94,27 @@ TEST_F(DodajNowyTest, EditKeepsTheRowAndDueDate) {
   EXPECT_EQ(d.get("data_plat").date(), day(16));
 }
 
+TEST_F(DodajNowyTest, InstalmentsOfALongNumberKeepTheirOrdinals) {
+  // The number is typed after the symbol check: the instalments still cut it to 22 characters,
+  // so that the ordinal stays in the stored number and each instalment has its own.
+  text("Rt ");
+  text("FR/900/2026/ABCDEFGHIJKLMNOP");
+  keys({K_ENTER, K_ENTER});
+  text("ALFA");
+  keys({K_ENTER});
+  text("300");
+  keys({K_ENTER});
+  text("30");
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  text("3");
+  keys({K_ENTER});
+  dodaj_nowy(true, false, false);
+  for (const char* nr :
+       {"FR/900/2026/ABCDEFGHIJ:01", "FR/900/2026/ABCDEFGHIJ:02", "FR/900/2026/ABCDEFGHIJ:03"})
+    EXPECT_FALSE(find("Rt ", nr).eof()) << nr;
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(DodajNowyTest, CorrectionSavedWithoutItsBasicDocument) {
   type_entry("Kr ", "K/1", "10");
   keys({term::K_ESC, 'P'});
