@@ -138,9 +138,10 @@ void K_plac_za(int x, EntryValues& v, std::string& szablon, rt::Decimal& kw_pod_
     if (Spr_dok_zewn(true, pln_bank() ? x + 2 : x, v.delmota, v.dok_zewn)) redraw_active();
   } else if (name == "_SKROT") {
     if (!suite::F1_KONTRAH()) return;
+    // The keys ask for the list: an empty field, which the field's own check accepts as no
+    // counterparty, must not stand for a choice here.
     suite::KontrahArgs a;
     a.grupa = key == -1 ? "" : key == -2 ? "1" : "2";
-    a.czy_pusty = true;
     a.row = x + 4;
     a.col = 28;
     if (suite::F_KONTRAH(a, v.skrot, v.kontrahent)) redraw_active();

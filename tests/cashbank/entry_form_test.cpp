@@ -150,6 +150,34 @@ TEST_F(FormKeysTest, ExternalFieldTakesTheEntryOnlyAndNeedsACounterparty) {
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
 }
 
+TEST_F(FormKeysTest, CounterpartyKeysOpenTheirListsOnAnEmptyField) {
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     7"},
+                   {"skrot", "ALFA"},
+                   {"nazwa", "Alfa"},
+                   {"wybrany", true}});
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     8"},
+                   {"skrot", "BETA"},
+                   {"nazwa", "Beta"},
+                   {"wybrany", false}});
+  // F2 lists everyone, F3 the regular counterparties, F4 the one-off ones; Enter takes the
+  // first of the list.
+  const struct {
+    int key;
+    const char* skrot;
+    const char* numer;
+  } cases[] = {{-1, "ALFA", "     7"}, {-2, "ALFA", "     7"}, {-3, "BETA", "     8"}};
+  for (const auto& c : cases) {
+    v_.skrot = std::string(10, ' ');
+    v_.kontrahent.clear();
+    read("_skrot", ui::ref(v_.skrot), {c.key, 13, 23});
+    EXPECT_EQ(rt::TRIM(v_.skrot), c.skrot) << c.key;
+    EXPECT_EQ(v_.kontrahent, c.numer) << c.key;
+    EXPECT_EQ(scope_->vb().keys_left(), 0u) << c.key;
+  }
+}
+
 class EntryFormTest : public CashTest {
  protected:
   void SetUp() override {
