@@ -501,5 +501,29 @@ TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
   EXPECT_TRUE(live_kasa_obr_empty());
 }
 
+TEST_F(RegisterScreensTest, TheDialogsTypeFieldsSayWhatIsWrongAndF2ListsTheTypes) {
+  ASSERT_TRUE(suite::NADAJ_UPRAWNIENIE("ANNA", "041"));
+  rt::set_var("p_query", 2);
+  for (const char* s : {"BP ", "BW "})
+    dd_.add("DOKUMENT", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"dokument", s},
+                         {"nazwa_dok", "Bank"},
+                         {"oper_kier", s[1] == 'P' ? "s" : "z"},
+                         {"delmota", "3"},
+                         {"dewizy", "0"}});
+  // Both fields offer "B  ", which is no type here. F2 on the receipt lists its types and
+  // BP is taken; the payout emptied is refused with the message, "XX" brings the list of
+  // payout types, where BW is taken; the question, No.
+  keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER, term::K_ENTER,
+        'X', 'X', term::K_ENTER, term::K_ENTER, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Symbol dokumentu musi byc` wypel`niony !"));
+  EXPECT_TRUE(screen_->ever_shown("przyje`cia: BP   Numer pocza`tkowy dokumentu:      1"));
+  EXPECT_TRUE(screen_->ever_shown("wydania: BW     Numer pocza`tkowy dokumentu:      1"));
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
+}
+
 }  // namespace
 }  // namespace statements
