@@ -313,7 +313,8 @@ void DocumentBrowse::loop() {
   while (!quit_) {
     const bool stable = ui::DBSTABILIZE(*active_);
     if (stable) {
-      if (pane() == kSingle && !obr_->eof()) show_details();
+      // An empty period shows an empty panel: the last document deleted goes with its panel.
+      if (pane() == kSingle) show_details();
       if (pane() == kCounterparties) follow_counterparty();
       ui::DAJ_WZORZEC(q_.text, rt::_P(caption()));
       // The rule offers a new document: an empty counterparty window only reads keys.

@@ -138,9 +138,10 @@ void K_plac_za(int x, EntryValues& v, std::string& szablon, rt::Decimal& kw_pod_
     if (Spr_dok_zewn(true, pln_bank() ? x + 2 : x, v.delmota, v.dok_zewn)) redraw_active();
   } else if (name == "_SKROT") {
     if (!suite::F1_KONTRAH()) return;
+    // The keys ask for the list: an empty field, which the field's own check accepts as no
+    // counterparty, must not stand for a choice here.
     suite::KontrahArgs a;
     a.grupa = key == -1 ? "" : key == -2 ? "1" : "2";
-    a.czy_pusty = true;
     a.row = x + 4;
     a.col = 28;
     if (suite::F_KONTRAH(a, v.skrot, v.kontrahent)) redraw_active();
@@ -288,10 +289,15 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
       g.update_buffer();
       return false;
     });
+    // An empty symbol passes the field, so that the step's end says what is missing; any
+    // other symbol is the suite's to accept or to replace from the list of allowed types.
     if (dodaj)
-      gl.add(x + 2, 31, ui::ref(v.dokument), "", "_dokument").valid([&](ui::Get&) {
-        return suite::KAS_SPR_DOK(false, v.dokument, v.oper_kier, v.nr_dowodu, szablon,
-                                  tab_dok_zapl);
+      gl.add(x + 2, 31, ui::ref(v.dokument), "", "_dokument").valid([&](ui::Get& g) {
+        if (rt::TRIM(v.dokument).empty()) return true;
+        const bool ok =
+            suite::KAS_SPR_DOK(false, v.dokument, v.oper_kier, v.nr_dowodu, szablon, tab_dok_zapl);
+        g.update_buffer();
+        return ok;
       });
     int key = Read_dane(x, v, szablon, kw_pod_r, tab_dok_zapl);
     if (key == kPgUp) continue;

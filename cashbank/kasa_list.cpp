@@ -368,10 +368,9 @@ void KasaList::add(bool empty) {
 
 void KasaList::remove() {
   if (kasa_->eof() || !right("012")) return;
-  if (delete_register(screen_interaction())) {
-    kasa_->skip(1);
-    b_->refreshAll();
-  }
+  // The row after the deleted one becomes current, or the one before it when the deleted
+  // register was the last of the list: stepping past the end would leave the list looking empty.
+  if (delete_register(screen_interaction())) ui::AFTER(*b_);
   help();
 }
 

@@ -97,7 +97,8 @@ report::ReportDesc list_description(const std::string& m_typ) {
                          kasa->get("typ").text() ==
                      suite::cur_przeds() + suite::cur_zaklad() + m_typ);
   });
-  d.layout = "  1  0  2";
+  // Slot k is the print position of column k: the short name first, the name second.
+  d.layout = "  1  2";
   d.caption = rt::Value::block([](std::span<rt::Value>) {
     db::WorkArea* kasa = db::find_area("KASA");
     return rt::Value(rt::_P("Skro`t: ") + (kasa ? kasa->get("skrot").text() : std::string()));

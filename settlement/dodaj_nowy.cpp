@@ -156,6 +156,10 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
                   32);
   ui::Window okno(ui::kStyleTitled, 4, 3, 19, 75, nowy ? "Nowy" : "Edycja", 38);
   etykiety(w);
+  // An edit shows whose entry it is before the counterparty field is reached; the list
+  // writes the name of another counterparty over it when one is chosen.
+  if (!kontrahent_staly && w.tryb == Wpis::Tryb::Edycja)
+    ui::put_text(8, 35, rt::LEFT(rt::TRIM(w.nazwa), 40), ui::parse_colour(ui::K_BOLD()));
   znajdz_typ(*dok, w.dokument);
   for (;;) {
     const bool symbol_staly =

@@ -267,6 +267,10 @@ void RejestrPlatnosci::szukaj_kolumny() {
 
 void RejestrPlatnosci::run() {
   const int rows = term::DefRows(), cols = term::DefCols();
+  // The order caption is written below the frame, outside every window: the whole screen is
+  // kept and given back after the key help and the windows.
+  ui::RestoreStep ekran(
+      [zapis = term::screen().save(0, 0, rows - 1, cols - 1)] { term::screen().restore(zapis); });
   db::WorkArea* k = db::find_area("KONTRAHE");
   if (k) k->set_order(data::kKontraheByCode);
   if (wszyscy()) {

@@ -55,7 +55,10 @@ std::vector<rt::Decimal> podziel_na_raty(const rt::Decimal& kwota, int n, int dm
 }
 
 std::string numer_raty(std::string_view nr_dowodu, int i) {
-  return pad(rt::ALLTRIM(nr_dowodu) + ":" + rt::STRZERO(rt::Decimal(i), 2), kNumerLen);
+  // The number may have been typed after the symbol check cut it, so it is cut here too:
+  // the ordinal must survive in the stored number, or the instalments would share one.
+  return pad(rt::LEFT(rt::ALLTRIM(nr_dowodu), kNumerRatyLen) + ":" + rt::STRZERO(rt::Decimal(i), 2),
+             kNumerLen);
 }
 
 }  // namespace settlement

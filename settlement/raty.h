@@ -27,7 +27,8 @@ rt::Date rata_mc(rt::Date data_plat, int ktora);
 // The n amounts of `kwota`: each the integer part of kwota / n x unit, divided by the unit;
 // the first takes what is left so that they add up exactly.
 std::vector<rt::Decimal> podziel_na_raty(const rt::Decimal& kwota, int n, int dm_rzaok);
-// The number of instalment i: the trimmed number, ":" and i in two digits, 50 wide.
+// The number of instalment i: the trimmed number (at most 22 characters of it), ":" and i
+// in two digits, 50 wide.
 std::string numer_raty(std::string_view nr_dowodu, int i);
 // The count dialog; 0 when left with Esc or answered 1, else 2..99.
 int pytaj_o_raty(const rt::Decimal& wartosc);

@@ -26,6 +26,8 @@ inline constexpr std::string_view kSymboleOdsetkowe = "Oo |Ow |Do |Dw |No |Nw ";
 // Widths of the key parts.
 inline constexpr int kSymbolLen = 3;
 inline constexpr int kNumerLen = 50;
+// The most of a number an instalment document keeps, so that ":01"..":99" fit after it.
+inline constexpr int kNumerRatyLen = 22;
 inline constexpr int kKontrahentLen = 6;
 inline constexpr int kWalutaLen = 3;
 inline constexpr int kOdnLen = 6;

@@ -42,8 +42,10 @@ void wpis_z_biezacego(Wpis& w, Wpis::Tryb tryb) {
   if (db::WorkArea* k = db::find_area("KONTRAHE")) {
     db::KeepPlace pk(*k);
     k->set_order(data::kKontraheByCode);
-    if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof())
+    if (k->seek(rt::Value(suite::cur_przeds() + pad(w.nr_kont, kKontrahentLen))) && !k->eof()) {
       w.kontrahent = k->get("skrot").text();
+      w.nazwa = k->get("nazwa").text();
+    }
   }
   const rt::Decimal wartosc = d->get("wartosc").num();
   w.wartosc = w.wartosc_n = w.kw_podatku = rt::Decimal(0).round(2);
@@ -169,7 +171,7 @@ bool dobry_d(bool czy_valid, Wpis& w, bool dopasuj_numer) {
   if (wynik) {
     znajdz_typ(*dok, w.dokument);
     if (dopasuj_numer)
-      w.nr_dowodu = rodzaj_typu(*dok) == kRodzajRaty ? rt::LEFT(w.nr_dowodu, 22)
+      w.nr_dowodu = rodzaj_typu(*dok) == kRodzajRaty ? rt::LEFT(w.nr_dowodu, kNumerRatyLen)
                                                      : pad(w.nr_dowodu, kNumerLen);
   }
   return wynik;

@@ -29,6 +29,7 @@ struct Wpis {
   std::string nr_dowodu;  // 50 (22 for an instalment type)
   std::string nr_kont = "     0";
   std::string kontrahent;  // short name
+  std::string nazwa;       // the counterparty's name, shown beside the short name
   std::string waluta = "   ";
   std::string forma_plat, uwagi;
   rt::Decimal wartosc, wartosc_n, kw_podatku;

@@ -34,12 +34,16 @@ struct TypeField {
   const std::vector<std::string>* lista = nullptr;
   ui::Get* number_get = nullptr;
 
-  bool check(std::string& typed) {
-    if (rt::ALLTRIM(typed).empty()) return false;
+  // The suite's check of a typed type, or with `choose` its list of the allowed ones.
+  bool check(std::string& typed, bool choose = false) {
+    if (!choose && rt::ALLTRIM(typed).empty()) {
+      ui::KOM3("Symbol dokumentu musi byc` wypel`niony !", 0, 0, 3);
+      return false;
+    }
     std::string side;
     int64_t n = 0;
     std::string sz;
-    if (!suite::KAS_SPR_DOK(false, typed, side, n, sz, *lista)) return false;
+    if (!suite::KAS_SPR_DOK(choose, typed, side, n, sz, *lista)) return false;
     numer = rt::Decimal(static_cast<long long>(n));
     szablon = sz;
     accepted = true;
@@ -89,7 +93,8 @@ bool tworz_doki() {
       return true;
     };
   };
-  // F2 in a type field takes the type as its validation does; in a number field nothing.
+  // F2 in a type field lists the allowed types, whatever the field holds; in a number field
+  // nothing.
   const auto f2 = [&] {
     ui::Get* g = ui::GETACTIVE();
     if (!g) return;
@@ -97,7 +102,7 @@ bool tworz_doki() {
     if (!t) return;
     const std::optional<rt::Value> v = g->buffer().value();
     std::string typed = v ? v->text() : g->var_get().text();
-    if (t->check(typed)) {
+    if (t->check(typed, true)) {
       g->var_put(rt::Value(typed));
       g->update_buffer();
     }

@@ -373,6 +373,12 @@ void PokSzczeg(db::WorkArea& l) {
 
 }  // namespace
 
+std::string operation_search_key(const std::string& statement_key, const std::string& typed) {
+  const int width = data::find_table("WYC_B_PO")->field("lp")->len;
+  const bool aligned = !typed.empty() && static_cast<int>(typed.size()) < width;
+  return rt::_PL(statement_key + (aligned ? rt::PADL(typed, width) : typed));
+}
+
 bool WycOperacje() {
   db::WorkArea* hp = db::find_area("WYC_BANK");
   db::WorkArea* lp = db::find_area("WYC_B_PO");
@@ -511,7 +517,15 @@ bool WycOperacje() {
             }});
   keys.add({.keys = {term::K_BS},
             .family = [](int k) { return k >= 32 && k <= 255; },
-            .handler = [&](int k) { ui::quick_search(k, b, src, search, key, true, true); }});
+            .handler =
+                [&](int k) {
+                  if (!search.take(k)) return;
+                  if (!src.seek(operation_search_key(key, search.text), false))
+                    ui::NA_DOL(src, key);
+                  b.setRowPos(1);
+                  ui::USTAW_EOF(b);
+                  b.stabilize();
+                }});
   ui::StatLineGuard help(
       "Plus-Zaznaczanie/odznaczanie,Alt+Minus-Odznaczanie wszystkich "
       "pozycji,Ctrl+K-Kolory,F2-Kojarzenie "

@@ -28,6 +28,11 @@ std::vector<std::string> detail_parts(const std::string& szczegoly);
 // Its top row: 14 - parts, 13 with none.
 int detail_top(size_t parts);
 
+// The key that a typed operation number seeks on order 1 after the statement's key: the
+// numbers are stored right-aligned in `lp`, so the typed one is aligned the same way (an empty
+// text seeks the statement's first line, a text as wide as the field or wider is taken as it is).
+std::string operation_search_key(const std::string& statement_key, const std::string& typed);
+
 // czy_oznacz: the marked lines, in marking order, at most 100.
 class Selection {
  public:

@@ -44,6 +44,13 @@ rt::Decimal turnover_shown(const BankAccount& acc, rt::Date od, rt::Date do_, bo
     term::SETKEY(term::K_F2, f2);
     term::SETKEY(term::K_F3, f3);
   });
+  // The opening balance counts from the day after the previous statement, when there is one,
+  // and the wait box says so.
+  if (from_saldo) {
+    rt::Decimal saldo_k;
+    const rt::Date poprzedni = DajPopWyc(acc.key, do_ + 1, saldo_k);
+    if (!poprzedni.empty()) od = poprzedni + 1;
+  }
   ui::StatLineGuard help("Esc-Przerwanie");
   ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
   ui::WaitBox wait(std::string("obliczanie obroto`w od ") +
@@ -73,20 +80,22 @@ bool ShowWyciag(int x) {
   ui::draw_frame(x, 1, bottom, right, false, a);
   for (int row = x + 1; row < bottom; ++row)
     ui::put_text(row, 2, std::string(static_cast<size_t>(right - 2), ' '), a);
+  // The labels stand also without a statement: the form of an account's first statement
+  // fills its values in beside them.
+  ui::put_text(x + 1, 2, rt::_P("Nazwa: "), a);
+  ui::put_text(x + 1, 51, rt::_P("Numer: "), a);
+  ui::put_text(x + 2, 2, rt::_P("Data pocza`tkowa: "), a);
+  ui::put_text(x + 2, 32, rt::_P("Data kon`cowa: "), a);
+  ui::put_text(x + 3, 2, rt::_P("Saldo pocza`tkowe: "), a);
+  ui::put_text(x + 3, 41, rt::_P("Saldo kon`cowe: "), a);
   db::WorkArea* w = db::find_area("WYCIAG");
   if (!w || w->eof()) return true;
   const auto field = [&](const char* f) { return rt::sanitize_text(w->get(f).text()); };
-  ui::put_text(x + 1, 2, rt::_P("Nazwa: "), a);
   ui::put_text(x + 1, 9, field("nazwa"), a);
-  ui::put_text(x + 1, 51, rt::_P("Numer: "), a);
   ui::put_text(x + 1, 58, field("numer"), a);
-  ui::put_text(x + 2, 2, rt::_P("Data pocza`tkowa: "), a);
   ui::put_text(x + 2, 19, rt::DTOC(w->get("data_p").date()), a);
-  ui::put_text(x + 2, 32, rt::_P("Data kon`cowa: "), a);
   ui::put_text(x + 2, 46, rt::DTOC(w->get("data_k").date()), a);
-  ui::put_text(x + 3, 2, rt::_P("Saldo pocza`tkowe: "), a);
   ui::put_text(x + 3, 20, rt::TRANSFORM(w->get("saldo_p"), kMoney), a);
-  ui::put_text(x + 3, 41, rt::_P("Saldo kon`cowe: "), a);
   ui::put_text(x + 3, 56, rt::TRANSFORM(w->get("saldo_k"), kMoney), a);
   return true;
 }

@@ -313,6 +313,10 @@ void RegisterView::build_keys() {
 
 void RegisterView::run() {
   const int rows = term::DefRows(), cols = term::DefCols();
+  // The order caption is written below the frame, outside every window: the whole screen is
+  // kept and given back after the key help and the windows.
+  ui::RestoreStep screen_back(
+      [saved = term::screen().save(0, 0, rows - 1, cols - 1)] { term::screen().restore(saved); });
   const int mode = co_ == "1" ? 1 : co_ == "2" ? 2 : co_ == "3" ? 3 : 4;
   ui::ColourGuard colours(ui::kSetBrowse);
   ui::K_NORM();

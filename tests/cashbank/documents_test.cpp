@@ -93,6 +93,26 @@ TEST_F(DocumentsTest, PeriodChosenAndTheExternalOrderListsEveryPeriod) {
   EXPECT_TRUE(cash::Dokumenty(cat_).is_nil());  // the period choice left
 }
 
+TEST_F(DocumentsTest, PanelOfTheLastDocumentGoesWithIt) {
+  // March holds KP M1 and KW M2; both are deleted, and the add question of the empty month
+  // stands over a panel that no longer shows the second one.
+  suite::NADAJ_UPRAWNIENIE("JAN", "0412");
+  suite::NADAJ_UPRAWNIENIE("JAN", "041");
+  keys({term::K_ENTER, term::K_DEL, 'T', term::K_DEL, 'T', 'N'});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  const std::string external = rt::cp852_to_utf8(rt::_P("Dokument zewne`trzny: FZ  B"));
+  EXPECT_TRUE(shown("Dokument zewne`trzny: FZ  B"));
+  bool asked = false;
+  for (const std::string& p : screen_->pictures) {
+    if (p.find(rt::cp852_to_utf8(rt::_P("Czy dodac` nowy dokument ?"))) == std::string::npos)
+      continue;
+    asked = true;
+    EXPECT_EQ(p.find(external), std::string::npos) << p;
+  }
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
   rt::set_var("kas_okr", 2);
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");

@@ -8,6 +8,7 @@
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/codepage.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/get.h"
 
@@ -150,6 +151,34 @@ TEST_F(FormKeysTest, ExternalFieldTakesTheEntryOnlyAndNeedsACounterparty) {
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
 }
 
+TEST_F(FormKeysTest, CounterpartyKeysOpenTheirListsOnAnEmptyField) {
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     7"},
+                   {"skrot", "ALFA"},
+                   {"nazwa", "Alfa"},
+                   {"wybrany", true}});
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     8"},
+                   {"skrot", "BETA"},
+                   {"nazwa", "Beta"},
+                   {"wybrany", false}});
+  // F2 lists everyone, F3 the regular counterparties, F4 the one-off ones; Enter takes the
+  // first of the list.
+  const struct {
+    int key;
+    const char* skrot;
+    const char* numer;
+  } cases[] = {{-1, "ALFA", "     7"}, {-2, "ALFA", "     7"}, {-3, "BETA", "     8"}};
+  for (const auto& c : cases) {
+    v_.skrot = std::string(10, ' ');
+    v_.kontrahent.clear();
+    read("_skrot", ui::ref(v_.skrot), {c.key, 13, 23});
+    EXPECT_EQ(rt::TRIM(v_.skrot), c.skrot) << c.key;
+    EXPECT_EQ(v_.kontrahent, c.numer) << c.key;
+    EXPECT_EQ(scope_->vb().keys_left(), 0u) << c.key;
+  }
+}
+
 class EntryFormTest : public CashTest {
  protected:
   void SetUp() override {
@@ -246,6 +275,27 @@ TEST_F(EntryFormTest, PgUpFromTheAmountAndTheSplitChoiceKeepsTheValues) {
   EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
   EXPECT_EQ(obr.lastrec(), 1u);
+}
+
+TEST_F(EntryFormTest, SymbolNotOfTheDeskIsExplainedAndF2ListsTheTypes) {
+  RecordingBackend* screen = record_pictures();
+  const auto shown = [screen](const char* stored) {
+    return screen->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  };
+  // An empty symbol: the form says so and goes back to the date; Esc leaves.
+  screen->push_keys({13, ' ', 13, 13, 27});
+  uint32_t rec = 0;
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_TRUE(shown("Symbol dokumentu musi byc` wypel`niony !"));
+  EXPECT_EQ(screen->keys_left(), 0u);
+  // A symbol the desk may not use offers the allowed types (left with Esc); F2 offers them
+  // too, and KW is taken from there; then the number, no counterparty, 5.00 and the texts.
+  screen->push_keys({13, 'X', 'X', 13, 27, -1, 24, 13, 13, 13, 13, '5', 13, 13, 13, 27});
+  ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_TRUE(shown("KW  |Wypl`ata"));
+  EXPECT_EQ(screen->keys_left(), 0u);
+  area("KASA_OBR").go_to(rec);
+  EXPECT_EQ(area("KASA_OBR").get("dokument").text(), "KW ");
 }
 
 TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {

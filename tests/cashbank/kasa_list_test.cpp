@@ -242,5 +242,19 @@ TEST_F(KasaListTest, DeleteRemovesTheRegister) {
   EXPECT_FALSE(data_->open("KASA").deleted());
 }
 
+TEST_F(KasaListTest, DeletingTheLastRegisterStandsOnTheOneBefore) {
+  // ALFA and L`O`DZ` are the desks, in this order; the bar goes down to the last and deletes it.
+  rights({"012"});
+  keys({term::K_DOWN, term::K_DEL, 'T', term::K_ESC});
+  cash::Kasa("k");
+  data_->open("KASA").go_to(lodz_);
+  EXPECT_TRUE(data_->open("KASA").deleted());
+  EXPECT_FALSE(shown("Brak zdefiniowanych kas"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  const std::string last = last_list();
+  EXPECT_NE(last.find("ALFA"), std::string::npos);
+  EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << "the panel shows the desk left";
+}
+
 }  // namespace
 }  // namespace cashtest

@@ -2,9 +2,12 @@
 // postal code column, the title by kind, and the currency pick list reached by name.
 #include "cashbank/printed_list.h"
 
+#include <map>
+
 #include "cash_fixture.h"
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
+#include "platform/report/description.h"
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
 
@@ -71,7 +74,12 @@ TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
   EXPECT_EQ(d.order_names,
             (std::vector<std::string>{"Skro`tu", "Nazwy", "Waluty i skro`tu", "Waluty i nazwy"}));
   EXPECT_EQ(d.list_titles, (std::vector<std::string>{"Skro`t", "Nazwa"}));
-  EXPECT_EQ(d.layout, "  1  0  2");
+  // The default layout prints the short name and then the name, and no other column.
+  std::map<int, std::string> printed;
+  const std::vector<int> at = report::parse_layout(d.layout, d.titles.size());
+  for (size_t k = 0; k < at.size(); ++k)
+    if (at[k] > 0) printed[at[k]] = d.titles[k];
+  EXPECT_EQ(printed, (std::map<int, std::string>{{1, "Skro`t"}, {2, "Nazwa"}}));
   EXPECT_EQ(d.key_block.eval().text(), rt::_PL("01 01k"));
   EXPECT_TRUE(d.while_block.eval().logical());
   area("KASA").go_to(2);

@@ -86,10 +86,33 @@ TEST_F(DodajNowyTest, EditKeepsTheRowAndDueDate) {
   text("200");
   keys({term::K_CTRL_W});
   dodaj_nowy(false, false, false);
+  // The counterparty's name stands beside its short name from the start of the edit.
+  EXPECT_TRUE(shown("Nazwa: Alfa sp. z o.o."));
   db::WorkArea& d = open("DELMOTA");
   EXPECT_EQ(d.recno(), r);
   EXPECT_EQ(d.get("wartosc").num(), dec("200.00"));
   EXPECT_EQ(d.get("data_plat").date(), day(16));
+}
+
+TEST_F(DodajNowyTest, InstalmentsOfALongNumberKeepTheirOrdinals) {
+  // The number is typed after the symbol check: the instalments still cut it to 22 characters,
+  // so that the ordinal stays in the stored number and each instalment has its own.
+  text("Rt ");
+  text("FR/900/2026/ABCDEFGHIJKLMNOP");
+  keys({K_ENTER, K_ENTER});
+  text("ALFA");
+  keys({K_ENTER});
+  text("300");
+  keys({K_ENTER});
+  text("30");
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  text("3");
+  keys({K_ENTER});
+  dodaj_nowy(true, false, false);
+  for (const char* nr :
+       {"FR/900/2026/ABCDEFGHIJ:01", "FR/900/2026/ABCDEFGHIJ:02", "FR/900/2026/ABCDEFGHIJ:03"})
+    EXPECT_FALSE(find("Rt ", nr).eof()) << nr;
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(DodajNowyTest, CorrectionSavedWithoutItsBasicDocument) {

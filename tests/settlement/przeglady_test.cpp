@@ -58,6 +58,18 @@ TEST_F(PrzegladyTest, PaymentRegisterOfOneCounterparty) {
   EXPECT_EQ(open("PLATNOSC").rec_count(), 2u);
 }
 
+TEST_F(PrzegladyTest, LeavingGivesTheWholeScreenBack) {
+  // The order caption stands below the register's frame: it goes with the rest of the screen.
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  open("KONTRAHE").go_to(1);
+  term::screen().fill(0, 0, term::DefRows() - 1, term::DefCols() - 1, '.', term::kDefaultAttr);
+  const std::vector<std::string> before = term::screen().dump_utf8();
+  keys({term::K_ESC});
+  EXPECT_TRUE(Plat_przej("s", "     1"));
+  EXPECT_TRUE(shown("Wg symbolu i nr dok."));
+  EXPECT_EQ(term::screen().dump_utf8(), before);
+}
+
 TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
   const uint32_t a = prepayment("12.50", day(5));
   prepayment("30.00", day(6));

@@ -53,6 +53,10 @@ TEST(Raty, AmountsAddUpAndTheFirstTakesTheRest) {
 TEST(Raty, NumbersAndRange) {
   EXPECT_EQ(numer_raty("  A ", 1), rt::PADR("A:01", 50));
   EXPECT_EQ(numer_raty("A", 12), rt::PADR("A:12", 50));
+  // A longer number gives way to the ordinal: at most 22 characters of it are kept.
+  EXPECT_EQ(numer_raty(" FR/900/2026/ABCDEFGHIJKLMNOP", 3),
+            rt::PADR("FR/900/2026/ABCDEFGHIJ:03", 50));
+  EXPECT_EQ(numer_raty(std::string(50, 'N'), 99), rt::PADR(std::string(22, 'N') + ":99", 50));
   EXPECT_EQ(max_rat(dec("5.00"), 1), 5);
   EXPECT_EQ(max_rat(dec("5.00"), 2), 500);
   EXPECT_EQ(max_rat(dec("0.50"), 1), 1);

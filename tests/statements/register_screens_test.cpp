@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 
@@ -113,11 +114,18 @@ TEST_F(RegisterScreensTest, AnEmptyAccountOffersAStatementEvenWithoutQuestions) 
   EXPECT_TRUE(names().empty());
 
   // Yes, a name, Ctrl+W on the name field: stored with empty dates; the notice; Esc leaves.
+  // The form of the first statement has its labels around the fields.
   keys({'T'});
   text("Luty");
   keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC});
   EXPECT_TRUE(register_());
   EXPECT_EQ(screen_->keys_left(), 0u);
+  const auto first = std::find_if(screen_->pictures.begin(), screen_->pictures.end(),
+                                  [](const std::string& p) { return p.find("Luty") != p.npos; });
+  ASSERT_NE(first, screen_->pictures.end());
+  for (const char* label : {"Nazwa: Luty", "Numer: ", "Data pocza`tkowa: ", "Data kon`cowa: ",
+                            "Saldo pocza`tkowe: ", "Saldo kon`cowe: "})
+    EXPECT_NE(first->find(rt::cp852_to_utf8(rt::_P(label))), std::string::npos) << label;
   EXPECT_TRUE(screen_->ever_shown("Wycia`g: Luty zostal` utworzony!"));
   EXPECT_EQ(names(), (std::vector<std::string>{"Luty|        "}));
   EXPECT_TRUE(db::find_area("WYCIAG"));  // the caller's table stays open
@@ -289,6 +297,7 @@ TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheSta
   screen_->later = {{term::K_ENTER, term::K_F2}, {term::K_CTRL_W, term::K_ENTER}};
   EXPECT_TRUE(DaneWyciag(15, true));
   EXPECT_EQ(balances(), (std::vector<std::string>{"Marzec|40.00|50.00"}));
+  EXPECT_TRUE(screen_->ever_shown("obliczanie obroto`w od pocza`tku do 29.02.2024..."));
 
   // F3 counts from the start with the account's opening balance, in both fields.
   w.go_bottom();
@@ -316,6 +325,8 @@ TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheSta
   screen_->later = {{term::K_ENTER, term::K_CTRL_W, term::K_ENTER}};
   EXPECT_TRUE(DaneWyciag(15, true));
   EXPECT_EQ(balances().back(), "Maj|1550.00|0.00");
+  // The wait box names where the count starts: the day after the previous statement.
+  EXPECT_TRUE(screen_->ever_shown("obliczanie obroto`w od 01.05.2024 do 30.04.2024..."));
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
@@ -499,6 +510,30 @@ TEST_F(RegisterScreensTest, TheDialogTakesBothTypesBeforeItAsks) {
   EXPECT_FALSE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
   EXPECT_TRUE(screen_->ever_shown("Brak operacji bankowych!"));
   EXPECT_TRUE(live_kasa_obr_empty());
+}
+
+TEST_F(RegisterScreensTest, TheDialogsTypeFieldsSayWhatIsWrongAndF2ListsTheTypes) {
+  ASSERT_TRUE(suite::NADAJ_UPRAWNIENIE("ANNA", "041"));
+  rt::set_var("p_query", 2);
+  for (const char* s : {"BP ", "BW "})
+    dd_.add("DOKUMENT", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"dokument", s},
+                         {"nazwa_dok", "Bank"},
+                         {"oper_kier", s[1] == 'P' ? "s" : "z"},
+                         {"delmota", "3"},
+                         {"dewizy", "0"}});
+  // Both fields offer "B  ", which is no type here. F2 on the receipt lists its types and
+  // BP is taken; the payout emptied is refused with the message, "XX" brings the list of
+  // payout types, where BW is taken; the question, No.
+  keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER, term::K_ENTER,
+        'X', 'X', term::K_ENTER, term::K_ENTER, 'N'});
+  EXPECT_FALSE(tworz_doki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Symbol dokumentu musi byc` wypel`niony !"));
+  EXPECT_TRUE(screen_->ever_shown("przyje`cia: BP   Numer pocza`tkowy dokumentu:      1"));
+  EXPECT_TRUE(screen_->ever_shown("wydania: BW     Numer pocza`tkowy dokumentu:      1"));
+  EXPECT_TRUE(screen_->ever_shown("Chcesz utworzyc` dokumenty?"));
 }
 
 }  // namespace

@@ -175,6 +175,18 @@ TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {
   EXPECT_TRUE(screen_->ever_shown("Kontrahent nieprzypisany"));
 }
 
+TEST_F(ScreensTest, TypedOperationNumberFindsItsLine) {
+  // Import, Enter into the operations; "3" typed, F4 shows that line's details, a key; the
+  // search emptied with F10 and "2" typed, F4 again, a key; Esc, No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, '3', term::K_F4, term::K_ENTER, term::K_F10, '2',
+        term::K_F4, term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 3"));
+  EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 2"));
+  EXPECT_FALSE(screen_->ever_shown("Informacja o transakcji nr : 4"));
+}
+
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
   fs::remove(dd_.root() + "/C/STA/ing.sta");
   std::ofstream(dd_.root() + "/C/STA/empty.sta", std::ios::binary)
@@ -270,6 +282,20 @@ TEST(OperationsRules, WhatTheBrowseShows) {
   EXPECT_EQ(wyc_kolory("", "", 1).row, 1);
   EXPECT_EQ(wyc_kolory("FAK 1", "000001", 2).row, 1);
   EXPECT_EQ(wyc_kolory("", "", 1).cursor, 3);
+}
+
+TEST(OperationsRules, TypedOperationNumberIsAlignedAsStored) {
+  const std::string st = "01 01B1   00012";
+  const struct {
+    const char* typed;
+    std::string key;
+  } cases[] = {{"", st},
+               {"3", st + "    3"},
+               {"12", st + "   12"},
+               {"1234", st + " 1234"},
+               {"12345", st + "12345"},
+               {"123456", st + "123456"}};
+  for (const auto& c : cases) EXPECT_EQ(operation_search_key(st, c.typed), c.key) << c.typed;
 }
 
 TEST(OperationsRules, DialectTexts) {

@@ -144,6 +144,20 @@ TEST_F(RegisterScreen, AllCounterpartiesShowEachEntrysCounterparty) {
   EXPECT_EQ(pictures[1].find("30.00"), std::string::npos);
 }
 
+TEST_F(RegisterScreen, LeavingGivesTheWholeScreenBack) {
+  // The order caption stands below the register's frame: it goes with the rest of the screen.
+  entry("     1", "1", "z", day(5, 3), "10.00");
+  db::close_all_areas();
+  on_counterparty("     1");
+  term::screen().fill(0, 0, term::DefRows() - 1, term::DefCols() - 1, '.', term::kDefaultAttr);
+  const std::vector<std::string> before = term::screen().dump_utf8();
+  keys({kProbe, K_ESC});
+  View_przel("1", "z", "     1");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_NE(pictures[0].find(" Wg daty:"), std::string::npos);
+  EXPECT_EQ(term::screen().dump_utf8(), before);
+}
+
 TEST_F(RegisterScreen, EscAsksWhetherToGoOnWhenQuestionsAreOn) {
   entry("     1", "1", "z", day(5, 3), "10.00");
   db::close_all_areas();

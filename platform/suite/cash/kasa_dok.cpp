@@ -99,7 +99,12 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
                  std::string& szablon, const std::vector<std::string>& linie) {
   auto symbol_linii = [](const std::string& l) { return rt::SUBSTR(l, 2, 3); };
   std::string wybrany;
-  if (wybor) {
+  if (!wybor)
+    for (const auto& l : linie)
+      if (symbol_linii(l) == fit(symbol, 3)) wybrany = symbol_linii(l);
+  // A symbol the lines do not carry is answered with the lines themselves, so that the user
+  // sees which types may be used and takes one of them.
+  if (wybrany.empty()) {
     if (linie.empty()) return false;
     int start = 1;
     for (size_t i = 0; i < linie.size(); ++i)
@@ -107,10 +112,6 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
     int n = ui::MENU(linie, -1, -1, start);
     if (n <= 0) return false;
     wybrany = symbol_linii(linie[static_cast<size_t>(n - 1)]);
-  } else {
-    for (const auto& l : linie)
-      if (symbol_linii(l) == fit(symbol, 3)) wybrany = symbol_linii(l);
-    if (wybrany.empty()) return false;
   }
   auto typ = typ_dok(wybrany);
   if (!typ) return false;

@@ -31,9 +31,10 @@ bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol,
 
 // A payment type from the catalogue lines (the symbol at positions 2-4). With `wybor` the
 // lines are offered for a choice and the chosen symbol goes into `symbol`; otherwise
-// `symbol` is checked against them. For an accepted type: its side, nr_dow_os + 1 and its
-// template (from DOKUMENT of the current enterprise and branch). False for a symbol that no
-// line carries, or when the choice is left.
+// `symbol` is checked against them, and a symbol that no line carries (an empty one too) has
+// the lines offered in the same way. For an accepted type: its side, nr_dow_os + 1 and its
+// template (from DOKUMENT of the current enterprise and branch). False when the choice is
+// left, or there are no lines.
 bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_t& numer,
                  std::string& szablon, const std::vector<std::string>& linie);
 

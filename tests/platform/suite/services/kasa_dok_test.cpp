@@ -135,8 +135,17 @@ TEST_F(KasaDokTest, TypeFromCatalogueLines) {
   EXPECT_EQ(kier, "s");
   EXPECT_EQ(nr, 6);
   EXPECT_EQ(rt::TRIM(szablon), "{S}/{N}/{RRRR}");
-  sym = "FV ";  // a type that no line carries
+  // A type that no line carries, or none, is answered with the lines: Esc refuses it, a
+  // line taken from them is accepted.
+  sym = "FV ";
+  keys({term::K_ESC});
   EXPECT_FALSE(suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, linie));
+  EXPECT_EQ(sym, "FV ");
+  sym = "   ";
+  keys({term::K_DOWN, term::K_ENTER});
+  ASSERT_TRUE(suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, linie));
+  EXPECT_EQ(sym, "KP ");
+  EXPECT_EQ(kier, "s");
   // The choice: the list opens on the current symbol; Down picks the next line.
   sym = "KP ";
   keys({term::K_DOWN, term::K_ENTER});
