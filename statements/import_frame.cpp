@@ -4,6 +4,7 @@
 // Reads only the bytes handed in; writes nothing.
 #include <algorithm>
 
+#include "data/accounts.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "statements/import_reader.h"
@@ -332,20 +333,8 @@ bool amount_fits(const rt::Decimal& kwota) {
   return r.abs() < limit;
 }
 
-namespace {
-
-std::string plain_account(std::string_view a) {
-  std::string t;
-  for (char c : a)
-    if (c != ' ' && c != '-') t.push_back(c);
-  if (t.size() >= 2 && (t[0] == 'P' || t[0] == 'p') && (t[1] == 'L' || t[1] == 'l')) t.erase(0, 2);
-  return t;
-}
-
-}  // namespace
-
 bool SprNrKonta(std::string_view nr_konta, std::string_view konto) {
-  return plain_account(nr_konta) == plain_account(konto);
+  return data::account_key(nr_konta) == data::account_key(konto);
 }
 
 Lines konto_mismatch_lines(std::string_view nr_konta, std::string_view konto) {
