@@ -105,20 +105,24 @@ class TableSink : public DemoSink {
   long long rows_ = 0;
 };
 
-// The demo branches write transfer files into a directory of the installation, so that a
-// transfer can be issued from a fresh installation; the other settings keep their defaults.
-void demo_transfer_settings(const std::string& dir) {
+// The demo branches write transfer files into a directory of the installation and read bank
+// statements from another, so that a transfer can be issued and a statement imported from a
+// fresh installation; the other settings keep their defaults.
+void demo_directory_settings(const std::string& dir) {
   const std::string transfers = dir + "/PRZELEWY/";
-  if (!rt::MAKEDIR(transfers))
-    throw StartError("Nie mox`na utworzyc` katalogu " + ui::shown_path(transfers) + ".");
+  const std::string statements = statement_dir_setting(dir);
+  for (const std::string& d : {transfers, dir + "/" + kStatementDir + "/"})
+    if (!rt::MAKEDIR(d))
+      throw StartError("Nie mox`na utworzyc` katalogu " + ui::shown_path(d) + ".");
   for (const char* zaklad : kDemoZaklady) {
     suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
+    rt::set_var("dm_kat_wyc", rt::Value(statements));
     rt::set_var("dm_przel_k", rt::Value(transfers));
     rt::set_var("dm_przel_n", rt::Value("przelew.txt"));
     rt::set_var("dm_przel_d", rt::Value("10501445"));
     std::string why;
     if (!suite::save_family(suite::dm_file(kDemoPrzeds, zaklad), "dm_*", &why))
-      throw StartError("Nie mox`na zapisac` ustawien` przelewo`w: " + why);
+      throw StartError("Nie mox`na zapisac` ustawien` katalogo`w: " + why);
   }
 }
 
@@ -163,7 +167,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
       throw StartError("Nie mox`na zapisac` wzorca wydruku " + name + " w katalogu " + firm_dir);
   }
   suite::make_mem_dir(kDemoPrzeds);
-  demo_transfer_settings(dir);
+  demo_directory_settings(dir);
   if (!rt::WRITEFILE(firm_dir + "NOTA_ODS.TXT", demo_note_template()))
     throw StartError("Nie mox`na zapisac` wzorca noty odsetkowej NOTA_ODS.TXT w katalogu " +
                      ui::shown_path(firm_dir));
@@ -187,6 +191,14 @@ void check_installation(const std::string& dir) {
 }
 
 }  // namespace
+
+std::string statement_dir_setting(const std::string& dir) {
+  const std::string absolute = dir + "/" + kStatementDir + "/";
+  // The setting holds 64 characters; the program works in its installation directory, so
+  // the name alone leads to the same directory there.
+  if (absolute.size() <= kStatementDirWidth) return absolute;
+  return std::string(kStatementDir) + "/";
+}
 
 void register_table_indexes() {
   suite::register_all_table_indexes();

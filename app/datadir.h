@@ -42,6 +42,13 @@ struct PrepareOptions {
   WaitNotice waiting;
 };
 
+// The directory of bank statement files that a new installation proposes, inside it.
+inline constexpr const char* kStatementDir = "WYCIAGI";
+inline constexpr size_t kStatementDirWidth = 64;  // the setting dm_kat_wyc
+// The setting for that directory of the installation `dir` (native): its full name when it
+// fits the setting, else its name, which the program finds in its working directory.
+std::string statement_dir_setting(const std::string& dir);
+
 // What prepare_installation did.
 enum class Prepared { Existing, Created };
 

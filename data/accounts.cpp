@@ -79,18 +79,17 @@ bool nip_valid(std::string_view text) {
   return c >= 0 && c == d[9] - '0';
 }
 
-std::vector<std::string> account_forms(std::string_view account) {
-  size_t b = account.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::string t(account.substr(b, account.find_last_not_of(' ') - b + 1));
-  if (t[0] >= '0' && t[0] <= '9') return {"PL" + t, t};
-  if (t.starts_with("PL")) {
-    std::string rest = t.substr(2);
-    size_t r = rest.find_first_not_of(' ');
-    if (r == std::string::npos) return {};
-    return {t, rest.substr(r)};
-  }
-  return {t};
+std::string account_key(std::string_view account) {
+  std::string t;
+  for (char c : account)
+    if (c != ' ' && c != '-') t.push_back(c);
+  if (t.size() >= 2 && (t[0] == 'P' || t[0] == 'p') && (t[1] == 'L' || t[1] == 'l')) t.erase(0, 2);
+  return t;
+}
+
+bool same_account(std::string_view a, std::string_view b) {
+  const std::string k = account_key(a);
+  return !k.empty() && k == account_key(b);
 }
 
 }  // namespace data

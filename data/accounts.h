@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace data {
 
@@ -24,10 +23,12 @@ bool nip_valid(std::string_view text);
 // The check digit of the first nine NIP digits; -1 when no tenth digit can make it valid.
 int nip_check_digit(std::string_view nine_digits);
 
-// The forms in which a counterparty's stored account is the same account as a statement's:
-// the text trimmed, and with "PL" before digits or without it ("PL123" and "123" are one
-// account). The form with "PL" comes first; a form that would be empty is left out, and an
-// account beginning with other letters has only itself. Nothing else is normalised.
-std::vector<std::string> account_forms(std::string_view account);
+// An account as two accounts are compared: without its blanks and dashes and without a
+// leading "PL" (in either case), so "PL61 1090-1014 0000" and "61109010140000" are one
+// account. Empty when nothing else is left. The lookup's index key (statements/matching.cpp)
+// writes the same rule as an expression.
+std::string account_key(std::string_view account);
+// True when both texts hold the same non-empty account by that rule.
+bool same_account(std::string_view a, std::string_view b);
 
 }  // namespace data

@@ -24,13 +24,11 @@ int width(const char* table, const char* field) {
   return data::find_table(table)->field(field)->len;
 }
 
-// Adds the account to the list unless it (in either form) is there already.
+// Adds the account to the list (of data::account_key forms) unless it is there already.
 void add_account(std::vector<std::string>& list, const std::string& account) {
-  std::vector<std::string> forms = data::account_forms(account);
-  if (forms.empty()) return;
-  for (const auto& f : forms)
-    if (std::find(list.begin(), list.end(), f) != list.end()) return;
-  list.push_back(forms.back());
+  const std::string key = data::account_key(account);
+  if (key.empty() || std::find(list.begin(), list.end(), key) != list.end()) return;
+  list.push_back(key);
 }
 
 }  // namespace
@@ -51,9 +49,10 @@ Lines spr_ilekont(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe, const Statemen
   if (!kontrahe.seek(rt::Value(rt::PADR(st.przeds, data::kPrzedsLen) + n)))
     return {rt::_P("Brak kontrahenta o numerze wewne`trznym ") + rt::ALLTRIM(nr) + " w bazie"};
   std::vector<std::string> list;
+  // Every filled field takes a place, even one that holds an account of another field again.
   for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"}) {
     std::string a = rt::ALLTRIM(kontrahe.get(f).text());
-    if (!a.empty()) list.push_back(a);
+    if (!a.empty()) list.push_back(data::account_key(a));
   }
   add_account(list, own);
   wyc_b_po.set_order(2);

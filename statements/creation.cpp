@@ -156,12 +156,10 @@ std::vector<Operation> Creation::operations() {
 bool Creation::learn_account(const Operation& op, Lines& refusal) {
   const std::string nr_rach = rt::ALLTRIM(wyc_b_po_.text("nr_rach"));
   if (nr_rach.empty()) return true;
-  const std::vector<std::string> forms = data::account_forms(nr_rach);
   const char* empty_field = nullptr;
   for (const char* f : kAccountFields) {
     const std::string held = rt::ALLTRIM(kontrahe_.text(f));
-    for (const std::string& form : forms)
-      if (held == form) return true;
+    if (data::same_account(held, nr_rach)) return true;
     if (held.empty() && !empty_field) empty_field = f;
   }
   if (static_cast<int>(nr_rach.size()) > kontrahe_.fields()[kontrahe_.field_index("konto")].width) {

@@ -4,6 +4,7 @@
 // Reads only the bytes handed in; writes nothing.
 #include <algorithm>
 
+#include "data/accounts.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "statements/import_reader.h"
@@ -180,11 +181,61 @@ bool Reader::further_statement_line(std::string_view line) {
     take_account(line, false);
     return true;
   }
-  if (ctx.typ == kPekao ? starts(line, ":28:") : starts(line, ":28C:")) {
-    take_number(sub(line, ctx.typ == kPekao ? 5 : 6), false);
+  if (const int tag = number_tag(line); tag > 0) {
+    take_number(sub(line, tag + 1), false);
     return true;
   }
   return false;
+}
+
+int Reader::number_tag(std::string_view line) const {
+  if (starts(line, ":28C:")) return 5;
+  // Pekao SA's own files carry ":28:"; its statements in the standard form ":28C:".
+  if (ctx.typ == kPekao && starts(line, ":28:")) return 4;
+  return 0;
+}
+
+namespace {
+
+// A line of the SWIFT envelope: only the start byte 0x01 or the end byte 0x03.
+bool envelope_line(std::string_view line) {
+  return !line.empty() &&
+         std::all_of(line.begin(), line.end(), [](char c) { return c == '\x01' || c == '\x03'; });
+}
+
+// Calls f(line, had_end) for every line of the bytes; a line ends at CR LF, LF or CR.
+template <class F>
+void each_line(std::string_view bytes, F f) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+      f(bytes.substr(at), false);
+      return;
+    }
+    f(bytes.substr(at, end - at), true);
+    at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
+}  // namespace
+
+std::string_view crlf_lines(std::string_view bytes, std::string& storage) {
+  bool plain = true;
+  each_line(bytes, [&](std::string_view line, bool had_end) {
+    const size_t end = static_cast<size_t>(line.data() - bytes.data()) + line.size();
+    const bool crlf = !had_end || bytes.substr(end, 2) == "\r\n";
+    if (!crlf || envelope_line(line)) plain = false;
+  });
+  if (plain) return bytes;
+  storage.clear();
+  storage.reserve(bytes.size() + bytes.size() / 32);
+  each_line(bytes, [&](std::string_view line, bool had_end) {
+    if (envelope_line(line)) return;
+    storage.append(line);
+    if (had_end) storage.append("\r\n");
+  });
+  return storage;
 }
 
 namespace {
@@ -282,20 +333,8 @@ bool amount_fits(const rt::Decimal& kwota) {
   return r.abs() < limit;
 }
 
-namespace {
-
-std::string plain_account(std::string_view a) {
-  std::string t;
-  for (char c : a)
-    if (c != ' ' && c != '-') t.push_back(c);
-  if (t.size() >= 2 && (t[0] == 'P' || t[0] == 'p') && (t[1] == 'L' || t[1] == 'l')) t.erase(0, 2);
-  return t;
-}
-
-}  // namespace
-
 bool SprNrKonta(std::string_view nr_konta, std::string_view konto) {
-  return plain_account(nr_konta) == plain_account(konto);
+  return data::account_key(nr_konta) == data::account_key(konto);
 }
 
 Lines konto_mismatch_lines(std::string_view nr_konta, std::string_view konto) {
@@ -350,7 +389,8 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
                       rt::_P("Plik jest wie`kszy nix` 256 MB.")};
     return result;
   }
-  Reader r(bytes, ctx);
+  std::string rewritten;
+  Reader r(detail::crlf_lines(bytes, rewritten), ctx);
   const bool pekao = ctx.typ == kPekao;
   if (detail::opening_lines(r) && !r.koniec()) {
     // The account.
@@ -363,12 +403,12 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
     // The statement number.
     if (!r.failed() && !r.koniec() && r.next() && !r.koniec()) {
       if (pekao && starts(r.linia(), ":27:")) r.next();
-      std::string_view tag = pekao ? ":28:" : ":28C:";
       if (!r.failed() && !r.koniec()) {
-        if (!starts(r.linia(), tag))
+        const int tag = r.number_tag(r.linia());
+        if (tag == 0)
           r.refuse({rt::_P("Brak kolejnego numeru wycia`gu!")});
         else
-          r.take_number(sub(r.linia(), static_cast<int>(tag.size()) + 1), true);
+          r.take_number(sub(r.linia(), tag + 1), true);
       }
     }
     // The opening balance.

@@ -58,6 +58,8 @@ class Reader {
   // The header's account and number checks, shared with further_statement_line.
   bool take_account(std::string_view line, bool first);
   bool take_number(std::string_view numer, bool first);
+  // The length of the statement-number tag that begins the line; 0 when none does.
+  int number_tag(std::string_view line) const;
 
   const ImportContext& ctx;
   ImportedStatement st;
@@ -75,6 +77,13 @@ class Reader {
   std::vector<std::string> numbers_;
   int since_progress_ = 0;
 };
+
+// Statement files reach the program through mail and archive tools that turn CR LF into LF
+// (or CR), and some banks wrap each statement in the SWIFT envelope (a line of byte 0x01
+// before ":20:", one of 0x03 after the closing "-"). The lines are cut at CR LF, so a file
+// whose lines end otherwise, or that holds envelope lines, is rewritten into `storage` with
+// every line ended by CR LF and without its envelope lines; any other file is handed back.
+std::string_view crlf_lines(std::string_view bytes, std::string& storage);
 
 // Helpers over lines, 1-based as the formats count.
 std::string sub(std::string_view s, int from, int count = -1);

@@ -45,11 +45,12 @@ bool plain_name(const std::string& n) {
          n.find('\\') == std::string::npos;
 }
 
-// A directory without a drive ("\" when the setting is empty) is taken on the program's
-// drive, so that it maps to that drive's root like any drive path and never to the machine's
-// root directory: the file choice can erase files.
+// A directory rooted without a drive ("\" when the setting is empty) is taken on the
+// program's drive, so that it maps to that drive's root like any drive path and never to the
+// machine's root directory: the file choice can erase files. A directory that begins with
+// "/" is a directory of this machine, as the directory picker gives it, and is read there.
 std::string on_drive(const std::string& dir) {
-  if (!dir.empty() && (dir[0] == '\\' || dir[0] == '/')) return "C:" + dir;
+  if (!dir.empty() && dir[0] == '\\') return "C:" + dir;
   return dir;
 }
 
@@ -121,7 +122,7 @@ bool fdaj_plik(const std::string& dir, ChosenFile& chosen) {
 
 bool WycImport() {
   std::string dir = rt::ALLTRIM(rt::var_text("dm_kat_wyc"));
-  if (dir.empty() || dir.back() != '\\') dir += "\\";
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += "\\";
   rt::set_var("dm_kat_wyc", dir);
   const std::string where = on_drive(dir);
   ChosenFile chosen;

@@ -2,7 +2,7 @@
 // Reads KONTRAHE (its six per-process orders); writes WYC_B_PO.kontrahent.
 // Locks: each line's record lock, taken just before its write and released after it.
 // Rule: a line names a counterparty only when one of that counterparty's stored accounts
-// is the line's account in one of its two forms.
+// is the line's account, blanks, dashes and a leading "PL" aside (data::account_key).
 #include "statements/matching.h"
 
 #include "data/accounts.h"
@@ -25,6 +25,19 @@ using db::KeepPlace;
 
 std::string padded_przeds(const std::string& przeds) {
   return rt::PADR(przeds, data::kPrzedsLen);
+}
+
+// The key of account field `field`: the enterprise and the account as data::account_key
+// gives it, padded to the field's width. People type accounts in groups ("88 1240 1053 ...")
+// while banks send them whole ("PL88124010..."): both must reach the same key.
+std::string account_key_text(const std::string& field, int width) {
+  const std::string bare = "strtran(strtran(kontrahe->" + field + ", ' '), '-')";
+  return "kontrahe->przeds + padr(iif(upper(left(" + bare + ", 2)) == 'PL', substr(" + bare +
+         ", 3), " + bare + "), " + std::to_string(width) + ")";
+}
+
+int account_width(db::WorkArea& kontrahe) {
+  return kontrahe.fields()[static_cast<size_t>(kontrahe.field_index("konto"))].width;
 }
 
 }  // namespace
@@ -58,7 +71,7 @@ bool Rob_porz(db::WorkArea& kontrahe, const std::string& data_dir, const std::st
     kontrahe.set_order(1);
     kontrahe.seek(rt::Value(p));
     db::OrderBuild b;
-    b.key_text = "kontrahe->przeds + kontrahe->" + std::string(kFields[n]);
+    b.key_text = account_key_text(kFields[n], account_width(kontrahe));
     b.for_text = same + " .and. !deleted()";
     b.while_text = same;
     b.progress_step = std::max<uint64_t>(1, total / 100);
@@ -80,19 +93,16 @@ void drop_account_orders(db::WorkArea& kontrahe, const std::string& data_dir) {
 
 std::string find_by_account(db::WorkArea& kontrahe, const std::string& przeds,
                             const std::string& nr_rach) {
-  const std::vector<std::string> forms = data::account_forms(nr_rach);
-  if (forms.empty() || !account_orders_open(kontrahe)) return {};
+  const std::string account = data::account_key(nr_rach);
+  const int width = account_width(kontrahe);
+  if (account.empty() || static_cast<int>(account.size()) > width || !account_orders_open(kontrahe))
+    return {};
   KeepPlace keep(kontrahe);
   const int base = kontrahe.own_order_count();
-  const std::string p = padded_przeds(przeds);
-  const int width = kontrahe.fields()[static_cast<size_t>(kontrahe.field_index("konto"))].width;
+  const std::string key = padded_przeds(przeds) + rt::PADR(account, width);
   for (int n = 0; n < 6; ++n) {
     kontrahe.set_order(base + 1 + n);
-    for (const std::string& f : forms) {
-      if (static_cast<int>(f.size()) > width) continue;
-      if (kontrahe.seek(rt::Value(p + rt::PADR(f, width))))
-        return kontrahe.get("kontrahent").text();
-    }
+    if (kontrahe.seek(rt::Value(key))) return kontrahe.get("kontrahent").text();
   }
   return {};
 }

@@ -31,8 +31,8 @@ bool account_orders_open(db::WorkArea& kontrahe);
 // Closes the six orders and erases their files (the list of imported statements on leaving).
 void drop_account_orders(db::WorkArea& kontrahe, const std::string& data_dir);
 
-// The counterparty whose stored account equals the operation's account in one of its forms:
-// fields in list order, the "PL" form first; "" when none. The orders must be open.
+// The counterparty whose stored account is the operation's account (data::same_account):
+// fields in list order; "" when none. The orders must be open.
 std::string find_by_account(db::WorkArea& kontrahe, const std::string& przeds,
                             const std::string& nr_rach);
 

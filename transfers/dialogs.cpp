@@ -77,7 +77,8 @@ class Dialog {
         const int before = f_.format;
         ui::WYBOR_OP(11, 25, f_.format, format_names());
         const int key = term::LASTKEY();
-        if (f_.format != before && change_format(w2)) {
+        if (f_.format != before) {
+          change_format(w2);
           term::SET_LASTKEY(key);
           if (key == term::K_ESC || key == term::K_CTRL_W) break;
           current = first_line_row();
@@ -162,25 +163,27 @@ class Dialog {
         break;
     }
   }
-  // A new format of another geometry: the lines rebuilt (or packed, when the user wants)
-  // and the detail window drawn again. Answers whether the rows changed.
-  bool change_format(std::optional<ui::Window>& w2) {
+  // A new format: the lines rebuilt (or packed, when the user wants) when its geometry
+  // loses lines or changes width, else kept; the detail window drawn again and its rows
+  // counted anew. The caller goes on at the first detail line either way.
+  void change_format(std::optional<ui::Window>& w2) {
     const TitleGeometry old = geometry_;
     geometry_ = opis_rozm(f_.format);
     show_format();
-    if (geometry_.lines >= old.lines && geometry_.width == old.width) return false;
-    const std::vector<std::string> current(lines_.begin(), lines_.end());
-    const bool pack = ui::DECYZJA(false, "Chcesz skupic` cal`y opis w pocza`tkowych liniach?", 0, 0,
-                                  {"Zmiana formatu pocia`gne`l`a za soba` zmiane`",
-                                   "szerokos`ci lub ilos`ci wierszy cze`s`ci opisowej."});
-    const EditLines e = pack ? kompr_opis(current, old.lines, geometry_.lines, geometry_.width)
-                             : zrob_opisy(current, old.lines, geometry_.lines, geometry_.width);
-    lines_ = e.lines;
-    obraz_ = e.obraz;
+    if (geometry_.lines < old.lines || geometry_.width != old.width) {
+      const std::vector<std::string> current(lines_.begin(), lines_.end());
+      const bool pack =
+          ui::DECYZJA(false, "Chcesz skupic` cal`y opis w pocza`tkowych liniach?", 0, 0,
+                      {"Zmiana formatu pocia`gne`l`a za soba` zmiane`",
+                       "szerokos`ci lub ilos`ci wierszy cze`s`ci opisowej."});
+      const EditLines e = pack ? kompr_opis(current, old.lines, geometry_.lines, geometry_.width)
+                               : zrob_opisy(current, old.lines, geometry_.lines, geometry_.width);
+      lines_ = e.lines;
+      obraz_ = e.obraz;
+    }
     open_details(w2);
     build_rows();
     if (!ui::QELEDYCJA()) ui::QELEDYCJA(true);
-    return true;
   }
 
   SingleTransferForm& f_;

@@ -180,6 +180,23 @@ Value f_left(Args a, FieldSource*) {
 Value f_right(Args a, FieldSource*) {
   return Value(RIGHT(text_arg(a, 0), int_arg(a, 1, 0)));
 }
+// STRTRAN(text, search[, replacement]): every occurrence replaced, left to right; an empty
+// search changes nothing.
+Value f_strtran(Args a, FieldSource*) {
+  const std::string& text = text_arg(a, 0);
+  const std::string& search = text_arg(a, 1);
+  const std::string& with = arg(a, 2).is_nil() ? std::string() : text_arg(a, 2);
+  if (search.empty()) return Value(text);
+  std::string out;
+  size_t at = 0;
+  for (size_t hit; (hit = text.find(search, at)) != std::string::npos; at = hit + search.size()) {
+    out.append(text, at, hit - at);
+    out += with;
+    if (out.size() > kMaxText) throw TypeError("a text that long cannot be made");
+  }
+  out.append(text, at);
+  return Value(std::move(out));
+}
 Value f_upper(Args a, FieldSource*) {
   return Value(UPPER(text_arg(a, 0)));
 }
@@ -291,6 +308,7 @@ constexpr Builtin kBuiltins[] = {
     {"SPACE", 1, 1, true, f_space},
     {"STOD", 1, 1, true, f_stod},
     {"STR", 1, 3, true, f_str},
+    {"STRTRAN", 2, 3, true, f_strtran},
     {"STRZERO", 1, 3, true, f_strzero},
     {"SUBSTR", 2, 3, true, f_substr},
     {"TRANSFORM", 2, 2, true, f_transform},

@@ -226,6 +226,22 @@ TEST_F(DataDirTest, DemoBranchesCanIssueATransferAtOnce) {
   }
 }
 
+TEST_F(DataDirTest, DemoBranchesReadStatementsFromADirectoryOfTheInstallation) {
+  for (const char* zaklad : kDemoZaklady) {
+    rt::clear_all_vars();
+    suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
+    const std::string dir = rt::var_text("dm_kat_wyc");
+    EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_EQ(fs::path(dir), master_ / "WYCIAGI/") << zaklad;
+  }
+  // An installation too deep for the setting's 64 characters proposes the directory's name,
+  // which the program finds in its working directory, the installation.
+  EXPECT_EQ(statement_dir_setting("/srv"), "/srv/WYCIAGI/");
+  EXPECT_EQ(statement_dir_setting("/" + std::string(54, 'k')),
+            "/" + std::string(54, 'k') + "/WYCIAGI/");
+  EXPECT_EQ(statement_dir_setting("/" + std::string(55, 'k')), "WYCIAGI/");
+}
+
 TEST_F(DataDirTest, AMissingTableLaterStopsTheStartAndEmptiesNothing) {
   fs::path d = copy_of_master();
   fs::remove(d / "01" / "KASA.dbf");

@@ -59,6 +59,7 @@ TEST_F(AssociationTest, SixAccountCheck) {
   uint32_t known = line("S1", "PL31");
   uint32_t blank = line("S1", "  ");
   uint32_t other_form = line("S1", "25");
+  uint32_t written_apart = line("S1", "PL 2-3");
   uint32_t new_for_six = line("S1", "26");
 
   Lines refused = check(seventh, "000001");
@@ -67,6 +68,7 @@ TEST_F(AssociationTest, SixAccountCheck) {
   EXPECT_TRUE(check(known, "000001").empty());
   EXPECT_TRUE(check(blank, "000002").empty());
   EXPECT_TRUE(check(other_form, "000002").empty());
+  EXPECT_TRUE(check(written_apart, "000002").empty());
   EXPECT_EQ(check(new_for_six, "000002").size(), 6u);
   EXPECT_EQ(check(new_for_six, "000777"),
             Lines{rt::_P("Brak kontrahenta o numerze wewne`trznym 000777 w bazie")});

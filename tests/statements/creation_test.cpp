@@ -190,7 +190,7 @@ TEST_F(CreationTest, PreconditionAndAnEmptyStatement) {
   EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{"", ""}));
 }
 
-TEST_F(CreationTest, AccountsAreLearnedInTheirTwoForms) {
+TEST_F(CreationTest, AnAccountHeldInAnyOfItsFormsIsNotLearnedAgain) {
   struct Case {
     std::vector<std::string> held;
     std::string nr_rach;
@@ -199,9 +199,12 @@ TEST_F(CreationTest, AccountsAreLearnedInTheirTwoForms) {
   } cases[] = {
       {{"12345678"}, "PL12345678", {"12345678"}, true},
       {{"PL12345678"}, "12345678", {"PL12345678"}, true},
-      {{"12345678"}, "1234 5678", {"12345678", "1234 5678"}, true},  // inner blanks count
-      {{"12345678"}, " PL12345678", {"12345678"}, true},             // a leading blank does not
-      {{"", "999"}, "555", {"555", "999"}, true},                    // the first empty field
+      {{"12345678"}, "1234 5678", {"12345678"}, true},  // inner blanks aside
+      {{"12345678"}, " PL12345678", {"12345678"}, true},
+      {{"PL12345678"}, " 12345678", {"PL12345678"}, true},  // a digit after the leading blank
+      {{"88 1240-1053"}, "PL8812401053", {"88 1240-1053"}, true},
+      {{"12345678"}, "123456789", {"12345678", "123456789"}, true},
+      {{"", "999"}, "555", {"555", "999"}, true},  // the first empty field
       {{"1", "2", "3", "4", "5", "6"}, "555", {"1", "2", "3", "4", "5", "6"}, false},
       {{}, "", {}, true},
   };
@@ -215,7 +218,7 @@ TEST_F(CreationTest, AccountsAreLearnedInTheirTwoForms) {
   EXPECT_FALSE(o.created);
   ASSERT_EQ(o.messages.size(), 2u);
   EXPECT_EQ(joined(o.messages[0]),
-            _P("Operacja: 0007 z dnia: 06.03.2024 / Kontrahent: C6 wszystkie konta wypel`nione. "
+            _P("Operacja: 0007 z dnia: 09.03.2024 / Kontrahent: C9 wszystkie konta wypel`nione. "
                "/ Brak mox`liwos`ci wprowadzenia nowego konta!"));
   std::vector<std::string> rows =
       live("KONTRAHE", {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import_support.h"
+#include "statements/import_reader.h"
 
 namespace statements {
 namespace {
@@ -161,15 +162,80 @@ TEST(Frame, HeaderFields) {
   EXPECT_EQ(rt::DTOS(r.statement->data_p), "20230131");
   EXPECT_EQ(r.statement->waluta, "EUR");
 
-  // Pekao SA: an optional ":27:" line, and the number is the whole ":28:" text.
+  // Pekao SA: an optional ":27:" line, and the number is the whole text of its own ":28:" or
+  // of the standard ":28C:".
   for (std::string extra : {"", ":27:1/1"}) {
-    std::vector<std::string> l = {"", ":20:1", ":25:" + std::string(kKonto)};
-    if (!extra.empty()) l.push_back(extra);
-    l.insert(l.end(), {":28:0012/2023", ":60F:C230101PLN1,00", ":62F:C230101PLN1,00"});
-    ReadResult p = read_statement(crlf(l), context(kPekao));
-    ASSERT_TRUE(p.ok()) << joined(p.refusal);
-    EXPECT_EQ(p.statement->numer, "0012/2023");
+    for (auto [tag, numer] : std::vector<std::pair<std::string, std::string>>{
+             {":28:0012/2023", "0012/2023"}, {":28C:00152", "00152"}}) {
+      std::vector<std::string> l = {"", ":20:1", ":25:" + std::string(kKonto)};
+      if (!extra.empty()) l.push_back(extra);
+      l.insert(l.end(), {tag, ":60F:C230101PLN1,00", ":62F:C230101PLN1,00"});
+      ReadResult p = read_statement(crlf(l), context(kPekao));
+      ASSERT_TRUE(p.ok()) << tag << ": " << joined(p.refusal);
+      EXPECT_EQ(p.statement->numer, numer);
+    }
   }
+  // A further statement of the file numbered in the other form is checked all the same.
+  ReadResult twice = read_statement(
+      file_of(kPekao, {":20:1", ":25:" + std::string(kKonto), ":28C:0001", ":60F:C230101PLN1,00"}),
+      context(kPekao));
+  EXPECT_EQ(joined(twice.refusal), _P("Bl`e`dny format pliku wycia`gu. / Linia nr: 8. / Plik "
+                                      "zawiera dwa razy wycia`g o numerze: / 0001"));
+}
+
+TEST(Frame, LineEndsAndTheEnvelope) {
+  // Every dialect's file reads the same with its lines ended by LF or CR alone, and wrapped
+  // in the SWIFT envelope (0x01 before ":20:", 0x03 after the closing "-").
+  auto replaced = [](std::string s, const std::string& end) {
+    std::string out;
+    for (size_t at = 0, next; at < s.size(); at = next + 2) {
+      next = s.find("\r\n", at);
+      if (next == std::string::npos) return out + s.substr(at);
+      out += s.substr(at, next - at) + end;
+    }
+    return out;
+  };
+  auto enveloped = [](std::string s) {
+    if (!s.ends_with("\r\n")) s += "\r\n";
+    if (!s.ends_with("-\r\n")) s += "-\r\n";
+    return "\x01\r\n" + s + "\x03\r\n";
+  };
+  for (auto [name, typ] : std::vector<std::pair<const char*, int>>{{"ing.sta", kIng},
+                                                                   {"pkobp.sta", kPkoBp},
+                                                                   {"bs.sta", kBs},
+                                                                   {"mbank.sta", kMbank},
+                                                                   {"proffice.sta", kProffice},
+                                                                   {"paribas.sta", kParibas},
+                                                                   {"pekao.sta", kPekao}}) {
+    const std::string plain = fixture(name);
+    const ReadResult want = read_statement(plain, context(typ));
+    ASSERT_TRUE(want.ok()) << name;
+    for (auto [form, bytes] : std::vector<std::pair<const char*, std::string>>{
+             {"LF", replaced(plain, "\n")},
+             {"CR", replaced(plain, "\r")},
+             {"envelope", enveloped(plain)},
+             {"envelope LF", replaced(enveloped(plain), "\n")},
+             {"two in envelopes", enveloped(plain) + enveloped(plain)}}) {
+      ReadResult got = read_statement(bytes, context(typ));
+      if (std::string(form) == "two in envelopes") {
+        // The second envelope holds the same statement: refused as in a plain file.
+        EXPECT_NE(joined(got.refusal).find(_P("dwa razy wycia`g")), std::string::npos)
+            << name << " " << form << ": " << joined(got.refusal);
+        continue;
+      }
+      ASSERT_TRUE(got.ok()) << name << " " << form << ": " << joined(got.refusal);
+      EXPECT_EQ(rows(*got.statement), rows(*want.statement)) << name << " " << form;
+      EXPECT_EQ(got.statement->numer, want.statement->numer) << name << " " << form;
+      EXPECT_EQ(got.statement->nr_rach, want.statement->nr_rach) << name << " " << form;
+      EXPECT_EQ(money(got.statement->saldo_p), money(want.statement->saldo_p)) << name;
+      EXPECT_EQ(money(got.statement->saldo_k), money(want.statement->saldo_k)) << name;
+    }
+  }
+  // A file holding CR LF lines only and no envelope is read as it stands.
+  std::string storage;
+  const std::string plain = fixture("ing.sta");
+  EXPECT_EQ(detail::crlf_lines(plain, storage).data(), plain.data());
+  EXPECT_EQ(detail::crlf_lines("a\nb\rc\r\n\x01\r\nd", storage), "a\r\nb\r\nc\r\nd");
 }
 
 TEST(Frame, HeaderRefusals) {

@@ -1,4 +1,4 @@
-// Matching by account: the two forms of an account, the six per-process orders over one
+// Matching by account: the key an account is compared by, the six per-process orders over one
 // enterprise's live counterparties, the exact lookup in field order, and the lines written.
 #include "statements/matching.h"
 
@@ -15,23 +15,21 @@
 namespace statements {
 namespace {
 
-TEST(AccountForms, PlAndDigitsAreOneAccount) {
-  using V = std::vector<std::string>;
+TEST(AccountKey, BlanksDashesAndPlAside) {
   struct Case {
     const char* text;
-    V forms;
+    const char* key;
   };
   const std::vector<Case> cases = {
-      {" 123 ", {"PL123", "123"}},
-      {"PL123", {"PL123", "123"}},
-      {"PL", {}},
-      {"PL  ", {}},
-      {"", {}},
-      {"pl123", {"pl123"}},
-      {"DE12", {"DE12"}},
-      {"12 34", {"PL12 34", "12 34"}},
+      {" 123 ", "123"},   {"PL123", "123"},
+      {"pl 12-3", "123"}, {"PL", ""},
+      {"P L1", "1"},  // blanks go first     {"", ""},
+      {"DE12", "DE12"},   {"88 1240 1053 6553", "88124010536553"},
   };
-  for (const auto& c : cases) EXPECT_EQ(data::account_forms(c.text), c.forms) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(data::account_key(c.text), c.key) << c.text;
+  EXPECT_TRUE(data::same_account("PL61 1090-1014", "61109010 14"));
+  EXPECT_FALSE(data::same_account("PL", ""));
+  EXPECT_FALSE(data::same_account("123", "1234"));
 }
 
 class MatchingTest : public ::testing::Test {
@@ -42,6 +40,7 @@ class MatchingTest : public ::testing::Test {
     add("000003", "C", {{"konto2", "PL22222222222222222222222222"}});
     add("000004", "D", {{"konto", "33333333333333333333333333XX"}});
     add("000005", "E", {{"konto5", "4444 4444"}});
+    add("000008", "H", {{"konto3", "pl 77 7777-7777"}});
     uint32_t gone = add("000006", "F", {{"konto", "55555555555555555555555555"}});
     add("000007", "G", {{"konto", "66666666666666666666666666"}}, "02 ");
     db::WorkArea& k = dd_.open("KONTRAHE");
@@ -85,8 +84,12 @@ TEST_F(MatchingTest, OrdersAreBuiltOnceAndFindExactly) {
       {"22222222222222222222222222", "000003"},    // the digits find the PL form
       {"3333333333333333333333333", ""},           // a stored account that only begins with it
       {"33333333333333333333333333XX", "000004"},
-      {"44444444", ""},  // blanks stay
+      {"44444444", "000005"},  // blanks aside
       {"4444 4444", "000005"},
+      {"PL4444-4444", "000005"},
+      {"PL7777777777", "000008"},  // as the bank sends what was typed in groups
+      {"77 7777 7777", "000008"},
+      {"7777777", ""},
       {"PL", ""},
       {"55555555555555555555555555", ""},  // deleted
       {"66666666666666666666666666", ""},  // another enterprise

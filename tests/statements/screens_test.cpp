@@ -14,6 +14,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/choosers.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "statements/operations.h"
@@ -249,6 +250,25 @@ TEST_F(ScreensTest, AnEmptySettingListsTheDrivesRootNotTheMachines) {
   EXPECT_FALSE(WycImport());
   EXPECT_EQ(rt::var_text("dm_kat_wyc"), "\\");
   EXPECT_TRUE(screen_->ever_shown("root.sta"));
+}
+
+TEST_F(ScreensTest, ADirectoryFromThePickerIsTheDirectoryTheImportReads) {
+  // A directory of the machine, outside the program's drives, chosen with the picker
+  // (Ctrl+W on the directory it opens in), as the settings screen's F2 does.
+  const std::string own = dd_.root() + "/firma/wyc";
+  fs::create_directories(own);
+  std::ofstream(own + "/ing.sta", std::ios::binary) << testing::fixture("ing.sta");
+  std::string picked = own;
+  keys({term::K_CTRL_W});
+  ASSERT_TRUE(ui::WYB_KATALOG(picked, -1));
+  rt::set_var("dm_kat_wyc", picked);
+  // The offer of a first import, the file, yes; then the list is left.
+  keys({'T', term::K_ENTER, 'T', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+  EXPECT_FALSE(screen_->ever_shown("brak pliko`w !"));
+  EXPECT_EQ(rt::var_text("dm_kat_wyc"), picked);
 }
 
 TEST(OperationsRules, WhatTheBrowseShows) {

@@ -363,5 +363,25 @@ TEST_F(BatchRunTest, AcknowledgementsOfARunArePrintedFromItsFileAndTheFileIsGone
   EXPECT_FALSE(rt::file_exists(db::PRZEDS_PATH() + db::NAZWA_PROCESU() + ".prz"));
 }
 
+TEST_F(BatchRunTest, AnAcknowledgementFileThatCannotBeMadeIsReportedAndTheRunGoesOn) {
+  rt::set_var("dm_przel_o", 1);
+  entry("000001", "A/1", "10.00");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  // A directory in the acknowledgement file's place: the file cannot be created.
+  const std::string ack = db::PRZEDS_PATH() + db::NAZWA_PROCESU() + ".prz";
+  std::filesystem::create_directories(rt::native_path(ack));
+  print::CaptureScope capture;
+  screen_->answer("Brak możliwości utworzenia pliku potwierdzeń przelewów.", {K_ENTER});
+  EXPECT_EQ(run(s, {1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Przelewy zostaną wygenerowane bez potwierdzeń."));
+  EXPECT_TRUE(capture.jobs().empty());
+  EXPECT_NE(file("PRZELEW.TXT").find("\"FZ -A/1|||\""), std::string::npos);
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00"}));
+}
+
 }  // namespace
 }  // namespace batchtest

@@ -10,6 +10,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace transfers {
 namespace {
@@ -26,14 +27,16 @@ class SingleDialogTest : public ::testing::Test {
     rt::declare_public("dm_przel_k", dir_.string() + "/");
     rt::declare_public("dm_przel_n", "przelew.txt");
     rt::declare_public("dm_przel_p", 1);
+    screen_ = testing_support::open_recording_screen<testing_support::RecordingBackend>(scope_);
   }
   void TearDown() override {
+    scope_.reset();
     fs::remove_all(dir_);
     rt::clear_all_vars();
   }
-  void keys(std::initializer_list<int> ks) { screen_.vb().push_keys(ks); }
+  void keys(std::initializer_list<int> ks) { screen_->push_keys(ks); }
   void enters(int n) {
-    for (int i = 0; i < n; ++i) screen_.vb().push_key(K_ENTER);
+    for (int i = 0; i < n; ++i) screen_->push_key(K_ENTER);
   }
   SingleTransferForm form(const char* documents = "FV 1") {
     SingleTransferForm f;
@@ -44,7 +47,8 @@ class SingleDialogTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  VirtualScreenScope screen_;
+  std::unique_ptr<VirtualScreenScope> scope_;
+  testing_support::RecordingBackend* screen_ = nullptr;
 };
 
 TEST_F(SingleDialogTest, FixedFormatRowsForOneOrSeveralDocuments) {
@@ -63,7 +67,7 @@ TEST_F(SingleDialogTest, FixedFormatRowsForOneOrSeveralDocuments) {
   enters(7);  // the amount is only shown
   EXPECT_EQ(daj_n_plik(several), 3);
   EXPECT_EQ(several.kwota, *rt::Decimal::parse("100.00"));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SingleDialogTest, AChangeOfFormatAsksWhenTheLinesShrink) {
@@ -82,7 +86,19 @@ TEST_F(SingleDialogTest, AChangeOfFormatAsksWhenTheLinesShrink) {
   EXPECT_EQ(daj_n_plik(same), 4);
   ASSERT_EQ(same.opis.size(), 4u);
   EXPECT_EQ(same.opis[3], rt::PADR("FV 1", 35));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+TEST_F(SingleDialogTest, AfterAChangeOfFormatTheFirstDetailLineIsNext) {
+  SingleTransferForm f = form();
+  // File name; the fourth format, of the first's four lines of 35, left with Up: the next row
+  // is the first detail line all the same, and "X" is typed there; Ctrl+W confirms.
+  keys({K_ENTER, K_RIGHT, K_RIGHT, K_RIGHT, K_UP, 'X', K_CTRL_W});
+  EXPECT_EQ(daj_n_plik(f), 4);
+  EXPECT_EQ(f.plik, rt::PADR("przelew.txt", 13));
+  ASSERT_EQ(f.opis.size(), 4u);
+  EXPECT_EQ(f.opis[0], rt::PADR("X", 35));
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SingleDialogTest, LaterTransferOfAPackageAndEsc) {
@@ -100,7 +116,7 @@ TEST_F(SingleDialogTest, LaterTransferOfAPackageAndEsc) {
   EXPECT_EQ(f.plik, "");
   EXPECT_EQ(f.format, 0);
   EXPECT_EQ(f.paczka, 2);
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SingleDialogTest, AnAmountOfZeroIsRefused) {
@@ -112,8 +128,9 @@ TEST_F(SingleDialogTest, AnAmountOfZeroIsRefused) {
   keys({K_ENTER});  // closes the message; the field stays
   keys({K_ESC});
   EXPECT_EQ(daj_n_plik(f), 0);
+  EXPECT_TRUE(screen_->ever_shown("Kwota na przelewie musi być wieksza od zera."));
   EXPECT_EQ(f.kwota, rt::Decimal(0));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace
@@ -148,7 +165,7 @@ TEST_F(SplitDialogTest, FixedFormatAndAnAcceptedPayment) {
   EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
   EXPECT_EQ(f.kw_podatku, *rt::Decimal::parse("20.00"));
   EXPECT_EQ(f.paczka, 2);
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SplitDialogTest, ARefusedPaymentKeepsTheDialogOpen) {
@@ -159,7 +176,7 @@ TEST_F(SplitDialogTest, ARefusedPaymentKeepsTheDialogOpen) {
   EXPECT_EQ(daj_n_pl_s(f), 0);
   EXPECT_EQ(f.plik, "");
   EXPECT_EQ(f.kwota, *rt::Decimal::parse("100.00"));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SplitDialogTest, SeveralDocumentsAndALaterTransferOfAPackage) {
@@ -176,7 +193,7 @@ TEST_F(SplitDialogTest, SeveralDocumentsAndALaterTransferOfAPackage) {
   enters(3);  // the detail line, amount and VAT
   EXPECT_EQ(daj_n_pl_s(later), 3);
   EXPECT_EQ(later.plik, "pakiet.txt");
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {
@@ -186,7 +203,7 @@ TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {
   enters(3);
   EXPECT_EQ(daj_n_pl_s(f), 2);
   EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace

@@ -30,6 +30,20 @@ int stopa_na_dzien(const std::vector<Stopa>& stopy, rt::Date day) {
   return static_cast<int>(it - stopy.begin()) - 1;
 }
 
+// The day a due date moves to (civil code art. 115): a term that ends on a day free from work
+// ends on the next day that is not. Saturday became such a day on 1 January 2017, for terms
+// not ended by then; before, only Sundays and public holidays moved a due date. Each due date
+// keeps the rule of its own time, so an old debt's interest stays what it was.
+rt::Date przesuniety_termin(rt::Date termin) {
+  const bool sobota_wolna = !(termin < rt::Date::from_ymd(2017, 1, 1));
+  auto wolny = [sobota_wolna](rt::Date d) {
+    const int dow = d.dow();  // 1 Sunday .. 7 Saturday
+    return dow == 1 || (dow == 7 && sobota_wolna) || rt::is_public_holiday(d);
+  };
+  while (!termin.empty() && wolny(termin)) termin = termin + 1;
+  return termin;
+}
+
 // Amount x rate x days / 36500, unrounded.
 rt::Decimal odsetki_dokladne(const rt::Decimal& kwota, const rt::Decimal& procent, int dni) {
   return kwota * procent * rt::Decimal(dni) / rt::Decimal(36500);
@@ -60,7 +74,7 @@ std::optional<WynikOdsetek> oblicz_odsetki(const ZadanieOdsetek& z, const std::v
                                            rt::Date* bez_stopy) {
   WynikOdsetek w;
   if (z.termin.empty() || z.do_dnia.empty()) return w;
-  const rt::Date start = rt::next_working_day(z.termin) + 1;
+  const rt::Date start = przesuniety_termin(z.termin) + 1;
 
   std::vector<ZdarzenieZapl> lista;
   for (const auto& e : z.lista)

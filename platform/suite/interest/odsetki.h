@@ -7,8 +7,9 @@
 // The rule, kept by every caller so that notes, demands and payment entry agree:
 // (1) A rate applies from its data_od until the day before the next row of its table; a
 //     day before the first row has no rate and nothing is computed.
-// (2) A due date on a Saturday, a Sunday or a public holiday moves to the next working day;
-//     days count from the day after it to the interest date inclusive.
+// (2) A due date on a Sunday or a public holiday, and from 2017 on a Saturday, moves to the
+//     next day that is none of these (before 2017 Saturday is a working day); days count
+//     from the day after it to the interest date inclusive.
 // (3) The period is cut into parts: a part ends on the date of a dated list element (the
 //     amount falls by the element's amount from the day after it), on the day before a
 //     rate change, or on the interest date. Part interest = amount x rate x days / 36500.

@@ -97,6 +97,8 @@ TEST_F(ExprTest, GrammarAndFunctions) {
       {"strzero(42, 5)", Value("00042")},
       {"substr('abcdef', 2, 3) + left('xyz', 2) + right('xyz', 1)", Value("bcdxyz")},
       {"upper('aBc') + lower('DeF')", Value("ABCdef")},
+      {"strtran('12 34-56 ', ' ') + strtran('a-b', '-', '+-') + strtran('ab', '', 'x')",
+       Value("1234-56a+-bab")},
       {"trim(' a ') + '|' + ltrim(' a ') + '|' + alltrim('  a  ')", Value(" a|a |a")},
       {"len('abcd') + len('')", Value(4)},
       {"iif(1 > 2, 'a', 'b')", Value("b")},

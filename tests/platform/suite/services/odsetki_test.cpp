@@ -141,6 +141,52 @@ TEST(InterestEngine, WorkedCasesAgreeWithADayByDayReckoning) {
   }
 }
 
+TEST(InterestEngine, ADueDateMovesByTheRuleOfItsOwnTime) {
+  // Saturday moves a due date only from 2017; before, Sundays and public holidays alone did.
+  // First the public calculator's figures (10 000.00 paid 10.01.2021 on the statutory
+  // late-payment rates of the time), then the day counting starts from, on a flat rate.
+  const std::vector<Stopa> dawne = {
+      {ymd(2008, 12, 15), dec("13.00")}, {ymd(2014, 12, 23), dec("8.00")},
+      {ymd(2016, 1, 1), dec("7.00")},    {ymd(2020, 3, 18), dec("6.50")},
+      {ymd(2020, 4, 9), dec("6.00")},    {ymd(2020, 5, 29), dec("5.60")},
+  };
+  struct Vector {
+    Date due;
+    const char* interest;
+  };
+  for (const Vector& v : {Vector{ymd(2015, 1, 3), "4212.65"},  // a Saturday
+                          Vector{ymd(2016, 1, 1), "3415.39"},  // a holiday before a Saturday
+                          Vector{ymd(2016, 1, 2), "3415.39"}}) {
+    auto w = suite::oblicz_odsetki({dec("10000.00"), v.due, ymd(2021, 1, 10), {}, 1}, dawne);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->odsetki.round(2).to_string(), v.interest) << rt::DTOC(v.due);
+  }
+
+  struct Case {
+    Date due;
+    Date moved;
+  };
+  const Case cases[] = {
+      {ymd(2015, 1, 3), ymd(2015, 1, 3)},      // Saturday
+      {ymd(2015, 1, 4), ymd(2015, 1, 5)},      // Sunday
+      {ymd(2015, 1, 6), ymd(2015, 1, 7)},      // Epiphany, a holiday from 2011
+      {ymd(2010, 1, 6), ymd(2010, 1, 6)},      // Epiphany before it was one
+      {ymd(2016, 11, 11), ymd(2016, 11, 12)},  // a holiday on a Friday: on to the Saturday
+      {ymd(2016, 12, 31), ymd(2016, 12, 31)},  // a Saturday: ended before 2017
+      {ymd(2017, 1, 1), ymd(2017, 1, 2)},      // Sunday and holiday
+      {ymd(2017, 1, 7), ymd(2017, 1, 9)},      // Saturday from 2017
+      {ymd(2024, 12, 24), ymd(2024, 12, 24)},  // Christmas Eve before 2025
+      {ymd(2025, 12, 24), ymd(2025, 12, 29)},  // and from 2025, then the holidays and weekend
+  };
+  const std::vector<Stopa> flat = {{ymd(2000, 1, 1), dec("10.00")}};
+  for (const Case& c : cases) {
+    const Date until = ymd(2026, 6, 30);
+    auto w = suite::oblicz_odsetki({dec("1000.00"), c.due, until, {}, 1}, flat);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ile_dni, until - c.moved) << rt::DTOC(c.due);
+  }
+}
+
 TEST(InterestEngine, PartsEndOnPaymentsAndRateChanges) {
   suite::ZadanieOdsetek z{dec("10000.00"),
                           ymd(2022, 1, 31),
