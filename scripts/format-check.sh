@@ -18,10 +18,13 @@ esac
 # A .clang-format this version cannot read would otherwise show as every file differing.
 "$fmt" --style=file --dump-config >/dev/null || { echo "format check: .clang-format is not readable by $version" >&2; exit 2; }
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+# One process for a batch of files (one per file took minutes); a batch that differs is looked
+# at file by file to name the files.
 bad=()
-for f in "${files[@]}"; do
-  "$fmt" --dry-run -Werror --style=file "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+while IFS= read -r f; do bad+=("$f"); done < <(
+  printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$(nproc)" sh -c '
+    "$0" --dry-run -Werror --style=file "$@" >/dev/null 2>&1 && exit 0
+    for f in "$@"; do "$0" --dry-run -Werror --style=file "$f" >/dev/null 2>&1 || echo "$f"; done' "$fmt")
 if [ ${#bad[@]} -gt 0 ]; then
   printf '%s\n' "${bad[@]}"
   echo "format check: ${#bad[@]} of ${#files[@]} files differ from .clang-format" >&2
