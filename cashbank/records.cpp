@@ -149,6 +149,8 @@ DeleteResult delete_document() {
 
   db::RecordLock doc_lock(obr);
   if (!doc_lock) return DeleteResult::Held;
+  // The lock read the row again: deleted twice, a document would leave the balance twice.
+  if (obr.eof() || obr.deleted()) return DeleteResult::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return DeleteResult::Held;
 
@@ -175,6 +177,9 @@ bool Dok_Usun() {
       return true;
     case DeleteResult::OutOfRange:
       ui::KOM3(balance_overflow_text(open_area_of("KASA")), 0, 0, 3);
+      return false;
+    case DeleteResult::Gone:
+      ui::KOM3(kDokumentUsuniety, 0, 0, 3);
       return false;
     case DeleteResult::Held:
       break;
