@@ -281,6 +281,9 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
     case suite::WynikDok::blad_zapisu:
       return SaveOutcome::AppendFailed;
     case suite::WynikDok::numer_zajety:
+      // Taken by another workstation after the check above; told once the locks are gone.
+      suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg);
+      return SaveOutcome::Refused;
     case suite::WynikDok::brak_blokady:
     case suite::WynikDok::brak_srodkow:
       return SaveOutcome::Refused;
