@@ -104,10 +104,16 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     }
     if (usuwac) {
       db::RecordLock lock(*delm, rec);
+      // Chosen from what was read before the lock: an entry deleted meanwhile, or owing
+      // again after a payment of it was deleted, is left as it is.
+      delm->go_to(rec);
+      if (lock && (delm->deleted() || !delm->get("do_zaplaty").num().is_zero())) lock = {};
       if (lock) {
         db::RecordLockSet wiersze;
+        bool pozniejsza = false;
         for (;;) {
-          const auto rows = wiersze_platnosci(*delm, *plat, nullptr, z.ost_data);
+          pozniejsza = false;
+          const auto rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
           delm->go_to(rec);
           if (wiersze.take(*plat, rows)) break;
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
@@ -115,7 +121,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
             break;
           }
         }
-        if (!w.przerwano) {
+        if (!w.przerwano && !pozniejsza) {
           const std::string opis = "Dok.: " + delm->get("dokument").text() + "-" +
                                    rt::ALLTRIM(delm->get("nr_dowodu").text());
           for (uint32_t r : wiersze_platnosci(*delm, *plat, nullptr, z.ost_data)) {
