@@ -3,7 +3,7 @@
 // Reads DOKUMENT (the direction of the type); writes KASA_OBR (the document) and KASA
 // (`stan`, `vat_stan`, `data_ksg`).
 // Locks: the save runs under its caller's locks; the deletion locks the document, then the
-// desk, and gives both back together.
+// desk, and gives both back together; a document found deleted under its lock is left alone.
 // Rule: the balances move by exactly the effect that the document adds or takes away, or
 // nothing is written at all.
 #include "cashbank/records.h"

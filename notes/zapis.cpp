@@ -1,8 +1,9 @@
 // notes/zapis.cpp: storing and posting an interest note.
 // Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry through the suite's writer, the
 // note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger journal (DO_EFKI).
-// Locks: the writer's own; DOKUMENT's row for the one field; each charged entry's semaphore
-// and an immediate record lock for its two marks, given back before the next entry.
+// Locks: the type's DOKUMENT row from the number's check until the entry is appended and the
+// last number raised (the writer's own locks inside it); each charged entry's semaphore and
+// an immediate record lock for its two marks, given back before the next entry.
 // Rule: once the entry is written the note stands; what could not be done after it is
 // reported in one message, never undone and never hidden.
 #include "notes/zapis.h"

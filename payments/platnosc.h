@@ -51,7 +51,8 @@ inline bool przedplata(const std::string& dok) {
 // outstanding amount), or one row; a prepayment symbol always one prepayment row. All rows
 // are appended before any is unlocked; when one cannot be, those appended are deleted again
 // and the answer is false. Then, unless the payment comes from a cash or bank document, the
-// cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say.
+// cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say, both of the
+// total of the rows written.
 bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
                      const std::string& dok, rt::Date data_zewn, bool czy_przelew,
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,

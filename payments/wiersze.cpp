@@ -4,7 +4,8 @@
 // Locks: each new row stays locked until every row of the payment is appended; no entry is
 // locked here (the callers hold them).
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
-// already appended), so no row exists without the lowering its caller then writes.
+// already appended), so no row exists without the lowering its caller then writes; the cash
+// document and the posting carry the rows' total.
 #include <optional>
 #include <string_view>
 

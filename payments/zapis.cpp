@@ -2,8 +2,8 @@
 // then the follow-ups (book posting of paid interest, interest offer, exchange difference).
 // Reads DELMOTA, DOKUMENT; writes PLATNOSC (through tworz_platnosci), DELMOTA.do_zaplaty and
 // kw_pod_doz.
-// Locks: every entry the payment lowers is held (semaphore, then record lock) before the
-// first row is written; a hold the screens already have is used as it is.
+// Locks: every entry the payment lowers is held (semaphore, then record lock) and read again
+// before anything is decided; a hold the screens already have is used as it is.
 // Rule: the rows and the lowered amounts agree, or nothing is written.
 #include <optional>
 

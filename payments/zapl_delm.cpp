@@ -1,8 +1,9 @@
 // payments/zapl_delm.cpp: one payment against settlement entries, with its dialog.
 // Reads DELMOTA, KASA, KASA_OBR; writes through zapis_zapl and tworz_platnosci.
 // Locks: the one entry paid by the form is held (semaphore, then record lock) from before
-// the over-payment question until the recording has returned; marked entries are held by
-// the recording itself.
+// the over-payment question until the recording has returned, and read again under the hold
+// (an entry that owes less than when chosen sends the user back to the form); marked entries
+// are held by the recording itself.
 #include "payments/zapl_delm.h"
 
 #include <optional>
@@ -130,7 +131,7 @@ class ZaplDelm {
   bool przedplata_dialog();
   void przedplata_reszty();
   bool formularz_przedplaty();
-  void zapamietaj_widziane();
+  void zapamietaj_widziane(bool tylko_nowy = false);
   bool zmieniony_po_wyborze(db::WorkArea& d);
 
   bool czy_kasa_, split_;
@@ -148,14 +149,22 @@ class ZaplDelm {
   bool bedzie_przel_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
-  // What the chosen entry owed when the user chose it (a single entry only).
+  // What the chosen entry owed when the user chose it (a single entry only), and which it is.
   std::optional<rt::Decimal> widziane_;
+  uint32_t widziany_wpis_ = 0;
 };
 
-void ZaplDelm::zapamietaj_widziane() {
-  widziane_.reset();
+// `tylko_nowy`: the document field checked again as the form is confirmed keeps what the
+// user saw when the entry was chosen, unless it is another entry now.
+void ZaplDelm::zapamietaj_widziane(bool tylko_nowy) {
   db::WorkArea* d = db::find_area("DELMOTA");
-  if (zaplaty_z_var().empty() && d != nullptr && !d->eof()) widziane_ = d->get("do_zaplaty").num();
+  const bool jeden = zaplaty_z_var().empty() && d != nullptr && !d->eof();
+  if (tylko_nowy && jeden && widziane_ && widziany_wpis_ == d->recno()) return;
+  widziane_.reset();
+  widziany_wpis_ = 0;
+  if (!jeden) return;
+  widziane_ = d->get("do_zaplaty").num();
+  widziany_wpis_ = d->recno();
 }
 
 // Under the entry's hold: true (the user told, nothing to record) when the entry was deleted,
@@ -320,7 +329,7 @@ bool ZaplDelm::formularz() {
         std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
         bool ok =
             Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
-        if (ok) zapamietaj_widziane();
+        if (ok) zapamietaj_widziane(true);
         ustaw("_dokument", rt::PADR(dok, 3));
         ustaw("_nr_dowodu", rt::PADR(nr, 50));
         odswiez(lista);
