@@ -237,6 +237,8 @@ std::string save_outcome_text(SaveOutcome o) {
       return balance_overflow_text(area("KASA"));
     case SaveOutcome::NumberTooLarge:
       return "Numer dokumentu nie mies`ci sie` w szes`ciu cyfrach !";
+    case SaveOutcome::Gone:
+      return kDokumentUsuniety;
     case SaveOutcome::Saved:
     case SaveOutcome::Refused:
       break;
@@ -279,6 +281,9 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
     case suite::WynikDok::blad_zapisu:
       return SaveOutcome::AppendFailed;
     case suite::WynikDok::numer_zajety:
+      // Taken by another workstation after the check above; told once the locks are gone.
+      suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg);
+      return SaveOutcome::Refused;
     case suite::WynikDok::brak_blokady:
     case suite::WynikDok::brak_srodkow:
       return SaveOutcome::Refused;
@@ -297,6 +302,8 @@ SaveOutcome save_edit(const EntryValues& v) {
   db::select_area("KASA_OBR");
   db::RecordLock row_lock(obr);
   if (!row_lock) return SaveOutcome::Refused;
+  // The lock read the row again: a document deleted meanwhile keeps its balance untouched.
+  if (obr.eof() || obr.deleted()) return SaveOutcome::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
   if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"))) return SaveOutcome::Refused;

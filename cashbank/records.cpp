@@ -3,7 +3,7 @@
 // Reads DOKUMENT (the direction of the type); writes KASA_OBR (the document) and KASA
 // (`stan`, `vat_stan`, `data_ksg`).
 // Locks: the save runs under its caller's locks; the deletion locks the document, then the
-// desk, and gives both back together.
+// desk, and gives both back together; a document found deleted under its lock is left alone.
 // Rule: the balances move by exactly the effect that the document adds or takes away, or
 // nothing is written at all.
 #include "cashbank/records.h"
@@ -149,6 +149,8 @@ DeleteResult delete_document() {
 
   db::RecordLock doc_lock(obr);
   if (!doc_lock) return DeleteResult::Held;
+  // The lock read the row again: deleted twice, a document would leave the balance twice.
+  if (obr.eof() || obr.deleted()) return DeleteResult::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return DeleteResult::Held;
 
@@ -175,6 +177,9 @@ bool Dok_Usun() {
       return true;
     case DeleteResult::OutOfRange:
       ui::KOM3(balance_overflow_text(open_area_of("KASA")), 0, 0, 3);
+      return false;
+    case DeleteResult::Gone:
+      ui::KOM3(kDokumentUsuniety, 0, 0, 3);
       return false;
     case DeleteResult::Held:
       break;

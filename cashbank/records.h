@@ -77,7 +77,13 @@ std::string balance_log_text(const rt::Decimal& old_stan, const rt::Decimal& new
 // Hands the current KASA_OBR row to the suite's trace when its type is a receipt.
 void trace_receipt(db::WorkArea& kasa_obr);
 
-enum class DeleteResult { Deleted, Held, OutOfRange };
+// The message of a document that another workstation deleted after this one showed it.
+inline constexpr const char* kDokumentUsuniety =
+    "Dokument zostal` jux` usunie`ty na innym stanowisku.";
+
+// Gone: the document was deleted on another workstation before its lock was had (nothing
+// changed, the balances included).
+enum class DeleteResult { Deleted, Held, OutOfRange, Gone };
 // Deletes the current KASA_OBR row and takes its effect off the current KASA row: the
 // document's lock, then the desk's lock, both given back together at the end; `data_ksg`
 // becomes the system date. Asks nothing, checks no right and logs nothing. The position

@@ -62,7 +62,8 @@ bool Usun_poz(const Interaction& io) {
           io.message(balance_overflow_text(kasa));
           return false;
         }
-        removed = r == DeleteResult::Deleted;
+        // A document deleted meanwhile elsewhere is gone all the same.
+        removed = r == DeleteResult::Deleted || r == DeleteResult::Gone;
       }
     }
     if (removed) ++passed;

@@ -186,6 +186,11 @@ bool Przeslij(const Interaction& io) {
   db::WorkArea& kasa = area("KASA");
   db::RecordLock lock(obr);
   if (!lock) return true;
+  // The lock read the row again: a document deleted meanwhile is neither posted nor booked.
+  if (obr.eof() || obr.deleted()) {
+    io.message(kDokumentUsuniety);
+    return true;
+  }
   const std::string kier = type_direction(obr.text("dokument"));
   if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
   obr.skip(0);

@@ -1,9 +1,10 @@
 // cashbank/vat_account.cpp: the recompute of a bank's VAT account.
 // Reads KASA_OBR (the bank's documents in order 1), DOKUMENT (directions); writes KASA
 // `vat_stan` alone.
-// Locks: none during the walk; the row's semaphore, then its lock, only for the write after
-// the user's yes.
-// Rule: a walk that the user stopped never reaches the question, so no partial sum is stored.
+// Locks: none during the first walk; after the user's yes the row's semaphore, then its lock,
+// under which the documents are walked again and the sum written.
+// Rule: a walk that the user stopped never reaches the question or the write, so no partial
+// sum is stored.
 #include "cashbank/vat_account.h"
 
 #include <stdexcept>
@@ -118,6 +119,17 @@ bool wyl_st_vat(const Interaction& io) {
     db::SemaphoreGuard sem(kasa);
     if (sem) {
       db::RecordLock lock(kasa);
+      // Documents move the account under this lock: counted again now, one saved or deleted
+      // elsewhere since the question is not lost from the stored figure.
+      if (lock) {
+        const uint32_t row = kasa.recno();
+        // The user has chosen to pass over documents of a wrong type already.
+        Interaction again = io;
+        again.ask = [](bool, const std::string&, const std::vector<std::string>&) { return true; };
+        s = vat_from_documents(again);
+        kasa.go_to(row);
+        if (!s) return true;
+      }
       if (lock) {
         const rt::Decimal value = kasa.num("vat_otwar") + *s;
         if (!balance_fits(value)) {

@@ -106,6 +106,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     s.wyczysc();
     return Wynik::Wyjdz;
   }
+  const long zaproponowany = nr;
   rt::Date max;
   {
     ui::WaitBox czekaj("przygotowanie danych ...");
@@ -207,6 +208,8 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.symbol = symbol;
     n.text_dowodu = text_dowodu;
     n.nr_dowodu = nr;
+    n.zaproponowany = zaproponowany;
+    n.szablon = szablon;
     n.waluta = s.wal_noty;
     n.d_zapl = d_zapl;
     n.data_plat = data_plat;
@@ -223,6 +226,8 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     }
     if (!z.zapisana) continue;
     if (const auto msg = komunikat_zapisu(z, n); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
+    n.nr_dowodu = z.nr_dowodu;
+    n.text_dowodu = z.text_dowodu;
     nowa = z.recno;
     ksieguj_note(n);
     okno.close();

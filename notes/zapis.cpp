@@ -1,18 +1,23 @@
 // notes/zapis.cpp: storing and posting an interest note.
 // Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry through the suite's writer, the
 // note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger journal (DO_EFKI).
-// Locks: the writer's own; DOKUMENT's row for the one field; each charged entry's semaphore
-// and an immediate record lock for its two marks, given back before the next entry.
+// Locks: the type's DOKUMENT row from the number's check until the entry is appended and the
+// last number raised (the writer's own locks inside it); each charged entry's semaphore and
+// an immediate record lock for its two marks, given back before the next entry.
 // Rule: once the entry is written the note stands; what could not be done after it is
 // reported in one message, never undone and never hidden.
 #include "notes/zapis.h"
 
+#include <optional>
+
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/documents/szablon.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/tables/area_use.h"
@@ -46,17 +51,47 @@ std::string element_numer(const std::string& e) {
 }
 
 // Marks one charged entry; false when its semaphore or lock is held elsewhere.
-bool oznacz(db::WorkArea& d, const Nota& n, const std::string& sym, const std::string& nr) {
+bool oznacz(db::WorkArea& d, const Nota& n, const std::string& numer_noty, const std::string& sym,
+            const std::string& nr) {
   if (!d.seek(rt::Value(klucz2(n.nr_kont, n.oper_kier, sym, nr, n.waluta))) || d.eof())
     return true;  // deleted meanwhile: nothing to mark
   db::SemaphoreGuard sem(d, d.recno(), false);
   if (!sem) return false;
   db::RecordLock lock(d, d.recno(), 0);
   if (!lock) return false;
+  if (d.deleted()) return true;  // deleted before the lock: nothing to mark
   d.put("dok_noty", rt::Value(symbol3(n.symbol)));
-  d.put("nr_noty", rt::Value(suite::fit(n.text_dowodu, 50)));
+  d.put("nr_noty", rt::Value(suite::fit(numer_noty, 50)));
   lock.release();
   return true;
+}
+
+// How many running numbers a note tries after the type's last before it gives up.
+constexpr long kProbyNumeru = 1000;
+
+// The note's number text for the running number `nr` by the type's template; the bare
+// number when the template has no running number.
+std::optional<std::string> numer_noty(const Nota& n, long nr) {
+  if (!suite::szablon_numerowany(n.szablon)) return std::to_string(nr);
+  return suite::szablon_tekst(n.szablon, nr, n.d_zapl, symbol3(n.symbol));
+}
+
+// The user accepted the number the dialog proposed, text and all.
+bool numer_zaproponowany(const Nota& n) {
+  if (n.zaproponowany == 0 || n.nr_dowodu != n.zaproponowany) return false;
+  auto t = numer_noty(n, n.zaproponowany);
+  return t && rt::ALLTRIM(*t) == rt::ALLTRIM(n.text_dowodu);
+}
+
+// A note of that number stands in DELMOTA already: of the counterparty in the note's currency,
+// or under the writer's key, which has no currency (it would be rewritten in place).
+bool nota_istnieje(db::WorkArea& d, const Nota& n, const std::string& tekst) {
+  db::KeepPlace miejsce(d);
+  d.set_order(data::kDelmotaByCounterpartyDocument);
+  if (d.seek(rt::Value(klucz2(n.nr_kont, n.oper_kier, n.symbol, tekst, n.waluta))) && !d.eof())
+    return true;
+  d.set_order(data::kDelmotaByDocument);
+  return d.seek(rt::Value(klucz1(n.oper_kier, n.symbol, tekst, n.nr_kont))) && !d.eof();
 }
 
 }  // namespace
@@ -87,17 +122,46 @@ ZapisNoty zapisz_note(const Nota& n) {
   }
   delm.see_all();
   db::WorkArea& d = delm.area();
-  // The writer keys entries without their currency: a note of this number in another
-  // currency would be rewritten in place of a new one.
-  d.set_order(data::kDelmotaByDocument);
-  if (d.seek(rt::Value(klucz1(n.oper_kier, n.symbol, n.text_dowodu, n.nr_kont))) && !d.eof()) {
-    ui::KOM3("Nota odsetkowa " + n.symbol + " o nr " + n.text_dowodu + " jux` istnieje !", 0, 0, 3);
+  db::WorkArea& t = dok.area();
+  // The type's row is held from the number's check until the note's entry is appended and
+  // the last number raised: of two workstations issuing notes of one type, the second sees
+  // the first one's number.
+  t.set_order(data::kDokumentBySymbol);
+  db::RecordLock typ;
+  long ostatni = 0;
+  if (t.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + symbol3(n.symbol))) &&
+      !t.eof()) {
+    typ = db::RecordLock(t, t.recno());
+    if (!typ) {
+      ui::KOM3("Typ dokumentu " + symbol3(n.symbol) +
+                   "jest zablokowany przez innego ux`ytkownika w sieci !",
+               0, 0, 3);
+      return z;
+    }
+    ostatni = static_cast<long>(t.get("nr_dow_os").num().to_int64());
+  }
+  z.nr_dowodu = n.nr_dowodu;
+  z.text_dowodu = n.text_dowodu;
+  // The number the dialog proposed, taken meanwhile by another workstation's note, gives way
+  // to the next after the type's last; a number the user typed is confirmed as it is.
+  if (numer_zaproponowany(n) && n.nr_dowodu <= ostatni) {
+    for (long nr = ostatni + 1; nr < ostatni + 1 + kProbyNumeru; ++nr) {
+      auto tekst = numer_noty(n, nr);
+      if (!tekst) break;
+      z.nr_dowodu = nr;
+      z.text_dowodu = *tekst;
+      if (!nota_istnieje(d, n, *tekst)) break;
+    }
+  }
+  if (nota_istnieje(d, n, z.text_dowodu)) {
+    typ.release();
+    ui::KOM3("Nota odsetkowa " + n.symbol + " o nr " + z.text_dowodu + " jux` istnieje !", 0, 0, 3);
     return z;
   }
   suite::DelmArgs a;
   a.oper_kier = n.oper_kier;
   a.dokument = symbol3(n.symbol);
-  a.nr_dowodu = n.text_dowodu;
+  a.nr_dowodu = z.text_dowodu;
   a.kontrahent = n.nr_kont;
   a.waluta = n.waluta;
   if (suite::is_home_currency(n.waluta))
@@ -110,7 +174,7 @@ ZapisNoty zapisz_note(const Nota& n) {
   a.data_wpl = n.d_zapl;
   a.uwagi = "Na podst. " + std::to_string(n.ile_dok) + " dok.";
   if (!suite::ZAPIS_DELM(a)) {
-    ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + n.text_dowodu + " !");
+    ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + z.text_dowodu + " !");
     return z;
   }
   z.recno = d.recno();
@@ -122,25 +186,16 @@ ZapisNoty zapisz_note(const Nota& n) {
     }
   }
   z.zapisana = true;
-
-  db::WorkArea& t = dok.area();
-  t.set_order(data::kDokumentBySymbol);
-  if (t.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + n.symbol)) && !t.eof() &&
-      rt::Decimal(n.nr_dowodu) > t.get("nr_dow_os").num()) {
-    db::RecordLock typ(t, t.recno());
-    if (typ) {
-      t.put("nr_dow_os", rt::Value(static_cast<long long>(n.nr_dowodu)));
-      typ.release();
-    } else {
-      z.numer_zapisany = false;
-    }
-  }
+  if (typ && z.nr_dowodu > ostatni)
+    t.put("nr_dow_os", rt::Value(static_cast<long long>(z.nr_dowodu)));
+  typ.release();
 
   d.set_order(data::kDelmotaByCounterpartyDocument);
   for (size_t i = 0; i < n.noty.size(); ++i) {
     if (i >= n.odsetki.size() || n.odsetki[i].is_zero()) continue;
     const std::string sym = element_symbol(n.noty[i]), nr = element_numer(n.noty[i]);
-    if (!oznacz(d, n, sym, nr)) z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
+    if (!oznacz(d, n, z.text_dowodu, sym, nr))
+      z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
   }
   d.go_to(z.recno);
   delm.keep_row();
@@ -150,18 +205,18 @@ ZapisNoty zapisz_note(const Nota& n) {
 std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
   std::vector<std::string> out;
   if (!z.zapisana) return out;
+  if (rt::ALLTRIM(z.text_dowodu) != rt::ALLTRIM(n.text_dowodu)) {
+    out.push_back("Numer " + rt::ALLTRIM(n.text_dowodu) + " zostal` zaje`ty na innym stanowisku.");
+    out.push_back("Nota " + n.symbol + " zostal`a zapisana pod numerem " +
+                  rt::ALLTRIM(z.text_dowodu) + ".");
+  }
   if (!z.nieoznaczone.empty()) {
-    out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) +
+    out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(z.text_dowodu) +
                   " zostal`a zapisana, ale dokumenty");
     std::string lista;
     for (const auto& s : z.nieoznaczone) lista += (lista.empty() ? "" : ", ") + s;
     out.push_back(lista);
     out.push_back("sa` zaje`te przez innego ux`ytkownika i nie zostal`y oznaczone !");
-  }
-  if (!z.numer_zapisany) {
-    if (out.empty())
-      out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) + " zostal`a zapisana,");
-    out.push_back("ale nie zapamie`tano numeru ostatniej noty (typ dokumentu zaje`ty) !");
   }
   return out;
 }

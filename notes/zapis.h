@@ -26,6 +26,10 @@ struct Nota {
   std::string symbol;  // "No", "Nw", "Do", "Dw"
   std::string text_dowodu;
   long nr_dowodu = 0;
+  // The number the dialog proposed (the type's last + 1) and the type's template: a proposal
+  // taken meanwhile by another workstation is replaced by the next free one when stored.
+  long zaproponowany = 0;
+  std::string szablon;
   std::string waluta;
   rt::Date d_zapl;     // interest date
   rt::Date data_plat;  // the note's due date
@@ -40,19 +44,22 @@ struct Nota {
 struct ZapisNoty {
   bool zapisana = false;
   uint32_t recno = 0;                     // the note entry
-  bool numer_zapisany = true;             // DOKUMENT's last number raised (or already as high)
+  long nr_dowodu = 0;                     // the number stored (the proposal's successor when
+  std::string text_dowodu;                // another workstation took the proposal meanwhile)
   std::vector<std::string> nieoznaczone;  // charged documents held elsewhere: "Fv  F/1"
 };
 
 // Appends the note entry (its fields, the memo, the link), raises the type's last number
 // (never lowers it) and marks every accepted document with the note's symbol and number
-// under its semaphore and an immediate record lock. Refused (nothing written) on a duplicate
-// number, shown by Spr_note, or when the entry cannot be written. DELMOTA stands on the new
-// entry when stored. Needs DELMOTA and DOKUMENT open.
+// under its semaphore and an immediate record lock. The type's DOKUMENT row is locked from
+// the number's check until the entry is appended and the last number raised. Refused
+// (nothing written, the user told) on a duplicate number, when the type's row is held
+// elsewhere, or when the entry cannot be written. DELMOTA stands on the new entry when
+// stored. Needs DELMOTA and DOKUMENT open.
 ZapisNoty zapisz_note(const Nota& n);
 
-// The one message for what a stored note left undone: documents left unmarked and a last
-// number not recorded; empty when nothing was left.
+// The one message for what a stored note did otherwise than asked: a number given anew and
+// documents left unmarked; empty when neither.
 std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n);
 
 // The ledger posting of a stored note when p_fk, dm_fk and dm_dodfk ask for it (dm_fk 2

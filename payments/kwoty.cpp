@@ -60,6 +60,12 @@ std::vector<rt::Decimal> rozloz_calosc(const rt::Decimal& W,
   return out;
 }
 
+bool przekracza_pozostale(const rt::Decimal& kwota, const rt::Decimal& do_zaplaty) {
+  if (kwota > rt::Decimal(0)) return kwota > do_zaplaty;
+  if (kwota < rt::Decimal(0)) return kwota < do_zaplaty;
+  return false;
+}
+
 rt::Decimal SumTab(const std::vector<rt::Decimal>& kwoty) {
   rt::Decimal s = 0;
   for (const auto& k : kwoty) s += k;

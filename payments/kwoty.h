@@ -46,6 +46,11 @@ std::vector<rt::Decimal> rozloz(const rt::Decimal& kwota, const std::vector<rt::
 std::vector<rt::Decimal> rozloz_calosc(const rt::Decimal& W,
                                        const std::vector<rt::Decimal>& do_zapl);
 
+// True when paying `kwota` towards an entry that owes `do_zaplaty` would take it past zero:
+// more than a positive remainder, anything positive on a settled or over-paid entry (and
+// the mirror for negative amounts).
+bool przekracza_pozostale(const rt::Decimal& kwota, const rt::Decimal& do_zaplaty);
+
 rt::Decimal SumTab(const std::vector<rt::Decimal>& kwoty);
 
 // The check of an amount typed for one entry of the list: the message to show, empty when

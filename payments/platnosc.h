@@ -36,6 +36,9 @@ struct Platnosc {
   int wybor = 0;                  // kind of document paid, 1..6
   std::vector<uint32_t> zaplaty;  // _Zaplaty_: DELMOTA records paid together
   bool czy_kasa = false;          // the payment comes from a cash or bank document
+  // What the screens showed the single paid entry owing when the user typed the amount; an
+  // amount above what it owes once held is then refused rather than carried or over-paid.
+  std::optional<rt::Decimal> widziane;
 
   std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
 };
@@ -48,7 +51,8 @@ inline bool przedplata(const std::string& dok) {
 // outstanding amount), or one row; a prepayment symbol always one prepayment row. All rows
 // are appended before any is unlocked; when one cannot be, those appended are deleted again
 // and the answer is false. Then, unless the payment comes from a cash or bank document, the
-// cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say.
+// cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say, both of the
+// total of the rows written.
 bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
                      const std::string& dok, rt::Date data_zewn, bool czy_przelew,
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
@@ -57,11 +61,18 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
 // Applies one payment to the current DELMOTA entry or to the listed entries: the amount
 // decision, the rows, the lowered outstanding amounts, then the follow-ups (book posting of
 // paid interest, interest offer, exchange-rate difference). Every entry it lowers is held
-// (semaphore, record lock) before the first row is written; when one cannot be, nothing is
-// written, the user is told and the answer is false. `tot_wplata` falls by what was applied.
+// (semaphore, record lock) and read again before anything is decided; when one cannot be
+// held, is deleted, or no longer owes an amount of the amount list (or, for the single entry,
+// the typed amount while it owes less than `widziane`), nothing is written, the user is told
+// and the answer is false. `tot_wplata` falls by what was applied.
 bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata, bool czy_przelew,
                 Kwoty kwoty, bool split_pay = false, bool spl_pay_zb = false,
                 rt::Decimal zapl_podat = 0, const Kwoty& aKwPodat = std::nullopt);
+
+// The refusal of an amount that a document no longer owes: another workstation paid it
+// meanwhile; names the document and what it owes now.
+void odmowa_zaplaconego(const std::string& dokument, const std::string& nr_dowodu,
+                        const rt::Decimal& do_zaplaty);
 
 // True when the payment date is after the due date of the paid entry, or of one listed entry
 // (DELMOTA is left on the first late one).

@@ -4,8 +4,10 @@
 // Locks: each new row stays locked until every row of the payment is appended; no entry is
 // locked here (the callers hold them).
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
-// already appended), so no row exists without the lowering its caller then writes.
+// already appended), so no row exists without the lowering its caller then writes; the cash
+// document and the posting carry the rows' total.
 #include <optional>
+#include <string_view>
 
 #include "payments/platnosc.h"
 #include "platform/db/dbf.h"
@@ -178,6 +180,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   if (db::WorkArea* d = db::find_area("DELMOTA")) d->flush();
   if (czy_kasa) return true;
 
+  // The cash document and the posting carry what the rows carry, so a document never
+  // differs from its payment's rows.
+  rt::Decimal suma_wierszy = 0;
+  for (const auto& w : wiersze)
+    for (const auto& [f, v] : w.pola)
+      if (std::string_view(f) == "kwota") suma_wierszy += v.num();
+
   const std::string kier_kasy = naleznosc ? "s" : "z";
   suite::InkasujArgs a;
   a.dm_kasa = rt::var_int("dm_kasa", 1);
@@ -185,7 +194,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kier = kier_kasy;
   a.data = p.d_zapl;
   a.kontrahent = p.nr_kont;
-  a.kwota = kwot_zaplaty;
+  a.kwota = suma_wierszy;
   a.przelew = czy_przelew ? 2 : 1;
   bool dokument_kasowy = false;
   if (przedplata(dok)) {
@@ -201,7 +210,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.kw_podatku = zapl_pod;
     dokument_kasowy = suite::INKASUJ(a);
   }
-  ksieguj_fk(p, kwot_zaplaty, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy);
+  ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy);
   return true;
 }
 

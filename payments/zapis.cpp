@@ -2,8 +2,8 @@
 // then the follow-ups (book posting of paid interest, interest offer, exchange difference).
 // Reads DELMOTA, DOKUMENT; writes PLATNOSC (through tworz_platnosci), DELMOTA.do_zaplaty and
 // kw_pod_doz.
-// Locks: every entry the payment lowers is held (semaphore, then record lock) before the
-// first row is written; a hold the screens already have is used as it is.
+// Locks: every entry the payment lowers is held (semaphore, then record lock) and read again
+// before anything is decided; a hold the screens already have is used as it is.
 // Rule: the rows and the lowered amounts agree, or nothing is written.
 #include <optional>
 
@@ -14,6 +14,7 @@
 #include "payments/roznice.h"
 #include "platform/db/dbf.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
@@ -51,6 +52,15 @@ class Trzymane {
 
 void odmowa_blokady() {
   ui::KOM3({"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
+            "Zapl`ata nie zostal`a zapisana."});
+}
+
+std::string dokument_wpisu(db::WorkArea& d) {
+  return rt::ALLTRIM(d.get("dokument").text()) + " " + rt::ALLTRIM(d.get("nr_dowodu").text());
+}
+
+void odmowa_usunietego(db::WorkArea& d) {
+  ui::KOM3({"Dokument " + dokument_wpisu(d), "zostal` jux` usunie`ty na innym stanowisku.",
             "Zapl`ata nie zostal`a zapisana."});
 }
 
@@ -114,6 +124,15 @@ void roznica_kursowa_platnosci(Platnosc& p, bool dewizowy) {
 }
 
 }  // namespace
+
+void odmowa_zaplaconego(const std::string& dokument, const std::string& nr_dowodu,
+                        const rt::Decimal& do_zaplaty) {
+  ui::KOM3({"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu),
+            "zostal` w mie`dzyczasie zapl`acony na innym stanowisku.",
+            "Do zapl`aty pozostal`o: " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(do_zaplaty), "999 999 999 999.99")),
+            "Zapl`ata nie zostal`a zapisana."});
+}
 
 rt::Decimal getZaplaty(const std::vector<uint32_t>& zaplaty) {
   rt::Decimal s = 0;
@@ -185,14 +204,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   db::select_area("DELMOTA");
   const bool lista = !p.zaplaty.empty();
   if (split_pay && !spl_pay_zb) zapl_podat = p.kw_podatku;
-  const rt::Decimal D = lista ? getZaplaty(p.zaplaty) : d.get("do_zaplaty").num();
-  if (!lista || !kwoty || kwoty->size() != p.zaplaty.size()) kwoty.reset();
-
-  rt::Decimal vat_po = 0;
-  if (split_pay) {
-    vat_po = d.get("kw_pod_doz").num() - zapl_podat;
-    if (vat_po < rt::Decimal(0)) vat_po = 0;
-  }
+  if (!lista && d.eof()) return false;
   bool dewizowy = false;
   if (auto t = [&]() -> std::optional<std::string> {
         suite::AreaUse dok("DOKUMENT");
@@ -207,19 +219,58 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     dewizowy = *t == "1";
   if (auto* dok = db::find_area("DOKUMENT")) dok->set_order(data::kDokumentBySymbol);
 
+  // The screens showed these entries some time ago: every amount below is read again once
+  // they are held, so a payment made, changed or deleted meanwhile on another workstation
+  // is seen before anything is written.
+  Trzymane trzymane;
+  const uint32_t biezacy = lista ? p.zaplaty.back() : d.recno();
+  const std::vector<uint32_t> wpisy = lista ? p.zaplaty : std::vector<uint32_t>{biezacy};
+  if (!trzymane.trzymaj(d, wpisy)) {
+    odmowa_blokady();
+    return false;
+  }
+  std::vector<rt::Decimal> do_zapl;
+  for (uint32_t r : wpisy) {
+    d.go_to(r);
+    if (d.eof() || d.deleted()) {
+      odmowa_usunietego(d);
+      return false;
+    }
+    do_zapl.push_back(d.get("do_zaplaty").num());
+  }
+  const rt::Decimal D = SumTab(do_zapl);
+  if (!lista || !kwoty || kwoty->size() != p.zaplaty.size()) kwoty.reset();
+  if (kwoty) {
+    for (size_t i = 0; i < wpisy.size(); ++i)
+      if (przekracza_pozostale((*kwoty)[i], do_zapl[i])) {
+        d.go_to(wpisy[i]);
+        odmowa_zaplaconego(d.get("dokument").text(), d.get("nr_dowodu").text(), do_zapl[i]);
+        return false;
+      }
+  } else if ((D.is_zero() && !p.wplata.is_zero()) ||
+             (!lista && p.widziane && *p.widziane != D && przekracza_pozostale(p.wplata, D))) {
+    // Nothing left to pay (a row of 0 would be a payment without a document), or less than
+    // the amount typed for what the screen showed.
+    if (lista) d.go_to(wpisy.front());
+    odmowa_zaplaconego(d.get("dokument").text(), d.get("nr_dowodu").text(), D);
+    return false;
+  }
+  d.go_to(biezacy);
+
+  rt::Decimal vat_po = 0;
+  if (split_pay) {
+    vat_po = d.get("kw_pod_doz").num() - zapl_podat;
+    if (vat_po < rt::Decimal(0)) vat_po = 0;
+  }
+
   const DecyzjaKwoty dec = decyzja_kwoty(D, p.wplata, dopusc);
   p.kwota = dec.kwota;
   // A list paid without an amount list is first spread, so each entry and its row carry its
   // own share.
-  std::vector<rt::Decimal> do_zapl;
-  for (uint32_t r : p.zaplaty) {
-    d.go_to(r);
-    do_zapl.push_back(d.eof() ? rt::Decimal(0) : d.get("do_zaplaty").num());
-  }
   if (lista && !kwoty && dec.przypadek != Przypadek::A2) kwoty = rozloz_calosc(dec.kwota, do_zapl);
   const Kwoty kwoty_wierszy = dec.z_lista_kwot || dec.przypadek == Przypadek::A1 ? kwoty : Kwoty();
 
-  // Every new amount must fit its field before anything is held or written.
+  // Every new amount must fit its field before anything is written.
   if (lista) {
     for (size_t i = 0; i < p.zaplaty.size(); ++i) {
       rt::Decimal nowe = kwoty ? do_zapl[i] - (*kwoty)[i] : rt::Decimal(0);
@@ -233,12 +284,6 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     return false;
   }
 
-  Trzymane trzymane;
-  const uint32_t biezacy = lista ? p.zaplaty.back() : d.recno();
-  if (!trzymane.trzymaj(d, lista ? p.zaplaty : std::vector<uint32_t>{biezacy})) {
-    odmowa_blokady();
-    return false;
-  }
   d.go_to(biezacy);
   const rt::Date data_dok = d.get("data_dok").date();
   const std::string delm_odn = d.get("delm_odn").text();

@@ -1,8 +1,9 @@
 // payments/zapl_delm.cpp: one payment against settlement entries, with its dialog.
 // Reads DELMOTA, KASA, KASA_OBR; writes through zapis_zapl and tworz_platnosci.
 // Locks: the one entry paid by the form is held (semaphore, then record lock) from before
-// the over-payment question until the recording has returned; marked entries are held by
-// the recording itself.
+// the over-payment question until the recording has returned, and read again under the hold
+// (an entry that owes less than when chosen sends the user back to the form); marked entries
+// are held by the recording itself.
 #include "payments/zapl_delm.h"
 
 #include <optional>
@@ -130,6 +131,8 @@ class ZaplDelm {
   bool przedplata_dialog();
   void przedplata_reszty();
   bool formularz_przedplaty();
+  void zapamietaj_widziane(bool tylko_nowy = false);
+  bool zmieniony_po_wyborze(db::WorkArea& d);
 
   bool czy_kasa_, split_;
   bool spl_pay_zb_ = false;
@@ -146,7 +149,39 @@ class ZaplDelm {
   bool bedzie_przel_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
+  // What the chosen entry owed when the user chose it (a single entry only), and which it is.
+  std::optional<rt::Decimal> widziane_;
+  uint32_t widziany_wpis_ = 0;
 };
+
+// `tylko_nowy`: the document field checked again as the form is confirmed keeps what the
+// user saw when the entry was chosen, unless it is another entry now.
+void ZaplDelm::zapamietaj_widziane(bool tylko_nowy) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  const bool jeden = zaplaty_z_var().empty() && d != nullptr && !d->eof();
+  if (tylko_nowy && jeden && widziane_ && widziany_wpis_ == d->recno()) return;
+  widziane_.reset();
+  widziany_wpis_ = 0;
+  if (!jeden) return;
+  widziane_ = d->get("do_zaplaty").num();
+  widziany_wpis_ = d->recno();
+}
+
+// Under the entry's hold: true (the user told, nothing to record) when the entry was deleted,
+// or now owes less than the amount typed while it owed more when it was chosen.
+bool ZaplDelm::zmieniony_po_wyborze(db::WorkArea& d) {
+  if (d.deleted()) {
+    ui::KOM3({"Dokument " + rt::ALLTRIM(d.get("dokument").text()) + " " +
+                  rt::ALLTRIM(d.get("nr_dowodu").text()),
+              "zostal` jux` usunie`ty na innym stanowisku.", "Zapl`ata nie zostal`a zapisana."});
+    return true;
+  }
+  const rt::Decimal dz = d.get("do_zaplaty").num();
+  if (!widziane_ || *widziane_ == dz || !przekracza_pozostale(num("_wplata"), dz)) return false;
+  odmowa_zaplaconego(d.get("dokument").text(), d.get("nr_dowodu").text(), dz);
+  widziane_ = dz;
+  return true;
+}
 
 int ZaplDelm::menu_rodzaju() {
   const bool nal = naleznosci();
@@ -237,7 +272,7 @@ void ZaplDelm::pierwsza_lista() {
     a.czy_kasa = czy_kasa_;
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
-    Dokum_kontr(a, dok, nr, &kwoty_, &akw_);
+    if (Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) zapamietaj_widziane();
     if (split_ && spl_pay_zb_) ustaw("_kw_podatku", SumTab(akw_));
     if (czy_kasa_ && !zaplaty_z_var().empty()) {
       rt::Decimal kasa = 0;
@@ -250,7 +285,7 @@ void ZaplDelm::pierwsza_lista() {
     }
   } else {
     a.jakie_doki = symbol_rodzaju();
-    Dokum_kontr(a, dok, nr, nullptr, nullptr);
+    if (Dokum_kontr(a, dok, nr, nullptr, nullptr)) zapamietaj_widziane();
   }
   ustaw("_dokument", rt::PADR(dok, 3));
   ustaw("_nr_dowodu", rt::PADR(nr, 50));
@@ -294,6 +329,7 @@ bool ZaplDelm::formularz() {
         std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
         bool ok =
             Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
+        if (ok) zapamietaj_widziane(true);
         ustaw("_dokument", rt::PADR(dok, 3));
         ustaw("_nr_dowodu", rt::PADR(nr, 50));
         odswiez(lista);
@@ -305,6 +341,7 @@ bool ZaplDelm::formularz() {
         std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
         bool ok =
             Dokum_kontr(a, dok, nr, wybor_ == 1 ? &kwoty_ : nullptr, wybor_ == 1 ? &akw_ : nullptr);
+        if (ok) zapamietaj_widziane();
         ustaw("_dokument", rt::PADR(dok, 3));
         ustaw("_nr_dowodu", rt::PADR(nr, 50));
         odswiez(lista);
@@ -408,6 +445,7 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   }
   db::select_area("DELMOTA");
   Platnosc p = z_zmiennych(czy_kasa_);
+  if (p.zaplaty.empty()) p.widziane = widziane_;
   Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
@@ -455,6 +493,11 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
   db::RecordLock blokada(d, *rec);
   if (!blokada.held()) {
     ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+    return true;
+  }
+  // The form shows what the entry owes now: confirming it again pays what is left.
+  if (zmieniony_po_wyborze(d)) {
+    if (!d.deleted()) ustaw("_wplata", d.get("do_zaplaty").num());
     return true;
   }
   tymczas_ = num("_wplata");
@@ -601,6 +644,7 @@ bool ZaplDelm::przelewy() {
     kwoty_.clear();
     akw_.clear();
     if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
+    zapamietaj_widziane();
     ustaw("_dokument", rt::PADR(dok, 3));
     ustaw("_nr_dowodu", rt::PADR(nr, 50));
     const rt::Decimal wplata = num("_wplata");
@@ -617,6 +661,8 @@ bool ZaplDelm::przelewy() {
         wolny = semafor->held() && blokada->held();
         if (!wolny)
           ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+        else if (zmieniony_po_wyborze(d))
+          wolny = false;
       }
       if (wolny) {
         const int dm_przel_f = rt::var_int("dm_przel_f", 1);
@@ -629,6 +675,7 @@ bool ZaplDelm::przelewy() {
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);
+          if (p.zaplaty.empty()) p.widziane = widziane_;
           Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
           const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, true, kw);
           do_zmiennych(p);

@@ -135,9 +135,11 @@ void RegisterScreen::delete_entry() {
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?")) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
-  suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+  const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
   delm_->go_to(rec);
   semaphore.release();
+  if (!deleted && delm_->deleted())
+    ui::KOM3("Dokument zostal` jux` usunie`ty na innym stanowisku.", 0, 0, 3);
   if (delm_->deleted() && active_->skipBlock && active_->skipBlock(1) == 0) {
     delm_->go_to(rec);
     if (active_->skipBlock(-1) == 0 && active_->goTopBlock) active_->goTopBlock();

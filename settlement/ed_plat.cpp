@@ -58,6 +58,10 @@ bool Ed_plat_u() {
       ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
       continue;
     }
+    if (p->deleted()) {
+      ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.");
+      return false;
+    }
     p->put("forma_zapl", rt::Value(rt::PADR(rt::LEFT(forma, 30), 30)));
     p->put("uwagi", rt::Value(rt::PADR(rt::LEFT(uwagi, 40), 40)));
     lock.release();

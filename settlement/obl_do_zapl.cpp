@@ -63,13 +63,14 @@ rt::Decimal daj_wart_kor() {
   rt::Decimal suma;
   for (uint32_t rec : korekty) {
     delm->go_to(rec);
-    const rt::Decimal reszta =
-        delm->get("wartosc").num() - suma_platnosci(*plat, delm->get("delm_odn").text());
-    delm->go_to(rec);
     db::SemaphoreGuard sem(*delm, rec);
     if (!sem) continue;
     db::RecordLock lock(*delm, rec);
-    if (!lock) continue;
+    // Summed under the correction's hold, which a payment of it needs too.
+    if (!lock || delm->deleted()) continue;
+    const rt::Decimal reszta =
+        delm->get("wartosc").num() - suma_platnosci(*plat, delm->get("delm_odn").text());
+    delm->go_to(rec);
     delm->put("do_zaplaty", rt::Value(tak ? rt::Decimal(0).round(2) : reszta.round(2)));
     lock.release();
     if (tak) suma += reszta;
@@ -88,6 +89,10 @@ bool obl_do_zapl() {
   if (sem) lock = db::RecordLock(*delm, rec);
   if (!sem || !lock) {
     ui::KOM3("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !");
+    return true;
+  }
+  if (delm->deleted()) {
+    ui::KOM3("Dokument zostal` jux` usunie`ty na innym stanowisku.");
     return true;
   }
   db::KeepPlace pp(*plat);

@@ -94,7 +94,11 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   const uint32_t rek = static_cast<uint32_t>(tmp.get("rekord").num().to_int64());
   db::KeepPlace pp(*p);
   p->go_to(rek);
-  if (p->eof() || p->deleted()) return WynikUsuwania::Odmowa;
+  if (p->eof()) return WynikUsuwania::Odmowa;
+  if (p->deleted()) {
+    tmp.delete_record();
+    return WynikUsuwania::JuzUsunieta;
+  }
   const std::string kier = p->get("oper_kier").text();
   if (kier == "S" || kier == "Z") {
     db::SemaphoreGuard sem(*p, rek);
@@ -102,6 +106,10 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
     if (potwierdz && !potwierdz(true)) return WynikUsuwania::Rezygnacja;
     db::RecordLock lock(*p, rek);
     if (!lock) return WynikUsuwania::Zablokowane;
+    if (p->deleted()) {
+      tmp.delete_record();
+      return WynikUsuwania::JuzUsunieta;
+    }
     p->delete_record();
     lock.release();
     tmp.delete_record();
@@ -118,6 +126,14 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
   if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
   if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
+  // Both read again under their locks: a payment (or its entry) deleted meanwhile on another
+  // workstation gives nothing back to the entry a second time.
+  p->go_to(rek);
+  d->go_to(wpis);
+  if (p->deleted() || d->deleted()) {
+    tmp.delete_record();
+    return WynikUsuwania::JuzUsunieta;
+  }
   p->go_to(rek);
   const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
   d->go_to(wpis);
@@ -298,7 +314,9 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                                                         : "Czy skasowac` zapl`ate` ?");
                       });
                   d->go_to(wpis);
-                  if (r == WynikUsuwania::Usunieto) {
+                  if (r == WynikUsuwania::JuzUsunieta)
+                    ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
+                  if (r == WynikUsuwania::Usunieto || r == WynikUsuwania::JuzUsunieta) {
                     ui::NA_GORE(src, "");
                     b.goTop();
                     b.refreshAll();

@@ -24,7 +24,9 @@ bool ma_przedplate(const std::string& kier);
 // TMPPLAT filled for the mode (corrections with dm_uwz_kor); false at the first failed copy.
 bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_korektami);
 
-enum class WynikUsuwania { Usunieto, Odmowa, Zablokowane, Rezygnacja };
+// JuzUsunieta: another workstation deleted the payment (or its entry) first; its list row goes
+// and nothing else changes.
+enum class WynikUsuwania { Usunieto, Odmowa, Zablokowane, Rezygnacja, JuzUsunieta };
 // Deletes the payment row behind the current TMPPLAT row: a prepayment under its semaphore and
 // lock; a payment of the entry under the entry's and the row's semaphores and record locks, its
 // amount and VAT given back to do_zaplaty and kw_pod_doz. `w_nocie` answers true (after telling

@@ -225,7 +225,11 @@ void RejestrPlatnosci::usun() {
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?")) return;
   db::RecordLock lock(p_, rec);
   if (!lock) return;
-  p_.delete_record();
+  if (p_.deleted()) {
+    ui::KOM3("Przedpl`ata zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
+  } else {
+    p_.delete_record();
+  }
   sem.release();
   lock.release();
   ui::DO_REKORDU(src_, 1, prefix());

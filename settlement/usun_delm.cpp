@@ -2,7 +2,8 @@
 // Reads DELMOTA (order 3 or 5), PLATNOSC (order 7 by link, order 1 by key for an entry without
 // a link); marks rows deleted in both; writes the operations log (7000, 7001).
 // Locks: the entry's record lock, then every payment row of the entry together, before the
-// first row is deleted; all given back as the entry ends. No semaphores.
+// first row is deleted; all given back as the entry ends. No semaphores. The entry is chosen
+// again under its lock: deleted, owing, or paid later since, it stays.
 // Rule: an entry goes with all its payment rows or stays whole; the payments of another entry
 // that shares its symbol and number are never touched.
 #include "settlement/usun_delm.h"
@@ -104,10 +105,16 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     }
     if (usuwac) {
       db::RecordLock lock(*delm, rec);
+      // Chosen from what was read before the lock: an entry deleted meanwhile, or owing
+      // again after a payment of it was deleted, is left as it is.
+      delm->go_to(rec);
+      if (lock && (delm->deleted() || !delm->get("do_zaplaty").num().is_zero())) lock = {};
       if (lock) {
         db::RecordLockSet wiersze;
+        bool pozniejsza = false;
         for (;;) {
-          const auto rows = wiersze_platnosci(*delm, *plat, nullptr, z.ost_data);
+          pozniejsza = false;
+          const auto rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
           delm->go_to(rec);
           if (wiersze.take(*plat, rows)) break;
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
@@ -115,7 +122,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
             break;
           }
         }
-        if (!w.przerwano) {
+        if (!w.przerwano && !pozniejsza) {
           const std::string opis = "Dok.: " + delm->get("dokument").text() + "-" +
                                    rt::ALLTRIM(delm->get("nr_dowodu").text());
           for (uint32_t r : wiersze_platnosci(*delm, *plat, nullptr, z.ost_data)) {

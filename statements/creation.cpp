@@ -16,6 +16,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/start/failures.h"
 #include "platform/ui/messages.h"
@@ -117,6 +118,7 @@ class Creation {
     kasa_obr_.set_order(kKasaObrByYearDocument);
     return kasa_obr_.seek(rt::Value(obr_key(op.dok_bank, op.data_ksg)));
   }
+  void follow_last_number(const std::string& symbol, int64_t proposed, int64_t& running);
   bool learn_account(const Operation& op, Lines& refusal);
   bool check(Operation& op);
   void create(const Operation& op);
@@ -151,6 +153,17 @@ std::vector<Operation> Creation::operations() {
     ops.push_back(
         {wyc_b_po_.recno(), wyc_b_po_.get("data_ksg").date(), wyc_b_po_.get("dok_bank").text()});
   return ops;
+}
+
+// Under DOKUMENT's table lock: a start number the dialog proposed that documents numbered
+// elsewhere have passed since moves on past the type's last number (`running` is one below
+// the first number of the run).
+void Creation::follow_last_number(const std::string& symbol, int64_t proposed, int64_t& running) {
+  if (proposed == 0 || running + 1 != proposed) return;
+  dokument_.set_order(data::kDokumentBySymbol);
+  if (!dokument_.seek(rt::Value(dok_prefix_ + rt::PADR(symbol, 3)))) return;
+  const int64_t last = dokument_.get("nr_dow_os").num().to_int64();
+  if (running < last) running = last;
 }
 
 bool Creation::learn_account(const Operation& op, Lines& refusal) {
@@ -219,8 +232,10 @@ bool Creation::check(Operation& op) {
     return false;
   }
   const std::string dok_bank = rt::PADR(symbol, 3) + " " + tekst;
-  // A number that a document of the account already carries is never given a second time.
-  if (document_exists({op.recno, op.data_ksg, dok_bank})) {
+  // A number that a document of the account, or of any desk of the firm, already carries is
+  // never given a second time.
+  if (document_exists({op.recno, op.data_ksg, dok_bank}) ||
+      !suite::SPR_KASA(symbol, tekst, op.data_ksg, false)) {
     out_.messages.push_back(failure(
         op, {rt::_P("Dokument ") + rt::ALLTRIM(symbol) + " " + tekst + rt::_P(" jux` istnieje!"),
              rt::_P("Brak mox`liwos`ci wprowadzenia nowego dokumentu!")}));
@@ -345,6 +360,8 @@ CreationOutcome Creation::run() {
   if (!l_dokument) return busy();
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
+  follow_last_number(c_.cDokPrzyj, c_.ProponowanyS, c_.NrS);
+  follow_last_number(c_.cDokWyd, c_.ProponowanyZ, c_.NrZ);
 
   // Documents made by an earlier run whose register phase could not take its locks.
   size_t existing = 0;

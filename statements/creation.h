@@ -21,6 +21,10 @@ struct DocumentChoice {
   std::string cDokWyd = "B  ";
   int64_t NrZ = 0;
   std::string SzablonZ;
+  // The start numbers the dialog proposed (the types' last numbers + 1; 0 none). A start
+  // number left as proposed follows the type's last number as it stands under the locks.
+  int64_t ProponowanyS = 0;
+  int64_t ProponowanyZ = 0;
 };
 
 enum class CreationPhase { Check, Create, Register, Undo };

@@ -29,6 +29,7 @@ namespace {
 struct TypeField {
   std::string symbol = "B  ";
   rt::Decimal numer;
+  int64_t proposed = 0;
   std::string szablon;
   bool accepted = false;
   const std::vector<std::string>* lista = nullptr;
@@ -45,6 +46,7 @@ struct TypeField {
     std::string sz;
     if (!suite::KAS_SPR_DOK(choose, typed, side, n, sz, *lista)) return false;
     numer = rt::Decimal(static_cast<long long>(n));
+    proposed = n;
     szablon = sz;
     accepted = true;
     if (number_get) number_get->update_buffer();
@@ -137,6 +139,8 @@ bool tworz_doki() {
   c.cDokWyd = rt::PADR(wyd.symbol, 3);
   c.NrZ = wyd.numer.to_int64();
   c.SzablonZ = wyd.szablon;
+  c.ProponowanyS = przyj.proposed;
+  c.ProponowanyZ = wyd.proposed;
   CreationOutcome out;
   {
     std::unique_ptr<ui::WaitBox> wait;

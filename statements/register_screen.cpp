@@ -171,6 +171,11 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
               {
                 db::RecordLock lock(w);
                 if (!lock) return;
+                if (w.deleted()) {
+                  ui::KOM3({"Wycia`g zostal` jux` usunie`ty na innym stanowisku!"});
+                  ui::AFTER(b);
+                  return;
+                }
                 w.delete_record();
                 lock.release();
               }

@@ -225,6 +225,10 @@ bool DaneWyciag(int wiersz, bool dodaj) {
     } else {
       w.go_to(recno);
       db::RecordLock lock(w);
+      if (lock && w.deleted()) {
+        ui::KOM3({"Wycia`g zostal` jux` usunie`ty na innym stanowisku!"});
+        return false;
+      }
       if (lock) {
         w.put("nazwa", rt::Value(f.nazwa));
         w.put("numer", rt::Value(f.numer));

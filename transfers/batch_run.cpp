@@ -3,8 +3,9 @@
 // Reads the work table, ZAKLAD, the settings dm_ewid_p, dm_przel_o, dm_kasa, dm_przel_m,
 // pro_tyt; writes the transfer file, PLATNOSC, DELMOTA.do_zaplaty (and kw_pod_doz under split
 // payment), PRZELWEZ, the acknowledgement file, DELM_TMP.
-// Locks: the entries stay held by the run (semaphore and record lock) until its end; each
-// booking confirms them, then holds PRZELWEZ's table lock from taking the reference until
+// Locks: the entries stay held by the run (semaphore and record lock) until its end; before
+// the file is written and again as each booking locks them, they are read as collected;
+// each booking then holds PRZELWEZ's table lock from taking the reference until
 // the register row is appended.
 // Rule: a record is in the file before its documents are booked, and a transfer is booked
 // whole or not at all.
@@ -74,7 +75,33 @@ long long ref_number(const std::string& ref) {
   return std::stoll(t);
 }
 
+// The lines telling that the entry of a collected row was deleted, or owes another amount
+// than when it was collected; empty when it is as collected. Read under its record lock.
+std::vector<std::string> zmieniony_wpis(db::WorkArea& delm, const WorkRow& r) {
+  const std::string dok = rt::ALLTRIM(r.dokument) + " " + rt::ALLTRIM(r.nr_dowodu);
+  delm.go_to(static_cast<uint32_t>(r.rekord));
+  if (delm.eof() || delm.deleted())
+    return {"Dokument " + dok, "zostal` jux` usunie`ty na innym stanowisku."};
+  const rt::Decimal teraz = delm.get("do_zaplaty").num();
+  if (teraz == r.kwota) return {};
+  return {"Dokument " + dok, "zostal` w mie`dzyczasie zmieniony na innym stanowisku.",
+          "Do zapl`aty pozostal`o: " +
+              rt::ALLTRIM(rt::TRANSFORM(rt::Value(teraz), "999 999 999 999.99"))};
+}
+
 }  // namespace
+
+std::vector<std::string> zmienione_wpisy(const std::vector<WorkRow>& rows) {
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  if (delm == nullptr) return {};
+  db::KeepPlace keep(*delm);
+  for (const WorkRow& r : rows) {
+    db::RecordLock lock(*delm, static_cast<uint32_t>(r.rekord));
+    if (!lock) continue;  // held: the booking tells it
+    if (auto m = zmieniony_wpis(*delm, r); !m.empty()) return m;
+  }
+  return {};
+}
 
 std::vector<PlannedTransfer> plan_transfers(std::vector<WorkRow>& rows, BatchRun& run,
                                             const WriterSettings& ws, int dm_przel_m) {
@@ -153,6 +180,10 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
       return b;
     }
     held.push_back(std::move(l));
+    if (auto m = zmieniony_wpis(*delm, rows[j]); !m.empty()) {
+      b.message = m;
+      return b;
+    }
   }
 
   std::optional<db::TableLock> register_lock;
@@ -373,6 +404,13 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
   if (!choices) return true;
 
   std::vector<WorkRow> rows = read_batch_rows();
+  // The file is written from the amounts collected: an entry changed since is told before
+  // the first record, while nothing is in the file yet.
+  if (auto m = zmienione_wpisy(rows); !m.empty()) {
+    m.push_back("Plik przelewu nie zostal` utworzony.");
+    ui::KOM3(ui::Lines(m));
+    return false;
+  }
   BatchRun run = run_of(s);
   std::vector<PlannedTransfer> plan = plan_transfers(rows, run, ws, rt::var_int("dm_przel_m", 1));
   for (size_t j = 0; j < rows.size(); ++j) write_batch_mark(j, rows[j].znacznik);

@@ -46,6 +46,10 @@ struct PlannedTransfer {
 std::vector<PlannedTransfer> plan_transfers(std::vector<WorkRow>& rows, BatchRun& run,
                                             const WriterSettings& ws, int dm_przel_m);
 
+// The message lines for the first collected entry that was deleted, or owes another amount
+// than when it was collected, read under its record lock; empty when every one is as it was.
+std::vector<std::string> zmienione_wpisy(const std::vector<WorkRow>& rows);
+
 // What the run decided before its loop.
 struct RunChoices {
   bool registered = false;  // the transfers get register rows

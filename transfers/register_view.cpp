@@ -218,7 +218,10 @@ void RegisterView::delete_one() {
   if (!ui::DECYZJA(false, "Czy skasowac` wybrana` pozycje` ?")) return;
   db::RecordLock lock(p_);
   if (!lock) return;
-  p_.delete_record();
+  if (p_.deleted())
+    ui::KOM3("Pozycja zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
+  else
+    p_.delete_record();
   held.release();
   lock.release();
   p_.flush();
@@ -402,7 +405,7 @@ long usun_wpisy(db::WorkArea& p, const std::string& prefix) {
         db::SemaphoreGuard held(p);
         if (held) {
           db::RecordLock lock(p);
-          if (lock) {
+          if (lock && !p.deleted()) {
             p.delete_record();
             lock.release();
             ++deleted;

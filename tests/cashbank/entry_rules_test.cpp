@@ -434,7 +434,13 @@ TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   uint32_t rec = 0;
+  scope_->vb().push_keys({'x'});  // closes the message naming the number taken
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  bool told = false;
+  const auto& shown = scope_->vb().shown();
+  for (int r = 0; r < shown.rows(); ++r)
+    told = told || shown.text(r).find("istnieje") != std::string::npos;
+  EXPECT_TRUE(told);
   int st = 0;
   ::waitpid(pid, &st, 0);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);

@@ -12,6 +12,7 @@
 #include "platform/suite/cash/ttrace.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/table_files.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -218,6 +219,36 @@ TEST_F(DeleteTest, DeskHeldElsewhereLeavesEverything) {
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(d);
   EXPECT_FALSE(obr.deleted());
+}
+
+// Two workstations show the same document and both delete it: the second is told it is gone,
+// and the balances move once.
+TEST_F(DeleteTest, DocumentDeletedOnTwoWorkstationsLeavesTheBalanceOnce) {
+  const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00", "23.00", true);
+  auto pokaz = [&] {
+    testing_support::install_default_answers();
+    open_set();
+    stand_on(bank_, d);
+    return !area("KASA_OBR").deleted();
+  };
+  bool powiedziano = false;
+  testing_support::Workstation a({pokaz, [] { return cash::Dok_Usun(); }});
+  testing_support::Workstation b(
+      {pokaz, [&] {
+         const bool usunal = cash::Dok_Usun();
+         powiedziano = dynamic_cast<testing_support::DefaultAnswers&>(term::backend())
+                           .told("został już usunięty na innym stanowisku");
+         return !usunal && powiedziano;
+       }});
+  ASSERT_TRUE(a.step());
+  ASSERT_TRUE(b.step());
+  ASSERT_TRUE(a.step());
+  EXPECT_TRUE(b.step());
+  db::close_all_areas();
+  open_set();
+  stand_on(bank_);
+  EXPECT_EQ(num("KASA", "stan"), dec("900.00"));
+  EXPECT_EQ(num("KASA", "vat_stan"), dec("77.00"));
 }
 
 TEST_F(DeleteTest, DeleteBeyondTheBalanceFieldIsRefused) {

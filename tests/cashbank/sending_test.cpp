@@ -10,6 +10,7 @@
 #include "platform/rt/expr.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/uprawn.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -280,6 +281,25 @@ TEST_F(SendTest, EmptyCounterpartyOrHeldRowSendsNothingToTheRegister) {
   Holder other(path("KASA_OBR"), receipt_, Holder::Lock);
   EXPECT_TRUE(send(1));
   EXPECT_TRUE(script_.messages.empty());
+}
+
+// The document was deleted on another workstation after this one's list showed it: it is
+// neither posted nor booked, and the user is told.
+TEST_F(SendTest, DocumentDeletedElsewhereIsNotSent) {
+  rights({"042", "043"});
+  testing_support::Workstation inny({[&] {
+    db::WorkArea& obr = data_->open("KASA_OBR");
+    obr.go_to(receipt_);
+    db::RecordLock l(obr);
+    obr.delete_record();
+    return l.held();
+  }});
+  ASSERT_TRUE(inny.step());
+  EXPECT_TRUE(send(1));
+  EXPECT_TRUE(efki_.empty());
+  EXPECT_TRUE(zapl_.empty());
+  EXPECT_EQ(script_.messages,
+            std::vector<std::string>{"Dokument zostal` jux` usunie`ty na innym stanowisku."});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cash_fixture.h"
 #include "data/tables.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -110,6 +111,32 @@ TEST_F(VatTest, HeldBankIsNotUpdated) {
   area("KASA").skip(0);
   EXPECT_EQ(num("KASA", "vat_stan"), dec("55.00"));
   EXPECT_EQ(s.messages, std::vector<std::string>{"Stan konta VAT nie zostal` zaktualizowany!"});
+}
+
+// While the user reads the figures, another workstation saves a split-payment receipt of the
+// bank: the figure stored is counted under the desk's lock, the new document in it.
+TEST_F(VatTest, DocumentSavedWhileAskedIsCountedInTheStoredFigure) {
+  testing_support::Workstation inny({[&] {
+    open_set();
+    doc("b", "0002", "KP ", "9", "100.00", "30.00", true);
+    db::WorkArea& kasa = area("KASA");
+    kasa.go_to(bank_);
+    db::RecordLock l(kasa);
+    kasa.put("vat_stan", kasa.num("vat_stan") + dec("30.00"));
+    return l.held();
+  }});
+  Script s;
+  s.answers = {true, true};
+  cash::Interaction io = s.io();
+  io.ask = [&, ask = io.ask](bool d, const std::string& q, const std::vector<std::string>& l) {
+    if (q == "Chcesz skorygowac` stan konta?") return inny.step();
+    return ask(d, q, l);
+  };
+  EXPECT_TRUE(cash::wyl_st_vat(io));
+  db::close_all_areas();
+  open_set();
+  stand_on(bank_);
+  EXPECT_EQ(num("KASA", "vat_stan"), dec("56.00"));
 }
 
 }  // namespace

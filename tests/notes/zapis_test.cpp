@@ -99,18 +99,41 @@ TEST_F(ZapisTest, EntryHeldElsewhereStaysUnmarkedAndIsReportedOnce) {
   EXPECT_EQ(msg[1], "Fv  F/1");
 }
 
-TEST_F(ZapisTest, LastNumberHeldElsewhereIsReported) {
+TEST_F(ZapisTest, TypeHeldElsewhereWritesNothing) {
   db::WorkArea& t = open("DOKUMENT");
   t.set_order(1);
   ASSERT_TRUE(t.seek(rt::Value(std::string("01 01No "))));
   settest::Holder other("DOKUMENT", t.recno());
   ASSERT_TRUE(other.held());
-  const notes::Nota n = nota("9", 9);
+  keys({term::K_ENTER});
+  const notes::ZapisNoty z = notes::zapisz_note(nota("9", 9));
+  EXPECT_FALSE(z.zapisana);
+  EXPECT_TRUE(shown("zablokowany"));
+  EXPECT_EQ(marks(f1_), "");
+  EXPECT_EQ(last_number("No "), 5);
+}
+
+TEST_F(ZapisTest, ProposedNumberTakenMeanwhileGivesWayToTheNext) {
+  // Another workstation stored note 6 (the number proposed here too) for another counterparty.
+  notes::Nota inna = nota("6", 6);
+  inna.nr_kont = "     2";
+  inna.odsetki = {dec("0"), dec("0"), dec("0")};
+  ASSERT_TRUE(notes::zapisz_note(inna).zapisana);
+  notes::Nota n = nota("6", 6);
+  n.zaproponowany = 6;
   const notes::ZapisNoty z = notes::zapisz_note(n);
   ASSERT_TRUE(z.zapisana);
-  EXPECT_FALSE(z.numer_zapisany);
+  EXPECT_EQ(z.nr_dowodu, 7);
+  EXPECT_EQ(z.text_dowodu, "7");
+  EXPECT_EQ(rt::TRIM(at(z.recno).get("nr_dowodu").text()), "7");
+  EXPECT_EQ(marks(f1_), "No 7");
+  EXPECT_EQ(last_number("No "), 7);
   EXPECT_EQ(notes::komunikat_zapisu(z, n).size(), 2u);
-  EXPECT_EQ(marks(f1_), "No 9");
+  // A number the user typed is kept: taken for this counterparty it is refused.
+  notes::Nota wpisany = nota("7", 7);
+  wpisany.zaproponowany = 8;
+  keys({term::K_ENTER});
+  EXPECT_FALSE(notes::zapisz_note(wpisany).zapisana);
 }
 
 TEST_F(ZapisTest, PostingFollowsTheSettingsAndConvertsForeignCurrency) {

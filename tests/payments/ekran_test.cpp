@@ -5,6 +5,7 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/ui/picture_edit.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -155,6 +156,37 @@ TEST_F(EkranTest, OverpaymentAnswers) {
   keys({term::K_ESC});
   payments::zapl_delm(false, false);
   EXPECT_EQ(do_zaplaty(c), d("80"));
+}
+
+// The form shows an entry owing 100; before it is confirmed another workstation pays 60 of it
+// (Alt+F7 here stands for the time in between). The confirmation is refused naming what the
+// entry owes now, the form comes back with that amount, and confirming it pays what is left.
+TEST_F(EkranTest, EntryPaidElsewhereWhileInTheFormIsToldAndPaysWhatIsLeft) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  testing_support::Workstation inny({[&] {
+    for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR"}) data_->open(t);
+    na_wpisie(a);
+    payments::Platnosc p = p_;
+    p.dokument = "FV ";
+    p.nr_dowodu = "A";
+    p.wplata = d("60");
+    return payments::zapis_zapl(p, false, 0, nullptr, false, std::nullopt);
+  }});
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  bool zaplacil = false;
+  term::SETKEY(term::K_ALT_F7, [&] { zaplacil = inny.step(); });
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ALT_F7, term::K_CTRL_W, term::K_ENTER,
+                    term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  ASSERT_TRUE(zaplacil);
+  EXPECT_TRUE(ekran->ever_shown("w międzyczasie zapłacony"));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  db::close_all_areas();
+  EXPECT_EQ(do_zaplaty(a), d("0"));
+  std::vector<rt::Decimal> kwoty;
+  for (auto& w : wiersze()) kwoty.push_back(w["kwota"].num());
+  EXPECT_EQ(kwoty, (std::vector<rt::Decimal>{d("60"), d("40")}));
 }
 
 TEST_F(EkranTest, RemainderGoesToANextDocumentOfTheSameCurrencyOrAPrepayment) {

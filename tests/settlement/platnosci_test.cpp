@@ -10,6 +10,7 @@
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -109,6 +110,40 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
   EXPECT_TRUE(rows(*t).empty());
+}
+
+// Two workstations show the same payment and both delete it: the entry gets its amount back
+// once, and the second one's list drops the row.
+TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
+  payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
+  std::unique_ptr<TmpPlat> t;
+  auto pokaz = [&] {
+    open_set();
+    t = TmpPlat::zr_tmpplat();
+    at(e_);
+    if (!t || !wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false)) return false;
+    t->area().go_top();
+    return !t->area().eof();
+  };
+  auto usun = [&](WynikUsuwania oczekiwany) {
+    return [&, oczekiwany] {
+      at(e_);
+      const bool ok = usun_platnosc(*t, nullptr, [](bool) { return true; }) == oczekiwany;
+      t->area().go_top();
+      return ok && t->area().eof();
+    };
+  };
+  testing_support::Workstation a({pokaz, usun(WynikUsuwania::Usunieto)});
+  testing_support::Workstation b({pokaz, usun(WynikUsuwania::JuzUsunieta)});
+  ASSERT_TRUE(a.step());
+  ASSERT_TRUE(b.step());
+  ASSERT_TRUE(a.step());
+  EXPECT_TRUE(b.step());
+  db::close_all_areas();
+  open_set();
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
 }
 
 TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoEntry) {

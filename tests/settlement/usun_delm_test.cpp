@@ -3,6 +3,7 @@
 #include "settlement/usun_delm.h"
 
 #include "settlement_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -109,6 +110,42 @@ TEST_F(UsunDelmTest, TakTakWszystkieAndStopping) {
   w = usun_zbilansowane(zakres(false), esc);
   EXPECT_TRUE(w.przerwano);
   EXPECT_EQ(w.usunieto, 1);
+}
+
+// While the user is asked about an entry, another workstation deletes its payment (it owes
+// again) or deletes the entry: answered Tak, neither is removed, and the one still owing
+// keeps its value.
+TEST_F(UsunDelmTest, EntryChangedWhileAskedAboutStays) {
+  const uint32_t a = settled("A", day(1), "1");
+  const uint32_t pa = payment("Fv ", "A", "100.00", day(2), "1");
+  const uint32_t b = settled("B", day(2), "2");
+  testing_support::Workstation inny({[&] {
+                                       open_set();
+                                       db::WorkArea& d = at(a);
+                                       db::WorkArea& p = open("PLATNOSC");
+                                       p.go_to(pa);
+                                       if (!d.lock_record(a) || !p.lock_record(pa)) return false;
+                                       p.delete_record();
+                                       d.put("do_zaplaty", rt::Value(dec("100.00")));
+                                       d.unlock();
+                                       p.unlock();
+                                       return true;
+                                     },
+                                     [&] {
+                                       db::WorkArea& d = at(b);
+                                       if (!d.lock_record(b)) return false;
+                                       d.delete_record();
+                                       d.unlock();
+                                       return true;
+                                     }});
+  UsuwanieDialog dlg;
+  dlg.pytanie = [&](const std::string&, const std::string&) { return inny.step() ? 1 : 4; };
+  const auto w = usun_zbilansowane(zakres(true), dlg);
+  EXPECT_FALSE(w.przerwano);
+  EXPECT_EQ(w.usunieto, 0);
+  EXPECT_FALSE(gone("DELMOTA", a));
+  EXPECT_EQ(at(a).get("do_zaplaty").num(), dec("100.00"));
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{}));
 }
 
 TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {

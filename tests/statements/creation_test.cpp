@@ -262,6 +262,41 @@ TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {
   EXPECT_EQ(live("KASA_OBR", {"numer"}).size(), 1u);
 }
 
+// The dialog proposed BW 4 (the type's last 3 + 1); before the creation took its locks another
+// workstation numbered BW 4 to 6 in another bank. The kept proposal follows the type's last
+// number; a start number the user typed is used as typed.
+TEST_F(CreationTest, AProposedStartNumberPassedMeanwhileFollowsTheTypesLast) {
+  line(1, "-1.00");
+  line(2, "1.00");
+  for (const char* nr : {"4", "5", "6"})
+    dd_.add("KASA_OBR", {{"przeds", "01"},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B2"},
+                         {"dokument", "BW "},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", day(20)}});
+  db::WorkArea& t = dd_.open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01BW "))));
+  ASSERT_TRUE(t.lock_record(t.recno()));
+  t.put("nr_dow_os", rt::Value(6));
+  t.unlock();
+  dd_.open("WYC_BANK").go_to(header_);
+  DocumentChoice c;
+  c.cDokPrzyj = "BP ";
+  c.NrS = 15;
+  c.ProponowanyS = 100;
+  c.cDokWyd = "BW ";
+  c.NrZ = 4;
+  c.ProponowanyZ = 4;
+  const CreationOutcome o = kop_wyciag(c, {});
+  EXPECT_TRUE(o.created);
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu"}),
+            (std::vector<std::string>{"B2|BW|4", "B2|BW|5", "B2|BW|6", "B1|BW|7", "B1|BP|15"}));
+  EXPECT_EQ(last_number("BW "), "7");
+}
+
 TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
   line(1, "1.00");
   line(2, "-2.00");

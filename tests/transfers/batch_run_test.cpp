@@ -11,6 +11,7 @@
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "tests/support/holder.h"
+#include "tests/support/workstation.h"
 #include "tests/transfers/batch_fixture.h"
 #include "transfers/collect.h"
 #include "transfers/g__przel.h"
@@ -70,6 +71,46 @@ TEST_F(BatchRunTest, CombinedRunWritesOneRecordPerCounterpartyAndBooksEveryDocum
                                       "1 z 000002 20260320 50.00 PLN FZ -B/1 JAN 2"}));
   EXPECT_EQ(db::find_area(suite::kDelmTmpAlias)->lastrec(), 0u) << "packed";
   for (uint32_t r : {a1, b1, a2}) EXPECT_TRUE(free_elsewhere(r)) << r;
+}
+
+// An entry collected for a run and then paid in part, or deleted, on another workstation is
+// found before the file is written; entries as collected pass.
+TEST_F(BatchRunTest, EntriesChangedSinceCollectedAreFoundBeforeTheFile) {
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  const uint32_t b1 = entry("000002", "B/1", "50.00");
+  auto wiersz = [](uint32_t rec, const char* nr, const char* kwota) {
+    transfers::WorkRow r;
+    r.rekord = static_cast<long>(rec);
+    r.dokument = "FZ ";
+    r.nr_dowodu = nr;
+    r.kwota = dec(kwota);
+    return r;
+  };
+  const std::vector<transfers::WorkRow> rows = {wiersz(a1, "A/1", "100.00"),
+                                                wiersz(b1, "B/1", "50.00")};
+  EXPECT_TRUE(transfers::zmienione_wpisy(rows).empty());
+  auto zmien = [&](uint32_t rec, bool usun) {
+    return [&, rec, usun] {
+      db::WorkArea& d = data_->open("DELMOTA");
+      d.go_to(rec);
+      db::RecordLock l(d);
+      if (usun)
+        d.delete_record();
+      else
+        d.put("do_zaplaty", rt::Value(dec("40.00")));
+      return l.held();
+    };
+  };
+  testing_support::Workstation inny({zmien(a1, false), zmien(b1, true)});
+  ASSERT_TRUE(inny.step());
+  EXPECT_EQ(transfers::zmienione_wpisy(rows),
+            (std::vector<std::string>{"Dokument FZ A/1",
+                                      "zostal` w mie`dzyczasie zmieniony na innym stanowisku.",
+                                      "Do zapl`aty pozostal`o: 40.00"}));
+  ASSERT_TRUE(inny.step());
+  EXPECT_EQ(
+      transfers::zmienione_wpisy({rows[1]}),
+      (std::vector<std::string>{"Dokument FZ B/1", "zostal` jux` usunie`ty na innym stanowisku."}));
 }
 
 TEST_F(BatchRunTest, AMissingTransferDirectoryIsReported) {

@@ -23,6 +23,8 @@ namespace {
 
 const char* const kWyplataKasy = "Brak s`rodko`w w kasie na wypl`ate` !";
 
+constexpr int kCzekajNaDokument = 30000;
+
 std::string waluta_kasy(std::string_view w) {
   std::string t = rt::UPPER(rt::ALLTRIM(w));
   return t.empty() || t == "PLZ" ? "PLN" : t;
@@ -247,6 +249,9 @@ bool INKASUJ(const InkasujArgs& a) {
   d.dokument = symbol;
   d.numer = (typ ? typ->nr_dow_os : 0) + 1;
   d.kolejny_numer = true;
+  // The payment's rows are written already: a document kept waiting by other workstations'
+  // saves waits longer rather than leave the payment without it.
+  d.czekaj_ms = kCzekajNaDokument;
   d.data_ksg = a.data;
   d.kontrahent = a.kontrahent;
   d.kwota = a.kwota.abs();

@@ -40,11 +40,14 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
 
 // A new document to be numbered and saved in a desk.
 struct NowyDokKasowy {
-  uint32_t kasa_rec = 0;       // the desk's KASA record
-  std::string dokument;        // type symbol
-  int64_t numer = 0;           // proposed running number
-  std::string nr_dowodu;       // the number text; empty: built from `numer` by the type's template
-  bool kolejny_numer = false;  // a taken number moves on to the next (at most ten times)
+  uint32_t kasa_rec = 0;  // the desk's KASA record
+  std::string dokument;   // type symbol
+  int64_t numer = 0;      // proposed running number
+  std::string nr_dowodu;  // the number text; empty: built from `numer` by the type's template
+  // The number is chosen under the lock: from the type's last number (or `numer` when that
+  // is higher) up to the first free one. Otherwise `numer` / `nr_dowodu` is confirmed as it is.
+  bool kolejny_numer = false;
+  int czekaj_ms = 0;  // how long the locks are waited for; 0: the usual wait
   rt::Date data_ksg;
   std::string kontrahent;
   rt::Decimal kwota;
@@ -67,8 +70,8 @@ enum class WynikDok {
   blad_zapisu,    // the row could not be appended
 };
 
-// Numbers and saves a new document: KASA_OBR's table lock, the number checked again under
-// it, the desk's row and the type's row locked, the balance checked, nr_dow_os raised (never
+// Numbers and saves a new document: KASA_OBR's table lock, the number chosen or confirmed
+// under it, the desk's row and the type's row locked, the balance checked, nr_dow_os raised (never
 // lowered), the row appended whole and the desk's stan / vat_stan / data_ksg moved; all
 // locks released together. Nothing is written unless every step succeeds. On success the
 // record number, the number and its text are given back; KASA_OBR stands on the new row.

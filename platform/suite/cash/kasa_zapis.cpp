@@ -5,8 +5,11 @@
 // KASA.stan / vat_stan / data_ksg.
 // Locks, in this order: KASA_OBR's table lock, the desk's KASA row, the type's DOKUMENT row;
 // all released together at the end.
-// Rule: the number is checked again under the table lock, and nothing is written unless
-// every lock and check has passed.
+// Rule: a number is chosen (or a typed one confirmed) under the table lock, from the type's
+// last number read under it, and the row is appended before the lock goes; nothing is
+// written unless every lock and check has passed.
+#include <algorithm>
+
 #include "platform/db/dbf.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
@@ -28,6 +31,9 @@ bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
   return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
 }
 
+// How many running numbers the save tries, from the type's last one up, before it gives up.
+constexpr int kProbyNumeru = 1000;
+
 }  // namespace
 
 ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
@@ -41,7 +47,6 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   dok.see_all();
   kasa->go_to(d.kasa_rec);
   if (kasa->eof()) return out;
-  auto typ = typ_dok(d.dokument);
   const bool krajowa = [&] {
     std::string w = rt::UPPER(rt::ALLTRIM(kasa->get("waluta").text()));
     return w.empty() || w == "PLN" || w == "PLZ";
@@ -54,24 +59,30 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::za_duza_kwota;
     return out;
   }
+  const int czekaj = d.czekaj_ms > 0 ? d.czekaj_ms : db::kAreaLockTimeoutMs;
+  db::TableLock blok_obr(obr.area(), czekaj);
+  if (!blok_obr.held()) {
+    out.wynik = WynikDok::brak_blokady;
+    return out;
+  }
+  // Every document of every type is numbered under this lock, so the type's last number read
+  // now is the highest its documents carry, and the number chosen stays free until the row
+  // is appended.
+  auto typ = typ_dok(d.dokument);
   const std::string strona = typ ? typ->oper_kier : std::string();
   const int znak = strona == "s" ? 1 : (strona == "z" ? -1 : 0);
 
   const std::string szablon = typ ? typ->szablon : std::string();
-  int64_t numer = d.numer;
+  const bool kolejny = d.kolejny_numer && d.nr_dowodu.empty();
+  int64_t numer = kolejny ? std::max(d.numer, (typ ? typ->nr_dow_os : 0) + 1) : d.numer;
   auto tekst_numeru = [&](int64_t n) -> std::optional<std::string> {
     if (!d.nr_dowodu.empty()) return rt::ALLTRIM(d.nr_dowodu);
     auto t = szablon_tekst(szablon, n, d.data_ksg, d.dokument);
     if (t && t->empty()) return std::nullopt;  // a free number has to be typed
     return t;
   };
-  const int proby = d.kolejny_numer && d.nr_dowodu.empty() ? 10 : 1;
-
-  db::TableLock blok_obr(obr.area());
-  if (!blok_obr.held()) {
-    out.wynik = WynikDok::brak_blokady;
-    return out;
-  }
+  // A number typed by hand above the last one may already carry the next texts.
+  const int proby = kolejny ? kProbyNumeru : 1;
   std::optional<std::string> tekst;
   bool wolny = false;
   for (int i = 0; i < proby; ++i, ++numer) {
@@ -89,14 +100,14 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::numer_zajety;
     return out;
   }
-  db::RecordLock blok_kasy(kasa.area(), d.kasa_rec);
+  db::RecordLock blok_kasy(kasa.area(), d.kasa_rec, czekaj);
   if (!blok_kasy.held()) {
     out.wynik = WynikDok::brak_blokady;
     return out;
   }
   std::optional<db::RecordLock> blok_typu;
   if (typ) {
-    blok_typu.emplace(dok.area(), typ->recno);
+    blok_typu.emplace(dok.area(), typ->recno, czekaj);
     if (!blok_typu->held()) {
       out.wynik = WynikDok::brak_blokady;
       return out;

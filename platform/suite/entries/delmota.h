@@ -56,7 +56,8 @@ bool ZAPIS_DELM(const DelmArgs& args);
 // Deletes the current DELMOTA entry and its payment rows (PLATNOSC of its delm_odn), the
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
-// own direction decides. True when deleted.
+// own direction decides. True when deleted; false, with nothing changed, when a lock cannot be
+// had or another workstation deleted the entry first (its row then reads deleted).
 bool KASUJ_REKORD(std::string_view oper_kier);
 
 // True when the current DELMOTA entry is an offset document: its type in DOKUMENT has side

@@ -41,6 +41,9 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   db::RecordLockSet locks;
   if (!rows.empty() && !locks.add(plat.area(), rows)) return false;
   if (!locks.add(*d, {rec})) return false;
+  // Read again under the lock: an entry another workstation deleted meanwhile stays as it is.
+  d->go_to(rec);
+  if (d->deleted()) return false;
   for (uint32_t r : rows) {
     plat->go_to(r);
     plat->delete_record();

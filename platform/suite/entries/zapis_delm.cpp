@@ -109,7 +109,9 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
 bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
   uint32_t rec = a.recno();
   db::RecordLock lock(a, rec);
-  if (!lock) return false;
+  // The lock read the row again: an entry deleted meanwhile on another workstation is not
+  // written back to life.
+  if (!lock || a.deleted()) return false;
   bool ok = rewrite_entry(a, x);
   lock.release();
   a.go_to(rec);
@@ -196,7 +198,7 @@ bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
   if (!seek_entry(a, key)) return false;
   uint32_t rec = a.recno();
   db::RecordLock lock(a, rec);
-  if (!lock) return false;
+  if (!lock || a.deleted()) return false;
   a.delete_record();
   lock.release();
   g_removed = Removed{rec,     cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,

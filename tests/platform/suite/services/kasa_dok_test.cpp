@@ -233,6 +233,28 @@ TEST_F(KasaDokTest, SecondWorkstationWithTheSameProposedNumberMovesOn) {
   EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::numer_zajety);
 }
 
+// A payment's cash document proposes the type's next number before the table lock; a dozen
+// documents of the type saved meanwhile on another workstation must not leave it without one.
+TEST_F(KasaDokTest, NumberIsChosenUnderTheLockWhateverWasSavedMeanwhile) {
+  auto d = dok("KP ", nr_dow_os("KP ") + 1, "100");
+  d.kolejny_numer = true;
+  db::flush_all();
+  ASSERT_EQ(w_procesie([&] {
+              for (int i = 0; i < 12; ++i) {
+                auto inny = dok("KP ", 6, "10");
+                inny.kolejny_numer = true;
+                if (suite::zapisz_nowy_dok(inny).wynik != suite::WynikDok::zapisany) return false;
+              }
+              return true;
+            }),
+            0);
+  const auto z = suite::zapisz_nowy_dok(d);
+  ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(z.nr_dowodu, "KP/19/2026");
+  EXPECT_EQ(nr_dow_os("KP "), 19);
+  EXPECT_EQ(stan(kasa_), dec("1220"));
+}
+
 TEST_F(KasaDokTest, PaymentMakesANumberedSettledDocumentInTheChosenDesk) {
   suite::InkasujArgs a;
   a.dm_kasa = 1;
