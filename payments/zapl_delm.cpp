@@ -377,7 +377,9 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
 }
 
 // The offer before the recording: a transfer order for payables in the home currency, an
-// acknowledgement for receivables. The transfer flag is set only when the order was made.
+// acknowledgement for receivables. The transfer flag is set only when a file order was made:
+// only that one is registered in PRZELWEZ, and a printed one would take another transfer's
+// reference.
 bool ZaplDelm::oferta() {
   bedzie_przel_ = false;
   if (!naleznosci()) {
@@ -388,7 +390,7 @@ bool ZaplDelm::oferta() {
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
     if (wydruk)
-      bedzie_przel_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
+      dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
     else
       bedzie_przel_ = pisz_przelew();
     return true;
@@ -630,7 +632,8 @@ bool ZaplDelm::przelewy() {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);
           Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
-          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, true, kw);
+          // Only the file order has a register row whose reference the rows may take.
+          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw);
           do_zmiennych(p);
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
@@ -725,8 +728,8 @@ bool ZaplDelm::przedplata_dialog() {
           {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
            "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
            "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
-    bedzie_przel_ = dr_przel(szablon_przelewu(), true, "PLN", true);
-    mozna = bedzie_przel_;
+    // A printed order is registered nowhere: the prepayment row takes no reference.
+    mozna = dr_przel(szablon_przelewu(), true, "PLN", true);
   } else if (!formularz_przedplaty()) {
     return false;
   }

@@ -91,16 +91,69 @@ TEST_F(EkranTest, PayablesStartOnTransfersAndPayOnlyWhatAnOrderWasMadeFor) {
   EXPECT_TRUE(payments::zapl_delm(false, false));
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(a), d("100"));
-  // Made: the whole amount, the transfer's reference on the row.
+  // Made: the whole amount; a printed order is registered nowhere, so the row takes no
+  // reference (the register's current row is another transfer).
   nagraj("DR_PRZEL", rt::Value(true));
   keys({term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_ESC});
   EXPECT_TRUE(payments::zapl_delm(false, false));
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
-  EXPECT_EQ(w[0]["odnosnik"].text(), "    77");
+  EXPECT_EQ(rt::TRIM(w[0]["odnosnik"].text()), "");
   EXPECT_EQ(w[0]["oper_kier"].text(), "z");
   EXPECT_EQ(do_zaplaty(b), d("0"));
   EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), "przel4.txt");
+}
+
+// The register's row of a file order stands current after it (here row "    77"); an order
+// printed after it, one the file refused, an invoice or a prepayment paid by a printed order
+// must not take that reference.
+TEST_F(EkranTest, OnlyAFileOrderGivesItsReferenceToThePaymentRows) {
+  payables();
+  add("PRZELWEZ", {{"przeds", "01 "}, {"zaklad", "01"}, {"odnosnik", "    77"}});
+  area("PRZELWEZ").go_to(1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  enum Rodzaj { przelewy, faktura, przedplata };
+  struct Case {
+    int dm_przel_f;
+    bool plik_zapisany;
+    Rodzaj rodzaj;
+    const char* odnosnik;
+  } cases[] = {
+      {2, true, przelewy, "    77"}, {1, true, przelewy, ""}, {2, false, przelewy, ""},
+      {2, true, faktura, "    77"},  {1, true, faktura, ""},  {2, false, faktura, ""},
+      {1, true, przedplata, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dm_przel_f) +
+                 (c.plik_zapisany ? " written, kind " : " refused, kind ") +
+                 std::to_string(c.rodzaj));
+    rt::set_var("dm_przel_f", c.dm_przel_f);
+    nagraj("pisz_przel", rt::Value(c.plik_zapisany));
+    const size_t przed = wiersze().size();
+    const uint32_t a = wpis("FZ ", "Z/1", "100", "PLN", dzien(20), "0", "     1", "z");
+    na_wpisie(a);
+    rt::set_var("_wplata", d("100"));
+    if (c.rodzaj == faktura)
+      keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+    else if (c.rodzaj == przedplata)
+      keys({term::K_UP, term::K_ENTER, term::K_ENTER});  // the printed order's question: yes
+    else
+      keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
+    EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    auto w = wiersze();
+    // The transfers kind records nothing for an order that was not made.
+    if (c.rodzaj == przelewy && !c.plik_zapisany) {
+      EXPECT_EQ(w.size(), przed);
+    } else {
+      ASSERT_EQ(w.size(), przed + 1);
+      EXPECT_EQ(w.back()["odnosnik"].text(), rt::PADR(c.odnosnik, 6));
+    }
+    area("DELMOTA").go_to(a);
+    ASSERT_TRUE(area("DELMOTA").lock_record(a));
+    area("DELMOTA").delete_record();
+    area("DELMOTA").unlock();
+  }
 }
 
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
