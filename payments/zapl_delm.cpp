@@ -467,7 +467,10 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
         {czy_kasa_ ? "Przenies`c` (Przedpl`ata)" : "Przenies`c` (Nast. dok. lub Przedpl`ata)",
          "Dopus`cic`", "Powro`t do edycji"});
     if (n == 1) {
+      // The carried payment pays the outstanding amount: the VAT checks weigh that, and the
+      // whole amount comes back (tymczas_) only for the recording.
       dopusc_ = 2;
+      ustaw("_wplata", dz);
       ustaw("_kwota_zapl", dz);
     } else if (n == 2) {
       dopusc_ = 1;

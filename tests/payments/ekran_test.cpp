@@ -248,6 +248,37 @@ TEST_F(EkranTest, SplitPaymentVatRefusals) {
   EXPECT_EQ(kw_pod_doz(a), d("0"));
 }
 
+// Carrying the excess pays the entry's outstanding amount, and the VAT part is checked against
+// that amount, not against the whole payment.
+TEST_F(EkranTest, VatPartAboveTheCarriedAmountIsRefused) {
+  uint32_t a = wpis("FV ", "A", "33.34", "PLN", dzien(20), "7.68");
+  keys({term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("40");
+  keys({term::K_TAB});
+  kwota("35");
+  // The script ends on the refusal.
+  keys({term::K_CTRL_W, 'P'});
+  EXPECT_THROW(payments::zapl_delm(false, true), term::ScriptUsedUp);
+  EXPECT_TRUE(shown(rt::_P("jest wie`ksza od kwoty zapl`ay (33.34)"))) << ekran();
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(a), d("33.34"));
+  EXPECT_EQ(kw_pod_doz(a), d("7.68"));
+  EXPECT_FALSE(area("DELMOTA").holds_semaphore(a));
+  // The outstanding VAT part passes: the entry is paid and the 6.66 left is given up.
+  keys({term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("40");
+  keys({term::K_TAB});
+  kwota("7.68");
+  keys({term::K_CTRL_W, 'P', 'R'});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "33.34");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "7.68");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(a).to_string(), "0.00");
+}
+
 TEST_F(EkranTest, PrepaymentOfReceivables) {
   // Kind 3; the amount, the currency kept PLN.
   keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
