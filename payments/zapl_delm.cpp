@@ -18,6 +18,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
@@ -94,10 +95,18 @@ void do_zmiennych(const Platnosc& p) {
   ustaw("_nr_dowodu", rt::PADR(p.nr_dowodu, 50));
 }
 
-// One record of the home-banking file, its details taken from the payment in progress.
-bool pisz_przelew() {
-  return suite::proc::truthy(
-      suite::proc::pisz_przel({}, {}, "", {}, "", {}, false, {}, {}, {}, {}, false, false, ""));
+// One record of the home-banking file for the payment in progress: its title texts name the
+// marked documents (several make the amount fixed in the dialog), and `zbiorczo` asks for one
+// split payment of them all.
+bool pisz_przelew(const std::vector<rt::Decimal>& kwoty, bool split, bool zbiorczo) {
+  rt::Array opis;
+  for (const std::string& t : suite::GETZACO(zaplaty_z_var())) opis.push_back(rt::Value(t));
+  rt::Array kw;
+  for (const rt::Decimal& k : kwoty) kw.push_back(rt::Value(k));
+  const rt::Array dod{rt::Value(txt("_dokument")), rt::Value(txt("_nr_dowodu")), rt::Value(kw)};
+  return suite::proc::truthy(suite::proc::pisz_przel({}, {}, opis, data("_d_zapl"), txt("_wal_"),
+                                                     rt::Value(dod), false, {}, {}, {}, {}, split,
+                                                     zbiorczo, ""));
 }
 
 // The suite's form printing; false when it is not there or printed nothing.
@@ -392,7 +401,7 @@ bool ZaplDelm::oferta() {
     if (wydruk)
       dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
     else
-      bedzie_przel_ = pisz_przelew();
+      bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
     return true;
   }
   if (!suite::proc::DR_PRZEL.bound()) return true;
@@ -630,7 +639,7 @@ bool ZaplDelm::przelewy() {
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
         const bool zrobiony = wydruk
                                   ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : pisz_przelew();
+                                  : pisz_przelew(kwoty_, split_, false);
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);

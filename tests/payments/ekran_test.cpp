@@ -156,6 +156,32 @@ TEST_F(EkranTest, OnlyAFileOrderGivesItsReferenceToThePaymentRows) {
   }
 }
 
+// Two payables paid together by a file order: the order is given the title texts that list
+// both documents, and a collective split payment says so.
+TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
+  payables();
+  rt::set_var("dm_przel_f", 2);
+  nagraj("pisz_przel", rt::Value(true));
+  const uint32_t a = wpis("FZ ", "Z/1", "100", "PLN", dzien(20), "10", "     1", "z");
+  const uint32_t b = wpis("FZ ", "Z/2", "40", "PLN", dzien(20), "5", "     1", "z");
+  // Invoices, collectively; both marked; yes to the transfer.
+  keys({term::K_UP, term::K_UP, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER, 'T'});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  ASSERT_EQ(ile("pisz_przel"), 1u);
+  const auto& arg = ostatnie("pisz_przel");
+  ASSERT_TRUE(arg[2].is_array());
+  const rt::Array& opis = *arg[2].array();
+  ASSERT_EQ(opis.size(), 4u);
+  EXPECT_EQ(opis[0].text(), rt::_P("Zapl`ata za dokumenty:"));
+  EXPECT_EQ(opis[3].text(), "FZ Z/1, FZ Z/2");
+  EXPECT_EQ(arg[3].date(), dzien(10));
+  EXPECT_TRUE(arg[11].logical());  // split payment
+  EXPECT_TRUE(arg[12].logical());  // collective
+  EXPECT_EQ(do_zaplaty(a), d("0"));
+  EXPECT_EQ(do_zaplaty(b), d("0"));
+}
+
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
   payables();
   uint32_t a = wpis("FZ ", "Z/1", "40", "PLN", dzien(20), "0", "     1", "z");

@@ -134,7 +134,9 @@ std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty) {
     }
     d->go_to(rec);
   }
-  return {"Zapl`ata", "za", "dokumenty:", lista};
+  // The words stand in the first text alone: a transfer replaces that text with its own
+  // and keeps the others as detail lines.
+  return {rt::_P("Zapl`ata za dokumenty:"), "", "", lista};
 }
 
 void TTR_INI(bool) {
@@ -148,8 +150,10 @@ void OP_SUMA(const rt::Decimal& suma) {
 }
 
 std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty) {
-  auto t = GETZACO(zaplaty);
-  return t[0] + " " + t[1] + " " + t[2] + " " + t[3];
+  std::string razem;
+  for (const std::string& t : GETZACO(zaplaty))
+    if (!rt::ALLTRIM(t).empty()) razem += (razem.empty() ? "" : " ") + rt::ALLTRIM(t);
+  return razem;
 }
 
 namespace {
