@@ -135,6 +135,22 @@ TEST_F(RozniceTest, ZeroRatesAndZeroDifferencePostNothing) {
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 }
 
+// Without a "T" row of the day before the sale, neither field shows a rate: one shown there
+// would be a row the user never chose, which Enter then refuses.
+TEST_F(RozniceTest, RateFieldsWithoutADefaultStartEmpty) {
+  zaplacony("FE ", "s", dzien(20));
+  EXPECT_THROW(payments::Roznice(p_), term::ScriptUsedUp);
+  EXPECT_FALSE(screen_.vb().contains("NBP")) << ekran();
+  EXPECT_FALSE(screen_.vb().contains("PKO")) << ekran();
+  // Both chosen from the lists, the dialog is accepted.
+  uint32_t rec = zaplacony("FE ", "s", dzien(20));
+  keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER});
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
+  EXPECT_EQ(ile("DO_EFKI"), 1u);
+}
+
 TEST_F(RozniceTest, HomeCurrencyAndMissingSaleDate) {
   uint32_t rec = wpis("FE ", "P", "0");
   na_wpisie(rec);
