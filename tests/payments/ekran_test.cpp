@@ -333,4 +333,17 @@ TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   rt::set_working_date(rt::Date());
 }
 
+// The counterparty lists belong to the counterparty row: F2 on the split-payment row does
+// nothing, and Esc there leaves the header at once.
+TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  screen_.vb().push_text("ALFA");
+  keys({term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_F2, term::K_ESC});
+  payments::zaplata("Nal");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_.vb().exhausted(), 0);
+  rt::set_working_date(rt::Date());
+}
+
 }  // namespace
