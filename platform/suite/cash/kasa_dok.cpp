@@ -258,9 +258,10 @@ bool INKASUJ(const InkasujArgs& a) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
-  d.tresc = !rt::ALLTRIM(a.tytul).empty() ? a.tytul
-                                          : "Zapl`ata za dokument: " + rt::ALLTRIM(a.dokument) +
-                                                " " + rt::ALLTRIM(a.nr_dowodu);
+  d.tresc = !rt::ALLTRIM(a.tytul).empty()
+                ? a.tytul
+                : rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " +
+                      rt::ALLTRIM(a.nr_dowodu);
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";
