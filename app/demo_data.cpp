@@ -177,7 +177,7 @@ void add_document_types(DemoSink& sink, const std::map<std::string, int>& last) 
       sink.add("DOKUMENT", {{"przeds", kDemoPrzeds},
                             {"zaklad", z},
                             {"dokument", t.sym},
-                            {"nazwa_dok", t.name},
+                            {"nazwa_dok", rt::_P(t.name)},
                             {"oper_kier", t.side},
                             {"delmota", t.kind},
                             {"dewizy", t.currency},

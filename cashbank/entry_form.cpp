@@ -312,21 +312,18 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     // Step 2: the number by the type's template, checked before it is taken.
     if (dodaj && pass != kEsc) {
       for (;;) {
-        // The template's symbol field takes the type from the form's variable, and the
-        // running number is read back past that symbol.
-        rt::PrivateFrame symbol;
-        symbol.declare("_dokument", v.dokument);
+        const suite::Numeracja typ(v.dokument, rt::TRIM(szablon));
         // The number scrolls within the form: its window ends at column 75.
-        suite::SZABL_GET(rt::TRIM(szablon), x + 2, 42, v.nr_dowodu, v.data_ksg, 32);
+        suite::SZABL_GET(typ, x + 2, 42, v.nr_dowodu, v.data_ksg, 32);
         key = Read_dane(x, v, szablon, kw_pod_r, tab_dok_zapl);
         if (key == kPgUp || key == kEsc) {
           if (key == kEsc) suite::RESET_SZABL();
           pass = key;
           break;
         }
-        const std::string tekst = suite::SZABL_READ(szablon, v.data_ksg);
+        const std::string tekst = suite::SZABL_READ(typ, v.data_ksg);
         v.text_dowodu = rt::PADR(tekst, nr_width);
-        v.nr_dowodu = suite::SZABL_NUM(szablon, tekst, v.dokument);
+        v.nr_dowodu = suite::SZABL_NUM(typ, tekst);
         if (suite::SPR_KASA(v.dokument, tekst, v.data_ksg)) break;
       }
       ui::put_text(x + 2, 42, rt::_P(suite::DAJ_NR_15(v.text_dowodu)), bold);

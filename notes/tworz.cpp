@@ -101,8 +101,8 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
   const int p_query = rt::var_int("p_query", 1);
   if (p_query > 1 && !ui::DECYZJA(true, "Czy wystawic` note` odsetkowa`?")) return Wynik::Zostan;
   long nr = 0;
-  std::string szablon;
-  if (!suite::SA_ODSETKI() || !suite::Ost_dok_noty(true, s.kier, s.wal_noty, &nr, &szablon)) {
+  suite::Numeracja typ("", "");
+  if (!suite::SA_ODSETKI() || !suite::Ost_dok_noty(true, s.kier, s.wal_noty, &nr, &typ)) {
     s.wyczysc();
     return Wynik::Wyjdz;
   }
@@ -153,7 +153,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     if (key != term::K_ESC) {
       for (;;) {
         ui::StatLineGuard st("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-        suite::SZABL_GET(szablon, 14, 24, nr, d_zapl);
+        suite::SZABL_GET(typ, 14, 24, nr, d_zapl);
         ui::MYREAD(ui::default_getlist());
         key = term::LASTKEY();
         if (key == term::K_PGUP) break;
@@ -161,8 +161,8 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
           suite::RESET_SZABL();
           break;
         }
-        text_dowodu = suite::SZABL_READ(szablon, d_zapl);
-        nr = static_cast<long>(suite::SZABL_NUM(szablon, text_dowodu));
+        text_dowodu = suite::SZABL_READ(typ, d_zapl);
+        nr = static_cast<long>(suite::SZABL_NUM(typ, text_dowodu));
         suite::RESET_SZABL();
         if (Spr_note(s.nr_kont, s.kier, symbol, text_dowodu, s.wal_noty)) break;
       }
@@ -209,7 +209,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.text_dowodu = text_dowodu;
     n.nr_dowodu = nr;
     n.zaproponowany = zaproponowany;
-    n.szablon = szablon;
+    n.szablon = typ;
     n.waluta = s.wal_noty;
     n.d_zapl = d_zapl;
     n.data_plat = data_plat;

@@ -73,7 +73,7 @@ constexpr long kProbyNumeru = 1000;
 // number when the template has no running number.
 std::optional<std::string> numer_noty(const Nota& n, long nr) {
   if (!suite::szablon_numerowany(n.szablon)) return std::to_string(nr);
-  return suite::szablon_tekst(n.szablon, nr, n.d_zapl, symbol3(n.symbol));
+  return suite::szablon_tekst(n.szablon, nr, n.d_zapl);
 }
 
 // The user accepted the number the dialog proposed, text and all.

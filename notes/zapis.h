@@ -10,6 +10,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/documents/szablon.h"
 
 namespace notes {
 
@@ -29,7 +30,7 @@ struct Nota {
   // The number the dialog proposed (the type's last + 1) and the type's template: a proposal
   // taken meanwhile by another workstation is replaced by the next free one when stored.
   long zaproponowany = 0;
-  std::string szablon;
+  suite::Numeracja szablon{"", ""};
   std::string waluta;
   rt::Date d_zapl;     // interest date
   rt::Date data_plat;  // the note's due date

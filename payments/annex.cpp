@@ -86,8 +86,8 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
 std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& dane) {
   std::vector<std::string> out;
   if (!dane) {
-    out.push_back(
-        "Wystapil` bl`a`d. Nalex`y przeprowadzic` porza`dkowanie baz danych przedsie`biorstwa!");
+    out.push_back(rt::_P(
+        "Wystapil` bl`a`d. Nalex`y przeprowadzic` porza`dkowanie baz danych przedsie`biorstwa!"));
     out.push_back("");
     return out;
   }
@@ -102,7 +102,7 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   };
   const std::string w_wal = rt::_P("Wartos`c` w wal.");
   const std::string w_pln = rt::_P("Wartos`c` w PLN");
-  out.push_back("Wydruk zal`a`cznika do rachunku dewizowego:");
+  out.push_back(rt::_P("Wydruk zal`a`cznika do rachunku dewizowego:"));
   out.push_back(r.linia(szer_dok, r.lg, r.tee_g, r.pg));
   out.push_back(naglowki(
       {"Kontrahent", "Dokument", "Data dok.", "Wal", w_wal, "Kurs waluty", "Data wal.", w_pln},
@@ -116,7 +116,7 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   out.push_back(r.linia(szer_dok, r.ld, r.tee_d, r.pd));
   out.push_back("");
   if (!d.do_zaplaty.is_zero()) return out;
-  out.push_back(kWciecie + "Rozliczenie ro`x`nic kursowych:");
+  out.push_back(kWciecie + rt::_P("Rozliczenie ro`x`nic kursowych:"));
   out.push_back(kWciecie + r.linia(szer_pl, r.lg, r.tee_g, r.pg));
   out.push_back(
       kWciecie +

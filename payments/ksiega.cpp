@@ -33,18 +33,41 @@ int szer(const char* stored) {
   return static_cast<int>(rt::_P(stored).size());
 }
 
+// F2 bound for as long as this lives; the previous binding comes back after.
+class WiazanieF2 {
+ public:
+  explicit WiazanieF2(term::KeyAction a) : poprzedni_(term::SETKEY(term::K_F2, std::move(a))) {}
+  ~WiazanieF2() { term::SETKEY(term::K_F2, poprzedni_); }
+  WiazanieF2(const WiazanieF2&) = delete;
+  WiazanieF2& operator=(const WiazanieF2&) = delete;
+
+ private:
+  term::KeyAction poprzedni_;
+};
+
+// The dictionary list of research-and-development descriptions; true when one was chosen.
+// F2 does nothing while the list is up.
+bool slownik_opisow(std::string& opis) {
+  WiazanieF2 wolny(nullptr);
+  std::string v = opis;
+  if (!suite::SLOWNIKI(v, "BAD_OPIS", "Opisy koszto`w badawczo-rzowojowych", "kbr", false, true))
+    return false;
+  opis = rt::PADR(v, 50);
+  return true;
+}
+
 // The research-and-development description: empty, in BAD_OPIS, or chosen from its list.
 bool ok_bad_opis(std::string& opis) {
   if (rt::ALLTRIM(opis).empty()) return true;
-  suite::AreaUse bad("BAD_OPIS");
-  if (bad.ok() && bad->seek(rt::Value(rt::_PL(suite::cur_przeds() + rt::PADR(opis, 50)))) &&
-      !bad->eof())
-    return true;
-  std::string v = opis;
-  if (suite::SLOWNIKI(v, "BAD_OPIS", "Opisy koszto`w badawczo-rzowojowych", "kbr", false, true)) {
-    opis = rt::PADR(v, 50);
-    return true;
+  {
+    // Sought in its collation order (BAD1): a table opened without an order seeks nothing.
+    suite::AreaUse bad("BAD_OPIS");
+    if (bad.ok()) bad->set_order(1);
+    if (bad.ok() && bad->seek(rt::Value(rt::_PL(suite::cur_przeds() + rt::PADR(opis, 50)))) &&
+        !bad->eof())
+      return true;
   }
+  if (slownik_opisow(opis)) return true;
   ui::KOM3({"Wprowadzany opis jest niepoprawny!", "Nalex`y wprowadzic` opis zgodny ze",
             "sl`ownikiem opiso`w."},
            0, 0, 3);
@@ -64,7 +87,7 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
   ui::put_text(17, 47, rt::TRANSFORM(rt::Value(kwota), kPicKwota), ui::set_attr(38, 6));
   ui::say(18, 13, "Wartos`c` odliczana");
   ui::GetList lista;
-  lista.add(16, 18, ui::ref(bad_opis), "@S50").valid([&](ui::Get&) {
+  ui::Get& opis = lista.add(16, 18, ui::ref(bad_opis), "@S50").valid([&](ui::Get&) {
     return ok_bad_opis(bad_opis);
   });
   if (rt::var_true("dm_bad_odl")) {
@@ -79,6 +102,10 @@ void daj_badania(int nr_kol, std::string& bad_opis, const rt::Decimal& kwota,
     ui::put_text(18, 47, rt::TRANSFORM(rt::Value(bad_odl), kPicKwota), ui::set_attr(38, 6));
   }
   ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,F2-Sl`ownik opiso`w,Esc-Rezygnacja");
+  // Slo_bad_opis: F2 anywhere in the dialog chooses the description from the dictionary.
+  WiazanieF2 slownik([&] {
+    if (slownik_opisow(bad_opis)) opis.update_buffer();
+  });
   ui::READMODAL(lista);
 }
 

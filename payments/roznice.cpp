@@ -119,12 +119,14 @@ bool wyb_walut(const rt::Value& id, int co, bool czy_nbp, const std::string& wal
     ~Porzadek() { w->set_order(o); }
   } porzadek{w, order};
   w->set_order(data::kWalutyByRateId);
-  if (co == 0) {
-    w->seek(id.is_char() ? id : rt::Value(""));
-    return true;
-  }
+  // No rate chosen stands on no row: an empty key would find the table's first rate, shown
+  // as if it were the field's.
+  const bool pusty = !id.is_char() || rt::ALLTRIM(id.text()).empty();
+  if (pusty)
+    w->go_to(0);
+  else
+    w->seek(id);
   if (co != 1) return true;
-  w->seek(id.is_char() ? id : rt::Value(""));
   rt::Value wal(waluta);
   ui::QELEDYCJA(true);
   bool wybrano = suite::ED_WALUT(wal, true, czy_nbp, true);

@@ -2,6 +2,9 @@
 // or from the menu through the dialog that chooses a counterparty's currency document.
 // Reads DOKUMENT, DELMOTA, WALUTY, PLATNOSC, KONTRAHE; writes nothing.
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/tables.h"
 #include "payments/annex.h"
@@ -39,10 +42,36 @@ void drukuj(const std::optional<DaneZalacznika>& dane) {
     print::WYB_URZ();
     print::DEV_OPEN();
     rt::set_var("dev_stopka", print::TXT_REKLAMA());
+    // A paid document without payment rows of its direction: the tables disagree. The
+    // annex still prints, with an empty payment table.
+    if (dane && dane->do_zaplaty.is_zero() && dane->platnosci.empty())
+      ui::KOM3("Wystapil` bl`a`d. Nalex`y uporza`dkowac` bazy !");
     for (const auto& l : linie_zalacznika(dane)) print::DEV_LINIA(l);
   });
   print::DEV_CLOSE();
 }
+
+// F2, F3 and F4 open the counterparty lists (all, group "1", group "2") for the counterparty
+// field while the dialog reads, and are given back after.
+class KlawiszeKontrahenta {
+ public:
+  KlawiszeKontrahenta() {
+    if (!suite::proc::f_k_kont.bound()) return;
+    const std::pair<int, const char*> klawisze[] = {
+        {term::K_F2, ""}, {term::K_F3, "1"}, {term::K_F4, "2"}};
+    for (auto [k, grupa] : klawisze)
+      poprzednie_.push_back(
+          {k, term::SETKEY(k, [g = std::string(grupa)] { suite::proc::f_k_kont(g, false); })});
+  }
+  ~KlawiszeKontrahenta() {
+    for (auto& [k, a] : poprzednie_) term::SETKEY(k, a);
+  }
+  KlawiszeKontrahenta(const KlawiszeKontrahenta&) = delete;
+  KlawiszeKontrahenta& operator=(const KlawiszeKontrahenta&) = delete;
+
+ private:
+  std::vector<std::pair<int, term::KeyAction>> poprzednie_;
+};
 
 // A currency document: its type's currency flag is "1".
 bool dokument_dewizowy() {
@@ -60,10 +89,12 @@ bool dokument_dewizowy() {
   return ok;
 }
 
-// The dialog of counterparty and document; true with the chosen entry current.
-bool gotuj() {
+// The dialog of counterparty and document; true with the chosen entry current. Its window is
+// the caller's: it stays on the screen while the annex prints.
+bool gotuj(std::optional<ui::Window>& okno) {
   ui::ColourGuard kolory(38);
-  ui::Window okno(-2, 5, 3, 12, 75, "Emisja zal`a`cznika dewizowego", 38);
+  okno.reset();
+  okno.emplace(-2, 5, 3, 12, 75, "Emisja zal`a`cznika dewizowego", 38);
   ui::say(7, 5, "Kontrahent:            Nazwa:");
   ui::say(9, 5, "Dokument:     Numer dokumentu:                   Data:            ");
   ui::say(11, 5, "Waluta:    ");
@@ -71,9 +102,10 @@ bool gotuj() {
   rt::set_var("_nr_dowodu", std::string(50, ' '));
   rt::set_var("_data_dok", rt::Date());
   rt::set_var("_wal_", "   ");
+  const term::Attr wyrozniony = ui::set_attr(38, 6);
   for (;;) {
     ui::GetList lista;
-    lista.add(7, 17, ui::ref_var("_kontrahent"), "XXXXXXXXXX").valid([](ui::Get&) {
+    lista.add(7, 17, ui::ref_var("_kontrahent"), "XXXXXXXXXX", "_kontrahent").valid([](ui::Get&) {
       std::string skrot = txt("_kontrahent"), nr = txt("_nr_kont");
       suite::KontrahArgs a;
       a.row = 7;
@@ -101,8 +133,18 @@ bool gotuj() {
       rt::set_var("_nr_dowodu", rt::PADR(nr, 50));
       return ok && pisz(11, 13, 0);
     });
+    // The chosen document as it stands: blank after a printout, kept after PgUp.
+    ui::put_text(9, 36, suite::DAJ_NR_15(txt("_nr_dowodu"), 15, true), wyrozniony);
+    const rt::Value* data_dok = rt::find_var("_data_dok");
+    ui::put_text(9, 60,
+                 rt::PADR(data_dok && data_dok->is_date() ? rt::DTOC(data_dok->date()) : "", 10),
+                 wyrozniony);
+    ui::put_text(11, 13, rt::PADR(txt("_wal_"), 3), wyrozniony);
     {
-      ui::StatLineGuard pomoc("F2/F3/F4-Kontrahenci,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+      KlawiszeKontrahenta klawisze;
+      ui::StatLineGuard pomoc(
+          std::string(suite::proc::f_k_kont.bound() ? "F2/F3/F4-Kontrahenci," : "") +
+          "Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
       ui::READMODAL(lista);
     }
     const int k = term::LASTKEY();
@@ -164,7 +206,8 @@ void zal_dew(const std::string& kier, bool sa_dane) {
   ramka.declare("_kontrahent", std::string(10, ' '));
   db::WorkArea* d = db::find_area("DELMOTA");
   const int order = d->order();
-  while (gotuj()) drukuj(dane_zalacznika(rt::ALLTRIM(txt("_kontrahent"))));
+  std::optional<ui::Window> okno;
+  while (gotuj(okno)) drukuj(dane_zalacznika(rt::ALLTRIM(txt("_kontrahent"))));
   d->set_order(order);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
@@ -95,10 +96,18 @@ void do_zmiennych(const Platnosc& p) {
   ustaw("_nr_dowodu", rt::PADR(p.nr_dowodu, 50));
 }
 
-// One record of the home-banking file, its details taken from the payment in progress.
-bool pisz_przelew() {
-  return suite::proc::truthy(
-      suite::proc::pisz_przel({}, {}, "", {}, "", {}, false, {}, {}, {}, {}, false, false, ""));
+// One record of the home-banking file for the payment in progress: its title texts name the
+// marked documents (several make the amount fixed in the dialog), and `zbiorczo` asks for one
+// split payment of them all.
+bool pisz_przelew(const std::vector<rt::Decimal>& kwoty, bool split, bool zbiorczo) {
+  rt::Array opis;
+  for (const std::string& t : suite::GETZACO(zaplaty_z_var())) opis.push_back(rt::Value(t));
+  rt::Array kw;
+  for (const rt::Decimal& k : kwoty) kw.push_back(rt::Value(k));
+  const rt::Array dod{rt::Value(txt("_dokument")), rt::Value(txt("_nr_dowodu")), rt::Value(kw)};
+  return suite::proc::truthy(suite::proc::pisz_przel({}, {}, opis, data("_d_zapl"), txt("_wal_"),
+                                                     rt::Value(dod), false, {}, {}, {}, {}, split,
+                                                     zbiorczo, ""));
 }
 
 // The suite's form printing; false when it is not there or printed nothing.
@@ -414,7 +423,9 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
 }
 
 // The offer before the recording: a transfer order for payables in the home currency, an
-// acknowledgement for receivables. The transfer flag is set only when the order was made.
+// acknowledgement for receivables. The transfer flag is set only when a file order was made:
+// only that one is registered in PRZELWEZ, and a printed one would take another transfer's
+// reference.
 bool ZaplDelm::oferta() {
   bedzie_przel_ = false;
   if (!naleznosci()) {
@@ -425,9 +436,9 @@ bool ZaplDelm::oferta() {
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
     if (wydruk)
-      bedzie_przel_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
+      dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
     else
-      bedzie_przel_ = pisz_przelew();
+      bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
     return true;
   }
   if (!suite::proc::DR_PRZEL.bound()) return true;
@@ -508,7 +519,10 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
         {czy_kasa_ ? "Przenies`c` (Przedpl`ata)" : "Przenies`c` (Nast. dok. lub Przedpl`ata)",
          "Dopus`cic`", "Powro`t do edycji"});
     if (n == 1) {
+      // The carried payment pays the outstanding amount: the VAT checks weigh that, and the
+      // whole amount comes back (tymczas_) only for the recording.
       dopusc_ = 2;
+      ustaw("_wplata", dz);
       ustaw("_kwota_zapl", dz);
     } else if (n == 2) {
       dopusc_ = 1;
@@ -671,13 +685,14 @@ bool ZaplDelm::przelewy() {
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
         const bool zrobiony = wydruk
                                   ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : pisz_przelew();
+                                  : pisz_przelew(kwoty_, split_, false);
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);
           if (p.zaplaty.empty()) p.widziane = widziane_;
           Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
-          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, true, kw);
+          // Only the file order has a register row whose reference the rows may take.
+          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw);
           do_zmiennych(p);
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
@@ -772,8 +787,8 @@ bool ZaplDelm::przedplata_dialog() {
           {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
            "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
            "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
-    bedzie_przel_ = dr_przel(szablon_przelewu(), true, "PLN", true);
-    mozna = bedzie_przel_;
+    // A printed order is registered nowhere: the prepayment row takes no reference.
+    mozna = dr_przel(szablon_przelewu(), true, "PLN", true);
   } else if (!formularz_przedplaty()) {
     return false;
   }

@@ -107,7 +107,8 @@ void edytuj_wiersz(int opcja, bool& split_pay) {
       break;
     }
     default:
-      ui::WYBOR_OP(6, 44, split_pay);
+      // F2 belongs to the counterparty row: here it does nothing.
+      ui::WYBOR_OP(6, 44, split_pay, {}, false);
   }
 }
 

@@ -170,7 +170,8 @@ report::BatchDesc letters_description(const DelmShape& s, const std::string& gru
     return rt::Value(ok);
   });
   d.end_block = block([] { return rt::Value(letters::Close_urz()); });
-  d.caption = block([] { return rt::Value("Skro`t kontrahenta: " + ftext("KONTRAHE", "skrot")); });
+  d.caption =
+      block([] { return rt::Value(rt::_P("Skro`t kontrahenta: ") + ftext("KONTRAHE", "skrot")); });
   d.flag19 = true;
   return d;
 }

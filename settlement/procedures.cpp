@@ -76,10 +76,10 @@ void register_procedures() {
   p::Ost_dok_noty.provide(
       [](bool nota, std::string kier, std::string waluta, rt::Value& nr, rt::Value& szablon) {
         long numer = 0;
-        std::string wzor;
-        if (!suite::Ost_dok_noty(nota, kier, waluta, &numer, &wzor)) return false;
+        suite::Numeracja typ("", "");
+        if (!suite::Ost_dok_noty(nota, kier, waluta, &numer, &typ)) return false;
         nr = rt::Value(static_cast<long long>(numer));
-        szablon = rt::Value(wzor);
+        szablon = rt::Value(typ.szablon);
         return true;
       });
 }

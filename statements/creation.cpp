@@ -212,12 +212,12 @@ bool Creation::check(Operation& op) {
   const bool payout = wyc_b_po_.get("kwota").num().sign() < 0;
   const std::string symbol = payout ? c_.cDokWyd : c_.cDokPrzyj;
   int64_t& running = payout ? c_.NrZ : c_.NrS;
-  const std::string& szablon = payout ? c_.SzablonZ : c_.SzablonS;
+  const suite::Numeracja typ(symbol, payout ? c_.SzablonZ : c_.SzablonS);
   ++running;
   suite::RESET_SZABL();
   suite::_SZABL_NUM(running);
-  const std::string tekst = suite::SZABL_READ(szablon, op.data_ksg);
-  const int64_t numer = suite::SZABL_NUM(szablon, tekst);
+  const std::string tekst = suite::SZABL_READ(typ, op.data_ksg);
+  const int64_t numer = suite::SZABL_NUM(typ, tekst);
   const int numer_width = data::find_table("KASA_OBR")->field("numer")->len;
   if (tekst.empty() || std::to_string(numer).size() > static_cast<size_t>(numer_width)) {
     out_.messages.push_back(failure(

@@ -21,14 +21,16 @@ namespace {
 
 // Payment entry's call: what it leaves out is taken from the payment in progress, whose
 // private variables (_d_zapl, _wal_, _dokument, _nr_dowodu, _split_pay) it declares.
-rt::Value pisz_przel_by_name(rt::Value kto, rt::Value komu, std::string title, rt::Date date,
+rt::Value pisz_przel_by_name(rt::Value kto, rt::Value komu, const rt::Array& title, rt::Date date,
                              std::string waluta, rt::Value extra, bool from_cash, bool split,
                              bool collective) {
   PiszPrzel a;
   if (kto.is_number()) a.kto = static_cast<Payer>(std::clamp<int64_t>(kto.num().to_int64(), 0, 2));
   if (komu.is_number())
     a.komu = static_cast<Payee>(std::clamp<int64_t>(komu.num().to_int64(), 0, 1));
-  a.opis = {"", "", "", title};
+  // The title texts as given (the fourth lists the paid documents), at least four of them.
+  for (const rt::Value& t : title) a.opis.push_back(t.is_char() ? t.text() : std::string());
+  if (a.opis.size() < 4) a.opis.resize(4);
   const rt::Value* d = rt::find_var("_d_zapl");
   a.przel_data = !date.empty() ? date : (d && d->is_date() ? d->date() : rt::BIEZ_DATE());
   a.waluta = !waluta.empty() ? waluta : rt::var_text("_wal_");
@@ -73,10 +75,10 @@ void register_procedures() {
     a.opis = opis;
     return suite::ADD_PRZEL(a);
   });
-  suite::proc::pisz_przel.provide([](rt::Value kto, rt::Value komu, std::string title,
-                                     rt::Date date, std::string waluta, rt::Value extra,
-                                     bool from_cash, rt::Value, rt::Value, rt::Value, rt::Value,
-                                     bool split, bool collective, std::string) {
+  suite::proc::pisz_przel.provide([](rt::Value kto, rt::Value komu, rt::Array title, rt::Date date,
+                                     std::string waluta, rt::Value extra, bool from_cash, rt::Value,
+                                     rt::Value, rt::Value, rt::Value, bool split, bool collective,
+                                     std::string) {
     return pisz_przel_by_name(kto, komu, title, date, waluta, extra, from_cash, split, collective);
   });
 }

@@ -236,7 +236,8 @@ bool leaves_row(int k) {
 }
 
 // The option loop of one row: answers the chosen option number.
-int edit_option(int row, int col, int current, const std::vector<std::string>& stored) {
+int edit_option(int row, int col, int current, const std::vector<std::string>& stored,
+                bool f2_list) {
   std::vector<std::string> opts;
   size_t width = 0;
   for (const auto& o : stored) {
@@ -265,7 +266,7 @@ int edit_option(int row, int col, int current, const std::vector<std::string>& s
     } else if (k == term::K_LEFT) {
       sel = (sel + n - 2) % n + 1;
       touched = true;
-    } else if (k == term::K_F2) {
+    } else if (k == term::K_F2 && f2_list) {
       int key = term::LASTKEY();
       int chosen = MENU(stored, row + 1, col, sel);
       if (chosen > 0) {
@@ -281,14 +282,15 @@ int edit_option(int row, int col, int current, const std::vector<std::string>& s
 
 }  // namespace
 
-bool WYBOR_OP(int row, int col, rt::Value& var, const std::vector<std::string>& options) {
+bool WYBOR_OP(int row, int col, rt::Value& var, const std::vector<std::string>& options,
+              bool f2_list) {
   const std::vector<std::string>& opts = options.empty() ? tak_nie() : options;
   int current = 1;
   if (var.is_logical())
     current = var.logical() ? 1 : 2;
   else if (var.is_number())
     current = static_cast<int>(var.num().to_int64());
-  int chosen = edit_option(row, col, current, opts);
+  int chosen = edit_option(row, col, current, opts, f2_list);
   if (chosen == current) return false;
   if (var.is_logical())
     var = rt::Value(chosen == 1);
@@ -304,9 +306,9 @@ bool WYBOR_OP(int row, int col, int& var, const std::vector<std::string>& option
   return changed;
 }
 
-bool WYBOR_OP(int row, int col, bool& var, const std::vector<std::string>& options) {
+bool WYBOR_OP(int row, int col, bool& var, const std::vector<std::string>& options, bool f2_list) {
   rt::Value v(var);
-  bool changed = WYBOR_OP(row, col, v, options);
+  bool changed = WYBOR_OP(row, col, v, options, f2_list);
   var = v.logical();
   return changed;
 }

@@ -54,10 +54,13 @@ int MENU(const std::vector<std::string>& items, int row = -1, int col = -1, int 
 // row with Up/Down/Enter/PgUp/PgDn/Home/End/Esc/Ctrl+W (LASTKEY() says which, for
 // INC_OPCJE). Numbers hold the option number 1..n; a logical stays logical (option 1 is
 // true); without options the yes/no list "Tak"/"Nie" is used. Options are stored texts.
+// With `f2_list` false F2 does nothing (a screen whose F2 belongs to its other rows).
 // Answers true when the value changed.
-bool WYBOR_OP(int row, int col, rt::Value& var, const std::vector<std::string>& options = {});
+bool WYBOR_OP(int row, int col, rt::Value& var, const std::vector<std::string>& options = {},
+              bool f2_list = true);
 bool WYBOR_OP(int row, int col, int& var, const std::vector<std::string>& options = {});
-bool WYBOR_OP(int row, int col, bool& var, const std::vector<std::string>& options = {});
+bool WYBOR_OP(int row, int col, bool& var, const std::vector<std::string>& options = {},
+              bool f2_list = true);
 // On a variable by name (settings); a missing variable answers false and changes nothing.
 bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
                   const std::vector<std::string>& options = {});

@@ -138,6 +138,28 @@ TEST_F(DataDirTest, DemoReadsBackWithAnIndependentDbfReader) {
   EXPECT_EQ(rc, 0) << cmd;
 }
 
+// Tables hold the letters themselves: a stored-notation text ("Przedpl`ata") would reach every
+// list and printout with its backticks.
+TEST_F(DataDirTest, DemoTextsAreStoredInPolishLetters) {
+  for (const fs::path& dir : {master_, master_ / "01"}) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (rt::UPPER(e.path().extension().string()) != ".DBF") continue;
+      db::WorkArea& a = open(e.path(), "SCANNED");
+      for (a.go_top(); !a.eof(); a.skip(1))
+        for (const auto& f : a.fields()) {
+          const rt::Value v = a.get(f.name);
+          if (!v.is_char()) continue;
+          const std::string t = v.text();
+          for (size_t i = 1; i < t.size(); ++i)
+            EXPECT_FALSE(t[i] == '`' &&
+                         std::string("acelnoszxACELNOSZX").find(t[i - 1]) != std::string::npos)
+                << e.path().filename() << " " << f.name << ": " << t;
+        }
+      db::close_area(a);
+    }
+  }
+}
+
 TEST_F(DataDirTest, DemoEntriesAgreeWithTheirPayments) {
   db::WorkArea& p = open(master_ / "01" / "PLATNOSC", "PLATNOSC");
   std::map<std::string, rt::Decimal> paid;

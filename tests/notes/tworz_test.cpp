@@ -126,4 +126,23 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
   EXPECT_EQ(rt::TRIM(at(f3_).get("dok_noty").text()), "");
 }
 
+TEST_F(TworzTest, ATemplateWithTheSymbolKeepsTheRunningNumber) {
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01No "))));
+  const uint32_t typ = t.recno();
+  ASSERT_TRUE(t.lock_record(typ));
+  t.put("szablon", rt::Value("{S}/{N}/{RRRR}"));
+  t.unlock();
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+        K_ENTER, K_ENTER,                              //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(rt::TRIM(open("DELMOTA").get("nr_dowodu").text()), "No/6/2022");
+  // The next note is offered number 7, not one after the year.
+  t.go_to(typ);
+  EXPECT_EQ(t.get("nr_dow_os").num().to_string(), "6");
+}
+
 }  // namespace

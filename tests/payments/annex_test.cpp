@@ -40,7 +40,7 @@ class AnnexTest : public ::testing::Test {
 TEST_F(AnnexTest, PaidReceivableWithItsDifference) {
   auto l = payments::linie_zalacznika(dane(true, "0"));
   ASSERT_EQ(l.size(), 18u);
-  EXPECT_EQ(l[0], "Wydruk zal`a`cznika do rachunku dewizowego:");
+  EXPECT_EQ(l[0], rt::_P("Wydruk zal`a`cznika do rachunku dewizowego:"));
   EXPECT_EQ(l[1], "/" + std::string(10, '-') + "-" + std::string(29, '-') + "-" +
                       std::string(10, '-') + "-" + std::string(3, '-') + "-" +
                       std::string(18, '-') + "-" + std::string(12, '-') + "-" +
@@ -48,7 +48,7 @@ TEST_F(AnnexTest, PaidReceivableWithItsDifference) {
   EXPECT_EQ(l[4], "|   ALFA   |" + rt::PADR("FE -E/1/2026", 29) + "|02.03.2026|EUR|" +
                       "            100.00|      4.2000|02.03.2026|              420.00|");
   for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(l[static_cast<size_t>(i)].size(), 121u) << i;
-  EXPECT_EQ(l[7], std::string(41, ' ') + "Rozliczenie ro`x`nic kursowych:");
+  EXPECT_EQ(l[7], std::string(41, ' ') + rt::_P("Rozliczenie ro`x`nic kursowych:"));
   for (size_t i = 8; i <= 13; ++i) {
     EXPECT_EQ(l[i].size(), 121u) << i;
     EXPECT_EQ(l[i].substr(0, 41), std::string(41, ' ')) << i;
@@ -77,7 +77,8 @@ TEST_F(AnnexTest, UnpaidEntryMissingRateAndFrameCharacters) {
   EXPECT_EQ(l[1].size(), 121u);
   auto blad = payments::linie_zalacznika(std::nullopt);
   ASSERT_EQ(blad.size(), 2u);
-  EXPECT_NE(blad[0].find("porza`dkowanie"), std::string::npos);
+  EXPECT_EQ(blad[0], rt::_P("Wystapil` bl`a`d. Nalex`y przeprowadzic` porza`dkowanie baz danych "
+                            "przedsie`biorstwa!"));
 }
 
 }  // namespace

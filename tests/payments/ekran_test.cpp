@@ -92,16 +92,95 @@ TEST_F(EkranTest, PayablesStartOnTransfersAndPayOnlyWhatAnOrderWasMadeFor) {
   EXPECT_TRUE(payments::zapl_delm(false, false));
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(a), d("100"));
-  // Made: the whole amount, the transfer's reference on the row.
+  // Made: the whole amount; a printed order is registered nowhere, so the row takes no
+  // reference (the register's current row is another transfer).
   nagraj("DR_PRZEL", rt::Value(true));
   keys({term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_ESC});
   EXPECT_TRUE(payments::zapl_delm(false, false));
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
-  EXPECT_EQ(w[0]["odnosnik"].text(), "    77");
+  EXPECT_EQ(rt::TRIM(w[0]["odnosnik"].text()), "");
   EXPECT_EQ(w[0]["oper_kier"].text(), "z");
   EXPECT_EQ(do_zaplaty(b), d("0"));
   EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), "przel4.txt");
+}
+
+// The register's row of a file order stands current after it (here row "    77"); an order
+// printed after it, one the file refused, an invoice or a prepayment paid by a printed order
+// must not take that reference.
+TEST_F(EkranTest, OnlyAFileOrderGivesItsReferenceToThePaymentRows) {
+  payables();
+  add("PRZELWEZ", {{"przeds", "01 "}, {"zaklad", "01"}, {"odnosnik", "    77"}});
+  area("PRZELWEZ").go_to(1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  enum Rodzaj { przelewy, faktura, przedplata };
+  struct Case {
+    int dm_przel_f;
+    bool plik_zapisany;
+    Rodzaj rodzaj;
+    const char* odnosnik;
+  } cases[] = {
+      {2, true, przelewy, "    77"}, {1, true, przelewy, ""}, {2, false, przelewy, ""},
+      {2, true, faktura, "    77"},  {1, true, faktura, ""},  {2, false, faktura, ""},
+      {1, true, przedplata, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dm_przel_f) +
+                 (c.plik_zapisany ? " written, kind " : " refused, kind ") +
+                 std::to_string(c.rodzaj));
+    rt::set_var("dm_przel_f", c.dm_przel_f);
+    nagraj("pisz_przel", rt::Value(c.plik_zapisany));
+    const size_t przed = wiersze().size();
+    const uint32_t a = wpis("FZ ", "Z/1", "100", "PLN", dzien(20), "0", "     1", "z");
+    na_wpisie(a);
+    rt::set_var("_wplata", d("100"));
+    if (c.rodzaj == faktura)
+      keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+    else if (c.rodzaj == przedplata)
+      keys({term::K_UP, term::K_ENTER, term::K_ENTER});  // the printed order's question: yes
+    else
+      keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
+    EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    auto w = wiersze();
+    // The transfers kind records nothing for an order that was not made.
+    if (c.rodzaj == przelewy && !c.plik_zapisany) {
+      EXPECT_EQ(w.size(), przed);
+    } else {
+      ASSERT_EQ(w.size(), przed + 1);
+      EXPECT_EQ(w.back()["odnosnik"].text(), rt::PADR(c.odnosnik, 6));
+    }
+    area("DELMOTA").go_to(a);
+    ASSERT_TRUE(area("DELMOTA").lock_record(a));
+    area("DELMOTA").delete_record();
+    area("DELMOTA").unlock();
+  }
+}
+
+// Two payables paid together by a file order: the order is given the title texts that list
+// both documents, and a collective split payment says so.
+TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
+  payables();
+  rt::set_var("dm_przel_f", 2);
+  nagraj("pisz_przel", rt::Value(true));
+  const uint32_t a = wpis("FZ ", "Z/1", "100", "PLN", dzien(20), "10", "     1", "z");
+  const uint32_t b = wpis("FZ ", "Z/2", "40", "PLN", dzien(20), "5", "     1", "z");
+  // Invoices, collectively; both marked; yes to the transfer.
+  keys({term::K_UP, term::K_UP, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER, 'T'});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  ASSERT_EQ(ile("pisz_przel"), 1u);
+  const auto& arg = ostatnie("pisz_przel");
+  ASSERT_TRUE(arg[2].is_array());
+  const rt::Array& opis = *arg[2].array();
+  ASSERT_EQ(opis.size(), 4u);
+  EXPECT_EQ(opis[0].text(), rt::_P("Zapl`ata za dokumenty:"));
+  EXPECT_EQ(opis[3].text(), "FZ Z/1, FZ Z/2");
+  EXPECT_EQ(arg[3].date(), dzien(10));
+  EXPECT_TRUE(arg[11].logical());  // split payment
+  EXPECT_TRUE(arg[12].logical());  // collective
+  EXPECT_EQ(do_zaplaty(a), d("0"));
+  EXPECT_EQ(do_zaplaty(b), d("0"));
 }
 
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
@@ -227,6 +306,37 @@ TEST_F(EkranTest, SplitPaymentVatRefusals) {
   EXPECT_EQ(kw_pod_doz(a), d("0"));
 }
 
+// Carrying the excess pays the entry's outstanding amount, and the VAT part is checked against
+// that amount, not against the whole payment.
+TEST_F(EkranTest, VatPartAboveTheCarriedAmountIsRefused) {
+  uint32_t a = wpis("FV ", "A", "33.34", "PLN", dzien(20), "7.68");
+  keys({term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("40");
+  keys({term::K_TAB});
+  kwota("35");
+  // The script ends on the refusal.
+  keys({term::K_CTRL_W, 'P'});
+  EXPECT_THROW(payments::zapl_delm(false, true), term::ScriptUsedUp);
+  EXPECT_TRUE(shown(rt::_P("jest wie`ksza od kwoty zapl`ay (33.34)"))) << ekran();
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(a), d("33.34"));
+  EXPECT_EQ(kw_pod_doz(a), d("7.68"));
+  EXPECT_FALSE(area("DELMOTA").holds_semaphore(a));
+  // The outstanding VAT part passes: the entry is paid and the 6.66 left is given up.
+  keys({term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("40");
+  keys({term::K_TAB});
+  kwota("7.68");
+  keys({term::K_CTRL_W, 'P', 'R'});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "33.34");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "7.68");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(a).to_string(), "0.00");
+}
+
 TEST_F(EkranTest, PrepaymentOfReceivables) {
   // Kind 3; the amount, the currency kept PLN.
   keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
@@ -252,6 +362,19 @@ TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   EXPECT_EQ(do_zaplaty(a), d("0")) << ekran();
   EXPECT_EQ(wiersze().size(), 1u);
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  rt::set_working_date(rt::Date());
+}
+
+// The counterparty lists belong to the counterparty row: F2 on the split-payment row does
+// nothing, and Esc there leaves the header at once.
+TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  screen_.vb().push_text("ALFA");
+  keys({term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_F2, term::K_ESC});
+  payments::zaplata("Nal");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(screen_.vb().exhausted(), 0);
   rt::set_working_date(rt::Date());
 }
 

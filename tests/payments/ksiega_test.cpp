@@ -70,6 +70,28 @@ TEST_F(KsiegaTest, DifferencesPostedOnTheirSideAndTheDirectionGivenBack) {
   EXPECT_TRUE(std::filesystem::exists(data_->firm_dir() + "MEM/DM01_01.mmm"));
 }
 
+TEST_F(KsiegaTest, ResearchDescriptionFromTheDictionaryWithF2) {
+  add("BAD_OPIS", {{"przeds", "01 "}, {"opis", "Aparatura pomiarowa"}});
+  std::string kier = "Zob";
+  // The amount confirmed, column 16; in the dialog F2 opens the dictionary, Enter takes the
+  // description, Ctrl+W confirms.
+  keys({term::K_CTRL_W, term::K_END, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_TRUE(payments::z_do_ksieg(kier, "FZ ", rt::Date(), "1", "     1", d("10"), false));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  ASSERT_EQ(ostatnie("KSIEGUJ").size(), 16u);
+  EXPECT_EQ(rt::TRIM(ostatnie("KSIEGUJ")[15].text()), "Aparatura pomiarowa");
+  EXPECT_FALSE(term::GETKEY_ACTION(term::K_F2));  // F2 is given back unbound
+  // A description typed as the dictionary has it is taken without the list.
+  keys({term::K_CTRL_W, term::K_END, term::K_ENTER});
+  screen_.vb().push_text("Aparatura pomiarowa");
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(payments::z_do_ksieg(kier, "FZ ", rt::Date(), "1", "     1", d("10"), false));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  ASSERT_EQ(ile("KSIEGUJ"), 2u);
+  EXPECT_EQ(rt::TRIM(ostatnie("KSIEGUJ")[15].text()), "Aparatura pomiarowa");
+}
+
 TEST_F(KsiegaTest, RefusedTypeAndEscPostNothing) {
   std::string kier = "Zob";
   keys({term::K_ENTER});

@@ -52,6 +52,7 @@ class RozniceTest : public PaymentsTest {
     add("PLATNOSC", {{"przeds", "01 "},
                      {"zaklad", "01"},
                      {"oper_kier", kier},
+                     {"kontrahent", "     1"},
                      {"dokument", dok},
                      {"nr_dowodu", "E/1"},
                      {"waluta", "EUR"},
@@ -84,7 +85,7 @@ TEST_F(RozniceTest, ReceivableGainWithTheSaleSideRate) {
   payments::Roznice(p_);
   EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
   // The entry is paid: its annex is printed.
-  EXPECT_NE(capture_.last().find("Wydruk zal"), std::string::npos);
+  EXPECT_NE(capture_.last().find(rt::_P("Wydruk zal`a`cznika")), std::string::npos);
   EXPECT_EQ(pole("PLATNOSC", 1, "id_kurs"), "K2");
   EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(2));
   ASSERT_EQ(ile("DO_EFKI"), 1u);
@@ -135,6 +136,22 @@ TEST_F(RozniceTest, ZeroRatesAndZeroDifferencePostNothing) {
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 }
 
+// Without a "T" row of the day before the sale, neither field shows a rate: one shown there
+// would be a row the user never chose, which Enter then refuses.
+TEST_F(RozniceTest, RateFieldsWithoutADefaultStartEmpty) {
+  zaplacony("FE ", "s", dzien(20));
+  EXPECT_THROW(payments::Roznice(p_), term::ScriptUsedUp);
+  EXPECT_FALSE(screen_.vb().contains("NBP")) << ekran();
+  EXPECT_FALSE(screen_.vb().contains("PKO")) << ekran();
+  // Both chosen from the lists, the dialog is accepted.
+  uint32_t rec = zaplacony("FE ", "s", dzien(20));
+  keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER});
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
+  EXPECT_EQ(ile("DO_EFKI"), 1u);
+}
+
 TEST_F(RozniceTest, HomeCurrencyAndMissingSaleDate) {
   uint32_t rec = wpis("FE ", "P", "0");
   na_wpisie(rec);
@@ -162,12 +179,71 @@ namespace {
 
 class ZalDewTest : public PaymentsTest {
  protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    add("KONTRAHE",
+        {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
+  }
+  uint32_t dewizowy(const char* do_zaplaty) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", "s"},
+                           {"kontrahent", "     1"},
+                           {"dokument", "FE "},
+                           {"nr_dowodu", "E/9"},
+                           {"waluta", "EUR"},
+                           {"wartosc", d("100")},
+                           {"do_zaplaty", d(do_zaplaty)},
+                           {"data_dok", dzien(3)}});
+  }
+  // The counterparty and the document chosen in the dialog, confirmed, the device.
+  void wybierz() {
+    screen_.vb().push_text("ALFA");
+    keys({term::K_ENTER});
+    screen_.vb().push_text("FE");
+    keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  }
   print::CaptureScope capture_;
 };
 
+// The counterparty field's keys open the three counterparty lists; after a printout the
+// dialog comes back with the counterparty kept and the document cleared.
+TEST_F(ZalDewTest, CounterpartyListsAndTheDialogAfterAPrintout) {
+  dewizowy("10");
+  nagraj("f_k_kont");
+  keys({term::K_F2, term::K_F3, term::K_F4});
+  wybierz();
+  EXPECT_THROW(payments::zal_dew("Nal", false), term::ScriptUsedUp);
+  ASSERT_EQ(ile("f_k_kont"), 3u);
+  EXPECT_EQ(wywolania_["f_k_kont"][0][0].text(), "");
+  EXPECT_EQ(wywolania_["f_k_kont"][1][0].text(), "1");
+  EXPECT_EQ(wywolania_["f_k_kont"][2][0].text(), "2");
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_TRUE(shown("F2/F3/F4-Kontrahenci")) << ekran();
+  EXPECT_NE(screen_.vb().row_utf8(7).find("ALFA"), std::string::npos) << ekran();
+  EXPECT_EQ(screen_.vb().row_utf8(9).find("E/9"), std::string::npos) << ekran();
+  EXPECT_EQ(screen_.vb().row_utf8(11).find("EUR"), std::string::npos) << ekran();
+}
+
+// A paid document without payment rows: the message, then the annex with an empty payment
+// table. Its lines are in Polish letters.
+TEST_F(ZalDewTest, APaidDocumentWithoutPaymentsIsReported) {
+  na_wpisie(dewizowy("0"));
+  keys({term::K_ENTER});  // the device; the script ends on the message
+  EXPECT_THROW(payments::zal_dew("Nal", true), term::ScriptUsedUp);
+  EXPECT_TRUE(shown(rt::_P("Wystapil` bl`a`d. Nalex`y uporza`dkowac` bazy !"))) << ekran();
+  keys({term::K_ENTER, term::K_ENTER});
+  payments::zal_dew("Nal", true);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  ASSERT_FALSE(capture_.jobs().empty());
+  const std::string out = capture_.last();
+  EXPECT_NE(out.find(rt::_P("Wydruk zal`a`cznika do rachunku dewizowego:")), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(rt::_P("Rozliczenie ro`x`nic kursowych:")), std::string::npos) << out;
+  EXPECT_EQ(out.find('`'), std::string::npos) << out;
+}
+
 TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {
-  add("KONTRAHE",
-      {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
   add("DELMOTA", {{"przeds", "01 "},
                   {"zaklad", "01"},
                   {"oper_kier", "s"},

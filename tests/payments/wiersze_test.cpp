@@ -58,7 +58,7 @@ TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
   obr().go_to(1);
   EXPECT_EQ(obr().get("kwota").num(), d("600"));
   EXPECT_EQ(rt::TRIM(obr().get("tresc").text()),
-            "Zapl`ata za dokumenty: FV 1/26, FZ 2/26, FV 3/26");
+            rt::_P("Zapl`ata za dokumenty: FV 1/26, FZ 2/26, FV 3/26"));
   EXPECT_EQ(rt::TRIM(obr().get("nr_zewn").text()), "");
 
   // Without amounts each row carries its entry's outstanding amount.

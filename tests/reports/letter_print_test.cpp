@@ -524,6 +524,19 @@ TEST_F(Letters, EscDuringALetterEndsTheRun) {
   EXPECT_TRUE(rt::get_var("___przerwanie").logical());
 }
 
+// The progress window names the counterparty being printed in Polish letters.
+TEST_F(Letters, TheProgressCaptionIsInPolishLetters) {
+  three_entries();
+  open_letters_set();
+  db::find_area("KONTRAHE")->go_top();
+  const reports::DelmShape s = reports::delmota_shape(true, "", true, 1);
+  const report::BatchDesc d =
+      reports::letters_description(s, "", std::make_shared<reports::RunVars>(),
+                                   std::make_shared<reports::LetterOptions>(options()));
+  EXPECT_TRUE(d.caption.eval().text().starts_with("Skr\xa2t kontrahenta: "))
+      << d.caption.eval().text();
+}
+
 // A flag left true by an earlier stopped printout does not end the next run after its first
 // letter; every letter but the first starts on a new page.
 TEST_F(Letters, RunAfterAStoppedPrintoutPrintsEveryLetter) {

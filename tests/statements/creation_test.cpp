@@ -81,13 +81,16 @@ class CreationTest : public ::testing::Test {
                          {"szczegoly", szczegoly},
                          {"kw_podatku", amount(vat)}});
   }
-  CreationOutcome run(int64_t nrs = 15, int64_t nrz = 40, const CreationProgress& p = {}) {
+  CreationOutcome run(int64_t nrs = 15, int64_t nrz = 40, const CreationProgress& p = {},
+                      const std::string& szablon = "") {
     dd_.open("WYC_BANK").go_to(header_);
     DocumentChoice c;
     c.cDokPrzyj = "BP ";
     c.NrS = nrs;
+    c.SzablonS = szablon;
     c.cDokWyd = "BW ";
     c.NrZ = nrz;
+    c.SzablonZ = szablon;
     return kop_wyciag(c, p);
   }
   // Live rows of a table, in record order, each as the listed fields joined by "|".
@@ -295,6 +298,35 @@ TEST_F(CreationTest, AProposedStartNumberPassedMeanwhileFollowsTheTypesLast) {
   EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu"}),
             (std::vector<std::string>{"B2|BW|4", "B2|BW|5", "B2|BW|6", "B1|BW|7", "B1|BP|15"}));
   EXPECT_EQ(last_number("BW "), "7");
+}
+
+TEST_F(CreationTest, TemplatesNameTheirTypeAndATakenNumberOfTheTypeIsRefused) {
+  line(1, "1.00");
+  line(2, "-2.00");
+  line(3, "3.00");
+  const uint32_t taken = dd_.add("KASA_OBR", {{"przeds", "01"},
+                                              {"zaklad", "01"},
+                                              {"typ", "b"},
+                                              {"numer_ks", "B1"},
+                                              {"dokument", "BP "},
+                                              {"nr_dowodu", "BP/16/2024"},
+                                              {"data_ksg", day(20)}});
+  CreationOutcome o = run(15, 40, {}, "{S}/{N}/{RRRR}");
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(joined(o.messages[0]), _P("Operacja: 0007 z dnia: 03.03.2024 / Dokument BP BP/16/2024 "
+                                      "jux` istnieje! / Brak mox`liwos`ci wprowadzenia nowego "
+                                      "dokumentu!"));
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.go_to(taken);
+  ASSERT_TRUE(obr.lock_record(taken));
+  obr.delete_record();
+  obr.unlock();
+  o = run(15, 40, {}, "{S}/{N}/{RRRR}");
+  EXPECT_TRUE(o.created);
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "nr_dowodu", "numer"}),
+            (std::vector<std::string>{"BP|BP/15/2024|    15", "BW|BW/40/2024|    40",
+                                      "BP|BP/16/2024|    16"}));
+  EXPECT_EQ(last_number("BW "), "40");
 }
 
 TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {

@@ -175,6 +175,37 @@ TEST_F(PiszPrzelTest, PaymentEntryCallsItByNameWithoutArguments) {
   EXPECT_EQ(register_rows(), 1u);
 }
 
+// Payment entry's title texts for two documents: the words for several documents, the amount
+// shown but not asked (file name and four lines only), the documents in the record and the
+// register's title.
+TEST_F(PiszPrzelTest, SeveralDocumentsFromPaymentEntryKeepTheAmount) {
+  register_procedures();
+  rt::PrivateFrame payment;
+  payment.declare("_d_zapl", rt::Date::from_ymd(2026, 12, 10));
+  payment.declare("_wal_", "PLN");
+  payment.declare("_dokument", "   ");
+  payment.declare("_nr_dowodu", std::string(50, ' '));
+  std::vector<rt::Value> args(14);
+  args[2] = rt::Value(rt::Array{rt::Value(rt::_P("Zapl`ata za dokumenty:")), rt::Value(""),
+                                rt::Value(""), rt::Value("FZ Z/1, FZ Z/2")});
+  args[11] = rt::Value(false);
+  args[12] = rt::Value(false);
+  // The dialog at its first field: the amount stands beside its label, not as a field.
+  EXPECT_THROW(rt::call_procedure("pisz_przel", args), term::ScriptUsedUp);
+  EXPECT_TRUE(screen_.vb().contains("Kwota:           1234.56"));
+  enters(5);
+  screen_.vb().push_keys({'N'});
+  const rt::Value r = rt::call_procedure("pisz_przel", args);
+  ASSERT_TRUE(r.is_logical() && r.logical());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  const std::string rec = file("przelew.txt");
+  EXPECT_TRUE(rec.starts_with("110,20261210,123456,")) << rec;
+  EXPECT_NE(rec.find(rt::_P("\"Zapl`ata za dokumenty:|FZ Z/1, FZ Z/2||\"")), std::string::npos)
+      << rec;
+  EXPECT_EQ(rt::TRIM(data_->open("PRZELWEZ").get("tytulem").text()),
+            rt::PADR(rt::_P("Zapl`ata za dokumenty:"), 35) + " FZ Z/1, FZ Z/2");
+}
+
 TEST_F(PiszPrzelTest, DemandsRegisterTheirRowsByName) {
   register_procedures();
   ASSERT_TRUE(suite::proc::ADD_PRZEL("2", "s", "     7", rt::Date::from_ymd(2026, 12, 1),

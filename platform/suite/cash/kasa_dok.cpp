@@ -137,7 +137,9 @@ std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty) {
     }
     d->go_to(rec);
   }
-  return {"Zapl`ata", "za", "dokumenty:", lista};
+  // The words stand in the first text alone: a transfer replaces that text with its own
+  // and keeps the others as detail lines.
+  return {rt::_P("Zapl`ata za dokumenty:"), "", "", lista};
 }
 
 void TTR_INI(bool) {
@@ -151,8 +153,10 @@ void OP_SUMA(const rt::Decimal& suma) {
 }
 
 std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty) {
-  auto t = GETZACO(zaplaty);
-  return t[0] + " " + t[1] + " " + t[2] + " " + t[3];
+  std::string razem;
+  for (const std::string& t : GETZACO(zaplaty))
+    if (!rt::ALLTRIM(t).empty()) razem += (razem.empty() ? "" : " ") + rt::ALLTRIM(t);
+  return razem;
 }
 
 namespace {
@@ -260,9 +264,10 @@ bool INKASUJ(const InkasujArgs& a) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
-  d.tresc = !rt::ALLTRIM(a.tytul).empty() ? a.tytul
-                                          : "Zapl`ata za dokument: " + rt::ALLTRIM(a.dokument) +
-                                                " " + rt::ALLTRIM(a.nr_dowodu);
+  d.tresc = !rt::ALLTRIM(a.tytul).empty()
+                ? a.tytul
+                : rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " +
+                      rt::ALLTRIM(a.nr_dowodu);
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";

@@ -104,8 +104,9 @@ struct InkasujArgs {
 // True when a document was made.
 bool INKASUJ(const InkasujArgs& a);
 
-// The payment's titles for the cash document: four texts, the fourth listing the paid
-// documents ("FV 12/2026, FV 13/2026") of the DELMOTA records given; joined with `razem`.
+// The payment's title texts, in display letters (as stored): four texts, the first the words
+// "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the
+// DELMOTA records given; GETZACO_tekst joins those that are not blank.
 std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty);
 std::string GETZACO_tekst(const std::vector<uint32_t>& zaplaty);
 

@@ -72,12 +72,12 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   const std::string strona = typ ? typ->oper_kier : std::string();
   const int znak = strona == "s" ? 1 : (strona == "z" ? -1 : 0);
 
-  const std::string szablon = typ ? typ->szablon : std::string();
+  const Numeracja numeracja(d.dokument, typ ? typ->szablon : std::string());
   const bool kolejny = d.kolejny_numer && d.nr_dowodu.empty();
   int64_t numer = kolejny ? std::max(d.numer, (typ ? typ->nr_dow_os : 0) + 1) : d.numer;
   auto tekst_numeru = [&](int64_t n) -> std::optional<std::string> {
     if (!d.nr_dowodu.empty()) return rt::ALLTRIM(d.nr_dowodu);
-    auto t = szablon_tekst(szablon, n, d.data_ksg, d.dokument);
+    auto t = szablon_tekst(numeracja, n, d.data_ksg);
     if (t && t->empty()) return std::nullopt;  // a free number has to be typed
     return t;
   };

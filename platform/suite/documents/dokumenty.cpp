@@ -15,7 +15,7 @@
 namespace suite {
 
 bool Ost_dok_noty(bool czy_nota, std::string_view oper_kier, std::string_view waluta,
-                  long* nr_dowodu, std::string* szablon) {
+                  long* nr_dowodu, Numeracja* typ) {
   AreaUse dok("DOKUMENT");
   if (!dok.ok()) {
     ui::KOM3("Nie mox`na otworzyc` tabeli typo`w dokumento`w !");
@@ -52,7 +52,7 @@ bool Ost_dok_noty(bool czy_nota, std::string_view oper_kier, std::string_view wa
     return false;
   }
   if (nr_dowodu) *nr_dowodu = static_cast<long>(a.get("nr_dow_os").num().to_int64()) + 1;
-  if (szablon) *szablon = a.get("szablon").text();
+  if (typ) *typ = Numeracja(a.get("dokument").text(), a.get("szablon").text());
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/rt/text.h"
-#include "platform/rt/vars.h"
 #include "platform/ui/get.h"
 
 namespace suite {
@@ -157,20 +156,14 @@ struct Pending {
 };
 Pending g_pending;
 
-std::string current_symbol() {
-  const rt::Value* v = rt::find_var("_dokument");
-  return v != nullptr && v->is_char() ? v->text() : std::string();
-}
-
 }  // namespace
 
-bool szablon_numerowany(std::string_view szablon) {
-  return has_number(parse_trimmed(szablon));
+bool szablon_numerowany(const Numeracja& typ) {
+  return has_number(parse_trimmed(typ.szablon));
 }
 
-std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer, rt::Date data,
-                                         std::string_view symbol) {
-  auto parts = parse_trimmed(szablon);
+std::optional<std::string> szablon_tekst(const Numeracja& typ, int64_t numer, rt::Date data) {
+  auto parts = parse_trimmed(typ.szablon);
   if (!has_number(parts)) return std::string();
   std::string out;
   for (const auto& p : parts) {
@@ -197,7 +190,7 @@ std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer
         out += two(data.empty() ? 0 : data.day());
         break;
       case Kind::Symbol:
-        out += symbol_text(symbol);
+        out += symbol_text(typ.symbol);
         break;
     }
     if (out.size() > static_cast<size_t>(kNrDowoduLen)) return std::nullopt;
@@ -205,27 +198,25 @@ std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer
   return out;
 }
 
-int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_view symbol) {
+int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst) {
   std::string t = rt::ALLTRIM(tekst);
-  auto parts = parse_trimmed(szablon);
+  auto parts = parse_trimmed(typ.szablon);
   int64_t n = 0;
-  if (has_number(parts) && match(parts, 0, t, 0, symbol_text(symbol), &n)) return n;
+  if (has_number(parts) && match(parts, 0, t, 0, symbol_text(typ.symbol), &n)) return n;
   return last_digit_run(t);
 }
 
-void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
-               int shown) {
+void SZABL_GET(const Numeracja& typ, int row, int col, int64_t numer, rt::Date data, int shown) {
   g_pending.active = true;
   g_pending.numer = numer;
-  g_pending.text =
-      rt::PADR(szablon_tekst(szablon, numer, data, current_symbol()).value_or(""), kNrDowoduLen);
+  g_pending.text = rt::PADR(szablon_tekst(typ, numer, data).value_or(""), kNrDowoduLen);
   ui::default_getlist().add(row, col, ui::ref(g_pending.text),
                             "@S" + std::to_string(std::clamp(shown, 1, kNrDowoduLen)), "NR_DOWODU");
 }
 
-std::string SZABL_READ(std::string_view szablon, rt::Date data) {
+std::string SZABL_READ(const Numeracja& typ, rt::Date data) {
   if (g_pending.active) return rt::ALLTRIM(g_pending.text);
-  return szablon_tekst(szablon, g_pending.numer, data, current_symbol()).value_or("");
+  return szablon_tekst(typ, g_pending.numer, data).value_or("");
 }
 
 void _SZABL_NUM(int64_t numer) {

@@ -26,27 +26,35 @@ namespace suite {
 
 inline constexpr int kNrDowoduLen = 50;
 
-// True when the template has a running-number field.
-bool szablon_numerowany(std::string_view szablon);
+// The numbering of one document type (a DOKUMENT row): the symbol that {S} stands for and
+// the template. There is no way to make one without naming both.
+struct Numeracja {
+  Numeracja(std::string_view symbol_typu, std::string_view szablon_typu)
+      : symbol(symbol_typu), szablon(szablon_typu) {}
+  std::string symbol;
+  std::string szablon;
+};
+
+// True when the type's template has a running-number field.
+bool szablon_numerowany(const Numeracja& typ);
 
 // The number text of `numer` dated `data` (blanks around the template ignored); nullopt when
 // it would be longer than 50 characters. A free-number template gives the empty text.
-std::optional<std::string> szablon_tekst(std::string_view szablon, int64_t numer, rt::Date data,
-                                         std::string_view symbol = {});
+std::optional<std::string> szablon_tekst(const Numeracja& typ, int64_t numer, rt::Date data);
 
 // The running number in `tekst`: the number at the place of the number field when the text
 // follows the template, otherwise the value of the text's last run of digits; 0 when none.
-int64_t SZABL_NUM(std::string_view szablon, std::string_view tekst, std::string_view symbol = {});
+int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst);
 
 // The number field of a form: one 50-character input holding the text built from the
 // proposed number and the date, added to the form's shared list (ui::default_getlist()) for
-// the next read. The symbol is that of the variable `_dokument` when it exists. The input
-// shows `shown` characters and scrolls over the rest, so it stays inside a narrower form.
-void SZABL_GET(std::string_view szablon, int row, int col, int64_t numer, rt::Date data,
+// the next read. The input shows `shown` characters and scrolls over the rest, so it stays
+// inside a narrower form.
+void SZABL_GET(const Numeracja& typ, int row, int col, int64_t numer, rt::Date data,
                int shown = kNrDowoduLen);
 // The text typed into the pending field (trimmed); with no field pending, the text built
 // from the number set by _SZABL_NUM and the date (empty when it cannot be built).
-std::string SZABL_READ(std::string_view szablon, rt::Date data);
+std::string SZABL_READ(const Numeracja& typ, rt::Date data);
 // The number SZABL_READ builds from when no field is pending.
 void _SZABL_NUM(int64_t numer);
 // Forgets the pending field.

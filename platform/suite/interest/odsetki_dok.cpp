@@ -109,10 +109,10 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   long numer = static_cast<long>(t.get("nr_dow_os").num().to_int64()) + 1;
   // The number text follows the type's numbering template; a template without a running
   // number leaves the bare number, as no one is at hand here to type it.
-  const std::string szablon = rt::TRIM(t.get("szablon").text());
+  const Numeracja typ_odsetek(symbol, rt::TRIM(t.get("szablon").text()));
   auto numer_tekst = [&](long n) -> std::optional<std::string> {
-    if (!szablon_numerowany(szablon)) return std::to_string(n);
-    return szablon_tekst(szablon, n, do_dnia, symbol);
+    if (!szablon_numerowany(typ_odsetek)) return std::to_string(n);
+    return szablon_tekst(typ_odsetek, n, do_dnia);
   };
   // A number already given to this counterparty's interest document by hand would otherwise
   // be rewritten by the writer: the next free one is taken.

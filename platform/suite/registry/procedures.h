@@ -345,9 +345,10 @@ inline constexpr Procedure<void(std::string, std::string, std::string)> View_prz
 inline constexpr Procedure<void()> druk_potw{"druk_potw"};
 // przel_zus(for a cash document): the transfer form of the current KASA_OBR document.
 inline constexpr Procedure<void(bool)> przel_zus{"przel_zus"};
-// pisz_przel(from, to, title, date, currency, extra, from cash, batch, file, format, handle,
-// split payment, collective, counterparty account): one record of a home-banking file.
-inline constexpr Procedure<rt::Value(rt::Value, rt::Value, std::string, rt::Date, std::string,
+// pisz_przel(from, to, title texts, date, currency, extra, from cash, batch, file, format,
+// handle, split payment, collective, counterparty account): one record of a home-banking file.
+// The title texts are at least four, the fourth listing the paid documents ("FZ 1, FZ 2").
+inline constexpr Procedure<rt::Value(rt::Value, rt::Value, rt::Array, rt::Date, std::string,
                                      rt::Value, bool, rt::Value, rt::Value, rt::Value, rt::Value,
                                      bool, bool, std::string)>
     pisz_przel{"pisz_przel"};

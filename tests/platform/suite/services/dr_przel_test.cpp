@@ -67,6 +67,25 @@ TEST_F(DrPrzelTest, TransferOrderFromItsForm) {
   EXPECT_EQ(rt::get_var("_wplata").num(), dec("1234.5"));
 }
 
+// Marked documents: the title names them all, in Polish letters on the form and the printout.
+TEST_F(DrPrzelTest, TransferOrderForMarkedDocumentsNamesThem) {
+  const auto wpis = [&](const char* nr) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", "z"},
+                           {"kontrahent", "     1"},
+                           {"dokument", "FZ "},
+                           {"nr_dowodu", nr}});
+  };
+  ramka_->declare("_Zaplaty_", rt::Array{rt::Value(static_cast<long long>(wpis("1/2026"))),
+                                         rt::Value(static_cast<long long>(wpis("2/2026")))});
+  keys({term::K_CTRL_W, term::K_ENTER});
+  ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), false));
+  std::string w = wydruk();
+  EXPECT_NE(w.find("|Zapłata za dokumenty: FZ 1/2026, FZ 2/2026|10.03.2026"), std::string::npos)
+      << w;
+}
+
 TEST_F(DrPrzelTest, EscInTheFormPrintsNothing) {
   keys({term::K_ESC});
   EXPECT_FALSE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));

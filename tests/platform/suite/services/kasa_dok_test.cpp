@@ -273,7 +273,7 @@ TEST_F(KasaDokTest, PaymentMakesANumberedSettledDocumentInTheChosenDesk) {
   obr().go_to(obr().lastrec());
   EXPECT_EQ(obr().get("dokument").text(), "KP ");
   EXPECT_EQ(rt::TRIM(obr().get("nr_dowodu").text()), "KP/7/2026");
-  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), "Zapl`ata za dokument: FV 12/2026");
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), rt::_P("Zapl`ata za dokument: FV 12/2026"));
   EXPECT_EQ(obr().get("dok_zewn").text(), "FV ");
   EXPECT_EQ(obr().get("data_zewn").date(), rt::Date::from_ymd(2026, 2, 1));
   EXPECT_EQ(obr().get("status1").text() + obr().get("status2").text() + obr().get("status3").text(),
@@ -283,12 +283,12 @@ TEST_F(KasaDokTest, PaymentMakesANumberedSettledDocumentInTheChosenDesk) {
 
   // A transfer preselects the bank, whose own receipt type and template number it.
   a.przelew = 2;
-  a.tytul = "Zapl`ata za dokumenty: FV 1, FV 2";
+  a.tytul = rt::_P("Zapl`ata za dokumenty: FV 1, FV 2");
   keys({term::K_ENTER});
   ASSERT_TRUE(suite::INKASUJ(a));
   obr().go_to(obr().lastrec());
   EXPECT_EQ(rt::TRIM(obr().get("nr_dowodu").text()), "BP-001");
-  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), "Zapl`ata za dokumenty: FV 1, FV 2");
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), rt::_P("Zapl`ata za dokumenty: FV 1, FV 2"));
   EXPECT_EQ(stan(bank_), dec("350"));
 
   // A negative amount is a document of the other side for its absolute value.

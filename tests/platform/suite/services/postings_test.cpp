@@ -98,11 +98,12 @@ TEST_F(OstDokNotyTest, TypesCheckedInOrderAndTheNextNumberGiven) {
   d.set_order(2);
   d.go_to(3);
   long nr = 0;
-  std::string szablon;
+  suite::Numeracja typ("", "");
   keys({27, 27, 27, 27});  // each refusal's message
-  EXPECT_TRUE(suite::Ost_dok_noty(true, "s", "PLN", &nr, &szablon));
+  EXPECT_TRUE(suite::Ost_dok_noty(true, "s", "PLN", &nr, &typ));
   EXPECT_EQ(nr, 42);
-  EXPECT_EQ(rt::TRIM(szablon), "NN/RRRR");
+  EXPECT_EQ(typ.symbol, "No ");
+  EXPECT_EQ(rt::TRIM(typ.szablon), "NN/RRRR");
   EXPECT_EQ(d.order(), 2);
   EXPECT_EQ(d.recno(), 3u);
   EXPECT_FALSE(suite::Ost_dok_noty(true, "s", "PLZ"));  // "Do " with an empty currency flag

@@ -9,6 +9,10 @@ namespace {
 
 const rt::Date kDzien = rt::Date::from_ymd(2026, 3, 7);
 
+suite::Numeracja kp(std::string_view szablon) {
+  return suite::Numeracja("KP ", szablon);
+}
+
 struct Case {
   const char* szablon;
   int64_t numer;
@@ -31,25 +35,25 @@ TEST(SzablonTest, BuildsEachFieldOfTheLanguage) {
       {"FV {N", 5, ""},           // an unclosed brace is literal: a free number
   };
   for (const auto& c : cases) {
-    auto t = suite::szablon_tekst(c.szablon, c.numer, kDzien, "KP ");
+    auto t = suite::szablon_tekst(kp(c.szablon), c.numer, kDzien);
     ASSERT_TRUE(t.has_value()) << c.szablon;
     EXPECT_EQ(*t, c.tekst) << c.szablon;
   }
 }
 
 TEST(SzablonTest, FreeNumberTemplateProposesNothing) {
-  EXPECT_FALSE(suite::szablon_numerowany(std::string(50, '#')));
-  EXPECT_EQ(suite::szablon_tekst(std::string(50, '#'), 4, kDzien), "");
-  EXPECT_TRUE(suite::szablon_numerowany(""));
+  EXPECT_FALSE(suite::szablon_numerowany(kp(std::string(50, '#'))));
+  EXPECT_EQ(suite::szablon_tekst(kp(std::string(50, '#')), 4, kDzien), "");
+  EXPECT_TRUE(suite::szablon_numerowany(kp("")));
   // What the user typed there is read by its last run of digits.
-  EXPECT_EQ(suite::SZABL_NUM(std::string(50, '#'), "KP-17/2026/A"), 2026);
-  EXPECT_EQ(suite::SZABL_NUM(std::string(50, '#'), "bez numeru"), 0);
+  EXPECT_EQ(suite::SZABL_NUM(kp(std::string(50, '#')), "KP-17/2026/A"), 2026);
+  EXPECT_EQ(suite::SZABL_NUM(kp(std::string(50, '#')), "bez numeru"), 0);
 }
 
 TEST(SzablonTest, TextOverFiftyCharactersIsRefused) {
   std::string dlugi = std::string(48, 'X') + "{N}";
-  EXPECT_TRUE(suite::szablon_tekst(dlugi, 12, kDzien).has_value());
-  EXPECT_FALSE(suite::szablon_tekst(dlugi, 123, kDzien).has_value());
+  EXPECT_TRUE(suite::szablon_tekst(kp(dlugi), 12, kDzien).has_value());
+  EXPECT_FALSE(suite::szablon_tekst(kp(dlugi), 123, kDzien).has_value());
 }
 
 TEST(SzablonTest, NumberReadBackFromWhatTheTemplateBuilt) {
@@ -58,21 +62,26 @@ TEST(SzablonTest, NumberReadBackFromWhatTheTemplateBuilt) {
       {"{RRRR}{N}", 7, nullptr},       {"{N}/{DD}", 310, nullptr}, {"", 999999, nullptr},
   };
   for (const auto& c : cases) {
-    auto t = suite::szablon_tekst(c.szablon, c.numer, kDzien, "KP ");
+    auto t = suite::szablon_tekst(kp(c.szablon), c.numer, kDzien);
     ASSERT_TRUE(t.has_value());
-    EXPECT_EQ(suite::SZABL_NUM(c.szablon, *t, "KP "), c.numer) << c.szablon << " " << *t;
+    EXPECT_EQ(suite::SZABL_NUM(kp(c.szablon), *t), c.numer) << c.szablon << " " << *t;
   }
   // A text that does not follow the template: its last run of digits.
-  EXPECT_EQ(suite::SZABL_NUM("{S}/{N}/{RRRR}", "KP/41/26", "KP "), 26);
-  EXPECT_EQ(suite::SZABL_NUM("{S}/{N}/{RRRR}", "  KP/41/2026  ", "KP "), 41);
+  EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), "KP/41/26"), 26);
+  EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), "  KP/41/2026  "), 41);
 }
 
 TEST(SzablonTest, ReadWithoutAPendingFieldBuildsFromTheNumberSet) {
   suite::RESET_SZABL();
   suite::_SZABL_NUM(15);
-  EXPECT_EQ(suite::SZABL_READ("{N3}/{RR}", kDzien), "015/26");
-  int64_t n = suite::SZABL_NUM("{N3}/{RR}", suite::SZABL_READ("{N3}/{RR}", kDzien));
+  EXPECT_EQ(suite::SZABL_READ(kp("{N3}/{RR}"), kDzien), "015/26");
+  int64_t n = suite::SZABL_NUM(kp("{N3}/{RR}"), suite::SZABL_READ(kp("{N3}/{RR}"), kDzien));
   EXPECT_EQ(n, 15);
+  // The symbol is the type's, in the built text and in the text read back.
+  const suite::Numeracja bp("BP ", "{S}/{N}/{RRRR}");
+  suite::_SZABL_NUM(25);
+  EXPECT_EQ(suite::SZABL_READ(bp, kDzien), "BP/25/2026");
+  EXPECT_EQ(suite::SZABL_NUM(bp, suite::SZABL_READ(bp, kDzien)), 25);
 }
 
 }  // namespace
