@@ -9,6 +9,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/db/fileio.h"
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
@@ -424,6 +425,9 @@ std::string system_user() {
 
 LoadResult WELTA(std::string_view version, bool report) {
   version_ref() = std::string(version);
+  // From the suite start on, an index this process rebuilds because it was damaged is
+  // logged and told, not mended in silence.
+  db::set_index_rebuilt(report_index_rebuilt);
   declare_suite_defaults();
   // The suite file holds the p_* family; an installation may also name its operator and
   // working date there.

@@ -93,7 +93,8 @@ inline constexpr const char* kDefaultZaklad = "01";
 // stored p_* values from the suite settings file "welta" (current directory); qeloperator is
 // the system user unless the file names another, qel_data today unless the file sets it.
 // Also the month names tab_mies and qelconfig "DELMOTA". Afterwards p_przds and p_zkld name
-// the current enterprise and branch.
+// the current enterprise and branch, and a damaged index rebuilt by this process is logged
+// and told (report_index_rebuilt).
 LoadResult WELTA(std::string_view version, bool report = true);
 // The version text handed to the last WELTA.
 const std::string& welta_version();
