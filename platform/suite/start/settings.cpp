@@ -31,6 +31,11 @@ bool ends_with_separator(std::string_view name) {
   return rt::UPPER(name) == "DM_PRZEL_K";
 }
 
+bool has_control(std::string_view t) {
+  return std::any_of(t.begin(), t.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+}
+
 std::vector<SettingDef> make_dm() {
   // Defaults: the choices a new installation starts with (first options mostly; the register
   // opens on all documents ordered by date, with colours).
@@ -122,6 +127,7 @@ bool valid_by_def(const SettingDef& d, const Value& v) {
       if (!v.is_char()) return false;
       const std::string& t = v.text();
       if (static_cast<int>(rt::ALLTRIM(t).size()) > d.max) return false;
+      if (directory_setting(d.name) && !directory_stays_put(t)) return false;
       if (ends_with_separator(d.name)) {
         std::string s = rt::ALLTRIM(t);
         return s.empty() || s.back() == '\\' || s.back() == '/';
@@ -143,9 +149,14 @@ bool matches_any(std::string_view name, const std::vector<std::string>& patterns
   return false;
 }
 
-// A stored value as a message names it.
+// A stored value as a message names it; control bytes never reach the screen.
 std::string value_text(const Value& v) {
-  if (v.is_char()) return "\"" + rt::LEFT(rt::ALLTRIM(v.text()), 20) + "\"";
+  if (v.is_char()) {
+    std::string t = rt::LEFT(rt::ALLTRIM(v.text()), 20);
+    std::replace_if(
+        t.begin(), t.end(), [](char c) { return has_control(std::string_view(&c, 1)); }, '?');
+    return "\"" + t + "\"";
+  }
   if (v.is_number()) return rt::ALLTRIM(rt::STR(v.num()));
   if (v.is_logical()) return v.logical() ? "Tak" : "Nie";
   if (v.is_date()) return rt::DTOC(v.date());
@@ -209,6 +220,34 @@ const std::vector<SettingDef>& kas_settings() {
 bool setting_valid(std::string_view name, const Value& v) {
   const SettingDef* d = find_def(name);
   return d == nullptr || valid_by_def(*d, normalised(*d, v));
+}
+
+bool directory_setting(std::string_view name) {
+  const std::string key = rt::var_key(name);
+  for (const char* n : {"dm_przel_k", "dm_kat_wyc", "p_jpkkat"})
+    if (rt::var_key(n) == key) return true;
+  return false;
+}
+
+bool directory_stays_put(std::string_view dir) {
+  if (has_control(dir)) return false;
+  // Both separators count: the program writes "\", the user may type either.
+  size_t start = 0;
+  while (start <= dir.size()) {
+    size_t end = dir.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = dir.size();
+    if (rt::ALLTRIM(dir.substr(start, end - start)) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool check_directory(std::string_view dir) {
+  if (directory_stays_put(dir)) return true;
+  ui::KOM3({"Niepoprawna nazwa katalogu !",
+            "Katalog nie mox`e zawierac` \"..\" ani znako`w steruja`cych."},
+           0, 0, 3);
+  return false;
 }
 
 void report_load(const LoadResult& r) {
@@ -383,9 +422,18 @@ void declare_suite_defaults() {
 
 // A stored value keeps the type of its default: readers take p_fk as a logical and p_pol
 // as a number, and a value of another type would stop the program where it is first read.
+// A directory of the family keeps to its place too (rule 5), and so does the enterprise code,
+// which names the enterprise's directory under the installation directory.
 bool stored_type_fits(std::string_view name, const Value& v) {
   const std::string key = rt::var_key(name);
   if (key == rt::var_key("qel_data")) return v.is_date();
+  if (v.is_char() && directory_setting(name) && !directory_stays_put(v.text())) return false;
+  if (v.is_char() && key == rt::var_key("p_przds")) {
+    const std::string code = rt::ALLTRIM(v.text());
+    if (has_control(code) || code.find_first_of("\\/:") != std::string::npos || code == "." ||
+        code == "..")
+      return false;
+  }
   for (const auto& [n, d] : stored_suite_defaults())
     if (rt::var_key(n) == key) return d.type() == v.type();
   return true;
