@@ -109,7 +109,7 @@ void for_chosen_counterparty(const std::function<void(const std::string&)>& run)
   db::SelectionGuard area;
   RegisterTables tables;
   if (!tables.open()) {
-    ui::KOM3({"Nie mox`na otworzyc` tabel delmotaunko`w.", "Operacja nie jest mox`liwa !"});
+    library().report_set_not_opened();
     return;
   }
   suite::KontrahArgs args;

@@ -167,7 +167,8 @@ class TransferScreen {
         break;
       case 4:
         ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S20", [var](const rt::Value& v) {
-          return v.is_char() && suite::setting_valid(var, v) && ui::SPRAWDZ_KAT(v.text(), false);
+          return v.is_char() && suite::check_directory(v.text()) && suite::setting_valid(var, v) &&
+                 ui::SPRAWDZ_KAT(v.text(), false);
         });
         break;
       case 5:

@@ -112,7 +112,10 @@ int run_settings_form(const SettingsForm& f) {
       ui::WYBOR_OP_VAR(line[i], 5 + widths[i], r.var, r.options);
     else
       ui::READ_PAR(line[i], 5 + widths[i], ui::ref_var(r.var), r.picture, [&r](const rt::Value& v) {
-        // The screen takes only what the next load of the settings takes back.
+        // The screen takes only what the next load of the settings takes back, and says why
+        // it refuses a directory.
+        if (suite::directory_setting(r.var) && v.is_char() && !suite::check_directory(v.text()))
+          return false;
         return suite::setting_valid(r.var, v) && (!r.valid || r.valid(v));
       });
     const int key = term::LASTKEY();

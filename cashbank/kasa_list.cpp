@@ -27,6 +27,7 @@
 #include "platform/suite/cash/kasa_forms.h"
 #include "platform/suite/cash/kasa_panels.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
@@ -144,12 +145,16 @@ bool KasaList::open() {
       (jpk_ ? "SKARBOWY | " : "") + "KASA | KASA_OBR | PRZELWEZ | WYCIAG";
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET(set, std::string(jpk_ ? 17 : 16, 'S'))) return false;
+    if (!db::_OPEN_SET(set, std::string(jpk_ ? 17 : 16, 'S'))) {
+      suite::report_set_not_opened();
+      return false;
+    }
     table_set_back_ = [] { db::_CLOSE_SET("NAGLOWEK"); };
     if (jpk_ && db::find_area("PRZEDS") == nullptr) {
       try {
         db::open_area(db::install_dir() + "/PRZEDS", "PRZEDS");
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        suite::report_failure("Nie mox`na otworzyc` tabel danych.", e);
         return false;
       }
       table_set_back_.dismiss();  // replaced, not run

@@ -10,6 +10,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 
@@ -112,7 +113,10 @@ void Wydr_kas(const std::string& m_typ) {
   frame.declare("extension", ".kib");
   {
     ui::WaitBox box("przygotowanie danych ...");
-    if (!db::_OPEN_SET("WALUTY | KASA", "SS")) return;
+    if (!db::_OPEN_SET("WALUTY | KASA", "SS")) {
+      suite::report_set_not_opened();
+      return;
+    }
   }
   ui::RestoreStep close_set([] { db::_CLOSE_SET("WALUTY"); });
   db::select_area("KASA");

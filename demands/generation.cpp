@@ -13,6 +13,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/start/enterprise.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/guards.h"
@@ -114,8 +115,10 @@ bool g__wezw(const std::string& kierunek) {
   rt::PrivateFrame frame;
   frame.declare("extension", ".WDZ");
   frame.declare("r_w_lacz", true);
-  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS"))
+  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS")) {
+    suite::report_set_not_opened();
     return true;
+  }
   ui::RestoreStep close_set([] { db::_CLOSE_SET("DELMOTA"); });
   RunState s;
   s.pliki = ustal_pliki();

@@ -11,6 +11,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -46,7 +47,10 @@ bool g_wezwanie(const std::string& oper_kier) {
   if (!suite::proc::Daj_date(as_of, false)) return false;
   {
     ui::WaitBox wait("przygotowanie danych ...");
-    if (!db::_OPEN_SET(kTables, "SSSSSSSSSS")) return false;
+    if (!db::_OPEN_SET(kTables, "SSSSSSSSSS")) {
+      suite::report_set_not_opened();
+      return false;
+    }
   }
   ui::RestoreStep close_set([] { db::_CLOSE_SET("DOKUMENT"); });
   db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);

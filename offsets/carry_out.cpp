@@ -1,11 +1,14 @@
 // offsets/carry_out.cpp: writes one offset: the two offset entries, one payment row per
 // chosen document, the lowered outstanding amounts; prints and posts it.
-// Reads and writes DELMOTA and PLATNOSC (open in the caller's set).
-// Locks: every chosen entry's semaphore and record lock, receivables first, in list order,
-// before anything is written; the appended rows stay locked by their append; all of them are
-// given back on every way out by the objects below.
-// Rule: the amount is spread on paper first; the offset is written whole (both sides spread
-// to the last grosz, every row appended) or not at all.
+// Reads DOKUMENT; reads and writes DELMOTA and PLATNOSC (open in the caller's set).
+// Locks: first the numbering of the offset symbol (the record lock of its document type row,
+// the DOKUMENT table lock when the symbol has no row), held until the offset's rows are
+// written; then every chosen entry's semaphore and record lock, receivables first, in list
+// order, before anything is written; the appended rows stay locked by their append; all of
+// them are given back on every way out by the objects below.
+// Rule: the number is free under the numbering lock and the entries are as they were marked
+// under theirs; the amount is spread on paper first; the offset is written whole (both sides
+// spread to the last grosz, every row appended) or not at all.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -100,11 +103,65 @@ rt::Decimal rozloz(rt::Decimal reszta, std::vector<Znaleziony>& z) {
   return reszta;
 }
 
+std::string nazwa(const Dok& d) {
+  return rt::TRIM(d.symbol) + " " + rt::ALLTRIM(d.numer);
+}
+
 std::vector<std::string> zajety(const Dok& d) {
-  return {"Dokument " + rt::TRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) +
-              " jest ux`ywany na innym stanowisku.",
+  return {"Dokument " + nazwa(d) + " jest ux`ywany na innym stanowisku.",
           "Kompensata nie zostal`a zapisana."};
 }
+
+WynikKompensaty zmieniony(const Dok& d, const std::string& co) {
+  return {Wynik::Zmienione,
+          {"Dokument " + nazwa(d) + " " + co + " od chwili zaznaczenia.",
+           "Kompensata nie zostal`a zapisana. Zaznacz dokumenty ponownie."}};
+}
+
+// The chosen entry, read again under its locks, is the row the list showed: not deleted,
+// the same document of the same counterparty, and the same amount outstanding.
+std::optional<WynikKompensaty> inny_niz_zaznaczony(db::WorkArea& a, uint32_t recno,
+                                                   const std::string& kontr,
+                                                   const std::string& kier, const Dok& d,
+                                                   const std::string& waluta) {
+  a.go_to(recno);
+  auto tekst = [&](const char* f) { return a.get(f).text(); };
+  if (a.deleted() || tekst("kontrahent") != fit(kontr, field_width(a, "kontrahent")) ||
+      tekst("oper_kier") != fit(kier, 1) ||
+      tekst("dokument") != fit(d.symbol, field_width(a, "dokument")) ||
+      tekst("nr_dowodu") != fit(d.numer, field_width(a, "nr_dowodu")) ||
+      tekst("waluta") != fit(waluta, field_width(a, "waluta")) ||
+      a.get("data_dok").date() != d.data)
+    return zmieniony(d, "zostal` usunie`ty lub zmieniony");
+  if (a.get("do_zaplaty").num() != d.kwota) return zmieniony(d, "zostal` zapl`acony lub zmieniony");
+  return std::nullopt;
+}
+
+// The numbering of offsets of one symbol, held while the number is confirmed or chosen and
+// the offset's rows are appended: two workstations never write one number twice.
+class Numeracja {
+ public:
+  // Another offset holds it only while it writes its rows: a few seconds are worth waiting.
+  static constexpr int kCzekaj = 5000;
+  Numeracja(db::WorkArea& dok, const std::string& symbol) {
+    dok.set_order(data::kDokumentByDirectionSymbol);
+    if (dok.seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + "i" +
+                           fit(symbol, field_width(dok, "dokument")))) &&
+        !dok.eof())
+      wiersz_ = db::RecordLock(dok, dok.recno(), kCzekaj);
+    else
+      tabela_ = db::TableLock(dok, kCzekaj);
+  }
+  bool held() const { return wiersz_.held() || tabela_.held(); }
+  void release() {
+    wiersz_.release();
+    tabela_.release();
+  }
+
+ private:
+  db::RecordLock wiersz_;
+  db::TableLock tabela_;
+};
 
 void ksieguj(const Kompensata& k) {
   if (!rt::var_true("p_fk")) return;
@@ -132,12 +189,27 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   const std::vector<std::string> blad_zapisu = {
       "Nie udal`o sie` zapisac` kompensaty (tabela zablokowana lub brak miejsca na dysku).",
       "Nic nie zostal`o zapisane."};
-  suite::AreaUse delm_use("DELMOTA"), plat_use("PLATNOSC");
-  if (!delm_use.ok() || !plat_use.ok()) return {Wynik::BladZapisu, blad_zapisu};
+  suite::AreaUse delm_use("DELMOTA"), plat_use("PLATNOSC"), dok_use("DOKUMENT");
+  if (!delm_use.ok() || !plat_use.ok() || !dok_use.ok()) return {Wynik::BladZapisu, blad_zapisu};
   delm_use.see_all();
   plat_use.see_all();
+  dok_use.see_all();
   db::WorkArea& delm = delm_use.area();
   db::WorkArea& plat = plat_use.area();
+
+  // The number: confirmed free, or chosen, under the numbering of the symbol.
+  Numeracja numeracja(dok_use.area(), k.komp1);
+  if (!numeracja.held())
+    return {Wynik::Zajety,
+            {"Numer dokumentu " + rt::TRIM(k.komp1) + " nadaje teraz inne stanowisko.",
+             "Kompensata nie zostal`a zapisana. Spro`buj ponownie."}};
+  if (numer_zajety(k.komp1, k.nrkomp1)) {
+    if (!k.numer_oferowany)
+      return {Wynik::NumerZajety,
+              {"Dokument o symbolu \"" + k.komp1 + "\" i numerze \"" + k.nrkomp1 + "\"",
+               "zostal` jux` wczes`niej wprowadzony"}};
+    k.nrkomp1 = nastepny_numer(k.komp1);
+  }
   Blokady b{delm, plat, {}, {}, {}, {}};
 
   // Steps 1 and 2: every entry found is held before anything is written.
@@ -154,11 +226,12 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       std::vector<uint32_t> zajete;
       for (const auto& e : s.z) zajete.push_back(e.recno);
       auto r = znajdz_wpis(delm, *s.kontr, s.kier, d, k.waluta, zajete);
-      if (!r) continue;
+      if (!r) return zmieniony(d, "zostal` usunie`ty lub zmieniony");
       db::SemaphoreGuard sem(delm, *r, true);
       if (!sem) return {Wynik::Zajety, zajety(d)};
       db::RecordLock lock(delm, *r);
       if (!lock) return {Wynik::Zajety, zajety(d)};
+      if (auto inny = inny_niz_zaznaczony(delm, *r, *s.kontr, s.kier, d, k.waluta)) return *inny;
       b.semafory.push_back(std::move(sem));
       b.wpisy.push_back(std::move(lock));
       s.z.push_back({i, *r, rt::Decimal(0), rt::Decimal(0)});
@@ -259,6 +332,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   delm.flush();
   plat.flush();
   cofnij.zatwierdzone = true;
+  // The number is in the table now: the next offset of the symbol may be numbered.
+  numeracja.release();
 
   // The printed lists: the found documents in consumption order with their parts.
   for (Strona& s : strony) {

@@ -3,6 +3,10 @@
 // Reads DOKUMENT and DELMOTA (order, scopes, filter and row put back); writes nothing.
 // F2 is unbound while a list of these runs, so F2 inside it cannot start the field's F2
 // action a second time; the caller's binding comes back on return.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "data/tables.h"
 #include "offsets/dialogs.h"
 #include "offsets/kompensata.h"
@@ -65,6 +69,27 @@ bool numer_zajety(const std::string& symbol, const std::string& numer) {
                             suite::fit(symbol, suite::field_width(a.area(), "dokument")) +
                             suite::fit(numer, suite::field_width(a.area(), "nr_dowodu"));
   return a->seek(rt::Value(klucz)) && !a->eof();
+}
+
+std::string nastepny_numer(const std::string& symbol) {
+  suite::AreaUse a("DELMOTA");
+  if (!a.ok()) return rt::PADL("1", 50);
+  a.see_all();
+  a->set_order(data::kDelmotaByDocument);
+  const std::string prefiks = suite::cur_przeds() + suite::cur_zaklad() + "s" +
+                              suite::fit(symbol, suite::field_width(a.area(), "dokument"));
+  // Numbers are text: only those made of digits count, compared as numbers.
+  uint64_t najwyzszy = 0;
+  if (a->seek(rt::Value(prefiks)))
+    for (;
+         !a->eof() && rt::LEFT(a->key_value().text(), static_cast<int>(prefiks.size())) == prefiks;
+         a->skip()) {
+      const std::string nr = rt::ALLTRIM(a->get("nr_dowodu").text());
+      if (nr.empty() || nr.size() > 18 || nr.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      najwyzszy = std::max<uint64_t>(najwyzszy, std::stoull(nr));
+    }
+  return rt::PADL(std::to_string(najwyzszy + 1), 50);
 }
 
 bool sprawdz_dokument(const std::string& oper_kier, std::string& symbol, bool czy_browse) {

@@ -51,6 +51,8 @@ class Dialog {
   void run();
 
  private:
+  bool edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys);
+  void oferuj_numer();
   void strona(int nr, bool sprawdz);
   bool kontrahent(int nr, bool sprawdz);
   void po_kontrahencie(int nr, const std::string& skrot, const std::string& kontr);
@@ -71,6 +73,7 @@ class Dialog {
   rt::Decimal kwota1_, kwota_, p_suma_, max_kw_;
   std::string waluta_;
   std::string for_plat_ = rt::SPACE(30), uwagi_ = rt::SPACE(40);
+  std::string oferta_;  // the number last offered for the symbol
   int opcja_ = 1;
   int nastepne_ = 0;  // a field the after-step sends the cursor to (0: as the key says)
   std::string przed_skrot_, przed_kontr_;
@@ -88,6 +91,14 @@ void Dialog::dopasuj() {
   }
   for_plat_ = suite::fit(for_plat_, 30);
   uwagi_ = suite::fit(uwagi_, 40);
+}
+
+// The number offered for the symbol; remembered, so that the carrying out knows the number
+// was the program's and may choose another when it has been taken.
+void Dialog::oferuj_numer() {
+  ost_nr_dok(komp1_, nrkomp1_, false);
+  dopasuj();
+  oferta_ = nrkomp1_;
 }
 
 // The marking of one side (0 receivables, 1 payables).
@@ -156,9 +167,9 @@ std::vector<Pole> Dialog::pola() {
                [](const rt::Value& v) { return v.is_date() && !v.date().empty(); }, nullptr});
   p.push_back({5, 24, ui::ref(komp1_), "XXX", [this] { sprawdz_dokument("i", komp1_, true); },
                [this](const rt::Value&) { return sprawdz_dokument("i", komp1_, false); },
-               [this] { ost_nr_dok(komp1_, nrkomp1_, false); }});
+               [this] { oferuj_numer(); }});
   p.push_back({6, 24, ui::ref(nrkomp1_), "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
-               [this] { ost_nr_dok(komp1_, nrkomp1_, false); },
+               [this] { oferuj_numer(); },
                [this](const rt::Value&) {
                  return !rt::ALLTRIM(nrkomp1_).empty() && ost_nr_dok(komp1_, nrkomp1_, true);
                },
@@ -256,6 +267,28 @@ void Dialog::run() {
   ui::STATLINE(keys.help_line(2));
   ui::RestoreStep statline([] { ui::STATLINE(-1); });
 
+  while (edytuj(p, keys)) {
+    Kompensata k{data_komp_,  komp1_, nrkomp1_, kontr_[0], kontr_[1], tab_dok_[0],
+                 tab_dok_[1], kwota_, waluta_,  for_plat_, uwagi_};
+    k.numer_oferowany = nrkomp1_ == oferta_;
+    WynikKompensaty w = wykonaj_kompensate(k, [](const Kompensata& x) {
+      wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp, x.kwota, x.uwagi,
+                          x.tab_dok1, x.tab_dok2, false);
+    });
+    if (w.wynik == Wynik::Zapisana) {
+      if (k.nrkomp1 != nrkomp1_)
+        ui::KOM3("Kompensate` zapisano pod numerem " + rt::ALLTRIM(k.nrkomp1) + ".", 0, 0, 3);
+      return;
+    }
+    ui::KOM3(ui::Lines(w.komunikat), 0, 0, 3);
+    if (w.wynik != Wynik::NumerZajety) return;
+    // A number taken meanwhile: the user gives another, the rest stays as chosen.
+    opcja_ = 3;
+  }
+}
+
+// One pass of the fields until the dialog ends; true when it ends to be carried out.
+bool Dialog::edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys) {
   bool zapisz = false;
   for (;;) {
     pokaz();
@@ -275,9 +308,9 @@ void Dialog::run() {
     pokaz();
     if (klawisz == term::K_ESC) {
       if (ui::DECYZJA(false, "Czy kontynuowac` wprowadzanie danych ?", 0, 0)) {
-        // The answer moves on as Enter does, so a field whose check refuses can be passed.
+        // The dialog goes on in the same field: Esc skipped its check, so a value the check
+        // refuses (a number already taken) must not be passed on by the answer.
         term::CLEAR_KEYBOARD();
-        opcja_ = opcja_ % kPola + 1;
         continue;
       }
       break;
@@ -291,14 +324,7 @@ void Dialog::run() {
       break;
     }
   }
-  if (!zapisz) return;
-  Kompensata k{data_komp_,  komp1_, nrkomp1_, kontr_[0], kontr_[1], tab_dok_[0],
-               tab_dok_[1], kwota_, waluta_,  for_plat_, uwagi_};
-  WynikKompensaty w = wykonaj_kompensate(k, [](const Kompensata& x) {
-    wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp, x.kwota, x.uwagi,
-                        x.tab_dok1, x.tab_dok2, false);
-  });
-  if (w.wynik != Wynik::Zapisana) ui::KOM3(ui::Lines(w.komunikat), 0, 0, 3);
+  return zapisz;
 }
 
 }  // namespace

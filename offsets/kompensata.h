@@ -69,6 +69,9 @@ bool wybor_aktualny(const Lista& poprzednie, const std::vector<Pozycja>& lista);
 std::string ostatni_numer(const std::string& symbol);
 // True when a receivables-side entry with this symbol and number exists.
 bool numer_zajety(const std::string& symbol, const std::string& numer);
+// The number after the highest numeric number a receivables-side entry of this symbol holds
+// ("1" when there is none), right-aligned in 50.
+std::string nastepny_numer(const std::string& symbol);
 
 // ---- carrying out ----
 
@@ -80,13 +83,17 @@ struct Kompensata {
   rt::Decimal kwota;
   std::string waluta;
   std::string for_plat, uwagi;
+  // The number is the one the dialog offered, not one the user typed: the carrying out
+  // chooses it itself, after the highest number taken, when the offer is taken.
+  bool numer_oferowany = false;
 };
 
 enum class Wynik {
-  Zapisana,    // written (and printed and posted)
-  Zajety,      // a document is held by another workstation: nothing written
-  Zmienione,   // the documents changed since they were marked: nothing written
-  BladZapisu,  // a row could not be appended: what was written is undone
+  Zapisana,     // written (and printed and posted)
+  Zajety,       // a document, or the numbering of the symbol, is held elsewhere: nothing written
+  Zmienione,    // a document changed or went since it was marked: nothing written
+  BladZapisu,   // a row could not be appended: what was written is undone
+  NumerZajety,  // the typed number has been taken meanwhile: nothing written
 };
 struct WynikKompensaty {
   Wynik wynik = Wynik::Zapisana;
@@ -97,11 +104,15 @@ struct WynikKompensaty {
 // lists in consumption order, each element's amount the amount offset on it.
 using Drukuj = std::function<void(const Kompensata&)>;
 
-// Writes the offset: locks the chosen entries (receivables first), appends the two offset
-// entries, one payment row per found document with the amount spread in consumption order,
-// lowers the documents' outstanding amounts, prints through `drukuj`, posts (DO_EFKI) when
-// the settings say so, and releases every lock and semaphore on every way out. DELMOTA and
-// PLATNOSC must be open. On success `k`'s lists hold what was printed.
+// Writes the offset: takes the numbering of the offset symbol (the lock of its document type
+// row) and confirms the typed number is free, or chooses the next one for an offered number;
+// locks the chosen entries (receivables first) and reads them again, so that an entry paid,
+// changed or deleted since it was marked is reported and nothing written; appends the two
+// offset entries, one payment row per document with the amount spread in consumption order,
+// lowers the documents' outstanding amounts, lets the numbering go once the rows are
+// written, prints through `drukuj`, posts (DO_EFKI) when the settings say so, and releases
+// every lock and semaphore on every way out. DELMOTA and PLATNOSC must be open. On success
+// `k`'s lists hold what was printed and `k.nrkomp1` the number written.
 WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj);
 
 // ---- printout ----

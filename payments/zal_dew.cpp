@@ -16,6 +16,7 @@
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -195,7 +196,10 @@ void zal_dew(const std::string& kier, bool sa_dane) {
     tabele = std::make_unique<Zestaw>();
     ui::ZWIN(czekaj);
   }
-  if (!tabele->ok) return;
+  if (!tabele->ok) {
+    suite::report_set_not_opened();
+    return;
+  }
   rt::PrivateFrame ramka;
   ramka.declare("_oper_kier", kier.rfind("Nal", 0) == 0 ? "s" : "z");
   ramka.declare("_dokument", "   ");

@@ -12,6 +12,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -138,7 +139,10 @@ void zaplata(const std::string& kier) {
     tabele = std::make_unique<ZestawTabel>();
     ui::ZWIN(czekaj);
   }
-  if (!tabele->otwarty()) return;
+  if (!tabele->otwarty()) {
+    suite::report_set_not_opened();
+    return;
+  }
   if (!sa_typy_dokumentow()) {
     tabele.reset();
     ui::KOM3({"Baza dokumento`w dla wybranego przeds. i zakl`adu jest pusta.",

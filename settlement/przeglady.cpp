@@ -15,6 +15,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/browse.h"
@@ -362,7 +363,10 @@ bool Plat_przej(const std::string& kod, const std::string& kontrahent) {
   bool otwarte = false;
   if (!db::_TEST_OPEN("PLATNOSC")) {
     ui::WaitBox czekaj("przygotowanie danych ...");
-    if (!db::_OPEN_SET("PLATNOSC | KONTRAHE", "SS")) return false;
+    if (!db::_OPEN_SET("PLATNOSC | KONTRAHE", "SS")) {
+      suite::report_set_not_opened();
+      return false;
+    }
     otwarte = true;
   }
   ui::RestoreStep zamknij;

@@ -16,6 +16,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "settlement/record.h"
 
@@ -213,7 +214,10 @@ void Usun_delm(const std::string& oper_kier) {
     zestaw = std::make_unique<ZestawUsuwania>();
   }
   zestaw_ptr = zestaw.get();
-  if (!zestaw_ptr->ok()) return;
+  if (!zestaw_ptr->ok()) {
+    suite::report_set_not_opened();
+    return;
+  }
   db::WorkArea* delm = db::find_area("DELMOTA");
   delm->set_order(data::kDelmotaByDocDate);
   if (!delm->seek(rt::Value(firma() + pad(oper_kier, 1))) || delm->eof()) {

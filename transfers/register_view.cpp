@@ -20,6 +20,7 @@
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -430,7 +431,10 @@ void View_przel(const std::string& co, const std::string& kier, const std::strin
   {
     ui::WaitBox wait("przygotowanie danych ...");
     tables.emplace();
-    if (!tables->ok()) return;
+    if (!tables->ok()) {
+      suite::report_set_not_opened();
+      return;
+    }
   }
   db::WorkArea* p = db::find_area("PRZELWEZ");
   db::WorkArea* k = db::find_area("KONTRAHE");

@@ -33,14 +33,15 @@ struct LeafMeter {
   int key_bytes = 0;
   uint32_t max_recno = 0;
   const char* prev = nullptr;
+  int prev_trail = 0;
 
   int size_with(const char* k, uint32_t r, int* stored_out) const {
-    int trail = 0;
-    while (trail < key_len && k[key_len - 1 - trail] == pad) ++trail;
+    int trail = trailing(k);
     int dup = 0;
     if (prev)
       while (dup < key_len && k[dup] == prev[dup]) ++dup;
-    dup = std::min(dup, key_len - trail);
+    // The shared prefix stays out of both keys' padding, as encode_node writes it.
+    dup = std::min(dup, key_len - std::max(trail, prev ? prev_trail : 0));
     int stored = key_len - dup - trail;
     int db = bits_for(static_cast<uint32_t>(key_len));
     int bytes = (bits_for(std::max(max_recno, r)) + 2 * db + 7) / 8;
@@ -52,6 +53,12 @@ struct LeafMeter {
     key_bytes += stored;
     max_recno = std::max(max_recno, r);
     prev = k;
+    prev_trail = trailing(k);
+  }
+  int trailing(const char* k) const {
+    int trail = 0;
+    while (trail < key_len && k[key_len - 1 - trail] == pad) ++trail;
+    return trail;
   }
 };
 

@@ -65,6 +65,9 @@
 //     the "being changed" mark, and the change counter is raised before the lock is let go.
 //     The mark may be set earlier in the batch, before a table write whose keys the batch
 //     carries (CdxFile::begin_change); each page of a batch is written once, at its end.
+// (6) A leaf entry's duplicate count never reaches into the trailing bytes left out of the
+//     previous key (nor its own): readers that rebuild the previous key from its stored
+//     bytes fill those with NUL, and would read "KP" + blanks then "KP  17" as "KP\0\017".
 #pragma once
 
 #include <cstdint>

@@ -61,12 +61,18 @@ constexpr int kRoom = 4;
   throw IndexDamaged("index page " + std::to_string(offset) + ": " + what);
 }
 
-// The packed counts of entry i of n (leaves): bytes shared with entry `first`..i-1's last
-// key and trailing padding, as tightly as the keys allow.
-int canonical_dup(const Node& n, int i, int first, int trail) {
+// The shared-prefix count of entry i of n (leaves), its trailing count and that of entry
+// i-1 given: the bytes it shares with entry i-1, never reaching into either key's trailing
+// padding. Readers that rebuild the previous key from its stored bytes fill its padding
+// with NUL, so a prefix taken from there would read differently to them than to us.
+int canonical_dup(const Node& n, int i, int first, int trail, int prev_trail) {
   if (i == first) return 0;
   int dup = common_prefix(n.key_ptr(i), n.key_ptr(i - 1), n.key_len);
-  return std::min(dup, n.key_len - trail);
+  return std::min(dup, n.key_len - std::max(trail, prev_trail));
+}
+
+int trail_of(const Node& n, int i) {
+  return n.packed ? n.trail[i] : trailing(n.key_ptr(i), n.key_len, n.pad);
 }
 
 // Key bytes stored for entry i of n (leaves): its length without shared prefix and padding.
@@ -76,8 +82,8 @@ int stored_bytes(const Node& n, int i, int first, int* dup_out, int* trail_out) 
     trail = n.trail[i];
     dup = n.dup[i];
   } else {
-    trail = n.packed ? n.trail[i] : trailing(n.key_ptr(i), n.key_len, n.pad);
-    dup = canonical_dup(n, i, first, trail);
+    trail = trail_of(n, i);
+    dup = i == first ? 0 : canonical_dup(n, i, first, trail, trail_of(n, i - 1));
   }
   if (dup_out) *dup_out = dup;
   if (trail_out) *trail_out = trail;
@@ -91,6 +97,18 @@ void check_order(const Node& n) {
     if (c > 0 || (c == 0 && n.recnos[i - 1] >= n.recnos[i]))
       damaged(n.offset, "entries out of order");
   }
+}
+
+// A page written before shared prefixes were kept out of the previous key's padding gets
+// its counts made so, when the page still fits, so that it is written back in the form
+// every reader decodes alike.
+void widen_shared_prefixes(Node& n) {
+  int extra = 0;
+  for (int i = 1; i < n.size(); ++i) extra += std::max(0, n.dup[i] - (n.key_len - n.trail[i - 1]));
+  if (extra == 0 || n.packed_size() + extra > kLeafDataSize) return;
+  for (int i = 1; i < n.size(); ++i)
+    n.dup[i] = static_cast<uint8_t>(std::min<int>(n.dup[i], n.key_len - n.trail[i - 1]));
+  n.key_bytes += extra;
 }
 
 void decode_leaf(const uint8_t* page, Node& n, int count) {
@@ -142,6 +160,7 @@ void decode_leaf(const uint8_t* page, Node& n, int count) {
   n.key_bytes = static_cast<int>(kPageSize) - key_pos;
   n.packed = true;
   check_order(n);
+  widen_shared_prefixes(n);
 }
 
 }  // namespace
@@ -167,11 +186,12 @@ void Node::insert_entry(int at, std::string_view key, uint32_t recno, uint32_t c
   // Only the new entry and the one after it (now following the new key) change counts.
   int t = trailing(key_ptr(at), key_len, pad);
   trail.insert(trail.begin() + at, static_cast<uint8_t>(t));
-  dup.insert(dup.begin() + at, static_cast<uint8_t>(canonical_dup(*this, at, 0, t)));
+  dup.insert(dup.begin() + at,
+             static_cast<uint8_t>(canonical_dup(*this, at, 0, t, at > 0 ? trail[at - 1] : 0)));
   key_bytes += key_len - dup[at] - trail[at];
   if (at + 1 < size()) {
     key_bytes -= key_len - dup[at + 1] - trail[at + 1];
-    dup[at + 1] = static_cast<uint8_t>(canonical_dup(*this, at + 1, 0, trail[at + 1]));
+    dup[at + 1] = static_cast<uint8_t>(canonical_dup(*this, at + 1, 0, trail[at + 1], t));
     key_bytes += key_len - dup[at + 1] - trail[at + 1];
   }
   max_recno = std::max(max_recno, recno);
@@ -188,7 +208,8 @@ void Node::erase_entry(int at) {
   trail.erase(trail.begin() + at);
   if (at < size()) {
     key_bytes -= key_len - dup[at] - trail[at];
-    dup[at] = static_cast<uint8_t>(canonical_dup(*this, at, 0, trail[at]));
+    dup[at] =
+        static_cast<uint8_t>(canonical_dup(*this, at, 0, trail[at], at > 0 ? trail[at - 1] : 0));
     key_bytes += key_len - dup[at] - trail[at];
   }
   if (gone == max_recno)
@@ -216,7 +237,7 @@ void Node::ensure_packed() {
   max_recno = 0;
   for (int i = 0; i < n; ++i) {
     int t = trailing(key_ptr(i), key_len, pad);
-    int d = canonical_dup(*this, i, 0, t);
+    int d = canonical_dup(*this, i, 0, t, i > 0 ? trail[i - 1] : 0);
     trail[i] = static_cast<uint8_t>(t);
     dup[i] = static_cast<uint8_t>(d);
     key_bytes += key_len - d - t;

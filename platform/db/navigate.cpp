@@ -403,6 +403,7 @@ void WorkArea::recover_own_index() {
   for (int i = 0; i < own_orders_; ++i) defs.push_back(orders_[static_cast<size_t>(i)]->def);
   rebuild_file(*own_index_, defs, rebuild_progress_callback());
   cursor_.reset();
+  tell_index_rebuilt(own_index_->path());
 }
 
 template <typename F>

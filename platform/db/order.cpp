@@ -52,6 +52,11 @@ Progress& rebuild_progress() {
   return p;
 }
 
+std::function<void(const std::string&)>& index_rebuilt() {
+  static std::function<void(const std::string&)> f;
+  return f;
+}
+
 }  // namespace
 
 TagSpec TagSpec::gap(int order_number) {
@@ -78,6 +83,14 @@ void set_rebuild_progress(Progress p) {
 }
 const Progress& rebuild_progress_callback() {
   return rebuild_progress();
+}
+
+void set_index_rebuilt(std::function<void(const std::string& index_path)> f) {
+  index_rebuilt() = std::move(f);
+}
+
+void tell_index_rebuilt(const std::string& index_path) {
+  if (index_rebuilt()) index_rebuilt()(index_path);
 }
 
 // ---- keys ----
@@ -323,11 +336,14 @@ void WorkArea::open_own_index() {
     if (def)
       for (const TagSpec& s : *def) fallback.push_back(infer_tag(s));
     RowKeep keep(rec_, recno_);
+    // Built here, not found whole after another process built it while this one waited.
+    bool built = false;
     try {
       with_table_held([&](int index_timeout_ms) {
         own_index_ = CdxFile::open_or_build(
             path, fallback,
             [&](const std::vector<TagDef>& defs) {
+              built = true;
               return table_reader(nullptr, defs, rebuild_progress());
             },
             index_timeout_ms);
@@ -336,6 +352,7 @@ void WorkArea::open_own_index() {
     } catch (const IndexDamaged&) {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }
+    if (built && exists) tell_index_rebuilt(path);
   }
   attach_orders(own_index_.get(), false);
 }

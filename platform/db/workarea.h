@@ -56,6 +56,10 @@ const std::vector<TagSpec>* index_definition(std::string_view table_name);
 using Progress = std::function<bool(uint64_t done, uint64_t total)>;
 // Called while an index is rebuilt automatically at open.
 void set_rebuild_progress(Progress p);
+// Called once after this process rebuilt a table's index because it was damaged (unreadable,
+// or left by a writer that died in a change), with the index file's path; a missing index
+// built anew is not damage. Called outside the table's locks.
+void set_index_rebuilt(std::function<void(const std::string& index_path)> f);
 
 // SET DELETED: on by default; answers the previous setting.
 bool deleted_rule();

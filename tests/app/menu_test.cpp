@@ -273,6 +273,17 @@ TEST_F(SwitchTest, CounterpartyListWithADamagedTableSaysWhichAndWhy) {
   EXPECT_NE(log.get("tekst").text().find("dBASE"), std::string::npos);
 }
 
+TEST_F(SwitchTest, AMenuFunctionOfOneCounterpartyWithADamagedTableSaysWhichAndWhy) {
+  damage_table(dir_, "DELMOTA");
+  screen_.vb().push_keys({K_ENTER});
+  bool ran = false;
+  for_chosen_counterparty([&](const std::string&) { ran = true; });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_.vb().contains("Nie można otworzyć tabel danych."));
+  EXPECT_TRUE(screen_.vb().contains("Plik 01/DELMOTA.dbf jest uszkodzony."));
+}
+
 TEST_F(SwitchTest, ABranchTableThatCannotBeReadIsReportedNotLeftBlank) {
   damage_table(dir_, "ZAKLAD");
   screen_.vb().push_keys({K_ENTER});

@@ -6,8 +6,10 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/picture_edit.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace app {
 namespace {
@@ -92,6 +94,25 @@ TEST_F(SettingsRowsTest, CtrlWEndsTheScreenKeepingTheChanges) {
   screen_.vb().push_keys({K_DOWN, K_RIGHT, K_CTRL_W});
   EXPECT_EQ(run_settings_form(form_), K_CTRL_W);
   EXPECT_EQ(rt::get_var("dm_kolory").num(), rt::Decimal(2));
+}
+
+// A directory row takes no ".." component: the user reads why, and the value held stays.
+TEST_F(SettingsRowsTest, ADirectoryLeavingItsPlaceIsRefusedWithAWord) {
+  auto recording = std::make_unique<testing_support::RecordingBackend>();
+  testing_support::RecordingBackend& screen = *recording;
+  term::install(std::move(recording));
+  rt::declare_public("dm_kat_wyc", rt::PADR("/dane/wyciagi", 64));
+  SettingRow kat = row("Katalog wycia`go`w bankowych:", "dm_kat_wyc");
+  kat.kind = SettingRow::Kind::Typed;
+  kat.picture = "@S40";
+  form_.rows = {kat};
+  screen.push_keys({ui::kKeyCtrlY});
+  screen.push_text("/dane/wyciagi/../../etc");
+  screen.push_keys({K_ENTER, ' ', K_ESC});
+  run_settings_form(form_);
+  EXPECT_EQ(screen.keys_left(), 0u);
+  EXPECT_TRUE(screen.ever_shown("Katalog nie może zawierać \"..\" ani znaków sterujących."));
+  EXPECT_EQ(rt::ALLTRIM(rt::get_var("dm_kat_wyc").text()), "/dane/wyciagi");
 }
 
 }  // namespace

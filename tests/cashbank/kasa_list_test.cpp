@@ -5,6 +5,7 @@
 
 #include "cash_fixture.h"
 #include "cashbank/cashbank.h"
+#include "cashbank/printed_list.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/start/uprawn.h"
@@ -254,6 +255,15 @@ TEST_F(KasaListTest, DeletingTheLastRegisterStandsOnTheOneBefore) {
   const std::string last = last_list();
   EXPECT_NE(last.find("ALFA"), std::string::npos);
   EXPECT_NE(last.find("Kasa alfa"), std::string::npos) << "the panel shows the desk left";
+}
+
+// A table of the set that cannot be read stops the list (and its printout) with the file named
+// and why, never by a return to the menu without a word.
+TEST_F(KasaListTest, ADamagedTableIsNamedNotPassedOverInSilence) {
+  EXPECT_TRUE(
+      testing_support::names_damaged_table(*data_, *screen_, "PLATNOSC", [] { cash::Kasa("k"); }));
+  EXPECT_TRUE(
+      testing_support::names_damaged_table(*data_, *screen_, "KASA", [] { cash::Wydr_kas("k"); }));
 }
 
 }  // namespace

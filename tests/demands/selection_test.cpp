@@ -2,6 +2,7 @@
 // messages, and what is left after the register returns.
 #include "demands/selection.h"
 
+#include "demands/generation.h"
 #include "demands_fixture.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
@@ -113,6 +114,18 @@ TEST_F(SelectionTest, LeavingTheDateDialogOpensNothing) {
   EXPECT_FALSE(demands::g_wezwanie("z"));
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
   EXPECT_EQ(calls_, 0);
+}
+
+// A table of the set that cannot be read stops the selection (and the demand run) with the
+// file named and why, never by a return to the menu without a word.
+TEST_F(SelectionTest, ADamagedTableIsNamedNotPassedOverInSilence) {
+  auto recording = std::make_unique<testing_support::RecordingBackend>();
+  testing_support::RecordingBackend& screen = *recording;
+  term::install(std::move(recording));
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, screen, "PLATNOSC",
+                                                   [] { demands::g_wezwanie("s"); }));
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, screen, "PLATNOSC",
+                                                   [] { demands::g__wezw("s"); }));
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
@@ -210,29 +214,143 @@ TEST_F(CarryOutTest, NothingPostedWhenTheSettingsSayNo) {
   EXPECT_EQ(posted.size(), 1u);
 }
 
-// Amounts lowered by another workstation after marking, or a document gone: a rest would
-// stay unspread while both entries record the full amount; nothing is written instead.
-TEST_F(CarryOutTest, DocumentsChangedSinceMarkingWriteNothing) {
-  uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1), "PLN", "300.00");
-  uint32_t z = wpis("000002", "z", "FZ", "Z1", "600.00", day(1));
-  auto k = komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
-                {dok("FZ", "Z1", "600.00", day(1), "z"), dok("FZ", "GONE", "50.00", day(1), "z")},
-                "600.00");
+// An entry paid, changed or deleted by another workstation after it was marked, or no longer
+// found at all: the offset names it and writes nothing, instead of offsetting what the screen
+// no longer shows.
+TEST_F(CarryOutTest, DocumentsChangedSinceMarkingAreNamedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(db::WorkArea& d, uint32_t n)> zmiana;
+    bool brak;  // a payable marked that has no entry
+    const char* nazwa;
+  };
+  const Case cases[] = {
+      {"paid in part elsewhere",
+       [](db::WorkArea& d, uint32_t n) {
+         d.go_to(n);
+         ASSERT_TRUE(d.lock_record(n));
+         d.put("do_zaplaty", rt::Value(kw("300")));
+         d.unlock();
+       },
+       false, "FV N1"},
+      {"deleted elsewhere",
+       [](db::WorkArea& d, uint32_t n) {
+         d.go_to(n);
+         ASSERT_TRUE(d.lock_record(n));
+         d.delete_record();
+         d.unlock();
+       },
+       false, "FV N1"},
+      {"no longer found", [](db::WorkArea&, uint32_t) {}, true, "FZ GONE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1));
+    uint32_t z = wpis("000002", "z", "FZ", "Z1", "600.00", day(1));
+    Lista l2 = {dok("FZ", "Z1", "600.00", day(1), "z")};
+    if (c.brak) l2.push_back(dok("FZ", "GONE", "50.00", day(1), "z"));
+    auto k = komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")}, l2, "600.00");
+    c.zmiana(open("DELMOTA"), n);
+    auto w = wykonaj(k);
+    EXPECT_EQ(w.wynik, offsets::Wynik::Zmienione);
+    ASSERT_FALSE(w.komunikat.empty());
+    EXPECT_NE(w.komunikat[0].find(c.nazwa), std::string::npos) << w.komunikat[0];
+    EXPECT_TRUE(platnosci().empty());
+    EXPECT_TRUE(wpisy_kompensaty().empty());
+    EXPECT_EQ(do_zaplaty(z), kw("600"));
+    EXPECT_TRUE(posted.empty());
+  }
+}
+
+// The number is confirmed or chosen under the numbering of the symbol: a typed number that
+// is taken is refused with the field's message; a number the dialog offered is replaced by the
+// one after the highest number taken (numbers that are not all digits do not count).
+TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHighest) {
+  wpis("000001", "s", "KOM", rt::PADL("7", 50).c_str(), "10.00", day(10), "PLN", "0");
+  wpis("000001", "s", "KOM", rt::PADL("12", 50).c_str(), "10.00", day(2), "PLN", "0");
+  wpis("000001", "s", "KOM", "A/99", "10.00", day(3), "PLN", "0");
+  uint32_t n = wpis("000001", "s", "FV", "N1", "100.00", day(1));
+  wpis("000002", "z", "FZ", "Z1", "100.00", day(1));
+  auto k = komp("000001", "000002", {dok("FV", "N1", "100.00", day(1), "s")},
+                {dok("FZ", "Z1", "100.00", day(1), "z")}, "100.00");
+  k.nrkomp1 = rt::PADL("7", 50);
   auto w = wykonaj(k);
-  EXPECT_EQ(w.wynik, offsets::Wynik::Zmienione);
-  EXPECT_FALSE(w.komunikat.empty());
+  EXPECT_EQ(w.wynik, offsets::Wynik::NumerZajety);
+  EXPECT_EQ(w.komunikat, (std::vector<std::string>{
+                             "Dokument o symbolu \"KOM\" i numerze \"" + rt::PADL("7", 50) + "\"",
+                             "zostal` jux` wczes`niej wprowadzony"}));
   EXPECT_TRUE(platnosci().empty());
-  EXPECT_TRUE(wpisy_kompensaty().empty());
-  EXPECT_EQ(do_zaplaty(n), kw("300"));
-  EXPECT_EQ(do_zaplaty(z), kw("600"));
+  EXPECT_EQ(wpisy_kompensaty().size(), 3u);
+  EXPECT_EQ(do_zaplaty(n), kw("100"));
   EXPECT_TRUE(posted.empty());
-  // A document gone while the rest still covers the amount: it is left out of the printout.
-  auto k2 = komp("000001", "000002", {dok("FV", "N1", "300.00", day(1), "s")},
-                 {dok("FZ", "Z1", "600.00", day(1), "z"), dok("FZ", "GONE", "50.00", day(1), "z")},
-                 "300.00");
-  ASSERT_EQ(wykonaj(k2).wynik, offsets::Wynik::Zapisana);
-  EXPECT_EQ(numery(printed2), (std::vector<std::string>{"Z1"}));
-  EXPECT_EQ(platnosci().size(), 2u);
+
+  k.numer_oferowany = true;
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(k.nrkomp1, rt::PADL("13", 50));
+  for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "13");
+  EXPECT_EQ(wpisy_kompensaty().size(), 5u);
+}
+
+// Two workstations carry out offsets of one symbol with one number at the same moment: a
+// typed number is written once and refused to the other; an offered one gets two numbers.
+TEST_F(CarryOutTest, TwoWorkstationsAtOnceNeverWriteOneNumberTwice) {
+  for (bool oferowany : {false, true}) {
+    SCOPED_TRACE(oferowany ? "offered" : "typed");
+    TearDown();
+    SetUp();
+    for (const char* nr : {"1", "2"}) {
+      wpis("000001", "s", "FV", nr, "100.00", day(1));
+      wpis("000002", "z", "FZ", nr, "100.00", day(1));
+    }
+    db::close_all_areas();
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      const char* nr = i == 0 ? "1" : "2";
+      children[i] = ::fork();
+      if (children[i] == 0) {
+        int rc = 100;
+        try {
+          char c;
+          (void)!::read(go[0], &c, 1);
+          auto k = komp("000001", "000002", {dok("FV", nr, "100.00", day(1), "s")},
+                        {dok("FZ", nr, "100.00", day(1), "z")}, "100.00");
+          k.numer_oferowany = oferowany;
+          rc = static_cast<int>(offsets::wykonaj_kompensate(k, nullptr).wynik);
+        } catch (...) {
+        }
+        ::_exit(rc);
+      }
+    }
+    (void)!::write(go[1], "xx", 2);
+    std::vector<offsets::Wynik> wyniki;
+    for (pid_t child : children) {
+      int st = 0;
+      ::waitpid(child, &st, 0);
+      ASSERT_TRUE(WIFEXITED(st));
+      wyniki.push_back(static_cast<offsets::Wynik>(WEXITSTATUS(st)));
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    std::multiset<std::string> numery_kompensat;
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(0);
+    for (d.go_top(); !d.eof(); d.skip())
+      if (d.get("dokument").text() == "KOM" && d.get("oper_kier").text() == "s")
+        numery_kompensat.insert(rt::ALLTRIM(d.get("nr_dowodu").text()));
+    const auto zapisane = std::count(wyniki.begin(), wyniki.end(), offsets::Wynik::Zapisana);
+    if (oferowany) {
+      EXPECT_EQ(zapisane, 2);
+      EXPECT_EQ(numery_kompensat, (std::multiset<std::string>{"5", "6"}));
+    } else {
+      EXPECT_EQ(zapisane, 1);
+      EXPECT_NE(std::count(wyniki.begin(), wyniki.end(), offsets::Wynik::NumerZajety), 0);
+      EXPECT_EQ(numery_kompensat, (std::multiset<std::string>{"5"}));
+    }
+  }
 }
 
 // Another process holds a payable's semaphore: nothing is written and the receivables taken

@@ -2,12 +2,14 @@
 // its checks, Esc and its question, Ctrl+W writing the offset.
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "offsets/offsets.h"
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/print/device.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
 
 namespace offtest {
 namespace {
@@ -65,7 +67,7 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   type("600");
   keys({K_ENTER});
   keys({K_ENTER, K_ENTER});       // field 13: the payment-form list, its first form
-  keys({K_ESC, 'T'});             // field 14: Esc, then Yes: the dialog goes on at field 1
+  keys({K_ESC, 'T'});             // field 14: Esc, then Yes: the dialog goes on in field 14
   keys({K_CTRL_W});               // carry the offset out
   keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
   rt::Value r;
@@ -91,6 +93,125 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   ASSERT_EQ(capture_.jobs().size(), 1u);
   EXPECT_NE(capture_.last().find("K KOM"), std::string::npos);
   EXPECT_EQ(posted.size(), 1u);
+}
+
+// The number offered is taken, so the field refuses it; Esc and Yes keep the cursor in the
+// field instead of passing the refused number on, and the offset goes out under a new one.
+TEST_F(DialogTest, ARefusedNumberIsNotPassedOnByEscAndYes) {
+  wpis("000001", "s", "KOM", rt::PADL("1", 50).c_str(), "10.00", day(5), "PLN", "0");
+  db::close_all_areas();
+  keys({K_ENTER});
+  type("KOM");               // the symbol fills its field; the number offered, "1", is taken
+  keys({K_ENTER, K_ENTER});  // refused with the message, closed by Enter
+  keys({K_ESC, 'T'});        // Esc, then Yes: still the number field
+  keys({ui::kKeyCtrlY});     // the field emptied
+  type("2");
+  keys({K_ENTER});
+  type("ALFA");
+  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
+  keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
+  type("BETA");
+  keys({K_ENTER});
+  keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
+  keys({K_ENTER, K_ENTER});                // fields 10 and 11
+  keys({K_ENTER, K_ENTER, K_ENTER});       // 600.00 offered; the first payment form
+  keys({K_CTRL_W});
+  keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
+  try {
+    offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(screen_.vb().contains("został już wcześniej wprowadzony"));
+  EXPECT_TRUE(screen_.vb().contains("Czy kontynuować wprowadzanie danych ?"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  std::multiset<std::string> numery;
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(0);
+  for (d.go_top(); !d.eof(); d.skip())
+    if (d.get("dokument").text() == "KOM") numery.insert(rt::ALLTRIM(d.get("nr_dowodu").text()));
+  EXPECT_EQ(numery, (std::multiset<std::string>{"1", "2", "2"}));
+  EXPECT_EQ(do_zaplaty(n1), kw("400"));
+}
+
+// Another workstation writes an offset with the number in the dialog before Ctrl+W: a number
+// the user typed is refused with the field's message, nothing is written, and the dialog goes
+// back to the number with everything else as chosen; the number the dialog offered is
+// replaced by the next one, and the user is told which.
+TEST_F(DialogTest, ANumberTakenBeforeCtrlWIsAskedAgainOrChosenAnew) {
+  constexpr int kInnyZapisuje = 3001;
+  struct Case {
+    const char* name;
+    const char* typed;  // nullptr: the number offered is kept
+    std::multiset<std::string> want;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"typed", "5", {"5", "6", "6"}, "został już wcześniej wprowadzony"},
+      {"offered", nullptr, {"1", "2", "2"}, "Kompensatę zapisano pod numerem 2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    // As the field holds it: typed from its start, or offered right-aligned.
+    const std::string numer = c.typed ? rt::PADR(c.typed, 50) : rt::PADL("1", 50);
+    term::SETKEY(kInnyZapisuje, [this, numer] {
+      db::WorkArea& inny = db::open_area(data_->firm_dir() + "DELMOTA", "INNY");
+      rt::Array rec(inny.fields().size());
+      auto pole = [&](const char* f, const char* v) {
+        rec[static_cast<size_t>(inny.field_index(f))] = rt::Value(v);
+      };
+      pole("przeds", "01 ");
+      pole("zaklad", "01");
+      pole("oper_kier", "s");
+      pole("dokument", "KOM");
+      rec[static_cast<size_t>(inny.field_index("nr_dowodu"))] = rt::Value(numer);
+      EXPECT_TRUE(inny.append_record(rec));
+      db::close_area(inny);
+    });
+    keys({K_ENTER});
+    type("KOM");  // the symbol fills its field; the number offered, "1", is free
+    if (c.typed) {
+      keys({ui::kKeyCtrlY});
+      type(c.typed);
+    }
+    keys({K_ENTER});
+    type("ALFA");
+    keys({K_ENTER});
+    keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
+    keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
+    type("BETA");
+    keys({K_ENTER});
+    keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
+    keys({K_ENTER, K_ENTER});                // fields 10 and 11
+    keys({K_ENTER, K_ENTER, K_ENTER});       // 600.00 offered; the first payment form
+    keys({kInnyZapisuje, K_CTRL_W});
+    if (c.typed) {
+      keys({K_ENTER});  // the message; back in the number field
+      keys({ui::kKeyCtrlY});
+      type("6");
+      keys({K_CTRL_W});
+    }
+    keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
+    if (!c.typed) keys({K_ENTER});  // the number written
+    try {
+      offsets::kompensaty();
+    } catch (const ScriptUsedUp& e) {
+      ADD_FAILURE() << e.what() << "\n" << screen_text();
+    }
+    term::SETKEY(kInnyZapisuje, nullptr);
+    EXPECT_TRUE(screen_.vb().contains(c.told));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    std::multiset<std::string> numery;
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(0);
+    for (d.go_top(); !d.eof(); d.skip())
+      if (d.get("dokument").text() == "KOM") numery.insert(rt::ALLTRIM(d.get("nr_dowodu").text()));
+    EXPECT_EQ(numery, c.want);
+    EXPECT_EQ(platnosci().size(), 3u);
+  }
 }
 
 TEST_F(DialogTest, EscThenNoWritesNothingAndANegativeAmountIsRefused) {

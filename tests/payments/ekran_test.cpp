@@ -1,6 +1,7 @@
 // The payment screens on the virtual screen: kinds per direction, the document form with its
 // over-payment answers and split-payment refusals, the remainder, the prepayment and the
 // header.
+#include "payments/annex.h"
 #include "payments/payments.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
@@ -376,6 +377,18 @@ TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(screen_.vb().exhausted(), 0);
   rt::set_working_date(rt::Date());
+}
+
+// A payments table that cannot be read stops the run with the file named and why, never by
+// returning to the menu without a word.
+TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
+  auto recording = std::make_unique<testing_support::RecordingBackend>();
+  testing_support::RecordingBackend& screen = *recording;
+  term::install(std::move(recording));
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, screen, "PLATNOSC",
+                                                   [] { payments::zaplata("Nal"); }));
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, screen, "PLATNOSC",
+                                                   [] { payments::zal_dew("Nal", false); }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // log, Esc, and rows held by another workstation.
 #include "settlement/usun_delm.h"
 
+#include "settlement/przeglady.h"
 #include "settlement_fixture.h"
 #include "tests/support/workstation.h"
 
@@ -173,6 +174,15 @@ TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {
   EXPECT_EQ(w.usunieto, 1);
   EXPECT_FALSE(gone("DELMOTA", a));
   EXPECT_TRUE(gone("DELMOTA", b));
+}
+
+// A payments table that cannot be read stops the removal (and the payment register) with the
+// file named and why, never by a return to the menu without a word.
+TEST_F(UsunDelmTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
+  EXPECT_TRUE(
+      testing_support::names_damaged_table(*data_, *screen_, "PLATNOSC", [] { Usun_delm("s"); }));
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, *screen_, "PLATNOSC",
+                                                   [] { Plat_przej("s", ""); }));
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ class DataDir {
     return n;
   }
 
+  // Cuts the enterprise table's file off inside its header, as a broken copy or a full disk
+  // leaves it (its work area closed first, if open).
+  void cut_off(const std::string& table) {
+    if (db::find_area(table)) db::close_area(table);
+    for (const auto& e : std::filesystem::directory_iterator(firm_dir()))
+      if (rt::UPPER(e.path().filename().string()) == rt::UPPER(table) + ".DBF")
+        std::filesystem::resize_file(e.path(), 20);
+  }
+
  private:
   std::string firm_;
   std::string root_;

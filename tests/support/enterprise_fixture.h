@@ -1,11 +1,15 @@
 // tests/support/enterprise_fixture.h: the start that the fixtures working in enterprise "01 "
 // branch "01" share: the variables cleared and the enterprise's publics declared with those a
 // fixture adds, its throw-away data directory with deleted rows hidden as the program hides
-// them, and a virtual screen that keeps every picture it showed.
+// them, a virtual screen that keeps every picture it showed, and the check that a damaged
+// table stops an operation with its message.
 // Not here: the rows, settings and stand-in procedures of one subsystem (each fixture adds its
 // own), the data directory itself (datadir_fixture.h).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +19,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
+#include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
@@ -57,6 +62,24 @@ class RecordingBackend : public term::VirtualBackend {
   }
   std::vector<std::string> pictures;
 };
+
+// Runs `run` with the enterprise's `table` cut off and one key typed for a message, on the
+// recording screen: succeeds when the run stopped at the message of a table set that could
+// not be opened, naming the file as damaged, and took the key (not a silent return).
+inline ::testing::AssertionResult names_damaged_table(DataDir& data, RecordingBackend& screen,
+                                                      const std::string& table,
+                                                      const std::function<void()>& run) {
+  data.cut_off(table);
+  screen.pictures.clear();
+  screen.push_keys({term::K_ENTER});
+  run();
+  if (screen.keys_left() != 0) return ::testing::AssertionFailure() << "no message waited";
+  if (!screen.ever_shown("Nie można otworzyć tabel danych."))
+    return ::testing::AssertionFailure() << "not the message of a table set";
+  if (!screen.ever_shown("Plik 01/" + table + ".dbf jest uszkodzony."))
+    return ::testing::AssertionFailure() << "the file is not named";
+  return ::testing::AssertionSuccess();
+}
 
 // A fresh 25x80 virtual screen in `scope` with the status line and colour sets at their
 // defaults, and a `Backend` installed as its back end; answers that back end.

@@ -299,5 +299,12 @@ TEST_F(DeleteAll, EscStopsIt) {
   EXPECT_FALSE(deleted(a));
 }
 
+// A table of the set that cannot be read stops the register with the file named and why,
+// never by a return to the menu without a word.
+TEST_F(RegisterScreen, ADamagedTableIsNamedNotPassedOverInSilence) {
+  EXPECT_TRUE(testing_support::names_damaged_table(*data_, *screen_, "PRZELWEZ",
+                                                   [] { View_przel("1", "z", ""); }));
+}
+
 }  // namespace
 }  // namespace regview

@@ -77,7 +77,7 @@ void counterparty_menu(db::WorkArea& k) {
   {
     db::SelectionGuard area;
     if (!db::_OPEN_SET(proc::kRegisterTables, proc::kRegisterModes)) {
-      ui::KOM3({"Nie mox`na otworzyc` tabel delmotaunko`w.", "Operacja nie jest mox`liwa !"});
+      report_set_not_opened();
       return;
     }
     db::select_area(k.number());

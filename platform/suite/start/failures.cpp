@@ -59,4 +59,9 @@ void report_set_not_opened() {
   report_failure("Nie mox`na otworzyc` tabel danych.", db::_OPEN_SET_ERROR());
 }
 
+void report_index_rebuilt(const std::string& index_path) {
+  log_failure(index_path + ": the index was damaged and has been rebuilt from the table");
+  ui::KOM3("Indeks " + ui::shown_path(index_path) + " zostal` odbudowany.");
+}
+
 }  // namespace suite

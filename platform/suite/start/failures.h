@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/messages.h"
@@ -25,5 +26,10 @@ void report_failure(const ui::Lines& what, const std::exception& e);
 
 // The message of a table set that _OPEN_SET could not open (its last failure).
 void report_set_not_opened();
+
+// Logs that a damaged index was rebuilt from its table and tells the user which
+// ("Indeks 01/KASA_OBR.cdx zostal` odbudowany."); the suite start hands it to the table
+// engine (db::set_index_rebuilt).
+void report_index_rebuilt(const std::string& index_path);
 
 }  // namespace suite

@@ -9,6 +9,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/db/fileio.h"
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/files.h"
@@ -28,6 +29,11 @@ using rt::Value;
 // Texts stored trimmed whose non-empty value must end with the separator.
 bool ends_with_separator(std::string_view name) {
   return rt::UPPER(name) == "DM_PRZEL_K";
+}
+
+bool has_control(std::string_view t) {
+  return std::any_of(t.begin(), t.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
 std::vector<SettingDef> make_dm() {
@@ -121,6 +127,7 @@ bool valid_by_def(const SettingDef& d, const Value& v) {
       if (!v.is_char()) return false;
       const std::string& t = v.text();
       if (static_cast<int>(rt::ALLTRIM(t).size()) > d.max) return false;
+      if (directory_setting(d.name) && !directory_stays_put(t)) return false;
       if (ends_with_separator(d.name)) {
         std::string s = rt::ALLTRIM(t);
         return s.empty() || s.back() == '\\' || s.back() == '/';
@@ -142,9 +149,14 @@ bool matches_any(std::string_view name, const std::vector<std::string>& patterns
   return false;
 }
 
-// A stored value as a message names it.
+// A stored value as a message names it; control bytes never reach the screen.
 std::string value_text(const Value& v) {
-  if (v.is_char()) return "\"" + rt::LEFT(rt::ALLTRIM(v.text()), 20) + "\"";
+  if (v.is_char()) {
+    std::string t = rt::LEFT(rt::ALLTRIM(v.text()), 20);
+    std::replace_if(
+        t.begin(), t.end(), [](char c) { return has_control(std::string_view(&c, 1)); }, '?');
+    return "\"" + t + "\"";
+  }
   if (v.is_number()) return rt::ALLTRIM(rt::STR(v.num()));
   if (v.is_logical()) return v.logical() ? "Tak" : "Nie";
   if (v.is_date()) return rt::DTOC(v.date());
@@ -208,6 +220,34 @@ const std::vector<SettingDef>& kas_settings() {
 bool setting_valid(std::string_view name, const Value& v) {
   const SettingDef* d = find_def(name);
   return d == nullptr || valid_by_def(*d, normalised(*d, v));
+}
+
+bool directory_setting(std::string_view name) {
+  const std::string key = rt::var_key(name);
+  for (const char* n : {"dm_przel_k", "dm_kat_wyc", "p_jpkkat"})
+    if (rt::var_key(n) == key) return true;
+  return false;
+}
+
+bool directory_stays_put(std::string_view dir) {
+  if (has_control(dir)) return false;
+  // Both separators count: the program writes "\", the user may type either.
+  size_t start = 0;
+  while (start <= dir.size()) {
+    size_t end = dir.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = dir.size();
+    if (rt::ALLTRIM(dir.substr(start, end - start)) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool check_directory(std::string_view dir) {
+  if (directory_stays_put(dir)) return true;
+  ui::KOM3({"Niepoprawna nazwa katalogu !",
+            "Katalog nie mox`e zawierac` \"..\" ani znako`w steruja`cych."},
+           0, 0, 3);
+  return false;
 }
 
 void report_load(const LoadResult& r) {
@@ -382,9 +422,18 @@ void declare_suite_defaults() {
 
 // A stored value keeps the type of its default: readers take p_fk as a logical and p_pol
 // as a number, and a value of another type would stop the program where it is first read.
+// A directory of the family keeps to its place too (rule 5), and so does the enterprise code,
+// which names the enterprise's directory under the installation directory.
 bool stored_type_fits(std::string_view name, const Value& v) {
   const std::string key = rt::var_key(name);
   if (key == rt::var_key("qel_data")) return v.is_date();
+  if (v.is_char() && directory_setting(name) && !directory_stays_put(v.text())) return false;
+  if (v.is_char() && key == rt::var_key("p_przds")) {
+    const std::string code = rt::ALLTRIM(v.text());
+    if (has_control(code) || code.find_first_of("\\/:") != std::string::npos || code == "." ||
+        code == "..")
+      return false;
+  }
   for (const auto& [n, d] : stored_suite_defaults())
     if (rt::var_key(n) == key) return d.type() == v.type();
   return true;
@@ -424,6 +473,9 @@ std::string system_user() {
 
 LoadResult WELTA(std::string_view version, bool report) {
   version_ref() = std::string(version);
+  // From the suite start on, an index this process rebuilds because it was damaged is
+  // logged and told, not mended in silence.
+  db::set_index_rebuilt(report_index_rebuilt);
   declare_suite_defaults();
   // The suite file holds the p_* family; an installation may also name its operator and
   // working date there.

@@ -10,6 +10,9 @@
 //     setting of the family refused for its value is named to the user, never dropped unseen.
 // (3) A damaged or unreadable file changes no variable; the caller is told why.
 // (4) One rule per setting (setting_valid): the screens accept what the loader takes back.
+// (5) A directory setting stays where it belongs: no ".." component and no control byte (an
+//     absolute directory is fine), refused at the screen with a word and in the loader as
+//     under rule (2).
 #pragma once
 
 #include <string>
@@ -48,6 +51,12 @@ const std::vector<SettingDef>& kas_settings();  // the 13 kas_* settings
 // is stored (texts trimmed, a directory with its closing separator); names outside both
 // indexes are accepted whatever they hold. The screens check their typed rows with it too.
 bool setting_valid(std::string_view name, const rt::Value& v);
+// Whether the setting names a directory (dm_przel_k, dm_kat_wyc, p_jpkkat).
+bool directory_setting(std::string_view name);
+// Rule (5) for a directory's text: true when it has no ".." component and no control byte.
+bool directory_stays_put(std::string_view dir);
+// Rule (5) at a screen: false, after telling the user why, when the directory is refused.
+bool check_directory(std::string_view dir);
 
 // ---- loading and saving ----
 struct LoadResult {
@@ -93,7 +102,8 @@ inline constexpr const char* kDefaultZaklad = "01";
 // stored p_* values from the suite settings file "welta" (current directory); qeloperator is
 // the system user unless the file names another, qel_data today unless the file sets it.
 // Also the month names tab_mies and qelconfig "DELMOTA". Afterwards p_przds and p_zkld name
-// the current enterprise and branch.
+// the current enterprise and branch, and a damaged index rebuilt by this process is logged
+// and told (report_index_rebuilt).
 LoadResult WELTA(std::string_view version, bool report = true);
 // The version text handed to the last WELTA.
 const std::string& welta_version();

@@ -98,6 +98,20 @@ TEST_F(ParPrzelTest, ValuesOutsideTheirListsAreDrawnAsTheLastEntry) {
   EXPECT_EQ(num("dm_przel_p"), 9);
 }
 
+// The transfers directory takes no ".." component: the transfer file could be written outside
+// the drive's directory. The row is refused with a word and nothing is saved.
+TEST_F(ParPrzelTest, ADirectoryLeavingItsPlaceIsRefused) {
+  keys_n(K_DOWN, 3);
+  keys({kKeyCtrlY});
+  text("C:\\..\\..\\..\\escape\\");
+  keys({K_CTRL_W, K_ENTER, K_ESC});  // the message takes a key, then Esc leaves unsaved
+  par_przel();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_TRUE(vb_->saw("Katalog nie może zawierać \"..\" ani znaków sterujących."));
+  EXPECT_EQ(var("dm_przel_k").text(), "C:\\PRZELEWY\\");
+  EXPECT_FALSE(read_mem(dm_path()).has_value());
+}
+
 TEST_F(ParPrzelTest, TheHeadOfficeNumberIsCheckedOnlyForTheFirstFormat) {
   struct Case {
     int format;

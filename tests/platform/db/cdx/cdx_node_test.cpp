@@ -88,4 +88,26 @@ TEST(CdxNode, CountsKeptThroughInsertsAndRemovalsMatchAFullRecount) {
   }
 }
 
+// A page written when a shared prefix could reach into the previous key's trailing blanks
+// ("KP" then "KP  17" sharing four bytes) is written back with the prefix cut to the
+// previous key's own characters, and still holds the same keys.
+TEST(CdxNode, APageWhosePrefixReachesIntoBlanksIsWrittenBackWithout) {
+  Node old;
+  old.leaf = true;
+  old.key_len = 10;
+  old.keys = std::string("KP        ") + "KP  17    ";
+  old.recnos = {1, 2};
+  old.packed = true;
+  old.dup = {0, 4};
+  old.trail = {8, 4};
+  old.key_bytes = 2 + 2;
+  old.max_recno = 2;
+  auto page = encoded(old);
+  Node read = db::cdx::decode_node(page.data(), 0, 10, ' ');
+  EXPECT_EQ(read.keys, old.keys);
+  EXPECT_EQ(read.dup[1], 2);
+  EXPECT_EQ(read.packed_size(), recounted(read).packed_size());
+  EXPECT_EQ(encoded(read), encoded(recounted(read)));
+}
+
 }  // namespace

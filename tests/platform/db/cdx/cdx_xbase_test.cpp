@@ -2,6 +2,7 @@
 // numbers, same order, and the table's rows through the index in the same order as ours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -41,6 +42,22 @@ std::string hex(const std::string& s) {
 std::string rtrim(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// The tag's entries as Perl's XBase::Index decodes them: "hex of the key|record number" per
+// line, a character key without its trailing blanks.
+std::string xbase_keys(const TempDir& dir, const std::string& cdx, const std::string& tag,
+                       const std::string& type) {
+  const std::string dump = dir.file("dump.pl");
+  std::ofstream(dump) << R"(use XBase::Index;
+my ($file, $tag, $type) = @ARGV;
+my $i = XBase::Index->new($file, tag => $tag, type => $type) or die XBase::Index->errstr;
+$i->prepare_select;
+while (my ($k, $r) = $i->fetch) {
+  $k =~ s/ +$// if $type eq 'char';
+  print unpack('H*', $k), "|$r\n";
+})";
+  return run("perl " + dump + " " + cdx + " " + tag + " " + type);
 }
 
 // A dBASE III table with NAZWA C10, KWOTA N10.2, ID N6 (ID = record number).
@@ -109,16 +126,7 @@ TEST(CdxXBase, PerlXBaseReadsOurTagsInKeyOrder) {
                 static_cast<uint32_t>(r + 1));
     }
   }
-  const std::string dump = dir.file("dump.pl"), through = dir.file("through.pl");
-  std::ofstream(dump) << R"(use XBase::Index;
-my ($file, $tag, $type) = @ARGV;
-my $i = XBase::Index->new($file, tag => $tag, type => $type) or die XBase::Index->errstr;
-$i->prepare_select;
-while (my ($k, $r) = $i->fetch) {
-  $k = unpack('H*', $k) if $type eq 'num';
-  $k =~ s/ +$//;
-  print "$k|$r\n";
-})";
+  const std::string through = dir.file("through.pl");
   std::ofstream(through) << R"(use XBase;
 my $t = XBase->new($ARGV[0]) or die XBase->errstr;
 my $c = $t->prepare_select_with_index([$ARGV[1], $ARGV[2]], 'ID') or die $t->errstr;
@@ -130,16 +138,62 @@ while (my @d = $c->fetch) { print $d[0] + 0, "\n" })";
       // The reader hands keys back without the trailing bytes the page left out.
       std::string k = key;
       if (tag == 1) k.erase(k.find_last_not_of('\0') + 1);
-      ours += (tag == 0 ? rtrim(k) : hex(k)) + "|" + std::to_string(recno) + "\n";
+      ours += hex(tag == 0 ? rtrim(k) : k) + "|" + std::to_string(recno) + "\n";
       ours_rows += std::to_string(recno) + "\n";
     }
-    std::string theirs = run("perl " + dump + " " + dir.file("plat.cdx") +
-                             (tag == 0 ? " NAZWA char" : " KWOTA num"));
+    std::string theirs = xbase_keys(dir, dir.file("plat.cdx"), tag == 0 ? "NAZWA" : "KWOTA",
+                                    tag == 0 ? "char" : "num");
     EXPECT_EQ(theirs, ours);
     // The table read through the tag: rows in our order.
     theirs_rows = run("perl " + through + " " + dir.file("plat.dbf") + " " + dir.file("plat.cdx") +
                       (tag == 0 ? " NAZWA" : " KWOTA"));
     EXPECT_EQ(theirs_rows, ours_rows);
+  }
+}
+
+// Keys made of a blank-padded field followed by another (a document kind, then its number),
+// so that a key often shares with the key before it more than that key's own characters:
+// "KP" + blanks, then "KP  17". A reader that rebuilds the shared prefix from the stored
+// characters alone must still read the blanks.
+std::vector<std::pair<std::string, uint32_t>> keys_with_inner_blanks() {
+  const char* kinds[] = {"", "KP", "KW", "B"};
+  const char* numbers[] = {"", "1", " 1", "17", "1 7", "  2"};
+  std::vector<std::pair<std::string, uint32_t>> keys;
+  std::mt19937 rng(11);
+  for (uint32_t r = 1; r <= 1500; ++r) {
+    std::string kind = db::char_key(kinds[rng() % 4], 3);
+    std::string number = numbers[rng() % 6];
+    if (rng() % 3 == 0) number += std::to_string(rng() % 50);
+    keys.emplace_back(db::char_key(kind + number, 10), r);
+  }
+  return keys;
+}
+
+TEST(CdxXBase, KeysSharingThePreviousKeysBlanksReadTheSameByPerlXBase) {
+  if (!have_xbase()) GTEST_SKIP() << "perl XBase is not installed";
+  auto keys = keys_with_inner_blanks();
+  auto sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  std::string expected;
+  for (auto& [key, recno] : sorted)
+    expected += hex(rtrim(key)) + "|" + std::to_string(recno) + "\n";
+  // Built page by page (a rebuild) and grown entry by entry (appends and key changes).
+  for (bool bulk : {true, false}) {
+    SCOPED_TRACE(bulk ? "built" : "inserted");
+    TempDir dir;
+    auto f = db::CdxFile::create(dir.file("kasa.cdx"), {char_tag("ZEWN", 10)});
+    {
+      db::CdxFile::WriteScope batch(*f);
+      if (bulk)
+        f->build_tag(0, sorted);
+      else
+        for (auto& [key, recno] : keys) f->insert(0, key, recno);
+    }
+    std::string ours;
+    for (auto& [key, recno] : scan(*f, 0))
+      ours += hex(rtrim(key)) + "|" + std::to_string(recno) + "\n";
+    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(xbase_keys(dir, dir.file("kasa.cdx"), "ZEWN", "char"), expected);
   }
 }
 

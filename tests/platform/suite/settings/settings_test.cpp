@@ -115,6 +115,16 @@ TEST_F(SettingsTest, RangesRejectWhatTheScreensWouldRefuse) {
       {"dm_pl_kas", -1000, false},
       {"dm_pl_kas", 10000, false},
       {"dm_slo_1", "ABCDEFGHIJK", false},
+      // Directories stay where they belong: no ".." component, no control byte; absolute
+      // directories and names that merely hold two dots are fine.
+      {"dm_przel_k", "C:\\..\\..\\..\\escape\\", false},
+      {"dm_przel_k", "..\\PRZELEWY\\", false},
+      {"dm_przel_k", "/dane/../etc/", false},
+      {"dm_przel_k", "C:\\PRZEL\x01EWY\\", false},
+      {"dm_przel_k", "/dane/przelewy..stare/", true},
+      {"dm_kat_wyc", "C:\\..\\escape", false},
+      {"dm_kat_wyc", "/home/ksiegowa/wyciagi\t", false},
+      {"dm_kat_wyc", "/home/ksiegowa/wyciagi", true},
       {"dm_dni", rt::Value(rt::Decimal::from_units(15, 1)), false},
   };
   for (const auto& c : cases) EXPECT_EQ(setting_valid(c.name, c.v), c.ok) << c.name;
@@ -185,6 +195,38 @@ TEST_F(SettingsTest, RefusedSettingIsNamedToTheUser) {
   EXPECT_TRUE(screen_.vb().contains("Obowiązują dla nich wartości domyślne."));
   // The path is shown in one form, from the installation directory.
   EXPECT_TRUE(screen_.vb().contains("01/MEM/DM01_01.mem"));
+}
+
+// A settings file that sends a directory out of its place (or names the enterprise by a path)
+// is taken back without those values, and the user is told which, never left to find the
+// transfer file written outside the drive's directory.
+TEST_F(SettingsTest, DirectoriesLeavingTheirPlaceAreRefusedAtLoadAndNamed) {
+  std::string bytes, error;
+  ASSERT_TRUE(rt::encode_mem({{"dm_przel_k", "C:\\..\\..\\..\\escape\\"},
+                              {"dm_kat_wyc", "/dane/wyc\x1b[2J"},
+                              {"dm_dni", 30}},
+                             &bytes, &error));
+  fs::create_directories(dir_ / "01" / "MEM");
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM" / "DM01_01.mem").string(), bytes));
+  screen_.vb().push_key(term::K_ESC);
+  LoadResult r = INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(r.refused.size(), 2u);
+  EXPECT_EQ(rt::get_var("dm_przel_k").text(), "");
+  EXPECT_EQ(rt::get_var("dm_kat_wyc").text(), "");
+  EXPECT_EQ(rt::get_var("dm_dni").num(), rt::Decimal(30));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // the message waited for a key
+  EXPECT_TRUE(screen_.vb().contains("dm_przel_k = \"C:\\..\\..\\..\\escape\\\""));
+  EXPECT_TRUE(screen_.vb().contains("dm_kat_wyc = \"/dane/wyc?[2J\""));
+
+  // The suite file: the JPK directory, and an enterprise code that would be a path.
+  ASSERT_TRUE(rt::encode_mem({{"p_jpkkat", "../../jpk"}, {"p_przds", ".. "}, {"p_pol", 1}}, &bytes,
+                             &error));
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "welta.mem").string(), bytes));
+  r = WELTA("36.05a", false);
+  EXPECT_EQ(r.refused.size(), 2u);
+  EXPECT_EQ(rt::get_var("p_jpkkat").text(), "");
+  EXPECT_EQ(rt::get_var("p_przds").text(), "01 ");
+  EXPECT_EQ(rt::get_var("p_pol").num(), rt::Decimal(1));
 }
 
 TEST_F(SettingsTest, ASaveThatCannotMakeItsDirectoryExplainsInPolish) {

@@ -1,0 +1,121 @@
+// An index that this process rebuilds because it was damaged is written to the operations log
+// and told to the user once, whether the damage is met when the table opens or in the middle
+// of work on it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
+#include "platform/suite/start/failures.h"
+#include "platform/suite/start/settings.h"
+#include "platform/term/keys.h"
+#include "suite_fixture.h"
+#include "tests/support/enterprise_fixture.h"
+
+namespace {
+
+class IndexNoticeTest : public SuiteTest {
+ protected:
+  void SetUp() override {
+    SuiteTest::SetUp();
+    screen_ = testing_support::open_recording_screen(scope_);
+    suite::WELTA("test", false);  // the suite start hands the notice to the table engine
+    for (const char* nr : {"1", "2", "3"})
+      add("KASA_OBR", {{"przeds", "01 "}, {"zaklad", "01"}, {"typ", "k"}, {"nr_dowodu", nr}});
+  }
+  void TearDown() override {
+    db::set_index_rebuilt(nullptr);
+    db::close_all_areas();
+    scope_.reset();
+    SuiteTest::TearDown();
+  }
+  // Sets the "being changed" mark of the file, as a writer that died in a change leaves it.
+  void mark_changing(const std::string& name) {
+    std::string path;
+    for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+      if (rt::UPPER(e.path().filename().string()) == name) path = e.path().string();
+    ASSERT_FALSE(path.empty()) << name;
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    unsigned char one[4] = {1, 0, 0, 0};
+    EXPECT_EQ(::pwrite(fd, one, 4, 16), 4);
+    ::close(fd);
+  }
+  // Entries of the operations log naming the index.
+  int logged(const std::string& what) {
+    db::WorkArea& log = open("DZIENNIK");
+    int n = 0;
+    for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+      log.go_to(r);
+      if (log.get("kod").num() == rt::Decimal(suite::kKodAwarii) &&
+          log.get("tekst").text().find(what) != std::string::npos)
+        ++n;
+    }
+    return n;
+  }
+  int told() {
+    const std::string text =
+        rt::cp852_to_utf8(rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany."));
+    int n = 0;
+    for (const auto& p : screen_->pictures)
+      if (p.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  testing_support::RecordingBackend* screen_ = nullptr;
+};
+
+TEST_F(IndexNoticeTest, ARebuiltDamagedIndexIsLoggedAndToldOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> meet_damage;
+  };
+  const Case cases[] = {
+      {"at the opening",
+       [&] {
+         db::close_area("KASA_OBR");
+         mark_changing("KASA_OBR.CDX");
+         open("KASA_OBR");
+       }},
+      {"in the middle of work",
+       [&] {
+         db::WorkArea& k = open("KASA_OBR");
+         mark_changing("KASA_OBR.CDX");
+         k.set_order(1);
+         k.go_top();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen_->pictures.clear();
+    const int before = logged("KASA_OBR");
+    screen_->push_keys({term::K_ENTER});
+    c.meet_damage();
+    EXPECT_EQ(screen_->keys_left(), 0u);  // the message waited for its key
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(logged("KASA_OBR"), before + 1);
+    // The rebuilt index serves the rows, and opening it again tells nothing more.
+    db::WorkArea& k = open("KASA_OBR");
+    k.set_order(1);
+    k.go_top();
+    EXPECT_FALSE(k.eof());
+    db::close_area("KASA_OBR");
+    open("KASA_OBR");
+    EXPECT_EQ(screen_->exhausted(), 0);
+  }
+  // A missing index is built, not mended: nothing to tell.
+  db::close_area("KASA_OBR");
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "KASA_OBR.CDX")
+      std::filesystem::remove(e.path());
+  screen_->pictures.clear();
+  open("KASA_OBR");
+  EXPECT_EQ(told(), 0);
+}
+
+}  // namespace
