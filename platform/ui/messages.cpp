@@ -115,14 +115,19 @@ int choose_button(const Window& w, int row, const std::vector<std::string>& labe
       case term::K_ENTER:
       case term::K_CTRL_W:
         return sel;
+      // The arrows stop at the ends: one Left too many on "Tak" must not turn into "Nie".
       case term::K_LEFT:
-      case term::K_SH_TAB:
       case term::K_UP:
-        sel = (sel + n - 1) % n;
+        sel = std::max(sel - 1, 0);
         break;
       case term::K_RIGHT:
-      case term::K_TAB:
       case term::K_DOWN:
+        sel = std::min(sel + 1, n - 1);
+        break;
+      case term::K_SH_TAB:
+        sel = (sel + n - 1) % n;
+        break;
+      case term::K_TAB:
       case ' ':
         sel = (sel + 1) % n;
         break;
