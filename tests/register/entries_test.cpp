@@ -189,5 +189,16 @@ TEST_F(EntriesTest, OffsetDocumentIsNotEditedAndF8ShowsItsPaymentRows) {
   EXPECT_EQ(rows[0].recno, offset);
 }
 
+TEST_F(EntriesTest, OffsetNumberStoredRightAlignedShowsInTheNumberColumn) {
+  doc_type("KOM", "i", "3");
+  const std::string nr = rt::PADL("7/2025", 50);
+  entry("s", "     1", "KOM", nr.c_str(), "0.00", "0.00", day(9), day(9));
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("KOM 7/2025 "));
+  EXPECT_TRUE(shown("Fv  A/1 "));  // numbers stored from the left are shown as they were
+}
+
 }  // namespace
 }  // namespace regtest
