@@ -211,6 +211,13 @@ int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int def
   return chosen + 1;
 }
 
+const char* const kRowHeldElsewhere =
+    "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
+
+void row_held_elsewhere() {
+  KOM3(kRowHeldElsewhere);
+}
+
 bool DECYZJA(bool default_yes, const Lines& question, int, int, const Lines& details) {
   return _ALERT(question, tak_nie(), default_yes ? 1 : 2, details) == 1;
 }
