@@ -259,15 +259,11 @@ int edit_option(int row, int col, int current, const std::vector<std::string>& s
       continue;
     }
     if (leaves_row(k)) break;
-    // The arrows stop at the first and last option; the space bar goes round.
-    if (k == ' ') {
+    if (k == term::K_RIGHT || k == ' ') {
       sel = sel % n + 1;
       touched = true;
-    } else if (k == term::K_RIGHT) {
-      sel = std::min(sel + 1, n);
-      touched = true;
     } else if (k == term::K_LEFT) {
-      sel = std::max(sel - 1, 1);
+      sel = (sel + n - 2) % n + 1;
       touched = true;
     } else if (k == term::K_F2) {
       int key = term::LASTKEY();

@@ -108,7 +108,7 @@ TEST_F(OptionRowTest, TypeOfTheVariableIsKept) {
 
   rt::clear_all_vars();
   rt::declare_public("dm_kolory", rt::Value(1));
-  keys({K_LEFT, K_RIGHT, K_ENTER});  // Left stops on Tak rather than going round to Nie
+  keys({K_LEFT, K_ENTER});
   EXPECT_TRUE(ui::WYBOR_OP_VAR(3, 3, "DM_KOLORY", {"Tak", "Nie"}));
   EXPECT_EQ(rt::get_var("dm_kolory").num().to_int64(), 2);
   EXPECT_FALSE(ui::WYBOR_OP_VAR(3, 3, "dm_brak", {"Tak", "Nie"}));
