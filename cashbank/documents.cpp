@@ -445,7 +445,7 @@ void DocumentBrowse::edit() {
   const std::string old_key = obr_src_->key();
   {
     db::SemaphoreGuard sem(*obr_);
-    if (!sem) return;
+    if (!sem) return ui::row_held_elsewhere();
     uint32_t none = 0;
     Dane_dok(false, pane() == kLower, type_lines(), mies_, none);
   }
@@ -456,7 +456,7 @@ void DocumentBrowse::edit() {
 void DocumentBrowse::remove() {
   if (!suite::SPR_UPRAW("0412", "f")) return;
   db::SemaphoreGuard sem(*obr_);
-  if (!sem) return;
+  if (!sem) return ui::row_held_elsewhere();
   if (ui::DECYZJA(false, "Czy usuna`c` dokument ?") && Dok_Usun()) {
     sem.release();
     // Dok_Usun stands on the row before the deleted one; when there was none it already

@@ -347,7 +347,7 @@ void KasaList::selection() {
 void KasaList::edit() {
   if (kasa_->eof() || !right("011")) return;
   db::SemaphoreGuard sem(*kasa_);
-  if (!sem) return;
+  if (!sem) return ui::row_held_elsewhere();
   if (p_query_ > 1 && !ui::DECYZJA(true, "Czy dokonac` edycji pozycji ?")) return;
   const std::optional<std::string> key = old_key();
   call_form(false);
@@ -389,7 +389,7 @@ void KasaList::balance() {
 
 void KasaList::balance_by_hand() {
   db::SemaphoreGuard sem(*kasa_);
-  if (!sem) return;
+  if (!sem) return ui::row_held_elsewhere();
   rt::Decimal stan = kasa_->get("stan").num();
   ui::Window w(ui::kStyleTitled, 13, 30, 16, 52, std::string("Podaj stan ") + kind_word(),
                ui::kSetDialog);

@@ -17,6 +17,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
@@ -79,7 +80,10 @@ bool Usun_poz(const Interaction& io) {
 bool delete_register(const Interaction& io) {
   db::WorkArea& kasa = area("KASA");
   db::SemaphoreGuard sem(kasa);
-  if (!sem) return false;
+  if (!sem) {
+    io.message(ui::kRowHeldElsewhere);
+    return false;
+  }
   const bool cash_desk = kasa.get("typ").is_char() && kasa.get("typ").text() == "k";
   if (!io.ask(false, std::string("Czy usuna`c` ") + (cash_desk ? "kase`" : "bank") + " ?", {}))
     return false;

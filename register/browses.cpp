@@ -148,7 +148,9 @@ void RegisterScreen::add_entry_columns(ui::Browse& b, bool lower) {
   b.addColumn(column(
       heading::kSymbol, 4 + width,
       [this, width] {
-        return delm_->text("dokument") + " " + rt::LEFT(delm_->text("nr_dowodu"), width);
+        // An offset's number is stored right-aligned: shown as stored its first characters
+        // are blanks, so the number is shown from its first character.
+        return delm_->text("dokument") + " " + rt::PADR(rt::LTRIM(delm_->text("nr_dowodu")), width);
       },
       entry_rule));
   auto date_col = [&](const char* h, const char* field) {

@@ -68,7 +68,7 @@ void RegisterScreen::restore_relation(bool documents_layout) {
 void RegisterScreen::edit_entry() {
   if (!note_check()) return;
   db::SemaphoreGuard semaphore(*delm_, 0, true);
-  if (!semaphore.held()) return;
+  if (!semaphore.held()) return ui::row_held_elsewhere();
   if (p_query_ > 1 && !ui::DECYZJA(true, "Czy zmienic` dane w delmotaunkach ?")) return;
   {
     EntryDirection dir(delm_->get("oper_kier").text());
@@ -131,7 +131,7 @@ void RegisterScreen::delete_entry() {
   if (delm_->eof() || !note_check()) return;
   const uint32_t rec = delm_->recno();
   db::SemaphoreGuard semaphore(*delm_, 0, true);
-  if (!semaphore.held()) return;
+  if (!semaphore.held()) return ui::row_held_elsewhere();
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?")) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.

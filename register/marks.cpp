@@ -217,7 +217,10 @@ void RegisterScreen::interest_menu() {
     if (r == 1 && proc::SA_ODSETKI() &&
         proc::Ost_dok_noty(false, oper_kier(), delm_->get("waluta").text(), numer, szablon)) {
       db::SemaphoreGuard semaphore(*delm_, 0, true);
-      if (semaphore.held() && proc::tworz_odsetki()) active_->refreshAll();
+      if (!semaphore.held())
+        ui::row_held_elsewhere();
+      else if (proc::tworz_odsetki())
+        active_->refreshAll();
     } else if (r == 2) {
       note_window();
     }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/db/workarea.h"
+#include "platform/rt/text.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
@@ -60,6 +61,13 @@ const std::vector<KMenuRow>& kmenu_rows() {
   return rows;
 }
 
+// The counterparty's short name when its KONTRAHE record is current, else its number.
+std::string counterparty_caption(const std::string& kontrahent) {
+  db::WorkArea* k = db::find_area("KONTRAHE");
+  if (k && !k->eof() && k->text("kontrahent") == kontrahent) return rt::ALLTRIM(k->text("skrot"));
+  return rt::ALLTRIM(kontrahent);
+}
+
 }  // namespace
 
 rt::Value Delm_ind(const rt::Value& ckier_op, const rt::Value& numer_kontr, const rt::Value& data) {
@@ -78,6 +86,9 @@ void K_delmota(const std::string& kontrahent) {
   const int order = a ? a->order() : 0;
   const uint32_t rec = a ? a->recno() : 0;
   ui::MenuArgs m;
+  // The menu names whose data it opens and says its keys, as every screen of the program.
+  m.title = "Kontrahent: " + counterparty_caption(kontrahent);
+  m.help = "Enter-Wybo`r,Esc-Powro`t";
   for (const KMenuRow& row : kmenu_rows()) {
     m.items.push_back(row.text);
     m.available.push_back(row.run && (!row.needs || bound(row.needs)));

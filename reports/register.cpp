@@ -20,11 +20,15 @@ namespace reports {
 
 namespace {
 
+// The small menus say their keys like the main menu's submenus.
+const char* const kMenuHelp = "Enter-Wybo`r,Esc-Powro`t";
+
 // The menu names the balance without its mode: the user picks it from a small list.
 int choose_balance_mode() {
   ui::MenuArgs m;
   m.items = {"Wszyscy kontrahenci", "Zakres kontrahento`w", "Jeden kontrahent"};
   m.title = "Bilans delmotaunko`w";
+  m.help = kMenuHelp;
   return ui::MENU(m);
 }
 
@@ -32,6 +36,7 @@ int choose(std::vector<std::string> items, const char* title) {
   ui::MenuArgs m;
   m.items = std::move(items);
   m.title = title;
+  m.help = kMenuHelp;
   return ui::MENU(m);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -219,7 +220,11 @@ class Reader {
   // The picture must hold a value and VALID must agree; the field keeps the cursor otherwise.
   bool accept(Get& g) {
     std::optional<rt::Value> v = g.buf_.value();
-    if (!v) return false;
+    if (!v) {
+      // A day that the month does not have is refused aloud, or the user sees no reason.
+      if (g.buf_.kind() == EditKind::Date) KOM3("Niepoprawna data", 0, 0, 3);
+      return false;
+    }
     if (g.buf_.changed() && !v->identical(g.var_get())) {
       g.var_put(*v);
       updated_ = true;

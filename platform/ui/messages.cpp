@@ -115,14 +115,19 @@ int choose_button(const Window& w, int row, const std::vector<std::string>& labe
       case term::K_ENTER:
       case term::K_CTRL_W:
         return sel;
+      // The arrows stop at the ends: one Left too many on "Tak" must not turn into "Nie".
       case term::K_LEFT:
-      case term::K_SH_TAB:
       case term::K_UP:
-        sel = (sel + n - 1) % n;
+        sel = std::max(sel - 1, 0);
         break;
       case term::K_RIGHT:
-      case term::K_TAB:
       case term::K_DOWN:
+        sel = std::min(sel + 1, n - 1);
+        break;
+      case term::K_SH_TAB:
+        sel = (sel + n - 1) % n;
+        break;
+      case term::K_TAB:
       case ' ':
         sel = (sel + 1) % n;
         break;
@@ -204,6 +209,13 @@ int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int def
   int row = w.bottom() - 1;
   int chosen = choose_button(w, row, labels, default_button - 1);
   return chosen + 1;
+}
+
+const char* const kRowHeldElsewhere =
+    "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
+
+void row_held_elsewhere() {
+  KOM3(kRowHeldElsewhere);
 }
 
 bool DECYZJA(bool default_yes, const Lines& question, int, int, const Lines& details) {

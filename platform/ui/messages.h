@@ -49,6 +49,11 @@ bool DECYZJA(bool default_yes, const Lines& question, int zero1 = 0, int zero2 =
 // Answers the chosen button (1-based), 0 on Esc. The first letter of a button chooses it.
 int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int default_button = 1,
            const Lines& details = {});
+// The message for a row that another workstation holds (its semaphore or record lock),
+// shown wherever that stops an action the user asked for.
+void row_held_elsewhere();
+// Its stored text, for a screen that shows messages through its own channel.
+extern const char* const kRowHeldElsewhere;
 // A colour legend: each pair is {colour number of set 35, text}; waits for a key.
 void LEGENDA(const std::vector<std::pair<int, std::string>>& pairs);
 

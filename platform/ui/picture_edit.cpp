@@ -370,8 +370,9 @@ EditResult EditBuffer::text_key(int k) {
 }
 
 EditResult EditBuffer::logical_key(int k) {
+  // Left and Right move towards Tak and Nie and stop there; only the space bar toggles.
   if (kind_ == EditKind::YesNo && (k == ' ' || k == term::K_LEFT || k == term::K_RIGHT)) {
-    logical_ = !logical_;
+    logical_ = k == ' ' ? !logical_ : k == term::K_LEFT;
     changed_ = true;
     return EditResult::Handled;
   }
@@ -404,7 +405,13 @@ std::string EditBuffer::number_text() const {
   } else {
     for (size_t i = 0; i < int_digits_.size(); ++i)
       out[int_slots_[n - 1 - i]] = int_digits_[int_digits_.size() - 1 - i];
-    if (negative_) out[int_slots_[n - need]] = '-';
+    // The sign stands right before the first digit, not in the next free slot: a
+    // literal between the two ("999 999.99" of -230) would part them.
+    if (negative_) {
+      const size_t first =
+          int_digits_.empty() ? int_slots_.back() + 1 : int_slots_[n - int_digits_.size()];
+      out[first - 1] = '-';
+    }
   }
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i] == ',' && i > 0 && std::isdigit(static_cast<unsigned char>(out[i - 1]))) out[i] = ',';

@@ -135,6 +135,20 @@ TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
 }
 
+TEST_F(DocumentsTest, HeldDocumentRefusesEditAndDeleteWithTheMessage) {
+  rt::set_var("kas_okr", 2);
+  for (const char* right : {"0411", "0412"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  Holder other(path("KASA_OBR"), feb_, Holder::Semaphore);  // the year's first row
+  ASSERT_TRUE(other.held());
+  keys({term::K_F4, 'x', term::K_DEL, 'x', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+  EXPECT_FALSE(shown("Czy usuna`c` dokument ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  area("KASA_OBR").go_to(feb_);
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+}
+
 // The receipt under the cursor is refused although the payout below it was drawn last; the
 // payout itself gets its transfer form.
 TEST_F(DocumentsTest, TransferFormByTheCurrentDocumentsOwnType) {

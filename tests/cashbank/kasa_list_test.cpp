@@ -266,5 +266,30 @@ TEST_F(KasaListTest, ADamagedTableIsNamedNotPassedOverInSilence) {
       testing_support::names_damaged_table(*data_, *screen_, "KASA", [] { cash::Wydr_kas("k"); }));
 }
 
+// Edit, delete and the balance by hand of a register another workstation holds each say so
+// and change nothing.
+TEST_F(KasaListTest, HeldRegisterRefusesEachChangeWithTheMessage) {
+  rights({"011", "012", "03"});
+  Holder other(path("KASA"), alfa_, Holder::Semaphore);
+  ASSERT_TRUE(other.held());
+  const std::string message = rt::cp852_to_utf8(
+      rt::_P("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+  keys({term::K_F4, 'x', term::K_DEL, 'x', term::K_SH_F6, 'x', term::K_ESC});
+  cash::Kasa("k");
+  int boxes = 0;
+  bool before = false;
+  for (const std::string& p : screen_->pictures) {
+    const bool now = p.find(message) != std::string::npos;
+    boxes += now && !before;
+    before = now;
+  }
+  EXPECT_EQ(boxes, 3);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(kasa_field(alfa_, "skrot").is_nil());
+  data_->open("KASA").go_to(alfa_);
+  EXPECT_FALSE(data_->open("KASA").deleted());
+  EXPECT_EQ(kasa_field(alfa_, "stan").num(), dec("100"));
+}
+
 }  // namespace
 }  // namespace cashtest

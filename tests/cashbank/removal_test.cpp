@@ -76,6 +76,9 @@ TEST_F(RemovalTest, AnsweringNoOrAHeldRegisterDeletesNothing) {
     Script t;
     EXPECT_FALSE(cash::delete_register(t.io()));
     EXPECT_TRUE(t.asked.empty());
+    EXPECT_EQ(t.messages,
+              std::vector<std::string>{
+                  "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"});
   }
   EXPECT_FALSE(deleted(receipt_));
   area("KASA").go_to(bank_);

@@ -4,6 +4,7 @@
 
 #include "data/tables.h"
 #include "register_fixture.h"
+#include "tests/support/holder.h"
 
 namespace regtest {
 namespace {
@@ -187,6 +188,30 @@ TEST_F(EntriesTest, OffsetDocumentIsNotEditedAndF8ShowsItsPaymentRows) {
   auto rows = calls_of(reg::proc::kWyswKomp);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].recno, offset);
+}
+
+TEST_F(EntriesTest, EditAndDeleteOfAnEntryHeldElsewhereSaySoAndChangeNothing) {
+  testing_support::Holder other(testing_support::Holder::TablePath{dir_ + "/01/DELMOTA"}, overdue_,
+                                true);
+  ASSERT_TRUE(other.held());
+  // Each refusal's message takes a key; nothing else is asked.
+  keys({K_F4, 'x', K_DEL, 'x', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+  EXPECT_FALSE(shown("Czy skasowac` pozycje` ?"));
+  EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
+  EXPECT_TRUE(exists(overdue_));
+}
+
+TEST_F(EntriesTest, OffsetNumberStoredRightAlignedShowsInTheNumberColumn) {
+  doc_type("KOM", "i", "3");
+  const std::string nr = rt::PADL("7/2025", 50);
+  entry("s", "     1", "KOM", nr.c_str(), "0.00", "0.00", day(9), day(9));
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("KOM 7/2025 "));
+  EXPECT_TRUE(shown("Fv  A/1 "));  // numbers stored from the left are shown as they were
 }
 
 }  // namespace

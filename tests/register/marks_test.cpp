@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "register/filters.h"
 #include "register_fixture.h"
+#include "tests/support/holder.h"
 
 namespace regtest {
 namespace {
@@ -204,6 +205,21 @@ TEST_F(NoteMarksTest, InterestDocumentsAreRefusedAndTheCursorMovesOn) {
   EXPECT_TRUE(shown("Pozycja jest dokumentem odsetek !"));
   ASSERT_EQ(calls_of(reg::proc::kPodlKor).size(), 1u);
   EXPECT_EQ(calls_of(reg::proc::kPodlKor)[0].recno, overdue_);
+}
+
+TEST_F(NoteMarksTest, F7OnAnEntryHeldElsewhereSaysSoAndComputesNothing) {
+  db::close_all_areas();
+  open_caller_set();
+  db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
+  db::find_area("KONTRAHE")->seek(rt::Value("01      1"));
+  testing_support::Holder other(testing_support::Holder::TablePath{dir_ + "/01/DELMOTA"}, overdue_,
+                                true);
+  ASSERT_TRUE(other.held());
+  keys({K_F7, K_ENTER, 'x', K_ESC});  // on A/1: menu item 1 (interest), the message, leave
+  reg::Delm_ind("Nal", "     1");
+  EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+  EXPECT_TRUE(calls_of(reg::proc::kTworzOdsetki).empty());
+  EXPECT_EQ(screen_->exhausted(), 0);
 }
 
 TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {

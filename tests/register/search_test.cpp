@@ -152,5 +152,12 @@ TEST_F(OneCounterpartyTest, MenuOfOneCounterpartyRunsItsRegisterAndPutsTheAreaBa
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 
+TEST_F(OneCounterpartyTest, MenuOfOneCounterpartyNamesItAndShowsItsKeys) {
+  keys({K_ESC});
+  reg::K_delmota("     1");
+  EXPECT_TRUE(shown("Kontrahent: ALFA"));
+  EXPECT_TRUE(shown("Enter-Wybo`r,Esc-Powro`t"));
+}
+
 }  // namespace
 }  // namespace regtest

@@ -175,5 +175,16 @@ TEST_F(PlatnoscRun, MenuEntriesAskShapeDirectionAndGroup) {
   EXPECT_EQ(db::find_area("DELMOTA"), nullptr);
 }
 
+// The small menus of the report entries say their keys on the status line.
+TEST_F(PlatnoscRun, SmallMenusOfTheEntriesShowTheirKeys) {
+  reports::register_procedures();
+  for (const char* entry : {"Bilans", "g_platnosc", "g_delmota"}) {
+    vb->pictures.clear();
+    keys({term::K_ESC});
+    rt::call_procedure(entry, {});
+    EXPECT_TRUE(vb->ever_shown("Enter-Wybór,Esc-Powrót")) << entry;
+  }
+}
+
 }  // namespace
 }  // namespace reportstest

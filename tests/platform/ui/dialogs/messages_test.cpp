@@ -71,6 +71,9 @@ TEST_F(MessageTest, DecyzjaAnswersFromDefaultAndKeys) {
       {true, {'N'}, false},
       {true, {K_ESC}, false},
       {true, {K_DOWN, term::K_CTRL_W}, false},
+      {true, {K_LEFT, K_ENTER}, true},  // the arrows stop at the ends
+      {false, {K_RIGHT, K_RIGHT, K_ENTER}, false},
+      {false, {K_LEFT, K_LEFT, K_LEFT, K_ENTER}, true},
   };
   for (const auto& c : cases) {
     scope_.vb().push_keys(c.k);
@@ -105,7 +108,9 @@ TEST_F(MessageTest, AlertAnswersButtonNumberOrZeroOnEsc) {
   } cases[] = {
       {1, {K_ENTER}, 1},
       {1, {K_RIGHT, K_RIGHT, K_ENTER}, 3},
-      {3, {K_RIGHT, K_ENTER}, 1},
+      {3, {K_RIGHT, K_ENTER}, 3},
+      {3, {K_TAB, K_ENTER}, 1},
+      {1, {K_LEFT, K_ENTER}, 1},
       {2, {K_ESC}, 0},
       {1, {'p'}, 3},
       {1, {'x', 'n'}, 2},

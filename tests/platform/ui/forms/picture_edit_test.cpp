@@ -207,8 +207,31 @@ TEST(PictureEdit, LogicalsAndTheTakNieChoice) {
   EXPECT_EQ(tak.display(), "Tak");
   tak.key(K_RIGHT);
   EXPECT_FALSE(tak.value()->logical());
+  tak.key(K_RIGHT);  // Right stops at Nie, Left at Tak
+  EXPECT_FALSE(tak.value()->logical());
   tak.key('t');
   EXPECT_TRUE(tak.value()->logical());
+  tak.key(K_LEFT);
+  EXPECT_TRUE(tak.value()->logical());
+}
+
+TEST(PictureEdit, MinusSignStandsRightBeforeTheFirstDigit) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {"-230", "   -230.00"},
+      {"-1230", " -1 230.00"},
+      {"-5", "     -5.00"},
+      {"-0.5", "     -0.50"},
+  };
+  for (const auto& c : cases) {
+    EditBuffer b(Value(D(c.value)), "999 999.99");
+    EXPECT_EQ(b.display(), c.shown) << c.value;
+  }
+  EditBuffer typed(Value(D("0")), "999 999.99");
+  feed(typed, {"230", "-"});
+  EXPECT_EQ(typed.display(), "   -230.00");
 }
 
 TEST(PictureEdit, MovementKeysBetweenFieldsAreNotTheBuffers) {

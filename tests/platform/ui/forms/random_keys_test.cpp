@@ -57,8 +57,9 @@ TEST(RandomKeys, FormNeverKeepsARefusedValueNorAHalfDrawnField) {
     list.add(7, 10, ref(number), "@S15").when([&](Get&) { return symbol != "   "; });
     TAKNIE(list, 8, 10, "", ref(split));
     for (int i = 0; i < 300; ++i) scope.vb().push_key(random_key(rng));
-    // Ctrl+W saves; Esc ends a form whose current value is refused.
-    scope.vb().push_keys({K_CTRL_W, K_ESC});
+    // Ctrl+W saves; Esc ends a form whose current value is refused (after a first Esc has
+    // closed the message about an impossible date).
+    scope.vb().push_keys({K_CTRL_W, K_ESC, K_ESC});
     READMODAL(list);
 
     EXPECT_GE(amount, Decimal(0)) << seed;

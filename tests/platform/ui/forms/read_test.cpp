@@ -50,16 +50,30 @@ TEST_F(ReadTest, ValidRefusesAndKeepsTheCursorInTheField) {
   EXPECT_EQ(vb().exhausted(), 0);
 }
 
-TEST_F(ReadTest, ImpossibleDateKeepsTheField) {
+// Keeps the text of every picture shown, so a message can be asked for after it closed.
+class RecordingBackend : public VirtualBackend {
+ public:
+  void flush(const Screen& s) override {
+    VirtualBackend::flush(s);
+    for (const auto& row : s.dump_utf8()) seen += row + "\n";
+  }
+  std::string seen;
+};
+
+TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend& rec = *owned;
+  install(std::move(owned));
   rt::Date d;
   std::vector<std::string> seen;
   probe_active(K_F9, &seen);
   GetList list;
   list.add(5, 5, ref(d), "@D", "data");
-  vb().push_text("31022026");  // the last digit fills the field: the form tries to move on
-  vb().push_keys({K_F9, kKeyCtrlY});
-  vb().push_text("01032026");
+  rec.push_text("31022026");  // the last digit fills the field: the form tries to move on
+  rec.push_keys({K_ESC, K_F9, kKeyCtrlY});  // Esc closes the message, not the form
+  rec.push_text("01032026");
   READMODAL(list);
+  EXPECT_NE(rec.seen.find("Niepoprawna data"), std::string::npos);
   EXPECT_EQ(seen, (std::vector<std::string>{"DATA"}));
   EXPECT_EQ(d, rt::Date::from_ymd(2026, 3, 1));
   EXPECT_EQ(screen().text(5, 5, 10), "01.03.2026");
