@@ -613,6 +613,24 @@ TEST_F(CashMenuScreenTest, ReportGeneratorRunLeavesKontraheOnItsFirstOrder) {
   EXPECT_EQ(db::selected_area()->alias(), "KASA");
 }
 
+// The list of documents to print on 80 columns: the amount beside the symbol and number, the
+// last of its eight columns reached by panning to the end.
+TEST_F(CashMenuScreenTest, DocumentListShowsTheAmountAndPansToTheLastColumn) {
+  keys({term::K_DOWN, term::K_DOWN, term::K_ENTER,  // "Wydruki dokumento`w"
+        term::K_END, term::K_ESC, term::K_ESC});
+  reports::G_kasa(true, 0);
+  ASSERT_GE(rec_->at_key.size(), 5u);
+  auto seen = [this](size_t key, const char* utf8) {
+    for (const std::string& row : rec_->at_key[key])
+      if (row.find(utf8) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(seen(3, "KP -1"));
+  EXPECT_TRUE(seen(3, "100.00"));
+  EXPECT_FALSE(seen(3, "Symbolu dok. zewn."));
+  EXPECT_TRUE(seen(4, "Symbolu dok. zewn."));
+}
+
 TEST_F(CashMenuScreenTest, MonthPickerSetsTheFirstAndTheLastDay) {
   keys({term::K_DOWN, term::K_ENTER,                                          // item 2
         term::K_F2, term::K_PGUP, term::K_PGUP, term::K_LEFT, term::K_ENTER,  // February 2024

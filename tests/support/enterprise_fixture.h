@@ -15,6 +15,7 @@
 #include "platform/db/dblib.h"
 #include "platform/rt/value.h"
 #include "platform/rt/vars.h"
+#include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
@@ -41,7 +42,8 @@ inline std::unique_ptr<DataDir> enterprise_data_dir() {
 }
 
 // A virtual screen that keeps the text of every picture it showed, so that a test can ask
-// whether a message was ever on screen after its box has closed again.
+// whether a message was ever on screen after its box has closed again, and the picture that
+// stood when each key was read (what the user saw as they pressed it).
 class RecordingBackend : public term::VirtualBackend {
  public:
   void flush(const term::Screen& s) override {
@@ -50,12 +52,20 @@ class RecordingBackend : public term::VirtualBackend {
     for (const auto& row : s.dump_utf8()) all += row + "\n";
     if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
   }
+  int read_key(int timeout_ms) override {
+    if (!key_ready()) return term::VirtualBackend::read_key(timeout_ms);
+    std::vector<std::string> rows = rows_utf8();
+    const int k = term::VirtualBackend::read_key(timeout_ms);
+    if (k != term::K_NONE) at_key.push_back(std::move(rows));
+    return k;
+  }
   bool ever_shown(std::string_view utf8) const {
     for (const auto& p : pictures)
       if (p.find(utf8) != std::string::npos) return true;
     return false;
   }
   std::vector<std::string> pictures;
+  std::vector<std::vector<std::string>> at_key;  // rows (UTF-8) as each key was read
 };
 
 // A fresh 25x80 virtual screen in `scope` with the status line and colour sets at their
