@@ -61,5 +61,28 @@ TEST_F(RecordLists, AmountInViewAndTheLastColumnAtTheEnd) {
   }
 }
 
+// The orders by counterparty of the settlement list follow each entry's counterparty: by
+// short name ALFA's entry comes before BETA's whatever their numbers, and the list names them.
+TEST_F(RecordLists, OrdersByCounterpartyFollowTheEntriesCounterparty) {
+  counterparty("K2", "BETA", "Beta S.A.");
+  entry("s", "K2", "FV ", "FV/2026/000001", day(6, 3), "10.00");
+  struct Case {
+    int downs;  // from the first order name
+    const char* name;
+  };
+  for (const Case& c : {Case{3, "Skrótu kontrahenta"}, Case{4, "Nazwy kontrahenta"}}) {
+    SCOPED_TRACE(c.name);
+    vb->at_key.clear();
+    keys({term::K_F5});
+    for (int i = 0; i < c.downs; ++i) keys({term::K_DOWN});
+    keys({term::K_ENTER, term::K_END, term::K_ESC});
+    reports::g_delmota(false, "", false, 1);
+    const std::vector<std::string>& at_end = vb->at_key.back();
+    // Rows 3 and 4 of the screen are the list's first two rows.
+    EXPECT_NE(at_end.at(3).find("ALFA       Alfa sp. z o.o."), std::string::npos) << at_end.at(3);
+    EXPECT_NE(at_end.at(4).find("BETA       Beta S.A."), std::string::npos) << at_end.at(4);
+  }
+}
+
 }  // namespace
 }  // namespace reportstest
