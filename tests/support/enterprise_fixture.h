@@ -19,6 +19,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
+#include "platform/ui/window.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace testing_support {
@@ -79,6 +80,25 @@ Backend* open_recording_screen(std::unique_ptr<term::VirtualScreenScope>& scope)
   Backend* installed = backend.get();
   term::install(std::move(backend));
   return installed;
+}
+
+// The text of the rows above the status line.
+inline std::vector<std::string> rows_above_status() {
+  const term::Screen& s = term::screen();
+  std::vector<std::string> rows;
+  for (int r = 0; r < s.rows() - 1; ++r) rows.push_back(s.text(r));
+  return rows;
+}
+
+// The main menu's screen as a screen opened from it finds it: the frame down to the line above
+// the status line, with text inside. Answers the rows above the status line, to compare with
+// what stands there once the screen has closed.
+inline std::vector<std::string> draw_menu_behind() {
+  term::Screen& s = term::screen();
+  s.fill(0, 0, s.rows() - 2, s.cols() - 1, '.', term::make_attr(7, 1));
+  ui::draw_frame(0, 0, s.rows() - 2, s.cols() - 1, true, term::make_attr(15, 1));
+  s.put(s.rows() / 2, 10, "MENU GLOWNE", term::make_attr(14, 1));
+  return rows_above_status();
 }
 
 }  // namespace testing_support
