@@ -85,9 +85,12 @@ void RecordList::measure() {
   for (size_t i = 0; i < blocks_.size(); ++i)
     widths.push_back(i < titles_.size() ? static_cast<int>(rt::_P(titles_[i]).size()) : 0);
   {
+    // At most a thousand rows spread over the list are measured, so that a list of a million
+    // documents opens as quickly as a short one; a rarer, longer value is cut at its column.
+    const size_t step = std::max<size_t>(1, rows_.size() / 1000);
     db::KeepPlace back(area_);
-    for (uint32_t recno : rows_) {
-      area_.go_to(recno);
+    for (size_t r = 0; r < rows_.size(); r += step) {
+      area_.go_to(rows_[r]);
       for (size_t i = 0; i < blocks_.size(); ++i)
         widths[i] = std::max(widths[i], shown_width(shown(call_block(blocks_[i]))));
     }

@@ -3,8 +3,9 @@
 // Not a public header.
 //
 // Each column is as wide as its title and its widest value over the rows (trailing blanks of
-// padded fields left out), at most the list's width; the columns that do not fit are reached
-// by panning, the mark column staying in place.
+// padded fields left out; a long list measured on a thousand rows spread over it), at most the
+// list's width; the columns that do not fit are reached by panning, the mark column staying in
+// place.
 #pragma once
 
 #include <cstdint>
