@@ -77,7 +77,9 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
   for (size_t i = 0; i < noty.size(); ++i) {
     const std::string e = text_of(noty[i]);
     const std::string sym = symbol_elementu(e), nr = numer_elementu(e);
-    const std::string opis = sym + " " + nr;
+    // The number trimmed: at its stored 50 characters it pushes the rest of a message off the
+    // screen.
+    const std::string opis = sym + " " + rt::ALLTRIM(nr);
     const std::string key = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(d.nr_kont, 6) +
                             suite::fit(d.oper_kier, 1) + suite::fit(sym, 3) + suite::fit(nr, 50) +
                             suite::fit(d.waluta, 3);

@@ -317,14 +317,15 @@ bool Tworz_noty(const std::string& nr_kont, const std::string& oper_kier, rt::Ar
             ui::kAllModes,
             {},
             {},
-            "Enter-Wystawienie noty",
+            ",Enter-Wystawienie noty",
             [&](int) {
               const Wynik w = wystaw(s, nowa);
               if (w == Wynik::Zapisana) zapisana = true;
               if (w != Wynik::Zostan) wyjdz = true;
               b.refreshAll();
             }})
-      .add({{term::K_DEL}, {}, ui::kAllModes, {}, {}, "Del/F8-Kasuj", [&](int) { usun_biezacy(); }})
+      .add(
+          {{term::K_DEL}, {}, ui::kAllModes, {}, {}, ",Del/F8-Kasuj", [&](int) { usun_biezacy(); }})
       .add({{term::K_F8},
             {},
             ui::kAllModes,
@@ -342,7 +343,7 @@ bool Tworz_noty(const std::string& nr_kont, const std::string& oper_kier, rt::Ar
             ui::kAllModes,
             {},
             {},
-            "Esc/Ctrl_W-Powro`t",
+            ",Esc/Ctrl_W-Powro`t",
             [&](int) {
               if (p_query > 1 && ui::DECYZJA(false, "Czy kontynuowac` przegla`d ?")) return;
               tryb_noty = false;

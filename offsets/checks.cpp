@@ -119,7 +119,8 @@ bool ost_nr_dok(const std::string& dokument, std::string& numer, bool czy_valid)
     return true;
   }
   if (!numer_zajety(dokument, numer)) return true;
-  ui::KOM3({"Dokument o symbolu \"" + dokument + "\" i numerze \"" + numer + "\"",
+  // The number trimmed: stored right-aligned in 50 characters it would stand off the screen.
+  ui::KOM3({"Dokument o symbolu \"" + dokument + "\" i numerze \"" + rt::ALLTRIM(numer) + "\"",
             "zostal` jux` wczes`niej wprowadzony"},
            0, 0, 3);
   return false;

@@ -140,6 +140,7 @@ bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::stri
       return ui::DECYZJA(false, q, 0, 0, ui::Lines(lines));
     };
     io.message = [](const std::string& t) { ui::KOM3(t, 0, 0, 3); };
+    io.held = [](const std::vector<std::string>& lines) { ui::KOM3(ui::Lines(lines)); };
     io.walk = screen_walk();
     // The waits close before the question; the walk under the lock opens its own.
     struct Waits {
@@ -162,6 +163,10 @@ bool Daj_kwoty(bool _stan, rt::Date okres_od, rt::Date okres_do, const std::stri
       const bool yes = ask(q, lines);
       if (yes) open();
       return yes;
+    };
+    io.held = [&, held = io.held](const std::vector<std::string>& lines) {
+      close();
+      held(lines);
     };
     correct_cash_state(kasa, obr, io);
     return true;

@@ -2,8 +2,11 @@
 // Printing reads KASA, KASA_OBR, DOKUMENT (and what the form filler reads) and locks nothing.
 // Deletion writes KASA and KASA_OBR only through Dok_Usun, which takes the record locks of
 // the document and of its desk; around it the document's semaphore (batch form).
-// Rule: a document held elsewhere stays as it is and the run goes on; no log entry.
+// Rule: a document held elsewhere (or its desk) stays as it is, the user is told which, and the
+// run goes on; no log entry.
 #include "reports/cash_batches.h"
+
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
@@ -16,6 +19,7 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/ui/messages.h"
 #include "reports/blocks.h"
+#include "reports/cash_correction.h"
 
 namespace reports {
 namespace {
@@ -110,9 +114,26 @@ report::BatchDesc deletion_run(const CashSelection& s, rt::Array baza1,
   });
   d.action = block([] {
     db::WorkArea* obr = db::find_area("KASA_OBR");
-    if (obr == nullptr || obr->eof()) return rt::Value("N");
+    db::WorkArea* kasa = db::find_area("KASA");
+    if (obr == nullptr || obr->eof() || kasa == nullptr) return rt::Value("N");
+    // The record locks that Dok_Usun takes are taken here first (it takes them again without
+    // giving them away), so a document or desk held elsewhere is told apart from a balance
+    // that would not fit, which Dok_Usun tells itself.
     db::SemaphoreGuard semaphore(*obr, 0, false);
-    if (semaphore) suite::proc::Dok_Usun();
+    std::optional<db::RecordLock> document, desk;
+    if (semaphore) document.emplace(*obr);
+    if (document && *document) desk.emplace(*kasa);
+    if (!desk || !*desk) {
+      const std::string dokument = "Dokument " + rt::ALLTRIM(obr->text("dokument")) + " " +
+                                   rt::ALLTRIM(obr->text("nr_dowodu"));
+      const std::string held =
+          desk ? "Stan " + desk_word(*kasa) + " " + rt::ALLTRIM(kasa->text("numer_ks")) + " jest"
+               : dokument + " jest";
+      ui::KOM3({held + " zablokowany przez innego ux`ytkownika w sieci !",
+                dokument + " nie zostal` usunie`ty."});
+      return rt::Value("N");
+    }
+    suite::proc::Dok_Usun();
     return rt::Value("N");
   });
   return d;

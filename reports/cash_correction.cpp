@@ -3,6 +3,7 @@
 
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/start/uprawn.h"
 
@@ -17,6 +18,12 @@ std::string amount(const rt::Decimal& d) {
 
 std::string desk_word(db::WorkArea& kasa) {
   return kasa.get("typ").text() == "k" ? "kasy" : "banku";
+}
+
+std::vector<std::string> held_desk_lines(db::WorkArea& kasa) {
+  return {"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
+          "Stan " + desk_word(kasa) + " " + rt::ALLTRIM(kasa.text("numer_ks")) +
+              " pozostal` bez zmian."};
 }
 
 std::vector<std::string> correction_lines(bool kasa, const rt::Decimal& otwarcie, const Turnover& t,
@@ -43,11 +50,15 @@ Correction correct_cash_state(db::WorkArea& kasa, db::WorkArea& obr, const Corre
     return Correction::Declined;
 
   const uint32_t row = kasa.recno();
+  const auto busy = [&] {
+    if (io.held) io.held(held_desk_lines(kasa));
+    return Correction::Busy;
+  };
   db::SemaphoreGuard sem(kasa, row, true);
-  if (!sem) return Correction::Busy;
+  if (!sem) return busy();
   {
     db::RecordLock lock(kasa, row, 0);
-    if (!lock) return Correction::Busy;
+    if (!lock) return busy();
     // Documents are saved and deleted under this lock, so what is counted now is what the
     // stored state must hold.
     const Turnover now = cash_turnover(kasa, obr, rt::Date(), rt::Date(), "", io.walk);

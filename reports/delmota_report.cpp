@@ -231,6 +231,8 @@ bool g_delmota(bool co, const std::string& grupa, bool salda, int wybor1) {
   if (s.shape == 1) {
     db::select_area(delm.number());
     delm.clear_relations();
+    // The relation seeks by enterprise and counterparty number, the key of KONTRAHE's order 1.
+    kontr.set_order(data::kKontraheByCode);
     delm.set_relation(kontr, "p_przds + delmota->kontrahent");
     ui::RestoreStep relation_back([&delm] { delm.clear_relations(); });
     TempOrders temp("DELMOTA");

@@ -1,6 +1,11 @@
 // platform/report/record_list.h: the list of main rows that GENERUJ and GEN show: the
 // record-list columns of a description over a list of record numbers, with a mark column.
 // Not a public header.
+//
+// Each column is as wide as its title and its widest value over the rows (trailing blanks of
+// padded fields left out; a long list measured on a thousand rows spread over it), at most the
+// list's width; the columns that do not fit are reached by panning, the mark column staying in
+// place.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +37,22 @@ class RecordList {
   void mark(size_t i, bool on) { marks_[i] = on; }
   // Stands the area on the current row; false when the list is empty.
   bool stand_on_current();
-  // Browse movement keys; true when the key was one.
+  // Browse movement keys, the panning keys (Left/Right a column, Ctrl+Left/Ctrl+Right a
+  // list's width, Home/End the first and the last column) included; true when the key was one.
   bool movement(int key);
+  static bool is_movement_key(int key);
   void show();
 
  private:
+  void measure();
+  // The last list column shown, and whether a column beyond it is hidden.
+  int last_shown() const;
+  bool pan_right();
+  bool pan_left();
+
   db::WorkArea& area_;
+  rt::Array blocks_;
+  std::vector<std::string> titles_;
   std::vector<uint32_t> rows_;
   std::vector<bool> marks_;
   int index_ = 0;  // 1-based, 0 for an empty list

@@ -57,11 +57,6 @@ struct ListScreen {
 // Modes of the batch list's key table.
 constexpr int kPlain = 0, kWithOptions = 1;
 
-bool is_movement(int k) {
-  return k == term::K_UP || k == term::K_DOWN || k == term::K_PGUP || k == term::K_PGDN ||
-         k == term::K_CTRL_PGUP || k == term::K_CTRL_PGDN;
-}
-
 // F9 of the batch list: marks the rows whose columns meet the conditions the user gives.
 void mark_by_condition(const BatchDesc& d, const std::vector<TypeSpec>& types, db::WorkArea& main,
                        RecordList& list) {
@@ -113,19 +108,19 @@ void GENERUJ(const ReportDesc& d) {
             .help = "+/F3-Zaznacz",
             .handler = [&](int) { list().toggle(); }})
       .add({.keys = {term::K_F4},
-            .help = "F4-Ukl`ad",
+            .help = ",F4-Ukl`ad",
             .handler = [&](int) { edit_layout(d, types, c); }})
       .add({.keys = {term::K_F5},
-            .help = "F5-Kolejnos`c`",
+            .help = ",F5-Kolejnos`c`",
             .handler =
                 [&](int) {
                   if (choose_order(d.order_names, c.order)) list().set_rows(rows(), true);
                 }})
       .add({.keys = {term::K_F9},
-            .help = "F9-Warunki",
+            .help = ",F9-Warunki",
             .handler = [&](int) { edit_conditions(d, types, c); }})
       .add({.keys = {term::K_F10},
-            .help = "F10-Definicje",
+            .help = ",F10-Definicje",
             .handler =
                 [&](int) {
                   size_t order = c.order;
@@ -133,22 +128,22 @@ void GENERUJ(const ReportDesc& d) {
                     list().set_rows(rows(), true);
                 }})
       .add({.keys = {term::K_F6, term::K_F7},
-            .help = "F6/F7-Wydruk",
+            .help = ",F6/F7-Wydruk",
             .handler =
                 [&](int) {
                   run_print(d, c, list().marked());
                   list().set_rows(rows(), true);
                 }})
       .add({.keys = {term::K_ESC},
-            .help = "Esc-Wyjs`cie",
+            .help = ",Esc-Wyjs`cie",
             .handler = [&](int) { done = !leave_asked(); }})
-      .add({.family = is_movement, .handler = [&](int k) { list().movement(k); }});
+      .add({.family = RecordList::is_movement_key, .handler = [&](int k) { list().movement(k); }});
   screen = std::make_unique<ListScreen>(*main, first_title(d.title), keys.help_line(0),
                                         d.list_blocks, d.list_titles);
   list().set_rows(rows(), false);
   while (!done) {
     list().show();
-    keys.dispatch(term::INKEY(term::kWaitForever), 0);
+    keys.dispatch(term::E_INKEY(term::kWaitForever), 0);
   }
 }
 
@@ -178,16 +173,16 @@ void GEN(const BatchDesc& d) {
             .help = "+/F3-Zaznacz",
             .handler = [&](int) { list().toggle(); }})
       .add({.keys = {term::K_CTRL_PLUS},
-            .help = "Ctrl+ -Wszystkie",
+            .help = ",Ctrl+ -Wszystkie",
             .handler = [&](int) { list().mark_all(true); }})
       .add({.keys = {term::K_CTRL_MINUS},
-            .help = "Ctrl- -X`adna",
+            .help = ",Ctrl- -X`adna",
             .handler = [&](int) { list().mark_all(false); }})
       .add({.keys = {term::K_F9},
-            .help = "F9-Zaznacz wg warunku",
+            .help = ",F9-Zaznacz wg warunku",
             .handler = [&](int) { mark_by_condition(d, types, *main, list()); }})
       .add({.keys = {term::K_F5},
-            .help = "F5-Kolejnos`c`",
+            .help = ",F5-Kolejnos`c`",
             .handler =
                 [&](int) {
                   if (choose_order(d.order_names, order))
@@ -195,35 +190,35 @@ void GEN(const BatchDesc& d) {
                 }})
       .add({.keys = {term::K_F10},
             .modes = ui::in_modes({kWithOptions}),
-            .help = "F10-Opcje",
+            .help = ",F10-Opcje",
             .handler =
                 [&](int) {
                   run_options(d);
                   remember();
                 }})
       .add({.keys = {term::K_ENTER, term::K_CTRL_W},
-            .help = "Enter/Ctrl_W-Wykonanie",
+            .help = ",Enter/Ctrl_W-Wykonanie",
             .handler =
                 [&](int) {
                   if (run_batch(d, list().marked()) != RunEnd::NothingMarked)
                     list().set_rows(list_rows(d, order), false);
                 }})
       .add({.keys = {term::K_ESC},
-            .help = "Esc-Wyjs`cie",
+            .help = ",Esc-Wyjs`cie",
             .handler =
                 [&](int) {
                   if (leave_asked()) return;
                   remember();
                   done = true;
                 }})
-      .add({.family = is_movement, .handler = [&](int k) { list().movement(k); }});
+      .add({.family = RecordList::is_movement_key, .handler = [&](int k) { list().movement(k); }});
   const int mode = d.option_blocks.empty() ? kPlain : kWithOptions;
   screen = std::make_unique<ListScreen>(*main, d.title, keys.help_line(mode), d.list_blocks,
                                         d.list_titles);
   list().set_rows(list_rows(d, order), false);
   while (!done) {
     list().show();
-    keys.dispatch(term::INKEY(term::kWaitForever), mode);
+    keys.dispatch(term::E_INKEY(term::kWaitForever), mode);
   }
 }
 

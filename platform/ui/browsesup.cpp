@@ -181,6 +181,8 @@ void ZGASPOZYCJEFREEZE(Browse& b, int colour_position) {
 void DAJ_WZORZEC(std::optional<std::string> typed, std::string_view caption) {
   auto& s = term::screen();
   const int row = term::DefRows() - 2;
+  // The line lies under the screen's frame: its window gives it back when the screen closes.
+  keep_under_last_window(row, 0, row, term::DefCols() - 1);
   std::string line;
   if (!caption.empty()) line = " " + rt::_P(caption) + ": ";
   if (typed && !typed->empty()) line += *typed;

@@ -83,7 +83,8 @@ void HILITE(Browse& b, int colour_position, bool whole_row = true, bool frozen_t
 void ZGASPOZYCJEFREEZE(Browse& b, int colour_position);
 
 // Shows the typed search text with the caption of the current order on the line under the
-// screen's frame (row DefRows()-2); no text and no caption clear the line.
+// screen's frame (row DefRows()-2); no text and no caption clear the line. The window opened
+// last keeps what the line held before and gives it back when it closes.
 void DAJ_WZORZEC(std::optional<std::string> typed, std::string_view caption);
 
 // The column search: the user picks a column by its title and types a text; the first row

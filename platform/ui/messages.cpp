@@ -39,9 +39,24 @@ std::string shown(std::string_view stored) {
   return rt::sanitize_text(rt::_P(stored));
 }
 
+// The widest line a box holds on this screen.
+int box_room() {
+  return std::max(1, term::screen().cols() - 4);
+}
+
+// A stored line wider than the box goes on over further lines, broken between words, so that
+// no part of a message stands beyond the screen's edge.
+void add_wrapped(std::vector<std::string>& out, const std::string& stored) {
+  if (rt::display_len(stored) <= box_room()) {
+    out.push_back(shown(stored));
+    return;
+  }
+  for (const auto& part : wrap_text(stored, box_room())) out.push_back(shown(part));
+}
+
 std::vector<std::string> display_lines(const Lines& text) {
   std::vector<std::string> out;
-  for (const auto& l : text.lines()) out.push_back(shown(l));
+  for (const auto& l : text.lines()) add_wrapped(out, l);
   return out;
 }
 
@@ -155,7 +170,7 @@ std::vector<std::string> split_prompt(const Lines& prompt) {
     size_t start = 0;
     for (;;) {
       size_t semi = l.find(';', start);
-      out.push_back(shown(l.substr(start, semi == std::string::npos ? semi : semi - start)));
+      add_wrapped(out, l.substr(start, semi == std::string::npos ? semi : semi - start));
       if (semi == std::string::npos) break;
       start = semi + 1;
     }

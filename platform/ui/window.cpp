@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/rt/text.h"
 #include "platform/term/terminal.h"
@@ -16,6 +17,20 @@ std::map<int, term::Region>& windows() {
   return w;
 }
 int g_next_handle = 1;
+
+// What each window keeps of the screen outside its own rectangle (keep_under_last_window).
+std::map<int, std::vector<term::Region>>& kept_outside() {
+  static std::map<int, std::vector<term::Region>> k;
+  return k;
+}
+
+bool same_rectangle(const term::Region& r, int top, int left, int bottom, int right) {
+  return r.top == top && r.left == left && r.bottom == bottom && r.right == right;
+}
+
+bool inside(const term::Region& r, int top, int left, int bottom, int right) {
+  return top >= r.top && left >= r.left && bottom <= r.bottom && right <= r.right;
+}
 
 bool has_frame(int style) {
   return style != kStyleNone;
@@ -86,8 +101,24 @@ int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_vie
 void ZWIN(int handle) {
   auto it = windows().find(handle);
   if (it == windows().end()) return;
+  // What lay outside goes back first: a part of it that the window's own rectangle covers
+  // was saved after the window drew there.
+  if (auto k = kept_outside().find(handle); k != kept_outside().end()) {
+    for (auto r = k->second.rbegin(); r != k->second.rend(); ++r) term::screen().restore(*r);
+    kept_outside().erase(k);
+  }
   term::screen().restore(it->second);
   windows().erase(it);
+}
+
+void keep_under_last_window(int top, int left, int bottom, int right) {
+  if (windows().empty()) return;
+  auto last = windows().rbegin();
+  if (inside(last->second, top, left, bottom, right)) return;
+  std::vector<term::Region>& kept = kept_outside()[last->first];
+  for (const term::Region& r : kept)
+    if (same_rectangle(r, top, left, bottom, right)) return;
+  kept.push_back(term::screen().save(top, left, bottom, right));
 }
 
 bool window_open(int handle) {

@@ -32,6 +32,11 @@ int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_vie
 // Closes the window: the screen under it is restored. An unknown or closed handle (0
 // included) does nothing, so closing twice is harmless.
 void ZWIN(int handle);
+// Before drawing outside the window opened last (the search line under a full-screen frame):
+// what the rectangle holds now is saved with that window and put back when it closes, so the
+// screen leaves nothing behind it. A rectangle within the window, or one it already keeps, is
+// not saved again; with no window open nothing is kept.
+void keep_under_last_window(int top, int left, int bottom, int right);
 bool window_open(int handle);
 // Number of windows open (tests).
 int open_windows();

@@ -36,6 +36,7 @@ TEST_F(ObliczTest, NoteOfAcceptedDocumentsOnlyWithPaymentsEnteredSinceTheMarking
   payment("Fv ", "F/2", "4000.00", day(20, 2, 2022), "2");
   const notes::PrzebiegNoty p = pass(1);
   EXPECT_TRUE(shown("W bazie danych brak dokumentu Fv  F/9"));
+  EXPECT_TRUE(shown("Dla dokumentu Fv  F/3 naliczone zostal`y"));
   EXPECT_TRUE(shown("odsetki w wysokos`ci : 0 zl` !"));
   EXPECT_EQ(p.wartosc, dec("173.71"));  // A 97.54 and B 76.17, not 2 x 97.54
   EXPECT_EQ(p.ile_dok, 2);

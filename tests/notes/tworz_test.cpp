@@ -80,7 +80,7 @@ TEST_F(TworzTest, PlusGoesBackToMarkingAndEscKeepsTheList) {
   EXPECT_FALSE(tryb_);
   EXPECT_EQ(noty_.size(), 4u);
   EXPECT_TRUE(shown("Wystawianie noty odsetkowej"));
-  EXPECT_TRUE(shown("Del/F8-Kasuj"));
+  EXPECT_TRUE(shown("+ -Dodaj,Enter-Wystawienie noty,Del/F8-Kasuj,Esc/Ctrl_W-Powro`t"));
 }
 
 TEST_F(TworzTest, DeletingTheLastElementClearsTheMarkedState) {

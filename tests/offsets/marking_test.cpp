@@ -258,5 +258,16 @@ TEST_F(OffsetTest, SymbolListOnTheSymbolOrAtTheTopWithF2Unbound) {
   term::SETKEY(term::K_F2, nullptr);
 }
 
+// An offset's number is stored right-aligned in its 50 characters: the message that it is in
+// use shows the number, not the blanks before it.
+TEST_F(MarkingTest, NumberInUseNamedInItsMessage) {
+  const std::string numer = rt::PADL("12", 50);
+  wpis("000001", "s", "KOM", numer.c_str(), "10.00", day(2), "PLN", "0");
+  std::string typed = numer;
+  screen_.vb().push_keys({K_ENTER});
+  EXPECT_FALSE(offsets::ost_nr_dok("KOM", typed, true));
+  EXPECT_TRUE(screen_.vb().contains("Dokument o symbolu \"KOM\" i numerze \"12\""));
+}
+
 }  // namespace
 }  // namespace offtest

@@ -85,4 +85,27 @@ TEST_F(CashAmountsScreenTest, CorrectionByItsRegisteredName) {
   EXPECT_EQ(area("KASA").get("data_ksg").date(), day(20));
 }
 
+// F9 on a desk another workstation holds: Yes to the question, then the message naming the
+// desk, and the stored state as it was.
+TEST_F(CashAmountsScreenTest, CorrectionOfADeskHeldElsewhereSaysSo) {
+  const uint32_t kasa = add("KASA", {{"przeds", "01 "},
+                                     {"zaklad", "01"},
+                                     {"typ", "k"},
+                                     {"numer_ks", "0001"},
+                                     {"otwarcie", dec("5.00")},
+                                     {"stan", dec("7.00")}});
+  open_set();
+  cashtest::Holder other(path("KASA.DBF"), kasa, cashtest::Holder::Semaphore);
+  stand_on(kasa);
+  cashtest::RecordingBackend* screen = record_pictures();
+  screen->push_keys({'T', term::K_ENTER});
+  EXPECT_TRUE(reports::Daj_kwoty(true, rt::Date(), rt::Date(), "", "", true));
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown("Aktualna pozycja jest zablokowana przez innego użytkownika"));
+  EXPECT_TRUE(screen->ever_shown("Stan kasy 0001 pozostał bez zmian."));
+  EXPECT_EQ(ui::open_windows(), 0);
+  stand_on(kasa);
+  EXPECT_EQ(num("KASA", "stan"), dec("7.00"));
+}
+
 }  // namespace

@@ -42,6 +42,7 @@ class CashCorrectionTest : public cashtest::CashTest {
       return a;
     };
     r.message = [this](const std::string& t) { messages_.push_back(t); };
+    r.held = [this](const std::vector<std::string>& lines) { held_.push_back(lines); };
     return r;
   }
   int log_rows() {
@@ -59,6 +60,7 @@ class CashCorrectionTest : public cashtest::CashTest {
   std::deque<bool> answers_, escapes_;
   std::vector<std::pair<std::string, std::vector<std::string>>> asked_;
   std::vector<std::string> messages_;
+  std::vector<std::vector<std::string>> held_;
   std::function<void()> on_ask_;
 };
 
@@ -126,13 +128,21 @@ TEST_F(CashCorrectionTest, NothingWrittenWhenStoppedDeclinedOrHeld) {
             reports::Correction::Declined);
   unchanged("No");
 
+  EXPECT_TRUE(held_.empty());
+
+  // Held elsewhere: the user is told which desk, and that its state stayed.
   for (auto kind : {cashtest::Holder::Semaphore, cashtest::Holder::Lock}) {
     cashtest::Holder other(path("KASA.DBF"), kasa, kind);
     stand_on(kasa);
+    held_.clear();
     EXPECT_EQ(reports::correct_cash_state(area("KASA"), area("KASA_OBR"), io({true})),
               reports::Correction::Busy);
     unchanged(kind == cashtest::Holder::Semaphore ? "semaphore" : "lock");
+    EXPECT_EQ(held_, (std::vector<std::vector<std::string>>{
+                         {"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
+                          "Stan kasy 0001 pozostal` bez zmian."}}));
   }
+  held_.clear();
 
   // Esc in the walk under the lock writes nothing either.
   stand_on(kasa);
@@ -140,6 +150,7 @@ TEST_F(CashCorrectionTest, NothingWrittenWhenStoppedDeclinedOrHeld) {
   EXPECT_EQ(reports::correct_cash_state(area("KASA"), area("KASA_OBR"), io({true})),
             reports::Correction::Interrupted);
   unchanged("Esc under the lock");
+  EXPECT_TRUE(held_.empty());
 }
 
 TEST_F(CashCorrectionTest, DocumentSavedWhileTheQuestionWaitsIsInTheWrittenState) {

@@ -18,6 +18,7 @@
 #include "reports/cash_columns.h"
 #include "reports/cash_posting.h"
 #include "tests/cashbank/cash_fixture.h"
+#include "tests/support/answering_backend.h"
 
 namespace {
 
@@ -124,8 +125,26 @@ TEST(CashMenuRules, FormTemplatesAndPageFeed) {
 // ---------------------------------------------------------------------------------------
 // A desk with documents of two counterparties, a bank with one document.
 
+// The batch runs poll for Esc between rows, which drops keys typed ahead: the answer to a
+// message waits until the message shows. Every picture is kept.
+class HeldScreen : public testing_support::AnsweringBackend {
+ public:
+  void flush(const term::Screen& s) override {
+    testing_support::AnsweringBackend::flush(s);
+    for (const auto& row : s.dump_utf8()) seen += row + "\n";
+  }
+  bool shown(const std::string& utf8) const { return seen.find(utf8) != std::string::npos; }
+  std::string seen;
+};
+
 class CashMenuTest : public cashtest::CashTest {
  protected:
+  HeldScreen* answering_screen() {
+    auto b = std::make_unique<HeldScreen>();
+    HeldScreen* installed = b.get();
+    term::install(std::move(b));
+    return installed;
+  }
   void SetUp() override {
     CashTest::SetUp();
     standard_types();
@@ -394,8 +413,13 @@ TEST_F(CashMenuTest, DeletionRemovesTheSelectionButADocumentHeldElsewhere) {
 
   cashtest::Holder other(path("KASA_OBR.DBF"), kp2_, cashtest::Holder::Semaphore);
   db::select_area("KASA_OBR");
-  keys({'T'});
+  HeldScreen* screen = answering_screen();
+  screen->push_key('T');
+  screen->answer("Dokument KP 2 jest zablokowany przez innego użytkownika w sieci !",
+                 {term::K_ENTER});
   EXPECT_EQ(report::run_batch(d, {kp_, kp2_, kw_}), report::RunEnd::Done);
+  EXPECT_TRUE(screen->all_answered());
+  EXPECT_TRUE(screen->shown("Dokument KP 2 nie został usunięty."));
   area("KASA").go_to(kasa_);
   // The receipt of 100.00 (VAT 18.70) lowers the balances, the payout of 30.00 (5.00)
   // raises them; the held document stays.
@@ -417,14 +441,35 @@ TEST_F(CashMenuTest, DeletionLeavesADocumentWhoseRecordIsLockedElsewhere) {
   report::BatchDesc d = reports::deletion_run(reports::cash_selection("      "), {}, {}, {});
   cashtest::Holder other(path("KASA_OBR.DBF"), kw_, cashtest::Holder::Lock);
   db::select_area("KASA_OBR");
-  keys({'T'});
+  HeldScreen* screen = answering_screen();
+  screen->push_key('T');
+  screen->answer("Dokument KW 3 jest zablokowany przez innego użytkownika w sieci !",
+                 {term::K_ENTER});
   report::run_batch(d, {kw_, kp2_});
+  EXPECT_TRUE(screen->all_answered());
   area("KASA").go_to(kasa_);
   EXPECT_EQ(num("KASA", "stan"), dec("950.00"));  // only the receipt of 50.00 went
   area("KASA_OBR").go_to(kw_);
   EXPECT_FALSE(area("KASA_OBR").deleted());
   area("KASA_OBR").go_to(kp2_);
   EXPECT_TRUE(area("KASA_OBR").deleted());
+}
+
+// The desk held elsewhere: no document of the run goes, each one saying why.
+TEST_F(CashMenuTest, DeletionUnderADeskHeldElsewhereSaysSo) {
+  cash::register_procedures();
+  report::BatchDesc d = reports::deletion_run(reports::cash_selection("      "), {}, {}, {});
+  cashtest::Holder other(path("KASA.DBF"), kasa_, cashtest::Holder::Lock);
+  db::select_area("KASA_OBR");
+  HeldScreen* screen = answering_screen();
+  screen->push_key('T');
+  screen->answer("Stan kasy 0001 jest zablokowany przez innego użytkownika w sieci !",
+                 {term::K_ENTER});
+  report::run_batch(d, {kp_});
+  EXPECT_TRUE(screen->all_answered());
+  EXPECT_TRUE(screen->shown("Dokument KP 1 nie został usunięty."));
+  area("KASA_OBR").go_to(kp_);
+  EXPECT_FALSE(area("KASA_OBR").deleted());
 }
 
 // The forms are looked up by bare names in the program's working directory.
@@ -611,6 +656,24 @@ TEST_F(CashMenuScreenTest, ReportGeneratorRunLeavesKontraheOnItsFirstOrder) {
   EXPECT_TRUE(shown("Symbol i nr dok."));
   EXPECT_EQ(area("KONTRAHE").order(), 1);
   EXPECT_EQ(db::selected_area()->alias(), "KASA");
+}
+
+// The list of documents to print on 80 columns: the amount beside the symbol and number, the
+// last of its eight columns reached by panning to the end.
+TEST_F(CashMenuScreenTest, DocumentListShowsTheAmountAndPansToTheLastColumn) {
+  keys({term::K_DOWN, term::K_DOWN, term::K_ENTER,  // "Wydruki dokumento`w"
+        term::K_END, term::K_ESC, term::K_ESC});
+  reports::G_kasa(true, 0);
+  ASSERT_GE(rec_->at_key.size(), 5u);
+  auto seen = [this](size_t key, const char* utf8) {
+    for (const std::string& row : rec_->at_key[key])
+      if (row.find(utf8) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(seen(3, "KP -1"));
+  EXPECT_TRUE(seen(3, "100.00"));
+  EXPECT_FALSE(seen(3, "Symbolu dok. zewn."));
+  EXPECT_TRUE(seen(4, "Symbolu dok. zewn."));
 }
 
 TEST_F(CashMenuScreenTest, MonthPickerSetsTheFirstAndTheLastDay) {

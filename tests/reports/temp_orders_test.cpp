@@ -3,13 +3,18 @@
 // the files erased by their owner on every way out.
 #include "reports/temp_orders.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/expr.h"
+#include "platform/ui/progress.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -122,13 +127,29 @@ TEST_F(TempOrdersTest, PaymentRowsUseTheirOwnLettersAndAnEmptyRangeGivesEmptyOrd
   EXPECT_TRUE(p.eof());
 }
 
-// Fewer than a hundred rows make a progress step of at least one row.
+// Fewer than a hundred rows make a progress step of at least one row: the bar moves while
+// the first order is built, not only once each order is done. The relation to KONTRAHE,
+// followed on every row of a build, reads the bar.
 TEST_F(TempOrdersTest, ABuildOverFewRows) {
   for (int i = 10; i < 47; ++i) entry("s", "K1", "FV ", std::to_string(i), day(6, 3), "1.00");
-  reports::TempOrders owner("DELMOTA");
-  db::select_area("DELMOTA");
-  reports::rob_ind(own + 1, "s", own);
-  EXPECT_EQ(walk(own + 1).size(), 40u);
+  std::set<int> bar;
+  rt::register_procedure("BarSeen", [&bar](std::span<rt::Value>) {
+    bar.insert(ui::progress_percent());
+    return rt::Value("");
+  });
+  db::WorkArea& d = dir.open("DELMOTA");
+  d.clear_relations();
+  d.set_relation(dir.open("KONTRAHE"), "przeds+kontrahent+BarSeen()");
+  {
+    reports::TempOrders owner("DELMOTA");
+    db::select_area("DELMOTA");
+    reports::rob_ind(own + 1, "s", own);
+    EXPECT_EQ(walk(own + 1).size(), 40u);
+  }
+  d.clear_relations();
+  rt::unregister_procedure("BarSeen");
+  EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](int p) { return p > 0 && p < 33; }))
+      << "percentages seen: " << bar.size();
 }
 
 }  // namespace

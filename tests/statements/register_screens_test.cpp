@@ -434,6 +434,29 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
         << c.waluta;
 }
 
+// Both lists write their search line under their frame; leaving them gives the menu its
+// line back, whatever was typed.
+TEST_F(RegisterScreensTest, ListsLeaveNothingOnTheMenu) {
+  statement("Marzec");
+  dd_.add("KASA_OBR", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B1"},
+                       {"dokument", "BP "},
+                       {"nr_dowodu", "D0301"},
+                       {"data_ksg", day(3, 1)}});
+  const std::vector<std::string> menu = testing_support::draw_menu_behind();
+  keys({'2', '0', term::K_ESC});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(testing_support::rows_above_status(), menu);
+
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+  keys({'2', '0', term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_EQ(testing_support::rows_above_status(), menu);
+}
+
 TEST_F(RegisterScreensTest, TheDialogsTypeLists) {
   const auto type = [&](const char* s, const char* kier, const char* delmota, const char* dewizy) {
     dd_.add("DOKUMENT", {{"przeds", "01 "},

@@ -23,6 +23,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
+#include "platform/ui/window.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace testing_support {
@@ -46,7 +47,8 @@ inline std::unique_ptr<DataDir> enterprise_data_dir() {
 }
 
 // A virtual screen that keeps the text of every picture it showed, so that a test can ask
-// whether a message was ever on screen after its box has closed again.
+// whether a message was ever on screen after its box has closed again, and the picture that
+// stood when each key was read (what the user saw as they pressed it).
 class RecordingBackend : public term::VirtualBackend {
  public:
   void flush(const term::Screen& s) override {
@@ -55,12 +57,20 @@ class RecordingBackend : public term::VirtualBackend {
     for (const auto& row : s.dump_utf8()) all += row + "\n";
     if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
   }
+  int read_key(int timeout_ms) override {
+    if (!key_ready()) return term::VirtualBackend::read_key(timeout_ms);
+    std::vector<std::string> rows = rows_utf8();
+    const int k = term::VirtualBackend::read_key(timeout_ms);
+    if (k != term::K_NONE) at_key.push_back(std::move(rows));
+    return k;
+  }
   bool ever_shown(std::string_view utf8) const {
     for (const auto& p : pictures)
       if (p.find(utf8) != std::string::npos) return true;
     return false;
   }
   std::vector<std::string> pictures;
+  std::vector<std::vector<std::string>> at_key;  // rows (UTF-8) as each key was read
 };
 
 // Runs `run` with the enterprise's `table` cut off and one key typed for a message, on the
@@ -92,6 +102,25 @@ Backend* open_recording_screen(std::unique_ptr<term::VirtualScreenScope>& scope)
   Backend* installed = backend.get();
   term::install(std::move(backend));
   return installed;
+}
+
+// The text of the rows above the status line.
+inline std::vector<std::string> rows_above_status() {
+  const term::Screen& s = term::screen();
+  std::vector<std::string> rows;
+  for (int r = 0; r < s.rows() - 1; ++r) rows.push_back(s.text(r));
+  return rows;
+}
+
+// The main menu's screen as a screen opened from it finds it: the frame down to the line above
+// the status line, with text inside. Answers the rows above the status line, to compare with
+// what stands there once the screen has closed.
+inline std::vector<std::string> draw_menu_behind() {
+  term::Screen& s = term::screen();
+  s.fill(0, 0, s.rows() - 2, s.cols() - 1, '.', term::make_attr(7, 1));
+  ui::draw_frame(0, 0, s.rows() - 2, s.cols() - 1, true, term::make_attr(15, 1));
+  s.put(s.rows() / 2, 10, "MENU GLOWNE", term::make_attr(14, 1));
+  return rows_above_status();
 }
 
 }  // namespace testing_support

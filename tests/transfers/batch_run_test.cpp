@@ -426,3 +426,19 @@ TEST_F(BatchRunTest, AnAcknowledgementFileThatCannotBeMadeIsReportedAndTheRunGoe
 
 }  // namespace
 }  // namespace batchtest
+
+namespace batchtest {
+namespace {
+
+// The candidates on 80 columns: every column of a payable reached by panning, down to the
+// amount still to pay.
+TEST_F(BatchTest, CandidateListPansToTheAmountToPay) {
+  entry("000001", "A/1", "1234.56");
+  vb().push_keys({K_END, K_ESC});
+  EXPECT_TRUE(transfers::g__przel(false));
+  for (const char* column : {"Wartość", "Waluta", "Do zapłaty", "1234.56"})
+    EXPECT_TRUE(screen_->shown(column)) << column;
+}
+
+}  // namespace
+}  // namespace batchtest

@@ -114,3 +114,109 @@ TEST_F(ScreensTest, ConditionValueFromThePickListOrTheDictionary) {
 }
 
 }  // namespace
+
+#include "platform/rt/numfmt.h"
+#include "tests/support/enterprise_fixture.h"
+
+namespace {
+
+// The lists of both screens on 80 columns: every column at its own width, the first one's
+// padded number taking only what its values use, and the columns beyond the screen's edge
+// reached by panning while the marks stay in view.
+class ListColumnsTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    auto b = std::make_unique<testing_support::RecordingBackend>();
+    rec_ = b.get();
+    term::install(std::move(b));
+  }
+  static rt::Value text_block(std::function<std::string()> f) {
+    return rt::Value::block([f](std::span<rt::Value>) { return rt::Value(f()); });
+  }
+  // Symbol and number (the number as stored, 50 characters), amount, date, a long remark.
+  static void columns(rt::Array& blocks, std::vector<std::string>& titles) {
+    auto delm = [] { return db::find_area("DELMOTA"); };
+    blocks = {
+        text_block([delm] { return delm()->text("dokument") + " " + delm()->text("nr_dowodu"); }),
+        text_block([delm] { return rt::E_TRANSFOR(delm()->get("wartosc"), "999 999 999 999.99"); }),
+        field("DELMOTA", "data_dok"),
+        text_block([] { return std::string("Uwagi do dokumentu ") + std::string(41, '.'); })};
+    titles = {"Dokument", "Wartos`c`", "Data", "Uwagi"};
+  }
+  // Whether the first row of the list (screen row 3) shows the text.
+  bool first_row_has(size_t key, const std::string& utf8) const {
+    return rec_->at_key.at(key).at(3).find(utf8) != std::string::npos;
+  }
+  testing_support::RecordingBackend* rec_ = nullptr;
+};
+
+TEST_F(ListColumnsTest, AmountInViewAndTheRestReachedByPanning) {
+  // Each key with what the first row shows after it: the amount, the remark, the mark.
+  struct Step {
+    int key;
+    bool amount, remark;
+  };
+  const Step steps[] = {{term::K_F3, true, false},         {term::K_UP, true, false},
+                        {term::K_RIGHT, false, true},      {term::K_LEFT, true, false},
+                        {term::K_END, false, true},        {term::K_HOME, true, false},
+                        {term::K_CTRL_RIGHT, false, true}, {term::K_CTRL_LEFT, true, false}};
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "GEN" : "GENERUJ");
+    rec_->at_key.clear();
+    for (const Step& s : steps) rec_->push_key(s.key);
+    rec_->push_key(term::K_ESC);
+    if (batch) {
+      report::BatchDesc d;
+      d.title = "Lista";
+      d.key_block = constant("01 01s");
+      columns(d.list_blocks, d.list_titles);
+      report::GEN(d);
+    } else {
+      report::ReportDesc d = flat();
+      columns(d.list_blocks, d.list_titles);
+      report::GENERUJ(d);
+    }
+    ASSERT_EQ(rec_->at_key.size(), std::size(steps) + 1);
+    EXPECT_TRUE(first_row_has(0, "║  │ FK  4/26 │             -20.00 │ 12.01.2026"));
+    EXPECT_NE(rec_->at_key[0].at(1).find("Wartość"), std::string::npos);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(first_row_has(i + 1, "-20.00"), steps[i].amount);
+      EXPECT_EQ(first_row_has(i + 1, "Uwagi do dokumentu"), steps[i].remark);
+      if (i >= 1) {
+        EXPECT_EQ(rec_->at_key[i + 1].at(3).substr(0, 4), "║+");
+      }
+    }
+  }
+}
+
+// Keys run together only where a key's own text says so: the help lines of both screens are
+// keys separated by commas, and a line wider than the screen is shown a page at a time.
+TEST_F(ListColumnsTest, KeyHelpSeparatedAndPaged) {
+  auto last_row = [this](size_t key) { return rec_->at_key.at(key).back(); };
+  auto expect_pages = [&](const std::string& first, const std::string& second) {
+    ASSERT_EQ(rec_->at_key.size(), 3u);
+    EXPECT_NE(last_row(0).find(first + " F1-Dalej"), std::string::npos) << last_row(0);
+    EXPECT_NE(last_row(1).find(second + " F1-Dalej"), std::string::npos) << last_row(1);
+    EXPECT_EQ(last_row(2), last_row(0));
+    rec_->at_key.clear();
+  };
+  rec_->push_keys({term::K_F1, term::K_F1, term::K_ESC});
+  report::GENERUJ(flat());
+  expect_pages("+/F3-Zaznacz,F4-Układ,F5-Kolejność,F9-Warunki,F10-Definicje,",
+               "F6/F7-Wydruk,Esc-Wyjście");
+
+  rt::PrivateFrame f;
+  f.declare("extension", rt::Value(".PRL"));
+  report::BatchDesc d;
+  d.title = "Lista";
+  d.key_block = constant("01 01s");
+  d.option_blocks = {constant(true)};
+  rec_->push_keys({term::K_F1, term::K_F1, term::K_ESC});
+  report::GEN(d);
+  expect_pages("+/F3-Zaznacz,Ctrl+ -Wszystkie,Ctrl- -Żadna,F9-Zaznacz wg warunku,",
+               "F5-Kolejność,F10-Opcje,Enter/Ctrl_W-Wykonanie,Esc-Wyjście");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "dialog_fixture.h"
+#include "platform/ui/browsesup.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -124,6 +125,30 @@ TEST_F(WindowTest, RectangleOutsideTheScreenIsClipped) {
   EXPECT_EQ(term::screen().at(24, 79).ch, 188);
   ui::ZWIN(h);
   expect_screen_restored();
+}
+
+// A full-screen list writes its search line under its frame, outside its window: the window
+// gives that line back when it closes, and a dialog over the list gives back the list's line.
+TEST_F(WindowTest, TheSearchLineUnderAFrameGoesWithItsWindow) {
+  const int line = term::DefRows() - 2;
+  term::screen().put(line, 0, "MENU BORDER", term::make_attr(15, 1));
+  before_ = term::screen().save(0, 0, term::DefRows() - 1, term::DefCols() - 1);
+  {
+    ui::Window frame(ui::kStyleTitled, 0, 0, term::DefRows() - 3, term::DefCols() - 1, "Lista", 32);
+    ui::DAJ_WZORZEC(std::string("20"), "Wg daty");
+    {
+      ui::Window dialog(ui::kStyleTitled, 5, 5, 9, 40, "Szukaj", 38);
+      ui::DAJ_WZORZEC(std::string("2024"), "Wg daty");
+      ui::DAJ_WZORZEC(std::string("20240"), "Wg daty");
+    }
+    EXPECT_EQ(term::screen().text(line, 0, 12), " Wg daty: 20");
+    ui::DAJ_WZORZEC(std::string("2024"), "Wg daty");
+  }
+  expect_screen_restored();
+  EXPECT_EQ(term::screen().text(line, 0, 11), "MENU BORDER");
+
+  ui::DAJ_WZORZEC(std::nullopt, "");  // no window: nothing to give it back to
+  EXPECT_EQ(term::screen().text(line, 0, 11), std::string(11, ' '));
 }
 
 }  // namespace

@@ -41,6 +41,37 @@ TEST_F(MessageTest, Kom3ShowsConvertedLinesWaitsForAKeyAndRestores) {
   EXPECT_EQ(ui::statline_text(), rt::_P("Esc-Wyjs`cie"));
 }
 
+// A line wider than the box goes on under itself, broken between words: on 80 columns no part
+// of a message or a question stands beyond the screen's edge.
+TEST_F(MessageTest, LinesWiderThanTheBoxWrapBetweenWords) {
+  const std::string longer = "Dokument FV " + std::string(40, ' ') +
+                             "2026/000123 z dnia 05.03.2026 nie zostal` " +
+                             "zapisany, poniewax` inny ux`ytkownik zmienil` go w tym czasie.";
+  struct Case {
+    std::function<void()> open;
+    bool second_line;  // a further line of the message follows the wrapped one
+  };
+  const Case cases[] = {
+      {[&] {
+         ui::KOM3({longer, "Druga linia"});
+       },
+       true},
+      {[&] { ui::DECYZJA(false, longer); }, false},
+  };
+  for (const Case& c : cases) {
+    keys({K_ENTER});
+    c.open();
+    const auto first = shown_find("Dokument FV 2026/000123");
+    ASSERT_GE(first.first, 0) << shown_row(10);
+    const auto end = shown_find(rt::_P("w tym czasie."));
+    EXPECT_GT(end.first, first.first);
+    if (c.second_line) {
+      EXPECT_EQ(shown_find("Druga linia").first, end.first + 1);
+    }
+    expect_screen_restored();
+  }
+}
+
 TEST_F(MessageTest, TimedKom3ClosesByItself) {
   EXPECT_EQ(ui::KOM3("Brak danych", 0, 0, 3), term::K_NONE);  // no key came within the time
   EXPECT_EQ(scope_.vb().exhausted(), 0);
