@@ -1,0 +1,50 @@
+// platform/db/journal.h: the bytes of a unit's undo journal, private to unit.cpp (and its
+// tests). Not here: when entries are written and what the rollback does with them (unit.h).
+//
+// Journal file ~UNIT<pid>-<n>.JNL in the data directory (the name the program's table lists
+// never match):
+//   offset  size  meaning
+//   0       8     magic "DLMUNDO1"
+//   8       4     version 1, little endian
+//   12      4     the owner's process number
+//   16      ...   entries, each: 4 payload length, 8 FNV-1a hash of the payload, payload
+// Payload: 1 kind (1 before-image, 2 a version the unit wrote, 3 a row the unit appended),
+// 2 name length, the table's name relative to the journal's directory (an absolute path for
+// a table elsewhere), 4 record number, then the row's bytes.
+// Invariants:
+//   (1) entries are only added at the end; an entry is whole when its hash agrees, and the
+//       first one that does not (the owner died while writing it) ends the journal: the
+//       data write it announced never happened;
+//   (2) the owner holds an exclusive lock on byte 0 for as long as it lives; at a unit's end
+//       the file is cut back to its header, never erased while the owner lives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::journal {
+
+inline constexpr size_t kHeaderSize = 16;
+inline constexpr const char* kPrefix = "~UNIT";
+inline constexpr const char* kSuffix = ".JNL";
+
+enum class Kind : uint8_t { Before = 1, Version = 2, Appended = 3 };
+
+struct Entry {
+  Kind kind = Kind::Before;
+  std::string table;
+  uint32_t recno = 0;
+  std::string bytes;
+};
+
+std::string header(uint32_t pid);
+// The owner's process number, 0 when the bytes are no journal header.
+uint32_t owner(std::string_view file);
+void encode(std::string& out, Kind kind, std::string_view table, uint32_t recno,
+            std::string_view bytes);
+// The whole entries after the header, up to the first torn or damaged one.
+std::vector<Entry> decode(std::string_view file);
+
+}  // namespace db::journal
