@@ -12,7 +12,9 @@
 
 #include "data/tables.h"
 #include "offsets/kompensata.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
@@ -165,6 +167,11 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     }
   }
 
+  // Both entries, the payment rows and the lowered amounts are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  for (const Strona& s : strony)
+    for (const auto& e : s.z) unit.cover(delm, e.recno);
+
   // On paper: consumption order, amounts read now under the locks, the spreading.
   for (Strona& s : strony) {
     const Lista& l = *s.lista;
@@ -259,6 +266,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   delm.flush();
   plat.flush();
   cofnij.zatwierdzone = true;
+  unit.complete();
 
   // The printed lists: the found documents in consumption order with their parts.
   for (Strona& s : strony) {

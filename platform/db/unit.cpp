@@ -494,7 +494,12 @@ Unit::~Unit() {
       // The journal stays for the next process (see roll_back); a destructor cannot throw.
     }
   }
+  leave();
+}
+
+void Unit::leave() {
   Process& p = proc();
+  if (p.current != this) return;
   p.current = outer_;
   if (outer_ == nullptr) {
     set_write_watch(nullptr);
@@ -524,8 +529,15 @@ void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {
 
 void Unit::complete() {
   if (state_ != State::Open) return;
+  // A change still buffered in an area belongs to this unit: it is written inside it.
+  for (WorkArea* a : open_areas())
+    if (a->changed() && a->table().mode() == OpenMode::Shared) a->commit();
   if (g_kill_after > 0 && proc().writes >= g_kill_after) io::kill_self();
   state_ = State::Completed;
+  struct Leave {
+    Unit& u;
+    ~Leave() { u.leave(); }
+  } leave_now{*this};
   if (outer_ != nullptr) {
     RowChanges& up = outer_->level_->changes;
     for (auto& [key, c] : level_->changes) {
@@ -556,7 +568,15 @@ void Unit::complete() {
 bool Unit::roll_back() {
   if (state_ != State::Open) return false;
   state_ = State::RolledBack;
+  struct Leave {
+    Unit& u;
+    ~Leave() { u.leave(); }
+  } leave_now{*this};
   Process& p = proc();
+  // The half-made change of the failed operation, still buffered in an area, never reaches
+  // the table.
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared) a->discard_change();
   std::set<std::string> tables;
   for (const auto& [key, c] : level_->changes) tables.insert(normal(key.first));
   refresh_areas(tables, true);

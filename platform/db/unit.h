@@ -85,6 +85,8 @@ class Unit {
 
  private:
   enum class State { Open, Completed, RolledBack };
+  // Stops being the unit under way (its outer one, or none, is again).
+  void leave();
   std::string dir_;
   Unit* outer_ = nullptr;
   std::unique_ptr<Level> level_;
