@@ -306,11 +306,6 @@ TEST_F(CashTest, BalanceSetByHandIsLoggedWithTheWorkingDate) {
   EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
 }
 
-}  // namespace
-}  // namespace cashtest
-
-namespace {
-
 // The exit code, or 100 + the signal that ended the process.
 int run_child(const std::function<bool()>& fn) {
   pid_t pid = ::fork();
@@ -326,8 +321,6 @@ int run_child(const std::function<bool()>& fn) {
   ::waitpid(pid, &st, 0);
   return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
 }
-
-}  // namespace
 
 // The balance and the deletion are one unit: a process killed after either write leaves the
 // desk and the document as they were once the next process opens the tables, and the log
@@ -383,3 +376,6 @@ TEST_F(DeleteTest, KilledAfterAnyWriteLeavesTheDocumentAndTheBalance) {
     db::close_all_areas();
   }
 }
+
+}  // namespace
+}  // namespace cashtest
