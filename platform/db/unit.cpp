@@ -41,7 +41,7 @@ std::string parent_of(const std::string& path) {
 }
 
 // The table's name as the journal of `dir` keeps it, and back.
-std::string relative_name(const std::string& dir, const std::string& table) {
+std::string relative_name_now(const std::string& dir, const std::string& table) {
   const std::string t = normal(table);
   const std::string d = normal(dir);
   if (d != "." && t.size() > d.size() + 1 && t.compare(0, d.size(), d) == 0 && t[d.size()] == '/')
@@ -176,6 +176,20 @@ struct Process {
 Process& proc() {
   static Process p;
   return p;
+}
+
+// The journal's name of a table, found once per table and unit (a payment writes a few
+// tables many times).
+const std::string& relative_name(const std::string& dir, const std::string& table) {
+  static std::string cached_dir;
+  static std::map<std::string, std::string> names;
+  if (cached_dir != dir) {
+    names.clear();
+    cached_dir = dir;
+  }
+  auto it = names.find(table);
+  if (it == names.end()) it = names.emplace(table, relative_name_now(dir, table)).first;
+  return it->second;
 }
 
 int g_kill_after = -1;  // -1: not yet read from the environment
