@@ -458,7 +458,12 @@ int settle_orphans(const std::string& raw_dir) {
     if (own != journal_files().end() && own->second.pid == io::process_id() &&
         own->second.path == path)
       continue;
-    if (settle_one(dir, path)) ++n;
+    try {
+      if (settle_one(dir, path)) ++n;
+    } catch (const std::exception&) {
+      // A table it names cannot be written now (open exclusively, a full disk): the journal
+      // stays, unlocked, for the next settle; the rollback can be repeated from its start.
+    }
   }
   return n;
 }

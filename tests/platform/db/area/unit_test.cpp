@@ -293,5 +293,42 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
   EXPECT_NE(slurp(log_).find("DELMOTA 2 wiersze"), std::string::npos) << slurp(log_);
 }
 
+// A live unit's journal is left alone; once this process holds the record lock of a row the
+// unit wrote and let go, its owner is dying, and the journal is waited for and rolled back.
+TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t owner = spawn([&] {
+    WorkArea& d = open_delmota();
+    Unit u(dir_);
+    d.go_to(2);
+    if (!d.lock_record()) return false;
+    d.put("NR_DOWODU", "HALF");
+    d.unlock();
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return false;
+    ::read(go[0], &c, 1);  // killed while waiting here
+    return false;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(settle_orphans(dir_), 0);  // its owner lives and holds nothing of ours
+  WorkArea& d = open_delmota();
+  ASSERT_TRUE(d.lock_record(2));
+  pid_t killer = spawn([&] {
+    ::usleep(300 * 1000);
+    return ::kill(owner, SIGKILL) == 0;
+  });
+  EXPECT_EQ(settle_orphans(dir_), 1);
+  EXPECT_EQ(wait_status(killer), 0);
+  EXPECT_EQ(wait_status(owner), 100 + SIGKILL);
+  d.go_to(2);
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+  d.unlock();
+  close_all_areas();
+  expect_consistent();
+}
+
 }  // namespace
 }  // namespace db::testing
