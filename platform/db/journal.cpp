@@ -10,7 +10,7 @@ namespace {
 constexpr char kMagic[8] = {'D', 'L', 'M', 'U', 'N', 'D', 'O', '1'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kEntryHead = 12;  // payload length and hash
-constexpr size_t kFixedPayload = 1 + 2 + 4;
+constexpr size_t kFixedPayload = 4 + 1 + 2 + 4;
 
 uint64_t fnv1a(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
@@ -34,11 +34,22 @@ uint64_t get(std::string_view in, size_t at, int bytes) {
 
 }  // namespace
 
-std::string header(uint32_t pid) {
+std::string header(uint32_t pid, uint32_t generation) {
   std::string h(kMagic, sizeof kMagic);
   put(h, kVersion, 4);
   put(h, pid, 4);
+  put(h, generation, 4);
   return h;
+}
+
+std::string generation_bytes(uint32_t generation) {
+  std::string g;
+  put(g, generation, 4);
+  return g;
+}
+
+uint32_t generation(std::string_view file) {
+  return owner(file) == 0 ? 0 : static_cast<uint32_t>(get(file, kOffGeneration, 4));
 }
 
 uint32_t owner(std::string_view file) {
@@ -48,10 +59,11 @@ uint32_t owner(std::string_view file) {
   return static_cast<uint32_t>(get(file, 12, 4));
 }
 
-void encode(std::string& out, Kind kind, std::string_view table, uint32_t recno,
-            std::string_view bytes) {
+void encode(std::string& out, uint32_t generation, Kind kind, std::string_view table,
+            uint32_t recno, std::string_view bytes) {
   std::string payload;
   payload.reserve(kFixedPayload + table.size() + bytes.size());
+  put(payload, generation, 4);
   payload += static_cast<char>(kind);
   put(payload, table.size(), 2);
   payload += table;
@@ -65,20 +77,21 @@ void encode(std::string& out, Kind kind, std::string_view table, uint32_t recno,
 std::vector<Entry> decode(std::string_view file) {
   std::vector<Entry> out;
   if (owner(file) == 0) return out;
+  const uint64_t current = generation(file);
   size_t at = kHeaderSize;
   while (file.size() - at >= kEntryHead) {
     const uint64_t len = get(file, at, 4);
     if (len < kFixedPayload || len > file.size() - at - kEntryHead) break;
     const std::string_view p = file.substr(at + kEntryHead, len);
-    if (fnv1a(p) != get(file, at + 4, 8)) break;
-    const uint8_t kind = static_cast<uint8_t>(p[0]);
-    const size_t name = get(p, 1, 2);
-    if (kind < 1 || kind > 3 || 3 + name + 4 > p.size()) break;
+    if (fnv1a(p) != get(file, at + 4, 8) || get(p, 0, 4) != current) break;
+    const uint8_t kind = static_cast<uint8_t>(p[4]);
+    const size_t name = get(p, 5, 2);
+    if (kind < 1 || kind > 3 || 7 + name + 4 > p.size()) break;
     Entry e;
     e.kind = static_cast<Kind>(kind);
-    e.table = std::string(p.substr(3, name));
-    e.recno = static_cast<uint32_t>(get(p, 3 + name, 4));
-    e.bytes = std::string(p.substr(3 + name + 4));
+    e.table = std::string(p.substr(7, name));
+    e.recno = static_cast<uint32_t>(get(p, 7 + name, 4));
+    e.bytes = std::string(p.substr(7 + name + 4));
     out.push_back(std::move(e));
     at += kEntryHead + len;
   }

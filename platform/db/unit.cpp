@@ -97,6 +97,7 @@ struct JournalFile {
   int fd = -1;
   uint64_t pid = 0;
   uint64_t end = journal::kHeaderSize;
+  uint32_t generation = 1;
 };
 
 // Never destroyed: the clean-up below runs among the static destructors.
@@ -120,7 +121,7 @@ struct JournalCleanup {
 // Makes this process's journal in `dir`: a new name, locked before anything is written, and
 // checked to be still in place once locked (a settler may have claimed and erased a file it
 // found unlocked in the moment between).
-JournalFile& journal_for(const std::string& dir) {
+JournalFile& journal_for(const std::string& dir, uint32_t generation) {
   auto& files = journal_files();
   auto it = files.find(dir);
   if (it != files.end() && it->second.pid == io::process_id() && it->second.fd >= 0)
@@ -138,7 +139,7 @@ JournalFile& journal_for(const std::string& dir) {
     }
     if (!try_lock_range(fd.get(), 0, 1, LockMode::Exclusive) || !io::same_file(fd.get(), path))
       continue;
-    const std::string h = journal::header(static_cast<uint32_t>(pid));
+    const std::string h = journal::header(static_cast<uint32_t>(pid), generation);
     try {
       io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
     } catch (const std::system_error& e) {
@@ -153,6 +154,7 @@ JournalFile& journal_for(const std::string& dir) {
     j.path = path;
     j.fd = fd.release();
     j.pid = pid;
+    j.generation = generation;
     return files[dir] = j;
   }
   throw DbfError(dir + ": no free name for an undo journal");
@@ -165,7 +167,8 @@ struct Process {
   std::string dir;                                   // the outermost unit's directory
   std::set<std::pair<std::string, uint32_t>> known;  // rows whose undo is in the journal
   std::string pending;                               // declared entries not yet written
-  bool pending_sync = false;
+  bool unsynced_before = false;  // a before-image written (or pending) but not yet synced
+  uint32_t generation = 1;       // of the unit under way in the journal
   bool journal_used = false;
   int writes = 0;
   bool settling = false;
@@ -194,10 +197,13 @@ const std::string& relative_name(const std::string& dir, const std::string& tabl
 
 int g_kill_after = -1;  // -1: not yet read from the environment
 
-void write_pending(bool sync) {
+// Writes the pending entries. Before a row is rewritten every before-image is synced (one
+// sync for all declared rows); an append needs none, since it is undone by its name alone,
+// so a unit that appends first and rewrites later pays its sync once, at the first rewrite.
+void write_pending(bool rewrite) {
   Process& p = proc();
   if (p.pending.empty()) return;
-  JournalFile& j = journal_for(p.dir);
+  JournalFile& j = journal_for(p.dir, p.generation);
   try {
     io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
   } catch (const std::system_error& e) {
@@ -208,8 +214,28 @@ void write_pending(bool sync) {
   j.end += p.pending.size();
   p.pending.clear();
   p.journal_used = true;
-  if (sync || p.pending_sync) io::sync_file(j.fd);
-  p.pending_sync = false;
+  if (rewrite && p.unsynced_before) {
+    io::sync_file(j.fd);
+    p.unsynced_before = false;
+  }
+}
+
+// The unit's entries are made old by raising the journal's generation (no sync: a unit
+// already complete or put back needs nothing from its entries).
+void end_journal_unit() {
+  Process& p = proc();
+  auto it = journal_files().find(p.dir);
+  if (it == journal_files().end()) return;
+  JournalFile& j = it->second;
+  const std::string g = journal::generation_bytes(j.generation + 1);
+  try {
+    io::pwrite_full(j.fd, g.data(), g.size(), journal::kOffGeneration, j.path);
+  } catch (const std::system_error& e) {
+    throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
+                   j.path + ": cannot close a unit in the undo journal: " + e.code().message());
+  }
+  ++j.generation;
+  j.end = journal::kHeaderSize;
 }
 
 void count_write() {
@@ -248,22 +274,22 @@ class Watch final : public WriteWatch {
     const std::pair<std::string, uint32_t> key{t.path(), recno};
     RowChanges& changes = level_of(p.current).changes;
     auto it = changes.find(key);
-    bool sync = false;
     if (it == changes.end()) {
       RowChange c;
       std::string now;
       t.read_record(recno, now);
       if (!p.known.count(key)) {
-        journal::encode(p.pending, journal::Kind::Before, relative_name(p.dir, t.path()), recno,
-                        now);
+        journal::encode(p.pending, p.generation, journal::Kind::Before,
+                        relative_name(p.dir, t.path()), recno, now);
         p.known.insert(key);
-        sync = true;
+        p.unsynced_before = true;
       }
       c.before = std::move(now);
       it = changes.emplace(key, std::move(c)).first;
     }
-    journal::encode(p.pending, journal::Kind::Version, relative_name(p.dir, t.path()), recno, rec);
-    write_pending(sync);
+    journal::encode(p.pending, p.generation, journal::Kind::Version, relative_name(p.dir, t.path()),
+                    recno, rec);
+    write_pending(true);
     it->second.versions.emplace_back(rec);
   }
 
@@ -271,7 +297,8 @@ class Watch final : public WriteWatch {
     Process& p = proc();
     count_write();
     const std::pair<std::string, uint32_t> key{t.path(), recno};
-    journal::encode(p.pending, journal::Kind::Appended, relative_name(p.dir, t.path()), recno, rec);
+    journal::encode(p.pending, p.generation, journal::Kind::Appended,
+                    relative_name(p.dir, t.path()), recno, rec);
     write_pending(false);
     p.known.insert(key);
     RowChange& c = level_of(p.current).changes[key];
@@ -497,9 +524,13 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
     p.dir = dir_;
     p.known.clear();
     p.pending.clear();
-    p.pending_sync = false;
+    p.unsynced_before = false;
     p.journal_used = false;
     p.writes = 0;
+    auto own = journal_files().find(dir_);
+    p.generation = own != journal_files().end() && own->second.pid == io::process_id()
+                       ? own->second.generation
+                       : 1;
     set_write_watch(&g_watch);
   }
   p.current = this;
@@ -538,9 +569,10 @@ void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {
     if (level_->changes.count(key)) continue;
     a.table().read_record(r, now);
     if (!p.known.count(key)) {
-      journal::encode(p.pending, journal::Kind::Before, relative_name(p.dir, a.path()), r, now);
+      journal::encode(p.pending, p.generation, journal::Kind::Before,
+                      relative_name(p.dir, a.path()), r, now);
       p.known.insert(key);
-      p.pending_sync = true;
+      p.unsynced_before = true;
     }
     level_->changes[key].before = now;
   }
@@ -573,14 +605,7 @@ void Unit::complete() {
   Process& p = proc();
   p.pending.clear();
   if (!p.journal_used) return;
-  JournalFile& j = journal_files()[p.dir];
-  try {
-    io::truncate_file(j.fd, journal::kHeaderSize, j.path);
-  } catch (const std::system_error& e) {
-    throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
-                   j.path + ": cannot drop the undo journal: " + e.code().message());
-  }
-  j.end = journal::kHeaderSize;
+  end_journal_unit();
   p.journal_used = false;
 }
 
@@ -618,13 +643,7 @@ bool Unit::roll_back() {
   }
   refresh_areas(tables, false);
   if (outer_ == nullptr && p.journal_used) {
-    JournalFile& j = journal_files()[p.dir];
-    try {
-      io::truncate_file(j.fd, journal::kHeaderSize, j.path);
-      j.end = journal::kHeaderSize;
-    } catch (const std::system_error&) {
-      // An entry left behind only names rows that now hold their old bytes again.
-    }
+    end_journal_unit();
     p.journal_used = false;
   }
   log_rollback(dir_, io::process_id(), done);

@@ -6,8 +6,8 @@
 //
 // Rules kept here:
 // (1) Write-ahead: a row's bytes before the unit's first change of it are in the journal,
-//     and on the disk, before the row is written; rows declared with cover() go together
-//     under one sync, a row found only by the write hook costs a sync of its own.
+//     and on the disk, before the row is written; every before-image not yet synced is
+//     synced at once, before the next rewrite (rows declared with cover() share one sync).
 // (2) A row the unit appends is named in the journal, with its bytes, under the append lock
 //     before the row is written; so is every later version the unit writes of any row. The
 //     rollback takes away only rows that still hold one of the unit's versions, and puts

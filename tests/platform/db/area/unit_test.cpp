@@ -236,7 +236,8 @@ TEST_F(UnitTest, ATornJournalTailIsIgnored) {
   // A last entry cut off in the middle, as a process dying in its write leaves it: it names
   // row 4 with other bytes, which must not be put there.
   std::string torn;
-  journal::encode(torn, journal::Kind::Before, "DELMOTA.DBF", 4, std::string(300, 'X'));
+  journal::encode(torn, journal::generation(slurp(jpath)), journal::Kind::Before, "DELMOTA.DBF", 4,
+                  std::string(300, 'X'));
   std::ofstream(jpath, std::ios::app | std::ios::binary) << torn.substr(0, torn.size() - 7);
   pid_t reader = spawn([&] {
     open_delmota();
