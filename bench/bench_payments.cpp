@@ -1,9 +1,12 @@
 // Payment entry over a large register: DELMOTA of 1,000,000 entries, PLATNOSC of 3,000,000
 // rows and KASA_OBR of 1,000,000 documents (DELMOTA_BENCH_ROWS scales all three). Measures
 // one payment of 10 marked entries (rows, a numbered cash document under the table lock, the
-// ledger call), the number check and numbering of one new cash document, and the chooser's
+// ledger call, the undo journal with its sync), the rollback of such a payment whose process
+// was killed half way, the number check and numbering of one new cash document, and the chooser's
 // check of a typed document. Runs headless on the virtual screen.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -16,6 +19,7 @@
 #include "payments/platnosc.h"
 #include "payments/wybor.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
@@ -177,6 +181,35 @@ void BM_PaymentOfTenMarkedEntries(benchmark::State& state) {
   }
 }
 
+// A payment of 10 marked entries killed after its 20 row writes (10 payment rows, 10 lowered
+// entries), before its cash document: the time this process takes to put it back.
+void BM_RollbackOfADeadPaymentOfTenEntries(benchmark::State& state) {
+  Fixture& f = fixture();
+  term::VirtualScreenScope screen(25, 80);
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      db::kill_after_write(20);
+      payments::Platnosc p;
+      p.kier = "Nal";
+      p.d_zapl = rt::Date::from_ymd(2026, 2, 1);
+      p.nr_kont = "     1";
+      p.dokument = "FV ";
+      for (int i = 0; i < 10; ++i) p.zaplaty.push_back(f.next_entry + static_cast<uint32_t>(i));
+      p.wplata = payments::getZaplaty(p.zaplaty);
+      screen.vb().push_key(term::K_ENTER);
+      payments::zapis_zapl(p, false, 0, nullptr, false, std::nullopt);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    auto t0 = Clock::now();
+    const int settled = db::settle_orphans(f.dir + "/01");
+    state.SetIterationTime(bench::seconds(t0));
+    if (!WIFSIGNALED(status) || settled != 1) state.SkipWithError("no dead payment to roll back");
+  }
+}
+
 void BM_NumberCheckAndNewCashDocument(benchmark::State& state) {
   fixture();
   db::WorkArea* kasa = db::find_area("KASA");
@@ -228,6 +261,10 @@ BENCHMARK(BM_PaymentOfTenMarkedEntries)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(BM_RollbackOfADeadPaymentOfTenEntries)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_NumberCheckAndNewCashDocument)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)

@@ -12,7 +12,9 @@
 
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/cash/ttrace.h"
@@ -91,6 +93,9 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
       kasa.num("vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return false;
 
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(obr, obr.recno());
+  unit.cover(kasa, kasa.recno());
   obr.put("data_ksg", v.data_ksg);
   obr.put("kontrahent", suite::fit(v.kontrahent, suite::field_width(obr, "kontrahent")));
   obr.put("kwota", v.kwota);
@@ -110,6 +115,7 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   kasa.commit();
   obr.flush();
   kasa.flush();
+  unit.complete();
 
   if (kier == "s") trace_receipt(obr);
   return true;
@@ -153,6 +159,10 @@ DeleteResult delete_document() {
   if (obr.eof() || obr.deleted()) return DeleteResult::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return DeleteResult::Held;
+  // The desk's balance and the deletion are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(obr, obr.recno());
+  unit.cover(kasa, kasa.recno());
 
   const std::string kier = type_direction(obr.text("dokument"));
   const rt::Decimal stan = kasa.num("stan") - effect(kier, obr.num("kwota"));
@@ -165,6 +175,7 @@ DeleteResult delete_document() {
   kasa.commit();
   obr.delete_record();
   obr.commit();
+  unit.complete();
   obr.skip(-1);
   desk_lock.release();
   doc_lock.release();

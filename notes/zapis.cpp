@@ -14,6 +14,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
@@ -173,6 +174,9 @@ ZapisNoty zapisz_note(const Nota& n) {
   a.data_plat = n.data_plat;
   a.data_wpl = n.d_zapl;
   a.uwagi = "Na podst. " + std::to_string(n.ile_dok) + " dok.";
+  // The note's entry, its text, the type's number and the marks are one unit against a kill;
+  // a mark refused by another workstation's lock is still reported, not undone.
+  db::Unit unit(db::PRZEDS_PATH());
   if (!suite::ZAPIS_DELM(a)) {
     ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + z.text_dowodu + " !");
     return z;
@@ -197,6 +201,7 @@ ZapisNoty zapisz_note(const Nota& n) {
     if (!oznacz(d, n, z.text_dowodu, sym, nr))
       z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
   }
+  unit.complete();
   d.go_to(z.recno);
   delm.keep_row();
   return z;

@@ -15,7 +15,9 @@
 
 #include "data/tables.h"
 #include "offsets/kompensata.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
@@ -238,6 +240,11 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     }
   }
 
+  // Both entries, the payment rows and the lowered amounts are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  for (const Strona& s : strony)
+    for (const auto& e : s.z) unit.cover(delm, e.recno);
+
   // On paper: consumption order, amounts read now under the locks, the spreading.
   for (Strona& s : strony) {
     const Lista& l = *s.lista;
@@ -332,6 +339,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   delm.flush();
   plat.flush();
   cofnij.zatwierdzone = true;
+  unit.complete();
   // The number is in the table now: the next offset of the symbol may be numbered.
   numeracja.release();
 

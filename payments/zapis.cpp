@@ -13,7 +13,9 @@
 #include "payments/platnosc.h"
 #include "payments/roznice.h"
 #include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -229,6 +231,10 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     odmowa_blokady();
     return false;
   }
+  // The rows, the lowered entries, the cash document and the log row are one unit: a kill
+  // or a failure between them leaves none of them.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(d, wpisy);
   std::vector<rt::Decimal> do_zapl;
   for (uint32_t r : wpisy) {
     d.go_to(r);
@@ -295,16 +301,18 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
 
   db::select_area("DELMOTA");
   if (lista) {
-    if (kwoty)
-      setZaplaty(p.zaplaty, *kwoty, aKwPodat);
-    else
-      setZaplaty(p.zaplaty, rt::Decimal(0));
+    if (!(kwoty ? setZaplaty(p.zaplaty, *kwoty, aKwPodat)
+                : setZaplaty(p.zaplaty, rt::Decimal(0)))) {
+      odmowa_blokady();
+      return false;
+    }
   } else {
     d.go_to(biezacy);
     d.put("do_zaplaty", dec.nowe_do_zaplaty);
     d.put("kw_pod_doz", vat_po);
     d.commit();
   }
+  unit.complete();
   p.wplata = dec.reszta;
   if (tot_wplata != nullptr)
     *tot_wplata = dec.przypadek == Przypadek::A2 ? *tot_wplata - dec.kwota : rt::Decimal(0);

@@ -12,7 +12,9 @@
 
 #include "data/accounts.h"
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -358,6 +360,9 @@ CreationOutcome Creation::run() {
   if (!l_kasa_obr) return busy();
   db::TableLock l_dokument(dokument_);
   if (!l_dokument) return busy();
+  // What the run writes is one unit against a kill; what it decides to keep or undo itself
+  // stays its own decision.
+  db::Unit unit(db::PRZEDS_PATH());
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
   follow_last_number(c_.cDokPrzyj, c_.ProponowanyS, c_.NrS);
@@ -411,6 +416,7 @@ CreationOutcome Creation::run() {
   }
   if (out_.documents == out_.operations && appended_.size() + existing == ops.size())
     out_.created = register_statement(ops);
+  unit.complete();
 
   out_.messages.push_back(
       {rt::_P("Wycia`g bankowy nr: ") + numer_,

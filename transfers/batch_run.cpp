@@ -19,6 +19,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -185,6 +186,9 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
       return b;
     }
   }
+  // The payment rows, the lowered entries and the register row are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  for (size_t j : t.rows) unit.cover(*delm, static_cast<uint32_t>(rows[j].rekord));
 
   std::optional<db::TableLock> register_lock;
   std::string ref;
@@ -287,6 +291,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.tytul = t.title;
     suite::INKASUJ(k);
   }
+  unit.complete();
   b.ok = true;
   return b;
 }

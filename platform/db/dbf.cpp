@@ -22,6 +22,8 @@ namespace db {
 
 namespace {
 
+WriteWatch* g_watch = nullptr;
+
 // How often a reader tries without a lock while writes are under way, and how long a row's
 // bytes are waited for (a write holds them for the length of one write).
 constexpr int kOptimisticReads = 8;
@@ -134,6 +136,10 @@ int default_width(char type, int width) {
 }
 
 }  // namespace
+
+void set_write_watch(WriteWatch* w) {
+  g_watch = w;
+}
 
 void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fields,
                  CreateMode mode) {
@@ -480,6 +486,20 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   if (mode_ == OpenMode::Shared && !locks_.record_locked(recno)) {
     fail("the record is written without its record lock", recno);
   }
+  if (g_watch != nullptr && mode_ == OpenMode::Shared) g_watch->before_write(*this, recno, rec);
+  write_row_bytes(recno, rec);
+}
+
+void Dbf::restore_record(uint32_t recno, std::string_view rec) {
+  check_writable(recno);
+  if (rec.size() != record_length_) fail("the record has the wrong length", recno);
+  if (recno == 0 || (recno > cached_count_ && recno > record_count())) {
+    fail("no such record", recno);
+  }
+  write_row_bytes(recno, rec);
+}
+
+void Dbf::write_row_bytes(uint32_t recno, std::string_view rec) {
   const uint64_t at = header_length_ + uint64_t{recno - 1} * record_length_;
   try {
     {
@@ -495,6 +515,37 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   }
 }
 
+bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys) {
+  check_writable(0);
+  if (first == 0 || last < first) return false;
+  RangeLock guard(fd_, kAppendLockOffset, 1, LockMode::Exclusive, kDefaultLockTimeoutMs);
+  if (!guard.held() || record_count() != last) return false;
+  // Another handle may have counted the rows already and would find them gone: only a table
+  // that nobody else has open is cut. The open lock is this handle's shared one, raised to
+  // exclusive for the cut and lowered again.
+  if (mode_ == OpenMode::Shared && !try_lock_range(fd_, kOpenLockOffset, 1, LockMode::Exclusive))
+    return false;
+  struct Lower {
+    Dbf& t;
+    ~Lower() {
+      if (t.mode_ == OpenMode::Shared)
+        lock_range(t.fd_, kOpenLockOffset, 1, LockMode::Shared, kDefaultLockTimeoutMs);
+    }
+  } lower{*this};
+  drop_keys();
+  const uint64_t end = header_length_ + uint64_t{first - 1} * record_length_;
+  const char eof = static_cast<char>(fmt::kEofMark);
+  try {
+    stamp_header(first - 1, true);
+    io::pwrite_full(fd_, &eof, 1, end, path_);
+    io::truncate_file(fd_, end + 1, path_);
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot cut off rows: ") + e.code().message(), first);
+  }
+  cached_count_ = first - 1;
+  return true;
+}
+
 uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
   check_writable(0);
   if (rec.size() != record_length_) fail("the new record has the wrong length");
@@ -507,6 +558,14 @@ uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
   // the table lock: that is what decides whether the new row's lock is let go below.
   bool was_locked = locks_.holds_record_lock(recno);
   if (!locks_.lock_record(recno, timeout_ms)) return 0;
+  if (g_watch != nullptr && mode_ == OpenMode::Shared) {
+    try {
+      g_watch->before_append(*this, recno, rec);
+    } catch (...) {
+      if (!was_locked) locks_.unlock_record(recno);
+      throw;
+    }
+  }
   append_buf_.assign(rec);
   append_buf_ += static_cast<char>(fmt::kEofMark);
   try {
@@ -566,6 +625,7 @@ void Dbf::pack() {
 }
 
 void Dbf::flush() {
+  if (g_watch != nullptr && mode_ == OpenMode::Shared && g_watch->defer_flush(*this)) return;
   io::sync_file(fd_);
   if (memo_) memo_->flush();
 }

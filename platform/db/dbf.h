@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,22 @@ enum class CreateMode {
   Replace,  // an existing table of that name (and its memo file) is replaced
   New       // refuse an existing file and never follow a link (per-process work tables)
 };
+
+class Dbf;
+
+// What the undo journal of the unit under way (unit.h) is told before a table opened Shared
+// is written: a row rewritten, a row appended (its number known, under the append lock), a
+// flush asked for. A throw from it stops the write before any byte is written.
+class WriteWatch {
+ public:
+  virtual ~WriteWatch() = default;
+  virtual void before_write(Dbf& t, uint32_t recno, std::string_view rec) = 0;
+  virtual void before_append(Dbf& t, uint32_t recno, std::string_view rec) = 0;
+  // True when the flush may wait for the unit's end: the journal guards the unit meanwhile.
+  virtual bool defer_flush(Dbf& t) = 0;
+};
+// Installed by the unit under way; null when none.
+void set_write_watch(WriteWatch* w);
 
 class Dbf {
  public:
@@ -154,6 +171,15 @@ class Dbf {
   uint32_t append(std::string_view rec, bool keep_locked = true,
                   int timeout_ms = kDefaultLockTimeoutMs);
 
+  // The undo journal's writes (unit.cpp): a row's bytes put back without its record lock
+  // (its writer is dead, or is this process undoing its own unit), under the guard that
+  // keeps readers from seeing half of it; and the rows first..last taken off the end of the
+  // table when they are its last and no other handle has the table open: drop_keys runs
+  // first, then count, end mark and size are cut, all under the append lock. False (nothing
+  // done) when they are not.
+  void restore_record(uint32_t recno, std::string_view rec);
+  bool cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys);
+
   // Work tables opened Exclusive only (DbfError otherwise): zap empties the table and its
   // memo file; pack drops the deleted rows and keeps the order of the rest.
   void zap();
@@ -170,6 +196,7 @@ class Dbf {
   // Writes today's date into the header, with the record count when with_count.
   void stamp_header(uint32_t count, bool with_count);
   void check_writable(uint32_t recno) const;
+  void write_row_bytes(uint32_t recno, std::string_view rec);
   // Reads n bytes of rows at `at` whole with respect to the writes of other handles.
   size_t read_rows(char* buf, size_t n, uint64_t at) const;
   [[noreturn]] void fail(const std::string& what, uint32_t recno = 0, int field = -1) const;

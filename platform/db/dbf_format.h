@@ -43,6 +43,9 @@
 //       writing puts the mark right after the counted rows (under the append lock);
 //   (2) a record is written with one positioned write, only under its record lock, the
 //       table lock or an exclusive open; the new row of an append under its record lock;
+//       the one exception is the rollback of a unit (unit.h), which puts back rows of a dead
+//       process (or of its own failed unit) under the row's byte lock alone, and cuts rows
+//       off the end only under the append lock when no other handle has the table open;
 //   (3) a memo's blocks are written before the record points at them, and never rewritten:
 //       a changed memo gets new blocks, so a reader holding the old pointer reads the old
 //       text whole;

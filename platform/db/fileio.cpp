@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,34 @@ bool file_exists(const std::string& path) noexcept {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+std::vector<std::string> list_names(const std::string& dir, std::string_view prefix) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return out;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == ".." || name.size() < prefix.size()) continue;
+    if (::strncasecmp(e->d_name, std::string(prefix).c_str(), prefix.size()) == 0)
+      out.emplace_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+bool same_file(int fd, const std::string& path) noexcept {
+  struct stat a {
+  }, b{};
+  if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void sync_dir(const std::string& dir) noexcept {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 std::string last_error() {
   return std::generic_category().message(errno);
 }
@@ -118,6 +147,11 @@ std::string host_name() {
 
 uint64_t process_id() {
   return static_cast<uint64_t>(::getpid());
+}
+
+void kill_self() noexcept {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(137);
 }
 
 std::string user_name() {

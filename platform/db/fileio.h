@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace db::io {
 
@@ -34,6 +36,13 @@ int create_file(const std::string& path, bool exclusive_new);
 void close_file(int fd) noexcept;
 bool remove_file(const std::string& path) noexcept;
 bool file_exists(const std::string& path) noexcept;
+// The names in a directory whose names begin with `prefix` (compared ignoring case), "."
+// and ".." left out; empty when the directory cannot be read.
+std::vector<std::string> list_names(const std::string& dir, std::string_view prefix);
+// True while `path` still names the file open on fd (not removed or replaced meanwhile).
+bool same_file(int fd, const std::string& path) noexcept;
+// Pushes a directory's entries to the disk (a file just created there survives a crash).
+void sync_dir(const std::string& dir) noexcept;
 // The system's text for the last failure (errno), for a message that adds the path.
 std::string last_error();
 
@@ -41,6 +50,8 @@ std::string last_error();
 // system does not say).
 std::string host_name();
 uint64_t process_id();
+// Ends this process at once, as a kill from outside would (fault injection in tests).
+[[noreturn]] void kill_self() noexcept;
 std::string user_name();
 
 // Closes a descriptor on scope exit.

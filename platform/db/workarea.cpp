@@ -11,6 +11,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/db/unit.h"
 #include "platform/db/workarea_impl.h"
 
 namespace db {
@@ -87,6 +88,8 @@ WorkArea& open_area(const std::string& path, std::string_view alias, OpenMode mo
   Registry& r = registry();
   size_t slot = 0;
   while (slot < r.areas.size() && r.areas[slot]) ++slot;
+  // Units of dead processes are rolled back before this process reads the directory.
+  settle_on_first_open(p);
   Dbf dbf = Dbf::open(p, mode, kAreaLockTimeoutMs);
   std::unique_ptr<WorkArea> a(
       new WorkArea(static_cast<int>(slot) + 1, r.next_serial++, name, std::move(dbf)));
@@ -343,6 +346,61 @@ void WorkArea::recall() {
   Dbf::set_deleted(rec_, false);
   dirty_ = true;
   commit();
+}
+
+void WorkArea::restore_row(uint32_t recno, std::string_view bytes) {
+  commit();
+  load(recno);
+  const std::vector<std::optional<std::string>> old = compute_keys();
+  rec_.assign(bytes);
+  const std::vector<std::optional<std::string>> now = compute_keys();
+  in_write_batch([&] {
+    if (own_index_) own_index_->begin_change();
+    for (size_t i = 0; i < orders_.size(); ++i) {
+      if (now[i] == old[i]) continue;
+      Order& o = *orders_[i];
+      if (old[i]) o.file->remove(o.tag, *old[i], recno);
+      if (now[i]) o.file->insert(o.tag, *now[i], recno);
+    }
+    dbf_.restore_record(recno, rec_);
+  });
+  set_eof();
+}
+
+void WorkArea::remove_rows(std::vector<uint32_t> rows) {
+  commit();
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  in_write_batch([&] {
+    if (own_index_) own_index_->begin_change();
+    const bool tail = rows.back() - rows.front() + 1 == rows.size();
+    const bool cut = tail && dbf_.cut_tail(rows.front(), rows.back(), [&] {
+      for (uint32_t r : rows) {
+        load(r);
+        const std::vector<std::optional<std::string>> keys = compute_keys();
+        for (size_t i = 0; i < orders_.size(); ++i)
+          if (keys[i]) orders_[i]->file->remove(orders_[i]->tag, *keys[i], r);
+      }
+    });
+    if (cut) return;
+    // Rows another workstation appended after them, or may already have counted, stay where
+    // they are: these are deleted the way the engine deletes, keys moved as the key says.
+    for (uint32_t r : rows) {
+      load(r);
+      if (Dbf::deleted(rec_)) continue;
+      const std::vector<std::optional<std::string>> old = compute_keys();
+      Dbf::set_deleted(rec_, true);
+      const std::vector<std::optional<std::string>> now = compute_keys();
+      for (size_t i = 0; i < orders_.size(); ++i) {
+        if (now[i] == old[i]) continue;
+        if (old[i]) orders_[i]->file->remove(orders_[i]->tag, *old[i], r);
+        if (now[i]) orders_[i]->file->insert(orders_[i]->tag, *now[i], r);
+      }
+      dbf_.restore_record(r, rec_);
+    }
+  });
+  set_eof();
 }
 
 void WorkArea::flush() {

@@ -177,6 +177,12 @@ class WorkArea final : public rt::FieldSource {
   // Writes the buffered row (rule 1); does nothing when the row is unchanged.
   void commit();
   void flush();
+  // The undo journal's changes (unit.cpp), made without record locks: row `recno` put back to
+  // `bytes`, and rows a unit appended taken away (cut off the table when they are its last
+  // rows and nobody else has it open, else marked deleted); every order's keys follow. The
+  // area is left at the end of the table.
+  void restore_row(uint32_t recno, std::string_view bytes);
+  void remove_rows(std::vector<uint32_t> rows);
   // Work tables opened exclusive only: drop the deleted rows / all rows; orders rebuilt.
   void pack();
   void zap();

@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
@@ -113,6 +115,10 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
       return out;
     }
   }
+  // The document, the desk's balance and the type's last number are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(kasa.area(), d.kasa_rec);
+  if (typ) unit.cover(dok.area(), typ->recno);
   kasa->go_to(d.kasa_rec);
   if (!K_SPR_STAN(true, d.kwota, d.dokument)) {
     out.wynik = WynikDok::brak_srodkow;
@@ -172,6 +178,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   kasa->commit();
   dok->commit();
   obr->flush();
+  unit.complete();
   // The new row is appended locked and stays ours after the table lock goes: let it go, or
   // no other workstation could send, edit or delete the document until the tables close.
   obr->unlock_record(out.recno);

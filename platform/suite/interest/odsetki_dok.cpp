@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -151,6 +153,9 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   a.dokument_r = std::string(dokument);
   a.nr_dow_r = std::string(nr_dowodu);
   a.uwagi = "Dok. odsetek dla " + std::to_string(wynik.ile_dni) + " dni";
+  // The entry, its memo and the type's number are one unit.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(t, t.recno());
   if (!ZAPIS_DELM(a)) {
     ui::KOM3("Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !");
     return false;
@@ -166,6 +171,7 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
       nowy.release();
     }
   }
+  unit.complete();
   delm.keep_row();
   return true;
 }

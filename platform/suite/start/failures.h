@@ -14,6 +14,8 @@ namespace suite {
 
 // The operations-log code of a technical failure.
 inline constexpr int kKodAwarii = 9000;
+// The operations-log code of a rolled-back unit of change (platform/db/unit.h).
+inline constexpr int kKodWycofania = 9001;
 
 // Writes the technical text to the operations log of the current enterprise; true when
 // written (a log that cannot be written is passed over: the user has the message already).

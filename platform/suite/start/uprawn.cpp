@@ -10,8 +10,10 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/menu.h"
@@ -103,6 +105,21 @@ bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod) {
 bool NADAJ_WSZYSTKIE_UPRAWNIENIA(std::string_view operator_name) {
   return NADAJ_UPRAWNIENIE(operator_name, "*");
 }
+
+namespace {
+
+// A unit of change put back by the table layer goes to this log, a long text in as many
+// entries as it needs; installed wherever the log is linked, before any table is opened.
+const bool kRollbackLogged = [] {
+  constexpr size_t kLogText = 100;  // the width of the log's text field
+  db::set_unit_log([](const std::string&, const std::string& text) {
+    for (size_t at = 0; at < text.size() && at < 4 * kLogText; at += kLogText)
+      if (!RAPORT(kKodWycofania, std::string_view(text).substr(at, kLogText))) return;
+  });
+  return true;
+}();
+
+}  // namespace
 
 bool RAPORT(int kod, std::string_view tekst) {
   try {

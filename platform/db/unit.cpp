@@ -1,0 +1,658 @@
+// platform/db/unit.cpp: units of change, their undo journal, and the rollback of the units of
+// dead processes.
+// Locks, in this order: the journal's own lock (held for the process's life), then what the
+// table layer takes for a write (index batch, append lock, the row's bytes). The rollback
+// takes no record lock: a row it puts back belongs to a dead process, or to one that waits
+// in settle_orphans for exactly this rollback.
+#include "platform/db/unit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "platform/db/fileio.h"
+#include "platform/db/journal.h"
+#include "platform/db/oslock.h"
+
+namespace db {
+
+namespace {
+
+// How long a journal whose owner is dying (it let go of a row this process now holds) is
+// waited for.
+constexpr int kDyingOwnerWaitMs = 3000;
+
+std::string normal(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  std::string n = std::filesystem::path(p).lexically_normal().generic_string();
+  while (n.size() > 1 && n.back() == '/') n.pop_back();
+  return n.empty() ? std::string(".") : n;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::string n = normal(path);
+  const size_t slash = n.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : n.substr(0, slash);
+}
+
+// The table's name as the journal of `dir` keeps it, and back.
+std::string relative_name_now(const std::string& dir, const std::string& table) {
+  const std::string t = normal(table);
+  const std::string d = normal(dir);
+  if (d != "." && t.size() > d.size() + 1 && t.compare(0, d.size(), d) == 0 && t[d.size()] == '/')
+    return t.substr(d.size() + 1);
+  if (d == "." && !t.empty() && t[0] != '/') return t;
+  return std::filesystem::absolute(t).lexically_normal().generic_string();
+}
+
+std::string table_in(const std::string& dir, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  return normal(dir + "/" + name);
+}
+
+bool ends_with_ci(const std::string& s, std::string_view tail) {
+  if (s.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char a = s[s.size() - tail.size() + i], b = tail[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+std::string upper_base(const std::string& path) {
+  std::string n = normal(path);
+  n = n.substr(n.find_last_of('/') + 1);
+  n = n.substr(0, n.find_last_of('.'));
+  for (char& c : n)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return n;
+}
+
+// "1 wiersz", "3 wiersze", "5 wierszy".
+std::string rows_text(int n) {
+  const int tens = n % 100, ones = n % 10;
+  const char* word = n == 1                                                 ? "wiersz"
+                     : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "wiersze"
+                                                                            : "wierszy";
+  return std::to_string(n) + " " + word;
+}
+
+UnitLog& unit_log() {
+  static UnitLog log;
+  return log;
+}
+
+// ---- this process's journals ----
+
+struct JournalFile {
+  std::string dir;
+  std::string path;
+  int fd = -1;
+  uint64_t pid = 0;
+  uint64_t end = journal::kHeaderSize;
+  uint32_t generation = 1;
+};
+
+// Never destroyed: the clean-up below runs among the static destructors.
+std::map<std::string, JournalFile>& journal_files() {
+  static auto* files = new std::map<std::string, JournalFile>;
+  return *files;
+}
+
+// Own journals are erased when the process ends normally; a killed one leaves its file for
+// the next settle, which finds nothing in it to undo.
+struct JournalCleanup {
+  ~JournalCleanup() {
+    for (auto& [dir, j] : journal_files()) {
+      if (j.pid != io::process_id() || j.fd < 0) continue;
+      io::remove_file(j.path);
+      io::close_file(j.fd);
+    }
+  }
+} g_cleanup;
+
+// Makes this process's journal in `dir`: a new name, locked before anything is written, and
+// checked to be still in place once locked (a settler may have claimed and erased a file it
+// found unlocked in the moment between).
+JournalFile& journal_for(const std::string& dir, uint32_t generation) {
+  auto& files = journal_files();
+  auto it = files.find(dir);
+  if (it != files.end() && it->second.pid == io::process_id() && it->second.fd >= 0)
+    return it->second;
+  if (it != files.end()) files.erase(it);  // inherited from the parent of a fork
+  const uint64_t pid = io::process_id();
+  for (int n = 1; n < 10000; ++n) {
+    const std::string path = dir + "/" + journal::kPrefix + std::to_string(pid) + "-" +
+                             std::to_string(n) + journal::kSuffix;
+    io::Fd fd(io::create_file(path, true));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      throw DbfError(rt::fault_of_errno(errno), path,
+                     path + ": cannot create the undo journal: " + io::last_error());
+    }
+    if (!try_lock_range(fd.get(), 0, 1, LockMode::Exclusive) || !io::same_file(fd.get(), path))
+      continue;
+    const std::string h = journal::header(static_cast<uint32_t>(pid), generation);
+    try {
+      io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
+    } catch (const std::system_error& e) {
+      io::remove_file(path);
+      throw DbfError(rt::fault_of_errno(e.code().value()), path,
+                     path + ": cannot write the undo journal: " + e.code().message());
+    }
+    io::sync_file(fd.get());
+    io::sync_dir(dir);
+    JournalFile j;
+    j.dir = dir;
+    j.path = path;
+    j.fd = fd.release();
+    j.pid = pid;
+    j.generation = generation;
+    return files[dir] = j;
+  }
+  throw DbfError(dir + ": no free name for an undo journal");
+}
+
+// ---- the unit under way ----
+
+struct Process {
+  Unit* current = nullptr;
+  std::string dir;                                   // the outermost unit's directory
+  std::set<std::pair<std::string, uint32_t>> known;  // rows whose undo is in the journal
+  std::string pending;                               // declared entries not yet written
+  bool unsynced_before = false;  // a before-image written (or pending) but not yet synced
+  uint32_t generation = 1;       // of the unit under way in the journal
+  bool journal_used = false;
+  int writes = 0;
+  bool settling = false;
+  std::set<std::string> settled_dirs;
+  uint64_t settled_by = 0;  // the process that settled them (a forked child is a new one)
+};
+
+Process& proc() {
+  static Process p;
+  return p;
+}
+
+// The journal's name of a table, found once per table and unit (a payment writes a few
+// tables many times).
+const std::string& relative_name(const std::string& dir, const std::string& table) {
+  static std::string cached_dir;
+  static std::map<std::string, std::string> names;
+  if (cached_dir != dir) {
+    names.clear();
+    cached_dir = dir;
+  }
+  auto it = names.find(table);
+  if (it == names.end()) it = names.emplace(table, relative_name_now(dir, table)).first;
+  return it->second;
+}
+
+int g_kill_after = -1;  // -1: not yet read from the environment
+
+// Writes the pending entries. Before a row is rewritten every before-image is synced (one
+// sync for all declared rows); an append needs none, since it is undone by its name alone,
+// so a unit that appends first and rewrites later pays its sync once, at the first rewrite.
+void write_pending(bool rewrite) {
+  Process& p = proc();
+  if (p.pending.empty()) return;
+  JournalFile& j = journal_for(p.dir, p.generation);
+  try {
+    io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
+  } catch (const std::system_error& e) {
+    p.pending.clear();
+    throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
+                   j.path + ": cannot write the undo journal: " + e.code().message());
+  }
+  j.end += p.pending.size();
+  p.pending.clear();
+  p.journal_used = true;
+  if (rewrite && p.unsynced_before) {
+    io::sync_file(j.fd);
+    p.unsynced_before = false;
+  }
+}
+
+// The unit's entries are made old by raising the journal's generation (no sync: a unit
+// already complete or put back needs nothing from its entries).
+void end_journal_unit() {
+  Process& p = proc();
+  auto it = journal_files().find(p.dir);
+  if (it == journal_files().end()) return;
+  JournalFile& j = it->second;
+  const std::string g = journal::generation_bytes(j.generation + 1);
+  try {
+    io::pwrite_full(j.fd, g.data(), g.size(), journal::kOffGeneration, j.path);
+  } catch (const std::system_error& e) {
+    throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
+                   j.path + ": cannot close a unit in the undo journal: " + e.code().message());
+  }
+  ++j.generation;
+  j.end = journal::kHeaderSize;
+}
+
+void count_write() {
+  Process& p = proc();
+  if (g_kill_after > 0 && p.writes >= g_kill_after) io::kill_self();
+  ++p.writes;
+}
+
+// Suspends the unit under way (for the log's own append, which belongs to no unit).
+class Suspend {
+ public:
+  Suspend();
+  ~Suspend();
+
+ private:
+  Unit* unit_;
+};
+
+}  // namespace
+
+struct Unit::Level {
+  RowChanges changes;  // by the table's path as opened
+};
+
+namespace {
+
+Unit::Level& level_of(Unit* u) {
+  return u->level();
+}
+
+class Watch final : public WriteWatch {
+ public:
+  void before_write(Dbf& t, uint32_t recno, std::string_view rec) override {
+    Process& p = proc();
+    count_write();
+    const std::pair<std::string, uint32_t> key{t.path(), recno};
+    RowChanges& changes = level_of(p.current).changes;
+    auto it = changes.find(key);
+    if (it == changes.end()) {
+      RowChange c;
+      std::string now;
+      t.read_record(recno, now);
+      if (!p.known.count(key)) {
+        journal::encode(p.pending, p.generation, journal::Kind::Before,
+                        relative_name(p.dir, t.path()), recno, now);
+        p.known.insert(key);
+        p.unsynced_before = true;
+      }
+      c.before = std::move(now);
+      it = changes.emplace(key, std::move(c)).first;
+    }
+    journal::encode(p.pending, p.generation, journal::Kind::Version, relative_name(p.dir, t.path()),
+                    recno, rec);
+    write_pending(true);
+    it->second.versions.emplace_back(rec);
+  }
+
+  void before_append(Dbf& t, uint32_t recno, std::string_view rec) override {
+    Process& p = proc();
+    count_write();
+    const std::pair<std::string, uint32_t> key{t.path(), recno};
+    journal::encode(p.pending, p.generation, journal::Kind::Appended,
+                    relative_name(p.dir, t.path()), recno, rec);
+    write_pending(false);
+    p.known.insert(key);
+    RowChange& c = level_of(p.current).changes[key];
+    c.before.reset();
+    c.appended = true;
+    c.versions.emplace_back(rec);
+  }
+
+  bool defer_flush(Dbf&) override { return proc().current != nullptr; }
+} g_watch;
+
+Suspend::Suspend() : unit_(proc().current) {
+  proc().current = nullptr;
+  set_write_watch(nullptr);
+}
+
+Suspend::~Suspend() {
+  proc().current = unit_;
+  if (unit_ != nullptr) set_write_watch(&g_watch);
+}
+
+// ---- the rollback ----
+
+struct TableResult {
+  std::string name;
+  int rows = 0;  // put back or taken away
+  int left = 0;  // changed by another workstation since: left as they are
+};
+
+// The rows of open areas on the tables just rolled back are read again, and a buffered change
+// made on them by a unit that failed is dropped.
+void refresh_areas(const std::set<std::string>& tables, bool drop_changes) {
+  for (WorkArea* a : open_areas()) {
+    if (!tables.count(normal(a->path()))) continue;
+    if (drop_changes) a->discard_change();
+    if (!a->eof() && !a->changed() && a->recno() <= a->lastrec()) a->go_to(a->recno());
+  }
+}
+
+std::vector<TableResult> undo(const RowChanges& changes) {
+  std::map<std::string, std::vector<std::pair<uint32_t, const RowChange*>>> by_table;
+  for (const auto& [key, c] : changes) by_table[key.first].emplace_back(key.second, &c);
+  std::vector<TableResult> out;
+  SelectionGuard selection;
+  static int serial = 0;
+  for (const auto& [path, rows] : by_table) {
+    WorkArea& a = open_area(path, "UNDO_" + std::to_string(++serial), OpenMode::Shared);
+    struct Close {
+      WorkArea& a;
+      ~Close() {
+        try {
+          close_area(a);
+        } catch (...) {
+          // Nothing is buffered in this area: every change went straight to the table.
+        }
+      }
+    } close{a};
+    TableResult r{upper_base(path)};
+    const uint32_t count = a.lastrec();
+    std::vector<uint32_t> appended;
+    std::string now;
+    for (const auto& [recno, c] : rows) {
+      if (recno > count) continue;  // never counted, or already cut off
+      a.table().read_record(recno, now);
+      const bool ours = std::find(c->versions.begin(), c->versions.end(), now) != c->versions.end();
+      if (c->appended) {
+        if (ours) appended.push_back(recno);
+        continue;
+      }
+      if (!c->before || now == *c->before) continue;
+      if (ours) {
+        a.restore_row(recno, *c->before);
+        ++r.rows;
+      } else {
+        ++r.left;
+      }
+    }
+    a.remove_rows(appended);
+    r.rows += static_cast<int>(appended.size());
+    if (r.rows > 0 || r.left > 0) out.push_back(r);
+  }
+  return out;
+}
+
+void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableResult>& done) {
+  if (done.empty() || !unit_log()) return;
+  std::string text = "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
+  std::string left;
+  for (size_t i = 0; i < done.size(); ++i) {
+    if (done[i].rows > 0)
+      text += (text.back() == ':' ? " " : ", ") + done[i].name + " " + rows_text(done[i].rows);
+    if (done[i].left > 0)
+      left += (left.empty() ? "" : ", ") + done[i].name + " " + rows_text(done[i].left);
+  }
+  if (!left.empty()) text += "; zmienione od tego czasu, pozostawione: " + left;
+  Suspend quiet;
+  try {
+    unit_log()(dir, text);
+  } catch (...) {
+    // The rollback is done; a log that cannot be written does not undo it.
+  }
+}
+
+// True when this process holds the record lock of a row the journal names: its owner let the
+// row go, so it is dying rather than working.
+bool holds_named_row(const std::string& dir, const std::vector<journal::Entry>& entries) {
+  std::vector<WorkArea*> areas = open_areas();
+  for (const journal::Entry& e : entries) {
+    const std::string path = table_in(dir, e.table);
+    for (WorkArea* a : areas)
+      if (normal(a->path()) == path && a->table().locks().holds_record_lock(e.recno)) return true;
+  }
+  return false;
+}
+
+std::string read_all(int fd, const std::string& path) {
+  std::string bytes(io::file_size(fd, path), '\0');
+  bytes.resize(io::pread_full(fd, bytes.data(), bytes.size(), 0, path));
+  return bytes;
+}
+
+// Rolls back one journal when its owner is dead; true when it was.
+bool settle_one(const std::string& dir, const std::string& path) {
+  io::Fd fd(io::open_file(path, false));
+  if (fd.get() < 0) return false;
+  if (!try_lock_range(fd.get(), 0, 1, LockMode::Exclusive)) {
+    if (!holds_named_row(dir, journal::decode(read_all(fd.get(), path)))) return false;
+    if (!lock_range(fd.get(), 0, 1, LockMode::Exclusive, kDyingOwnerWaitMs)) return false;
+  }
+  // Claimed; its owner may have ended normally in the meantime and erased it.
+  if (!io::same_file(fd.get(), path)) return false;
+  const std::string bytes = read_all(fd.get(), path);
+  RowChanges changes;
+  std::set<std::string> tables;
+  for (journal::Entry& e : journal::decode(bytes)) {
+    const std::string table = table_in(dir, e.table);
+    tables.insert(table);
+    RowChange& c = changes[{table, e.recno}];
+    switch (e.kind) {
+      case journal::Kind::Before:
+        if (!c.before && !c.appended) c.before = std::move(e.bytes);
+        break;
+      case journal::Kind::Appended:
+        c.before.reset();
+        c.appended = true;
+        c.versions.push_back(std::move(e.bytes));
+        break;
+      case journal::Kind::Version:
+        c.versions.push_back(std::move(e.bytes));
+        break;
+    }
+  }
+  const std::vector<TableResult> done = undo(changes);
+  io::remove_file(path);
+  refresh_areas(tables, false);
+  log_rollback(dir, journal::owner(bytes), done);
+  return true;
+}
+
+}  // namespace
+
+void set_unit_log(UnitLog log) {
+  unit_log() = std::move(log);
+}
+
+void kill_after_write(int n) {
+  g_kill_after = n;
+  proc().writes = 0;
+}
+
+int settle_orphans(const std::string& raw_dir) {
+  Process& p = proc();
+  if (p.settling) return 0;
+  p.settling = true;
+  struct Reset {
+    ~Reset() { proc().settling = false; }
+  } reset;
+  const std::string dir = normal(raw_dir);
+  int n = 0;
+  for (const std::string& name : io::list_names(dir, journal::kPrefix)) {
+    if (!ends_with_ci(name, journal::kSuffix)) continue;
+    const std::string path = dir + "/" + name;
+    auto own = journal_files().find(dir);
+    if (own != journal_files().end() && own->second.pid == io::process_id() &&
+        own->second.path == path)
+      continue;
+    try {
+      if (settle_one(dir, path)) ++n;
+    } catch (const std::exception&) {
+      // A table it names cannot be written now (open exclusively, a full disk): the journal
+      // stays, unlocked, for the next settle; the rollback can be repeated from its start.
+    }
+  }
+  return n;
+}
+
+void settle_on_first_open(const std::string& table_path) {
+  Process& p = proc();
+  if (p.settling) return;
+  const std::string dir = parent_of(table_path);
+  if (p.settled_by != io::process_id()) {
+    p.settled_dirs.clear();
+    p.settled_by = io::process_id();
+  }
+  if (!p.settled_dirs.insert(dir).second) return;
+  settle_orphans(dir);
+}
+
+Unit* Unit::current() {
+  return proc().current;
+}
+
+Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<Level>()) {
+  Process& p = proc();
+  if (g_kill_after < 0) {
+    const char* env = std::getenv("DELMOTA_KILL_AFTER_WRITE");
+    g_kill_after = env != nullptr ? std::atoi(env) : 0;
+  }
+  outer_ = p.current;
+  if (outer_ == nullptr) {
+    p.settled_dirs.insert(dir_);
+    db::settle_orphans(dir_);
+    p.dir = dir_;
+    p.known.clear();
+    p.pending.clear();
+    p.unsynced_before = false;
+    p.journal_used = false;
+    p.writes = 0;
+    auto own = journal_files().find(dir_);
+    p.generation = own != journal_files().end() && own->second.pid == io::process_id()
+                       ? own->second.generation
+                       : 1;
+    set_write_watch(&g_watch);
+  }
+  p.current = this;
+}
+
+Unit::~Unit() {
+  if (state_ == State::Open) {
+    try {
+      roll_back();
+    } catch (...) {
+      // The journal stays for the next process (see roll_back); a destructor cannot throw.
+    }
+  }
+  leave();
+}
+
+void Unit::leave() {
+  Process& p = proc();
+  if (p.current != this) return;
+  p.current = outer_;
+  if (outer_ == nullptr) {
+    set_write_watch(nullptr);
+    p.known.clear();
+    p.pending.clear();
+  }
+}
+
+void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {
+  if (state_ != State::Open || a.table().mode() != OpenMode::Shared) return;
+  Process& p = proc();
+  const uint32_t count = a.lastrec();
+  std::string now;
+  for (uint32_t r : recnos) {
+    if (r == 0 || r > count) continue;
+    const std::pair<std::string, uint32_t> key{a.path(), r};
+    if (level_->changes.count(key)) continue;
+    a.table().read_record(r, now);
+    if (!p.known.count(key)) {
+      journal::encode(p.pending, p.generation, journal::Kind::Before,
+                      relative_name(p.dir, a.path()), r, now);
+      p.known.insert(key);
+      p.unsynced_before = true;
+    }
+    level_->changes[key].before = now;
+  }
+}
+
+void Unit::complete() {
+  if (state_ != State::Open) return;
+  // A change still buffered in an area belongs to this unit: it is written inside it.
+  for (WorkArea* a : open_areas())
+    if (a->changed() && a->table().mode() == OpenMode::Shared) a->commit();
+  if (g_kill_after > 0 && proc().writes >= g_kill_after) io::kill_self();
+  state_ = State::Completed;
+  struct Leave {
+    Unit& u;
+    ~Leave() { u.leave(); }
+  } leave_now{*this};
+  if (outer_ != nullptr) {
+    RowChanges& up = outer_->level_->changes;
+    for (auto& [key, c] : level_->changes) {
+      auto it = up.find(key);
+      if (it == up.end()) {
+        up.emplace(key, std::move(c));
+        continue;
+      }
+      it->second.appended = it->second.appended || c.appended;
+      for (auto& v : c.versions) it->second.versions.push_back(std::move(v));
+    }
+    return;
+  }
+  Process& p = proc();
+  p.pending.clear();
+  if (!p.journal_used) return;
+  end_journal_unit();
+  p.journal_used = false;
+}
+
+bool Unit::roll_back() {
+  if (state_ != State::Open) return false;
+  state_ = State::RolledBack;
+  struct Leave {
+    Unit& u;
+    ~Leave() { u.leave(); }
+  } leave_now{*this};
+  Process& p = proc();
+  // The half-made change of the failed operation, still buffered in an area, never reaches
+  // the table.
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared) a->discard_change();
+  std::set<std::string> tables;
+  for (const auto& [key, c] : level_->changes) tables.insert(normal(key.first));
+  refresh_areas(tables, true);
+  std::vector<TableResult> done;
+  try {
+    Suspend quiet;
+    done = undo(level_->changes);
+  } catch (...) {
+    if (outer_ == nullptr && p.journal_used) {
+      // The journal is let go, not erased: the next settle (this process's or another's)
+      // finds it unlocked and rolls the unit back then.
+      auto it = journal_files().find(p.dir);
+      if (it != journal_files().end()) {
+        io::close_file(it->second.fd);
+        journal_files().erase(it);
+      }
+      p.journal_used = false;
+    }
+    throw;
+  }
+  refresh_areas(tables, false);
+  if (outer_ == nullptr && p.journal_used) {
+    end_journal_unit();
+    p.journal_used = false;
+  }
+  log_rollback(dir_, io::process_id(), done);
+  return !done.empty();
+}
+
+void Unit::settle_orphans() {
+  Suspend quiet;
+  db::settle_orphans(dir_);
+}
+
+}  // namespace db

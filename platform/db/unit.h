@@ -1,0 +1,110 @@
+// platform/db/unit.h: a change that writes several shared tables as one unit: either all of
+// it stays, or none of it, also when the process is killed half way. An undo journal in the
+// data directory holds what the unit must put back; a unit whose process died is rolled back
+// by the next process that opens the directory, starts a unit or settles under its locks.
+// Not here: the journal's bytes (journal.h), the table writes themselves (dbf.h, workarea.h).
+//
+// Rules kept here:
+// (1) Write-ahead: a row's bytes before the unit's first change of it are in the journal,
+//     and on the disk, before the row is written; every before-image not yet synced is
+//     synced at once, before the next rewrite (rows declared with cover() share one sync).
+// (2) A row the unit appends is named in the journal, with its bytes, under the append lock
+//     before the row is written; so is every later version the unit writes of any row. The
+//     rollback takes away only rows that still hold one of the unit's versions, and puts
+//     back only rows that still hold the before-image or one of the unit's versions: a row
+//     another workstation changed since is left alone and the log says so.
+// (3) The journal holds an exclusive lock for its owner's life: a journal whose lock can be
+//     had belongs to a dead process. The one who claims that lock rolls it back and erases it.
+// (4) A unit constructed while another is under way joins it: it may complete (its changes
+//     become the outer unit's) or roll back alone what it wrote (the outer unit goes on).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/workarea.h"
+
+namespace db {
+
+// The operations log of a rollback: the directory of the journal and a Polish text in the
+// stored form. The suite installs it at its start; without it a rollback is not logged.
+using UnitLog = std::function<void(const std::string& dir, const std::string& text)>;
+void set_unit_log(UnitLog log);
+
+// The writes of one unit to one row: its bytes before the unit's first change (none for a
+// row the unit appended), and each version the unit wrote.
+struct RowChange {
+  std::optional<std::string> before;
+  bool appended = false;
+  std::vector<std::string> versions;
+};
+// By table path (as the table was opened, or the journal's directory joined with its
+// relative name) and record number.
+using RowChanges = std::map<std::pair<std::string, uint32_t>, RowChange>;
+
+class Unit {
+ public:
+  // Starts a unit for the tables of `dir` (a nested one joins the unit under way). The
+  // outermost one first rolls back the units of dead processes in the directory.
+  explicit Unit(const std::string& dir);
+  // Without complete(): what this unit wrote is put back (see roll_back), and a failure to
+  // do so leaves the journal for the next process to roll back.
+  ~Unit();
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  // The unit under way in this process (the innermost), null when none.
+  static Unit* current();
+
+  // Declares rows the unit is about to change, after their locks are held: their
+  // before-images go to the journal together, under one sync before the first write.
+  void cover(WorkArea& a, const std::vector<uint32_t>& recnos);
+  void cover(WorkArea& a, uint32_t recno) { cover(a, std::vector<uint32_t>{recno}); }
+
+  // The unit is whole: the journal is dropped (an inner unit hands its changes on).
+  void complete();
+  // Puts back what this unit wrote now; answers whether anything was put back. Throws
+  // DbfError when the tables cannot be written (the journal then stays for the next
+  // process). The unit is over either way.
+  bool roll_back();
+  bool completed() const { return state_ != State::Open; }
+
+  // Rolls back the units of dead processes in the unit's directory now: for a writer that
+  // has just taken its locks and is about to read the rows it decides on.
+  void settle_orphans();
+
+  // The rows this unit changed so far (unit.cpp's bookkeeping).
+  struct Level;
+  Level& level() { return *level_; }
+
+ private:
+  enum class State { Open, Completed, RolledBack };
+  // Stops being the unit under way (its outer one, or none, is again).
+  void leave();
+  std::string dir_;
+  Unit* outer_ = nullptr;
+  std::unique_ptr<Level> level_;
+  State state_ = State::Open;
+};
+
+// Rolls back the units of dead processes whose journals lie in `dir`; answers how many.
+// A journal whose owner still holds its lock is waited for (briefly) only when this process
+// holds the record lock of a row it names: its owner is then dying, not working.
+int settle_orphans(const std::string& dir);
+
+// The first open of a table in a directory by this process settles that directory first
+// (workarea.cpp calls it before the table is read).
+void settle_on_first_open(const std::string& table_path);
+
+// Fault injection for tests: after the n-th data write (row rewrite or append) made while a
+// unit is under way, the process kills itself with SIGKILL; 0 turns it off. The environment
+// variable DELMOTA_KILL_AFTER_WRITE sets it at the first unit.
+void kill_after_write(int n);
+
+}  // namespace db

@@ -1,0 +1,335 @@
+// Units of change: a unit killed after any of its writes is rolled back whole by the next
+// process that opens the directory, with the orders agreeing and the rollback logged; a unit
+// that fails without dying rolls itself back; a torn journal tail is ignored; rows another
+// process appended after the unit's own are kept.
+#include "platform/db/unit.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "area_fixture.h"
+#include "platform/db/fileio.h"
+#include "platform/db/journal.h"
+#include "platform/db/lockguard.h"
+#include "platform/rt/text.h"
+
+namespace db::testing {
+namespace {
+
+using rt::Value;
+
+pid_t spawn(const std::function<bool()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 2;
+    try {
+      rc = fn() ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+// The exit code, or 100 + the signal that ended the process.
+int wait_status(pid_t pid) {
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class UnitTest : public AreaTest {
+ protected:
+  void SetUp() override {
+    AreaTest::SetUp();
+    {
+      WorkArea& d = open_delmota();
+      fill(d, 6);
+      WorkArea& k = open_kontrahe();
+      add_kontrah(k, "     1", "FIRST");
+    }
+    close_all_areas();
+    log_ = file("rollback.log");
+    set_unit_log([path = log_](const std::string&, const std::string& text) {
+      std::ofstream(path, std::ios::app) << text << "\n";
+    });
+  }
+  void TearDown() override {
+    set_unit_log(nullptr);
+    AreaTest::TearDown();
+  }
+
+  // Table files as bytes (the memo file may keep blocks a rolled-back unit wrote).
+  std::string tables() { return slurp(file("DELMOTA.DBF")) + slurp(file("KONTRAHE.DBF")); }
+
+  // One payment-like change across two tables: two entries lowered and renumbered (keys
+  // move, a memo is written), a counterparty renamed, a new entry and a new counterparty.
+  // Answers the number of data writes it made.
+  void change(Unit& u, int throw_after = 0) {
+    WorkArea& d = *find_area("DELMOTA");
+    WorkArea& k = *find_area("KONTRAHE");
+    RecordLockSet locks;
+    if (!locks.take(d, {2, 5})) throw std::runtime_error("locks");
+    u.cover(d, {2, 5});
+    int writes = 0;
+    auto step = [&] {
+      if (++writes == throw_after) throw std::runtime_error("disk full");
+    };
+    for (uint32_t r : {2u, 5u}) {
+      d.go_to(r);
+      d.put("DO_ZAPLATY", Value(0));
+      d.put("NR_DOWODU", "PAID" + std::to_string(r));
+      d.put("OPIS", "zapl`acono");
+      d.commit();
+      step();
+    }
+    k.go_to(1);
+    RecordLock kl(k, 1);
+    k.put("SKROT", "RENAMED");
+    k.commit();
+    step();
+    Entry e;
+    e.nr = "NEW";
+    e.delm_odn = "NEW001";
+    add(d, e);  // an append and a rewrite of the new row
+    step();
+    add_kontrah(k, "     9", "NEW");
+    step();
+  }
+
+  void open_both() {
+    open_delmota();
+    open_kontrahe();
+  }
+
+  void expect_consistent() {
+    WorkArea& d = open_delmota();
+    expect_orders_agree(d, file("DELMOTA.cdx"));
+    WorkArea& k = open_kontrahe();
+    expect_orders_agree(k, file("KONTRAHE.cdx"));
+    close_all_areas();
+  }
+
+  std::string log_;
+};
+
+TEST_F(UnitTest, KilledAfterAnyWriteIsRolledBackByTheNextProcess) {
+  const std::string before = tables();
+  // The change makes seven data writes (two rewrites, a rename, two appends each rewritten
+  // once); killed after the seventh it has not completed yet; case 8 runs to the end.
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("killed after write " + std::to_string(n));
+    std::remove(log_.c_str());
+    pid_t writer = spawn([&] {
+      kill_after_write(n == 8 ? 0 : n);
+      open_both();
+      Unit u(dir_);
+      change(u);
+      u.complete();
+      return true;
+    });
+    ASSERT_EQ(wait_status(writer), n == 8 ? 0 : 100 + SIGKILL);
+    pid_t reader = spawn([&] {
+      open_delmota();  // the first open in the directory settles it
+      return true;
+    });
+    ASSERT_EQ(wait_status(reader), 0);
+    if (n == 8) {
+      EXPECT_TRUE(tables() != before);
+      EXPECT_EQ(slurp(log_), "");
+      break;
+    }
+    EXPECT_TRUE(tables() == before);
+    EXPECT_NE(slurp(log_).find("Wycofano niedokon`czona` zmiane` (proces " +
+                               std::to_string(writer) + "): DELMOTA "),
+              std::string::npos)
+        << slurp(log_);
+    expect_consistent();
+    EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
+  }
+}
+
+TEST_F(UnitTest, AFailedUnitRollsItselfBackAndTheCallerReadsTheOldRows) {
+  const std::string before = tables();
+  open_both();
+  WorkArea& d = *find_area("DELMOTA");
+  d.go_to(2);
+  {
+    Unit u(dir_);
+    EXPECT_THROW(change(u, 3), std::runtime_error);
+  }
+  // The area stands on the last row the unit changed, read again as it is now.
+  EXPECT_EQ(d.recno(), 5u);
+  EXPECT_EQ(d.num("DO_ZAPLATY").to_string(), "5.00");
+  EXPECT_EQ(d.text("OPIS"), "");
+  close_all_areas();
+  EXPECT_TRUE(tables() == before);
+  EXPECT_NE(slurp(log_).find("DELMOTA 2 wiersze, KONTRAHE 1 wiersz"), std::string::npos)
+      << slurp(log_);
+  expect_consistent();
+}
+
+TEST_F(UnitTest, AnInnerUnitRollsBackAloneAndTheOuterOneCompletes) {
+  open_both();
+  WorkArea& d = *find_area("DELMOTA");
+  {
+    Unit outer(dir_);
+    RecordLockSet locks;
+    ASSERT_TRUE(locks.take(d, {1, 3}));
+    d.go_to(1);
+    d.put("DO_ZAPLATY", Value(100));
+    d.commit();
+    {
+      Unit inner(dir_);
+      d.go_to(1);
+      d.put("DO_ZAPLATY", Value(200));
+      d.commit();
+      d.go_to(3);
+      d.put("NR_DOWODU", "INNER");
+      d.commit();
+      Entry e;
+      e.nr = "INNER";
+      add(d, e);
+    }
+    outer.complete();
+  }
+  d.go_to(1);
+  EXPECT_EQ(d.num("DO_ZAPLATY"), rt::Decimal(100));
+  d.go_to(3);
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N003");
+  // This process has the table open, so the inner unit's new row is deleted, not cut off.
+  ASSERT_EQ(d.lastrec(), 7u);
+  d.go_to(7);
+  EXPECT_TRUE(d.deleted());
+  close_all_areas();
+  expect_consistent();
+}
+
+TEST_F(UnitTest, ATornJournalTailIsIgnored) {
+  const std::string before = tables();
+  // Killed after the first entry's write: its journal holds the first row's undo whole.
+  pid_t writer = spawn([&] {
+    kill_after_write(1);
+    open_both();
+    Unit u(dir_);
+    change(u);
+    return true;
+  });
+  ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+  std::vector<std::string> names = io::list_names(dir_, "~UNIT");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string jpath = file(names[0]);
+  // A last entry cut off in the middle, as a process dying in its write leaves it: it names
+  // row 4 with other bytes, which must not be put there.
+  std::string torn;
+  journal::encode(torn, journal::generation(slurp(jpath)), journal::Kind::Before, "DELMOTA.DBF", 4,
+                  std::string(300, 'X'));
+  std::ofstream(jpath, std::ios::app | std::ios::binary) << torn.substr(0, torn.size() - 7);
+  pid_t reader = spawn([&] {
+    open_delmota();
+    return true;
+  });
+  ASSERT_EQ(wait_status(reader), 0);
+  EXPECT_TRUE(tables() == before);
+  expect_consistent();
+}
+
+TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t writer = spawn([&] {
+    open_both();
+    Unit u(dir_);
+    WorkArea& d = *find_area("DELMOTA");
+    for (const char* nr : {"UNIT1", "UNIT2"}) {
+      Entry e;
+      e.nr = nr;
+      add(d, e);
+    }
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return false;
+    ::read(go[0], &c, 1);  // killed while waiting here
+    return false;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  {
+    WorkArea& d = open_delmota();
+    Entry e;
+    e.nr = "OTHER";
+    add(d, e);
+    EXPECT_EQ(d.recno(), 9u);
+  }
+  close_all_areas();
+  ::kill(writer, SIGKILL);
+  ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+  ASSERT_EQ(settle_orphans(dir_), 1);
+  WorkArea& d = open_delmota();
+  EXPECT_EQ(d.lastrec(), 9u);
+  for (uint32_t r : {7u, 8u}) {
+    d.go_to(r);
+    EXPECT_TRUE(d.deleted()) << r;
+  }
+  d.set_order(1);
+  EXPECT_TRUE(d.seek(Value("01 02sFv OTHER")));
+  EXPECT_EQ(d.recno(), 9u);
+  EXPECT_FALSE(d.seek(Value("01 02sFv UNIT1")));
+  close_all_areas();
+  expect_consistent();
+  EXPECT_NE(slurp(log_).find("DELMOTA 2 wiersze"), std::string::npos) << slurp(log_);
+}
+
+// A live unit's journal is left alone; once this process holds the record lock of a row the
+// unit wrote and let go, its owner is dying, and the journal is waited for and rolled back.
+TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t owner = spawn([&] {
+    WorkArea& d = open_delmota();
+    Unit u(dir_);
+    d.go_to(2);
+    if (!d.lock_record()) return false;
+    d.put("NR_DOWODU", "HALF");
+    d.unlock();
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return false;
+    ::read(go[0], &c, 1);  // killed while waiting here
+    return false;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(settle_orphans(dir_), 0);  // its owner lives and holds nothing of ours
+  WorkArea& d = open_delmota();
+  ASSERT_TRUE(d.lock_record(2));
+  pid_t killer = spawn([&] {
+    ::usleep(300 * 1000);
+    return ::kill(owner, SIGKILL) == 0;
+  });
+  EXPECT_EQ(settle_orphans(dir_), 1);
+  EXPECT_EQ(wait_status(killer), 0);
+  EXPECT_EQ(wait_status(owner), 100 + SIGKILL);
+  d.go_to(2);
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+  d.unlock();
+  close_all_areas();
+  expect_consistent();
+}
+
+}  // namespace
+}  // namespace db::testing
