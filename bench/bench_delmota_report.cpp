@@ -137,6 +137,7 @@ void flat_report(benchmark::State& state, Variant v) {
                            ->seek(rt::Value(e->get("przeds").text() + e->get("zaklad").text() +
                                             e->get("delm_odn").text())));
     });
+  const bench::CallMeter meter;
   for (auto _ : state) {
     print::PrintJobVars vars;
     vars.set("urzadzenie", rt::Value(print::kFile));
@@ -147,6 +148,8 @@ void flat_report(benchmark::State& state, Variant v) {
       state.SkipWithError("report incomplete");
   }
   delm.clear_relations();
+  meter.report(
+      state, static_cast<double>(fx.rows + fx.payments) * static_cast<double>(state.iterations()));
   state.counters["printed_rows_per_s"] = benchmark::Counter(
       static_cast<double>(fx.rows + fx.payments), benchmark::Counter::kIsIterationInvariantRate);
 }

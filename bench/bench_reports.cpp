@@ -84,12 +84,15 @@ void balance(benchmark::State& state, char baza, rt::Date stan = {}) {
   fixture();
   term::VirtualScreenScope screen(25, 80);
   term::install(std::make_unique<bench::QuietBackend>());
+  const bench::CallMeter meter;
   for (auto _ : state) {
     const auto sums = reports::balance_sums(baza, "", "     0", rt::Date::from_ymd(2026, 1, 1),
                                             rt::Date::from_ymd(2026, 12, 31), stan);
     if (!sums) state.SkipWithError("stopped");
     benchmark::DoNotOptimize(sums);
   }
+  meter.report(state,
+               static_cast<double>(fixture().rows) * static_cast<double>(state.iterations()));
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(fixture().rows),
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -18,6 +18,7 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/value.h"
@@ -31,6 +32,25 @@ using Clock = std::chrono::steady_clock;
 inline double seconds(Clock::time_point from, Clock::time_point to = Clock::now()) {
   return std::chrono::duration<double>(to - from).count();
 }
+
+// The table layer's reads and lock calls from its making to report(): what a walk costs in
+// system calls per 100 rows, shown beside its time.
+class CallMeter {
+ public:
+  CallMeter() : reads_(now().reads.load()), locks_(now().locks.load()) {}
+  template <typename State>
+  void report(State& state, double rows) const {
+    const double reads = static_cast<double>(now().reads.load() - reads_);
+    const double locks = static_cast<double>(now().locks.load() - locks_);
+    const double per = rows > 0 ? 100.0 / rows : 0.0;
+    state.counters["syscalls/100rows"] = (reads + locks) * per;
+    state.counters["locks/100rows"] = locks * per;
+  }
+
+ private:
+  static db::io::CallCounts& now() { return db::io::call_counts(); }
+  uint64_t reads_, locks_;
+};
 
 // The size of the large tables: DELMOTA_BENCH_ROWS, or a million.
 inline uint32_t bench_rows() {

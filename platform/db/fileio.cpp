@@ -25,10 +25,17 @@ namespace {
 
 }  // namespace
 
+CallCounts& call_counts() {
+  static CallCounts counts;
+  return counts;
+}
+
 size_t pread_full(int fd, void* buf, size_t n, uint64_t offset, const std::string& path) {
   size_t done = 0;
+  std::atomic<uint64_t>& reads = call_counts().reads;
   auto* p = static_cast<char*>(buf);
   while (done < n) {
+    reads.fetch_add(1, std::memory_order_relaxed);
     ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;

@@ -3,6 +3,7 @@
 // Not here: locks (oslock.h), what the bytes mean (dbf_format.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace db::io {
+
+// System calls made by the table layer in this process, counted so that a benchmark can
+// tell how many a walk costs per row: reads (pread) and lock calls (fcntl).
+struct CallCounts {
+  std::atomic<uint64_t> reads{0};
+  std::atomic<uint64_t> locks{0};
+};
+CallCounts& call_counts();
 
 // Every failure below is a std::system_error whose text begins with the file's path.
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/db/fileio.h"
+
 namespace db {
 
 namespace {
@@ -42,8 +44,11 @@ long now_ms() {
 
 bool try_lock_range(int fd, uint64_t offset, uint64_t length, LockMode mode) {
   struct flock fl = make_flock(mode == LockMode::Shared ? F_RDLCK : F_WRLCK, offset, length);
+  std::atomic<uint64_t>& locks = io::call_counts().locks;
+  locks.fetch_add(1, std::memory_order_relaxed);
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
     if (errno != EINTR) return false;
+    locks.fetch_add(1, std::memory_order_relaxed);
   }
   return true;
 }
@@ -62,12 +67,14 @@ bool lock_range(int fd, uint64_t offset, uint64_t length, LockMode mode, int tim
 
 void unlock_range(int fd, uint64_t offset, uint64_t length) {
   struct flock fl = make_flock(F_UNLCK, offset, length);
+  io::call_counts().locks.fetch_add(1, std::memory_order_relaxed);
   while (fcntl(fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
 
 bool range_locked_elsewhere(int fd, uint64_t offset, uint64_t length, LockMode mode) {
   struct flock fl = make_flock(mode == LockMode::Shared ? F_RDLCK : F_WRLCK, offset, length);
+  io::call_counts().locks.fetch_add(1, std::memory_order_relaxed);
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }
