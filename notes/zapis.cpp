@@ -1,6 +1,7 @@
 // notes/zapis.cpp: storing and posting an interest note.
-// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry through the suite's writer, the
-// note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger journal (DO_EFKI).
+// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
+// suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
+// journal (DO_EFKI).
 // Locks: the writer's own; DOKUMENT's row for the one field; each charged entry's semaphore
 // and an immediate record lock for its two marks, given back before the next entry.
 // Rule: once the entry is written the note stands; what could not be done after it is
@@ -109,18 +110,14 @@ ZapisNoty zapisz_note(const Nota& n) {
   a.data_plat = n.data_plat;
   a.data_wpl = n.d_zapl;
   a.uwagi = "Na podst. " + std::to_string(n.ile_dok) + " dok.";
+  // The calculation goes in with the entry, in its one locked write: a note never stands
+  // without the lines it was computed from.
+  a.opis = n.memo;
   if (!suite::ZAPIS_DELM(a)) {
     ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + n.text_dowodu + " !");
     return z;
   }
   z.recno = d.recno();
-  {
-    db::RecordLock nowy(d, z.recno);
-    if (nowy) {
-      d.put("opis", rt::Value(n.memo));
-      nowy.release();
-    }
-  }
   z.zapisana = true;
 
   db::WorkArea& t = dok.area();

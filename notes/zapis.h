@@ -44,11 +44,12 @@ struct ZapisNoty {
   std::vector<std::string> nieoznaczone;  // charged documents held elsewhere: "Fv  F/1"
 };
 
-// Appends the note entry (its fields, the memo, the link), raises the type's last number
-// (never lowers it) and marks every accepted document with the note's symbol and number
-// under its semaphore and an immediate record lock. Refused (nothing written) on a duplicate
-// number, shown by Spr_note, or when the entry cannot be written. DELMOTA stands on the new
-// entry when stored. Needs DELMOTA and DOKUMENT open.
+// Appends the note entry (its fields, the memo and the link in the writer's one locked
+// write), raises the type's last number (never lowers it) and marks every accepted document
+// with the note's symbol and number under its semaphore and an immediate record lock.
+// Refused (nothing written) on a duplicate number, shown by Spr_note, or when the entry
+// cannot be written. DELMOTA stands on the new entry when stored. Needs DELMOTA and DOKUMENT
+// open.
 ZapisNoty zapisz_note(const Nota& n);
 
 // The one message for what a stored note left undone: documents left unmarked and a last
