@@ -112,6 +112,23 @@ TEST_F(PrintingTest, MarkedEntriesOfTwoCounterpartiesThenTheReprint) {
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
 }
 
+// A register row is data: the name its memo gives is printed from only when it is one of the
+// demand templates; any other file, even one that exists, gives way to the base template.
+TEST_F(PrintingTest, TheReprintUsesNoFileTheMemoNamesBesideTheTemplates) {
+  write_file("notatka.txt", "POUFNE #05\r\n");
+  const std::string notatka = "notatka.txt";
+  const demands::MemoDoc doc{"Fv ", "A/1", day(1), day(9), dec("10.00"), dec("10.00"), "PLN"};
+  registered_.clear();
+  ASSERT_TRUE(suite::proc::ADD_PRZEL("2", "s", "     1", day(9), dec("10.00"), "PLN", "",
+                                     demands::memo_line(doc, &notatka) + "\r\n", true));
+  db::find_area("PRZELWEZ")->go_top();
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
+  EXPECT_EQ(count(capture_.last(), "POUFNE"), 0);
+}
+
 TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
   db::WorkArea& d = *db::find_area("DELMOTA");
   d.go_to(a1_);

@@ -118,12 +118,17 @@ TEST_F(PrintRunTest, ADemandNeverPrintedIsNotRegistered) {
   EXPECT_TRUE(registered_.empty());
 }
 
+// Three demands, Alfa's two first: the failure is told for Alfa's first and never again,
+// so Beta's is never named.
 TEST_F(PrintRunTest, AFailedRegistrationIsToldOnceAndTheRunGoesOn) {
   answer_ = false;
-  vb().push_key(13);
+  const std::string told = "Nie udało się zaewidencjonować wezwania dla kontrahenta ";
+  answering_->watch(told + "1");
+  answering_->watch(told + "2");
   EXPECT_EQ(run(true, true), 3);
   EXPECT_EQ(registered_.size(), 3u);
-  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(told + "1"));
+  EXPECT_FALSE(answering_->seen(told + "2"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,14 +18,26 @@ class AnsweringBackend : public term::VirtualBackend {
  public:
   void flush(const term::Screen& s) override {
     term::VirtualBackend::flush(s);
+    const std::vector<std::string> rows = s.dump_utf8();
+    auto on_screen = [&rows](const std::string& text) {
+      for (const auto& row : rows)
+        if (row.find(text) != std::string::npos) return true;
+      return false;
+    };
+    for (auto& w : watched_) w.seen = w.seen || on_screen(w.text);
     for (auto& a : answers_) {
-      if (a.done) continue;
-      bool seen = false;
-      for (const auto& row : s.dump_utf8()) seen = seen || row.find(a.prompt) != std::string::npos;
-      if (!seen) continue;
+      if (a.done || !on_screen(a.prompt)) continue;
       a.done = true;
       for (int k : a.keys) push_key(k);
     }
+  }
+  // From now on notes whether the UTF-8 text ever stands on the screen: a message shown
+  // with a timeout takes no key in a test, so a count of keys cannot tell it was shown.
+  void watch(std::string utf8) { watched_.push_back({std::move(utf8), false}); }
+  bool seen(std::string_view utf8) const {
+    for (const auto& w : watched_)
+      if (w.text == utf8) return w.seen;
+    return false;
   }
   // Keys typed once when the UTF-8 text first stands on the screen.
   void answer(std::string prompt, std::vector<int> keys) {
@@ -43,6 +56,11 @@ class AnsweringBackend : public term::VirtualBackend {
     bool done;
   };
   std::vector<Answer> answers_;
+  struct Watched {
+    std::string text;
+    bool seen;
+  };
+  std::vector<Watched> watched_;
 };
 
 }  // namespace testing_support
