@@ -1,6 +1,7 @@
 // platform/print/templates.cpp: filling and printing form templates.
 // Rule: values are written once into the output and never scanned again, so a value that
-// looks like "#05" prints as it stands; control bytes of templates and values become blanks.
+// looks like "#05" (or "#{") prints as it stands; control bytes of templates and values
+// become blanks.
 #include "platform/print/templates.h"
 
 #include <algorithm>
@@ -65,8 +66,23 @@ const rt::Value* slot(std::span<const rt::Value> values, int n) {
   return &values[static_cast<size_t>(n - 1)];
 }
 
-// The line with its fields replaced; a list field takes its element `row`.
-std::string substitute(std::string_view l, std::span<const rt::Value> values, size_t row) {
+// A list element as printed: the lines of a table keep their blanks.
+std::string element_text(const rt::Value& v) {
+  return v.is_text() ? blank_controls(v.text()) : field_text(v);
+}
+
+// The text of the field at slot n; a list field takes its element `row`.
+std::string slot_text(std::span<const rt::Value> values, int n, size_t row) {
+  const rt::Value* v = slot(values, n);
+  if (!v) return {};
+  if (!v->is_array()) return field_text(*v);
+  const rt::Array& a = *v->array();
+  return row < a.size() ? element_text(a[row]) : std::string();
+}
+
+// Text with its fields replaced; `any` tells whether a field gave text.
+std::string fill_fields(std::string_view l, std::span<const rt::Value> values, size_t row,
+                        bool& any) {
   std::string out;
   for (size_t i = 0; i < l.size(); ++i) {
     int n = field_at(l, i);
@@ -75,14 +91,31 @@ std::string substitute(std::string_view l, std::span<const rt::Value> values, si
       continue;
     }
     i += 2;
-    const rt::Value* v = slot(values, n);
-    if (!v) continue;
-    if (v->is_array()) {
-      const rt::Array& a = *v->array();
-      if (row < a.size()) out += field_text(a[row]);
-    } else {
-      out += field_text(*v);
+    std::string t = slot_text(values, n, row);
+    any = any || !t.empty();
+    out += t;
+  }
+  return out;
+}
+
+// The line with its fields and groups replaced. `grouped` tells whether it held a group.
+std::string substitute(std::string_view l, std::span<const rt::Value> values, size_t row,
+                       bool& grouped) {
+  std::string out;
+  bool any = false;
+  for (size_t i = 0; i < l.size();) {
+    const size_t open = l.find("#{", i);
+    const size_t close = open == std::string_view::npos ? open : l.find('}', open + 2);
+    if (close == std::string_view::npos) {
+      out += fill_fields(l.substr(i), values, row, any);
+      break;
     }
+    out += fill_fields(l.substr(i, open - i), values, row, any);
+    bool inner = false;
+    std::string g = fill_fields(l.substr(open + 2, close - open - 2), values, row, inner);
+    if (inner) out += g;
+    grouped = true;
+    i = close + 1;
   }
   return out;
 }
@@ -104,7 +137,7 @@ std::string field_text(const rt::Value& v) {
   switch (v.type()) {
     case rt::Type::Char:
     case rt::Type::Memo:
-      return blank_controls(v.text());
+      return rt::ALLTRIM(blank_controls(v.text()));
     case rt::Type::Number: {
       std::string t =
           rt::ALLTRIM(rt::TRANSFORM(rt::Value(v.num().abs()), "999 999 999 999 999.99"));
@@ -128,7 +161,13 @@ std::vector<std::string> fill_template(std::string_view text, std::span<const rt
   for (const std::string& raw : lines) {
     std::string l = PRZEKODUJ(expand_tabs(raw));
     size_t n = repeats(l, values);
-    for (size_t r = 0; r < n; ++r) out.push_back(substitute(l, values, r));
+    for (size_t r = 0; r < n; ++r) {
+      bool grouped = false;
+      std::string filled = substitute(l, values, r, grouped);
+      // A line that only held what its groups left out is not printed at all.
+      if (grouped && rt::TRIM(filled).empty()) continue;
+      out.push_back(std::move(filled));
+    }
   }
   return out;
 }

@@ -20,12 +20,15 @@ inline constexpr size_t kMaxTemplateBytes = 64 * 1024;
 
 // The printed lines of a template text filled with values (slot 1 is values[0]): the text
 // up to its first "~~", TABs as eight blanks, PRZEKODUJ, fields replaced; trailing blank
-// lines dropped. A line with a field holding a list is printed once per element.
+// lines dropped. A line with a field holding a list is printed once per element, each
+// element as it stands. A group "#{...}" (up to the next "}") prints its text only when a
+// field inside it gives some ("#{/#81}", "#{, NIP: #43}"); a line that holds a group and
+// comes out blank is left out.
 std::vector<std::string> fill_template(std::string_view text, std::span<const rt::Value> values);
 
-// A field's value as printed: text as it is (control bytes blank), a number through
-// "999 999 999 999 999.99" trimmed with the minus before the first digit, a date
-// dd.mm.yyyy (an empty date nothing), a logical "Tak"/"Nie", nothing for no value.
+// A field's value as printed: text without its surrounding blanks (control bytes blank), a
+// number through "999 999 999 999 999.99" trimmed with the minus before the first digit, a
+// date dd.mm.yyyy (an empty date nothing), a logical "Tak"/"Nie", nothing for no value.
 std::string field_text(const rt::Value& v);
 
 // Reads a template (program path): false when missing, unreadable, over 64 KB or holding

@@ -65,6 +65,34 @@ TEST(FillTemplateTest, FieldsAndLines) {
   }
 }
 
+// Values fill their places without their padding; a group prints only with a field that
+// gave text, so an empty flat number leaves no "/" and an empty tax number no label.
+TEST(FillTemplateTest, TrimmedValuesAndGroups) {
+  std::vector<rt::Value> v = {rt::Value("Marszal`kowska   "),
+                              rt::Value("  12  "),
+                              rt::Value("      "),
+                              rt::Value(rt::Array{rt::Value("  | a |  ")}),
+                              rt::Value(),
+                              rt::Value("5")};
+  struct Case {
+    const char* name;
+    std::string text, expected;
+  } cases[] = {
+      {"padding goes", "#01 #02#{/#03}, x", "Marszal`kowska 12, x|"},
+      {"a group with text", "#02#{/#06}", "12/5|"},
+      {"a group of no value", "a#{, NIP: #05} b", "a b|"},
+      {"a line of empty groups goes", "a\r\n  #{NIP: #03}\r\nb", "a|b|"},
+      {"a line without groups stays", "a\r\n#03\r\nb", "a||b|"},
+      {"list elements keep their blanks", "#04", "  | a |  |"},
+      {"a group without its end is text", "#{#02", "#{12|"},
+      {"a group without a field is left out", "a#{ b }c", "ac|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(joined(print::fill_template(c.text, v)), c.expected);
+  }
+}
+
 using TemplatePrintTest = PrintTest;
 
 // An offset-like template over the 86 values of an offset: party blocks, the two document
@@ -82,7 +110,7 @@ TEST_F(TemplatePrintTest, OffsetValuesPrintByteExact) {
   fs::create_directories(dir);
   std::string path = (dir / "kompens1.txt").string();
   std::ofstream(path, std::ios::binary)
-      << "K #01#02 #04\r\n#30/#45\r\n#49\r\n#69\r\nNIP UE #86\r\n~~ notes for the editor\r\n";
+      << "K #01 #02 #04\r\n#30/#45\r\n#49\r\n#69\r\nNIP UE #86\r\n~~ notes for the editor\r\n";
   print::DEV_OPEN();
   EXPECT_TRUE(print::DRUKUJ_HASHE(path, rt::Value(v)));
   ASSERT_TRUE(print::DEV_CLOSE());
