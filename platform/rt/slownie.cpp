@@ -117,19 +117,27 @@ std::string whole_in_words(unsigned __int128 n) {
 
 }  // namespace
 
-std::string SLOWNIE(const Decimal& amount, int /*form*/, bool grosze_in_words) {
+namespace {
+
+// The words of an amount with the currency's name between the whole part and the grosze:
+// `currency` empty for none, nullptr for the zloty in the form the whole part asks for.
+std::string in_words(const Decimal& amount, const char* currency, bool grosze_in_words) {
   const Decimal r = amount.round(2);
   const int128 units = r.units() < 0 ? -r.units() : r.units();
   const unsigned __int128 whole = static_cast<unsigned __int128>(units / 100);
   const int grosze = static_cast<int>(units % 100);
   std::string out = r.sign() < 0 ? "minus " : "";
   out += whole_in_words(whole);
-  if (grosze_in_words) {
+  if (currency == nullptr) {
     int64_t last = static_cast<int64_t>(whole % 1000);
     // The noun agrees with the last group: 1001 is "tysia`c jeden zl`otych", yet 1 alone
     // is "jeden zl`oty".
     int64_t agree = whole == 1 ? 1 : (last == 1 ? 5 : last);
     append_word(out, form_of(agree, kZloty));
+  } else {
+    append_word(out, currency);
+  }
+  if (grosze_in_words) {
     append_word(out, whole_in_words(static_cast<unsigned>(grosze)));
     append_word(out, form_of(grosze, kGrosz));
   } else {
@@ -141,6 +149,19 @@ std::string SLOWNIE(const Decimal& amount, int /*form*/, bool grosze_in_words) {
     out += "/100";
   }
   return _P(out);
+}
+
+}  // namespace
+
+std::string SLOWNIE(const Decimal& amount, int /*form*/, bool grosze_in_words) {
+  return in_words(amount, grosze_in_words ? nullptr : "", grosze_in_words);
+}
+
+std::string SLOWNIE_WAL(const Decimal& amount, std::string_view currency, bool grosze_in_words) {
+  const std::string code = UPPER(ALLTRIM(currency));
+  if (code.empty() || code == "PLN" || code == "PLZ")
+    return in_words(amount, nullptr, grosze_in_words);
+  return in_words(amount, code.c_str(), false);
 }
 
 }  // namespace rt

@@ -67,5 +67,11 @@ std::vector<std::string> STRING2ARRAY(std::string_view text, int width);
 // A negative amount starts with "minus". `form` is the callers' second argument (1 or NIL);
 // both forms write the same text.
 std::string SLOWNIE(const Decimal& amount, int form = 0, bool grosze_in_words = false);
+// An amount in words that names its currency, for a printed form: the home currency (empty,
+// "PLN" or "PLZ") as SLOWNIE with grosze_in_words does, or without it with the zloty named
+// before the grosze ("dwies`cie pie`c`dziesia`t zl`otych 00/100"); another currency by its
+// code before the grosze ("sto EUR 45/100").
+std::string SLOWNIE_WAL(const Decimal& amount, std::string_view currency,
+                        bool grosze_in_words = false);
 
 }  // namespace rt

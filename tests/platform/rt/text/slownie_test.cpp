@@ -61,5 +61,28 @@ TEST(Slownie, GroszeAsFraction) {
     EXPECT_EQ(cp852_to_utf8(SLOWNIE(*Decimal::parse(c.amount), 0, false)), c.words) << c.amount;
 }
 
+// A printed form names the currency: the zloty in its agreeing form before the grosze, any
+// other currency by its code.
+TEST(Slownie, WithTheCurrencyNamed) {
+  struct Case {
+    const char* amount;
+    const char* waluta;
+    bool grosze_in_words;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"250", "PLN", false, "dwieście pięćdziesiąt złotych 00/100"},
+      {"2.5", "PLZ", false, "dwa złote 50/100"},
+      {"1", "", false, "jeden złoty 00/100"},
+      {"250", "PLN", true, "dwieście pięćdziesiąt złotych zero groszy"},
+      {"100.45", "EUR", true, "sto EUR 45/100"},
+      {"-3", "usd", false, "minus trzy USD 00/100"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cp852_to_utf8(SLOWNIE_WAL(*Decimal::parse(c.amount), c.waluta, c.grosze_in_words)),
+              c.words)
+        << c.amount << " " << c.waluta;
+}
+
 }  // namespace
 }  // namespace rt
