@@ -140,9 +140,7 @@ void r_wezwanie(const rt::Array& dok_wezw, bool czy_pytac) {
   const rt::Value due = delm->eof() ? rt::Value(rt::Date()) : delm->get("data_plat");
   frame.declare("_d_zapl", due);
   frame.declare("_dat_ods", due);
-  for (const char* n : {"_zaklad", "_adres_z", "_dok", "_nr_dok", "_dat_dok", "_dat_pla", "_miasto",
-                        "_adres", "_zaklad_k", "_adres_k", "_waluta", "_dok_ods", "_nr_ods"})
-    frame.declare(n, rt::Value(""));
+  for (const char* n : suite::kDemandVariables) frame.declare(n, rt::Value(""));
   frame.declare("wybr_plik", rt::Value(""));
 
   rt::Value template_no(1);

@@ -29,6 +29,7 @@ const char* const kCut =
 const char* const kAcknowledgement =
     "#01\r\n"
     "#02\r\n"
+    "#{NIP: #13}\r\n"
     "                                                  #03\r\n"
     "\r\n"
     "                                   #04\r\n"
@@ -49,6 +50,7 @@ const char* const kAcknowledgement =
 const char* const kPrepayment =
     "#01\r\n"
     "#02\r\n"
+    "#{NIP: #13}\r\n"
     "                                                  #03\r\n"
     "\r\n"
     "                                   #04\r\n"
@@ -68,6 +70,7 @@ const char* const kPrepayment =
 const char* const kDemand =
     "#01\r\n"
     "#02\r\n"
+    "#{NIP: #18}\r\n"
     "                                                  #07, #15\r\n"
     "\r\n"
     "                                   #09\r\n"
@@ -80,7 +83,8 @@ const char* const kDemand =
     "Kwota do zapl`aty: #16 #11\r\n"
     "Sl`ownie: #17\r\n"
     "Prosimy o wpl`ate` do dnia #14.\r\n"
-    "Dokument odsetkowy: #12 #13\r\n"
+    "#{Rachunek do wpl`aty: #19}\r\n"
+    "#{Dokument odsetkowy: #12 #13}\r\n"
     "Adres: #08\r\n"
     "\r\n"
     "                                                  .....................\r\n"
@@ -89,6 +93,7 @@ const char* const kDemand =
 const char* const kInterestDemand =
     "#01\r\n"
     "#02\r\n"
+    "#{NIP: #11}\r\n"
     "                                                  #03\r\n"
     "\r\n"
     "                                   #04\r\n"
@@ -100,23 +105,27 @@ const char* const kInterestDemand =
     "naliczono odsetki za #10 dni zwl`oki w kwocie #08.\r\n"
     "Sl`ownie: #09\r\n"
     "Prosimy o niezwl`oczna` wpl`ate`.\r\n"
+    "#{Rachunek do wpl`aty: #12}\r\n"
     "\r\n"
     "                                                  .....................\r\n"
     "                                                        podpis\r\n";
 
+// The sender is the enterprise (#07-#10) with its branch (#11); a party is written
+// "name, street number/flat, 00-950 town, NIP", a part it lacks left out with its separator.
 std::string offset(bool two_parties) {
   std::string t =
-      "#70\r\n"
-      "#79 #80 #81, #75 #76\r\n"
-      "NIP: #82\r\n"
+      "#07\r\n"
+      "#{#11}\r\n"
+      "#08#{, #09}\r\n"
+      "#{NIP: #10}\r\n"
       "\r\n"
       "                  KOMPENSATA #01 #02 z dnia #03\r\n"
       "\r\n";
   if (two_parties) {
-    t += "Strona 1: #30, #34 #35 #36, #32 #33, NIP: #43\r\n"
-         "Strona 2: #50, #54 #55 #56, #52 #53, NIP: #63\r\n";
+    t += "Strona 1: #30#{, #34 #35}#{/#36}#{, #32 #33}#{, NIP: #43}\r\n"
+         "Strona 2: #50#{, #54 #55}#{/#56}#{, #52 #53}#{, NIP: #63}\r\n";
   } else {
-    t += "Kontrahent: #30, #34 #35 #36, #32 #33, NIP: #43\r\n";
+    t += "Kontrahent: #30#{, #34 #35}#{/#36}#{, #32 #33}#{, NIP: #43}\r\n";
   }
   t += "\r\n"
        "Nalex`nos`ci:\r\n"

@@ -79,6 +79,38 @@ TEST_F(SingleTest, AMissingVariantIsMadeFromTheDefaultAlsoOnDel) {
 namespace demtest {
 namespace {
 
+// Both demands come from the enterprise: its name, address and tax number, and the account
+// to pay to (the branch has none here, so the enterprise's).
+TEST_F(SingleTest, TheSenderIsTheEnterpriseWithItsTaxNumberAndAccount) {
+  data_->add("PRZEDS",
+             {{"przeds", "01 "},
+              {"nazwa", "Hurt Sp. z o.o."},
+              {"ulica", "Rynek"},
+              {"nr_d", "1"},
+              {"kod", "33100"},
+              {"miasto", "Tarnow"},
+              {"nip", "5261040828"},
+              {"bank", "Bank Demo"},
+              {"konto", "11 2222"}},
+             true);
+  const std::string sender =
+      "Hurt Sp. z o.o.|Rynek 1, 33-100 Tarnow|526-104-08-28|Bank Demo 11 2222";
+  write_file("wezwanie.txt", "#01|#02|#18|#19\r\n");
+  answer_device();
+  answering_->answer("Podaj now", {K_ENTER, K_ENTER});
+  demands::r_wezwanie({}, false);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), sender), 1) << capture_.last();
+
+  write_file("wezw_ods.txt", "#01|#02|#11|#12\r\n");
+  rt::PrivateFrame frame;
+  frame.declare("_nr_kont", "     1");
+  answering_->answer("Drukarka", {K_ENTER});
+  suite::WEZWANIE();
+  ASSERT_EQ(capture_.jobs().size(), 2u);
+  EXPECT_EQ(count(capture_.last(), sender), 1) << capture_.last();
+}
+
 TEST_F(SingleTest, TheInterestDemand) {
   write_file("wezw_ods.txt", "#04, #05\r\nDokument #06 z dnia #07, #10 dni, odsetki #08 (#09)\r\n");
   rt::PrivateFrame frame;

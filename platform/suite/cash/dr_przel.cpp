@@ -1,6 +1,6 @@
 // platform/suite/cash/dr_przel.cpp: DR_PRZEL, the transfer order form and the acknowledgements.
-// Reads ZAKLAD, PRZEDS, KONTRAHE, KASA (a bank desk's account), DELMOTA (marked documents);
-// writes nothing but the printout.
+// Reads PRZEDS and ZAKLAD (the firm), KONTRAHE, KASA (a bank desk's account), DELMOTA (marked
+// documents); writes nothing but the printout.
 #include "platform/suite/cash/dr_przel.h"
 
 #include <optional>
@@ -12,6 +12,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -37,17 +38,31 @@ std::string t(db::WorkArea& a, const char* f) {
 }
 
 Strona strona_z(db::WorkArea& a) {
-  return {t(a, "nazwa"), rt::ALLTRIM(t(a, "ulica") + " " + t(a, "nr_d")),
-          rt::ALLTRIM(t(a, "kod") + " " + t(a, "miasto")), t(a, "konto")};
+  Strona s;
+  s.nazwa = t(a, "nazwa");
+  s.ulica = ulica_z_numerem(t(a, "ulica"), t(a, "nr_d"), t(a, "nr_m"));
+  s.miasto = kod_i_miasto(t(a, "kod"), t(a, "miasto"));
+  s.konto = t(a, "konto");
+  s.miejscowosc = t(a, "miasto");
+  return s;
 }
 
-// The branch paying (its bank account; a bank desk's own account when paying from it).
+// The firm: the enterprise with its address and tax number, paying from its branch's account
+// (a bank desk's own account when paying from it).
 Strona firma() {
+  const Nadawca n = nadawca();
   Strona s;
+  s.nazwa = n.nazwa;
+  s.ulica = n.ulica;
+  s.miasto = n.kod_miasto;
+  s.nip = n.nip;
+  s.konto = n.konto;
   AreaUse z("ZAKLAD");
   if (z.ok()) z->set_order(data::kZakladByCode);
-  if (z.ok() && z->seek(rt::Value(cur_przeds() + cur_zaklad())) && !z->eof())
-    s = strona_z(z.area());
+  if (z.ok() && z->seek(rt::Value(cur_przeds() + cur_zaklad())) && !z->eof()) {
+    s.konto = t(z.area(), "konto");
+    s.miejscowosc = t(z.area(), "miasto");
+  }
   const rt::Value* w = rt::find_var("wybor");
   if (w != nullptr && w->is_number() && w->num() == rt::Decimal(-2))
     if (db::WorkArea* k = db::find_area("KASA"); k != nullptr && !k->eof())
@@ -132,6 +147,20 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
   return true;
 }
 
+// Two parts of one line joined by ", ", either left out when empty.
+std::string razem(const std::string& a, const std::string& b) {
+  return a.empty() ? b : b.empty() ? a : a + ", " + b;
+}
+
+std::string adres(const Strona& s) {
+  return razem(s.ulica, s.miasto);
+}
+
+// The amount in words naming its currency, the grosze in words as the suite's setting says.
+std::string slownie(const rt::Decimal& kwota, const std::string& waluta) {
+  return rt::SLOWNIE_WAL(kwota, waluta, rt::var_true("p_grosze"));
+}
+
 bool drukuj(const std::string& szablon, const rt::Array& wartosci) {
   print::PrintJobVars zmienne;
   const bool ok = print::guarded([&] {
@@ -156,24 +185,25 @@ rt::Array wartosci_przelewu(const DanePrzelewu& d) {
           d.odbiorca.konto,
           d.kwota.round(2),
           d.waluta,
-          rt::SLOWNIE(d.kwota),
+          slownie(d.kwota, d.waluta),
           d.tytul,
           d.data};
 }
 
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
   return {d.firma.nazwa,
-          rt::ALLTRIM(d.firma.ulica + ", " + d.firma.miasto),
-          rt::ALLTRIM(d.firma.miasto + ", " + rt::DTOC(d.data)),
+          adres(d.firma),
+          razem(d.firma.miejscowosc, rt::DTOC(d.data)),
           d.kontrahent.nazwa,
-          rt::ALLTRIM(d.kontrahent.ulica + ", " + d.kontrahent.miasto),
+          adres(d.kontrahent),
           d.dokumenty,
           d.kwota.round(2),
           d.waluta,
-          rt::SLOWNIE(d.kwota),
+          slownie(d.kwota, d.waluta),
           d.data,
           d.forma,
-          d.wystawil};
+          d.wystawil,
+          d.firma.nip};
 }
 
 bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& waluta, rt::Date data,

@@ -14,8 +14,10 @@
 
 namespace suite {
 
-struct Strona {  // a party of a form: three lines of name and address, an account
+struct Strona {  // a party of a form: name, street, postal code and town, account
   std::string nazwa, ulica, miasto, konto;
+  std::string miejscowosc;  // the town alone, where the form is dated
+  std::string nip;          // as printed; the firm's own
 };
 
 struct DanePrzelewu {
@@ -25,7 +27,9 @@ struct DanePrzelewu {
   rt::Date data;
   std::string tytul;
 };
-// The fields #01..#13 of a transfer order template.
+// The fields #01..#13 of a transfer order template: the payer, the enterprise with its
+// address and account (#01-#04), the payee (#05-#08), the amount, its currency and words
+// (#09-#11), the title and the date.
 rt::Array wartosci_przelewu(const DanePrzelewu& d);
 
 struct DanePotwierdzenia {
@@ -36,7 +40,9 @@ struct DanePotwierdzenia {
   rt::Date data;
   std::string forma, wystawil;
 };
-// The fields #01..#12 of an acknowledgement template.
+// The fields #01..#13 of an acknowledgement template: the firm (#01-#03, #13 its NIP), the
+// counterparty (#04, #05), the documents, the amount and its words naming the currency,
+// the date, the payment form, the operator.
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d);
 
 // Prints a transfer order (`przelew` true: its form first, whose confirmed amount and VAT

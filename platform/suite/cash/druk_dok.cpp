@@ -9,6 +9,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -41,12 +42,12 @@ rt::Array cash_form_values(std::string_view waluta) {
       k->set_order(data::kKontraheByCode);
       if (k->seek(rt::Value(cur_przeds() + kontrahent))) {
         nazwa = rt::ALLTRIM(k->text("nazwa"));
-        // The postal code is printed as everywhere else in the program: 99-999.
-        std::string kod = rt::ALLTRIM(k->text("kod"));
-        if (!kod.empty()) kod = rt::TRANSFORM(rt::Value(kod), "@R 99-999");
-        adres = rt::ALLTRIM(kod + " " + rt::ALLTRIM(k->text("miasto")) + ", " +
-                            rt::ALLTRIM(k->text("ulica")));
-        if (adres == ",") adres.clear();
+        // Written as every form writes an address: the street with its numbers, then the
+        // postal code (99-999) and the town.
+        const std::string ulica =
+            ulica_z_numerem(k->text("ulica"), k->text("nr_d"), k->text("nr_m"));
+        const std::string miasto = kod_i_miasto(k->text("kod"), k->text("miasto"));
+        adres = ulica.empty() ? miasto : miasto.empty() ? ulica : ulica + ", " + miasto;
       }
     }
   }
@@ -64,7 +65,8 @@ rt::Array cash_form_values(std::string_view waluta) {
   v.emplace_back(rt::TRIM(text_of(obr, "tresc")));
   v.push_back(kwota);
   v.emplace_back(std::string(waluta));
-  v.emplace_back(kwota.is_number() ? rt::SLOWNIE(kwota.num()) : std::string());
+  v.emplace_back(kwota.is_number() ? rt::SLOWNIE_WAL(kwota.num(), waluta, rt::var_true("p_grosze"))
+                                   : std::string());
   v.emplace_back(rt::TRIM(text_of(obr, "uwagi")));
   v.emplace_back(zewn);
   v.emplace_back(rt::TRIM(text_of(obr, "operator")));

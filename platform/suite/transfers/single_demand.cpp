@@ -1,6 +1,6 @@
 // platform/suite/transfers/single_demand.cpp: the single demand form.
-// Reads DELMOTA (the caller's current entry), KONTRAHE and ZAKLAD, each borrowed with its
-// order and row put back; writes only the caller's private variables and the print job.
+// Reads DELMOTA (the caller's current entry), KONTRAHE, ZAKLAD and PRZEDS, each borrowed with
+// its order and row put back; writes only the caller's private variables and the print job.
 #include "platform/suite/transfers/single_demand.h"
 
 #include "data/tables.h"
@@ -10,6 +10,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -21,9 +22,8 @@ std::string trimmed(db::WorkArea& a, const char* f) {
 }
 
 std::string address(db::WorkArea& a) {
-  std::string s;
-  const std::string kod = a.get("kod").text();
-  if (!rt::ALLTRIM(kod).empty()) s += kod.substr(0, 2) + "-" + rt::RIGHT(kod, 3) + " ";
+  std::string s = kod_pocztowy(a.get("kod").text());
+  if (!s.empty()) s += " ";
   s += trimmed(a, "miasto");
   if (!trimmed(a, "ulica").empty()) s += " ul. " + trimmed(a, "ulica");
   if (!trimmed(a, "nr_d").empty()) s += " nr domu " + trimmed(a, "nr_d");
@@ -37,7 +37,21 @@ std::string street(db::WorkArea& a) {
   return rt::ALLTRIM(s);
 }
 
+// The sender's address on one line: the street with its numbers, the postal code and town.
+std::string sender_address(const Nadawca& n) {
+  if (n.ulica.empty() || n.kod_miasto.empty()) return n.ulica + n.kod_miasto;
+  return n.ulica + ", " + n.kod_miasto;
+}
+
+std::string account(const Nadawca& n) {
+  return rt::ALLTRIM(n.bank + " " + n.konto);
+}
+
 }  // namespace
+
+const char* const kDemandVariables[15] = {
+    "_zaklad",  "_adres_z",  "_nip_z",   "_konto_z", "_miasto", "_dok",     "_nr_dok", "_dat_dok",
+    "_dat_pla", "_zaklad_k", "_adres_k", "_adres",   "_waluta", "_dok_ods", "_nr_ods"};
 
 std::string demand_template_name(const rt::Value& n) {
   const int k = n.is_number() ? static_cast<int>(n.num().to_int64()) : 0;
@@ -54,8 +68,11 @@ bool _PRZYG(bool) {
   zakl->set_order(data::kZakladByCode);
   if (!kontr->seek(rt::Value(cur_przeds() + delm->get("kontrahent").text()))) return false;
   if (!zakl->seek(rt::Value(cur_przeds() + cur_zaklad()))) return false;
-  rt::set_var("_zaklad", trimmed(zakl.area(), "nazwa"));
-  rt::set_var("_adres_z", address(zakl.area()));
+  const Nadawca firma = nadawca();
+  rt::set_var("_zaklad", firma.nazwa);
+  rt::set_var("_adres_z", sender_address(firma));
+  rt::set_var("_nip_z", firma.nip);
+  rt::set_var("_konto_z", account(firma));
   rt::set_var("_miasto", trimmed(zakl.area(), "miasto"));
   rt::set_var("_dok", trimmed(*delm, "dokument"));
   rt::set_var("_nr_dok", trimmed(*delm, "nr_dowodu"));
@@ -92,7 +109,9 @@ bool DRUK_W(bool, rt::Value& n) {
                       var("_dat_ods"),
                       var("_d_zapl"),
                       rt::Value(kwota),
-                      rt::Value(rt::SLOWNIE(kwota, 0, rt::var_true("p_grosze")))};
+                      rt::Value(rt::SLOWNIE(kwota, 0, rt::var_true("p_grosze"))),
+                      var("_nip_z"),
+                      var("_konto_z")};
   return print::DRUKUJ_HASHE(demand_template_name(n), rt::Value(values));
 }
 
@@ -102,14 +121,17 @@ void WEZWANIE() {
   };
   const rt::Value kont = var("_nr_kont");
   AreaUse kontr("KONTRAHE"), zakl("ZAKLAD");
-  rt::Array values(10);
+  rt::Array values(12);
   if (kontr.ok() && zakl.ok()) {
     kontr->set_order(data::kKontraheByCode);
     zakl->set_order(data::kZakladByCode);
     if (zakl->seek(rt::Value(cur_przeds() + cur_zaklad()))) {
-      values[0] = rt::Value(trimmed(zakl.area(), "nazwa"));
-      values[1] = rt::Value(address(zakl.area()));
+      const Nadawca firma = nadawca();
+      values[0] = rt::Value(firma.nazwa);
+      values[1] = rt::Value(sender_address(firma));
       values[2] = rt::Value(trimmed(zakl.area(), "miasto") + ", " + rt::DTOC(rt::DATE()));
+      values[10] = rt::Value(firma.nip);
+      values[11] = rt::Value(account(firma));
     }
     if (kont.is_text() && kontr->seek(rt::Value(cur_przeds() + kont.text()))) {
       values[3] = rt::Value(trimmed(kontr.area(), "nazwa"));

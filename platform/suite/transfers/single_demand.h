@@ -15,20 +15,25 @@ namespace suite {
 // "wezwanie.txt" for any other value.
 std::string demand_template_name(const rt::Value& n);
 
-// Fills _zaklad, _adres_z, _miasto, _dok, _nr_dok, _dat_dok, _dat_pla, _zaklad_k, _adres_k,
-// _adres, _waluta, _dok_ods and _nr_ods from the current DELMOTA entry, its counterparty and
-// the current branch; false (nothing printable) when the entry, the counterparty or the
-// branch is missing.
+// The names of the private variables that _PRZYG fills, for its caller to declare.
+extern const char* const kDemandVariables[15];
+
+// Fills the variables of kDemandVariables from the current DELMOTA entry, its counterparty
+// and the sender (suite/counterparties/nadawca.h): _zaklad the enterprise, _adres_z its
+// address, _nip_z its tax number, _konto_z the account to pay to, _miasto the branch's town;
+// false (nothing printable) when the entry, the counterparty or the branch is missing.
 bool _PRZYG(bool z_delmoty);
 
 // Prints the demand of the current entry on the open print job from template n (the fields
-// "#01".."#17" of the demand templates, with the dates _d_zapl and _dat_ods of the caller).
+// "#01".."#19" of the demand templates, with the dates _d_zapl and _dat_ods of the caller):
+// #01 the enterprise, #02 its address, #18 its tax number, #19 the account to pay to.
 bool DRUK_W(bool z_delmoty, rt::Value& n);
 
 // The demand to pay the interest of the current interest document, from its caller's
 // _dokument and _nr_dowodu (the document the interest is for), _nr_kont (the counterparty),
 // _wartosc (the interest), _d_zapl (its date) and ile_dni (the days late), printed from
-// "wezw_ods.txt" on the device the user chooses; Esc there prints nothing.
+// "wezw_ods.txt" on the device the user chooses; Esc there prints nothing. The sender as in
+// DRUK_W: #01 the enterprise, #02 its address, #11 its tax number, #12 the account.
 void WEZWANIE();
 
 }  // namespace suite

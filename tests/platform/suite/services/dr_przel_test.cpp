@@ -26,9 +26,22 @@ class DrPrzelTest : public SuiteScreenTest {
                    {"kod", "00950"},
                    {"miasto", "Warszawa"},
                    {"konto", "11 1111"}});
+    // The enterprise, whose name, address and tax number the forms print.
+    add("PRZEDS",
+        {{"przeds", "01 "},
+         {"nazwa", "Handel Demo Sp. z o.o."},
+         {"ulica", "Dluga"},
+         {"nr_d", "5"},
+         {"kod", "00950"},
+         {"miasto", "Warszawa"},
+         {"nip", "5261040828"}},
+        true);
     add("KONTRAHE", {{"przeds", "01 "},
                      {"kontrahent", "     1"},
                      {"nazwa", "Alfa"},
+                     {"ulica", "Polna"},
+                     {"nr_d", "34"},
+                     {"kod", "25001"},
                      {"miasto", "Kielce"},
                      {"konto", ""},
                      {"konto2", "22 2222"},
@@ -37,7 +50,7 @@ class DrPrzelTest : public SuiteScreenTest {
     std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary)
         << "#01|#04|#05|#08|#09 #10|#11|#12|#13\r\n";
     std::ofstream(data_->firm_dir() + "potwier.txt", std::ios::binary)
-        << "#01|#04|#06|#07 #08|#11|#12\r\n";
+        << "#01|#02|#03|#13|#04|#05|#06|#07 #08|#09|#11|#12\r\n";
     ramka_ = std::make_unique<rt::PrivateFrame>();
     ramka_->declare("_nr_kont", "     1");
     ramka_->declare("_wplata", dec("1234.5"));
@@ -61,8 +74,9 @@ TEST_F(DrPrzelTest, TransferOrderFromItsForm) {
   keys({term::K_F2, term::K_DOWN, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
   ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
   std::string w = wydruk();
-  EXPECT_NE(w.find("Firma Demo|11 1111|Alfa|44 4444|1 234.50 PLN|"), std::string::npos) << w;
-  EXPECT_NE(w.find("tysiąc dwieście trzydzieści cztery 50/100"), std::string::npos) << w;
+  EXPECT_NE(w.find("Handel Demo Sp. z o.o.|11 1111|Alfa|44 4444|1 234.50 PLN|"), std::string::npos)
+      << w;
+  EXPECT_NE(w.find("tysiąc dwieście trzydzieści cztery złote 50/100"), std::string::npos) << w;
   EXPECT_NE(w.find("|FZ 7/2026|10.03.2026"), std::string::npos) << w;
   EXPECT_EQ(rt::get_var("_wplata").num(), dec("1234.5"));
 }
@@ -73,11 +87,22 @@ TEST_F(DrPrzelTest, EscInTheFormPrintsNothing) {
   EXPECT_TRUE(capture_.jobs().empty());
 }
 
+// The acknowledgement comes from the enterprise, named with its address and tax number;
+// postal codes as 00-950, the counterparty's house number kept, the words name the currency.
 TEST_F(DrPrzelTest, AcknowledgementWithoutAForm) {
   keys({term::K_ENTER});
   ASSERT_TRUE(suite::DR_PRZEL("potwier.txt", false, "", rt::Date::from_ymd(2026, 3, 10), true));
   std::string w = wydruk();
-  EXPECT_NE(w.find("Firma Demo|Alfa|FZ 7/2026|1 234.50 PLN|przelew|KOWALSKI"), std::string::npos)
+  EXPECT_NE(w.find("Handel Demo Sp. z o.o.|Dluga 5, 00-950 Warszawa|Warszawa, 10.03.2026|"
+                   "526-104-08-28|Alfa|Polna 34, 25-001 Kielce|FZ 7/2026|1 234.50 PLN|"
+                   "tysiąc dwieście trzydzieści cztery złote 50/100|przelew|KOWALSKI"),
+            std::string::npos)
+      << w;
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::DR_PRZEL("potwier.txt", false, "EUR", rt::Date::from_ymd(2026, 3, 10), true));
+  w = wydruk();
+  EXPECT_NE(w.find("|1 234.50 EUR|tysiąc dwieście trzydzieści cztery EUR 50/100|"),
+            std::string::npos)
       << w;
 }
 

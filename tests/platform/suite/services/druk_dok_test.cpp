@@ -9,6 +9,7 @@
 #include "platform/print/device.h"
 #include "platform/print/print.h"
 #include "platform/rt/date.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
 
@@ -27,7 +28,8 @@ class DrukDokTest : public SuiteScreenTest {
                      {"nazwa", "Alfa sp. z o.o."},
                      {"kod", "45001"},
                      {"miasto", "Opole"},
-                     {"ulica", "Krakowska 1"}});
+                     {"ulica", "Krakowska"},
+                     {"nr_d", "34"}});
     add("KASA", {{"przeds", "01 "},
                  {"zaklad", "01"},
                  {"typ", "k"},
@@ -63,10 +65,14 @@ TEST_F(DrukDokTest, ReceiptAndPayoutOnTheirForms) {
   ASSERT_TRUE(suite::DRUK_DOK("PLN"));
   const std::string out = capture_.last();
   EXPECT_NE(out.find("Wplata.txt Kasa g"), std::string::npos) << out;
-  EXPECT_NE(out.find("|KP/7|06.03.2026|Alfa sp. z o.o.|45-001 Opole, Krakowska 1|"),
+  // The street with its house number and the postal code as every form writes them; the
+  // words name the currency.
+  EXPECT_NE(out.find("|KP/7|06.03.2026|Alfa sp. z o.o.|Krakowska 34, 45-001 Opole|"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("za #02|123.45 PLN|sto dwadzie"), std::string::npos) << out;
+  EXPECT_NE(out.find(rt::_P("za #02|123.45 PLN|sto dwadzies`cia trzy zl`ote 45/100|")),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("|JAN|Firma testowa"), std::string::npos) << out;
 
   document("KW ", "wypl`ata");
