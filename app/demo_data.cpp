@@ -535,23 +535,26 @@ void make_demo_data(DemoSink& sink, Date today) {
 
 namespace {
 
-// The offset form: the branch, the document, the party or parties, both tables, the amount.
+// The offset form: the enterprise and its branch, the document, the party or parties, both
+// tables, the amount. A part a party or the sender lacks is left out with its separator or
+// label (#{...}).
 std::string offset_form(bool two_parties) {
   std::string t =
-      "#70\r\n"
-      "#79 #80/#81\r\n"
-      "#75 #76\r\n"
-      "NIP: #82\r\n"
+      "#07\r\n"
+      "#{#11}\r\n"
+      "#08\r\n"
+      "#09\r\n"
+      "#{NIP: #10}\r\n"
       "\r\n"
       "            DOKUMENT KOMPENSATY #01 nr #02\r\n"
       "            z dnia #03\r\n"
       "\r\n";
   t += two_parties ? "Wierzyciel naszych zobowia`zan`: #50\r\n"
-                     "                                 #54 #55/#56, #52 #53, NIP: #63\r\n"
+                     "                                 #54 #55#{/#56}#{, #52 #53}#{, NIP: #63}\r\n"
                      "Dl`ux`nik naszych nalex`nos`ci:   #30\r\n"
-                     "                                 #34 #35/#36, #32 #33, NIP: #43\r\n"
+                     "                                 #34 #35#{/#36}#{, #32 #33}#{, NIP: #43}\r\n"
                    : "Kontrahent: #30\r\n"
-                     "            #34 #35/#36, #32 #33, NIP: #43\r\n";
+                     "            #34 #35#{/#36}#{, #32 #33}#{, NIP: #43}\r\n";
   t += "\r\n"
        "Kompensujemy wzajemne nalex`nos`ci i zobowia`zania na kwote` #04\r\n"
        "(sl`ownie: #05).\r\n"

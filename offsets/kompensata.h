@@ -111,7 +111,10 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj);
 std::string Format_liczb(const rt::Value& liczba, int wielkosc = -1, int po_przecinku = -1);
 // The printed table of one side's documents, 80 characters a line.
 std::vector<std::string> tabela_dok(const Lista& l);
-// The template's 86 values; false when a counterparty or the branch is missing.
+// The template's 86 values; false when a counterparty or the branch is missing. Beside the
+// parties (30-45, 50-65) and the branch (70-86) the sender stands in 7-11: the enterprise's
+// name, street with its numbers, postal code and town, tax number, and the branch's name
+// when it is not the enterprise's. Postal codes are written 00-950.
 bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::string& kontr2,
                      const std::string& symbol, const std::string& numer, rt::Date data,
                      const rt::Decimal& kwota, const std::string& uwagi, const Lista& tab_dok1,

@@ -1,6 +1,6 @@
 // offsets/printout.cpp: the offset document printed from the enterprise's template: the 86
 // values of its placeholders, the document tables of both sides, the amount text.
-// Reads KONTRAHE and ZAKLAD (their order and row put back); writes nothing.
+// Reads KONTRAHE, ZAKLAD and PRZEDS (their order and row put back); writes nothing.
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +13,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
@@ -59,6 +60,7 @@ std::optional<Wiersz> daj_kontrah(const std::string& kontr) {
                   {"nazwa", "skrot", "kod", "miasto", "ulica", "nr_d", "nr_m", "poczta", "skrytka",
                    "tel", "telex", "fax", "regon", "nip", "uwagi"});
   if (!w) return w;
+  (*w)[2] = suite::kod_pocztowy((*w)[2]);
   const std::string nip = (*w)[13];
   (*w)[13] = nip_albo_regon(nip, (*w)[12]);
   w->push_back(suite::DAJ_NIP(nip, false, true));
@@ -71,6 +73,7 @@ std::optional<Wiersz> daj_zaklad() {
                   {"nazwa", "skrot", "kraj", "wojewodz", "gmina", "kod", "miasto", "poczta",
                    "skrytka", "ulica", "nr_d", "nr_m", "nip", "tel", "tlx", "fax", "regon"});
   if (!w) return w;
+  (*w)[5] = suite::kod_pocztowy((*w)[5]);
   const std::string nip = (*w)[12], regon = (*w)[16];
   (*w)[12] = nip_albo_regon(nip, regon);
   (*w)[16] = suite::DAJ_NIP(nip, false, true);
@@ -145,6 +148,14 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
   auto z = daj_zaklad();
   if (!z) return false;
   for (size_t i = 0; i < z->size(); ++i) slot(70 + static_cast<int>(i)) = rt::Value((*z)[i]);
+  // The offset is the enterprise's: its name, address and tax number, and the branch's name
+  // when the branch is named apart from it.
+  const suite::Nadawca n = suite::nadawca();
+  slot(7) = rt::Value(n.nazwa);
+  slot(8) = rt::Value(n.ulica);
+  slot(9) = rt::Value(n.kod_miasto);
+  slot(10) = rt::Value(n.nip);
+  slot(11) = rt::Value(n.nazwa_z_zakladem() == n.nazwa ? std::string() : n.zaklad);
   slot(49) = linie(tabela_dok(tab_dok1));
   slot(69) = linie(tabela_dok(tab_dok2));
   return true;

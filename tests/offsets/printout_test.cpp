@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/demo_data.h"
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/print/print.h"
+#include "platform/print/templates.h"
 #include "platform/term/keys.h"
 
 namespace offtest {
@@ -77,7 +79,7 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
   EXPECT_EQ(rt::TRIM(h[29].text()), "Alfa sp. z o.o.");
   EXPECT_EQ(h[42].text(), "123-456-32-18");
   EXPECT_EQ(h[44].text(), "PL1234563218");
-  for (int i : {7, 29, 46, 48, 66, 68}) EXPECT_TRUE(h[i - 1].is_nil()) << i;
+  for (int i : {12, 29, 46, 48, 66, 68}) EXPECT_TRUE(h[i - 1].is_nil()) << i;
   EXPECT_TRUE(h[48].is_array());
   EXPECT_EQ(h[48].array()->size(), 7u);
   EXPECT_EQ(rt::TRIM(h[69].text()), "Firma");
@@ -95,6 +97,45 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
   rt::Array h3;
   EXPECT_FALSE(
       offsets::przygotuj_hashe(h3, "000001", "000009", "KOM", "7", day(20), kw("10"), "", l1, l2));
+}
+
+// The demo's form filled: the enterprise sends it with its branch named; values fill their
+// places trimmed, postal codes read 00-950, and a flat number or a tax number a party lacks
+// leaves neither its "/" nor its label.
+TEST_F(PrintoutTest, TheFormNamesTheEnterpriseAndLeavesOutWhatAPartyLacks) {
+  data_->add("PRZEDS",
+             {{"przeds", "01 "},
+              {"nazwa", "Handel Demo Sp. z o.o."},
+              {"ulica", "Dluga"},
+              {"nr_d", "100"},
+              {"kod", "00950"},
+              {"miasto", "Warszawa"},
+              {"nip", "5261040828"}},
+             true);
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "000003"},
+                   {"skrot", "GAMMA"},
+                   {"nazwa", "Gamma"},
+                   {"ulica", "Morska"},
+                   {"nr_d", "34"},
+                   {"kod", "81001"},
+                   {"miasto", "Gdynia"}});
+  rt::Array h;
+  ASSERT_TRUE(offsets::przygotuj_hashe(h, "000003", "000003", "KOM", rt::PADL("1", 50), day(20),
+                                       kw("10"), "", {}, {}));
+  EXPECT_EQ(h[31].text(), "81-001");
+  std::string form;
+  for (const auto& [name, text] : app::demo_firm_templates())
+    if (name == "kompens1.txt") form = text;
+  std::string out;
+  for (const auto& l : print::fill_template(form, h)) out += l + "\n";
+  EXPECT_EQ(out.substr(0, out.find("\n\n")),
+            "Handel Demo Sp. z o.o.\nFirma\nDluga 100\n00-950 Warszawa\nNIP: 526-104-08-28")
+      << out;
+  EXPECT_NE(out.find("DOKUMENT KOMPENSATY KOM nr 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Kontrahent: Gamma\n            Morska 34, 81-001 Gdynia\n"),
+            std::string::npos)
+      << out;
 }
 
 class CopiesTest : public OffsetTest {
