@@ -1,9 +1,9 @@
 // reports/letter_print.cpp: one balance agreement letter: the sender and addressee box, the
 // table of the counterparty's entries with their remaining amounts, the sums per currency
 // ("PLN" first) and the footer.
-// Reads DELMOTA (from where f_przed1 left it), KONTRAHE, ZAKLAD, and through the remaining
-// amounts DOKUMENT and PLATNOSC; writes only the printout, pierwsza_str and, on Esc, the public
-// ___przerwanie. No lock is taken.
+// Reads DELMOTA (from where f_przed1 left it), KONTRAHE, ZAKLAD, PRZEDS, and through the
+// remaining amounts DOKUMENT and PLATNOSC; writes only the printout, pierwsza_str and, on Esc,
+// the public ___przerwanie. No lock is taken.
 // Rule: a letter stopped with Esc gets the interruption line and neither sums nor footer.
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/progress.h"
@@ -130,7 +131,10 @@ void print_header(const std::string& oper_kier, const LetterOptions& o, const Ko
       z.pion + " " +
       rt::PADR(rt::PADR(rt::_P("Skro`t: " + zf("skrot")), skrot_width) + gdzie_data, w - 4) + " " +
       z.pion);
-  lines.push_back(box_line(z, w, "Nazwa: " + rt::TRIM(zf("nazwa"))));
+  // The letter comes from the enterprise: its name stands before the branch's.
+  suite::Nadawca nadawca = suite::nadawca();
+  nadawca.zaklad = rt::ALLTRIM(zf("nazwa"));
+  lines.push_back(box_line(z, w, "Nazwa: " + nadawca.nazwa_z_zakladem()));
   lines.push_back(box_line(z, w, address(zf("miasto"), zf("kod"), zf("poczta"))));
   lines.push_back(box_line(z, w, street(zf("ulica"), zf("nr_d"), zf("nr_m"))));
   lines.push_back(box_line(

@@ -365,6 +365,16 @@ size_t count(const std::string& hay, const std::string& needle) {
   return n;
 }
 
+// The letter comes from the enterprise: its name stands before its branch's.
+TEST_F(Letters, TheSenderNamesTheEnterpriseBeforeItsBranch) {
+  dir.add("PRZEDS", {{"przeds", rt::Value("01 ")}, {"nazwa", rt::Value("Firma Matka S.A.")}}, true);
+  three_entries();
+  const std::string out = run_letters(options(), {"K1"});
+  const int w = static_cast<int>(out.find("\r\n"));
+  EXPECT_NE(out.find(box(kAscii, w, "Nazwa: Firma Matka S.A., Nadawca SA")), std::string::npos)
+      << out;
+}
+
 // With 60 lines a page and two currency slots the sums block has three lines: 52 printed
 // lines (13 box lines, 4 title lines, 35 rows) leave room for it and the footer, 53 feed a
 // page first.
