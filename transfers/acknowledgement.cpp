@@ -23,8 +23,8 @@ std::array<std::string, 5> rob_potw(const AcknowledgementData& a, bool p_graf,
   l[0] = tl + std::string(78, h) + joint + std::string(47, h) + tr;
   l[1] = v + " " + rt::PADR(a.nazwa, 76) + sep + "Data: " + rt::DTOC(a.data) + rt::SPACE(30) + v;
   l[2] = v + dev_u_on + " " + kod.substr(0, 2) + "-" + kod.substr(2, 3) + " " +
-         rt::PADR(a.miasto, 23) + "  " + rt::PADR(street, 44) + sep +
-         "Wartosc: " + rt::STR(a.wartosc, 15, 2) + rt::SPACE(22) + dev_u_off + v;
+         rt::PADR(a.miasto, 23) + "  " + rt::PADR(street, 44) + sep + rt::_P("Wartos`c`: ") +
+         rt::STR(a.wartosc, 15, 2) + rt::SPACE(22) + dev_u_off + v;
   l[3] = v + " Tyt:" + rt::PADR(a.tytulem, 120) + " " + v;
   l[4] = bl + std::string(126, h) + br;
   return l;

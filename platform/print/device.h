@@ -65,8 +65,11 @@ CaptureScope* active_capture();
 // The stream for the screen: control texts hidden, each form feed between pages a rule
 // naming the next page; lines separated by CR LF, still code page 852.
 std::string render_preview(std::string_view stream);
-// The stream as UTF-8: letters and frame characters converted, control texts dropped,
-// lines ended by LF; form feeds kept only when `keep_feeds`.
-std::string render_utf8(std::string_view stream, bool keep_feeds);
+// The stream as a file in code page 852 keeps it: its bytes, CR LF and feeds, without the
+// control texts, which only a printer understands (in a file they break the frames).
+std::string render_cp852_file(std::string_view stream);
+// The stream as UTF-8: letters and frame characters converted, lines ended by LF; form
+// feeds kept only when `keep_feeds`, the control texts only for the printer (`printer`).
+std::string render_utf8(std::string_view stream, bool keep_feeds, bool printer = false);
 
 }  // namespace print

@@ -71,8 +71,8 @@ class FileDevice : public Device {
     }
     if (target_.name.empty() && (!ask_ || !ask_(target_))) return false;
     for (;;) {
-      std::string data =
-          target_.encoding == FileEncoding::Utf8 ? render_utf8(stream, false) : stream;
+      std::string data = target_.encoding == FileEncoding::Utf8 ? render_utf8(stream, false)
+                                                                : render_cp852_file(stream);
       std::string err;
       std::string target = rt::native_path(rt::join_path(target_.dir, target_.name));
       if (rt::replace_file_whole(target, data, &err)) return true;
@@ -95,7 +95,7 @@ class PrinterDevice : public Device {
       return false;
     }
     rt::TempFile input("", "lp", ".txt");
-    std::string data = render_utf8(stream, true);
+    std::string data = render_utf8(stream, true, true);
     if (::write(input.fd(), data.data(), data.size()) != static_cast<ssize_t>(data.size()) ||
         ::lseek(input.fd(), 0, SEEK_SET) != 0) {
       ui::KOM3("Nie udal`o sie` przygotowac` wydruku dla drukarki.", 0, 0, 3);

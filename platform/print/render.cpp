@@ -94,13 +94,35 @@ std::string render_preview(std::string_view stream) {
   return out;
 }
 
-std::string render_utf8(std::string_view stream, bool keep_feeds) {
+std::string render_cp852_file(std::string_view stream) {
+  std::string out;
+  out.reserve(stream.size());
+  for (size_t i = 0; i < stream.size(); ++i) {
+    const size_t n = stream[i] == '\x1b' ? control_len(stream, i) : 0;
+    if (n) {
+      i += n - 1;
+      continue;
+    }
+    out += stream[i];
+  }
+  return out;
+}
+
+std::string render_utf8(std::string_view stream, bool keep_feeds, bool printer) {
+  std::string out;
   std::string plain;
   plain.reserve(stream.size());
   for (size_t i = 0; i < stream.size(); ++i) {
     char c = stream[i];
     if (c == '\x1b') {
       size_t n = control_len(stream, i);
+      // A control text is ASCII: it goes to the printer as it stands, between the
+      // converted runs of text.
+      if (printer && n) {
+        out += rt::cp852_to_utf8(plain);
+        plain.clear();
+        out.append(stream.substr(i, n));
+      }
       if (n) i += n - 1;
       continue;
     }
@@ -108,7 +130,7 @@ std::string render_utf8(std::string_view stream, bool keep_feeds) {
     if (c == '\f' && !keep_feeds) continue;
     plain += c;
   }
-  return rt::cp852_to_utf8(plain);
+  return out + rt::cp852_to_utf8(plain);
 }
 
 }  // namespace print

@@ -53,7 +53,7 @@ TEST_F(AckPrintTest, ChosenTransfersOfTheBranchPrintedInOneJob) {
   const std::string& printed = capture.last();
   EXPECT_NE(printed.find("| Alfa Sp. z o.o."), std::string::npos) << printed;
   EXPECT_NE(printed.find("| Beta S.A."), std::string::npos);
-  EXPECT_NE(printed.find("Wartosc:         1234.50"), std::string::npos);
+  EXPECT_NE(printed.find("Warto\x98\x86:         1234.50"), std::string::npos);
   EXPECT_EQ(printed.find("wezwanie"), std::string::npos);
   EXPECT_EQ(p.recno(), second);
   EXPECT_EQ(k.recno(), 1u);

@@ -29,7 +29,8 @@ TEST(Acknowledgement, PlainFrame) {
   EXPECT_EQ(l[0], "/" + std::string(78, '-') + "-" + std::string(47, '-') + "\\");
   EXPECT_EQ(l[1], "| " + pad("Hurtownia", 76) + " | Data: 14.12.2026" + std::string(30, ' ') + "|");
   EXPECT_EQ(l[2], "|<U> 90-001 " + pad("Lodz", 23) + "  " + pad("Piotrkowska 100\\2", 44) +
-                      " | Wartosc: " + pad("", 8) + "1234.50" + std::string(22, ' ') + "</U>|");
+                      " | Warto\x98\x86: " + pad("", 8) + "1234.50" + std::string(22, ' ') +
+                      "</U>|");
   EXPECT_EQ(l[3], "| Tyt:" + pad("FV -1/2026, FV -2/2026", 120) + " |");
   EXPECT_EQ(l[4], "\\" + std::string(126, '-') + "/");
   for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(l[i].size(), 128u) << i;

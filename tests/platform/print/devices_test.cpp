@@ -99,19 +99,23 @@ TEST(RenderTest, PreviewHidesControlTextsAndRulesThePages) {
                                                 std::string(50, '\xC4') + "\r\npage2\r\n");
 }
 
-TEST(RenderTest, Utf8DropsControlTextsAndKeepsFeedsOnlyForThePrinter) {
+TEST(RenderTest, Utf8KeepsFeedsAndControlTextsOnlyForThePrinter) {
   EXPECT_EQ(print::render_utf8(kSample, false),
             "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\npage2\n");
-  EXPECT_EQ(print::render_utf8(kSample, true),
-            "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\n\fpage2\n\f");
+  EXPECT_EQ(print::render_utf8(kSample, true, true),
+            "\x1b"
+            "EZa\xC5\xBC\xC3\xB3\xC5\x82\x1b"
+            "F\n\xE2\x94\x80\xE2\x94\x80\n\fpage2\n\f");
 }
 
-TEST(FileDeviceTest, WritesTheStreamOrItsUtf8FormByteForByte) {
+// A file holds what a reader sees: the stream's bytes and pages, no printer's control text
+// to break a frame.
+TEST(FileDeviceTest, WritesTheStreamWithoutControlTextsOrItsUtf8Form) {
   TempDir d;
   std::string stream = stream_file(d, kSample);
   ASSERT_TRUE(print::make_file_device({d.path.string(), "a.txt", print::FileEncoding::Cp852})
                   ->deliver(stream));
-  EXPECT_EQ(slurp(d.path / "a.txt"), kSample);
+  EXPECT_EQ(slurp(d.path / "a.txt"), "Za\xBE\xA2\x88\r\n\xC4\xC4\r\n\fpage2\r\n\f");
   ASSERT_TRUE(print::make_file_device({d.path.string(), "b.txt", print::FileEncoding::Utf8})
                   ->deliver(stream));
   EXPECT_EQ(slurp(d.path / "b.txt"), print::render_utf8(kSample, false));
@@ -130,7 +134,7 @@ TEST(FileDeviceTest, AFailedWriteLeavesTheTargetAndAsksAgain) {
       });
   EXPECT_TRUE(dev->deliver(stream));
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(slurp(d.path / "a.txt"), kSample);
+  EXPECT_EQ(slurp(d.path / "a.txt"), print::render_cp852_file(kSample));
   EXPECT_TRUE(screen.vb().contains("Nie udało się zapisać wydruku do pliku:"));
 }
 
@@ -158,7 +162,7 @@ class PrinterTest : public ::testing::Test {
 TEST_F(PrinterTest, LpGetsTheUtf8StreamWithFeedsAndNoShellLine) {
   fake_lp(0);
   EXPECT_TRUE(print::make_printer_device()->deliver(stream_));
-  EXPECT_EQ(slurp(dir_.path / "input"), print::render_utf8(kSample, true));
+  EXPECT_EQ(slurp(dir_.path / "input"), print::render_utf8(kSample, true, true));
   EXPECT_EQ(slurp(dir_.path / "args"), "\n");  // no arguments beyond the program's name
   EXPECT_EQ(screen_.vb().exhausted(), 0);
 }
