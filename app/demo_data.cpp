@@ -328,7 +328,9 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
         add_payment(sink, e, paid - amount(gross / 2), e.dok + 9, forma);
       }
     }
-    Date wpl = paid.is_zero() ? Date() : e.dok + 1;
+    // Every document has come in by now, paid or not: a sale the day after it was issued,
+    // a purchase the day after that, never later than today.
+    Date wpl = std::min(e.dok + (e.kier == "z" ? 2 : 1), today);
     sink.add("DELMOTA", {{"przeds", kDemoPrzeds},
                          {"zaklad", e.zaklad},
                          {"oper_kier", e.kier},
@@ -342,7 +344,7 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
                          {"kw_pod_doz", paid.is_zero() ? e.vat : Decimal()},
                          {"data_dok", e.dok},
                          {"data_plat", e.plat},
-                         {"data_wpl", e.kier == "z" ? e.dok + 2 : wpl},
+                         {"data_wpl", wpl},
                          {"data_sp", e.dok},
                          {"forma_plat", rt::_P(rng.below(3) ? "przelew" : "goto`wka")},
                          {"dokument_r", dokument_r},

@@ -1,0 +1,43 @@
+// The demo enterprise's settlement entries as real data has them: every document has come
+// in, so a balance letter, which lists entries by their receipt date, shows the open ones.
+#include "app/demo_data.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+class EntriesSink : public DemoSink {
+ public:
+  void add(std::string_view table, const DemoRow& row) override {
+    if (table != "DELMOTA") return;
+    std::map<std::string, rt::Value> r;
+    for (const auto& [f, v] : row) r[f] = v;
+    rows.push_back(std::move(r));
+  }
+  std::vector<std::map<std::string, rt::Value>> rows;
+};
+
+TEST(DemoData, EveryEntryHasComeInOnOrAfterItsDateAndNotAfterToday) {
+  const rt::Date today = rt::Date::from_ymd(2026, 6, 15);
+  EntriesSink sink;
+  make_demo_data(sink, today);
+  ASSERT_FALSE(sink.rows.empty());
+  int open = 0;
+  for (const auto& r : sink.rows) {
+    const rt::Date dok = r.at("data_dok").date(), wpl = r.at("data_wpl").date();
+    const std::string what = r.at("dokument").text() + r.at("nr_dowodu").text();
+    EXPECT_FALSE(wpl.empty()) << what;
+    EXPECT_FALSE(wpl < dok) << what;
+    EXPECT_FALSE(today < wpl) << what;
+    open += r.at("do_zaplaty").num().is_zero() ? 0 : 1;
+  }
+  EXPECT_GT(open, 0);
+}
+
+}  // namespace
+}  // namespace app
