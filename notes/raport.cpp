@@ -1,7 +1,8 @@
 // notes/raport.cpp: the parts report of a note and its stored parts section.
 // Reads DELMOTA (order 1, shared), the payments through ust_l_zapl; writes the memo of the
 // note's entry only. Locks: the note entry's semaphore, then its record lock, for that write.
-// Rule: the report prints what it can; totals grow only by what a printed table shows.
+// Rule: the report prints what it can; the interest total grows only by what a printed table
+// shows, the unpaid total by every document's timeline.
 #include "notes/raport.h"
 
 #include "data/tables.h"
@@ -186,7 +187,12 @@ void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_vi
   d.set_order(data::kDelmotaByDocument);
   const std::string key = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(oper_kier, 1) +
                           suite::fit(symbol, 3) + suite::fit(numer, 50) + suite::fit(kontrahent, 6);
-  if (!d.seek(rt::Value(key)) || d.eof()) return;
+  if (!d.seek(rt::Value(key)) || d.eof()) {
+    // A document gone from the register prints no table, yet what its timeline leaves
+    // unpaid still counts in the note's total; its interest was printed nowhere.
+    if (!lista.empty()) all_nie_zapl += lista.back().do_zaplaty - lista.back().kwota;
+    return;
+  }
   const TabelaDokumentu t =
       tabela_dokumentu(tekst_dok(symbol, numer, szer_kol), d.get("data_dok").date(),
                        d.get("data_plat").date(), lista, szer_kol, rt::var_true("p_graf"));

@@ -42,8 +42,9 @@ struct TabelaDokumentu {
 TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::Date data_plat,
                                  const std::vector<WierszOsi>& lista, int szer_kol, bool graf);
 
-// drukuj_dane: prints the table of one document on the open job (nothing when the entry is
-// not in the register) and adds its unpaid remainder and interest to the totals.
+// drukuj_dane: prints the table of one document on the open job and adds its unpaid
+// remainder and interest to the totals; an entry no longer in the register prints nothing
+// and adds its timeline's unpaid remainder alone.
 void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
                  std::string_view oper_kier, const std::vector<WierszOsi>& lista,
                  rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki, int szer_kol);

@@ -26,6 +26,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/statline.h"
@@ -123,9 +124,15 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
 
   ui::ColourGuard kolory(38);
   ui::Window okno(ui::kStyleTitled, 9, 4, 15, 75, "Wprowadz`", 38);
-  ui::say(11, 6, "Data naliczania odsetek:");
-  ui::say(12, 6, "Data pl`atnos`ci noty:");
-  ui::say(13, 6, "Forma pl`atnos`ci:");
+  // A field stands one column after its label as the label is shown: a letter written with
+  // its backtick takes one column.
+  auto etykieta = [](int row, const char* label) {
+    ui::say(row, 6, label);
+    return 6 + rt::display_len(label) + 1;
+  };
+  const int kol_d_zapl = etykieta(11, "Data naliczania odsetek:");
+  const int kol_data_plat = etykieta(12, "Data pl`atnos`ci noty:");
+  const int kol_forma = etykieta(13, "Forma pl`atnos`ci:");
   ui::say(14, 6, "Dok.: ");
   ui::put_text(14, 12, symbol, ui::parse_colour(ui::K_BOLD()));
   ui::say(14, 15, "Nr noty:");
@@ -137,18 +144,22 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     {
       ui::StatLineGuard st("F8-Formy pl`atnos`ci,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
       ui::GetList l;
-      l.add(11, 31, ui::ref(d_zapl), "", "_D_ZAPL").valid([&](ui::Get& g) {
+      l.add(11, kol_d_zapl, ui::ref(d_zapl), "", "_D_ZAPL").valid([&](ui::Get& g) {
         return czy_nal(g.var_get().date());
       });
-      l.add(12, 29, ui::ref(data_plat), "", "_DATA_PLAT");
-      l.add(13, 25, ui::ref_var("_forma_plat"), "", "_FORMA_PLAT").hot_key(term::K_F8, [] {
+      l.add(12, kol_data_plat, ui::ref(data_plat), "", "_DATA_PLAT").valid([&](ui::Get& g) {
+        return suite::SPRAWDZ_DATE(g.var_get().date(), d_zapl);
+      });
+      l.add(13, kol_forma, ui::ref_var("_forma_plat"), "", "_FORMA_PLAT").hot_key(term::K_F8, [] {
         suite::_FORMA_PL();
       });
       ui::READMODAL(l);
     }
     int key = term::LASTKEY();
     if (key == term::K_PGUP) continue;
-    if (key != term::K_ESC && !suite::SPRAWDZ_DATE(data_plat, d_zapl)) continue;
+    // Esc puts back the dates this read began with, which a form confirmed from its first
+    // field may have left out of order: they are checked whatever ended the form.
+    if (!suite::SPRAWDZ_DATE(data_plat, d_zapl)) continue;
     std::string text_dowodu;
     if (key != term::K_ESC) {
       for (;;) {
@@ -339,7 +350,7 @@ bool Tworz_noty(const std::string& nr_kont, const std::string& oper_kier, rt::Ar
               wyjdz = true;
             }})
       .add({{term::K_ESC, term::K_CTRL_W},
-            {},
+            [](int k) { return ui::K_CLOSE(k); },
             ui::kAllModes,
             {},
             {},

@@ -1,6 +1,7 @@
 // notes/zapis.cpp: storing and posting an interest note.
-// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry through the suite's writer, the
-// note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger journal (DO_EFKI).
+// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
+// suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
+// journal (DO_EFKI).
 // Locks: the type's DOKUMENT row from the number's check until the entry is appended and the
 // last number raised (the writer's own locks inside it); each charged entry's semaphore and
 // an immediate record lock for its two marks, given back before the next entry.
@@ -177,18 +178,14 @@ ZapisNoty zapisz_note(const Nota& n) {
   // The note's entry, its text, the type's number and the marks are one unit against a kill;
   // a mark refused by another workstation's lock is still reported, not undone.
   db::Unit unit(db::PRZEDS_PATH());
+  // The calculation goes in with the entry, in its one locked write: a note never stands
+  // without the lines it was computed from.
+  a.opis = n.memo;
   if (!suite::ZAPIS_DELM(a)) {
     ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + z.text_dowodu + " !");
     return z;
   }
   z.recno = d.recno();
-  {
-    db::RecordLock nowy(d, z.recno);
-    if (nowy) {
-      d.put("opis", rt::Value(n.memo));
-      nowy.release();
-    }
-  }
   z.zapisana = true;
   if (typ && z.nr_dowodu > ostatni)
     t.put("nr_dow_os", rt::Value(static_cast<long long>(z.nr_dowodu)));

@@ -126,6 +126,22 @@ TEST_F(RaportTest, PrintsEveryDocumentTotalsAndStoresTheSection) {
   EXPECT_EQ(notes::daj_czastki().size(), 1u);
 }
 
+// A charged document deleted from the register: no table, yet its timeline's unpaid
+// remainder counts; no interest is added, none was printed.
+TEST_F(RaportTest, MissingDocumentAddsItsUnpaidRemainderOnly) {
+  rt::Decimal nie = dec("100"), ods = dec("7");
+  {
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kFile));
+    print::DEV_OPEN();
+    notes::drukuj_dane("Fv ", "F/7", "     1", "s", timeline_b(), nie, ods, 29);
+    print::DEV_CLOSE();
+  }
+  EXPECT_EQ(nie, dec("5600"));
+  EXPECT_EQ(ods, dec("7"));
+  EXPECT_EQ(capture_.last().find("Podsumowanie"), std::string::npos);
+}
+
 TEST_F(RaportTest, SectionHeldElsewhereIsNotStored) {
   const auto c = parts();
   at(f3_);

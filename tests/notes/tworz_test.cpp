@@ -83,6 +83,16 @@ TEST_F(TworzTest, PlusGoesBackToMarkingAndEscKeepsTheList) {
   EXPECT_TRUE(shown("+ -Dodaj,Enter-Wystawienie noty,Del/F8-Kasuj,Esc/Ctrl_W-Powro`t"));
 }
 
+TEST_F(TworzTest, EveryLeaveKeyLeavesTheListKeepingIt) {
+  for (int key : {term::K_ESC, term::K_CTRL_W, term::K_CTRL_ENTER}) {
+    tryb_ = true;
+    keys({key});
+    EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_)) << key;
+    EXPECT_FALSE(tryb_) << key;
+    EXPECT_EQ(noty_.size(), 4u) << key;
+  }
+}
+
 TEST_F(TworzTest, DeletingTheLastElementClearsTheMarkedState) {
   rt::Array noty = {element("Fv ", "F/1")}, wart = {dec("1")}, zapl = {rt::Array{}};
   keys({term::K_DEL, 'T', K_ENTER});
@@ -143,6 +153,40 @@ TEST_F(TworzTest, ATemplateWithTheSymbolKeepsTheRunningNumber) {
   // The next note is offered number 7, not one after the year.
   t.go_to(typ);
   EXPECT_EQ(t.get("nr_dow_os").num().to_string(), "6");
+}
+
+// The dialog's fields one column after their labels as shown; a due date before the interest
+// date is refused at its field, and checked again after Esc, which puts back the dates the
+// form was read with.
+TEST_F(TworzTest, DialogChecksTheDueDateAtItsFieldAndAfterEsc) {
+  auto date = [](const char* d) { return std::vector<int>(d, d + 8); };
+  std::vector<int> k = {term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER, K_ENTER};
+  // The due date typed full before the interest date: refused there, typed again.
+  for (int c : date("01032022")) k.push_back(c);
+  k.insert(k.end(), {K_ENTER, term::K_HOME});
+  for (int c : date("30032022")) k.push_back(c);
+  for (int c : std::string("gotowka")) k.push_back(c);
+  // PgUp reads the form again; the interest date moved past the due date and the form
+  // confirmed from that field: refused after the form; Esc then puts back the dates this
+  // read began with, still out of order: refused again, and the due date typed anew.
+  k.insert(k.end(), {term::K_PGUP, term::K_RIGHT, term::K_RIGHT, '0', '4', term::K_CTRL_W, K_ENTER,
+                     term::K_ESC, K_ENTER, K_ENTER});
+  for (int c : date("30042022")) k.push_back(c);
+  // The last field, the number, the rate table, the 0 of F/3, the print dialog and device.
+  k.insert(k.end(),
+           {K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  for (int c : k) screen_->push_key(c);
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_TRUE(shown("Data naliczania odsetek: 15.03.2022"));
+  EXPECT_TRUE(shown("Data pl`atnos`ci noty: 29.03.2022"));
+  EXPECT_TRUE(shown("Forma pl`atnos`ci: gotowka"));
+  EXPECT_TRUE(shown("nix` data naliczania odsetek (15.03.2022) !"));
+  EXPECT_TRUE(shown("nix` data naliczania odsetek (15.04.2022) !"));
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(d.get("dokument").text(), "No ");
+  EXPECT_EQ(d.get("data_dok").date(), day(15, 4, 2022));
+  EXPECT_EQ(d.get("data_plat").date(), day(30, 4, 2022));
+  EXPECT_EQ(rt::TRIM(d.get("forma_plat").text()), "gotowka");
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ struct DelmArgs {
   rt::Date data_wpl;        // 17
   rt::Date data_sp;         // 19
   rt::Decimal kw_podatku;   // 21 VAT amount
+  // The memo `opis`, written in the same locked write as the entry when given; without it a
+  // new entry's memo is empty and an edited entry keeps its own.
+  std::optional<std::string> opis;
 };
 
 // Writes one entry, keyed by direction, symbol, number and counterparty.

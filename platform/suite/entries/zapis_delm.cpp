@@ -101,6 +101,7 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
   if (!amount_fits(a, "do_zaplaty", to_pay) || !amount_fits(a, "kw_pod_doz", vat_to_pay))
     return false;
   for (auto& [f, v] : entry_fields(a, x)) a.put(f, v);
+  if (x.opis) a.put("opis", rt::Value(*x.opis));
   a.put("do_zaplaty", rt::Value(to_pay));
   a.put("kw_pod_doz", rt::Value(vat_to_pay));
   return true;
@@ -189,6 +190,7 @@ bool append_entry(db::WorkArea& a, const DelmArgs& x) {
   set("do_zaplaty", rt::Value(stored_value(x)));
   set("kw_pod_doz", rt::Value(x.kw_podatku.round(2)));
   set("delm_odn", rt::Value(link));
+  if (x.opis) set("opis", rt::Value(*x.opis));
   if (link.empty() || !a.append_record(rec)) return false;
   a.unlock_record(a.recno());  // the new row is written whole; only the table lock stays
   return true;

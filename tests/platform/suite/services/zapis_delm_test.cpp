@@ -122,6 +122,22 @@ TEST_F(ZapisDelmTest, EditKeepsWhatPaymentsSettled) {
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
 }
 
+// A memo given to the writer is in the row it appends or rewrites, under the same lock;
+// without one a new entry's memo is empty and an edited entry keeps its own.
+TEST_F(ZapisDelmTest, MemoIsWrittenWithTheEntry) {
+  suite::DelmArgs a = entry("1/2026", "1000.00");
+  a.opis = "wyliczenie\r\n";
+  ASSERT_TRUE(suite::ZAPIS_DELM(a));
+  EXPECT_EQ(text("opis"), "wyliczenie\r\n");
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1100.00")));
+  EXPECT_EQ(text("opis"), "wyliczenie\r\n");
+  a.opis = "inne";
+  ASSERT_TRUE(suite::ZAPIS_DELM(a));
+  EXPECT_EQ(text("opis"), "inne");
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("2/2026", "10.00")));
+  EXPECT_EQ(text("opis"), "");
+}
+
 TEST_F(ZapisDelmTest, MovedEntryTakesItsPaymentsAlong) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   pay("250.00", "0");
