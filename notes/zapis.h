@@ -52,11 +52,11 @@ struct ZapisNoty {
 
 // Appends the note entry (its fields, the memo and the link in the writer's one locked
 // write), raises the type's last number (never lowers it) and marks every accepted document
-// with the note's symbol and number under its semaphore and an immediate record lock. The type's DOKUMENT row is locked from
-// the number's check until the entry is appended and the last number raised. Refused
-// (nothing written, the user told) on a duplicate number, when the type's row is held
-// elsewhere, or when the entry cannot be written. DELMOTA stands on the new entry when
-// stored. Needs DELMOTA and DOKUMENT open.
+// with the note's symbol and number under its semaphore and an immediate record lock. The type's
+// DOKUMENT row is locked from the number's check until the entry is appended and the last number
+// raised. Refused (nothing written, the user told) on a duplicate number, when the type's row is
+// held elsewhere, or when the entry cannot be written. DELMOTA stands on the new entry when stored.
+// Needs DELMOTA and DOKUMENT open.
 ZapisNoty zapisz_note(const Nota& n);
 
 // The one message for what a stored note did otherwise than asked: a number given anew and
