@@ -24,13 +24,6 @@ namespace payments {
 
 namespace {
 
-bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
-  int i = a.field_index(field);
-  if (i < 0) return true;
-  const auto& f = a.fields()[static_cast<size_t>(i)];
-  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
-}
-
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
 };
@@ -161,7 +154,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // Every amount is checked against its field before the first row is appended.
   for (const auto& w : wiersze)
     for (const auto& [f, v] : w.pola)
-      if (v.is_number() && !miesci_sie(plat.area(), f, v.num())) {
+      if (v.is_number() && !plat.area().fits(f, v.num())) {
         ui::KOM3({"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }

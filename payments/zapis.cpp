@@ -28,13 +28,6 @@ namespace payments {
 
 namespace {
 
-bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
-  int i = a.field_index(field);
-  if (i < 0) return true;
-  const auto& f = a.fields()[static_cast<size_t>(i)];
-  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
-}
-
 // The entries a payment lowers, held for its length: each one's semaphore, then the record
 // locks of all of them together; what the caller already held stays the caller's.
 class Trzymane {
@@ -280,12 +273,12 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   if (lista) {
     for (size_t i = 0; i < p.zaplaty.size(); ++i) {
       rt::Decimal nowe = kwoty ? do_zapl[i] - (*kwoty)[i] : rt::Decimal(0);
-      if (!miesci_sie(d, "do_zaplaty", nowe)) {
+      if (!d.fits("do_zaplaty", nowe)) {
         ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
     }
-  } else if (!miesci_sie(d, "do_zaplaty", dec.nowe_do_zaplaty)) {
+  } else if (!d.fits("do_zaplaty", dec.nowe_do_zaplaty)) {
     ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
     return false;
   }

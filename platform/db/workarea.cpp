@@ -213,6 +213,13 @@ rt::Decimal WorkArea::num(std::string_view field) const {
   return v.is_number() ? v.num() : rt::Decimal();
 }
 
+bool WorkArea::fits(std::string_view field, const rt::Decimal& d) const {
+  const int i = field_index(field);
+  if (i < 0) return true;
+  const Field& f = fields()[static_cast<size_t>(i)];
+  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
+}
+
 rt::Date WorkArea::date(std::string_view field) const {
   const rt::Value v = get(field);
   return v.is_date() ? v.date() : rt::Date();

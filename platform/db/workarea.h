@@ -106,6 +106,9 @@ class WorkArea final : public rt::FieldSource {
   std::string text(std::string_view field) const;
   rt::Decimal num(std::string_view field) const;
   rt::Date date(std::string_view field) const;
+  // Whether an amount, rounded to the field's decimals, fits the numeric field's width (true
+  // for a field the table lacks), so a writer can refuse before anything is written.
+  bool fits(std::string_view field, const rt::Decimal& d) const;
   // Replaces a field of the current row (rule 1). Throws std::logic_error without the lock
   // or at the end of the table, DbfError when the value does not fit.
   void put(std::string_view field, const rt::Value& v);

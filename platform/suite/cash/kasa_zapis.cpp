@@ -26,13 +26,6 @@ namespace suite {
 namespace {
 
 // An amount that its numeric field can hold.
-bool miesci_sie(db::WorkArea& a, const char* field, const rt::Decimal& d) {
-  int i = a.field_index(field);
-  if (i < 0) return true;
-  const auto& f = a.fields()[static_cast<size_t>(i)];
-  return static_cast<int>(d.round(f.decimals).to_string().size()) <= f.width;
-}
-
 // How many running numbers the save tries, from the type's last one up, before it gives up.
 constexpr int kProbyNumeru = 1000;
 
@@ -56,8 +49,8 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
 
   // Amounts are checked against their fields before any lock is taken.
   if (d.kwota < rt::Decimal(0) || d.kwota_vat < rt::Decimal(0) ||
-      !miesci_sie(obr.area(), "kwota", d.kwota) ||
-      !miesci_sie(obr.area(), "kwota_vat", d.kwota_vat) || !miesci_sie(obr.area(), "pln", d.pln)) {
+      !obr.area().fits("kwota", d.kwota) || !obr.area().fits("kwota_vat", d.kwota_vat) ||
+      !obr.area().fits("pln", d.pln)) {
     out.wynik = WynikDok::za_duza_kwota;
     return out;
   }
@@ -127,8 +120,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   // The balance is read under the desk's lock, so no other save moves it in between.
   const rt::Decimal nowy_stan = kasa->get("stan").num() + d.kwota.round(2) * znak;
   const rt::Decimal nowy_vat = kasa->get("vat_stan").num() + d.kwota_vat.round(2) * znak;
-  if (!miesci_sie(kasa.area(), "stan", nowy_stan) ||
-      !miesci_sie(kasa.area(), "vat_stan", nowy_vat)) {
+  if (!kasa.area().fits("stan", nowy_stan) || !kasa.area().fits("vat_stan", nowy_vat)) {
     out.wynik = WynikDok::za_duza_kwota;
     return out;
   }
