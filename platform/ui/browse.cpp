@@ -187,7 +187,8 @@ bool Browse::applyMove() {
 }
 
 // The current row stays where it was on screen unless rows above or below it are missing:
-// the screen is never left with empty rows at the bottom while rows exist above.
+// the screen is never left with empty rows at the bottom while rows exist above, so a list
+// shorter than the window always starts at its top line.
 void Browse::fitRowPos() {
   const int rows = rowCount();
   long up = -skip(-(rows - 1));
@@ -196,7 +197,7 @@ void Browse::fitRowPos() {
   skip(-down);
   row_pos_ = std::clamp(row_pos_, 1, std::max(rows, 1));
   row_pos_ = std::min<long>(row_pos_, up + 1);
-  if (up + 1 + down >= rows) row_pos_ = std::max<long>(row_pos_, rows - down);
+  if (row_pos_ + down < rows) row_pos_ = std::min<long>(up + 1, rows - down);
 }
 
 bool Browse::stabilize() {

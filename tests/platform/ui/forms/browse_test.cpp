@@ -172,6 +172,23 @@ TEST_F(BrowseTest, AfterKeepsTheEditedRowCurrent) {
   EXPECT_EQ(bar_row(), 6 + b.rowPos() - 1);
 }
 
+// A nested screen that leaves the source on another row (the entry it added at the end of a
+// list shorter than the window) must not cost the rows above the bar.
+TEST_F(BrowseTest, ShortListIsRedrawnFromItsFirstRowAfterTheCurrentRowMoved) {
+  prefix = "B";
+  b.goTop();
+  b.stabilize();
+  for (int i = 0; i < 4; ++i) OBS_OBIEKT(K_DOWN, b);
+  ASSERT_EQ(bar_row(), 10);
+  src.goBottom();
+  ASSERT_EQ(src.key(), "B010");
+  AFTER(b);
+  EXPECT_EQ(key_at(6), "B001");
+  EXPECT_EQ(key_at(15), "B010");
+  EXPECT_EQ(bar_row(), 15);
+  EXPECT_EQ(key_at(16), "    ");
+}
+
 TEST_F(BrowseTest, EmptyListDrawsEmptyRowsWithoutRunningCellBlocks) {
   MemorySource empty;
   Browse e(3, 2, 20, 77);
