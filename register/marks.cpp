@@ -49,7 +49,9 @@ void RegisterScreen::add_to_sum(const rt::Decimal& amount) {
 }
 
 void RegisterScreen::note_reset() {
-  const bool had = !noty_->empty();
+  // The direction is set with the first mark and kept until this reset, so it still tells
+  // that the list held documents after the note window or an unmarking emptied it.
+  const bool had = !kier_noty_.empty();
   const bool was_on = tryb_noty_;
   noty_->clear();
   wart_noty_->clear();

@@ -175,6 +175,20 @@ TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
   EXPECT_EQ(window[0].args[1].text(), "s");
 }
 
+TEST_F(NoteMarksTest, IssuedNoteEmptiesTheListAndBlanksTheSum) {
+  watch_sum();
+  handlers()[reg::proc::kTworzNoty] = [](std::span<rt::Value> a) {
+    for (int i : {2, 3, 4}) a[i].array()->clear();
+    a[5] = rt::Value("   ");
+    return rt::Value(true);
+  };
+  keys({'+', K_DOWN, '+', K_F2, ctrl_fkey(7), K_F2, K_ESC});
+  reg::Delm_ind("Nal", "     1");
+  ASSERT_EQ(sums.size(), 2u);
+  EXPECT_EQ(sums[0], "[         150.00]");
+  EXPECT_EQ(sums[1], std::string(17, ' '));
+}
+
 TEST_F(NoteMarksTest, ListedEntryRefusesEditAndUnmarkingReturnsTheSumToZero) {
   watch_sum();
   handlers()[reg::proc::kPodlPlat] = [this](std::span<rt::Value>) {
