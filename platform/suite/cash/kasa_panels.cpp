@@ -71,7 +71,8 @@ std::vector<std::pair<std::string, std::string>> kasa_panel_lines(std::string_vi
 
 void SHOW_KASA(int row, std::string_view cTyp) {
   const int cols = term::DefCols();
-  const int bottom = term::DefRows() - 3;
+  // The panel ends above the bottom line of the list's window, which is on row DefRows() - 3.
+  const int bottom = term::DefRows() - 4;
   for (int r = row; r <= bottom; ++r)
     ui::put_text(r, 2, std::string(cols - 4, ' '), ui::current_attr());
   draw(kasa_panel_lines(cTyp), row, 3, cols - 3, bottom);

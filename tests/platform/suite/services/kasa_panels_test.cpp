@@ -4,6 +4,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/rt/date.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/window.h"
 #include "suite_fixture.h"
 
@@ -45,10 +46,14 @@ TEST_F(KasaPanelsTest, LinesOfADeskAndOfABank) {
 }
 
 TEST_F(KasaPanelsTest, PanelAndBalanceWindow) {
-  suite::SHOW_KASA(15, "b");
+  // The list's window, whose bottom line the panel must leave alone.
+  const int bottom = term::DefRows() - 3;
+  ui::draw_frame(0, 0, bottom, term::DefCols() - 1, true, ui::current_attr());
+  suite::SHOW_KASA(term::DefRows() - 15, "b");  // as the list puts it, under its browse
   term::refresh();
   EXPECT_TRUE(shown("Stan konta VAT:"));
   EXPECT_TRUE(shown("1 234.50"));
+  EXPECT_EQ(term::screen().text(bottom, 0, 4), "\xC8\xCD\xCD\xCD");
   keys({'x'});
   suite::STAN_KASY();
   EXPECT_EQ(ui::open_windows(), 0);
