@@ -178,6 +178,23 @@ void ZGASPOZYCJEFREEZE(Browse& b, int colour_position) {
   b.hiliteRow(colour_position);
 }
 
+namespace {
+
+// The horizontal line of the bottom border of the window opened last when it lies on `row`,
+// 0 otherwise (a window without a frame, or one that ends higher).
+unsigned char bottom_border_line(int row) {
+  if (!last_window_ends_on(row)) return 0;
+  const auto& s = term::screen();
+  const auto left = static_cast<unsigned char>(s.at(row, 0).ch);
+  const auto right = static_cast<unsigned char>(s.at(row, s.cols() - 1).ch);
+  const FrameChars d = frame_chars(true), f = frame_chars(false);
+  if (left == d.bl && right == d.br) return d.h;
+  if (left == f.bl && right == f.br) return f.h;
+  return 0;
+}
+
+}  // namespace
+
 void DAJ_WZORZEC(std::optional<std::string> typed, std::string_view caption) {
   auto& s = term::screen();
   const int row = term::DefRows() - 2;
@@ -186,6 +203,19 @@ void DAJ_WZORZEC(std::optional<std::string> typed, std::string_view caption) {
   std::string line;
   if (!caption.empty()) line = " " + rt::_P(caption) + ": ";
   if (typed && !typed->empty()) line += *typed;
+  // A screen whose window reaches down to this line keeps its bottom border: the caption goes
+  // into the border between the corners, the rest of the border stays drawn.
+  if (const unsigned char h = bottom_border_line(row)) {
+    const int room = s.cols() - 2;
+    if (!line.empty()) line += ' ';
+    if (static_cast<int>(line.size()) > room) line.resize(static_cast<size_t>(room));
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32) c = ' ';
+    const term::Attr frame = s.at(row, 0).attr;
+    s.put(row, 1, std::string(static_cast<size_t>(room), static_cast<char>(h)), frame);
+    s.put(row, 1, line, set_attr(0, kNormal));
+    return;
+  }
   line.resize(static_cast<size_t>(std::max(0, term::DefCols())), ' ');
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 32) c = ' ';

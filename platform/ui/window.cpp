@@ -121,6 +121,10 @@ void keep_under_last_window(int top, int left, int bottom, int right) {
   kept.push_back(term::screen().save(top, left, bottom, right));
 }
 
+bool last_window_ends_on(int row) {
+  return !windows().empty() && windows().rbegin()->second.bottom == row;
+}
+
 bool window_open(int handle) {
   return windows().count(handle) != 0;
 }

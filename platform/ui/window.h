@@ -37,6 +37,8 @@ void ZWIN(int handle);
 // screen leaves nothing behind it. A rectangle within the window, or one it already keeps, is
 // not saved again; with no window open nothing is kept.
 void keep_under_last_window(int top, int left, int bottom, int right);
+// True when the window opened last has its bottom line on `row`.
+bool last_window_ends_on(int row);
 bool window_open(int handle);
 // Number of windows open (tests).
 int open_windows();

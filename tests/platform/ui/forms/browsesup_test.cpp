@@ -9,6 +9,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -200,6 +201,28 @@ TEST(SearchLine, ShowsTheCaptionAndTheTypedText) {
   EXPECT_EQ(screen().text(23, 0, 16), " Wg symbolu: Ab ");
   DAJ_WZORZEC(std::nullopt, "");
   EXPECT_EQ(screen().text(23, 0, 16), std::string(16, ' '));
+}
+
+// A screen whose window reaches down to the search line keeps its bottom border: the caption
+// is written into the border between its corners.
+TEST(SearchLine, WrittenIntoTheBottomBorderOfAWindowThatReachesIt) {
+  VirtualScreenScope scope;
+  const int w = _ROZWIN(kStyleTitled, 0, 0, 23, 79, "Lista", kSetFrame);
+  DAJ_WZORZEC(std::string("12"), "Numer");
+  EXPECT_EQ(screen().text(23, 0, 12), "\xC8 Numer: 12 ");
+  EXPECT_EQ(screen().text(23, 76, 4), "\xCD\xCD\xCD\xBC");
+  DAJ_WZORZEC(std::string("1"), "Numer");
+  EXPECT_EQ(screen().text(23, 0, 12), "\xC8 Numer: 1 \xCD");
+  DAJ_WZORZEC(std::nullopt, "");
+  EXPECT_EQ(screen().text(23, 0, 3), "\xC8\xCD\xCD");
+  // A list window ending higher writes the line as usual over the border of the screen
+  // under it, which comes back when the list closes.
+  const int list = _ROZWIN(kStyleTitled, 0, 0, 22, 79, "Lista", kSetFrame);
+  DAJ_WZORZEC(std::string("7"), "Numer");
+  EXPECT_EQ(screen().text(23, 0, 10), " Numer: 7 ");
+  ZWIN(list);
+  EXPECT_EQ(screen().text(23, 0, 3), "\xC8\xCD\xCD");
+  ZWIN(w);
 }
 
 }  // namespace
