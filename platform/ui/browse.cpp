@@ -203,6 +203,9 @@ void Browse::fitRowPos() {
 bool Browse::stabilize() {
   if (!configured_) doConfigure();
   bool moved = applyMove();
+  // The move may have found the first row of a list opened past its end: the widths are
+  // taken again before the headings are drawn, or they would not stand over their columns.
+  if (!configured_) doConfigure();
   if (!dirty_ && !moved) return true;
   dirty_ = false;
   layout();

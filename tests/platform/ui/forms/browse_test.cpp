@@ -189,6 +189,21 @@ TEST_F(BrowseTest, ShortListIsRedrawnFromItsFirstRowAfterTheCurrentRowMoved) {
   EXPECT_EQ(key_at(16), "    ");
 }
 
+// A screen that opens its browse with the source past its rows and moves it to the first row
+// draws the headings with the widths the rows get, not with the widths of the headings alone.
+TEST_F(BrowseTest, HeadingsTakeTheWidthsOfTheRowsWhenTheFirstMoveFindsThem) {
+  Browse w(3, 2, 20, 77);
+  bind_prefix(w, src, [] { return std::string("A"); });
+  w.addColumn(_TBCOLUMNNEW("K", [this] { return src.key() + "-dokument"; }));
+  w.addColumn(_TBCOLUMNNEW("Nr", [this] { return num3(src.recno()); }));
+  src.goPastEnd();
+  w.goTop();
+  w.stabilize();
+  EXPECT_EQ(screen().text(5, 2, 19), "A001-dokument \xB3 001");
+  EXPECT_EQ(screen().text(3, 2, 18), "K" + std::string(15, ' ') + "Nr");
+  EXPECT_EQ(static_cast<unsigned char>(screen().at(4, 16).ch), 0xC2);
+}
+
 TEST_F(BrowseTest, EmptyListDrawsEmptyRowsWithoutRunningCellBlocks) {
   MemorySource empty;
   Browse e(3, 2, 20, 77);
