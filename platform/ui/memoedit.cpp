@@ -262,7 +262,8 @@ bool EDYT_OPIS(std::string& text, std::string_view title, const MemoEditArgs& ar
   StatLineGuard status(args.editable ? "Ctrl_W-Zapis,Esc-Rezygnacja,Ins-Wstawianie/Zamiana"
                                      : "Esc-Wyjs`cie,\x18\x19PgUp/PgDn-Przegla`danie");
   auto& s = term::screen();
-  int top = 2, left = 1, bottom = std::max(top + 3, s.rows() - 3), right = s.cols() - 2;
+  // Inside the frame of a full-screen window (rows 0 to rows - 3), as a list's own boxes are.
+  int top = 2, left = 1, bottom = std::max(top + 3, s.rows() - 4), right = s.cols() - 2;
   Window w(kStyleTitled, top, left, bottom, right, title, kSetDialog);
   Editor ed(text, args);
   if (!ed.run(top + 1, left + 2, bottom - 1, right - 2)) return false;

@@ -58,6 +58,20 @@ TEST_F(MemoTest, EscAsksBeforeDroppingChanges) {
   expect_screen_restored();
 }
 
+// The window sits inside the frame of a full-screen screen under it (the print preview over
+// a list), so that frame's bottom line stays whole.
+TEST_F(MemoTest, WindowStaysInsideTheFrameOfTheScreenUnderIt) {
+  const int under = term::DefRows() - 3;
+  ui::draw_frame(0, 0, under, term::DefCols() - 1, true, term::make_attr(15, 1));
+  std::string text = "wydruk";
+  keys({K_ESC});
+  ui::MemoEditArgs args;
+  args.editable = false;
+  EXPECT_FALSE(ui::EDYT_OPIS(text, "Podgla`d wydruku", args));
+  EXPECT_EQ(shown_row(under).substr(0, 3), "\xC8\xCD\xCD");
+  EXPECT_EQ(shown_row(under - 1).substr(0, 3), "\xBA\xC8\xCD");
+}
+
 TEST_F(MemoTest, ReadOnlyFormIgnoresTypingAndLineLimitHolds) {
   std::string text = "tylko do odczytu";
   ui::MemoEditArgs ro;
