@@ -11,6 +11,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace demands {
@@ -21,11 +22,13 @@ bool not_empty_date(const rt::Value& v) {
   return v.is_date() && !v.date().empty();
 }
 
-// Colour set 38 and a titled window for the length of a dialog.
+// Colour set 38, a titled window and the key help of a form for the length of a dialog.
 class DialogFrame {
  public:
   DialogFrame(int top, int left, int bottom, int right, const char* title)
-      : set_(ui::K_SET_ZESTAW(38)), win_(ui::_ROZWIN(-2, top, left, bottom, right, title, 38)) {
+      : set_(ui::K_SET_ZESTAW(38)),
+        win_(ui::_ROZWIN(-2, top, left, bottom, right, title, 38)),
+        help_("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja") {
     ui::K_NORM();
   }
   ~DialogFrame() {
@@ -37,6 +40,7 @@ class DialogFrame {
 
  private:
   int set_, win_;
+  ui::StatLineGuard help_;
 };
 
 }  // namespace

@@ -73,6 +73,10 @@ TEST_F(DialogsTest, OptionsAndAsOfDate) {
 
   keys({K_ENTER});
   EXPECT_EQ(demands::ustal_datest(day(20)), day(20));
+  EXPECT_NE(
+      vb().shown().text(term::DefRows() - 1).find("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja"),
+      std::string::npos)
+      << "the date dialog names its keys";
   keys({25, K_ENTER, K_ESC});  // an emptied date is refused at the field
   EXPECT_EQ(demands::ustal_datest(day(20)), std::nullopt);
   EXPECT_EQ(vb().keys_left(), 0u);
