@@ -153,7 +153,8 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   kur_zap.reset();
   ui::ColourGuard kolory(38);
   ui::Window okno(-2, 10, 5, 17, 74, "Wprowadz`", 38);
-  ui::StatLineGuard pomoc("Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
+  // F2 (or the space bar) opens the rate list of the current field.
+  ui::StatLineGuard pomoc("F2-Kursy walut, Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
   const std::string l1 =
       czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
   const std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";

@@ -143,6 +143,10 @@ TEST_F(RozniceTest, RateFieldsWithoutADefaultStartEmpty) {
   EXPECT_THROW(payments::Roznice(p_), term::ScriptUsedUp);
   EXPECT_FALSE(screen_.vb().contains("NBP")) << ekran();
   EXPECT_FALSE(screen_.vb().contains("PKO")) << ekran();
+  // The help line names the key that opens the rate lists.
+  EXPECT_NE(screen_.vb().shown().text(term::DefRows() - 1).find("F2-Kursy walut"),
+            std::string::npos)
+      << screen_.vb().shown().text(term::DefRows() - 1);
   // Both chosen from the lists, the dialog is accepted.
   uint32_t rec = zaplacony("FE ", "s", dzien(20));
   keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER});
