@@ -174,6 +174,12 @@ struct Process {
   bool settling = false;
   std::set<std::string> settled_dirs;
   uint64_t settled_by = 0;  // the process that settled them (a forked child is a new one)
+  struct KeptLock {
+    int area;
+    uint64_t serial;
+    uint32_t recno;
+  };
+  std::vector<KeptLock> kept_locks;  // given back when the outermost unit ends
 };
 
 Process& proc() {
@@ -555,7 +561,27 @@ void Unit::leave() {
     set_write_watch(nullptr);
     p.known.clear();
     p.pending.clear();
+    std::vector<Process::KeptLock> kept;
+    kept.swap(p.kept_locks);
+    for (const Process::KeptLock& k : kept) {
+      WorkArea* a = area_at(k.area);
+      if (a == nullptr || a->serial() != k.serial) continue;  // closed: the lock went with it
+      try {
+        a->unlock_record(k.recno);
+      } catch (...) {
+        a->table().locks().unlock_record(k.recno);
+      }
+    }
   }
+}
+
+bool keep_lock_in_unit(WorkArea& a, uint32_t recno) {
+  Process& p = proc();
+  if (p.current == nullptr || a.table().mode() != OpenMode::Shared ||
+      !p.known.count({a.path(), recno}))
+    return false;
+  p.kept_locks.push_back({a.number(), a.serial(), recno});
+  return true;
 }
 
 void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {

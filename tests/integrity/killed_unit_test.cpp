@@ -1,0 +1,103 @@
+// Faults the stress run found, each at the moment it needs: a workstation stopped inside a
+// unit at a chosen step (a neighbour's procedure that waits), another workstation acting
+// meanwhile, then the first killed and the directory opened afresh.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "checker.h"
+#include "payments/platnosc.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "tests/payments/payments_fixture.h"
+#include "tests/support/workstation.h"
+
+namespace {
+
+const char* const kTabele[] = {"DELMOTA",  "PLATNOSC", "DOKUMENT", "KASA",   "KASA_OBR",
+                               "PRZELWEZ", "WALUTY",   "KONTRAHE", "KSIEGA", "BAD_OPIS"};
+
+class KilledUnitTest : public PaymentsTest {
+ protected:
+  // A payment of `wpis` in a child that stops in its ledger posting, after its rows and its
+  // cash document were written and before the entry is lowered; answers the child's process
+  // once it stands there.
+  pid_t payment_stopped_in_posting(uint32_t wpis, const rt::Decimal& kwota) {
+    rt::set_var("dm_kasa", 1);
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    db::close_all_areas();
+    int stoi[2];
+    EXPECT_EQ(::pipe(stoi), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      testing_support::install_default_answers();
+      rt::register_procedure("DO_EFKI", [&](std::span<rt::Value>) {
+        char c = 'w';
+        (void)!::write(stoi[1], &c, 1);
+        for (;;) ::pause();
+        return rt::Value();
+      });
+      for (const char* t : kTabele) data_->open(t);
+      na_wpisie(wpis);
+      p_.wplata = kwota;
+      payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
+      ::_exit(1);
+    }
+    char c = 0;
+    EXPECT_EQ(::read(stoi[0], &c, 1), 1);
+    ::close(stoi[0]);
+    ::close(stoi[1]);
+    return pid;
+  }
+
+  void kill_and_reopen(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    db::close_all_areas();
+    const pid_t fresh = ::fork();
+    if (fresh == 0) {
+      for (const char* t : kTabele) data_->open(t);
+      ::_exit(0);
+    }
+    ::waitpid(fresh, &st, 0);
+  }
+
+  integrity::Report settlements() {
+    integrity::RunRecord run;
+    run.opening = {{kasa_, d("1000")}, {bank_, d("0")}};
+    integrity::Report r;
+    integrity::check_settlements(data_->firm_dir(), run, r);
+    return r;
+  }
+};
+
+// The desk's balance moved by the payment's cash document was given back to other
+// workstations before the payment was whole: another document saved in between, the
+// rollback of the killed payment could no longer put the balance back, and the desk kept
+// the amount of a document that no longer exists.
+TEST_F(KilledUnitTest, DeskGivenBackBeforeThePaymentEndsKeepsItsBalanceAcrossTheKill) {
+  const uint32_t a = wpis("FV ", "A", "60");
+  const pid_t payer = payment_stopped_in_posting(a, d("60"));
+
+  suite::NowyDokKasowy dok;
+  dok.kasa_rec = kasa_;
+  dok.dokument = "KP ";
+  dok.numer = 1;
+  dok.kolejny_numer = true;
+  dok.czekaj_ms = 300;
+  dok.data_ksg = dzien(11);
+  dok.kwota = d("25");
+  dok.uwagi = "C";
+  for (const char* t : kTabele) data_->open(t);
+  const suite::ZapisanyDok z = suite::zapisz_nowy_dok(dok);
+
+  kill_and_reopen(payer);
+  const integrity::Report r = settlements();
+  EXPECT_TRUE(r.violations.empty()) << r.text();
+  EXPECT_EQ(do_zaplaty(a), d("60"));
+  // The desk stays the payment's until it is whole.
+  EXPECT_EQ(z.wynik, suite::WynikDok::brak_blokady);
+}
+
+}  // namespace
