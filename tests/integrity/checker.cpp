@@ -130,8 +130,7 @@ void check_index(db::WorkArea& a, const std::string& path, Report& r) {
     if (def.is_placeholder()) continue;
     const std::string where = a.alias() + " tag " + def.name + ": ";
     std::vector<Entry> got = scan(*f, t);
-    if (!std::is_sorted(got.begin(), got.end()))
-      r.add(where + "entries out of key order");
+    if (!std::is_sorted(got.begin(), got.end())) r.add(where + "entries out of key order");
     std::sort(got.begin(), got.end());
     const std::vector<Entry> want = keys_of_rows(a, def);
     if (got == want) continue;
@@ -143,8 +142,9 @@ void check_index(db::WorkArea& a, const std::string& path, Report& r) {
     std::string v = where + std::to_string(got.size()) + " entries for " +
                     std::to_string(want.size()) + " rows";
     if (!missing.empty()) v += "; row " + std::to_string(missing.front().second) + " not found";
-    if (!extra.empty()) v += "; an entry of row " + std::to_string(extra.front().second) +
-                             " under a key it does not have";
+    if (!extra.empty())
+      v += "; an entry of row " + std::to_string(extra.front().second) +
+           " under a key it does not have";
     r.add(v);
   }
 }
@@ -229,8 +229,7 @@ std::string our_tag(db::CdxFile& f, int t) {
   const db::TagDef def = f.tag(t);
   std::string out;
   for (const auto& [key, recno] : scan(f, t)) {
-    const std::string k =
-        def.type == db::KeyType::Character ? rtrim(key, ' ') : rtrim(key, '\0');
+    const std::string k = def.type == db::KeyType::Character ? rtrim(key, ' ') : rtrim(key, '\0');
     out += hex(k) + "|" + std::to_string(recno) + "\n";
   }
   return out;
@@ -274,8 +273,8 @@ void check_readers(const std::string& firm_dir, const std::string& scratch, Repo
       db::WorkArea& a = open_table(firm_dir, t.name);
       std::string spec;
       for (const auto& f : a.fields())
-        spec += (spec.empty() ? "" : ",") + f.name + ":" + f.type + ":" +
-                std::to_string(f.decimals);
+        spec +=
+            (spec.empty() ? "" : ",") + f.name + ":" + f.type + ":" + std::to_string(f.decimals);
       list += a.path() + "\t" + spec + "\n";
       ours += "=" + a.path() + "\n" + our_rows(a);
     }
@@ -352,8 +351,7 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
     const rt::Decimal want = delm.num("wartosc") - paid_by_entry[delm.text("delm_odn")];
     const std::string entry = "entry " + std::to_string(n) + ": ";
     if (owed != want)
-      r.add(entry + "do_zaplaty " + owed.to_string() + ", value less payments " +
-            want.to_string());
+      r.add(entry + "do_zaplaty " + owed.to_string() + ", value less payments " + want.to_string());
     if (owed < rt::Decimal(0)) r.add(entry + "owes " + owed.to_string());
   }
 

@@ -67,8 +67,8 @@ class IntegrityStress : public PaymentsTest {
     PaymentsTest::SetUp();
     // Every payment makes its cash document, in the cash desk (the question's default).
     rt::set_var("dm_kasa", 1);
-    void* m = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                     -1, 0);
+    void* m =
+        ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(m, MAP_FAILED);
     shared_ = new (m) Shared();
   }
@@ -141,8 +141,7 @@ class IntegrityStress : public PaymentsTest {
     auto& obr = area("KASA_OBR");
     obr.go_to(recno);
     if (obr.eof() || obr.deleted()) return;
-    const std::string line =
-        std::to_string(recno) + " " + rt::DTOS(obr.date("data_ksg")) + "\n";
+    const std::string line = std::to_string(recno) + " " + rt::DTOS(obr.date("data_ksg")) + "\n";
     const int fd = ::open(deletions_file().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
       throw std::runtime_error("the deletions file cannot be written");
@@ -234,7 +233,8 @@ class IntegrityStress : public PaymentsTest {
 
     std::mt19937 los(o.seed);
     const auto end = Clock::now() + milliseconds(o.run_ms);
-    auto next_kill = Clock::now() + milliseconds(o.kill_every_ms / 2 + los() % (o.kill_every_ms + 1));
+    auto next_kill =
+        Clock::now() + milliseconds(o.kill_every_ms / 2 + los() % (o.kill_every_ms + 1));
     while (Clock::now() < end) {
       std::this_thread::sleep_for(milliseconds(10));
       for (size_t i = 0; i < pids.size(); ++i) {
@@ -315,12 +315,11 @@ class IntegrityStress : public PaymentsTest {
         "documents kept %llu, deleted %llu (%u deletions counted)\n"
         "  workstation errors %u, index rebuilds %u, ended on their own %d, hung %d; "
         "violations %zu\n",
-        o.payers, o.writers, o.entries, o.run_ms / 1000.0, f.kills, o.kill_at_once,
-        o.mixed ? 1 : 0, static_cast<unsigned long long>(t.payments),
-        shared_->payments.load(), shared_->refused.load(),
-        static_cast<unsigned long long>(t.documents), static_cast<unsigned long long>(t.deleted),
-        shared_->deletions.load(), shared_->errors.load(), shared_->rebuilds.load(), f.exits,
-        f.hung, r.violations.size());
+        o.payers, o.writers, o.entries, o.run_ms / 1000.0, f.kills, o.kill_at_once, o.mixed ? 1 : 0,
+        static_cast<unsigned long long>(t.payments), shared_->payments.load(),
+        shared_->refused.load(), static_cast<unsigned long long>(t.documents),
+        static_cast<unsigned long long>(t.deleted), shared_->deletions.load(),
+        shared_->errors.load(), shared_->rebuilds.load(), f.exits, f.hung, r.violations.size());
     for (const auto& n : r.notes) std::printf("  %s\n", n.c_str());
     size_t shown = 0;
     for (const auto& v : r.violations)
