@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cashbank/cashbank.h"
 #include "checker.h"
 #include "payments/platnosc.h"
 #include "platform/suite/cash/kasa_dok.h"
@@ -50,10 +51,13 @@ class KilledUnitTest : public PaymentsTest {
     return pid;
   }
 
+  // Kills `pid` (0: nobody) and opens the directory in a fresh process.
   void kill_and_reopen(pid_t pid) {
-    ::kill(pid, SIGKILL);
     int st = 0;
-    ::waitpid(pid, &st, 0);
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &st, 0);
+    }
     db::close_all_areas();
     const pid_t fresh = ::fork();
     if (fresh == 0) {
@@ -98,6 +102,28 @@ TEST_F(KilledUnitTest, DeskGivenBackBeforeThePaymentEndsKeepsItsBalanceAcrossThe
   EXPECT_EQ(do_zaplaty(a), d("60"));
   // The desk stays the payment's until it is whole.
   EXPECT_EQ(z.wynik, suite::WynikDok::brak_blokady);
+}
+
+// A payment killed after its cash document was saved, its unit not yet rolled back: a
+// workstation deleting that document rolled the payment back under its locks and then took
+// the document's amount off the desk a second time.
+TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
+  const uint32_t a = wpis("FV ", "A", "60");
+  const pid_t payer = payment_stopped_in_posting(a, d("60"));
+  for (const char* t : kTabele) data_->open(t);
+  ::kill(payer, SIGKILL);
+  int st = 0;
+  ::waitpid(payer, &st, 0);
+
+  area("KASA").go_to(kasa_);
+  area("KASA_OBR").go_to(area("KASA_OBR").lastrec());
+  ASSERT_FALSE(area("KASA_OBR").deleted());
+  EXPECT_FALSE(cash::Dok_Usun());
+
+  kill_and_reopen(0);
+  const integrity::Report r = settlements();
+  EXPECT_TRUE(r.violations.empty()) << r.text();
+  EXPECT_EQ(do_zaplaty(a), d("60"));
 }
 
 }  // namespace
