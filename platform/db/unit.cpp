@@ -527,6 +527,12 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
   if (outer_ == nullptr) {
     p.settled_dirs.insert(dir_);
     db::settle_orphans(dir_);
+    // Another process may have rolled back a dead unit's rows since this one read them under
+    // its locks (a rollback takes no record lock): the unit starts from the rows as they stand.
+    for (WorkArea* a : open_areas())
+      if (a->table().mode() == OpenMode::Shared && !a->eof() && !a->changed() &&
+          a->recno() <= a->lastrec() && a->table().locks().record_locked(a->recno()))
+        a->go_to(a->recno());
     p.dir = dir_;
     p.known.clear();
     p.pending.clear();

@@ -8,6 +8,7 @@
 #include "cashbank/cashbank.h"
 #include "checker.h"
 #include "payments/platnosc.h"
+#include "platform/db/lockguard.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "tests/payments/payments_fixture.h"
 #include "tests/support/workstation.h"
@@ -120,6 +121,47 @@ TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
   ASSERT_FALSE(area("KASA_OBR").deleted());
   EXPECT_FALSE(cash::Dok_Usun());
 
+  kill_and_reopen(0);
+  const integrity::Report r = settlements();
+  EXPECT_TRUE(r.violations.empty()) << r.text();
+  EXPECT_EQ(do_zaplaty(a), d("60"));
+}
+
+// A desk read under its lock while a payment killed with it was still to be rolled back,
+// and another workstation rolling it back meanwhile: the deletion then started its unit
+// (nothing left to roll back) and moved the balance it had read before, with the killed
+// payment's amount still in it.
+TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheUnit) {
+  const uint32_t a = wpis("FV ", "A", "60");
+  suite::NowyDokKasowy dok;
+  dok.kasa_rec = kasa_;
+  dok.dokument = "KP ";
+  dok.numer = 1;
+  dok.kolejny_numer = true;
+  dok.data_ksg = dzien(11);
+  dok.kwota = d("25");
+  dok.uwagi = "C";
+  const suite::ZapisanyDok c = suite::zapisz_nowy_dok(dok);
+  ASSERT_EQ(c.wynik, suite::WynikDok::zapisany);
+
+  const pid_t payer = payment_stopped_in_posting(a, d("60"));
+  ::kill(payer, SIGKILL);
+  int st = 0;
+  ::waitpid(payer, &st, 0);
+  // The other workstation, whose first open rolls the payment back.
+  testing_support::Workstation other({[&] {
+    for (const char* t : kTabele) data_->open(t);
+    return true;
+  }});
+  for (const char* t : kTabele) data_->open(t);
+  {
+    db::RecordLock desk(area("KASA"), kasa_);
+    ASSERT_TRUE(desk.held());
+    ASSERT_EQ(area("KASA").num("stan"), d("1085"));
+    ASSERT_TRUE(other.step());
+    area("KASA_OBR").go_to(c.recno);
+    EXPECT_TRUE(cash::Dok_Usun());
+  }
   kill_and_reopen(0);
   const integrity::Report r = settlements();
   EXPECT_TRUE(r.violations.empty()) << r.text();
