@@ -23,6 +23,7 @@
 #include "cashbank/cashbank.h"
 #include "checker.h"
 #include "payments/platnosc.h"
+#include "platform/db/unit.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "tests/payments/payments_fixture.h"
 #include "tests/support/workstation.h"
@@ -80,6 +81,7 @@ class IntegrityStress : public PaymentsTest {
   enum class Role { Payer, Writer };
 
   std::string deletions_file() const { return data_->root() + "/deletions"; }
+  std::string rollbacks_file() const { return data_->root() + "/rollbacks"; }
 
   rt::Date next_date() {
     return rt::Date::from_ymd(1900, 1, 1) + static_cast<int>(shared_->next_day.fetch_add(1));
@@ -179,9 +181,22 @@ class IntegrityStress : public PaymentsTest {
     }
   }
 
+  // Each rollback of a killed workstation's unit, one line each, for the run's figures.
+  void log_rollbacks() {
+    db::set_unit_log([this](const std::string&, const std::string& text) {
+      const std::string line = std::to_string(::getpid()) + " " + text + "\n";
+      const int fd = ::open(rollbacks_file().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+      if (fd >= 0) {
+        (void)!::write(fd, line.data(), line.size());
+        ::close(fd);
+      }
+    });
+  }
+
   [[noreturn]] void workstation(Role role, unsigned seed, bool mixed) {
     testing_support::install_default_answers();
     db::set_index_rebuilt([this](const std::string&) { ++shared_->rebuilds; });
+    log_rollbacks();
     std::mt19937 los(seed);
     std::vector<uint32_t> mine;
     View shown;
@@ -282,6 +297,7 @@ class IntegrityStress : public PaymentsTest {
     const pid_t pid = ::fork();
     if (pid == 0) {
       int rc = 0;
+      log_rollbacks();
       try {
         for (const char* t : kTabele) data_->open(t);
       } catch (const std::exception& e) {
@@ -320,6 +336,15 @@ class IntegrityStress : public PaymentsTest {
         shared_->refused.load(), static_cast<unsigned long long>(t.documents),
         static_cast<unsigned long long>(t.deleted), shared_->deletions.load(),
         shared_->errors.load(), shared_->rebuilds.load(), f.exits, f.hung, r.violations.size());
+    int rollbacks = 0;
+    std::ifstream log(rollbacks_file());
+    for (std::string line; std::getline(log, line);) {
+      ++rollbacks;
+      // Rows a rollback had to leave as another workstation changed them since.
+      if (line.find("pozostawione") != std::string::npos)
+        std::printf("  rollback leaving rows: %s\n", line.c_str());
+    }
+    std::printf("  rollbacks of killed units %d\n", rollbacks);
     for (const auto& n : r.notes) std::printf("  %s\n", n.c_str());
     size_t shown = 0;
     for (const auto& v : r.violations)
