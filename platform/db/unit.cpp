@@ -524,15 +524,20 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
     g_kill_after = env != nullptr ? std::atoi(env) : 0;
   }
   outer_ = p.current;
-  if (outer_ == nullptr) {
+  // A unit inside another settles too: the rows it has just locked may have been let go by a
+  // process that died since the outer unit began, its unit not yet rolled back.
+  {
+    Suspend quiet;
     p.settled_dirs.insert(dir_);
     db::settle_orphans(dir_);
-    // Another process may have rolled back a dead unit's rows since this one read them under
-    // its locks (a rollback takes no record lock): the unit starts from the rows as they stand.
-    for (WorkArea* a : open_areas())
-      if (a->table().mode() == OpenMode::Shared && !a->eof() && !a->changed() &&
-          a->recno() <= a->lastrec() && a->table().locks().record_locked(a->recno()))
-        a->go_to(a->recno());
+  }
+  // Another process may have rolled back a dead unit's rows since this one read them under
+  // its locks (a rollback takes no record lock): the unit starts from the rows as they stand.
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared && !a->eof() && !a->changed() &&
+        a->recno() <= a->lastrec() && a->table().locks().record_locked(a->recno()))
+      a->go_to(a->recno());
+  if (outer_ == nullptr) {
     p.dir = dir_;
     p.known.clear();
     p.pending.clear();

@@ -52,8 +52,9 @@ using RowChanges = std::map<std::pair<std::string, uint32_t>, RowChange>;
 
 class Unit {
  public:
-  // Starts a unit for the tables of `dir` (a nested one joins the unit under way). The
-  // outermost one first rolls back the units of dead processes in the directory.
+  // Starts a unit for the tables of `dir` (a nested one joins the unit under way). Every
+  // unit, a nested one too, first rolls back the units of dead processes in the directory
+  // and reads again the current rows its process holds locked.
   explicit Unit(const std::string& dir);
   // Without complete(): what this unit wrote is put back (see roll_back), and a failure to
   // do so leaves the journal for the next process to roll back.

@@ -8,7 +8,9 @@
 #include "cashbank/cashbank.h"
 #include "checker.h"
 #include "payments/platnosc.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "tests/payments/payments_fixture.h"
 #include "tests/support/workstation.h"
@@ -166,6 +168,57 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
   const integrity::Report r = settlements();
   EXPECT_TRUE(r.violations.empty()) << r.text();
   EXPECT_EQ(do_zaplaty(a), d("60"));
+}
+
+// A deletion killed after it moved the desk, before it deleted its document, and a payment
+// that had started its unit before that kill saving its cash document after it: the cash
+// document's inner unit took the desk without rolling the dead deletion back, moved the
+// balance the deletion had left, and the later rollback could no longer put the desk back.
+TEST_F(KilledUnitTest, InnerUnitRollsBackWhatDiedSinceTheOuterUnitBegan) {
+  suite::NowyDokKasowy dok;
+  dok.kasa_rec = kasa_;
+  dok.dokument = "KP ";
+  dok.numer = 1;
+  dok.kolejny_numer = true;
+  dok.data_ksg = dzien(11);
+  dok.kwota = d("25");
+  dok.uwagi = "C";
+  const suite::ZapisanyDok c = suite::zapisz_nowy_dok(dok);
+  ASSERT_EQ(c.wynik, suite::WynikDok::zapisany);
+  db::close_all_areas();
+
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t deleter = ::fork();
+  if (deleter == 0) {
+    testing_support::install_default_answers();
+    for (const char* t : kTabele) data_->open(t);
+    char w = 0;
+    if (::read(go[0], &w, 1) != 1) ::_exit(1);
+    area("KASA").go_to(kasa_);
+    area("KASA_OBR").go_to(c.recno);
+    db::kill_after_write(1);  // after the desk, before the document
+    cash::Dok_Usun();
+    ::_exit(0);
+  }
+  for (const char* t : kTabele) data_->open(t);
+  {
+    db::Unit payment(db::PRZEDS_PATH());
+    char w = 'g';
+    ASSERT_EQ(::write(go[1], &w, 1), 1);
+    int st = 0;
+    ::waitpid(deleter, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    dok.data_ksg = dzien(12);
+    dok.kwota = d("10");
+    ASSERT_EQ(suite::zapisz_nowy_dok(dok).wynik, suite::WynikDok::zapisany);
+    payment.complete();
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  kill_and_reopen(0);
+  const integrity::Report r = settlements();
+  EXPECT_TRUE(r.violations.empty()) << r.text();
 }
 
 }  // namespace

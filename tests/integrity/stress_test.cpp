@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -356,6 +357,12 @@ class IntegrityStress : public PaymentsTest {
     const integrity::Report r = check();
     report(o, f, r);
     EXPECT_TRUE(r.violations.empty()) << r.text();
+    // The directory of a failed run, kept for a look by hand.
+    if (const char* keep = std::getenv("DELMOTA_STRESS_KEEP");
+        keep != nullptr && !r.violations.empty()) {
+      std::error_code ec;
+      std::filesystem::copy(data_->root(), keep, std::filesystem::copy_options::recursive, ec);
+    }
     EXPECT_EQ(f.hung, 0) << "a workstation did not stop";
     EXPECT_EQ(f.exits, 0) << "a workstation ended on its own";
     EXPECT_GT(shared_->payments.load(), 0u);
