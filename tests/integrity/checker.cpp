@@ -402,8 +402,8 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
     const rt::Decimal start = open == run.opening.end() ? rt::Decimal(0) : open->second;
     const rt::Decimal want = start + moved[kasa.text("typ") + kasa.text("numer_ks")];
     if (kasa.num("stan") != want)
-      r.add("desk " + std::to_string(n) + ": stan " + kasa.num("stan").to_string() +
-            ", opening plus documents " + want.to_string());
+      r.add("desk " + std::to_string(n) + ": stan " + kasa.num("stan").rescale(2).to_string() +
+            ", opening plus documents " + want.rescale(2).to_string());
   }
 }
 
