@@ -45,6 +45,9 @@ struct Options {
   int kill_every_ms = 300;  // on average; 0: nobody is killed
   int kill_at_once = 1;
   bool mixed = false;  // the cash writers also pay, and delete payments' documents too
+  // A cash writer's pause after each document: locks are tried by polling, so a writer
+  // saving without pause would keep the documents' table from the payers.
+  int writer_pause_ms = 1;
   unsigned seed = 1;
 };
 
@@ -213,7 +216,7 @@ class IntegrityStress : public PaymentsTest {
         } else if (role == Role::Payer || (mixed && los() % 2 == 0))
           pay(los, shown);
         else
-          write_cash(los, mine, mixed);
+          write_cash(los, mine, mixed), pause();
       } catch (const std::exception& e) {
         std::fprintf(stderr, "workstation %d: %s\n", static_cast<int>(::getpid()), e.what());
         ++shared_->errors;
@@ -241,7 +244,10 @@ class IntegrityStress : public PaymentsTest {
     auto start = [&](size_t i) {
       const unsigned seed = o.seed * 100003u + started++;
       const pid_t pid = ::fork();
-      if (pid == 0) workstation(roles[i], seed, o.mixed);
+      if (pid == 0) {
+        writer_pause_ms_ = o.writer_pause_ms;
+        workstation(roles[i], seed, o.mixed);
+      }
       pids[i] = pid;
     };
     for (size_t i = 0; i < roles.size(); ++i) start(i);
@@ -367,7 +373,12 @@ class IntegrityStress : public PaymentsTest {
     EXPECT_GT(shared_->payments.load(), 0u);
   }
 
+  void pause() const {
+    if (writer_pause_ms_ > 0) std::this_thread::sleep_for(milliseconds(writer_pause_ms_));
+  }
+
   Shared* shared_ = nullptr;
+  int writer_pause_ms_ = 0;
   std::vector<uint32_t> entries_;
 };
 
@@ -387,6 +398,7 @@ TEST_F(IntegrityStress, LongRun) {
   o.kill_every_ms = env_int("DELMOTA_STRESS_KILL_MS", 200);
   o.kill_at_once = env_int("DELMOTA_STRESS_KILL_AT_ONCE", 1);
   o.mixed = env_int("DELMOTA_STRESS_MIXED", 0) != 0;
+  o.writer_pause_ms = env_int("DELMOTA_STRESS_WRITER_PAUSE_MS", o.writer_pause_ms);
   o.writers = env_int("DELMOTA_STRESS_WRITERS", 2);
   o.payers = env_int("DELMOTA_STRESS_WORKSTATIONS", 8) - o.writers;
   o.entries = env_int("DELMOTA_STRESS_ENTRIES", 300);
