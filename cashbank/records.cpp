@@ -3,7 +3,8 @@
 // Reads DOKUMENT (the direction of the type); writes KASA_OBR (the document) and KASA
 // (`stan`, `vat_stan`, `data_ksg`).
 // Locks: the save runs under its caller's locks; the deletion locks the document, then the
-// desk, and gives both back together; a document found deleted under its lock is left alone.
+// desk, and gives both back together; a document found deleted under its lock, or once the
+// unit of a workstation that died with it is rolled back, is left alone.
 // Rule: the balances move by exactly the effect that the document adds or takes away, or
 // nothing is written at all.
 #include "cashbank/records.h"
@@ -159,8 +160,11 @@ DeleteResult delete_document() {
   if (obr.eof() || obr.deleted()) return DeleteResult::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return DeleteResult::Held;
-  // The desk's balance and the deletion are one unit.
+  // The desk's balance and the deletion are one unit. Starting it first rolls back the unit
+  // of a workstation that died with the document (a payment killed after saving it): the
+  // document is then gone, and its amount is off the desk already.
   db::Unit unit(db::PRZEDS_PATH());
+  if (obr.eof() || obr.recno() > obr.lastrec() || obr.deleted()) return DeleteResult::Gone;
   unit.cover(obr, obr.recno());
   unit.cover(kasa, kasa.recno());
 

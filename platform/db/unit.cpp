@@ -174,6 +174,12 @@ struct Process {
   bool settling = false;
   std::set<std::string> settled_dirs;
   uint64_t settled_by = 0;  // the process that settled them (a forked child is a new one)
+  struct KeptLock {
+    int area;
+    uint64_t serial;
+    uint32_t recno;
+  };
+  std::vector<KeptLock> kept_locks;  // given back when the outermost unit ends
 };
 
 Process& proc() {
@@ -518,9 +524,20 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
     g_kill_after = env != nullptr ? std::atoi(env) : 0;
   }
   outer_ = p.current;
-  if (outer_ == nullptr) {
+  // A unit inside another settles too: the rows it has just locked may have been let go by a
+  // process that died since the outer unit began, its unit not yet rolled back.
+  {
+    Suspend quiet;
     p.settled_dirs.insert(dir_);
     db::settle_orphans(dir_);
+  }
+  // Another process may have rolled back a dead unit's rows since this one read them under
+  // its locks (a rollback takes no record lock): the unit starts from the rows as they stand.
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared && !a->eof() && !a->changed() &&
+        a->recno() <= a->lastrec() && a->table().locks().record_locked(a->recno()))
+      a->go_to(a->recno());
+  if (outer_ == nullptr) {
     p.dir = dir_;
     p.known.clear();
     p.pending.clear();
@@ -555,7 +572,27 @@ void Unit::leave() {
     set_write_watch(nullptr);
     p.known.clear();
     p.pending.clear();
+    std::vector<Process::KeptLock> kept;
+    kept.swap(p.kept_locks);
+    for (const Process::KeptLock& k : kept) {
+      WorkArea* a = area_at(k.area);
+      if (a == nullptr || a->serial() != k.serial) continue;  // closed: the lock went with it
+      try {
+        a->unlock_record(k.recno);
+      } catch (...) {
+        a->table().locks().unlock_record(k.recno);
+      }
+    }
   }
+}
+
+bool keep_lock_in_unit(WorkArea& a, uint32_t recno) {
+  Process& p = proc();
+  if (p.current == nullptr || a.table().mode() != OpenMode::Shared ||
+      !p.known.count({a.path(), recno}))
+    return false;
+  p.kept_locks.push_back({a.number(), a.serial(), recno});
+  return true;
 }
 
 void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {

@@ -17,6 +17,8 @@
 //     had belongs to a dead process. The one who claims that lock rolls it back and erases it.
 // (4) A unit constructed while another is under way joins it: it may complete (its changes
 //     become the outer unit's) or roll back alone what it wrote (the outer unit goes on).
+// (5) The record locks of the rows a unit changed are held until the outermost unit ends,
+//     also when the code inside gives them back earlier (keep_lock_in_unit).
 #pragma once
 
 #include <cstdint>
@@ -50,8 +52,9 @@ using RowChanges = std::map<std::pair<std::string, uint32_t>, RowChange>;
 
 class Unit {
  public:
-  // Starts a unit for the tables of `dir` (a nested one joins the unit under way). The
-  // outermost one first rolls back the units of dead processes in the directory.
+  // Starts a unit for the tables of `dir` (a nested one joins the unit under way). Every
+  // unit, a nested one too, first rolls back the units of dead processes in the directory
+  // and reads again the current rows its process holds locked.
   explicit Unit(const std::string& dir);
   // Without complete(): what this unit wrote is put back (see roll_back), and a failure to
   // do so leaves the journal for the next process to roll back.
@@ -92,6 +95,13 @@ class Unit {
   std::unique_ptr<Level> level_;
   State state_ = State::Open;
 };
+
+// True when the record lock of a row that the unit under way has changed (or declared, or
+// appended) is being given back: the lock is then kept, and given back when the outermost
+// unit ends. A row let go earlier could be changed by another workstation before the unit is
+// whole, and a rollback after that could put back neither that row nor what depends on it (a
+// desk's balance moved by a document the rollback takes away). workarea.cpp asks it.
+bool keep_lock_in_unit(WorkArea& a, uint32_t recno);
 
 // Rolls back the units of dead processes whose journals lie in `dir`; answers how many.
 // A journal whose owner still holds its lock is waited for (briefly) only when this process

@@ -443,11 +443,21 @@ bool WorkArea::lock_table(int timeout_ms) {
 
 void WorkArea::unlock() {
   commit();
-  dbf_.locks().unlock_all();
+  std::vector<uint32_t> kept;
+  for (uint32_t r : dbf_.locks().locked_records())
+    if (keep_lock_in_unit(*this, r)) kept.push_back(r);
+  if (kept.empty()) {
+    dbf_.locks().unlock_all();
+    return;
+  }
+  for (uint32_t r : dbf_.locks().locked_records())
+    if (std::find(kept.begin(), kept.end(), r) == kept.end()) dbf_.locks().unlock_record(r);
+  dbf_.locks().unlock_table();
 }
 
 void WorkArea::unlock_record(uint32_t recno) {
   if (recno == recno_) commit();
+  if (keep_lock_in_unit(*this, recno)) return;
   dbf_.locks().unlock_record(recno);
 }
 

@@ -295,7 +295,8 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
 }
 
 // A live unit's journal is left alone; once this process holds the record lock of a row the
-// unit wrote and let go, its owner is dying, and the journal is waited for and rolled back.
+// unit wrote (its owner closed the table, and a lock goes with its file), its owner is dying,
+// and the journal is waited for and rolled back.
 TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -306,7 +307,7 @@ TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
     d.go_to(2);
     if (!d.lock_record()) return false;
     d.put("NR_DOWODU", "HALF");
-    d.unlock();
+    close_all_areas();
     char c = 'r';
     if (::write(ready[1], &c, 1) != 1) return false;
     ::read(go[0], &c, 1);  // killed while waiting here
@@ -329,6 +330,53 @@ TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
   d.unlock();
   close_all_areas();
   expect_consistent();
+}
+
+// A row the unit wrote stays locked to others when the code inside gives its lock back (a
+// nested writer's guard, an unlock of the whole table), until the outermost unit ends: a row
+// changed by another in between could not be put back if the unit then died.
+TEST_F(UnitTest, RowsTheUnitWroteStayLockedUntilItEnds) {
+  for (bool whole_table : {false, true}) {
+    SCOPED_TRACE(whole_table ? "unlock" : "unlock_record");
+    int ready[2], go[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t owner = spawn([&] {
+      WorkArea& d = open_delmota();
+      char c = 'r';
+      {
+        Unit outer(dir_);
+        {
+          Unit inner(dir_);
+          RecordLock row(d, 2);
+          if (!row) return false;
+          d.go_to(2);
+          d.put("NR_DOWODU", "HELD");
+          if (whole_table) d.unlock();
+          inner.complete();
+        }
+        if (::write(ready[1], &c, 1) != 1) return false;
+        if (::read(go[0], &c, 1) != 1) return false;
+        outer.complete();
+      }
+      if (::write(done[1], &c, 1) != 1) return false;
+      return ::read(go[0], &c, 1) == 1;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    WorkArea& d = open_delmota();
+    EXPECT_FALSE(d.lock_record(2, 100));
+    EXPECT_TRUE(d.lock_record(3, 100));
+    c = 'g';
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    ASSERT_EQ(::read(done[0], &c, 1), 1);
+    EXPECT_TRUE(d.lock_record(2, 100));
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    EXPECT_EQ(wait_status(owner), 0);
+    close_all_areas();
+    for (int fd : {ready[0], ready[1], go[0], go[1], done[0], done[1]}) ::close(fd);
+  }
 }
 
 }  // namespace
