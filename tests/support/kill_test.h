@@ -1,0 +1,163 @@
+// tests/support/kill_test.h: a writer killed in the middle of a unit of change, and what the
+// next process finds: a child process runner, the tables' bytes, the check that every order
+// agrees with the rows, the log's rollback rows of one process, and the loop that kills a unit
+// after each of its writes in turn until it runs to its end.
+// Not here: a unit's own rows and keys (each subsystem's fixture).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/unit.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/decimal.h"
+#include "platform/suite/start/failures.h"
+#include "tests/support/datadir_fixture.h"
+
+namespace testing_support {
+
+// Starts fn in a child process, which ends with 0 when fn answered true, 1 when it answered
+// false and 3 when it threw.
+inline pid_t spawn(const std::function<bool()>& fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 2;
+    try {
+      rc = fn() ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+      rc = 3;
+    }
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+// The exit code, or 100 + the signal that ended the process.
+inline int wait_status(pid_t pid) {
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
+}
+
+// A child process run to its end.
+struct ChildEnd {
+  pid_t pid = -1;
+  int status = -1;  // as wait_status says
+};
+inline ChildEnd run_child(const std::function<bool()>& fn) {
+  const pid_t pid = spawn(fn);
+  return {pid, wait_status(pid)};
+}
+
+inline std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The .dbf files of the tables in `dir`, one after another. Memo files are left out: blocks a
+// rolled-back unit wrote stay in them unused, while the rows point at their old texts again.
+inline std::string table_bytes(const std::string& dir, const std::vector<std::string>& tables) {
+  std::string all;
+  for (const auto& t : tables) all += t + ":" + file_bytes(dir + t + ".dbf");
+  return all;
+}
+
+// Every order of the table without a FOR condition has one key per live row, and each live
+// row is found by its own key. Leaves the area in natural order.
+inline void expect_orders_agree(db::WorkArea& a, const std::string& table) {
+  uint64_t live = 0;
+  a.set_order(0);
+  for (uint32_t r = 1; r <= a.lastrec(); ++r) {
+    a.go_to(r);
+    if (!a.deleted()) ++live;
+  }
+  for (int n = 1; n <= a.own_order_count(); ++n) {
+    if (!a.set_order(n) || a.order_key_text(n).empty() || !a.order_for_text(n).empty()) continue;
+    EXPECT_EQ(a.key_count(), live) << table << " order " << n;
+    for (uint32_t r = 1; r <= a.lastrec(); ++r) {
+      a.set_order(0);
+      a.go_to(r);
+      if (a.deleted()) continue;
+      a.set_order(n);
+      const rt::Value key = a.key_value();
+      EXPECT_TRUE(a.seek(key)) << table << " order " << n << " row " << r;
+    }
+  }
+  a.set_order(0);
+}
+
+// The operations log's rows (DZIENNIK, open in `log`) of the rollback of process `pid`.
+inline int rollback_rows(db::WorkArea& log, pid_t pid) {
+  int n = 0;
+  for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+    log.go_to(r);
+    if (log.num("kod") == rt::Decimal(suite::kKodWycofania) &&
+        log.text("tekst").find("(proces " + std::to_string(pid) + ")") != std::string::npos)
+      ++n;
+  }
+  return n;
+}
+
+// One unit killed after each of its writes in turn.
+struct KillRun {
+  DataDir* data = nullptr;
+  // The enterprise tables the unit writes: after a kill they are as before, byte for byte.
+  std::vector<std::string> tables;
+  // Runs the unit in a child process from its start (opening what it needs); true when the
+  // unit went through.
+  std::function<bool()> unit;
+  // A new process that opens the directory (and so rolls the dead unit back); by default it
+  // opens the first table.
+  std::function<bool()> reopen;
+  int max_writes = 40;
+};
+
+// For n = 1, 2 ...: the unit runs in a child killed after its n-th table write, then a new
+// process opens the directory, and the tables must be as before, their orders agreeing, with
+// one rollback row of the killed process in the log. Answers the n at which the unit ran to
+// its end (its tables then as it left them, all areas closed), 0 when it never did.
+inline int kill_after_each_write(const KillRun& run) {
+  DataDir& data = *run.data;
+  db::close_all_areas();
+  const std::string dir = data.firm_dir();
+  const std::string before = table_bytes(dir, run.tables);
+  for (int n = 1; n <= run.max_writes; ++n) {
+    SCOPED_TRACE("killed after write " + std::to_string(n));
+    const ChildEnd writer = run_child([&] {
+      db::kill_after_write(n);
+      return run.unit();
+    });
+    if (writer.status == 0) return n;
+    if (writer.status != 100 + SIGKILL) {
+      ADD_FAILURE() << "the unit ended with " << writer.status;
+      return 0;
+    }
+    const ChildEnd reader = run_child(run.reopen ? run.reopen : [&] {
+      data.open(run.tables.front());
+      return true;
+    });
+    EXPECT_EQ(reader.status, 0);
+    EXPECT_TRUE(table_bytes(dir, run.tables) == before);
+    EXPECT_EQ(rollback_rows(data.open("DZIENNIK"), writer.pid), 1);
+    for (const auto& t : run.tables) expect_orders_agree(data.open(t), t);
+    db::close_all_areas();
+    if (::testing::Test::HasFatalFailure()) return 0;
+  }
+  ADD_FAILURE() << "the unit did not end within " << run.max_writes << " writes";
+  return 0;
+}
+
+}  // namespace testing_support
