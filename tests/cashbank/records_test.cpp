@@ -334,21 +334,17 @@ TEST_F(CashTest, BalanceSetByHandIsLoggedWithTheWorkingDate) {
 // says what was put back.
 TEST_F(DeleteTest, KilledAfterAnyWriteLeavesTheDocumentAndTheBalance) {
   const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00", "23.00", true);
-  const int completed_at = testing_support::kill_after_each_write({
-      .data = data_.get(),
-      .tables = {"KASA", "KASA_OBR"},
-      .unit =
-          [&] {
-            open_set();
-            stand_on(bank_, d);
-            return cash::Dok_Usun();
-          },
-      .reopen =
-          [&] {
-            open_set();
-            return true;
-          },
-  });
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"KASA", "KASA_OBR"},
+      [&] {
+        open_set();
+        stand_on(bank_, d);
+        return cash::Dok_Usun();
+      },
+      [&] {
+        open_set();
+        return true;
+      });
   EXPECT_EQ(completed_at, 3);
   open_set();
   area("KASA_OBR").go_to(d);

@@ -111,52 +111,41 @@ inline int rollback_rows(db::WorkArea& log, pid_t pid) {
   return n;
 }
 
-// One unit killed after each of its writes in turn.
-struct KillRun {
-  DataDir* data = nullptr;
-  // The enterprise tables the unit writes: after a kill they are as before, byte for byte.
-  std::vector<std::string> tables;
-  // Runs the unit in a child process from its start (opening what it needs); true when the
-  // unit went through.
-  std::function<bool()> unit;
-  // A new process that opens the directory (and so rolls the dead unit back); by default it
-  // opens the first table.
-  std::function<bool()> reopen;
-  int max_writes = 40;
-};
-
-// For n = 1, 2 ...: the unit runs in a child killed after its n-th table write, then a new
-// process opens the directory, and the tables must be as before, their orders agreeing, with
+// For n = 1, 2 ...: `unit` runs in a child process (from its start, opening what it needs;
+// true when it went through) killed after its n-th table write, then a new process opens the
+// directory (`reopen`; by default it opens the first table) and so rolls the dead unit back.
+// The tables the unit writes must then be as before byte for byte, their orders agreeing, with
 // one rollback row of the killed process in the log. Answers the n at which the unit ran to
 // its end (its tables then as it left them, all areas closed), 0 when it never did.
-inline int kill_after_each_write(const KillRun& run) {
-  DataDir& data = *run.data;
+inline int kill_after_each_write(DataDir& data, const std::vector<std::string>& tables,
+                                 const std::function<bool()>& unit,
+                                 const std::function<bool()>& reopen = {}, int max_writes = 40) {
   db::close_all_areas();
   const std::string dir = data.firm_dir();
-  const std::string before = table_bytes(dir, run.tables);
-  for (int n = 1; n <= run.max_writes; ++n) {
+  const std::string before = table_bytes(dir, tables);
+  for (int n = 1; n <= max_writes; ++n) {
     SCOPED_TRACE("killed after write " + std::to_string(n));
     const ChildEnd writer = run_child([&] {
       db::kill_after_write(n);
-      return run.unit();
+      return unit();
     });
     if (writer.status == 0) return n;
     if (writer.status != 100 + SIGKILL) {
       ADD_FAILURE() << "the unit ended with " << writer.status;
       return 0;
     }
-    const ChildEnd reader = run_child(run.reopen ? run.reopen : [&] {
-      data.open(run.tables.front());
+    const ChildEnd reader = run_child(reopen ? reopen : [&] {
+      data.open(tables.front());
       return true;
     });
     EXPECT_EQ(reader.status, 0);
-    EXPECT_TRUE(table_bytes(dir, run.tables) == before);
+    EXPECT_TRUE(table_bytes(dir, tables) == before);
     EXPECT_EQ(rollback_rows(data.open("DZIENNIK"), writer.pid), 1);
-    for (const auto& t : run.tables) expect_orders_agree(data.open(t), t);
+    for (const auto& t : tables) expect_orders_agree(data.open(t), t);
     db::close_all_areas();
     if (::testing::Test::HasFatalFailure()) return 0;
   }
-  ADD_FAILURE() << "the unit did not end within " << run.max_writes << " writes";
+  ADD_FAILURE() << "the unit did not end within " << max_writes << " writes";
   return 0;
 }
 
