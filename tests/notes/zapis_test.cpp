@@ -5,6 +5,7 @@
 #include "notes/memo.h"
 #include "notes_fixture.h"
 #include "platform/term/keys.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -66,6 +67,19 @@ TEST_F(ZapisTest, StoresTheEntryRaisesTheNumberAndMarksOnlyAcceptedDocuments) {
   EXPECT_EQ(last_number("No "), 7);
   EXPECT_EQ(marks(f1_), "No NO/7");
   EXPECT_EQ(marks(f2_), "");  // interest 0: not in the note
+  EXPECT_EQ(marks(f3_), "No NO/7");
+}
+
+// The note's entry with its text, the type's last number and the marks are one unit: killed
+// after any of its writes, the next process finds the register and the types as before.
+TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "DOKUMENT"},
+      [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; });
+  // The entry appended whole with its text, the type's number and two marks.
+  EXPECT_EQ(completed_at, 5);
+  EXPECT_EQ(last_number("No "), 7);
+  EXPECT_EQ(marks(f1_), "No NO/7");
   EXPECT_EQ(marks(f3_), "No NO/7");
 }
 
