@@ -71,7 +71,11 @@ inline std::string file_bytes(const std::string& path) {
 // rolled-back unit wrote stay in them unused, while the rows point at their old texts again.
 inline std::string table_bytes(const std::string& dir, const std::vector<std::string>& tables) {
   std::string all;
-  for (const auto& t : tables) all += t + ":" + file_bytes(dir + t + ".dbf");
+  for (const auto& t : tables) {
+    const std::string bytes = file_bytes(dir + t + ".dbf");
+    EXPECT_FALSE(bytes.empty()) << dir + t + ".dbf";
+    all += t + ":" + bytes;
+  }
   return all;
 }
 
