@@ -11,6 +11,7 @@
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 #include "tests/transfers/batch_fixture.h"
 #include "transfers/collect.h"
@@ -331,6 +332,59 @@ TEST_F(BatchRunTest, ALockLostMidTransferBooksNothingOfIt) {
   EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
   EXPECT_TRUE(rows("PRZELWEZ", {"kwota"}).empty());
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00", "30.00"}));
+}
+
+// The payment rows, the lowered entries, the register row and the cash document of one
+// transfer are one unit: killed after any of its writes, the next process finds every table
+// as before.
+TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t a2 = entry("000001", "A/2", "30.00");
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "k"},
+                      {"numer_ks", "0001"},
+                      {"skrot", "KASA PLN"},
+                      {"dok_wyd", "KW "},
+                      {"waluta", "PLN"},
+                      {"stan", dec("100.00")}});
+  data_->add("DOKUMENT", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"dokument", "KW "},
+                          {"oper_kier", "z"},
+                          {"delmota", "3"},
+                          {"dewizy", "0"},
+                          {"nr_dow_os", 4}});
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "PRZELWEZ", "KASA", "KASA_OBR", "DOKUMENT"}, [&] {
+        open_batch();
+        rt::PrivateFrame frame;
+        frame.declare("r_p_lacz", 1);
+        transfers::BatchState s = transfers::batch_state(false);
+        s.data_przel = day(20);
+        s.konto_przel = kOwnAccount;
+        db::WorkArea& t = *db::find_area(suite::kDelmTmpAlias);
+        for (uint32_t c : candidates({a1, a2})) {
+          t.go_to(c);
+          if (transfers::tym_base(s) != transfers::Collected::Taken) return false;
+        }
+        auto work = transfers::read_batch_rows();
+        transfers::BatchRun run;
+        run.data_przel = day(20);
+        run.konto_przel = kOwnAccount;
+        run.dm_przel_d = "10501445";
+        auto plan = transfers::plan_transfers(work, run, {}, 1);
+        std::string last;
+        return plan.size() == 1 &&
+               transfers::dopisz_przel(work, plan[0], run, {true, 1, -1}, last).ok;
+      });
+  // Two payment rows, two lowered entries, the register row, then the cash document: its row,
+  // the desk and the type's number.
+  EXPECT_EQ(completed_at, 9);
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
+  EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"40.00"}));
+  EXPECT_EQ(rows("KASA_OBR", {"dokument", "kwota"}), (std::vector<std::string>{"KW 40.00"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"60.00"}));
 }
 
 TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
