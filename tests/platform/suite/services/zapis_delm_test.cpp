@@ -2,6 +2,7 @@
 #include "data/tables.h"
 #include "platform/suite/entries/delmota.h"
 #include "suite_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -231,6 +232,26 @@ TEST_F(ZapisDelmTest, EntryLockedElsewhereIsNotWritten) {
   other.close();
   delm().go_to(1);
   EXPECT_EQ(num("wartosc"), dec("1000.00"));
+}
+
+// The entry form read an entry, then another workstation deleted it with its payments: the
+// edit's save finds it gone and writes nothing, neither back in place nor as a new entry that
+// would owe its whole value again.
+TEST_F(ZapisDelmTest, AnEditOfAnEntryDeletedElsewhereWritesNothing) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("600.00", "0");
+  delm().go_to(1);
+  testing_support::Workstation other({[&] {
+    for (const char* t : {"PLATNOSC", "DELMOTA"}) open(t);
+    delm().go_to(1);
+    return suite::KASUJ_REKORD("s");
+  }});
+  ASSERT_TRUE(other.step());
+  suite::DelmArgs edited = entry("1/2026", "1200.00");
+  edited.edycja = true;
+  EXPECT_FALSE(suite::ZAPIS_DELM(edited));
+  EXPECT_EQ(visible_rows("DELMOTA"), 0);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 0);
 }
 
 TEST_F(ZapisDelmTest, KasujRekordDeletesTheEntryWithItsOwnPaymentsOnly) {
