@@ -79,6 +79,27 @@ inline std::string table_bytes(const std::string& dir, const std::vector<std::st
   return all;
 }
 
+// The live rows of the tables' .dbf files in `dir`, as their bytes: what a unit put back in its
+// own process must leave as before (the rows it appended are deleted there, not cut off).
+inline std::string live_row_bytes(const std::string& dir, const std::vector<std::string>& tables) {
+  std::string all;
+  for (const auto& t : tables) {
+    const std::string f = file_bytes(dir + t + ".dbf");
+    EXPECT_GE(f.size(), 12u) << dir + t + ".dbf";
+    if (f.size() < 12) continue;
+    auto u = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(f[at])); };
+    const uint32_t count = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
+    const uint32_t header = u(8) | u(9) << 8, length = u(10) | u(11) << 8;
+    all += t + ":";
+    for (uint32_t r = 0; r < count; ++r) {
+      const size_t at = header + static_cast<size_t>(r) * length;
+      if (at + length > f.size()) break;
+      if (f[at] != '*') all += f.substr(at, length);
+    }
+  }
+  return all;
+}
+
 // Every order of the table without a FOR condition has one key per live row, and each live
 // row is found by its own key. Leaves the area in natural order.
 inline void expect_orders_agree(db::WorkArea& a, const std::string& table) {
