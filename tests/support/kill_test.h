@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -148,6 +150,17 @@ inline int kill_after_each_write(DataDir& data, const std::vector<std::string>& 
   db::close_all_areas();
   const std::string dir = data.firm_dir();
   const std::string before = table_bytes(dir, tables);
+  // Every other table of the directory too (the log aside, which gets the rollback's row): a
+  // unit that wrote a table it never named leaves no trace of it either.
+  std::vector<std::string> others;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() < 5 || name.substr(name.size() - 4) != ".dbf") continue;
+    const std::string t = name.substr(0, name.size() - 4);
+    if (t != "DZIENNIK" && std::find(tables.begin(), tables.end(), t) == tables.end())
+      others.push_back(t);
+  }
+  const std::string others_before = table_bytes(dir, others);
   for (int n = 1; n <= max_writes; ++n) {
     SCOPED_TRACE("killed after write " + std::to_string(n));
     const ChildEnd writer = run_child([&] {
@@ -165,6 +178,7 @@ inline int kill_after_each_write(DataDir& data, const std::vector<std::string>& 
     });
     EXPECT_EQ(reader.status, 0);
     EXPECT_TRUE(table_bytes(dir, tables) == before);
+    EXPECT_TRUE(table_bytes(dir, others) == others_before);
     EXPECT_EQ(rollback_rows(data.open("DZIENNIK"), writer.pid), 1);
     for (const auto& t : tables) expect_orders_agree(data.open(t), t);
     db::close_all_areas();
