@@ -5,12 +5,15 @@
 // locked here (the callers hold them).
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
 // already appended), so no row exists without the lowering its caller then writes; the cash
-// document and the posting carry the rows' total.
+// document and the posting carry the rows' total; a document the desk's locks keep out past
+// the wait refuses the rows too.
 #include <optional>
 #include <string_view>
 
 #include "payments/platnosc.h"
 #include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
@@ -23,6 +26,14 @@
 namespace payments {
 
 namespace {
+
+// A payment is never recorded without its cash document because other workstations were
+// saving documents of the desk: it is refused whole (its unit takes the rows back).
+bool odmowa_kasy() {
+  ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
+            "Zapl`ata nie zostal`a zapisana. Spro`buj ponownie."});
+  return false;
+}
 
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
@@ -158,6 +169,9 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         ui::KOM3({"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
+  // The rows, the cash document and the posting are one unit (within the payment's, when the
+  // caller has one): a document kept out by other workstations takes the rows back.
+  db::Unit unit(db::PRZEDS_PATH());
   {
     suite::NewRows nowe(plat.area());
     for (const auto& w : wiersze) {
@@ -171,7 +185,10 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     plat->flush();
   }
   if (db::WorkArea* d = db::find_area("DELMOTA")) d->flush();
-  if (czy_kasa) return true;
+  if (czy_kasa) {
+    unit.complete();
+    return true;
+  }
 
   // The cash document and the posting carry what the rows carry, so a document never
   // differs from its payment's rows.
@@ -192,7 +209,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   bool dokument_kasowy = false;
   if (przedplata(dok)) {
     a.dokument = dok;
-    suite::INKASUJ(a);
+    if (suite::inkasuj(a) == suite::Inkaso::zablokowany) return odmowa_kasy();
   } else {
     suite::TTR_INI(false);
     a.dokument = p.dokument;
@@ -201,9 +218,12 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     if (lista) a.tytul = suite::GETZACO_tekst(p.zaplaty);
     a.split_pay = split_pay;
     a.kw_podatku = zapl_pod;
-    dokument_kasowy = suite::INKASUJ(a);
+    const suite::Inkaso inkaso = suite::inkasuj(a);
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
+    dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }
   ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy);
+  unit.complete();
   return true;
 }
 

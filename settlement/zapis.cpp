@@ -10,6 +10,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -120,6 +121,14 @@ bool wartosc_pln(Wpis& w, bool& przeliczylem) {
   return przeliczylem;
 }
 
+// The entry of the form's key still stands (another workstation may have deleted it).
+bool wpis_istnieje(db::WorkArea& d, const Wpis& w) {
+  db::KeepPlace miejsce(d);
+  d.set_order(data::kDelmotaByDocument);
+  return d.seek(rt::Value(klucz_delm1(w.oper_kier, w.dokument, w.nr_dowodu, w.nr_kont))) &&
+         !d.eof();
+}
+
 }  // namespace
 
 Zapisy Zapisy::suite() {
@@ -188,8 +197,14 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       ui::KOM3(linie);
     }
   } else {
-    mozna_fk = z.zapis_delm(argumenty(w));
-    if (!mozna_fk)
+    suite::DelmArgs a = argumenty(w);
+    a.edycja = edycja && !przeniesiony;
+    mozna_fk = z.zapis_delm(a);
+    if (!mozna_fk && a.edycja && !wpis_istnieje(*d, w))
+      ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
+                    " zostal` jux` usunie`ty na innym stanowisku.",
+                "Zmiany nie zostal`y zapisane."});
+    else if (!mozna_fk)
       ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
                 przeniesiony ? "Poprzedni zapis dokumentu pozostal` bez zmian."
                              : "Sprawdz` dane i spro`buj ponownie."});

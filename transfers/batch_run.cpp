@@ -289,7 +289,12 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.kontrahent = t.kontrahent;
     k.kwota = t.amount;
     k.tytul = t.title;
-    suite::INKASUJ(k);
+    // A booking never stands without its cash document because other workstations were
+    // saving documents of the desk: the unit takes the booking back.
+    if (suite::inkasuj(k) == suite::Inkaso::zablokowany) {
+      b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !"};
+      return b;
+    }
   }
   unit.complete();
   b.ok = true;

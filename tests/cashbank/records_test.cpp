@@ -3,24 +3,16 @@
 // balance leaves both rows untouched.
 #include "cashbank/records.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 
 #include "cash_fixture.h"
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
-#include "platform/db/unit.h"
 #include "platform/suite/cash/ttrace.h"
 #include "platform/suite/registry/procedures.h"
-#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/table_files.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace cashtest {
@@ -337,75 +329,26 @@ TEST_F(CashTest, BalanceSetByHandIsLoggedWithTheWorkingDate) {
   EXPECT_EQ(num("KASA", "stan"), dec("1234.50"));
 }
 
-// The exit code, or 100 + the signal that ended the process.
-int run_child(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    bool ok = false;
-    try {
-      ok = fn();
-    } catch (...) {
-    }
-    ::_exit(ok ? 0 : 1);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
-}
-
 // The balance and the deletion are one unit: a process killed after either write leaves the
 // desk and the document as they were once the next process opens the tables, and the log
 // says what was put back.
 TEST_F(DeleteTest, KilledAfterAnyWriteLeavesTheDocumentAndTheBalance) {
   const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00", "23.00", true);
-  db::close_all_areas();
-  auto bytes = [&] {
-    std::string all;
-    for (const char* t : {"KASA.dbf", "KASA_OBR.dbf"}) {
-      std::ifstream in(data_->firm_dir() + t, std::ios::binary);
-      all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return all;
-  };
-  const std::string before = bytes();
-  for (int n = 1; n <= 3; ++n) {
-    SCOPED_TRACE("killed after write " + std::to_string(n));
-    const int status = run_child([&] {
-      db::kill_after_write(n == 3 ? 0 : n);
-      open_set();
-      stand_on(bank_, d);
-      return cash::Dok_Usun();
-    });
-    if (n == 3) {
-      ASSERT_EQ(status, 0);
-      EXPECT_TRUE(bytes() != before);
-      break;
-    }
-    ASSERT_EQ(status, 100 + SIGKILL);
-    ASSERT_EQ(run_child([&] {
-                open_set();
-                return true;
-              }),
-              0);
-    EXPECT_TRUE(bytes() == before);
-    open_set();
-    db::WorkArea& log = area("DZIENNIK");
-    ASSERT_GE(log.lastrec(), 1u);
-    log.go_to(log.lastrec());
-    EXPECT_EQ(log.num("kod"), rt::Decimal(suite::kKodWycofania));
-    EXPECT_NE(log.text("tekst").find("KASA "), std::string::npos) << log.text("tekst");
-    db::WorkArea& obr = area("KASA_OBR");
-    for (int order = 1; order <= obr.own_order_count(); ++order) {
-      obr.set_order(order);
-      if (!obr.order_for_text(order).empty()) continue;
-      obr.set_order(0);
-      obr.go_to(d);
-      obr.set_order(order);
-      EXPECT_TRUE(obr.seek(obr.key_value())) << "order " << order;
-      EXPECT_EQ(obr.key_count(), 1u) << "order " << order;
-    }
-    db::close_all_areas();
-  }
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"KASA", "KASA_OBR"},
+      [&] {
+        open_set();
+        stand_on(bank_, d);
+        return cash::Dok_Usun();
+      },
+      [&] {
+        open_set();
+        return true;
+      });
+  EXPECT_EQ(completed_at, 3);
+  open_set();
+  area("KASA_OBR").go_to(d);
+  EXPECT_TRUE(area("KASA_OBR").deleted());
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "notes/memo.h"
 #include "notes_fixture.h"
+#include "platform/db/lockguard.h"
 #include "platform/term/keys.h"
+#include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -69,6 +72,19 @@ TEST_F(ZapisTest, StoresTheEntryRaisesTheNumberAndMarksOnlyAcceptedDocuments) {
   EXPECT_EQ(marks(f3_), "No NO/7");
 }
 
+// The note's entry with its text, the type's last number and the marks are one unit: killed
+// after any of its writes, the next process finds the register and the types as before.
+TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "DOKUMENT"},
+      [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; });
+  // The entry appended whole with its text, the type's number and two marks.
+  EXPECT_EQ(completed_at, 5);
+  EXPECT_EQ(last_number("No "), 7);
+  EXPECT_EQ(marks(f1_), "No NO/7");
+  EXPECT_EQ(marks(f3_), "No NO/7");
+}
+
 TEST_F(ZapisTest, DuplicateNumberIsRefusedAndALowerNumberNeverLowersTheLast) {
   ASSERT_TRUE(notes::zapisz_note(nota("7", 7)).zapisana);
   keys({term::K_ENTER});
@@ -97,6 +113,26 @@ TEST_F(ZapisTest, EntryHeldElsewhereStaysUnmarkedAndIsReportedOnce) {
   const auto msg = notes::komunikat_zapisu(z, n);
   ASSERT_EQ(msg.size(), 3u);
   EXPECT_EQ(msg[1], "Fv  F/1");
+}
+
+// A charged entry deleted on another workstation after the dialog read it: the note stands,
+// the deleted entry stays deleted and unmarked, the others are marked.
+TEST_F(ZapisTest, AChargedEntryDeletedElsewhereIsNotMarkedBackToLife) {
+  testing_support::Workstation other({[&] {
+    db::WorkArea& d = at(f1_);
+    db::RecordLock lock(d, f1_);
+    if (!lock) return false;
+    d.delete_record();
+    return true;
+  }});
+  ASSERT_TRUE(other.step());
+  const notes::ZapisNoty z = notes::zapisz_note(nota("8", 8));
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_TRUE(z.nieoznaczone.empty());
+  db::WorkArea& d = at(f1_);
+  EXPECT_TRUE(d.deleted());
+  EXPECT_EQ(rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text()), "");
+  EXPECT_EQ(marks(f3_), "No 8");
 }
 
 TEST_F(ZapisTest, TypeHeldElsewhereWritesNothing) {

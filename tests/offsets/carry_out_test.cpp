@@ -10,6 +10,7 @@
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "tests/support/kill_test.h"
 
 namespace offtest {
 namespace {
@@ -128,6 +129,28 @@ TEST_F(CarryOutTest, ReceivableAgainstTwoPayablesOldestFirst) {
   EXPECT_EQ(a[18].text(), "PLN");
   EXPECT_EQ(a[19].num(), kw("600"));
   EXPECT_EQ(a[20].num(), kw("600"));  // _wartosc seen by the posting
+}
+
+// Both offset entries, the payment rows and the lowered amounts are one unit: killed after any
+// of its writes, the next process finds the register and the payments as before.
+TEST_F(CarryOutTest, KilledAfterAnyWriteLeavesNoPartOfTheOffset) {
+  const uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1));
+  const uint32_t z1 = wpis("000002", "z", "FZ", "Z1", "400.00", day(2));
+  const uint32_t z2 = wpis("000002", "z", "FZ", "Z2", "200.00", day(3));
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+        auto k =
+            komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
+                 {dok("FZ", "Z1", "400.00", day(2), "z"), dok("FZ", "Z2", "200.00", day(3), "z")},
+                 "600.00");
+        return wykonaj(k).wynik == offsets::Wynik::Zapisana;
+      });
+  EXPECT_EQ(completed_at, 14);
+  EXPECT_EQ(do_zaplaty(n), kw("400"));
+  EXPECT_EQ(do_zaplaty(z1), kw("0"));
+  EXPECT_EQ(do_zaplaty(z2), kw("0"));
+  EXPECT_EQ(wpisy_kompensaty().size(), 2u);
 }
 
 TEST_F(CarryOutTest, SpreadingCases) {

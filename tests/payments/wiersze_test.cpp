@@ -1,6 +1,8 @@
 // The payment rows with their cash document and ledger posting.
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "tests/support/holder.h"
 
 namespace {
 
@@ -35,6 +37,31 @@ TEST_F(WierszeTest, PrepaymentIsOneUpperCaseRowAndACashReceipt) {
   EXPECT_EQ(obr().get("dok_zewn").text(), "Po ");
   EXPECT_EQ(rt::TRIM(obr().get("nr_zewn").text()), "");
   EXPECT_EQ(obr().get("kwota").num(), d("500"));
+}
+
+// A prepayment is written without a payment's unit around it: a cash receipt kept out by
+// another workstation's hold on the desk's documents takes its row back all the same.
+TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
+  rt::set_var("dm_kasa", 1);
+  p_.wplata = d("500");
+  suite::set_czekaj_na_dokument_ms(50);
+  {
+    testing_support::Holder other(
+        testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other.held());
+    keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
+    EXPECT_FALSE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "",
+                                 "", false, 0, std::nullopt));
+    EXPECT_TRUE(shown(rt::_P("Zapl`ata nie zostal`a zapisana."))) << ekran();
+  }
+  suite::set_czekaj_na_dokument_ms(0);
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
+  EXPECT_EQ(obr().lastrec(), 0u);
 }
 
 TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {

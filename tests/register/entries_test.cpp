@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "data/tables.h"
+#include "platform/suite/entries/delmota.h"
 #include "register_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/workstation.h"
 
 namespace regtest {
 namespace {
@@ -35,6 +37,22 @@ TEST_F(EntriesTest, DeleteAlwaysAsksAndNoKeepsTheEntry) {
   auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].recno, future_) << "the cursor goes to the next entry";
+}
+
+// Another workstation deletes the entry while the user is asked: the deletion looks at the
+// row under its lock, and the user is told it is gone already.
+TEST_F(EntriesTest, AnEntryDeletedElsewhereWhileAskedIsTold) {
+  testing_support::Workstation other({[&] {
+    db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
+    d.go_to(overdue_);
+    return suite::KASUJ_REKORD("s");
+  }});
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy skasowac` pozycje` ?")),
+                       [&] { EXPECT_TRUE(other.step()); });
+  keys({K_DEL, 'T', K_ENTER, K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument zostal` jux` usunie`ty na innym stanowisku."));
+  EXPECT_FALSE(exists(overdue_));
 }
 
 TEST_F(EntriesTest, DeletingTheLastEntryPutsTheCursorOnTheOneBefore) {

@@ -8,6 +8,7 @@
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {
   again.unlock();
   interest_doc();
   EXPECT_EQ(suite::opis_dok_odsetek().size(), 3u);
+}
+
+// The interest document, its memo and the type's number are one unit: killed after any of its
+// writes, the next process finds the register and the types as before.
+TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNoPartOfTheInterestDocument) {
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "DOKUMENT"}, [&] {
+        open_set();
+        rt::PrivateFrame f;
+        f.declare("_oper_kier", "s");
+        at(e_);
+        keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+        return tworz_odsetki();
+      });
+  // The entry appended whole, the type's number, the memo of the parts.
+  EXPECT_EQ(completed_at, 4);
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
+  EXPECT_TRUE(suite::czytaj_czastki(interest_doc().get("opis").text()));
 }
 
 TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {

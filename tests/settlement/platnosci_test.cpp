@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/lockguard.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
@@ -144,6 +145,32 @@ TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
   db::WorkArea& d = at(e_);
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
+}
+
+// Another workstation deletes the payment while its form is open: the save tells the user
+// and writes nothing into the deleted row.
+TEST_F(PlatnosciTest, APaymentDeletedElsewhereWhileEditedIsToldAndNotWritten) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  open("PLATNOSC").go_to(p);
+  testing_support::Workstation other({[&] {
+    db::WorkArea& a = open("PLATNOSC");
+    a.go_to(p);
+    db::RecordLock lock(a, p);
+    if (!lock) return false;
+    a.delete_record();
+    return true;
+  }});
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Forma pl`atnos`ci:")),
+                       [&] { EXPECT_TRUE(other.step()); });
+  text("gotowka");
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_FALSE(Ed_plat_u());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku."));
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  EXPECT_TRUE(a.deleted());
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "");
 }
 
 TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoEntry) {

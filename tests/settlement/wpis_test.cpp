@@ -175,6 +175,7 @@ TEST_F(WpisTest, BookPostingGoesToZDoKsiegWithTheEntryVariables) {
   EXPECT_EQ(posted[0][6].text(), "Nal");
   EXPECT_EQ(posted[0][7].text(), "Fv ");
   // An entry opened with an interest symbol is not posted to the book.
+  entry("Oo ", "N/1", "10.00", day(10), "7");
   Wpis o = nowy();
   o.tryb = Wpis::Tryb::Edycja;
   o.stary.dokument = "Oo ";

@@ -1,10 +1,12 @@
 // Saving an entry: the writer's and the journal's argument vectors for a single entry,
 // instalments, a moved entry (Tak / Nie / Powro`t) and failed writes; the old entry standing
 // again when the real writer cannot move it.
+#include "data/tables.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/term/keys.h"
 #include "settlement/wpis.h"
 #include "settlement_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -162,6 +164,30 @@ TEST_F(ZapisTest, OldEntryStandsAgainWhenItCannotBeMoved) {
   EXPECT_FALSE(d.deleted());
   EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "1");
   EXPECT_TRUE(shown("Nie zapisano dokumentu Fv 2 !"));
+}
+
+// The form read an entry and another workstation deleted it, with its payment, before the
+// save: the save tells the user and writes no entry (not a new one owing its whole value).
+TEST_F(ZapisTest, AnEntryDeletedElsewhereWhileEditedIsToldAndNotWrittenAgain) {
+  const uint32_t r = entry("Fv ", "1", "100.00", day(2), "1");
+  payment("Fv ", "1", "40.00", day(5), "1");
+  at(r);
+  Wpis w;
+  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+  w.uwagi = "poprawione";
+  testing_support::Workstation other({[&] {
+    open_set();
+    at(r);
+    return suite::KASUJ_REKORD("s");
+  }});
+  ASSERT_TRUE(other.step());
+  keys({term::K_ESC});
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Blad);
+  EXPECT_TRUE(shown("Dokument Fv 1 zostal` jux` usunie`ty na innym stanowisku."));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(data::kRecordOrder);
+  d.go_top();
+  EXPECT_TRUE(d.eof()) << "no live entry";
 }
 
 }  // namespace

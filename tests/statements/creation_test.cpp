@@ -12,6 +12,7 @@
 #include "platform/rt/vars.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 
 namespace statements {
 namespace {
@@ -245,6 +246,31 @@ TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
   EXPECT_EQ(o.messages.back()[1], _P("nie zostal` utworzony!"));
   EXPECT_EQ(live("WYC_BANK", {"numer"}).size(), 1u);
   EXPECT_TRUE(live("WYCIAG", {"numer"}).empty());
+}
+
+// A statement's documents, their numbers, the learned account, the register row and the
+// import's deletion are one unit: killed after any of its writes, the next process finds
+// every table as before.
+TEST_F(CreationTest, KilledAfterAnyWriteLeavesNoPartOfTheStatementsDocuments) {
+  line(1, "10.00", "K1", "PL12345678");
+  line(2, "-5.50");
+  const std::vector<std::string> tables = {"WYC_BANK", "WYC_B_PO", "KONTRAHE",
+                                           "KASA_OBR", "DOKUMENT", "WYCIAG"};
+  const int completed_at = testing_support::kill_after_each_write(dd_, tables, [&] {
+    for (const auto& t : tables) dd_.open(t);
+    return run().created;
+  });
+  // The learned account, two numbered lines, the payments' last number (the receipts' stays
+  // higher), two documents and the register row each appended then written, two lines and the
+  // header deleted: thirteen writes.
+  EXPECT_EQ(completed_at, 14);
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "nr_dowodu"}),
+            (std::vector<std::string>{"BP|15", "BW|40"}));
+  EXPECT_EQ(live("KONTRAHE", {"konto"}), (std::vector<std::string>{"PL12345678"}));
+  EXPECT_EQ(last_number("BW "), "40");
+  EXPECT_EQ(live("WYCIAG", {"nazwa"}).size(), 1u);
+  EXPECT_TRUE(live("WYC_BANK", {"numer"}).empty());
+  EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
 }
 
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {

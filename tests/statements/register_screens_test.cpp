@@ -23,6 +23,7 @@
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace statements {
 namespace {
@@ -38,7 +39,7 @@ class Recording : public testing_support::RecordingBackend {
       for (int k : later.front()) push_key(k);
       later.pop_front();
     }
-    return term::VirtualBackend::read_key(timeout_ms);
+    return RecordingBackend::read_key(timeout_ms);
   }
   bool ever_shown(std::string_view stored) const {
     return RecordingBackend::ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
@@ -96,6 +97,15 @@ class RegisterScreensTest : public ::testing::Test {
     db::WorkArea& a = dd_.open("KASA_OBR");
     a.go_top();
     return a.eof();
+  }
+  // Another workstation's deletion of a statement: under its lock, as the register deletes.
+  bool delete_elsewhere(uint32_t rec) {
+    db::WorkArea& a = db::open_area(dd_.firm_dir() + "WYCIAG", "WYCIAG");
+    a.go_to(rec);
+    db::RecordLock lock(a);
+    if (!lock) return false;
+    a.delete_record();
+    return true;
   }
   bool register_() {
     rt::Array none;
@@ -202,6 +212,38 @@ TEST_F(RegisterScreensTest, DelLogsTheFullName) {
   ASSERT_FALSE(log.eof());
   EXPECT_EQ(log.get("kod").num().to_int64(), 7504);
   EXPECT_EQ(log.get("tekst").text().substr(0, 40), rt::PADR("Marzec", 40));
+}
+
+// Another workstation deletes the statement while the user is asked: the user is told, and
+// neither a second deletion nor its log row is written.
+TEST_F(RegisterScreensTest, AStatementDeletedElsewhereWhileAskedIsTold) {
+  const uint32_t rec = statement("Marzec");
+  testing_support::Workstation other({[&] { return delete_elsewhere(rec); }});
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usuna`c` wycia`g bankowy?")),
+                       [&] { EXPECT_TRUE(other.step()); });
+  keys({term::K_DEL, 'T', term::K_ENTER, 'N'});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g zostal` jux` usunie`ty na innym stanowisku!"));
+  EXPECT_FALSE(screen_->ever_shown("zostal` usnie`ty!"));
+  db::WorkArea& log = dd_.open("DZIENNIK");
+  log.go_top();
+  EXPECT_TRUE(log.eof());
+}
+
+// The statement was deleted on another workstation after the register showed it: its form
+// opens from the row as it stands, and the save tells the user instead of writing it.
+TEST_F(RegisterScreensTest, AnEditOfAStatementDeletedElsewhereIsToldAndNotWritten) {
+  const uint32_t rec = statement("Marzec");
+  dd_.open("WYCIAG").go_to(rec);
+  testing_support::Workstation other({[&] { return delete_elsewhere(rec); }});
+  ASSERT_TRUE(other.step());
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  EXPECT_FALSE(DaneWyciag(15, false));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g zostal` jux` usunie`ty na innym stanowisku!"));
+  EXPECT_FALSE(screen_->ever_shown("zostal` zaktualizowany!"));
+  EXPECT_TRUE(names().empty());
 }
 
 TEST_F(RegisterScreensTest, FormRefusalsKeepTheCursor) {

@@ -58,6 +58,11 @@ class RecordingBackend : public term::VirtualBackend {
     if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
   }
   int read_key(int timeout_ms) override {
+    for (auto& h : hooks_) {
+      if (h.done || !on_screen(h.utf8)) continue;
+      h.done = true;
+      h.act();
+    }
     if (!key_ready()) return term::VirtualBackend::read_key(timeout_ms);
     std::vector<std::string> rows = rows_utf8();
     const int k = term::VirtualBackend::read_key(timeout_ms);
@@ -69,8 +74,26 @@ class RecordingBackend : public term::VirtualBackend {
       if (p.find(utf8) != std::string::npos) return true;
     return false;
   }
+  // Runs `act` once, when a key is first read while the UTF-8 text stands on the screen: what
+  // another workstation does while the user looks at a question.
+  void while_shown(std::string utf8, std::function<void()> act) {
+    hooks_.push_back({std::move(utf8), std::move(act), false});
+  }
   std::vector<std::string> pictures;
   std::vector<std::vector<std::string>> at_key;  // rows (UTF-8) as each key was read
+
+ private:
+  bool on_screen(const std::string& utf8) {
+    for (const auto& row : rows_utf8())
+      if (row.find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  struct Hook {
+    std::string utf8;
+    std::function<void()> act;
+    bool done;
+  };
+  std::vector<Hook> hooks_;
 };
 
 // Runs `run` with the enterprise's `table` cut off and one key typed for a message, on the

@@ -64,6 +64,8 @@ class Holder {
     if (::pipe(ready) != 0 || ::pipe(go_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // Only the parent writes the word to let go: a parent that dies then ends this child too.
+      ::close(go_[1]);
       char c = '0';
       // A file description of its own: locks on the parent's are the parent's.
       try {

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 #include "tests/transfers/batch_fixture.h"
 #include "transfers/collect.h"
@@ -30,6 +34,48 @@ class BatchRunTest : public BatchTest {
     screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER});
     vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
     return report::run_batch(transfers::batch_list(s), candidates(delmota));
+  }
+  // A cash desk in PLN whose payout type is KW.
+  void cash_desk() {
+    data_->add("KASA", {{"przeds", "01 "},
+                        {"zaklad", "01"},
+                        {"typ", "k"},
+                        {"numer_ks", "0001"},
+                        {"skrot", "KASA PLN"},
+                        {"dok_wyd", "KW "},
+                        {"waluta", "PLN"},
+                        {"stan", dec("100.00")}});
+    data_->add("DOKUMENT", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"dokument", "KW "},
+                            {"oper_kier", "z"},
+                            {"delmota", "3"},
+                            {"dewizy", "0"},
+                            {"nr_dow_os", 4}});
+  }
+  // The DELMOTA records collected and planned as one registered transfer, booked with a cash
+  // document; nullopt when the run could not be set up.
+  std::optional<transfers::Booking> book_with_cash(const std::vector<uint32_t>& delmota) {
+    open_batch();
+    rt::PrivateFrame frame;
+    frame.declare("r_p_lacz", 1);
+    transfers::BatchState s = transfers::batch_state(false);
+    s.data_przel = day(20);
+    s.konto_przel = kOwnAccount;
+    db::WorkArea& t = *db::find_area(suite::kDelmTmpAlias);
+    for (uint32_t c : candidates(delmota)) {
+      t.go_to(c);
+      if (transfers::tym_base(s) != transfers::Collected::Taken) return std::nullopt;
+    }
+    auto work = transfers::read_batch_rows();
+    transfers::BatchRun run;
+    run.data_przel = day(20);
+    run.konto_przel = kOwnAccount;
+    run.dm_przel_d = "10501445";
+    auto plan = transfers::plan_transfers(work, run, {}, 1);
+    if (plan.size() != 1) return std::nullopt;
+    std::string last;
+    return transfers::dopisz_przel(work, plan[0], run, {true, 1, -1}, last);
   }
   // True when another process can lock the DELMOTA record (nothing of the run holds it).
   bool free_elsewhere(uint32_t rec) {
@@ -331,6 +377,51 @@ TEST_F(BatchRunTest, ALockLostMidTransferBooksNothingOfIt) {
   EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
   EXPECT_TRUE(rows("PRZELWEZ", {"kwota"}).empty());
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00", "30.00"}));
+}
+
+// The payment rows, the lowered entries, the register row and the cash document of one
+// transfer are one unit: killed after any of its writes, the next process finds every table
+// as before.
+TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t a2 = entry("000001", "A/2", "30.00");
+  cash_desk();
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "PRZELWEZ", "KASA", "KASA_OBR", "DOKUMENT"}, [&] {
+        const auto b = book_with_cash({a1, a2});
+        return b && b->ok;
+      });
+  // Two payment rows, two lowered entries, the register row, then the cash document: its row,
+  // the desk and the type's number.
+  EXPECT_EQ(completed_at, 9);
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
+  EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"40.00"}));
+  EXPECT_EQ(rows("KASA_OBR", {"dokument", "kwota"}), (std::vector<std::string>{"KW 40.00"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"60.00"}));
+}
+
+// The desk's documents stay locked by another workstation past the wait: the transfer is not
+// booked (the run then says it is in the file but not booked) rather than booked without its
+// cash document.
+TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
+  const uint32_t a1 = entry("000001", "A/1", "10.00");
+  const uint32_t a2 = entry("000001", "A/2", "30.00");
+  cash_desk();
+  suite::set_czekaj_na_dokument_ms(50);
+  testing_support::Holder other(testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+                                testing_support::Holder::WholeTable{});
+  ASSERT_TRUE(other.held());
+  vb().push_keys({K_ENTER});  // for a message, should one be shown
+  const auto b = book_with_cash({a1, a2});
+  suite::set_czekaj_na_dokument_ms(0);
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->ok);
+  EXPECT_EQ(b->message, std::vector<std::string>{
+                            "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !"});
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(rows("PRZELWEZ", {"wartosc"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00", "30.00"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
 }
 
 TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {

@@ -24,6 +24,10 @@ namespace {
 const char* const kWyplataKasy = "Brak s`rodko`w w kasie na wypl`ate` !";
 
 constexpr int kCzekajNaDokument = 30000;
+int g_czekaj_na_dokument = kCzekajNaDokument;
+
+const char* const kKasaZablokowana =
+    "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !";
 
 std::string waluta_kasy(std::string_view w) {
   std::string t = rt::UPPER(rt::ALLTRIM(w));
@@ -206,11 +210,11 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
 
 }  // namespace
 
-bool INKASUJ(const InkasujArgs& a) {
-  if (a.kwota.is_zero()) return false;
+Inkaso inkasuj(const InkasujArgs& a) {
+  if (a.kwota.is_zero()) return Inkaso::bez_dokumentu;
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
-    if (a.dm_kasa == 2) return false;
+    if (a.dm_kasa == 2) return Inkaso::bez_dokumentu;
     int n = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"},
                        a.przelew == 2 ? 2 : 1);
     if (n == 1)
@@ -218,7 +222,7 @@ bool INKASUJ(const InkasujArgs& a) {
     else if (n == 2)
       rodzaj = "b";
     else
-      return false;
+      return Inkaso::bez_dokumentu;
   }
   const bool bank = rodzaj == "b";
   auto lista = biurka(rodzaj, a.waluta);
@@ -226,14 +230,14 @@ bool INKASUJ(const InkasujArgs& a) {
     ui::KOM3({std::string(bank ? "Brak banku" : "Brak kasy") + " w walucie " +
                   waluta_kasy(a.waluta) + " !",
               "Dokument kasowy nie zostal` utworzony."});
-    return false;
+    return Inkaso::bez_dokumentu;
   }
   size_t wybor = 0;
   if (lista.size() > 1) {
     std::vector<std::string> pozycje;
     for (const auto& b : lista) pozycje.push_back(" " + b.skrot + " ");
     int n = ui::MENU(pozycje);
-    if (n <= 0) return false;
+    if (n <= 0) return Inkaso::bez_dokumentu;
     wybor = static_cast<size_t>(n - 1);
   }
   const Biurko& b = lista[wybor];
@@ -245,7 +249,7 @@ bool INKASUJ(const InkasujArgs& a) {
     ui::KOM3({"Brak typu dokumentu " + std::string(kier == "s" ? "przychodowego" : "rozchodowego") +
                   " dla " + (bank ? "banku " : "kasy ") + rt::ALLTRIM(b.skrot) + " !",
               "Dokument kasowy nie zostal` utworzony."});
-    return false;
+    return Inkaso::bez_dokumentu;
   }
   auto typ = typ_dok(symbol);
   NowyDokKasowy d;
@@ -255,7 +259,7 @@ bool INKASUJ(const InkasujArgs& a) {
   d.kolejny_numer = true;
   // The payment's rows are written already: a document kept waiting by other workstations'
   // saves waits longer rather than leave the payment without it.
-  d.czekaj_ms = kCzekajNaDokument;
+  d.czekaj_ms = g_czekaj_na_dokument;
   d.data_ksg = a.data;
   d.kontrahent = a.kontrahent;
   d.kwota = a.kwota.abs();
@@ -274,15 +278,13 @@ bool INKASUJ(const InkasujArgs& a) {
   ZapisanyDok z = zapisz_nowy_dok(d);
   switch (z.wynik) {
     case WynikDok::zapisany:
-      return true;
+      return Inkaso::zapisany;
     case WynikDok::numer_zajety:
       ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
                 "Kolejne numery sa` zaje`te. Dokument kasowy nie zostal` utworzony."});
       break;
     case WynikDok::brak_blokady:
-      ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
-                "Dokument kasowy nie zostal` utworzony."});
-      break;
+      return Inkaso::zablokowany;
     case WynikDok::brak_srodkow:
       break;  // K_SPR_STAN has shown the balance
     case WynikDok::za_duza_kwota:
@@ -298,7 +300,18 @@ bool INKASUJ(const InkasujArgs& a) {
                 "Dokument kasowy nie zostal` utworzony."});
       break;
   }
-  return false;
+  return Inkaso::bez_dokumentu;
+}
+
+bool INKASUJ(const InkasujArgs& a) {
+  const Inkaso w = inkasuj(a);
+  if (w == Inkaso::zablokowany)
+    ui::KOM3({kKasaZablokowana, "Dokument kasowy nie zostal` utworzony."});
+  return w == Inkaso::zapisany;
+}
+
+void set_czekaj_na_dokument_ms(int ms) {
+  g_czekaj_na_dokument = ms > 0 ? ms : kCzekajNaDokument;
 }
 
 }  // namespace suite

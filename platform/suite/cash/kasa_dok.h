@@ -101,8 +101,19 @@ struct InkasujArgs {
   bool split_pay = false;  // 18
   rt::Decimal kw_podatku;  // 19
 };
-// True when a document was made.
+// What became of a payment's cash document.
+enum class Inkaso {
+  zapisany,       // the document was made
+  bez_dokumentu,  // none: none wanted, no desk or type for it, or refused (the user was told)
+  zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
+                  // wait: nothing was written and nothing shown; a payment is then refused whole
+};
+Inkaso inkasuj(const InkasujArgs& a);
+// True when a document was made; a document kept out by other workstations is told as such.
 bool INKASUJ(const InkasujArgs& a);
+// How long a payment's cash document waits for the desk's documents that other workstations
+// are saving (milliseconds; 0 puts back the usual 30 s). For tests.
+void set_czekaj_na_dokument_ms(int ms);
 
 // The payment's title texts, in display letters (as stored): four texts, the first the words
 // "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the

@@ -25,7 +25,6 @@ namespace suite {
 
 namespace {
 
-// An amount that its numeric field can hold.
 // How many running numbers the save tries, from the type's last one up, before it gives up.
 constexpr int kProbyNumeru = 1000;
 

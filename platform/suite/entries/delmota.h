@@ -37,6 +37,9 @@ struct DelmArgs {
   rt::Date data_wpl;        // 17
   rt::Date data_sp;         // 19
   rt::Decimal kw_podatku;   // 21 VAT amount
+  // The save edits the entry the form read at this key: when none stands there any more,
+  // another workstation deleted it meanwhile, and nothing is written (not a new entry).
+  bool edycja = false;
   // The memo `opis`, written in the same locked write as the entry when given; without it a
   // new entry's memo is empty and an edited entry keeps its own.
   std::optional<std::string> opis;
@@ -51,6 +54,7 @@ struct DelmArgs {
 // the key; when the very next call saves an entry under a new key, that entry takes over the
 // removed one's link, its payment rows (moved to the new key) and what they paid, so an edit
 // that moves an entry never leaves its payments behind.
+// An edit (edycja) whose key has no entry any more writes nothing and answers false.
 // True when written; DELMOTA then stands on the written entry (its order unchanged). Locks:
 // the entry's record lock for an edit or removal, the table lock while a new link is taken
 // and its row appended whole. A lock that cannot be had writes nothing and answers false.

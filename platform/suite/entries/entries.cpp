@@ -1,9 +1,11 @@
 // platform/suite/entries/entries.cpp: deleting one entry with its payment rows, the offset test,
 // the next free link value and the short number form. KASUJ_REKORD locks every row it deletes
-// before the first deletion: all or nothing.
+// before the first deletion and deletes them as one unit: all or nothing, also across a kill.
 #include "data/tables.h"
 #include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/tables/area_use.h"
@@ -44,12 +46,18 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   // Read again under the lock: an entry another workstation deleted meanwhile stays as it is.
   d->go_to(rec);
   if (d->deleted()) return false;
+  // The payment rows and the entry are one unit: a kill between them would leave an entry
+  // lowered by payments that are gone.
+  db::Unit unit(db::PRZEDS_PATH());
+  if (!rows.empty()) unit.cover(plat.area(), rows);
+  unit.cover(*d, rec);
   for (uint32_t r : rows) {
     plat->go_to(r);
     plat->delete_record();
   }
   d->go_to(rec);
   d->delete_record();
+  unit.complete();
   locks.release();
   return true;
 }

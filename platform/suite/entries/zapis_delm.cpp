@@ -224,6 +224,8 @@ bool ZAPIS_DELM(const DelmArgs& x) {
   bool ok = false;
   if (seek_entry(a, key))
     ok = edit_entry(a, x);
+  else if (x.edycja)
+    ok = false;  // deleted meanwhile on another workstation: not written back as a new entry
   else if (auto adopted = removed ? adopt_removed(a, *removed, x) : std::nullopt)
     ok = *adopted;
   else

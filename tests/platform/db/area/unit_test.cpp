@@ -6,51 +6,25 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "area_fixture.h"
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
+#include "tests/support/kill_test.h"
 
 namespace db::testing {
 namespace {
 
 using rt::Value;
 
-pid_t spawn(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "child: %s\n", e.what());
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-// The exit code, or 100 + the signal that ended the process.
-int wait_status(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::file_bytes;
+using testing_support::spawn;
+using testing_support::wait_status;
 
 class UnitTest : public AreaTest {
  protected:
@@ -74,7 +48,9 @@ class UnitTest : public AreaTest {
   }
 
   // Table files as bytes (the memo file may keep blocks a rolled-back unit wrote).
-  std::string tables() { return slurp(file("DELMOTA.DBF")) + slurp(file("KONTRAHE.DBF")); }
+  std::string tables() {
+    return file_bytes(file("DELMOTA.DBF")) + file_bytes(file("KONTRAHE.DBF"));
+  }
 
   // One payment-like change across two tables: two entries lowered and renumbered (keys
   // move, a memo is written), a counterparty renamed, a new entry and a new counterparty.
@@ -150,14 +126,14 @@ TEST_F(UnitTest, KilledAfterAnyWriteIsRolledBackByTheNextProcess) {
     ASSERT_EQ(wait_status(reader), 0);
     if (n == 8) {
       EXPECT_TRUE(tables() != before);
-      EXPECT_EQ(slurp(log_), "");
+      EXPECT_EQ(file_bytes(log_), "");
       break;
     }
     EXPECT_TRUE(tables() == before);
-    EXPECT_NE(slurp(log_).find("Wycofano niedokon`czona` zmiane` (proces " +
-                               std::to_string(writer) + "): DELMOTA "),
+    EXPECT_NE(file_bytes(log_).find("Wycofano niedokon`czona` zmiane` (proces " +
+                                    std::to_string(writer) + "): DELMOTA "),
               std::string::npos)
-        << slurp(log_);
+        << file_bytes(log_);
     expect_consistent();
     EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
   }
@@ -178,8 +154,8 @@ TEST_F(UnitTest, AFailedUnitRollsItselfBackAndTheCallerReadsTheOldRows) {
   EXPECT_EQ(d.text("OPIS"), "");
   close_all_areas();
   EXPECT_TRUE(tables() == before);
-  EXPECT_NE(slurp(log_).find("DELMOTA 2 wiersze, KONTRAHE 1 wiersz"), std::string::npos)
-      << slurp(log_);
+  EXPECT_NE(file_bytes(log_).find("DELMOTA 2 wiersze, KONTRAHE 1 wiersz"), std::string::npos)
+      << file_bytes(log_);
   expect_consistent();
 }
 
@@ -236,8 +212,8 @@ TEST_F(UnitTest, ATornJournalTailIsIgnored) {
   // A last entry cut off in the middle, as a process dying in its write leaves it: it names
   // row 4 with other bytes, which must not be put there.
   std::string torn;
-  journal::encode(torn, journal::generation(slurp(jpath)), journal::Kind::Before, "DELMOTA.DBF", 4,
-                  std::string(300, 'X'));
+  journal::encode(torn, journal::generation(file_bytes(jpath)), journal::Kind::Before,
+                  "DELMOTA.DBF", 4, std::string(300, 'X'));
   std::ofstream(jpath, std::ios::app | std::ios::binary) << torn.substr(0, torn.size() - 7);
   pid_t reader = spawn([&] {
     open_delmota();
@@ -291,7 +267,7 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
   EXPECT_FALSE(d.seek(Value("01 02sFv UNIT1")));
   close_all_areas();
   expect_consistent();
-  EXPECT_NE(slurp(log_).find("DELMOTA 2 wiersze"), std::string::npos) << slurp(log_);
+  EXPECT_NE(file_bytes(log_).find("DELMOTA 2 wiersze"), std::string::npos) << file_bytes(log_);
 }
 
 // A live unit's journal is left alone; once this process holds the record lock of a row the

@@ -12,6 +12,7 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -198,6 +199,21 @@ TEST_F(KasaDokTest, PayoutBeyondCashAndOversizedAmountWriteNothing) {
   EXPECT_EQ(stan(kasa_), dec("1000"));
   EXPECT_EQ(suite::zapisz_nowy_dok(dok("KW ", 1, "1000")).wynik, suite::WynikDok::zapisany);
   EXPECT_EQ(stan(kasa_), dec("0"));
+}
+
+// The document, the desk's balance and the type's last number are one unit: killed after any
+// of its writes, the next process finds the three tables as before.
+TEST_F(KasaDokTest, KilledAfterAnyWriteLeavesNoPartOfTheDocument) {
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"KASA_OBR", "KASA", "DOKUMENT"}, [&] {
+        auto d = dok("KP ", 6, "150");
+        d.kolejny_numer = true;
+        return suite::zapisz_nowy_dok(d).wynik == suite::WynikDok::zapisany;
+      });
+  // The appended document, the desk and the type: three writes.
+  EXPECT_EQ(completed_at, 4);
+  EXPECT_EQ(stan(kasa_), dec("1150"));
+  EXPECT_EQ(nr_dow_os("KP "), 7);
 }
 
 // Runs fn in a child process with its own opening of the tables; 0 when it answered true.

@@ -2,6 +2,8 @@
 #include "data/tables.h"
 #include "platform/suite/entries/delmota.h"
 #include "suite_fixture.h"
+#include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -233,6 +235,26 @@ TEST_F(ZapisDelmTest, EntryLockedElsewhereIsNotWritten) {
   EXPECT_EQ(num("wartosc"), dec("1000.00"));
 }
 
+// The entry form read an entry, then another workstation deleted it with its payments: the
+// edit's save finds it gone and writes nothing, neither back in place nor as a new entry that
+// would owe its whole value again.
+TEST_F(ZapisDelmTest, AnEditOfAnEntryDeletedElsewhereWritesNothing) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("600.00", "0");
+  delm().go_to(1);
+  testing_support::Workstation other({[&] {
+    for (const char* t : {"PLATNOSC", "DELMOTA"}) open(t);
+    delm().go_to(1);
+    return suite::KASUJ_REKORD("s");
+  }});
+  ASSERT_TRUE(other.step());
+  suite::DelmArgs edited = entry("1/2026", "1200.00");
+  edited.edycja = true;
+  EXPECT_FALSE(suite::ZAPIS_DELM(edited));
+  EXPECT_EQ(visible_rows("DELMOTA"), 0);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 0);
+}
+
 TEST_F(ZapisDelmTest, KasujRekordDeletesTheEntryWithItsOwnPaymentsOnly) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   pay("100.00", "0");
@@ -248,6 +270,24 @@ TEST_F(ZapisDelmTest, KasujRekordDeletesTheEntryWithItsOwnPaymentsOnly) {
   p.set_order(data::kRecordOrder);
   p.go_top();
   EXPECT_EQ(p.get("delm_odn").text(), "     2");
+}
+
+// The entry and its payment rows go together: killed after any of the deletions, the next
+// process finds the entry and every payment row as before.
+TEST_F(ZapisDelmTest, KasujRekordKilledAfterAnyWriteLeavesTheEntryAndItsPayments) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("100.00", "0");
+  pay("200.00", "0");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        delm().go_to(1);
+        return suite::KASUJ_REKORD("s");
+      });
+  // Two payment rows, then the entry.
+  EXPECT_EQ(completed_at, 4);
+  EXPECT_EQ(visible_rows("DELMOTA"), 0);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 0);
 }
 
 TEST_F(ZapisDelmTest, KasujRekordKeepsEverythingWhenAPaymentRowIsLocked) {
