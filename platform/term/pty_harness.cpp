@@ -12,7 +12,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -94,6 +97,46 @@ struct PtyProcess::Impl {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     eof = true;  // EIO: every holder of the terminal's other side is gone
     return -1;
+  }
+
+  // Reads everything the program has written so far; true when something came.
+  bool drain() {
+    bool got = false;
+    while (read_once(0) > 0) got = true;
+    return got;
+  }
+
+  // Bytes typed that the program has not read yet (-1: not known). The terminal's program
+  // side is opened for the question only, so that its end still shows as the end of input.
+  int unread_input() const {
+    char name[64];
+    if (ptsname_r(master, name, sizeof name) != 0) return -1;
+    int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Typed bytes reach the program's side a moment after the write; a look with poll()
+    // moves those on their way there first, so that the count below has them.
+    pollfd look{fd, POLLIN, 0};
+    poll(&look, 1, 0);
+    int n = 0;
+    if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    close(fd);
+    return n;
+  }
+
+  // What the program's system call says of it: waiting in poll() for a key (without a
+  // deadline, or with one a second or more away, as a timed message does), waiting there for
+  // the rest of a key after an Esc (a deadline within the Esc delay), or anything else.
+  enum class Doing { AwaitsKey, EscPending, Other, Unknown };
+  Doing doing() const {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    if (!std::getline(f, line)) return Doing::Unknown;
+    std::istringstream words(line);
+    std::string nr, fds, nfds, timeout;
+    if (!(words >> nr >> fds >> nfds >> timeout) || nr != "7") return Doing::Other;
+    const int ms = static_cast<int>(std::stoul(timeout, nullptr, 16));
+    if (ms < 0 || ms >= 1000) return Doing::AwaitsKey;
+    return ms > 0 && ms <= kEscDelayMs ? Doing::EscPending : Doing::Other;
   }
 };
 
@@ -183,8 +226,14 @@ void PtyProcess::send(std::string_view bytes) {
 void PtyProcess::send_key(int code) {
   std::string b = encode_key(code);
   send(b);
-  // A lone Esc must stand alone: wait past the program's Esc delay, reading meanwhile.
-  if (b == "\x1b") pump(kEscDelayMs * 3);
+  if (b != "\x1b") return;
+  // A lone Esc must stand alone: the next key may come only once the program has read the
+  // Esc and its Esc delay has run out, which on a busy machine is later than the delay.
+  Impl& m = *impl_;
+  auto end = Clock::now() + std::chrono::milliseconds(10000);
+  while (!m.eof && m.unread_input() > 0 && Clock::now() < end) m.read_once(5);
+  pump(kEscDelayMs * 3);
+  while (!m.eof && m.doing() == Impl::Doing::EscPending && Clock::now() < end) m.read_once(5);
 }
 
 void PtyProcess::send_keys(std::initializer_list<int> codes) {
@@ -216,6 +265,32 @@ bool PtyProcess::wait_for_text(std::string_view utf8, int timeout_ms) {
     if (Clock::now() >= end) return false;
     if (impl_->eof) return contains(utf8);
     pump(20);
+  }
+}
+
+bool PtyProcess::wait_idle(int timeout_ms) {
+  Impl& m = *impl_;
+  auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  // Two looks in a row find it waiting with nothing new written: one look could fall between
+  // its read of a key and the output that answers it.
+  int quiet = 0;
+  for (;;) {
+    const bool wrote = m.drain();
+    m.reap(false);
+    if (m.done || m.eof) return true;
+    const Impl::Doing d = m.doing();
+    if (d == Impl::Doing::Unknown) {
+      // No view of the program's system calls here: a pause in its place.
+      pump(300);
+      return true;
+    }
+    quiet = !wrote && d == Impl::Doing::AwaitsKey && m.unread_input() == 0 ? quiet + 1 : 0;
+    if (quiet == 2) {
+      m.drain();
+      return true;
+    }
+    if (Clock::now() >= end) return false;
+    m.read_once(5);
   }
 }
 

@@ -109,7 +109,7 @@ inline std::string read_file(const std::filesystem::path& file) {
 // is answered No.
 inline void leave_browse(term::PtyProcess& p) {
   p.send_key(term::K_ESC);
-  p.pump(300);
+  p.wait_idle();
   if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
 }
 
