@@ -53,6 +53,7 @@ struct PtyProcess::Impl {
   bool done = false;
   int status = 0;
   bool eof = false;
+  bool type_when_idle = true;
 
   static int on_prop(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -138,6 +139,35 @@ struct PtyProcess::Impl {
     if (ms < 0 || ms >= 1000) return Doing::AwaitsKey;
     return ms > 0 && ms <= kEscDelayMs ? Doing::EscPending : Doing::Other;
   }
+
+  // Reads until the program waits for a key with every typed byte read and its output all
+  // here (see wait_idle); false when it was still busy after the time. Without a view of its
+  // system calls, a pause of `blind_ms` stands in.
+  bool settle(int timeout_ms, int blind_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    // Two looks in a row find it waiting with nothing new written: one look could fall
+    // between its read of a key and the output that answers it.
+    int quiet = 0;
+    for (;;) {
+      const bool wrote = drain();
+      reap(false);
+      if (done || eof) return true;
+      const Doing d = doing();
+      if (d == Doing::Unknown) {
+        auto blind_end = Clock::now() + std::chrono::milliseconds(blind_ms);
+        while (Clock::now() < blind_end && read_once(5) >= 0) {
+        }
+        return true;
+      }
+      quiet = !wrote && d == Doing::AwaitsKey && unread_input() == 0 ? quiet + 1 : 0;
+      if (quiet == 2) {
+        drain();
+        return true;
+      }
+      if (Clock::now() >= end) return false;
+      read_once(5);
+    }
+  }
 };
 
 PtyProcess::PtyProcess(const std::string& path, const std::vector<std::string>& args)
@@ -208,6 +238,9 @@ PtyProcess::~PtyProcess() {
 
 void PtyProcess::send(std::string_view bytes) {
   Impl& m = *impl_;
+  // Work that looks for Esc now and then drops the other keys typed meanwhile, as does a
+  // screen that clears the keyboard when it opens: a key is typed when the program waits.
+  if (m.type_when_idle) m.settle(20000, 0);
   while (!bytes.empty()) {
     ssize_t n = write(m.master, bytes.data(), bytes.size());
     if (n < 0) {
@@ -269,29 +302,11 @@ bool PtyProcess::wait_for_text(std::string_view utf8, int timeout_ms) {
 }
 
 bool PtyProcess::wait_idle(int timeout_ms) {
-  Impl& m = *impl_;
-  auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  // Two looks in a row find it waiting with nothing new written: one look could fall between
-  // its read of a key and the output that answers it.
-  int quiet = 0;
-  for (;;) {
-    const bool wrote = m.drain();
-    m.reap(false);
-    if (m.done || m.eof) return true;
-    const Impl::Doing d = m.doing();
-    if (d == Impl::Doing::Unknown) {
-      // No view of the program's system calls here: a pause in its place.
-      pump(300);
-      return true;
-    }
-    quiet = !wrote && d == Impl::Doing::AwaitsKey && m.unread_input() == 0 ? quiet + 1 : 0;
-    if (quiet == 2) {
-      m.drain();
-      return true;
-    }
-    if (Clock::now() >= end) return false;
-    m.read_once(5);
-  }
+  return impl_->settle(timeout_ms, 300);
+}
+
+void PtyProcess::set_type_when_idle(bool on) {
+  impl_->type_when_idle = on;
 }
 
 bool PtyProcess::wait_for_no_text(std::string_view utf8, int timeout_ms) {

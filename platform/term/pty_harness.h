@@ -57,6 +57,9 @@ class PtyProcess {
   // wrote shown: the screen is then its whole answer to the keys so far, however slow the
   // machine. False when it was still busy after the time (or has ended: true).
   bool wait_idle(int timeout_ms = 20000);
+  // Whether typing first waits as wait_idle does (on by default), so that no key meets work
+  // that drops keys typed ahead; off for a test that types during work on purpose.
+  void set_type_when_idle(bool on);
 
   std::vector<std::string> rows_utf8() const;
   std::string row_utf8(int row) const;

@@ -91,6 +91,7 @@ TEST_F(EchoApp, RestoresTheTerminalWhenKilled) {
 }
 
 TEST_F(EchoApp, LongWorkSeesEscTypedMeanwhile) {
+  app_->set_type_when_idle(false);
   app_->send("W");
   ASSERT_TRUE(app_->wait_for_text("Praca..."));
   app_->send_key(K_ESC);
@@ -101,6 +102,7 @@ TEST_F(EchoApp, LongWorkSeesEscTypedMeanwhile) {
 // the keyboard), and once it does, its answer to the key is on the screen without a further
 // wait.
 TEST_F(EchoApp, WaitIdleAnswersWhenTheProgramWaitsForAKey) {
+  app_->set_type_when_idle(false);
   app_->send("W");
   EXPECT_FALSE(app_->wait_idle(1000)) << dump();
   EXPECT_TRUE(app_->contains("Praca...")) << dump();
