@@ -95,6 +95,7 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
     p.send_text("R");  // not sent
     ASSERT_TRUE(p.wait_for_no_text("Rezygnacja")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("KP -KP/")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("123.45")) << dump(p);
     testing_support::leave_browse(p);
     ASSERT_TRUE(p.wait_for_no_text("Dokumenty. Kasa")) << dump(p);

@@ -84,6 +84,7 @@ TEST_F(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Dzień, symbol i nr")) << dump(p);
     EXPECT_TRUE(p.wait_for_text("BP -BP/1/")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("BW -BW/")) << dump(p);
   }
 }
@@ -165,6 +166,7 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
   ASSERT_TRUE(p.wait_for_text("Wszystkie")) << dump(p);
   p.send_text("W");
   ASSERT_TRUE(p.wait_for_text("Zakończono kojarzenie kontrahentów")) << dump(p);
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
   EXPECT_TRUE(p.contains("Liczba przypisanych operacji:      2")) << dump(p);
   p.send_key(term::K_ENTER);
   // Ctrl+Enter: the account's document types as proposed; yes.
@@ -209,6 +211,7 @@ TEST_F(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
     ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
     p.send_key(term::K_CTRL_F2);
     ASSERT_TRUE(p.wait_for_text("lista zaimportowanych wyciągów")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
     p.send_key(term::K_ESC);
     ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
