@@ -26,6 +26,7 @@ function(delmota_tests target)
     return()
   endif()
   add_executable(${target} ${srcs})
+  add_dependencies(test_programs ${target})
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   # Test bodies run once: optimising them took a quarter of the build's time. The code they
   # test keeps its flags.

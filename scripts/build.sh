@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the program, its tests and benchmarks in build/.
+# Configures (once) and builds in build/ the given targets, by default all of them: the program,
+# its tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Line tables only (-g1): backtraces keep their files and lines, and the build takes a third
@@ -9,4 +10,4 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
-ninja -C build
+ninja -C build "$@"

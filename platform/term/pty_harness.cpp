@@ -12,7 +12,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +53,7 @@ struct PtyProcess::Impl {
   bool done = false;
   int status = 0;
   bool eof = false;
+  bool type_when_idle = true;
 
   static int on_prop(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -94,6 +98,75 @@ struct PtyProcess::Impl {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     eof = true;  // EIO: every holder of the terminal's other side is gone
     return -1;
+  }
+
+  // Reads everything the program has written so far; true when something came.
+  bool drain() {
+    bool got = false;
+    while (read_once(0) > 0) got = true;
+    return got;
+  }
+
+  // Bytes typed that the program has not read yet (-1: not known). The terminal's program
+  // side is opened for the question only, so that its end still shows as the end of input.
+  int unread_input() const {
+    char name[64];
+    if (ptsname_r(master, name, sizeof name) != 0) return -1;
+    int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Typed bytes reach the program's side a moment after the write; a look with poll()
+    // moves those on their way there first, so that the count below has them.
+    pollfd look{fd, POLLIN, 0};
+    poll(&look, 1, 0);
+    int n = 0;
+    if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
+    close(fd);
+    return n;
+  }
+
+  // What the program's system call says of it: waiting in poll() for a key (without a
+  // deadline, or with one a second or more away, as a timed message does), waiting there for
+  // the rest of a key after an Esc (a deadline within the Esc delay), or anything else.
+  enum class Doing { AwaitsKey, EscPending, Other, Unknown };
+  Doing doing() const {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    if (!std::getline(f, line)) return Doing::Unknown;
+    std::istringstream words(line);
+    std::string nr, fds, nfds, timeout;
+    if (!(words >> nr >> fds >> nfds >> timeout) || nr != "7") return Doing::Other;
+    const int ms = static_cast<int>(std::stoul(timeout, nullptr, 16));
+    if (ms < 0 || ms >= 1000) return Doing::AwaitsKey;
+    return ms > 0 && ms <= kEscDelayMs ? Doing::EscPending : Doing::Other;
+  }
+
+  // Reads until the program waits for a key with every typed byte read and its output all
+  // here (see wait_idle); false when it was still busy after the time. Without a view of its
+  // system calls, a pause of `blind_ms` stands in.
+  bool settle(int timeout_ms, int blind_ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    // Two looks in a row find it waiting with nothing new written: one look could fall
+    // between its read of a key and the output that answers it.
+    int quiet = 0;
+    for (;;) {
+      const bool wrote = drain();
+      reap(false);
+      if (done || eof) return true;
+      const Doing d = doing();
+      if (d == Doing::Unknown) {
+        auto blind_end = Clock::now() + std::chrono::milliseconds(blind_ms);
+        while (Clock::now() < blind_end && read_once(5) >= 0) {
+        }
+        return true;
+      }
+      quiet = !wrote && d == Doing::AwaitsKey && unread_input() == 0 ? quiet + 1 : 0;
+      if (quiet == 2) {
+        drain();
+        return true;
+      }
+      if (Clock::now() >= end) return false;
+      read_once(5);
+    }
   }
 };
 
@@ -165,6 +238,9 @@ PtyProcess::~PtyProcess() {
 
 void PtyProcess::send(std::string_view bytes) {
   Impl& m = *impl_;
+  // Work that looks for Esc now and then drops the other keys typed meanwhile, as does a
+  // screen that clears the keyboard when it opens: a key is typed when the program waits.
+  if (m.type_when_idle) m.settle(20000, 0);
   while (!bytes.empty()) {
     ssize_t n = write(m.master, bytes.data(), bytes.size());
     if (n < 0) {
@@ -183,8 +259,14 @@ void PtyProcess::send(std::string_view bytes) {
 void PtyProcess::send_key(int code) {
   std::string b = encode_key(code);
   send(b);
-  // A lone Esc must stand alone: wait past the program's Esc delay, reading meanwhile.
-  if (b == "\x1b") pump(kEscDelayMs * 3);
+  if (b != "\x1b") return;
+  // A lone Esc must stand alone: the next key may come only once the program has read the
+  // Esc and its Esc delay has run out, which on a busy machine is later than the delay.
+  Impl& m = *impl_;
+  auto end = Clock::now() + std::chrono::milliseconds(10000);
+  while (!m.eof && m.unread_input() > 0 && Clock::now() < end) m.read_once(5);
+  pump(kEscDelayMs * 3);
+  while (!m.eof && m.doing() == Impl::Doing::EscPending && Clock::now() < end) m.read_once(5);
 }
 
 void PtyProcess::send_keys(std::initializer_list<int> codes) {
@@ -217,6 +299,14 @@ bool PtyProcess::wait_for_text(std::string_view utf8, int timeout_ms) {
     if (impl_->eof) return contains(utf8);
     pump(20);
   }
+}
+
+bool PtyProcess::wait_idle(int timeout_ms) {
+  return impl_->settle(timeout_ms, 300);
+}
+
+void PtyProcess::set_type_when_idle(bool on) {
+  impl_->type_when_idle = on;
 }
 
 bool PtyProcess::wait_for_no_text(std::string_view utf8, int timeout_ms) {

@@ -39,8 +39,8 @@ class PtyProcess {
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
 
-  // Typing. A lone Esc is followed by a pause longer than the program's Esc delay, so the
-  // next key is not taken as Alt+key.
+  // Typing. A lone Esc is followed by a wait until the program has read it and its Esc delay
+  // has passed, so the next key is not taken as Alt+key.
   void send(std::string_view bytes);
   void send_key(int code);
   void send_keys(std::initializer_list<int> codes);
@@ -48,10 +48,18 @@ class PtyProcess {
 
   // Reads the program's output for up to `ms` milliseconds (returns early at its exit).
   void pump(int ms);
-  // Reads until the text is on screen; false when it did not appear in time.
-  bool wait_for_text(std::string_view utf8, int timeout_ms = 5000);
+  // Reads until the text is on screen; false when it did not appear in time. The time is
+  // generous: a machine running other work may give the program a small part of a core.
+  bool wait_for_text(std::string_view utf8, int timeout_ms = 20000);
   // Reads until the text is gone from the screen.
-  bool wait_for_no_text(std::string_view utf8, int timeout_ms = 5000);
+  bool wait_for_no_text(std::string_view utf8, int timeout_ms = 20000);
+  // Reads until the program waits for a key, with every key typed read and everything it
+  // wrote shown: the screen is then its whole answer to the keys so far, however slow the
+  // machine. False when it was still busy after the time (or has ended: true).
+  bool wait_idle(int timeout_ms = 20000);
+  // Whether typing first waits as wait_idle does (on by default), so that no key meets work
+  // that drops keys typed ahead; off for a test that types during work on purpose.
+  void set_type_when_idle(bool on);
 
   std::vector<std::string> rows_utf8() const;
   std::string row_utf8(int row) const;
@@ -75,7 +83,7 @@ class PtyProcess {
   pid_t pid() const;
 
   // Waits for the program to end; false when it still runs after the time.
-  bool wait_exit(int timeout_ms = 5000);
+  bool wait_exit(int timeout_ms = 20000);
   bool exited() const;
   // The exit code (-1 when it ended by a signal), and the signal that ended it (0 none).
   int exit_code() const;

@@ -100,6 +100,7 @@ TEST_F(ProgramTest, TheRegisterOfReceivablesOpensFromTheMenuOnTheDemoData) {
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_text("Delmotaunki - Należności")) << dump(p);
   ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
   EXPECT_TRUE(p.contains("FV/")) << dump(p);
   EXPECT_TRUE(p.contains("Status: Wszystkie dok.")) << dump(p);
   p.send_key(term::K_ESC);  // leaving asks whether to go on browsing; No leaves
@@ -118,6 +119,7 @@ TEST_F(ProgramTest, TheCounterpartyListOpensTheMenuOfOneCounterparty) {
   ASSERT_TRUE(p.wait_for_text("Przedpłaty - Zobowiązania")) << dump(p);
   p.send_key(term::K_ENTER);  // the counterparty's receivables
   ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
   EXPECT_TRUE(p.contains("Należności. K: ")) << dump(p);
   p.send_key(term::K_ESC);
   ASSERT_TRUE(p.wait_for_text("Czy kontynuować przegląd ?")) << dump(p);

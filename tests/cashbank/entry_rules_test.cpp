@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 
+#include <thread>
+
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/locks.h"
 #include "platform/db/oslock.h"
 #include "platform/suite/cash/ttrace.h"
+#include "tests/support/sleep_watch.h"
 
 namespace cashtest {
 namespace {
@@ -406,11 +409,12 @@ TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
 }
 
 // Two workstations with the same number: the other one holds the table lock while this one
-// passes its first check, then saves the number and lets go; the check under the lock
-// refuses, and nothing of this one is written.
+// passes its first check and waits for the lock, then saves the number and lets go; the
+// check under the lock refuses, and nothing of this one is written.
 TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
-  int ready[2];
+  int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
   pid_t pid = ::fork();
   if (pid == 0) {
     int rc = 1;
@@ -420,8 +424,7 @@ TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
         db::find_area("KASA")->go_to(desk_);
         db::TableLock held(*db::find_area("KASA_OBR"));
         char c = 'r';
-        if (held && ::write(ready[1], &c, 1) == 1) {
-          ::usleep(300000);
+        if (held && ::write(ready[1], &c, 1) == 1 && ::read(go[0], &c, 1) == 1) {
           uint32_t r = 0;
           rc = cash::save_new(receipt(12), r) == cash::SaveOutcome::Saved ? 0 : 1;
         }
@@ -433,9 +436,18 @@ TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // The other one saves once this one sleeps between its tries for the lock, however slowly
+  // either runs.
+  const pid_t self = ::getpid();
+  std::thread watch([&] {
+    testing_support::wait_until_sleeping(self);
+    char g = 'g';
+    (void)!::write(go[1], &g, 1);
+  });
   uint32_t rec = 0;
   scope_->vb().push_keys({'x'});  // closes the message naming the number taken
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  watch.join();
   bool told = false;
   const auto& shown = scope_->vb().shown();
   for (int r = 0; r < shown.rows(); ++r)

@@ -40,16 +40,6 @@ Desk read(const fs::path& firm) {
   return d;
 }
 
-// Waits until either text is on the screen; answers which (0 for neither).
-int wait_for_either(PtyProcess& p, std::string_view a, std::string_view b, int timeout_ms) {
-  for (int waited = 0; waited < timeout_ms; waited += 50) {
-    if (p.contains(a)) return 1;
-    if (p.contains(b)) return 2;
-    p.pump(50);
-  }
-  return 0;
-}
-
 class CashDeskE2eTest : public testing_support::ProgramDirTest {
  protected:
   CashDeskE2eTest() : ProgramDirTest("e2ek_") {}
@@ -73,16 +63,17 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
     ASSERT_TRUE(p.wait_for_text("Dokumenty. Kasa KASA GL.")) << dump(p);
     // The demo's documents lie in the two months before the working date: an empty month
     // offers the add at once, otherwise Ins asks for it (or adds without a question).
-    if (wait_for_either(p, "Czy dodać nowy dokument ?", "Ins-Dod", 5000) == 2) {
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
+    if (!p.contains("Czy dodać nowy dokument ?")) {
       p.send_key(term::K_INS);
-      p.pump(300);
+      ASSERT_TRUE(p.wait_idle()) << dump(p);
     }
     if (p.contains("Czy dodać nowy dokument ?")) p.send_text("T");
     ASSERT_TRUE(p.wait_for_text("Nowy")) << dump(p);
     p.send_key(term::K_ENTER);  // the working date
     p.send_text("KP");
     p.send_key(term::K_ENTER);
-    p.pump(300);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     p.send_key(term::K_ENTER);  // the number the template proposes
     ASSERT_TRUE(p.wait_for_text("KP/")) << dump(p);
     p.send_text("AGROMAX");
@@ -94,7 +85,7 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
     // question of saving.
     for (int i = 0; i < 8 && !p.contains("Czy zapisać dane ?"); ++i) {
       p.send_key(term::K_ENTER);
-      p.pump(300);
+      ASSERT_TRUE(p.wait_idle()) << dump(p);
     }
     ASSERT_TRUE(p.wait_for_text("Czy zapisać dane ?")) << dump(p);
     p.send_text("T");
@@ -104,6 +95,7 @@ TEST_F(CashDeskE2eTest, ReceiptAddedFromTheMenuRaisesTheBalance) {
     p.send_text("R");  // not sent
     ASSERT_TRUE(p.wait_for_no_text("Rezygnacja")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("KP -KP/")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("123.45")) << dump(p);
     testing_support::leave_browse(p);
     ASSERT_TRUE(p.wait_for_no_text("Dokumenty. Kasa")) << dump(p);

@@ -115,7 +115,9 @@ TEST_F(DemandsE2eTest, ADemandForAnOverdueReceivableIsPrintedAndRegistered) {
   EXPECT_EQ(w.get("oper_kier").text(), "s");
   EXPECT_EQ(w.get("kontrahent").text(), o.kontrahent);
   EXPECT_EQ(w.get("wartosc").num(), o.do_zaplaty);
-  EXPECT_EQ(w.get("data").date(), today + 14);
+  // The program's day: the test's, or the next one when the run went past midnight.
+  const rt::Date deadline = w.get("data").date();
+  EXPECT_TRUE(deadline == today + 14 || deadline == rt::DATE() + 14) << rt::DTOC(deadline);
   const demands::MemoContent memo = demands::parse_memo(w.get("opis").text());
   ASSERT_EQ(memo.docs.size(), 1u);
   EXPECT_EQ(memo.docs[0].dokument, o.dokument);

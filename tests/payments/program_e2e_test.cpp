@@ -56,7 +56,7 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     ASSERT_TRUE(p.wait_for_text("Realizacja zapłaty")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
     p.send_key(term::K_F2);  // the counterparty from the list
-    p.pump(300);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
     p.send_key(term::K_CTRL_W);
@@ -78,12 +78,12 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     // Where the money goes: the cash desk; a late invoice then asks about interest (No).
     ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
     p.send_text("K");
-    p.pump(500);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     if (p.contains("Czy naliczać odsetki")) p.send_text("N");
     ASSERT_TRUE(p.wait_for_no_text("F2-Dokumenty")) << dump(p);
     ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
     p.send_key(term::K_ESC);
-    p.pump(300);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     if (p.contains("Czy kontynuować ?")) p.send_text("N");
     ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
     ASSERT_TRUE(testing_support::leave_from_submenu(p));

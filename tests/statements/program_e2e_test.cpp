@@ -54,6 +54,20 @@ constexpr int kCashAndBanks = 5;
   return ::testing::AssertionSuccess();
 }
 
+// Esc, one screen at a time, until the question of the end of work is up (within `keys`
+// keys); a browse's question whether to go on is answered No instead.
+bool escape_to_end_of_work(term::PtyProcess& p, int keys) {
+  for (int i = 0; i < keys; ++i) {
+    if (!p.wait_idle()) return false;
+    if (p.contains("Czy zakończyć pracę z programem ?")) return true;
+    if (p.contains("Czy kontynuować przegląd ?"))
+      p.send_text("N");
+    else
+      p.send_key(term::K_ESC);
+  }
+  return p.wait_idle() && p.contains("Czy zakończyć pracę z programem ?");
+}
+
 TEST_F(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
   {
     term::PtyProcess p(DELMOTA_BIN, {dir_.string()});
@@ -70,6 +84,7 @@ TEST_F(StatementsProgramTest, AStatementOverTheDemoDocumentsListsThem) {
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Dzień, symbol i nr")) << dump(p);
     EXPECT_TRUE(p.wait_for_text("BP -BP/1/")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("BW -BW/")) << dump(p);
   }
 }
@@ -118,7 +133,9 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
     for (int i = 0; i < n; ++i) from = row.find('|', from) + 1;
     return row.substr(from, row.find('|', from) - from);
   };
-  const std::string day = rt::DTOS(rt::DATE()).substr(2);
+  // The operations' day, taken once: a run that passes midnight still looks for this day.
+  const std::string today = rt::DTOS(rt::DATE());
+  const std::string day = today.substr(2);
   const std::string file =
       "\x01\n:20:MT940\n:25:/PL" + data::account_key(bank[0]) + "\n:28C:00001\n:60F:C" + day +
       "PLN1000,00\n:61:" + day + day.substr(2) +
@@ -149,6 +166,7 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
   ASSERT_TRUE(p.wait_for_text("Wszystkie")) << dump(p);
   p.send_text("W");
   ASSERT_TRUE(p.wait_for_text("Zakończono kojarzenie kontrahentów")) << dump(p);
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
   EXPECT_TRUE(p.contains("Liczba przypisanych operacji:      2")) << dump(p);
   p.send_key(term::K_ENTER);
   // Ctrl+Enter: the account's document types as proposed; yes.
@@ -159,12 +177,7 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
   ASSERT_TRUE(p.wait_for_text("Chcesz utworzyć dokumenty?")) << dump(p);
   p.send_text("T");
   ASSERT_TRUE(p.wait_for_no_text("Bankowy dokument przyjęcia:", 30000)) << dump(p);
-  for (int i = 0; i < 8 && !p.contains("Czy zakończyć pracę z programem ?"); ++i) {
-    p.pump(300);
-    if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
-    p.send_key(term::K_ESC);
-    p.wait_for_text("Czy zakończyć pracę z programem ?", 1000);
-  }
+  ASSERT_TRUE(escape_to_end_of_work(p, 12)) << dump(p);
   ASSERT_TRUE(testing_support::answer_end_of_work(p));
 
   // The statement is in the register, the imported one gone, one document per operation
@@ -173,7 +186,6 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
             (std::vector<std::string>{"0002|00001|1.00"}));
   EXPECT_TRUE(demo_rows(inst, "WYC_BANK", {"numer"}).empty());
   EXPECT_TRUE(demo_rows(inst, "WYC_B_PO", {"numer"}).empty());
-  const std::string today = rt::DTOS(rt::DATE());
   EXPECT_EQ(demo_rows(inst, "KASA_OBR", {"dokument", "kontrahent", "kwota"},
                       [&](db::WorkArea& a) {
                         return a.text("numer_ks") == "0002" &&
@@ -199,16 +211,12 @@ TEST_F(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
     ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
     p.send_key(term::K_CTRL_F2);
     ASSERT_TRUE(p.wait_for_text("lista zaimportowanych wyciągów")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
     EXPECT_TRUE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
     p.send_key(term::K_ESC);
     ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
     // Out of the list, its group and the menu; the list may ask before it is left.
-    for (int i = 0; i < 5 && !p.contains("Czy zakończyć pracę z programem ?"); ++i) {
-      if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
-      p.send_key(term::K_ESC);
-      p.wait_for_text("Czy zakończyć pracę z programem ?", 1000);
-    }
-    ASSERT_TRUE(p.contains("Czy zakończyć pracę z programem ?")) << dump(p);
+    ASSERT_TRUE(escape_to_end_of_work(p, 8)) << dump(p);
     p.send_text("T");
     ASSERT_TRUE(p.wait_exit(10000)) << dump(p);
     EXPECT_EQ(p.exit_code(), 0);

@@ -49,6 +49,8 @@ class ProgramDirTest : public ::testing::Test {
 // hence the long wait.
 inline ::testing::AssertionResult wait_for_main_menu(term::PtyProcess& p) {
   if (!p.wait_for_text("Kontrahenci", 60000)) return ::testing::AssertionFailure() << dump(p);
+  // The first item shows before the rest of the menu: the whole of it once it waits for a key.
+  if (!p.wait_idle()) return ::testing::AssertionFailure() << dump(p);
   return ::testing::AssertionSuccess();
 }
 
@@ -109,7 +111,7 @@ inline std::string read_file(const std::filesystem::path& file) {
 // is answered No.
 inline void leave_browse(term::PtyProcess& p) {
   p.send_key(term::K_ESC);
-  p.pump(300);
+  p.wait_idle();
   if (p.contains("Czy kontynuować przegląd ?")) p.send_text("N");
 }
 

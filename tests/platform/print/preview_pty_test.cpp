@@ -10,6 +10,8 @@ namespace {
 TEST(PreviewPtyTest, PagesRuledControlTextsHiddenAndSidewaysScroll) {
   term::PtyProcess app(PRINT_PREVIEW_APP, {});
   ASSERT_TRUE(app.wait_for_text("Podgląd wydruku"));
+  // The title comes first; the page is whole once the preview waits for a key.
+  ASSERT_TRUE(app.wait_idle());
   EXPECT_TRUE(app.contains("Pogrubiony"));
   EXPECT_FALSE(app.contains("EPogrubiony"));
   EXPECT_TRUE(app.contains(" Strona 2 "));

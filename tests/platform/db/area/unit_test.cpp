@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "area_fixture.h"
 #include "platform/db/fileio.h"
@@ -16,6 +17,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/sleep_watch.h"
 
 namespace db::testing {
 namespace {
@@ -294,12 +296,16 @@ TEST_F(UnitTest, AJournalWhoseRowThisProcessHoldsIsWaitedForThenRolledBack) {
   EXPECT_EQ(settle_orphans(dir_), 0);  // its owner lives and holds nothing of ours
   WorkArea& d = open_delmota();
   ASSERT_TRUE(d.lock_record(2));
-  pid_t killer = spawn([&] {
-    ::usleep(300 * 1000);
-    return ::kill(owner, SIGKILL) == 0;
+  // The owner dies while the settle waits for its journal, however slowly either runs.
+  const pid_t self = ::getpid();
+  bool killed = false;
+  std::thread killer([&] {
+    testing_support::wait_until_sleeping(self);
+    killed = ::kill(owner, SIGKILL) == 0;
   });
   EXPECT_EQ(settle_orphans(dir_), 1);
-  EXPECT_EQ(wait_status(killer), 0);
+  killer.join();
+  EXPECT_TRUE(killed);
   EXPECT_EQ(wait_status(owner), 100 + SIGKILL);
   d.go_to(2);
   EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");

@@ -157,7 +157,9 @@ TEST_F(Processes, ReadersWithoutALockNeverSeeHalfARewrittenRow) {
       Dbf t = Dbf::open(torn);
       for (uint64_t i = 0; before_stop(); ++i) {
         uint32_t r = (i % 3 == 0) ? 17 : static_cast<uint32_t>(1 + (i * 7 + w) % 24);
-        if (!t.locks().lock_record(r, 1000)) return false;
+        // Another writer may be held up with the row locked on a busy machine: the wait is
+        // generous, as a lock that is never let go is no subject here.
+        if (!t.locks().lock_record(r, 30000)) return false;
         t.write_record(r, std::string(251, static_cast<char>('A' + (i + w) % 20)));
         t.locks().unlock_record(r);
       }

@@ -91,10 +91,29 @@ TEST_F(EchoApp, RestoresTheTerminalWhenKilled) {
 }
 
 TEST_F(EchoApp, LongWorkSeesEscTypedMeanwhile) {
+  app_->set_type_when_idle(false);
   app_->send("W");
   ASSERT_TRUE(app_->wait_for_text("Praca..."));
   app_->send_key(K_ESC);
   EXPECT_TRUE(app_->wait_for_text("Klawisz: Przerwano 27")) << dump();
+}
+
+// Waiting for the program to wait for a key: not while it works (sleeping between looks at
+// the keyboard), and once it does, its answer to the key is on the screen without a further
+// wait.
+TEST_F(EchoApp, WaitIdleAnswersWhenTheProgramWaitsForAKey) {
+  app_->set_type_when_idle(false);
+  app_->send("W");
+  EXPECT_FALSE(app_->wait_idle(1000)) << dump();
+  EXPECT_TRUE(app_->contains("Praca...")) << dump();
+  app_->send("x");
+  ASSERT_TRUE(app_->wait_idle());
+  EXPECT_TRUE(app_->contains("Klawisz: Przerwano 120")) << dump();
+  for (int k : {K_F2, K_ENTER, K_DOWN}) {
+    app_->send_key(k);
+    ASSERT_TRUE(app_->wait_idle());
+  }
+  EXPECT_TRUE(app_->contains("Klawisz: 24 Down")) << dump();
 }
 
 TEST_F(EchoApp, RestoresTheTerminalOnExit) {
@@ -108,7 +127,7 @@ TEST_F(EchoApp, TooSmallTerminalWaitsUntilItGrows) {
   app_->resize(20, 60);
   EXPECT_TRUE(app_->wait_for_text("za małe")) << dump();
   app_->send("x");  // typed at the message: dropped
-  app_->pump(50);
+  ASSERT_TRUE(app_->wait_idle()) << dump();
   app_->resize(30, 100);
   EXPECT_TRUE(app_->wait_for_text("Kody:"));
   EXPECT_FALSE(app_->contains("Kody: 120")) << "a key typed at the message was kept";

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "dialog_fixture.h"
+#include "platform/rt/files.h"
 #include "platform/term/keys.h"
 #include "platform/ui/keyhelp.h"
 #include "platform/ui/viewer.h"
@@ -136,7 +137,9 @@ TEST_F(MemoTest, FieldFormWritesBackAndReopensAfterAFailedWrite) {
 }
 
 TEST_F(MemoTest, ViewerShowsAFileAndReportsAMissingOne) {
-  auto path = std::filesystem::temp_directory_path() / "uid_viewer_test.txt";
+  // Unique to this process: another checkout may run the same test at the same time.
+  auto path =
+      std::filesystem::temp_directory_path() / (rt::process_unique_name("uid_viewer_") + ".txt");
   {
     std::ofstream f(path, std::ios::binary);
     for (int i = 1; i <= 100; ++i) f << "wiersz " << i << "\r\n";
