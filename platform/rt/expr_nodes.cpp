@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <compare>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rt/expr_tree.h"
 #include "platform/rt/vars.h"
@@ -17,6 +19,30 @@ namespace {
 
 std::string letter(const Value& v) {
   return std::string(1, type_letter(v.type()));
+}
+
+template <typename Word>
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The bits that differ between n bytes at a and b, 0 when they are equal. Parts of keys are
+// short: two overlapping loads cover them, with no branch on the bytes themselves.
+uint64_t differing_bits(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t d = load<uint64_t>(a + n - 8) ^ load<uint64_t>(b + n - 8);
+    for (size_t k = 0; k + 8 <= n; k += 8) d |= load<uint64_t>(a + k) ^ load<uint64_t>(b + k);
+    return d;
+  }
+  if (n >= 4)
+    return (load<uint32_t>(a) ^ load<uint32_t>(b)) |
+           (load<uint32_t>(a + n - 4) ^ load<uint32_t>(b + n - 4));
+  if (n >= 2)
+    return static_cast<uint16_t>(load<uint16_t>(a) ^ load<uint16_t>(b)) |
+           static_cast<uint16_t>(load<uint16_t>(a + n - 2) ^ load<uint16_t>(b + n - 2));
+  return n == 1 ? static_cast<unsigned char>(a[0] ^ b[0]) : 0u;
 }
 
 // Resets a node's "buffers in use" mark however the evaluation ends.
@@ -342,13 +368,12 @@ class CompareNode : public Node {
     }
   }
   // A side of a comparison joined of fields, variables and text constants, for
-  // compare_keys(): its constants put into `parts` once, its fields and variables listed.
+  // compare_keys(): each part's kind and node, a constant's text kept in `parts` once.
+  enum class PartKind : uint8_t { Field, Var, Const };
   struct Key {
     int count = 0;
-    int fields = 0, vars = 0;
-    int field_at[TextParts::kMax], var_at[TextParts::kMax];
-    const FieldNode* field[TextParts::kMax];
-    const VarNode* var[TextParts::kMax];
+    PartKind kind[TextParts::kMax];
+    const Node* node[TextParts::kMax];
   };
   static bool make_key(const std::vector<Leaf>& leaves, Key& key, TextParts& parts) {
     if (leaves.size() > static_cast<size_t>(TextParts::kMax)) return false;
@@ -357,12 +382,14 @@ class CompareNode : public Node {
       parts.data[i] = nullptr;
       parts.size[i] = 0;
       if (l.field) {
-        key.field_at[key.fields] = i;
-        key.field[key.fields++] = l.field;
+        key.kind[i] = PartKind::Field;
+        key.node[i] = l.field;
       } else if (l.var) {
-        key.var_at[key.vars] = i;
-        key.var[key.vars++] = l.var;
+        key.kind[i] = PartKind::Var;
+        key.node[i] = l.var;
       } else if (const std::string* t = l.constant ? l.constant->peek()->text_if() : nullptr) {
+        key.kind[i] = PartKind::Const;
+        key.node[i] = l.constant;
         parts.data[i] = t->data();
         parts.size[i] = t->size();
       } else {
@@ -372,43 +399,56 @@ class CompareNode : public Node {
     parts.count = key.count;
     return true;
   }
+  // Reads part i of a key into `parts` (a constant is there already); false when it is
+  // not a text.
+  static bool read_part(const Key& key, TextParts& parts, int i) {
+    switch (key.kind[i]) {
+      case PartKind::Field: {
+        std::string_view v;
+        if (!static_cast<const FieldNode*>(key.node[i])->view(&v)) return false;
+        parts.data[i] = v.data();
+        parts.size[i] = v.size();
+        return true;
+      }
+      case PartKind::Var: {
+        const std::string* t = static_cast<const VarNode*>(key.node[i])->text_or_null();
+        if (!t) return false;
+        parts.data[i] = t->data();
+        parts.size[i] = t->size();
+        return true;
+      }
+      default:
+        return true;
+    }
+  }
 
   static constexpr int kUndecided = -1;
   // Two joined keys read whole, then compared. Keys of one layout (przeds+zaklad+... against
-  // the variables that hold them) are compared for equality without a branch per part or
-  // byte: which rows differ follows no pattern that the processor could guess, and a wrong
-  // guess costs more than reading every part. Answers 0 or 1, or kUndecided when a part is
-  // not a text (the general way then answers, or reports the fault).
+  // the variables that hold them) are compared for equality in the same pass, without a
+  // branch on the bytes: which rows differ follows no pattern that the processor could
+  // guess, and a wrong guess costs more than reading every part. Answers 0 or 1, or
+  // kUndecided when a part is not a text (the general way then answers, or reports it).
   int compare_keys() const {
-    if (!key_parts(lk_, la_) || !key_parts(rk_, rb_)) return kUndecided;
-    if (equality_ && la_.count == rb_.count) {
+    if (equality_ && lk_.count == rk_.count) {
+      uint64_t diff = 0;
       bool same_sizes = true;
-      for (int i = 0; i < la_.count; ++i) same_sizes &= la_.size[i] == rb_.size[i];
-      if (same_sizes) {
-        unsigned diff = 0;
-        for (int i = 0; i < la_.count; ++i)
-          for (size_t k = 0; k < la_.size[i]; ++k)
-            diff |= static_cast<unsigned char>(la_.data[i][k] ^ rb_.data[i][k]);
-        return (diff == 0) != (op_ == BinOp::Ne) ? 1 : 0;
+      for (int i = 0; i < lk_.count; ++i) {
+        if (!read_part(lk_, la_, i) || !read_part(rk_, rb_, i)) return kUndecided;
+        const size_t n = la_.size[i];
+        if (n != rb_.size[i]) {
+          same_sizes = false;
+          continue;
+        }
+        diff |= differing_bits(la_.data[i], rb_.data[i], n);
       }
+      if (same_sizes) return (diff == 0) != (op_ == BinOp::Ne) ? 1 : 0;
+    } else {
+      for (int i = 0; i < lk_.count; ++i)
+        if (!read_part(lk_, la_, i)) return kUndecided;
+      for (int i = 0; i < rk_.count; ++i)
+        if (!read_part(rk_, rb_, i)) return kUndecided;
     }
     return compare_seen(la_, rb_) ? 1 : 0;
-  }
-  // The row's parts of a key: its variables' and fields' texts beside its constants.
-  static bool key_parts(const Key& key, TextParts& out) {
-    for (int j = 0; j < key.vars; ++j) {
-      const std::string* t = key.var[j]->text_or_null();
-      if (!t) return false;
-      out.data[key.var_at[j]] = t->data();
-      out.size[key.var_at[j]] = t->size();
-    }
-    for (int j = 0; j < key.fields; ++j) {
-      std::string_view v;
-      if (!key.field[j]->view(&v)) return false;
-      out.data[key.field_at[j]] = v.data();
-      out.size[key.field_at[j]] = v.size();
-    }
-    return true;
   }
 
   static bool gather(const std::vector<Leaf>& leaves, TextParts& out) {

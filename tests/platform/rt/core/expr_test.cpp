@@ -367,6 +367,33 @@ TEST_F(ExprTest, JoinedKeysCompareAsTheWholeTexts) {
   }
 }
 
+// Equal keys compared part by part must see one differing byte wherever it is, in parts of
+// every length (short parts are compared a word at a time).
+TEST_F(ExprTest, JoinedKeysSeeADifferenceAnywhereInAPart) {
+  rt_test::FakeFields f;
+  f.views_ = true;
+  f.set("delmota", "przeds", Value("01"));
+  f.set("delmota", "nr_dowodu", Value(""));
+  rt::declare_public("p_przds", Value("01"));
+  rt::declare_public("p_nr", Value(""));
+  Expr eq = Expr::compile("przeds+nr_dowodu = p_przds+p_nr", &f);
+  Expr ne = Expr::compile("przeds+nr_dowodu <> p_przds+p_nr", &f);
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string same(n, 'A');
+    f.set("delmota", "nr_dowodu", Value(same));
+    rt::set_var("p_nr", Value(same));
+    EXPECT_TRUE(eq.test()) << n;
+    EXPECT_FALSE(ne.test()) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = same;
+      other[at] = '\xC1';
+      rt::set_var("p_nr", Value(other));
+      EXPECT_FALSE(eq.test()) << n << " " << at;
+      EXPECT_TRUE(ne.test()) << n << " " << at;
+    }
+  }
+}
+
 // A comparison of joined keys that has been answered part by part must still fail, as the
 // whole texts would, when a variable of the key stops being a text or stops existing, even
 // where the first parts already differ.
