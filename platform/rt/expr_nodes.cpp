@@ -517,14 +517,18 @@ class CompareNode : public Node {
     return result_of(compare_text(a, b, exact_setting()));
   }
 
+  // Amounts and dates, the scalars of filters, are compared here; any other pair of values
+  // goes through the checks of other_values().
   bool values(const Value& a, const Value& b) const {
-    // Amounts and dates, the scalars of filters, are compared without the checks below.
     if (op_ != BinOp::Contains) {
       if (const Decimal* x = a.num_if())
         if (const Decimal* y = b.num_if()) return result_of(order(*x <=> *y));
       if (const Date* x = a.date_if())
         if (const Date* y = b.date_if()) return result_of(order(*x <=> *y));
     }
+    return other_values(a, b);
+  }
+  [[gnu::noinline]] bool other_values(const Value& a, const Value& b) const {
     if (a.is_text() && b.is_text()) return texts(a.text(), b.text());
     bool equality = op_ == BinOp::Eq || op_ == BinOp::ExactEq || op_ == BinOp::Ne;
     if (a.is_nil() || b.is_nil()) {
