@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/db/dbf.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
@@ -178,7 +179,9 @@ struct Fixture {
                              -1, &ins, nullptr),
           sql, "prepare insert");
     exec(sql, "BEGIN");
-    db::Dbf t = db::Dbf::open(dir + "/DELMOTA.DBF", db::OpenMode::Exclusive);
+    // The table is read only for its layout; the rows go to the file in bulk.
+    db::Dbf t = db::Dbf::open(dir + "/DELMOTA.DBF", db::OpenMode::ReadOnly);
+    bench::BulkRows out(dir + "/DELMOTA.DBF");
     std::mt19937 rng(7);
     std::string rec;
     for (uint32_t i = 1; i <= rows; ++i) {
@@ -186,13 +189,14 @@ struct Fixture {
       rt::Array v = values(r);
       rec = t.blank_record();
       for (size_t f = 0; f < v.size(); ++f) t.put(rec, static_cast<int>(f), v[f]);
-      t.append(rec, false);
+      out.add(rec);
       if (i % (rows / 1000 + 1) == 0)
         order1_keys.push_back("01 02" + r.kier + r.dokument + pad(r.nr, 50) + r.kontrahent);
       bind_row(ins, r);
     }
     exec(sql, "COMMIT");
     sqlite3_finalize(ins);
+    out.finish();
     t.close();
     for (size_t i = 0; i < tags().size(); ++i)
       if (tags()[i].name)

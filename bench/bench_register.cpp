@@ -28,16 +28,19 @@ struct Fixture : bench::DataDir {
   uint32_t counterparties = 20000;
 
   Fixture() : DataDir("benchreg") {
-    auto t0 = Clock::now();
-    fill();
-    auto t1 = Clock::now();
-    for (const char* t : {"DELMOTA", "KONTRAHE", "DOKUMENT"}) {
-      db::WorkArea& a = db::open_area(dir + "/01/" + t, t);  // the index is built here
-      db::close_area(a);
+    if (!cached) {
+      auto t0 = Clock::now();
+      fill();
+      auto t1 = Clock::now();
+      for (const char* t : {"DELMOTA", "KONTRAHE", "DOKUMENT"}) {
+        db::WorkArea& a = db::open_area(dir + "/01/" + t, t);  // the index is built here
+        db::close_area(a);
+      }
+      auto t2 = Clock::now();
+      std::printf("fixture: %u entries written in %.1f s, indexes built in %.1f s\n", rows,
+                  bench::seconds(t0, t1), bench::seconds(t1, t2));
+      keep();
     }
-    auto t2 = Clock::now();
-    std::printf("fixture: %u entries written in %.1f s, indexes built in %.1f s\n", rows,
-                bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
     for (const auto& [n, v] : std::vector<std::pair<const char*, int>>{{"p_query", 1},
@@ -67,7 +70,9 @@ struct Fixture : bench::DataDir {
         t.append(rec, false);
       }
     }
-    db::Dbf t = db::Dbf::open(dir + "/01/DELMOTA.dbf", db::OpenMode::Exclusive);
+    // The table is read only for its layout; the rows go to the file in bulk.
+    db::Dbf t = db::Dbf::open(dir + "/01/DELMOTA.dbf", db::OpenMode::ReadOnly);
+    bench::BulkRows out(dir + "/01/DELMOTA.dbf");
     std::mt19937 rng(11);
     const rt::Date base = rt::Date::from_ymd(2024, 1, 1);
     const int f_przeds = t.field_index("przeds"), f_zaklad = t.field_index("zaklad");
@@ -93,8 +98,9 @@ struct Fixture : bench::DataDir {
       t.put(rec, f_dd, rt::Value(dok));
       t.put(rec, f_dp, rt::Value(dok + 14));
       t.put(rec, f_odn, rt::Value(rt::PADL(std::to_string(i % 999999), 6)));
-      t.append(rec, false);
+      out.add(rec);
     }
+    out.finish();
   }
 };
 

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/tables.h"
@@ -62,28 +64,107 @@ enum class Tables { None, Enterprise, EnterpriseAndInstall };
 
 // The install directory of one benchmark run, with enterprise 01's folder (and, as asked,
 // its empty tables and the install tables).
+//
+// With DELMOTA_BENCH_CACHE naming a directory, a fixture that calls keep() when it is
+// filled is kept there under its prefix and row count, and a later run finds it `cached`
+// and skips the filling: a fixture of 10,000,000 rows takes many minutes to write and index.
+// Only for benchmarks that leave their data as they found it.
 struct DataDir {
   std::string dir;
   uint32_t rows = bench_rows();
+  bool cached = false;
 
   explicit DataDir(const char* prefix, Tables tables = Tables::Enterprise) {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    db::set_install_dir(dir);
+    if (const char* cache = std::getenv("DELMOTA_BENCH_CACHE"); cache && *cache) {
+      cache_dir_ = std::string(cache) + "/" + prefix + "-" + std::to_string(rows);
+      dir = cache_dir_;
+      cached = std::filesystem::exists(dir + "/.complete");
+      db::set_install_dir(dir);
+      if (cached) return;
+      std::filesystem::remove_all(dir);  // a fixture that a killed run left half made
+    } else {
+      std::string tmpl =
+          (std::filesystem::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
+      if (!::mkdtemp(tmpl.data())) std::abort();
+      dir = tmpl;
+      db::set_install_dir(dir);
+    }
     std::filesystem::create_directories(dir + "/01");
     if (tables == Tables::None) return;
     for (const auto& t : data::enterprise_tables()) suite::create_table(t, dir + "/01/");
     if (tables == Tables::EnterpriseAndInstall)
       for (const auto& t : data::install_tables()) suite::create_table(t, dir + "/");
   }
+  // The fixture is whole: with a cache it is kept for the next run.
+  void keep() {
+    if (cache_dir_.empty() || cached) return;
+    std::ofstream(dir + "/.complete") << rows << "\n";
+    cached = true;
+  }
   ~DataDir() {
     db::close_all_areas();
-    std::filesystem::remove_all(dir);
+    if (!cached) std::filesystem::remove_all(dir);
   }
   DataDir(const DataDir&) = delete;
   DataDir& operator=(const DataDir&) = delete;
+
+ private:
+  std::string cache_dir_;
+};
+
+// Rows appended in bulk to a table that nothing else has open, for fixtures of millions of
+// rows where one locked append per row (locks, the row, the header's count) takes minutes.
+// The records go after the rows the table counts, in large writes; finish() writes the end
+// mark and the count, and leaves the file as appending each row would have left it.
+class BulkRows {
+ public:
+  explicit BulkRows(const std::string& path)
+      : path_(path), f_(path, std::ios::in | std::ios::out | std::ios::binary) {
+    unsigned char h[12] = {};
+    f_.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!f_) std::abort();
+    count_ = h[4] | h[5] << 8 | h[6] << 16 | static_cast<uint32_t>(h[7]) << 24;
+    header_length_ = static_cast<uint32_t>(h[8] | h[9] << 8);
+    record_length_ = static_cast<uint32_t>(h[10] | h[11] << 8);
+    f_.seekp(static_cast<std::streamoff>(header_length_) +
+             static_cast<std::streamoff>(count_) * record_length_);
+  }
+  ~BulkRows() { finish(); }
+  BulkRows(const BulkRows&) = delete;
+  BulkRows& operator=(const BulkRows&) = delete;
+
+  void add(std::string_view rec) {
+    if (rec.size() != record_length_) std::abort();
+    buf_.append(rec);
+    ++count_;
+    if (buf_.size() >= (8u << 20)) flush();
+  }
+  void finish() {
+    if (done_) return;
+    done_ = true;
+    buf_ += '\x1A';
+    flush();
+    const unsigned char n[4] = {
+        static_cast<unsigned char>(count_), static_cast<unsigned char>(count_ >> 8),
+        static_cast<unsigned char>(count_ >> 16), static_cast<unsigned char>(count_ >> 24)};
+    f_.seekp(4);
+    f_.write(reinterpret_cast<const char*>(n), 4);
+    f_.close();
+    if (!f_) std::abort();
+  }
+
+ private:
+  void flush() {
+    f_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    if (!f_) std::abort();
+    buf_.clear();
+  }
+
+  std::string path_;
+  std::fstream f_;
+  std::string buf_;
+  uint32_t count_ = 0, header_length_ = 0, record_length_ = 0;
+  bool done_ = false;
 };
 
 using Fields = std::initializer_list<std::pair<const char*, rt::Value>>;

@@ -246,6 +246,10 @@ Decimal Decimal::divide_scaled(const Decimal& o, int target) const {
 
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const {
   if (scale_ == o.scale_) return units_ <=> o.units_;
+  // Signs that differ decide without scaling (an amount against 0 in a filter); zero is
+  // zero at every scale.
+  const int sa = (units_ > 0) - (units_ < 0), sb = (o.units_ > 0) - (o.units_ < 0);
+  if (sa != sb || sa == 0) return sa <=> sb;
   int128 a, b;
   int s;
   if (align(*this, o, &a, &b, &s)) return a <=> b;

@@ -2,6 +2,9 @@
 // evaluate; constants are folded as the tree is built.
 #include <algorithm>
 #include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rt/expr_tree.h"
 #include "platform/rt/vars.h"
@@ -16,6 +19,30 @@ namespace {
 
 std::string letter(const Value& v) {
   return std::string(1, type_letter(v.type()));
+}
+
+template <typename Word>
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The bits that differ between n bytes at a and b, 0 when they are equal. Parts of keys are
+// short: two overlapping loads cover them, with no branch on the bytes themselves.
+uint64_t differing_bits(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t d = load<uint64_t>(a + n - 8) ^ load<uint64_t>(b + n - 8);
+    for (size_t k = 0; k + 8 <= n; k += 8) d |= load<uint64_t>(a + k) ^ load<uint64_t>(b + k);
+    return d;
+  }
+  if (n >= 4)
+    return (load<uint32_t>(a) ^ load<uint32_t>(b)) |
+           (load<uint32_t>(a + n - 4) ^ load<uint32_t>(b + n - 4));
+  if (n >= 2)
+    return static_cast<uint16_t>(load<uint16_t>(a) ^ load<uint16_t>(b)) |
+           static_cast<uint16_t>(load<uint16_t>(a + n - 2) ^ load<uint16_t>(b + n - 2));
+  return n == 1 ? static_cast<unsigned char>(a[0] ^ b[0]) : 0u;
 }
 
 // Resets a node's "buffers in use" mark however the evaluation ends.
@@ -59,18 +86,24 @@ class FieldNode final : public Node {
   }
   bool parts(TextParts& out) const override {
     std::string_view v;
-    if (views_ && src_->text_view(slot_, &v)) return out.push(v);
-    return copied_parts(out);
+    return view(&v) && out.push(v);
+  }
+  // The field's text in the current record; false when the field is not a text.
+  bool view(std::string_view* out) const {
+    if (views_ && src_->text_view(slot_, out)) return true;
+    return copied_view(out);
   }
 
  private:
   // A source without views: the text is copied into this node's own buffer, which stays as
   // it is until the node is asked again (gathering parts runs no other text).
-  [[gnu::noinline]] bool copied_parts(TextParts& out) const {
+  [[gnu::noinline]] bool copied_view(std::string_view* out) const {
     views_ = false;
     copy_.clear();
     Value other;
-    return src_->append_text(slot_, copy_, &other) && out.push(copy_);
+    if (!src_->append_text(slot_, copy_, &other)) return false;
+    *out = copy_;
+    return true;
   }
 
   FieldSource* src_;
@@ -104,15 +137,25 @@ class VarNode final : public Node {
     return false;
   }
 
+  // The variable's text, nullptr when it does not exist or holds no text (never throws).
+  const std::string* text_or_null() const {
+    const Value* v = find();
+    return v ? v->text_if() : nullptr;
+  }
+
  private:
-  const Value* lookup() const {
+  const Value* find() const {
     uint64_t g = vars_generation();
     if (g != generation_) {
       found_ = find_var(name_);
       generation_ = g;
     }
-    if (!found_) missing();
     return found_;
+  }
+  const Value* lookup() const {
+    const Value* v = find();
+    if (!v) missing();
+    return v;
   }
   // Kept out of line so that the lookup every row makes stays small.
   [[noreturn, gnu::cold, gnu::noinline]] void missing() const {
@@ -252,6 +295,10 @@ class CompareNode : public Node {
       : Node(column), op_(op), l_(std::move(l)), r_(std::move(r)) {
     leaves(*l_, l_leaves_);
     leaves(*r_, r_leaves_);
+    l_field_ = dynamic_cast<const FieldNode*>(l_.get());
+    equality_ = op_ == BinOp::Eq || op_ == BinOp::ExactEq || op_ == BinOp::Ne;
+    keys_ =
+        op_ != BinOp::Contains && make_key(l_leaves_, lk_, la_) && make_key(r_leaves_, rk_, rb_);
   }
 
   Value eval() const override { return Value(test()); }
@@ -260,13 +307,17 @@ class CompareNode : public Node {
     if (scalar_) {
       // The left side gave a number, date or logical last time (a field such as do_zaplaty):
       // its value is compared at once, without first trying it as a text.
-      Value lo = l_->eval();
+      Value lo = l_field_ ? l_field_->eval() : l_->eval();
       if (lo.is_text()) scalar_ = false;
       if (const Value* rp = r_->peek()) return values(lo, *rp);
       return values(lo, r_->eval());
     }
     // Texts made of constants, variables and fields are compared in place, uncopied.
     if (op_ != BinOp::Contains) {
+      if (keys_) {
+        const int c = compare_keys();
+        if (c != kUndecided) return c != 0;
+      }
       TextParts a, b;
       if (gather(l_leaves_, a) && gather(r_leaves_, b)) return compare_seen(a, b);
     }
@@ -316,6 +367,90 @@ class CompareNode : public Node {
       out.push_back(l);
     }
   }
+  // A side of a comparison joined of fields, variables and text constants, for
+  // compare_keys(): each part's kind and node, a constant's text kept in `parts` once.
+  enum class PartKind : uint8_t { Field, Var, Const };
+  struct Key {
+    int count = 0;
+    PartKind kind[TextParts::kMax];
+    const Node* node[TextParts::kMax];
+  };
+  static bool make_key(const std::vector<Leaf>& leaves, Key& key, TextParts& parts) {
+    if (leaves.size() > static_cast<size_t>(TextParts::kMax)) return false;
+    for (const Leaf& l : leaves) {
+      const int i = key.count++;
+      parts.data[i] = nullptr;
+      parts.size[i] = 0;
+      if (l.field) {
+        key.kind[i] = PartKind::Field;
+        key.node[i] = l.field;
+      } else if (l.var) {
+        key.kind[i] = PartKind::Var;
+        key.node[i] = l.var;
+      } else if (const std::string* t = l.constant ? l.constant->peek()->text_if() : nullptr) {
+        key.kind[i] = PartKind::Const;
+        key.node[i] = l.constant;
+        parts.data[i] = t->data();
+        parts.size[i] = t->size();
+      } else {
+        return false;
+      }
+    }
+    parts.count = key.count;
+    return true;
+  }
+  // Reads part i of a key into `parts` (a constant is there already); false when it is
+  // not a text.
+  static bool read_part(const Key& key, TextParts& parts, int i) {
+    switch (key.kind[i]) {
+      case PartKind::Field: {
+        std::string_view v;
+        if (!static_cast<const FieldNode*>(key.node[i])->view(&v)) return false;
+        parts.data[i] = v.data();
+        parts.size[i] = v.size();
+        return true;
+      }
+      case PartKind::Var: {
+        const std::string* t = static_cast<const VarNode*>(key.node[i])->text_or_null();
+        if (!t) return false;
+        parts.data[i] = t->data();
+        parts.size[i] = t->size();
+        return true;
+      }
+      default:
+        return true;
+    }
+  }
+
+  static constexpr int kUndecided = -1;
+  // Two joined keys read whole, then compared. Keys of one layout (przeds+zaklad+... against
+  // the variables that hold them) are compared for equality in the same pass, without a
+  // branch on the bytes: which rows differ follows no pattern that the processor could
+  // guess, and a wrong guess costs more than reading every part. Answers 0 or 1, or
+  // kUndecided when a part is not a text (the general way then answers, or reports it).
+  int compare_keys() const {
+    if (equality_ && lk_.count == rk_.count) {
+      uint64_t diff = 0;
+      bool same_sizes = true;
+      for (int i = 0; i < lk_.count; ++i) {
+        if (!read_part(lk_, la_, i) || !read_part(rk_, rb_, i)) return kUndecided;
+        const size_t n = la_.size[i];
+        if (n != rb_.size[i]) {
+          same_sizes = false;
+          continue;
+        }
+        diff |= differing_bits(la_.data[i], rb_.data[i], n);
+      }
+      if (same_sizes) return (diff == 0) != (op_ == BinOp::Ne) ? 1 : 0;
+    } else {
+      for (int i = 0; i < lk_.count; ++i)
+        if (!read_part(lk_, la_, i)) return kUndecided;
+      for (int i = 0; i < rk_.count; ++i)
+        if (!read_part(rk_, rb_, i)) return kUndecided;
+    }
+    return compare_seen(la_, rb_) ? 1 : 0;
+  }
+
   static bool gather(const std::vector<Leaf>& leaves, TextParts& out) {
     for (const Leaf& l : leaves) {
       bool ok = l.field      ? l.field->parts(out)
@@ -347,6 +482,8 @@ class CompareNode : public Node {
     }
     return result_of(compare_parts(a, b, exact_setting()));
   }
+
+  static int order(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
 
   bool result_of(int c) const {
     switch (op_) {
@@ -380,7 +517,18 @@ class CompareNode : public Node {
     return result_of(compare_text(a, b, exact_setting()));
   }
 
+  // Amounts and dates, the scalars of filters, are compared here; any other pair of values
+  // goes through the checks of other_values().
   bool values(const Value& a, const Value& b) const {
+    if (op_ != BinOp::Contains) {
+      if (const Decimal* x = a.num_if())
+        if (const Decimal* y = b.num_if()) return result_of(order(*x <=> *y));
+      if (const Date* x = a.date_if())
+        if (const Date* y = b.date_if()) return result_of(order(*x <=> *y));
+    }
+    return other_values(a, b);
+  }
+  [[gnu::noinline]] bool other_values(const Value& a, const Value& b) const {
     if (a.is_text() && b.is_text()) return texts(a.text(), b.text());
     bool equality = op_ == BinOp::Eq || op_ == BinOp::ExactEq || op_ == BinOp::Ne;
     if (a.is_nil() || b.is_nil()) {
@@ -418,6 +566,11 @@ class CompareNode : public Node {
   BinOp op_;
   NodePtr l_, r_;
   std::vector<Leaf> l_leaves_, r_leaves_;
+  const FieldNode* l_field_ = nullptr;  // the left side when it is a field
+  bool keys_ = false;                   // both sides are joined of fields, variables, constants
+  bool equality_ = false;               // =, == or <>
+  Key lk_, rk_;
+  mutable TextParts la_, rb_;  // the parts of the two keys of the row being compared
   mutable std::string lbuf_, rbuf_;
   mutable bool busy_ = false;
   mutable bool scalar_ = false;
@@ -446,19 +599,28 @@ class NotNode : public Node {
   NodePtr v_;
 };
 
+// A chain a .and. b .and. c ... (or one of .or.) held as one node, so that a filter of
+// several conditions costs one call per condition rather than one per operator.
 class AndOrNode : public Node {
  public:
-  AndOrNode(bool is_and, NodePtr l, NodePtr r, int column)
-      : Node(column), and_(is_and), l_(std::move(l)), r_(std::move(r)) {}
+  AndOrNode(bool is_and, NodePtr l, NodePtr r, int column) : Node(column), and_(is_and) {
+    terms_.push_back(std::move(l));
+    terms_.push_back(std::move(r));
+  }
+  bool is_and() const { return and_; }
+  void add(NodePtr term) { terms_.push_back(std::move(term)); }
   Value eval() const override { return Value(test()); }
-  // Short-circuit, as the language does: the right side runs only when it decides.
+  // Short-circuit, as the language does: a condition runs only when the ones before it
+  // have not decided.
   bool test() const override {
-    return and_ ? (l_->test() && r_->test()) : (l_->test() || r_->test());
+    for (const auto& t : terms_)
+      if (t->test() != and_) return !and_;
+    return and_;
   }
 
  private:
   bool and_;
-  NodePtr l_, r_;
+  std::vector<NodePtr> terms_;
 };
 
 class IifNode : public Node {
@@ -629,18 +791,28 @@ NodePtr make_not(NodePtr operand, int column) {
   return c ? fold(std::move(n)) : std::move(n);
 }
 
-NodePtr make_and(NodePtr l, NodePtr r, int column) {
+namespace {
+
+NodePtr make_and_or(bool is_and, NodePtr l, NodePtr r, int column) {
+  if (auto* chain = dynamic_cast<AndOrNode*>(l.get()); chain && chain->is_and() == is_and) {
+    chain->set_depth(std::max(chain->depth(), r->depth() + 1));
+    chain->add(std::move(r));
+    return l;
+  }
   int d = depth_of({l.get(), r.get()});
-  NodePtr n = std::make_unique<AndOrNode>(true, std::move(l), std::move(r), column);
+  NodePtr n = std::make_unique<AndOrNode>(is_and, std::move(l), std::move(r), column);
   n->set_depth(d);
   return n;
 }
 
+}  // namespace
+
+NodePtr make_and(NodePtr l, NodePtr r, int column) {
+  return make_and_or(true, std::move(l), std::move(r), column);
+}
+
 NodePtr make_or(NodePtr l, NodePtr r, int column) {
-  int d = depth_of({l.get(), r.get()});
-  NodePtr n = std::make_unique<AndOrNode>(false, std::move(l), std::move(r), column);
-  n->set_depth(d);
-  return n;
+  return make_and_or(false, std::move(l), std::move(r), column);
 }
 
 NodePtr make_iif(NodePtr c, NodePtr a, NodePtr b, int column) {

@@ -81,6 +81,10 @@ class Value {
     if (auto* m = std::get_if<Memo>(&v_)) return &m->text;
     return nullptr;
   }
+  // The number or date held, nullptr for any other type (never throw; for comparisons
+  // made once per row).
+  const Decimal* num_if() const { return std::get_if<Decimal>(&v_); }
+  const Date* date_if() const { return std::get_if<Date>(&v_); }
   const Decimal& num() const;
   Date date() const;
   bool logical() const;

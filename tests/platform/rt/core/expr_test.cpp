@@ -301,6 +301,8 @@ TEST_F(ExprTest, RegisterFilterWithAndWithoutFieldViews) {
       {"01", "02", "Z", "10.00", 1, false},
       {"01", "2 ", "N", "10.00", 1, false},
       {"010", "2", "N", "10.00", 1, true},  // the key is compared as a whole text
+      {"01", "02", "N", "10.00", 0, true},  // an empty due date comes before every day
+      {"01", "02", "N", "-0.01", 14, true},
   };
   for (bool views : {false, true}) {
     rt_test::FakeFields f;
@@ -363,6 +365,79 @@ TEST_F(ExprTest, JoinedKeysCompareAsTheWholeTexts) {
       }
     }
   }
+}
+
+// Equal keys compared part by part must see one differing byte wherever it is, in parts of
+// every length (short parts are compared a word at a time).
+TEST_F(ExprTest, JoinedKeysSeeADifferenceAnywhereInAPart) {
+  rt_test::FakeFields f;
+  f.views_ = true;
+  f.set("delmota", "przeds", Value("01"));
+  f.set("delmota", "nr_dowodu", Value(""));
+  rt::declare_public("p_przds", Value("01"));
+  rt::declare_public("p_nr", Value(""));
+  Expr eq = Expr::compile("przeds+nr_dowodu = p_przds+p_nr", &f);
+  Expr ne = Expr::compile("przeds+nr_dowodu <> p_przds+p_nr", &f);
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string same(n, 'A');
+    f.set("delmota", "nr_dowodu", Value(same));
+    rt::set_var("p_nr", Value(same));
+    EXPECT_TRUE(eq.test()) << n;
+    EXPECT_FALSE(ne.test()) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = same;
+      other[at] = '\xC1';
+      rt::set_var("p_nr", Value(other));
+      EXPECT_FALSE(eq.test()) << n << " " << at;
+      EXPECT_TRUE(ne.test()) << n << " " << at;
+    }
+  }
+}
+
+// A comparison of joined keys that has been answered part by part must still fail, as the
+// whole texts would, when a variable of the key stops being a text or stops existing, even
+// where the first parts already differ.
+TEST_F(ExprTest, JoinedKeysStillFailOnAVariableThatIsNoText) {
+  rt_test::FakeFields f;
+  f.views_ = true;
+  f.set("delmota", "przeds", Value("01"));
+  f.set("delmota", "oper_kier", Value("N"));
+  rt::declare_public("p_przds", Value("01"));
+  rt::declare_public("ckier_op", Value("N"));
+  Expr e = Expr::compile("przeds+oper_kier == p_przds+ckier_op", &f);
+  EXPECT_TRUE(e.test());
+  f.set("delmota", "przeds", Value("02"));
+  EXPECT_FALSE(e.test());
+  rt::set_var("ckier_op", Value(1));
+  EXPECT_THROW(e.test(), ExprError);
+  rt::set_var("ckier_op", Value("N"));
+  EXPECT_FALSE(e.test());
+  rt::release_var("ckier_op");
+  EXPECT_THROW(e.test(), ExprError);
+}
+
+// .and. and .or. stop at the first condition that decides, however long the chain; a long
+// chain is one flat node.
+TEST_F(ExprTest, ChainsOfConditionsStopAtTheFirstThatDecides) {
+  struct Case {
+    const char* text;
+    bool want;
+  } cases[] = {
+      {".f. .and. p_missing", false},
+      {".t. .and. .t. .and. .f. .and. p_missing", false},
+      {".t. .or. p_missing", true},
+      {".f. .or. .f. .or. .t. .or. p_missing", true},
+      {".f. .and. p_missing .or. .t.", true},
+      {".t. .or. p_missing .and. p_missing", true},
+      {"(.t. .and. .t.) .and. (.f. .or. .t.) .and. .t.", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(c.text).logical(), c.want) << c.text;
+  EXPECT_NE(error_of(".t. .and. .t. .and. p_missing").find("p_missing does not exist"),
+            std::string::npos);
+  std::string chain = ".t.";
+  for (int i = 0; i < 5000; ++i) chain += " .and. .t.";
+  EXPECT_TRUE(eval(chain).logical());
+  EXPECT_FALSE(eval(chain + " .and. .f.").logical());
 }
 
 // A compiled comparison remembers that its left side was not a text; a later text there
