@@ -1,0 +1,53 @@
+// platform/db/lookup_cache.cpp: the walk under way and the stamps of the tables it looked up.
+#include "platform/db/lookup_cache.h"
+
+#include <map>
+
+namespace db {
+
+namespace {
+
+struct Walks {
+  int depth = 0;
+  std::map<std::string, std::unique_ptr<detail::KeptBase>, std::less<>> kept;
+};
+
+Walks& walks() {
+  static Walks w;
+  return w;
+}
+
+}  // namespace
+
+WalkScope::WalkScope() {
+  ++walks().depth;
+}
+
+WalkScope::~WalkScope() {
+  if (--walks().depth == 0) walks().kept.clear();
+}
+
+std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {
+  Walks& w = walks();
+  if (w.depth == 0) return nullptr;
+  auto it = w.kept.find(name);
+  if (it == w.kept.end()) it = w.kept.emplace(std::string(name), nullptr).first;
+  return &it->second;
+}
+
+TableStamp TableStamp::of(WorkArea& a) {
+  TableStamp s;
+  s.writes_ = a.table().write_count();
+  s.number_ = a.number();
+  s.serial_ = a.serial();
+  s.deleted_rule_ = deleted_rule();
+  s.filter_ = a.filter_text();
+  return s;
+}
+
+bool TableStamp::holds(WorkArea& a) const {
+  return writes_ && a.table().write_count() == writes_ && a.number() == number_ &&
+         a.serial() == serial_ && deleted_rule() == deleted_rule_ && a.filter_text() == filter_;
+}
+
+}  // namespace db
