@@ -1,6 +1,7 @@
 // platform/db/lookup_cache.cpp: the walk under way and the stamps of the tables it looked up.
 #include "platform/db/lookup_cache.h"
 
+#include <chrono>
 #include <map>
 
 namespace db {
@@ -15,6 +16,12 @@ struct Walks {
 Walks& walks() {
   static Walks w;
   return w;
+}
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -38,6 +45,7 @@ std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {
 TableStamp TableStamp::of(WorkArea& a) {
   TableStamp s;
   s.writes_ = a.table().write_count();
+  s.taken_ms_ = now_ms();
   s.number_ = a.number();
   s.serial_ = a.serial();
   s.deleted_rule_ = deleted_rule();
@@ -47,7 +55,8 @@ TableStamp TableStamp::of(WorkArea& a) {
 
 bool TableStamp::holds(WorkArea& a) const {
   return writes_ && a.table().write_count() == writes_ && a.number() == number_ &&
-         a.serial() == serial_ && deleted_rule() == deleted_rule_ && a.filter_text() == filter_;
+         a.serial() == serial_ && deleted_rule() == deleted_rule_ && a.filter_text() == filter_ &&
+         now_ms() - taken_ms_ < kTrustMs;
 }
 
 }  // namespace db

@@ -13,6 +13,9 @@
 //     at the first lookup where any differs, all that was kept of the table is dropped. The
 //     check costs no system call.
 // (3) A value read while a write was under way is not kept.
+// (4) Writes of workstations on other machines are not counted here: what was kept of a table
+//     is trusted for kTrustMs at most, so such a change shows within that time in a long
+//     walk too.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +39,17 @@ class WalkScope {
   WalkScope& operator=(const WalkScope&) = delete;
 };
 
-// The state of a table that values read from it depend on (rule 2).
+// The state of a table that values read from it depend on (rules 2 and 4).
 class TableStamp {
  public:
+  static constexpr int64_t kTrustMs = 1000;
   // Taken now; keeps nothing (never holds) while a write is under way.
   static TableStamp of(WorkArea& a);
   bool holds(WorkArea& a) const;
 
  private:
   std::optional<uint64_t> writes_;
+  int64_t taken_ms_ = 0;
   int number_ = 0;
   uint64_t serial_ = 0;
   bool deleted_rule_ = true;

@@ -1,15 +1,17 @@
 // What a walk keeps of a small table: kept only inside a walk, dropped when another process
 // writes or appends a row of the table, when the area's filter or the deleted rule change,
-// and when the walk ends (so even a change the machine's count never saw shows in the next
-// walk).
+// when the walk ends and when it is a second old (so even a change the machine's count never
+// saw shows).
 #include "platform/db/lookup_cache.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "area_fixture.h"
 #include "platform/db/keep_place.h"
@@ -65,6 +67,16 @@ class LookupCacheTest : public AreaTest {
       return true;
     });
   }
+  // Bytes changed in the file with no count raised, as a workstation on another machine
+  // writes them.
+  void overwrite(const std::string& from, const std::string& to) {
+    std::fstream f(file("KONTRAHE.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(to.data(), static_cast<std::streamsize>(to.size()));
+  }
   int reads = 0;
 };
 
@@ -113,23 +125,17 @@ TEST_F(LookupCacheTest, AFilterOrTheDeletedRuleChangedDropsWhatWasKept) {
   set_deleted_rule(true);
 }
 
-TEST_F(LookupCacheTest, AWalkStartedAfterAChangeTheCountMissedSeesIt) {
+TEST_F(LookupCacheTest, AChangeTheCountMissedShowsInTheNextWalkOrWhenTheTrustRunsOut) {
   {
     WalkScope walk;
     EXPECT_EQ(skrot("     1"), "ALFA      ");
   }
-  // Bytes changed in the file with no count raised, as a workstation on another machine
-  // writes them.
-  {
-    std::fstream f(file("KONTRAHE.DBF"), std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t at = bytes.find("ALFA");
-    ASSERT_NE(at, std::string::npos);
-    f.seekp(static_cast<std::streamoff>(at));
-    f.write("OMEGA", 5);
-  }
+  overwrite("ALFA ", "OMEGA");
   WalkScope walk;
   EXPECT_EQ(skrot("     1"), "OMEGA     ");
+  overwrite("OMEGA", "SIGMA");
+  std::this_thread::sleep_for(std::chrono::milliseconds(TableStamp::kTrustMs + 50));
+  EXPECT_EQ(skrot("     1"), "SIGMA     ");
 }
 
 }  // namespace
