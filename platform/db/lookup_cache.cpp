@@ -18,6 +18,8 @@ Walks& walks() {
   return w;
 }
 
+int64_t g_trust_ms = 5000;
+
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -42,6 +44,12 @@ std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {
   return &it->second;
 }
 
+int64_t TableStamp::set_trust_ms(int64_t ms) {
+  const int64_t was = g_trust_ms;
+  g_trust_ms = ms;
+  return was;
+}
+
 TableStamp TableStamp::of(WorkArea& a) {
   TableStamp s;
   s.writes_ = a.table().write_count();
@@ -56,7 +64,7 @@ TableStamp TableStamp::of(WorkArea& a) {
 bool TableStamp::holds(WorkArea& a) const {
   return writes_ && a.table().write_count() == writes_ && a.number() == number_ &&
          a.serial() == serial_ && deleted_rule() == deleted_rule_ && a.filter_text() == filter_ &&
-         now_ms() - taken_ms_ < kTrustMs;
+         now_ms() - taken_ms_ < g_trust_ms;
 }
 
 }  // namespace db

@@ -14,8 +14,8 @@
 //     check costs no system call.
 // (3) A value read while a write was under way is not kept.
 // (4) Writes of workstations on other machines are not counted here: what was kept of a table
-//     is trusted for kTrustMs at most, so such a change shows within that time in a long
-//     walk too.
+//     is trusted for a few seconds at most (trust_ms), so such a change shows within that
+//     time in a long walk too, at the cost of reading each kept row once more per period.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,8 @@ class WalkScope {
 // The state of a table that values read from it depend on (rules 2 and 4).
 class TableStamp {
  public:
-  static constexpr int64_t kTrustMs = 1000;
+  // How long what was kept is trusted, in milliseconds (5000); answers the previous value.
+  static int64_t set_trust_ms(int64_t ms);
   // Taken now; keeps nothing (never holds) while a write is under way.
   static TableStamp of(WorkArea& a);
   bool holds(WorkArea& a) const;

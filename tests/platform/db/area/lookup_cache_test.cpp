@@ -1,7 +1,7 @@
 // What a walk keeps of a small table: kept only inside a walk, dropped when another process
 // writes or appends a row of the table, when the area's filter or the deleted rule change,
-// when the walk ends and when it is a second old (so even a change the machine's count never
-// saw shows).
+// when the walk ends and when it is older than its trust period (so even a change the machine's
+// count never saw shows).
 #include "platform/db/lookup_cache.h"
 
 #include <sys/wait.h>
@@ -133,9 +133,11 @@ TEST_F(LookupCacheTest, AChangeTheCountMissedShowsInTheNextWalkOrWhenTheTrustRun
   overwrite("ALFA ", "OMEGA");
   WalkScope walk;
   EXPECT_EQ(skrot("     1"), "OMEGA     ");
+  const int64_t trust = TableStamp::set_trust_ms(100);
   overwrite("OMEGA", "SIGMA");
-  std::this_thread::sleep_for(std::chrono::milliseconds(TableStamp::kTrustMs + 50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(skrot("     1"), "SIGMA     ");
+  TableStamp::set_trust_ms(trust);
 }
 
 }  // namespace
