@@ -32,16 +32,19 @@ int okresl_ile(bool lacz) {
   return count;
 }
 
-void next_dokument(bool lacz, const std::string& kto, const std::string& waluta) {
+int next_dokument(bool lacz, const std::string& kto, const std::string& waluta) {
   db::WorkArea* t = db::find_area(kWorkAlias);
-  if (!t) return;
+  if (!t) return 0;
   if (!lacz) {
     t->skip(1);
-    return;
+    return 1;
   }
+  int passed = 0;
   t->seek(rt::Value(kto + waluta));
-  while (!t->eof() && t->get("kontrahent").text() == kto && t->get("waluta").text() == waluta)
+  for (; !t->eof() && t->get("kontrahent").text() == kto && t->get("waluta").text() == waluta;
+       ++passed)
     t->skip(1);
+  return passed;
 }
 
 bool decide_registration() {
@@ -59,11 +62,14 @@ int print_run(DemandOutput& out, const std::string& kierunek, const RunChoice& c
               bool rejestruj, const FrameChars& zn) {
   db::WorkArea* t = db::find_area(kWorkAlias);
   if (!t) return 0;
-  const long long total = okresl_ile(choice.lacz);
+  // The bar counts rows, so that its total is the order's key count and no walk counts the
+  // demands before the run.
+  const long long total = static_cast<long long>(t->key_count());
+  long long passed = 0;
   bool told = false;
   int printed = 0;
   for (t->go_top(); !t->eof();) {
-    ui::GOPROGRES(printed + 1, total);
+    ui::GOPROGRES(passed + 1, total);
     if (ui::PRZERWANIE()) break;
     const std::string kto = t->get("kontrahent").text(), waluta = t->get("waluta").text();
     bool read = true;
@@ -84,7 +90,7 @@ int print_run(DemandOutput& out, const std::string& kierunek, const RunChoice& c
         told = true;
       }
     }
-    next_dokument(choice.lacz, kto, waluta);
+    passed += next_dokument(choice.lacz, kto, waluta);
   }
   return printed;
 }

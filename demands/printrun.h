@@ -10,10 +10,11 @@
 
 namespace demands {
 
-// How many demands the work table holds (sizes the progress bar); the row stays.
+// How many demands the work table holds; the row stays.
 int okresl_ile(bool lacz);
-// From the first row of a demand to the first row of the next one (or the end).
-void next_dokument(bool lacz, const std::string& kto, const std::string& waluta);
+// From the first row of a demand to the first row of the next one (or the end); answers the
+// rows passed.
+int next_dokument(bool lacz, const std::string& kto, const std::string& waluta);
 
 // The registration decision of one run from dm_ewid_p: 3 always, 2 after a question
 // (default yes), otherwise never.

@@ -10,6 +10,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/lookup_cache.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/numfmt.h"
@@ -268,6 +269,8 @@ std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kont
   ui::GOPROGRES(0, ile_rek);
 
   long long lpp = 0;
+  // The state of every entry looks up its document types: kept for this balance only.
+  db::WalkScope walk_scope;
   for (const Walk& w : main_walks)
     if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
   for (const Walk& w : prepayment_walks)

@@ -1,5 +1,8 @@
 // reports/remaining.cpp: poz_do_zap and Daj_st_z_kor for the current DELMOTA entry.
-// Reads DELMOTA (the entry and its corrections, order 11), DOKUMENT; writes nothing.
+// Reads DELMOTA (the entry and its corrections, order 11), DOKUMENT; writes nothing. Run on
+// every row of a report: within a walk a document type is read once while DOKUMENT stays
+// unchanged (lookup_cache.h), and DELMOTA moves only for an entry that order 11 shows
+// corrected.
 // Rule: every work area moved stands at its order and row again on return, so the report
 // generator's walk over DELMOTA goes on undisturbed.
 #include "reports/remaining.h"
@@ -9,6 +12,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/lookup_cache.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -44,13 +48,27 @@ class AreasKept {
 };
 
 // The settlement kind of the entry's document type; nothing when the type is missing.
+// DOKUMENT stands where it stood; within a walk a type is read once while DOKUMENT is
+// unchanged.
 std::optional<std::string> settlement_kind(db::WorkArea& delmota) {
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (dok == nullptr) return std::nullopt;
-  dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + delmota.text("dokument"))))
-    return std::nullopt;
-  return dok->text("delmota");
+  const std::string key = suite::cur_przeds() + suite::cur_zaklad() + delmota.text("dokument");
+  return db::kept_lookup<std::optional<std::string>>("reports.settlement_kind", *dok, key, [&] {
+    AreasKept kept;
+    kept.keep("DOKUMENT", data::kDokumentBySymbol);
+    if (!dok->seek(rt::Value(key))) return std::optional<std::string>();
+    return std::optional<std::string>(dok->text("delmota"));
+  });
+}
+
+// Whether corrections of the entry may exist: asked of order 11's keys alone, so that an
+// entry without any (nearly all of them) leaves DELMOTA where the walk stands.
+bool may_have_corrections(db::WorkArea& delmota) {
+  return delmota.order_has_key(
+      data::kDelmotaByCounterpartyRelated,
+      rt::Value(suite::cur_przeds() + suite::cur_zaklad() + delmota.text("kontrahent") +
+                delmota.text("oper_kier") + delmota.text("dokument") + delmota.text("nr_dowodu")));
 }
 
 bool names_base(db::WorkArea& delmota) {
@@ -64,10 +82,6 @@ rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
   const bool on_base = uwzgl_kor.value_or(rt::var_true("dm_uwz_kor"));
   db::WorkArea* delmota = db::find_area("DELMOTA");
   if (delmota == nullptr) return rt::Decimal();
-  AreasKept kept;
-  kept.keep("DOKUMENT", data::kDokumentBySymbol);
-  kept.keep("DELMOTA");
-
   const std::optional<std::string> kind = settlement_kind(*delmota);
   if (!kind) return rt::Decimal();
   if (*kind == "2") {
@@ -75,6 +89,9 @@ rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
     return on_base ? rt::Decimal() : delmota->num("wartosc");
   }
   rt::Decimal result = delmota->num("do_zaplaty");
+  if (!may_have_corrections(*delmota)) return result;
+  AreasKept kept;
+  kept.keep("DELMOTA");
   const std::string przeds = delmota->text("przeds"), zaklad = delmota->text("zaklad");
   const std::string kier = delmota->text("oper_kier"), kontr = delmota->text("kontrahent");
   const std::string dok = delmota->text("dokument"), nr = delmota->text("nr_dowodu");
@@ -96,25 +113,17 @@ rt::Decimal Daj_st_z_kor(rt::Date stan_data, rt::Array& tab_plat, bool odsw_rela
   bool korekty = rt::var_true("dm_uwz_kor");
   db::WorkArea* delmota = db::find_area("DELMOTA");
   if (delmota == nullptr) return rt::Decimal();
-  rt::Decimal result;
-  {
-    AreasKept kept;
-    kept.keep("DOKUMENT", data::kDokumentBySymbol);
-    kept.keep("KONTRAHE");
-    kept.keep("DELMOTA");
-    const std::optional<std::string> kind = settlement_kind(*delmota);
-    if (!kind) return rt::Decimal();
-    if (*kind == "2" && names_base(*delmota)) {
-      if (korekty && !czy_zapl) return rt::Decimal();
-      const rt::Value d = delmota->get("data_dok");
-      const bool later = d.is_date() && d.date() > stan_data;
-      return later ? rt::Decimal() : delmota->num("wartosc");
-    }
-    if (czy_zapl) korekty = false;
+  const std::optional<std::string> kind = settlement_kind(*delmota);
+  if (!kind) return rt::Decimal();
+  if (*kind == "2" && names_base(*delmota)) {
+    if (korekty && !czy_zapl) return rt::Decimal();
+    const rt::Value d = delmota->get("data_dok");
+    const bool later = d.is_date() && d.date() > stan_data;
+    return later ? rt::Decimal() : delmota->num("wartosc");
   }
+  if (czy_zapl) korekty = false;
   // Daj_stan keeps every area itself and may set DELMOTA's relation anew.
-  result = suite::proc::Daj_stan(stan_data, tab_plat, korekty, odsw_relat);
-  return result;
+  return suite::proc::Daj_stan(stan_data, tab_plat, korekty, odsw_relat);
 }
 
 }  // namespace reports

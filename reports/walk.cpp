@@ -1,11 +1,13 @@
 // reports/walk.cpp: the master and detail steps of the settlement and payment reports.
 // Reads KONTRAHE, DELMOTA, PLATNOSC, KASA_OBR, NAGLOWEK as the caller opened them; writes
 // nothing. KONTRAHE (with a number) and NAGLOWEK are left where they stood; DELMOTA,
-// PLATNOSC and KASA_OBR are left on the rows the report's columns show.
+// PLATNOSC and KASA_OBR are left on the rows the report's columns show. Within a walk a
+// counterparty sought by number is read once while KONTRAHE stays unchanged (lookup_cache.h).
 #include "reports/walk.h"
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/lookup_cache.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -73,11 +75,17 @@ bool dane_kontr(KontrVars& v, const std::optional<std::string>& nr_kontr) {
     fill(v, *k);
     return true;
   }
-  db::AreaState kept;
-  db::ZAP_OBSZAR(kept, "KONTRAHE", data::kKontraheByCode);
-  k->seek(rt::Value(suite::cur_przeds() + *nr_kontr));
-  fill(v, *k);
-  db::ODTW_OBSZAR(kept);
+  // A flat report asks this for every entry, and a few counterparties hold most entries.
+  const std::string key = suite::cur_przeds() + *nr_kontr;
+  v = db::kept_lookup<KontrVars>("reports.dane_kontr", *k, key, [&] {
+    KontrVars found;
+    db::AreaState kept;
+    db::ZAP_OBSZAR(kept, "KONTRAHE", data::kKontraheByCode);
+    k->seek(rt::Value(key));
+    fill(found, *k);
+    db::ODTW_OBSZAR(kept);
+    return found;
+  });
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/db/lookup_cache.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -38,6 +39,28 @@ void platnosci_korekty(db::WorkArea& delm, db::WorkArea& plat, rt::Date stan_dat
   }
 }
 
+// What the state needs of a document type: found, its side and its settlement kind.
+struct Typ {
+  bool znaleziony = false;
+  std::string strona;
+  char rodzaj = '\0';
+};
+
+// The type of a symbol, DOKUMENT left where it stood. A balance asks it for every entry and
+// payment row: within a walk each symbol is read once while DOKUMENT stays unchanged.
+Typ typ_dokumentu(db::WorkArea& dok, const std::string& symbol) {
+  return db::kept_lookup<Typ>("settlement.typ_dokumentu", dok, klucz_dok1(symbol), [&] {
+    db::KeepPlace pol(dok);
+    Typ t;
+    t.znaleziony = znajdz_typ(dok, symbol);
+    if (t.znaleziony) {
+      t.strona = dok.get("oper_kier").text();
+      t.rodzaj = rodzaj_typu(dok);
+    }
+    return t;
+  });
+}
+
 }  // namespace
 
 rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* lista, bool czy_korekty,
@@ -48,12 +71,12 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
   db::SelectionGuard wybrany;
-  db::KeepPlace dok_pol(*dok);
   rt::Decimal stan;
   {
-    if (!znajdz_typ(*dok, delm->get("dokument").text())) return rt::Decimal(0).round(2);
-    const std::string strona = dok->get("oper_kier").text();
-    const char rodzaj = rodzaj_typu(*dok);
+    const Typ typ = typ_dokumentu(*dok, delm->get("dokument").text());
+    if (!typ.znaleziony) return rt::Decimal(0).round(2);
+    const std::string& strona = typ.strona;
+    const char rodzaj = typ.rodzaj;
     const bool powiazana = !rt::ALLTRIM(delm->get("dokument_r").text()).empty() ||
                            !rt::ALLTRIM(delm->get("nr_dow_r").text()).empty();
     const rt::Decimal wartosc = delm->get("wartosc").num();
@@ -65,26 +88,29 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
       return rt::Decimal(0).round(2);
 
     stan = wartosc;
-    db::KeepPlace plat_pol(*plat);
-    plat->set_order(data::kPlatnoscByLink);
+    // An entry without payment rows or corrections (the index's keys say so) leaves
+    // PLATNOSC and DELMOTA where they stand.
     const std::string key7 = klucz_plat7(odn);
-    for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
-      if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
-      if (!znajdz_typ(*dok, plat->get("dokument").text()) || rodzaj_typu(*dok) == kRodzajPrzedplata)
-        continue;
-      const rt::Date dz = plat->date("data_zapl");
-      if (dz <= stan_data)
-        stan -= plat->get("kwota").num();
-      else if (lista)
-        lista->push_back({dz, plat->get("kwota").num(), "", "", rt::Date()});
+    if (plat->order_has_key(data::kPlatnoscByLink, rt::Value(key7))) {
+      db::KeepPlace plat_pol(*plat);
+      plat->set_order(data::kPlatnoscByLink);
+      for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
+        if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
+        const Typ typ_zapl = typ_dokumentu(*dok, plat->get("dokument").text());
+        if (!typ_zapl.znaleziony || typ_zapl.rodzaj == kRodzajPrzedplata) continue;
+        const rt::Date dz = plat->date("data_zapl");
+        if (dz <= stan_data)
+          stan -= plat->get("kwota").num();
+        else if (lista)
+          lista->push_back({dz, plat->get("kwota").num(), "", "", rt::Date()});
+      }
     }
 
-    if (czy_korekty) {
-      db::KeepPlace delm_pol(*delm);
-      const std::string kier = delm->get("oper_kier").text(),
-                        kontr = delm->get("kontrahent").text();
-      const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
-      const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
+    const std::string kier = delm->get("oper_kier").text(), kontr = delm->get("kontrahent").text();
+    const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
+    const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
+    if (czy_korekty && delm->order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key11))) {
+      db::KeepPlace delm_pol(*delm), plat_pol(*plat);
       delm->set_order(data::kDelmotaByCounterpartyRelated);
       std::vector<uint32_t> korekty;
       for (delm->seek(rt::Value(key11)); !delm->eof(); delm->skip(1)) {

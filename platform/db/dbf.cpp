@@ -458,6 +458,15 @@ size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
   return got;
 }
 
+std::optional<uint64_t> Dbf::write_count() const {
+  if (writes_ == nullptr) return std::nullopt;
+  // As in read_rows: every write begun by the second look had ended by the first.
+  const uint64_t ended = writes_->ended.load(std::memory_order_seq_cst);
+  const uint64_t begun = writes_->begun.load(std::memory_order_seq_cst);
+  if (begun != ended) return std::nullopt;
+  return begun;
+}
+
 void Dbf::stamp_header(uint32_t count, bool with_count) {
   unsigned char b[7];
   today_bytes(b);
@@ -543,6 +552,7 @@ bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& d
     fail(std::string("cannot cut off rows: ") + e.code().message(), first);
   }
   cached_count_ = first - 1;
+  count_write(writes_);
   return true;
 }
 
@@ -579,6 +589,9 @@ uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
     fail(std::string("cannot append: ") + e.code().message(), recno);
   }
   cached_count_ = recno;
+  // Counted once the row is counted in the header, so that a reader who kept what it found
+  // (or did not find) before it learns of the new row.
+  count_write(writes_);
   if (!keep_locked && !was_locked) locks_.unlock_record(recno);
   return recno;
 }

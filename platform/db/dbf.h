@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -136,6 +137,11 @@ class Dbf {
   uint32_t known_count() const { return cached_count_; }
   // The header's date of last update (empty when the bytes are no date).
   rt::Date last_update() const;
+  // The row writes and appends begun on this file by the processes of this machine, taken
+  // when none is under way: what a reader keeps of rows read after it stays true while the
+  // count stays the same. Nullopt while a write is under way or when the machine keeps no
+  // count. Costs no system call. Writes made on another machine are not counted.
+  std::optional<uint64_t> write_count() const;
 
   // A record of blanks, not deleted.
   std::string blank_record() const;

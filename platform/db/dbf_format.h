@@ -60,7 +60,11 @@
 //       between its two counts) it reads under a shared lock on the bytes instead, and a
 //       count that only dead writers left uneven is put right. Other
 //       dBASE programs' reads are not blocked (the locks are advisory); their writes, made
-//       without either, are outside this promise.
+//       without either, are outside this promise;
+//   (7) an append is counted in the same count once the header counts the new row (begun
+//       and ended at once: no reader can meet half of it), so that a reader that keeps what
+//       it found by rows read earlier (lookup_cache.h) learns of every change this machine's
+//       processes make to the table's rows.
 #pragma once
 
 #include <cstdint>

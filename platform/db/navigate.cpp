@@ -432,6 +432,15 @@ bool WorkArea::seek(const rt::Value& v, bool soft) {
 bool WorkArea::seek_last(const rt::Value& p) {
   return recovering([&] { return seek_last_now(p); });
 }
+bool WorkArea::order_has_key(int n, const rt::Value& key) {
+  return recovering([&] {
+    // Looked up inside: a rebuild of a damaged index makes the orders anew.
+    if (n < 1 || n > order_count()) return false;
+    const Order& o = *orders_[static_cast<size_t>(n - 1)];
+    if (!o.key) return false;
+    return o.file->seek(o.tag, encode_key(o, key, true)).found;
+  });
+}
 uint64_t WorkArea::key_count() {
   return recovering([&] { return key_count_now(); });
 }

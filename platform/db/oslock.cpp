@@ -152,6 +152,12 @@ WriteMark::~WriteMark() {
   if (locked_) unlock_range(write_slots().fd, slot_byte(c_), 1);
 }
 
+void count_write(WriteCount* c) {
+  if (c == nullptr) return;
+  c->begun.fetch_add(1, std::memory_order_seq_cst);
+  c->ended.fetch_add(1, std::memory_order_seq_cst);
+}
+
 void mend_write_count(WriteCount* c) {
   if (c == nullptr) return;
   const int fd = write_slots().fd;

@@ -68,6 +68,10 @@ class WriteMark {
   bool locked_ = false;
 };
 
+// A change that readers cannot meet half made (an append counted in the header, rows cut
+// off) counted begun and ended at once, for the readers that keep rows (Dbf::write_count).
+void count_write(WriteCount* c);
+
 // Puts right a count that writers which died mid-write left uneven: done only when no
 // writer of the count is at work (its byte can be locked exclusively at once).
 void mend_write_count(WriteCount* c);

@@ -148,6 +148,10 @@ class WorkArea final : public rt::FieldSource {
   std::string order_for_text(int n) const;
   // The controlling order's key for the current row; NIL in natural order.
   rt::Value key_value();
+  // Whether order n holds a key that begins with `key` (as seek takes it), asked of the index
+  // alone: nothing moves, and keys of deleted, filtered or out-of-scope rows count too, so a
+  // false answer spares a seek that would find nothing. False for a number beyond the orders.
+  bool order_has_key(int n, const rt::Value& key);
 
   // Scopes of the controlling order (0 top, 1 bottom); they stay with the order when another
   // becomes controlling. A text admits the keys that begin with it (top: >=, bottom: <=).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/db/lookup_cache.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/report/walk_support.h"
@@ -36,6 +37,8 @@ RunEnd run_batch(const BatchDesc& d, const std::vector<uint32_t>& marked) {
   rt::Value go = call_block(d.start_block);
   if (go.is_logical() && !go.logical()) return RunEnd::StartRefused;
   RunEnd end = RunEnd::Done;
+  // The blocks' lookups of small tables are kept for this run only.
+  db::WalkScope walk;
   try {
     Progress progress(d.caption, marked.size());
     uint64_t done = 0;

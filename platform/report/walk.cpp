@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/db/keep_place.h"
+#include "platform/db/lookup_cache.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/report/generuj.h"
@@ -190,6 +191,8 @@ long print_report(const ReportDesc& d, const Composition& c, const std::vector<u
   }
   Walker w(d, c, catalogue_types(d));
   db::KeepPlace restore(*main);
+  // The blocks' lookups of small tables are kept for this walk only.
+  db::WalkScope walk;
   rt::PrivateFrame frame;
   frame.declare("dev_tytul", w.page_head());
   frame.declare("dac_stronke", rt::Value(true));

@@ -1,0 +1,70 @@
+// platform/db/lookup_cache.cpp: the walk under way and the stamps of the tables it looked up.
+#include "platform/db/lookup_cache.h"
+
+#include <chrono>
+#include <map>
+
+namespace db {
+
+namespace {
+
+struct Walks {
+  int depth = 0;
+  std::map<std::string, std::unique_ptr<detail::KeptBase>, std::less<>> kept;
+};
+
+Walks& walks() {
+  static Walks w;
+  return w;
+}
+
+int64_t g_trust_ms = 5000;
+
+int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+WalkScope::WalkScope() {
+  ++walks().depth;
+}
+
+WalkScope::~WalkScope() {
+  if (--walks().depth == 0) walks().kept.clear();
+}
+
+std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {
+  Walks& w = walks();
+  if (w.depth == 0) return nullptr;
+  auto it = w.kept.find(name);
+  if (it == w.kept.end()) it = w.kept.emplace(std::string(name), nullptr).first;
+  return &it->second;
+}
+
+int64_t TableStamp::set_trust_ms(int64_t ms) {
+  const int64_t was = g_trust_ms;
+  g_trust_ms = ms;
+  return was;
+}
+
+TableStamp TableStamp::of(WorkArea& a) {
+  TableStamp s;
+  s.writes_ = a.table().write_count();
+  s.taken_ms_ = now_ms();
+  s.number_ = a.number();
+  s.serial_ = a.serial();
+  s.deleted_rule_ = deleted_rule();
+  s.filter_ = a.filter_text();
+  return s;
+}
+
+bool TableStamp::holds(WorkArea& a) const {
+  return writes_ && a.table().write_count() == writes_ && a.number() == number_ &&
+         a.serial() == serial_ && deleted_rule() == deleted_rule_ && a.filter_text() == filter_ &&
+         now_ms() - taken_ms_ < g_trust_ms;
+}
+
+}  // namespace db
