@@ -4,6 +4,8 @@
 // waits for ever (lock timeout, then IndexBusy).
 #include "platform/db/cdx.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +23,15 @@ using namespace cdx;
 namespace {
 
 constexpr int kMaxDepth = 64;
+// How long a look at the header stands for the steps of a walk: a change made on another
+// machine, which the shared count does not see, is met within this time.
+constexpr int64_t kLookMs = 20;
+
+int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -94,6 +105,7 @@ void CdxFile::Impl::exit_write(bool ok) {
     freed.clear();
     write_failed = false;
     mark_on = false;
+    writing.reset();
     if (read_depth == 0) unlock_range(fd, kLockOffset, kLockLength);
   };
   try {
@@ -130,10 +142,23 @@ void CdxFile::Impl::drop_cache() {
   cached = 0;
   tags.clear();
   loaded = false;
+  seen_ok = false;
   ++epoch;
 }
 
 void CdxFile::Impl::validate() {
+  // Under the lock no writer of the file is at work, so an uneven shared count belongs to a
+  // writer that died or to another file sharing the count; the first is mended.
+  seen_ok = false;
+  uint64_t begun = 0;
+  if (writes != nullptr) {
+    begun = writes->begun.load(std::memory_order_seq_cst);
+    if (writes->ended.load(std::memory_order_seq_cst) != begun) {
+      mend_write_count(writes);
+      begun = writes->begun.load(std::memory_order_seq_cst);
+    }
+  }
+  const bool even = writes != nullptr && writes->ended.load(std::memory_order_seq_cst) == begun;
   // One read per call: free list, counter, key length and options, the mark.
   uint8_t h[16];
   pread_exact(h, sizeof h, kHdrFreeList);
@@ -142,20 +167,46 @@ void CdxFile::Impl::validate() {
   header_free_list = get_le(h, 4);
   std::memcpy(header_fixed, h + (kHdrKeyLength - kHdrFreeList), 4);
   uint32_t c = get_le(h + (kHdrCounter - kHdrFreeList), 4);
-  if (loaded && c == counter) return;
-  drop_cache();
-  counter = c;
-  load_directory();
-  loaded = true;
+  if (!loaded || c != counter) {
+    drop_cache();
+    counter = c;
+    load_directory();
+    loaded = true;
+  }
+  seen_ok = even;
+  seen_begun = begun;
+  seen_at_ms = now_ms();
 }
 
-bool CdxFile::Impl::unchanged_since_loaded() const {
-  // A writer raises the counter in the header's last write, after its pages: while it writes,
-  // the counter still names the state the cache holds, which stays whole in memory.
+bool CdxFile::Impl::look() {
+  seen_ok = false;
+  if (writes == nullptr || !loaded) return false;
+  // The rule of the table's rows (dbf_format.h, invariant 6): a look counts only when no
+  // writer of this machine was at work before it and none began during it.
+  const uint64_t ended = writes->ended.load(std::memory_order_seq_cst);
+  const uint64_t begun = writes->begun.load(std::memory_order_seq_cst);
+  if (begun != ended) return false;
   uint8_t h[16];
   if (io::pread_full(fd, h, sizeof h, kHdrFreeList, path) != sizeof h) return false;
-  return get_le(h + (kHdrChanging - kHdrFreeList), 4) == 0 &&
-         get_le(h + (kHdrCounter - kHdrFreeList), 4) == counter;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (writes->begun.load(std::memory_order_relaxed) != begun) return false;
+  // A writer elsewhere sets the mark before its first page and raises the counter with its
+  // last write: a clear mark and the cache's counter mean no page changed since it was read.
+  if (get_le(h + (kHdrChanging - kHdrFreeList), 4) != 0 ||
+      get_le(h + (kHdrCounter - kHdrFreeList), 4) != counter)
+    return false;
+  seen_ok = true;
+  seen_begun = begun;
+  seen_at_ms = now_ms();
+  return true;
+}
+
+bool CdxFile::Impl::cache_current(bool look_now) {
+  if (!loaded || read_depth > 0 || write_depth > 0 || writes == nullptr) return false;
+  if (!look_now && seen_ok && writes->begun.load(std::memory_order_acquire) == seen_begun &&
+      now_ms() - seen_at_ms < kLookMs)
+    return true;
+  return look();
 }
 
 void CdxFile::Impl::load_directory() {
@@ -221,6 +272,9 @@ void CdxFile::Impl::load_directory() {
 
 void CdxFile::Impl::set_mark() {
   if (mark_on) return;
+  // Counted before the first byte changes, so that readers of this machine stop trusting
+  // their cache from here until the batch ends.
+  if (!writing) writing.emplace(writes);
   uint8_t one[4];
   put_le(one, 1, 4);
   pwrite_exact(one, 4, kHdrChanging);
@@ -233,6 +287,8 @@ void CdxFile::Impl::flush() {
     if (mark_on) {
       uint8_t zero[4] = {0, 0, 0, 0};
       pwrite_exact(zero, 4, kHdrChanging);
+      mark_on = false;
+      writing.reset();
     }
     return;
   }
@@ -285,6 +341,7 @@ void CdxFile::Impl::flush() {
   put_le(h + 12, 0, 4);
   pwrite_exact(h, sizeof h, kHdrFreeList);
   mark_on = false;
+  writing.reset();
   ++counter;
   header_free_list = free_list;
   free_dirty = false;
@@ -319,6 +376,7 @@ CdxFile::CdxFile(std::string path, int fd, bool read_only)
   impl_->path = path_;
   impl_->fd = fd;
   impl_->read_only = read_only;
+  impl_->writes = shared_write_count(fd);
 }
 
 CdxFile::~CdxFile() = default;

@@ -8,9 +8,15 @@
 // placeholder tag for each missing number (TagDef::placeholder): its FOR text ".F." is never
 // true, so its tree stays empty in any tool that maintains the file, and numbering holds.
 //
-// Sharing: every read walks pages under a shared lock on the file's index-lock range, every
-// change runs under the exclusive lock and raises the change counter in the file header;
-// cached pages are dropped whenever the counter differs from the one they were read under.
+// Sharing: every change runs under the exclusive lock on the file's index-lock range, raises
+// the change counter in the file header, and is counted in the machine's shared write count
+// of the file (oslock.h) from before its first write to after its last. A read takes no lock
+// while the cache holds the file as it is: the shared count has not moved since the last look
+// at the header, and that look is recent (a search always looks, a step when the last look is
+// 20 ms old, for writers on other machines). Otherwise it reads under the shared lock, and
+// cached pages are dropped whenever the counter differs from the one they were read under. A
+// page a read without the lock fetches from the file is kept only when a look after it finds
+// the file unchanged, so a reader never keeps half of a page a writer was writing.
 // Decoded pages are kept up to a memory budget per open file, the least recently used going
 // first. A change sets the "being changed" mark before its first page write (or earlier, by
 // begin_change, to cover a table write) and clears it with the batch's last write; a file
@@ -163,10 +169,6 @@ class CdxFile {
   Cursor find(int tag, std::string_view key, uint32_t recno);
   void next(Cursor& c);
   void prev(Cursor& c);
-  // A step of a browse made without the file's lock: done only when the file is unchanged
-  // since its pages were read (one read of its header) and the entry stepped to is in a page
-  // already read. False: nothing done, the caller steps under a ReadScope.
-  bool step_cached(Cursor& c, bool forward);
   // Entries whose key is within [lo, hi], each bound compared as a prefix of the key;
   // a missing bound is open.
   uint64_t count(int tag, std::optional<std::string_view> lo, std::optional<std::string_view> hi);
@@ -210,6 +212,8 @@ class CdxFile {
  private:
   CdxFile(std::string path, int fd, bool read_only);
   void step(Cursor& c, bool forward);  // next() and prev()
+  uint64_t count_now(int tag, std::optional<std::string_view> lo,
+                     std::optional<std::string_view> hi);
   std::string path_;
   int lock_timeout_ms_ = 30000;
   std::unique_ptr<Impl> impl_;

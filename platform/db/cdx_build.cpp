@@ -156,6 +156,8 @@ uint32_t CdxFile::Impl::build_tree(int key_len, char pad, const CdxEntries& e,
 
 void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
                               const std::vector<CdxEntries>& entries) {
+  // Readers of this machine without the lock must see the whole rewrite as a change.
+  WriteMark mark(writes);
   const uint64_t size = io::file_size(fd, path);
   uint32_t old_counter = 0;
   if (size >= kHdrCounter + 4) {

@@ -68,6 +68,10 @@
 // (6) A leaf entry's duplicate count never reaches into the trailing bytes left out of the
 //     previous key (nor its own): readers that rebuild the previous key from its stored
 //     bytes fill those with NUL, and would read "KP" + blanks then "KP  17" as "KP\0\017".
+// (7) Every batch of writes (a change from its mark to its header, a whole rewrite) is counted
+//     in the machine's shared write count of the file (oslock.h) from before its first write
+//     to after its last: readers of this machine that hold no lock trust their cached pages
+//     only while that count stands still, and readers elsewhere look at the mark and counter.
 #pragma once
 
 #include <cstdint>

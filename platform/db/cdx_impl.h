@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/db/cdx.h"
 #include "platform/db/cdx_format.h"
 #include "platform/db/cdx_node.h"
+#include "platform/db/oslock.h"
 
 namespace db {
 
@@ -62,6 +64,19 @@ struct CdxFile::Impl {
   int fd = -1;
   bool read_only = false;
   int timeout_ms = 30000;
+
+  // Reads without the lock. Every change batch of every process of this machine is counted
+  // in the shared write count of the file from before its first write to after its last, so
+  // while the count stands where it stood at the last look at the header, no writer here has
+  // touched the file since; writers on other machines are caught by looking at the header
+  // again, at every search and at least every kLookMs.
+  WriteCount* writes = nullptr;
+  std::optional<WriteMark> writing;  // this process's batch under way, in the shared count
+  bool seen_ok = false;              // the last look found the file as the cache holds it
+  uint64_t seen_begun = 0;           // the shared count at that look
+  int64_t seen_at_ms = 0;            // and when it was made
+  bool unlocked = false;             // a read without the lock is running
+  bool unlocked_page = false;        // and it read a page from the file
 
   // What the cache was read under.
   bool loaded = false;
@@ -119,8 +134,19 @@ struct CdxFile::Impl {
   void enter_write();
   void exit_write(bool ok);
   void validate();  // under a lock: drop the cache when the counter moved
-  // Without the lock: true when the header shows no change since the cache was read.
-  bool unchanged_since_loaded() const;
+  // Without the lock: one read of the header; true when it shows the state the cache holds
+  // and no writer of this machine is at work on the file.
+  bool look();
+  // Without the lock: true when the cache may answer a read now. With look_now (a search,
+  // which may start a walk) the header is read every time; otherwise a recent look stands
+  // while the shared count stands still.
+  bool cache_current(bool look_now);
+  // Runs f (which must give the same answer when run again) over the cache without the
+  // lock when it is current, else, or when f met a page changed meanwhile, under the
+  // shared lock. Pages f reads from the file unlocked are kept only when a look after it
+  // finds the file unchanged, so a half-written page never stays.
+  template <typename F>
+  void read(F&& f, bool look_now);
   void drop_cache();
   void load_directory();
   bool whole_under_lock(std::vector<TagDef>& own);
@@ -156,6 +182,33 @@ struct CdxFile::Impl {
                       const std::function<void(cdx::Node&&)>& emit);
   void write_all(const std::vector<TagDef>& defs, const std::vector<CdxEntries>& entries);
 };
+
+template <typename F>
+void CdxFile::Impl::read(F&& f, bool look_now) {
+  if (cache_current(look_now)) {
+    unlocked = true;
+    unlocked_page = false;
+    bool done = false;
+    try {
+      f();
+      done = true;
+    } catch (const IndexDamaged&) {
+      // A page read while a writer was at work: what it says is checked again under the lock.
+    } catch (...) {
+      unlocked = false;
+      throw;
+    }
+    unlocked = false;
+    if (done && (!unlocked_page || look())) return;
+    drop_cache();
+  }
+  enter_read();
+  struct Exit {
+    Impl& i;
+    ~Exit() { i.exit_read(); }
+  } exit{*this};
+  f();
+}
 
 char cdx_pad(KeyType t);
 void cdx_check_defs(const std::vector<TagDef>& defs);

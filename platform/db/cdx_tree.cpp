@@ -107,6 +107,7 @@ NodeRef CdxFile::Impl::get(int t, uint32_t off) {
   }
   if (off % kPageSize || off < kHeaderSize || off + kPageSize > file_end)
     damaged("page pointer " + std::to_string(off) + " out of the file");
+  unlocked_page = unlocked_page || unlocked;
   uint8_t page[kPageSize];
   pread_exact(page, kPageSize, off);
   if (cached >= cache_limit) trim_cache();

@@ -28,6 +28,17 @@ WriteWatch* g_watch = nullptr;
 // bytes are waited for (a write holds them for the length of one write).
 constexpr int kOptimisticReads = 8;
 constexpr int kRowBytesTimeoutMs = 200;
+// The bytes a walk reads at once, and how long a window stands for writers on other
+// machines, which the shared count does not see: a walk meets their changes within this
+// time, as one reading row by row would.
+constexpr uint32_t kWindowBytes = 64 * 1024;
+constexpr int64_t kWindowLifeMs = 20;
+
+int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
 
 // The memo file beside a table: the table's name with its extension replaced by .dbt, in
 // the case of the table's own extension.
@@ -337,6 +348,7 @@ Dbf& Dbf::operator=(Dbf&& o) noexcept {
     memo_ = std::move(o.memo_);
     locks_ = std::move(o.locks_);
     writes_ = o.writes_;
+    drop_window();
     o.fd_ = -1;
   }
   return *this;
@@ -425,6 +437,40 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
     fail("the file ends inside a record", first);
   }
   return rows;
+}
+
+void Dbf::read_record_in_walk(uint32_t recno, std::string& buf, bool forward) const {
+  // Without the shared count nothing tells that a window went stale: row by row.
+  if (writes_ == nullptr) return read_record(recno, buf);
+  const uint64_t begun = writes_->begun.load(std::memory_order_acquire);
+  const int64_t now = now_ms();
+  const bool in_window = window_rows_ > 0 && recno >= window_first_ &&
+                         recno - window_first_ < window_rows_ && begun == window_begun_ &&
+                         now - window_at_ms_ < kWindowLifeMs;
+  if (!in_window) {
+    const uint32_t span = std::max<uint32_t>(1, kWindowBytes / record_length_);
+    const uint32_t gap = recno > walk_last_ ? recno - walk_last_ : walk_last_ - recno;
+    const bool jump = walk_last_ == 0 || gap > span;
+    walk_last_ = recno;
+    // A lookup elsewhere in the table, or an order whose rows lie scattered, reads its row
+    // alone; the window stays for the walk's return.
+    if (jump) return read_record(recno, buf);
+    uint32_t first = forward ? recno : recno - std::min(recno - 1, span - 1);
+    uint32_t n = span;
+    // Rows within the count last read need no new look at the header.
+    if (recno <= cached_count_) n = std::min(n, cached_count_ - first + 1);
+    // The count is taken before the read: a write that begins during it spoils the window.
+    window_rows_ = 0;
+    const uint32_t got = read_records(first, n, window_);
+    if (recno < first || recno - first >= got)
+      fail("no such record (the table has " + std::to_string(cached_count_) + ")", recno);
+    window_first_ = first;
+    window_rows_ = got;
+    window_begun_ = begun;
+    window_at_ms_ = now;
+  }
+  walk_last_ = recno;
+  buf.assign(window_, uint64_t{recno - window_first_} * record_length_, record_length_);
 }
 
 size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
@@ -526,6 +572,7 @@ void Dbf::write_row_bytes(uint32_t recno, std::string_view rec) {
 
 bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys) {
   check_writable(0);
+  drop_window();
   if (first == 0 || last < first) return false;
   RangeLock guard(fd_, kAppendLockOffset, 1, LockMode::Exclusive, kDefaultLockTimeoutMs);
   if (!guard.held() || record_count() != last) return false;
@@ -598,6 +645,7 @@ uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
 
 void Dbf::zap() {
   check_writable(0);
+  drop_window();
   if (mode_ != OpenMode::Exclusive) fail("only a table open exclusively can be emptied");
   try {
     stamp_header(0, true);
@@ -613,6 +661,7 @@ void Dbf::zap() {
 
 void Dbf::pack() {
   check_writable(0);
+  drop_window();
   if (mode_ != OpenMode::Exclusive) fail("only a table open exclusively can be packed");
   uint32_t count = record_count();
   uint32_t kept = 0;

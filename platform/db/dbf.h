@@ -152,6 +152,16 @@ class Dbf {
   // the rows read (fewer at the end of the table), each record_length() bytes in buf.
   uint32_t read_records(uint32_t first, uint32_t n, std::string& buf) const;
 
+  // Reads row recno for a walk: out of a window of neighbouring rows read with it by one
+  // read, while no row write of this machine's processes began on the file since the window
+  // was read and the window is a few milliseconds old at most; else a new window from recno
+  // in the walk's direction, or the row alone when the walk jumped (an order whose rows lie
+  // scattered). A window is whole as one row is (invariant 6); a row changed after its window
+  // was read is seen at the next window.
+  void read_record_in_walk(uint32_t recno, std::string& buf, bool forward) const;
+  // Forgets the window: the next read sees the file as it is now (a walk begins).
+  void drop_window() const { window_rows_ = walk_last_ = 0; }
+
   static bool deleted(std::string_view rec) { return !rec.empty() && rec[0] == '*'; }
   static void set_deleted(std::string& rec, bool on) { rec[0] = on ? '*' : ' '; }
 
@@ -220,6 +230,12 @@ class Dbf {
   TableLocks locks_;
   WriteCount* writes_ = nullptr;  // this file's count of row writes under way
   std::string append_buf_;        // the new row and the end mark; kept so appends allocate nothing
+  // The window of a walk: rows from window_first_, read at window_at_ms_ while the shared
+  // count stood at window_begun_; and the row a walk read last, to tell steps from jumps.
+  mutable std::string window_;
+  mutable uint32_t window_first_ = 0, window_rows_ = 0, walk_last_ = 0;
+  mutable uint64_t window_begun_ = 0;
+  mutable int64_t window_at_ms_ = 0;
 };
 
 // The existing file that `path` names when its components are compared case-insensitively

@@ -58,7 +58,9 @@
 //       write is under way and keeps what it read when none began meanwhile, which costs
 //       no system call more than the read; when writes keep coming (or a writer died
 //       between its two counts) it reads under a shared lock on the bytes instead, and a
-//       count that only dead writers left uneven is put right. Other
+//       count that only dead writers left uneven is put right. A walk's window of rows
+//       (Dbf::read_record_in_walk) is read the same way and used only while no write began
+//       since; rows cut off the end drop it. Other
 //       dBASE programs' reads are not blocked (the locks are advisory); their writes, made
 //       without either, are outside this promise;
 //   (7) an append is counted in the same count once the header counts the new row (begun

@@ -24,6 +24,14 @@ void WorkArea::load(uint32_t r) {
   eof_ = false;
 }
 
+// A step reads its row out of the table's window (dbf.h); the moves that begin a walk (top,
+// bottom, seeks) and skip(0), which asks for the row as it is now, drop the window first.
+void WorkArea::load_in_walk(uint32_t r, bool forward) {
+  dbf_.read_record_in_walk(r, rec_, forward);
+  recno_ = r;
+  eof_ = false;
+}
+
 void WorkArea::set_eof() {
   rec_ = dbf_.blank_record();
   recno_ = dbf_.record_count() + 1;
@@ -97,15 +105,15 @@ WorkArea::Met WorkArea::meet(const Order& o, const Cursor& c, bool forward,
   uint32_t count = dbf_.known_count();
   if (c.recno() > count) count = dbf_.record_count();
   if (c.recno() < 1 || c.recno() > count) return Met::Hidden;
-  load(c.recno());
+  load_in_walk(c.recno(), forward);
   if (!visible()) return Met::Hidden;
   cursor_ = c;
   return Met::Visible;
 }
 
 bool WorkArea::walk(Cursor c, bool forward, const std::string* prefix) {
+  // Each step takes no lock while the index's cached pages hold the file as it is.
   Order* o = controlling();
-  CdxFile::ReadScope rs(*o->file);
   while (c.valid()) {
     switch (meet(*o, c, forward, prefix)) {
       case Met::Visible:
@@ -125,10 +133,10 @@ bool WorkArea::walk(Cursor c, bool forward, const std::string* prefix) {
 
 bool WorkArea::natural_walk(uint32_t from, bool forward) {
   // The header is read again only when the walk reaches the count last seen, so a scan
-  // costs one read per row and still meets rows appended elsewhere meanwhile.
+  // costs one read per window of rows and still meets rows appended elsewhere meanwhile.
   for (uint32_t r = from; r >= 1; forward ? ++r : --r) {
     if (r > known_count_ && r > (known_count_ = dbf_.record_count())) break;
-    load(r);
+    load_in_walk(r, forward);
     if (visible()) return true;
   }
   return false;
@@ -148,6 +156,7 @@ void WorkArea::top_row() {
 
 void WorkArea::go_top_now() {
   commit();
+  dbf_.drop_window();
   found_ = false;
   top_row();
   bof_ = eof_;
@@ -156,6 +165,7 @@ void WorkArea::go_top_now() {
 
 void WorkArea::go_bottom_now() {
   commit();
+  dbf_.drop_window();
   found_ = false;
   Order* o = controlling();
   bool ok;
@@ -189,8 +199,10 @@ void WorkArea::go_to(uint32_t r) {
   found_ = false;
   bof_ = false;
   cursor_.reset();
-  if (r >= 1 && r <= dbf_.record_count())
-    load(r);
+  // A row within the count last read needs no new look at the header; a lookup that moved
+  // the area and puts it back finds the walk's row in the table's window.
+  if (r >= 1 && (r <= dbf_.known_count() || r <= dbf_.record_count()))
+    load_in_walk(r, true);
   else
     set_eof();
   follow_relations();
@@ -214,6 +226,7 @@ void WorkArea::skip_now(long n) {
   commit();
   found_ = false;
   if (n == 0) {
+    dbf_.drop_window();
     if (!eof_) {
       load(recno_);
       cursor_.reset();
@@ -238,15 +251,7 @@ void WorkArea::skip_now(long n) {
     bool ok;
     if (natural) {
       ok = o ? false : natural_walk(forward ? recno_ + 1 : recno_ - 1, forward);
-    } else if (Cursor next; cursor_ && cursor_->recno() == recno_ &&
-                            (next = *cursor_, o->file->step_cached(next, forward))) {
-      // A browse's step to the neighbouring entry of an unchanged index takes no index lock:
-      // one read of the index header and one of the row.
-      ok = meet(*o, next, forward, nullptr) == Met::Visible || walk(next, forward);
     } else {
-      // One shared lock for the step and the walk: a cache check and two lock calls per row
-      // instead of two of each.
-      CdxFile::ReadScope rs(*o->file);
       bool exact = true;
       Cursor c = current_cursor(&exact);
       if (forward) {
@@ -284,11 +289,8 @@ bool WorkArea::seek_now(const rt::Value& value, bool soft) {
   std::string key = encode_key(*o, value, true);
   std::string start = key;
   if (o->top && start.compare(0, o->top->size(), *o->top) < 0) start = *o->top;
-  bool ok;
-  {
-    CdxFile::ReadScope rs(*o->file);
-    ok = walk(o->file->seek(o->tag, start).cursor, true);
-  }
+  dbf_.drop_window();
+  const bool ok = walk(o->file->seek(o->tag, start).cursor, true);
   if (ok) found_ = starts_with(cursor_->key(), key);
   if (!ok || (!found_ && !soft)) set_eof();
   follow_relations();
@@ -306,6 +308,7 @@ bool WorkArea::seek_last_now(const rt::Value& prefix) {
     return false;
   }
   std::string key = encode_key(*o, prefix, true);
+  dbf_.drop_window();
   Cursor c = o->file->seek_last(o->tag, key);
   found_ = walk(c, false, &key);
   if (!found_) set_eof();

@@ -274,6 +274,7 @@ class WorkArea final : public rt::FieldSource {
   template <typename F>
   auto recovering(F&& f) -> decltype(f());
   void load(uint32_t recno);
+  void load_in_walk(uint32_t recno, bool forward);
   void set_eof();
   bool visible();
   bool key_in_scope(const Order& o, const std::string& key, bool* past_end, bool forward) const;

@@ -101,6 +101,8 @@ TEST(CdxShare, HeldLockIsReportedAfterTheTimeout) {
   auto b = db::CdxFile::open(dir.file("l.cdx"));
   b->set_lock_timeout_ms(50);
   db::CdxFile::WriteScope hold(*a);
+  // A reader whose cache holds the file needs no lock until the writer begins to write.
+  a->begin_change();
   EXPECT_THROW(b->seek(0, "A"), db::IndexBusy);
   EXPECT_THROW(b->insert(0, "ABCD", 1), db::IndexBusy);
 }
