@@ -14,6 +14,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
+#include "tests/support/command.h"
 
 namespace integrity {
 
@@ -21,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::command_output;
+using testing_support::hex;
 using Entry = std::pair<std::string, uint32_t>;
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -40,30 +43,9 @@ db::WorkArea& open_table(const std::string& firm_dir, const std::string& name) {
   return db::open_area(firm_dir + name, name);
 }
 
-std::string hex(std::string_view s) {
-  static const char* digits = "0123456789abcdef";
-  std::string h;
-  for (unsigned char c : s) {
-    h += digits[c >> 4];
-    h += digits[c & 15];
-  }
-  return h;
-}
-
 std::string rtrim(std::string s, char c) {
   s.erase(s.find_last_not_of(c) + 1);
   return s;
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
 }
 
 // The first line where two texts differ, with its number, for a violation's message.
@@ -280,8 +262,8 @@ void check_readers(const std::string& firm_dir, const std::string& scratch, Repo
     }
     write_file(scratch + "/rows.txt", list);
     write_file(scratch + "/rows.py", kReadRows);
-    const std::string theirs =
-        run(std::string(kPython) + " " + scratch + "/rows.py " + scratch + "/rows.txt 2>&1");
+    const std::string theirs = command_output(std::string(kPython) + " " + scratch + "/rows.py " +
+                                              scratch + "/rows.txt 2>&1");
     if (const size_t tb = theirs.find("Traceback"); tb != std::string::npos)
       r.add("python3-dbf failed: " + theirs.substr(tb, 2000));
     else if (theirs != ours)
@@ -305,7 +287,8 @@ void check_readers(const std::string& firm_dir, const std::string& scratch, Repo
     }
     write_file(scratch + "/tags.txt", list);
     write_file(scratch + "/tags.pl", kReadTags);
-    const std::string theirs = run("perl " + scratch + "/tags.pl " + scratch + "/tags.txt 2>&1");
+    const std::string theirs =
+        command_output("perl " + scratch + "/tags.pl " + scratch + "/tags.txt 2>&1");
     if (theirs.find(" at ") != std::string::npos && theirs.find(" line ") != std::string::npos)
       r.add("XBase::Index failed: " + theirs.substr(0, 2000));
     else if (theirs != ours)

@@ -13,6 +13,7 @@
 #include "platform/db/unit.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "tests/payments/payments_fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -56,18 +57,12 @@ class KilledUnitTest : public PaymentsTest {
 
   // Kills `pid` (0: nobody) and opens the directory in a fresh process.
   void kill_and_reopen(pid_t pid) {
-    int st = 0;
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &st, 0);
-    }
+    if (pid > 0) testing_support::kill_child(pid);
     db::close_all_areas();
-    const pid_t fresh = ::fork();
-    if (fresh == 0) {
+    testing_support::run_child([&] {
       for (const char* t : kTabele) data_->open(t);
-      ::_exit(0);
-    }
-    ::waitpid(fresh, &st, 0);
+      return true;
+    });
   }
 
   integrity::Report settlements() {
@@ -114,9 +109,7 @@ TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
   const uint32_t a = wpis("FV ", "A", "60");
   const pid_t payer = payment_stopped_in_posting(a, d("60"));
   for (const char* t : kTabele) data_->open(t);
-  ::kill(payer, SIGKILL);
-  int st = 0;
-  ::waitpid(payer, &st, 0);
+  testing_support::kill_child(payer);
 
   area("KASA").go_to(kasa_);
   area("KASA_OBR").go_to(area("KASA_OBR").lastrec());
@@ -147,9 +140,7 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
   ASSERT_EQ(c.wynik, suite::WynikDok::zapisany);
 
   const pid_t payer = payment_stopped_in_posting(a, d("60"));
-  ::kill(payer, SIGKILL);
-  int st = 0;
-  ::waitpid(payer, &st, 0);
+  testing_support::kill_child(payer);
   // The other workstation, whose first open rolls the payment back.
   testing_support::Workstation other({[&] {
     for (const char* t : kTabele) data_->open(t);

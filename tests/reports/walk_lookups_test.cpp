@@ -1,9 +1,6 @@
 // The flat settlement report keeps counterparties and document types for its walk: what
 // another process changes shows from the next row of the same walk, and in every later
 // report, and the remaining amounts are those of the corrections found in the index.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,26 +11,12 @@
 #include "reports/delmota_report.h"
 #include "reports/platnosc.h"
 #include "reports_fixture.h"
+#include "tests/support/child.h"
 
 namespace reportstest {
 namespace {
 
-// Runs fn in a child process and waits for it; true when fn answered true there.
-bool in_another_process(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (...) {
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
+using testing_support::in_another_process;
 
 // One row of another process's table changed the way a workstation changes it.
 bool change_elsewhere(const std::string& path, int order, const std::string& key, const char* field,

@@ -1,14 +1,12 @@
 // tests/support/kill_test.h: a writer killed in the middle of a unit of change, and what the
-// next process finds: a child process runner, the tables' bytes, the check that every order
-// agrees with the rows, the log's rollback rows of one process, and the loop that kills a unit
-// after each of its writes in turn until it runs to its end.
+// next process finds: the tables' bytes, the check that every order agrees with the rows, the
+// log's rollback rows of one process, and the loop that kills a unit after each of its writes in
+// turn until it runs to its end. The child processes themselves are child.h's.
 // Not here: a unit's own rows and keys (each subsystem's fixture).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,43 +22,10 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/decimal.h"
 #include "platform/suite/start/failures.h"
+#include "tests/support/child.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace testing_support {
-
-// Starts fn in a child process, which ends with 0 when fn answered true, 1 when it answered
-// false and 3 when it threw.
-inline pid_t spawn(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "child: %s\n", e.what());
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-// The exit code, or 100 + the signal that ended the process.
-inline int wait_status(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 100 + WTERMSIG(st) : -1;
-}
-
-// A child process run to its end.
-struct ChildEnd {
-  pid_t pid = -1;
-  int status = -1;  // as wait_status says
-};
-inline ChildEnd run_child(const std::function<bool()>& fn) {
-  const pid_t pid = spawn(fn);
-  return {pid, wait_status(pid)};
-}
 
 inline std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

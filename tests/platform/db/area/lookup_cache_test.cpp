@@ -4,9 +4,6 @@
 // count never saw shows).
 #include "platform/db/lookup_cache.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,28 +12,14 @@
 
 #include "area_fixture.h"
 #include "platform/db/keep_place.h"
+#include "tests/support/child.h"
 
 namespace db::testing {
 namespace {
 
 using rt::Value;
 
-// Runs fn in a child process and waits for it; true when fn answered true there.
-bool in_another_process(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (...) {
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
+using testing_support::in_another_process;
 
 class LookupCacheTest : public AreaTest {
  protected:

@@ -2,42 +2,19 @@
 // stay exact under record locks, and a process killed mid-append leaves whole rows and
 // orders that agree with the table (or are rebuilt at the next open).
 #include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "area_fixture.h"
+#include "tests/support/child.h"
 
 namespace db::testing {
 namespace {
 
 using rt::Value;
 
-// Runs fn in a child process; its exit status is 0 when fn answered true.
-pid_t spawn(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (...) {
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-int wait_status(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-void sleep_ms(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&ts, nullptr);
-}
+using testing_support::sleep_ms;
+using testing_support::spawn;
+using testing_support::wait_status;
 
 TEST_F(AreaTest, TwoProcessesSeeEachOthersRowsThroughTheIndex) {
   int ready[2], go[2], name[2];

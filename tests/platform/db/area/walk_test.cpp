@@ -3,8 +3,6 @@
 // it; every row is whole and of some moment of the walk; a key another writer added or moved
 // is found by the next seek, however recently the pages were cached.
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,36 +11,16 @@
 #include "area_fixture.h"
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
+#include "tests/support/child.h"
 
 namespace db::testing {
 namespace {
 
 using rt::Value;
 
-pid_t spawn(const std::function<bool()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 2;
-    try {
-      rc = fn() ? 0 : 1;
-    } catch (...) {
-      rc = 3;
-    }
-    ::_exit(rc);
-  }
-  return pid;
-}
-
-int wait_status(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-void sleep_ms(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&ts, nullptr);
-}
+using testing_support::sleep_ms;
+using testing_support::spawn;
+using testing_support::wait_status;
 
 // The generation a rewriter stamped on a row, in three fields written with one write; -1
 // when they disagree (a row seen half old, half new).

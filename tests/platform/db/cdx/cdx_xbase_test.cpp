@@ -9,34 +9,16 @@
 #include <sstream>
 
 #include "cdx_test_util.h"
+#include "tests/support/command.h"
 
 namespace {
 
 using namespace cdxtest;
+using testing_support::command_output;
+using testing_support::hex;
 
 bool have_xbase() {
   return std::system("perl -MXBase -MXBase::Index -e 1 2>/dev/null") == 0;
-}
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::string hex(const std::string& s) {
-  static const char* d = "0123456789abcdef";
-  std::string h;
-  for (unsigned char c : s) {
-    h += d[c >> 4];
-    h += d[c & 15];
-  }
-  return h;
 }
 
 std::string rtrim(std::string s) {
@@ -57,7 +39,7 @@ while (my ($k, $r) = $i->fetch) {
   $k =~ s/ +$// if $type eq 'char';
   print unpack('H*', $k), "|$r\n";
 })";
-  return run("perl " + dump + " " + cdx + " " + tag + " " + type);
+  return command_output("perl " + dump + " " + cdx + " " + tag + " " + type);
 }
 
 // A dBASE III table with NAZWA C10, KWOTA N10.2, ID N6 (ID = record number).
@@ -145,8 +127,8 @@ while (my @d = $c->fetch) { print $d[0] + 0, "\n" })";
                                     tag == 0 ? "char" : "num");
     EXPECT_EQ(theirs, ours);
     // The table read through the tag: rows in our order.
-    theirs_rows = run("perl " + through + " " + dir.file("plat.dbf") + " " + dir.file("plat.cdx") +
-                      (tag == 0 ? " NAZWA" : " KWOTA"));
+    theirs_rows = command_output("perl " + through + " " + dir.file("plat.dbf") + " " +
+                                 dir.file("plat.cdx") + (tag == 0 ? " NAZWA" : " KWOTA"));
     EXPECT_EQ(theirs_rows, ours_rows);
   }
 }

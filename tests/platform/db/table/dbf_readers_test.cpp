@@ -7,38 +7,20 @@
 
 #include "platform/db/dbf.h"
 #include "table_fixture.h"
+#include "tests/support/command.h"
 
 namespace db {
 namespace {
 
 using testing::TempDir;
+using testing_support::command_output;
+using testing_support::hex;
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 bool has_module(const char* module) {
-  return run(std::string(kPython) + " -c 'import " + module + "; print(\"ok\")' 2>/dev/null") ==
-         "ok\n";
-}
-
-std::string hex(std::string_view s) {
-  static const char* digits = "0123456789abcdef";
-  std::string h;
-  for (unsigned char c : s) {
-    h += digits[c >> 4];
-    h += digits[c & 15];
-  }
-  return h;
+  return command_output(std::string(kPython) + " -c 'import " + module +
+                        "; print(\"ok\")' 2>/dev/null") == "ok\n";
 }
 
 // Prints each row as "deleted|name hex|amount|count|date|flag|memo hex", the way both
@@ -139,7 +121,8 @@ TEST_F(Readers, OurTablesReadBackRowForRow) {
     (Dbf::deleted(rec) ? deleted : live) += line(t, rec);
   }
   if (have_dbf) {
-    std::string got = run(std::string(kPython) + " " + script("r1.py", kReadWithDbf) + " " + path);
+    std::string got =
+        command_output(std::string(kPython) + " " + script("r1.py", kReadWithDbf) + " " + path);
     std::string ours;
     for (uint32_t r = 1; r <= t.record_count(); ++r) {
       t.read_record(r, rec);
@@ -149,7 +132,7 @@ TEST_F(Readers, OurTablesReadBackRowForRow) {
   }
   if (have_dbfread) {
     std::string got =
-        run(std::string(kPython) + " " + script("r2.py", kReadWithDbfread) + " " + path);
+        command_output(std::string(kPython) + " " + script("r2.py", kReadWithDbfread) + " " + path);
     EXPECT_EQ(got, live + deleted) << "dbfread";
   }
 }
@@ -180,7 +163,7 @@ TEST_F(Readers, RowLeftUncountedByAKilledAppendIsCutOffAtTheNextOpen) {
                                  " -c 'import sys, dbfread; print(len(dbfread.DBF(sys.argv[1], " +
                                  "load=True).records))' " + path;
   if (have_dbfread) {
-    EXPECT_EQ(run(count_rows), "4\n");  // the disagreement being mended
+    EXPECT_EQ(command_output(count_rows), "4\n");  // the disagreement being mended
   }
 
   Dbf::open(path, OpenMode::ReadOnly).close();  // a reader leaves the file as it is
@@ -193,14 +176,14 @@ TEST_F(Readers, RowLeftUncountedByAKilledAppendIsCutOffAtTheNextOpen) {
     EXPECT_EQ(now.back(), '\x1a');
     EXPECT_EQ(now.substr(0, end), bytes.substr(0, end));
     if (have_dbfread) {
-      EXPECT_EQ(run(count_rows), "3\n");
+      EXPECT_EQ(command_output(count_rows), "3\n");
     }
     std::string rec = t.blank_record();
     t.put(rec, 0, rt::Value("cztery"));
     EXPECT_EQ(t.append(rec, false), 4u);
   }
   if (have_dbfread) {
-    EXPECT_EQ(run(count_rows), "4\n");
+    EXPECT_EQ(command_output(count_rows), "4\n");
   }
   EXPECT_EQ(slurp(path).size(), end + 21 + 1);
 }
@@ -219,7 +202,8 @@ t.append(('trzeci', 0, 0, datetime.date(2000, 2, 29), False, 'x' * 600))
 dbf.delete(t[2])
 t.close()
 )";
-  std::string out = run(std::string(kPython) + " " + script("w.py", kWrite) + " " + path + " 2>&1");
+  std::string out =
+      command_output(std::string(kPython) + " " + script("w.py", kWrite) + " " + path + " 2>&1");
   ASSERT_EQ(out, "");
   Dbf t = Dbf::open(path);
   ASSERT_EQ(t.record_count(), 3u);
