@@ -14,9 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/cash/kasa_dok.h"
 
 namespace integrity {
+
+// A cash document a cash writer saves on its own (not for a payment: its uwagi are not empty,
+// which is how the checker tells the two apart), numbered after the type's last number.
+inline suite::NowyDokKasowy cash_document(uint32_t kasa_rec, const char* kind, rt::Date day,
+                                          rt::Decimal amount) {
+  suite::NowyDokKasowy dok;
+  dok.kasa_rec = kasa_rec;
+  dok.dokument = kind;
+  dok.numer = 1;
+  dok.kolejny_numer = true;
+  dok.data_ksg = day;
+  dok.kwota = amount;
+  dok.uwagi = "C";
+  return dok;
+}
 
 // What was found wrong, one line each; empty when everything holds.
 struct Report {

@@ -26,15 +26,9 @@ class CheckerTest : public PaymentsTest {
     p_.wplata = d("40");
     keys({term::K_ENTER});
     ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-    suite::NowyDokKasowy dok;
-    dok.kasa_rec = kasa_;
-    dok.dokument = "KP ";
-    dok.numer = 1;
-    dok.kolejny_numer = true;
-    dok.data_ksg = dzien(11);
-    dok.kwota = d("25");
-    dok.uwagi = "C";
-    ASSERT_EQ(suite::zapisz_nowy_dok(dok).wynik, suite::WynikDok::zapisany);
+    ASSERT_EQ(
+        suite::zapisz_nowy_dok(integrity::cash_document(kasa_, "KP ", dzien(11), d("25"))).wynik,
+        suite::WynikDok::zapisany);
     db::flush_all();
   }
 

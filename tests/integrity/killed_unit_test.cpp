@@ -82,15 +82,8 @@ TEST_F(KilledUnitTest, DeskGivenBackBeforeThePaymentEndsKeepsItsBalanceAcrossThe
   const uint32_t a = wpis("FV ", "A", "60");
   const pid_t payer = payment_stopped_in_posting(a, d("60"));
 
-  suite::NowyDokKasowy dok;
-  dok.kasa_rec = kasa_;
-  dok.dokument = "KP ";
-  dok.numer = 1;
-  dok.kolejny_numer = true;
+  suite::NowyDokKasowy dok = integrity::cash_document(kasa_, "KP ", dzien(11), d("25"));
   dok.czekaj_ms = 300;
-  dok.data_ksg = dzien(11);
-  dok.kwota = d("25");
-  dok.uwagi = "C";
   for (const char* t : kTabele) data_->open(t);
   const suite::ZapisanyDok z = suite::zapisz_nowy_dok(dok);
 
@@ -128,14 +121,7 @@ TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
 // payment's amount still in it.
 TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheUnit) {
   const uint32_t a = wpis("FV ", "A", "60");
-  suite::NowyDokKasowy dok;
-  dok.kasa_rec = kasa_;
-  dok.dokument = "KP ";
-  dok.numer = 1;
-  dok.kolejny_numer = true;
-  dok.data_ksg = dzien(11);
-  dok.kwota = d("25");
-  dok.uwagi = "C";
+  const suite::NowyDokKasowy dok = integrity::cash_document(kasa_, "KP ", dzien(11), d("25"));
   const suite::ZapisanyDok c = suite::zapisz_nowy_dok(dok);
   ASSERT_EQ(c.wynik, suite::WynikDok::zapisany);
 
@@ -166,14 +152,7 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
 // document's inner unit took the desk without rolling the dead deletion back, moved the
 // balance the deletion had left, and the later rollback could no longer put the desk back.
 TEST_F(KilledUnitTest, InnerUnitRollsBackWhatDiedSinceTheOuterUnitBegan) {
-  suite::NowyDokKasowy dok;
-  dok.kasa_rec = kasa_;
-  dok.dokument = "KP ";
-  dok.numer = 1;
-  dok.kolejny_numer = true;
-  dok.data_ksg = dzien(11);
-  dok.kwota = d("25");
-  dok.uwagi = "C";
+  const suite::NowyDokKasowy dok = integrity::cash_document(kasa_, "KP ", dzien(11), d("25"));
   const suite::ZapisanyDok c = suite::zapisz_nowy_dok(dok);
   ASSERT_EQ(c.wynik, suite::WynikDok::zapisany);
   db::close_all_areas();
@@ -200,9 +179,9 @@ TEST_F(KilledUnitTest, InnerUnitRollsBackWhatDiedSinceTheOuterUnitBegan) {
     int st = 0;
     ::waitpid(deleter, &st, 0);
     ASSERT_TRUE(WIFSIGNALED(st));
-    dok.data_ksg = dzien(12);
-    dok.kwota = d("10");
-    ASSERT_EQ(suite::zapisz_nowy_dok(dok).wynik, suite::WynikDok::zapisany);
+    ASSERT_EQ(
+        suite::zapisz_nowy_dok(integrity::cash_document(kasa_, "KP ", dzien(12), d("10"))).wynik,
+        suite::WynikDok::zapisany);
     payment.complete();
   }
   ::close(go[0]);

@@ -160,15 +160,10 @@ class IntegrityStress : public PaymentsTest {
   // One document saved in the desk, and now and then one deleted again: one of this
   // workstation's own, or (mixed) one of the last few of any workstation.
   void write_cash(std::mt19937& los, std::vector<uint32_t>& mine, bool mixed) {
-    suite::NowyDokKasowy d;
-    d.kasa_rec = kasa_;
-    d.dokument = los() % 3 == 0 ? "KW " : "KP ";
-    d.numer = 1;
-    d.kolejny_numer = true;
-    d.data_ksg = next_date();
+    const char* kind = los() % 3 == 0 ? "KW " : "KP ";
+    const rt::Decimal amount(static_cast<long>(los() % 200 + 1));
+    suite::NowyDokKasowy d = integrity::cash_document(kasa_, kind, next_date(), amount);
     d.kontrahent = "     1";
-    d.kwota = rt::Decimal(static_cast<long>(los() % 200 + 1));
-    d.uwagi = "C";
     const suite::ZapisanyDok z = suite::zapisz_nowy_dok(d);
     if (z.wynik == suite::WynikDok::zapisany) {
       ++shared_->documents;
