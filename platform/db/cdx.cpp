@@ -44,6 +44,7 @@ void CdxFile::Impl::damaged(const std::string& what) const {
 }
 
 void CdxFile::Impl::pread_exact(void* buf, size_t len, uint64_t off) const {
+  if (view.read(fd, buf, len, off)) return;
   if (io::pread_full(fd, buf, len, off, path) != len)
     damaged("file ends inside a page at " + std::to_string(off));
 }
@@ -187,7 +188,9 @@ bool CdxFile::Impl::look() {
   const uint64_t begun = writes->begun.load(std::memory_order_seq_cst);
   if (begun != ended) return false;
   uint8_t h[16];
-  if (io::pread_full(fd, h, sizeof h, kHdrFreeList, path) != sizeof h) return false;
+  if (!view.read(fd, h, sizeof h, kHdrFreeList) &&
+      io::pread_full(fd, h, sizeof h, kHdrFreeList, path) != sizeof h)
+    return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   if (writes->begun.load(std::memory_order_relaxed) != begun) return false;
   // A writer elsewhere sets the mark before its first page and raises the counter with its

@@ -180,6 +180,7 @@ void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
   pwrite_exact(hdr, sizeof hdr, 0);
   if (ftruncate(fd, kHeaderSize) != 0)
     throw std::system_error(errno, std::generic_category(), path);
+  view.reset();
 
   uint64_t end = kHeaderSize;
   auto alloc = [&] {

@@ -16,6 +16,7 @@
 #include "platform/db/cdx.h"
 #include "platform/db/cdx_format.h"
 #include "platform/db/cdx_node.h"
+#include "platform/db/fileio.h"
 #include "platform/db/oslock.h"
 
 namespace db {
@@ -62,6 +63,7 @@ struct CdxEntries {
 struct CdxFile::Impl {
   std::string path;
   int fd = -1;
+  io::FileView view;  // pages and header looks read without a system call
   bool read_only = false;
   int timeout_ms = 30000;
 

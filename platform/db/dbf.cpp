@@ -320,6 +320,7 @@ void Dbf::mend_end_mark() {
   try {
     io::pwrite_full(fd_, &eof, 1, end, path_);
     io::truncate_file(fd_, end + 1, path_);
+    view_.reset();
   } catch (const std::system_error& e) {
     fail(std::string("cannot cut off a row left by an interrupted append: ") + e.code().message());
   }
@@ -348,6 +349,7 @@ Dbf& Dbf::operator=(Dbf&& o) noexcept {
     memo_ = std::move(o.memo_);
     locks_ = std::move(o.locks_);
     writes_ = o.writes_;
+    view_ = std::move(o.view_);
     drop_window();
     o.fd_ = -1;
   }
@@ -359,6 +361,7 @@ void Dbf::close() {
   locks_.release_everything();
   locks_ = TableLocks();
   memo_.reset();
+  view_.reset();
   io::close_file(fd_);  // drops the open lock with the descriptor
   fd_ = -1;
 }
@@ -395,7 +398,9 @@ std::vector<FieldSpec> Dbf::structure() const {
 
 uint32_t Dbf::record_count() const {
   unsigned char b[4];
-  if (io::pread_full(fd_, b, 4, fmt::kOffCount, path_) != 4) fail("the header is truncated");
+  if (!view_.read(fd_, b, 4, fmt::kOffCount) &&
+      io::pread_full(fd_, b, 4, fmt::kOffCount, path_) != 4)
+    fail("the header is truncated");
   cached_count_ = fmt::get_u32(b);
   return cached_count_;
 }
@@ -440,8 +445,9 @@ uint32_t Dbf::read_records(uint32_t first, uint32_t n, std::string& buf) const {
 }
 
 void Dbf::read_record_in_walk(uint32_t recno, std::string& buf, bool forward) const {
-  // Without the shared count nothing tells that a window went stale: row by row.
-  if (writes_ == nullptr) return read_record(recno, buf);
+  // Without the shared count nothing tells that a window went stale: row by row. With the
+  // file's view a row costs no system call: each is read as it is now, no window needed.
+  if (writes_ == nullptr || view_.engaged()) return read_record(recno, buf);
   const uint64_t begun = writes_->begun.load(std::memory_order_acquire);
   const int64_t now = now_ms();
   const bool in_window = window_rows_ > 0 && recno >= window_first_ &&
@@ -480,7 +486,12 @@ size_t Dbf::read_rows(char* buf, size_t n, uint64_t at) const {
       const uint64_t ended = writes_->ended.load(std::memory_order_seq_cst);
       const uint64_t begun = writes_->begun.load(std::memory_order_seq_cst);
       if (begun == ended) {
-        size_t got = io::pread_full(fd_, buf, n, at, path_);
+        // Out of the view when it holds the bytes. A row begins with its deletion mark and
+        // holds no zero byte; one that reads otherwise may lie past the end of a file cut
+        // short under the view (the rest of its last page reads as zeros): read it again.
+        const bool viewed =
+            view_.read(fd_, buf, n, at) && (buf[0] == ' ' || buf[0] == '*') && buf[n - 1] != '\0';
+        size_t got = viewed ? n : io::pread_full(fd_, buf, n, at, path_);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (writes_->begun.load(std::memory_order_relaxed) == begun) return got;
       }
@@ -652,6 +663,7 @@ void Dbf::zap() {
     char eof = static_cast<char>(fmt::kEofMark);
     io::pwrite_full(fd_, &eof, 1, header_length_, path_);
     io::truncate_file(fd_, header_length_ + 1, path_);
+    view_.reset();
   } catch (const std::system_error& e) {
     fail(std::string("cannot empty: ") + e.code().message());
   }
@@ -680,6 +692,7 @@ void Dbf::pack() {
     io::pwrite_full(fd_, &eof, 1, header_length_ + uint64_t{kept} * record_length_, path_);
     stamp_header(kept, true);
     io::truncate_file(fd_, header_length_ + uint64_t{kept} * record_length_ + 1, path_);
+    view_.reset();
   } catch (const std::system_error& e) {
     fail(std::string("cannot pack: ") + e.code().message());
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/db/dbt.h"
+#include "platform/db/fileio.h"
 #include "platform/db/locks.h"
 #include "platform/db/oslock.h"
 #include "platform/rt/date.h"
@@ -118,6 +119,13 @@ class Dbf {
   void close();
   const std::string& path() const { return path_; }
   OpenMode mode() const { return mode_; }
+  // True once this handle reads through the file's view rather than by system calls.
+  bool viewed() const { return view_.engaged(); }
+  // Bytes of the file as they are now, with no regard to writes under way: for one-byte
+  // marks and counts that a torn row cannot mislead. Fewer bytes only at the end of the file.
+  size_t read_raw(void* buf, size_t n, uint64_t at) const {
+    return view_.read(fd_, buf, n, at) ? n : io::pread_full(fd_, buf, n, at, path_);
+  }
   int fd() const { return fd_; }
 
   const std::vector<Field>& fields() const { return fields_; }
@@ -229,6 +237,7 @@ class Dbf {
   std::unique_ptr<Dbt> memo_;
   TableLocks locks_;
   WriteCount* writes_ = nullptr;  // this file's count of row writes under way
+  io::FileView view_;             // rows read without a system call while writes_ keeps count
   std::string append_buf_;        // the new row and the end mark; kept so appends allocate nothing
   // The window of a walk: rows from window_first_, read at window_at_ms_ while the shared
   // count stood at window_begun_; and the row a walk read last, to tell steps from jumps.

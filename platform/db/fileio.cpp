@@ -7,10 +7,15 @@
 #include <pwd.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "platform/db/dbf.h"
@@ -64,6 +69,117 @@ uint64_t file_size(int fd, const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(path, "fstat");
   return static_cast<uint64_t>(st.st_size);
+}
+
+// ---- views ---------------------------------------------------------------------------
+
+namespace {
+
+// A copy out of a mapping arms this thread's guard; a bus fault met while it is armed (the
+// file was shortened under the mapping) jumps back to the copy, which then refuses.
+struct ViewGuard {
+  sigjmp_buf back;
+  volatile sig_atomic_t armed = 0;
+};
+thread_local ViewGuard view_guard;
+struct sigaction earlier_bus_action;
+
+void on_bus_fault(int sig, siginfo_t* info, void* context) {
+  if (view_guard.armed != 0) {
+    view_guard.armed = 0;
+    siglongjmp(view_guard.back, 1);
+  }
+  // Not a copy of ours: whatever handled the signal before handles it now.
+  if ((earlier_bus_action.sa_flags & SA_SIGINFO) != 0 && earlier_bus_action.sa_sigaction) {
+    earlier_bus_action.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (earlier_bus_action.sa_handler != SIG_DFL && earlier_bus_action.sa_handler != SIG_IGN &&
+      earlier_bus_action.sa_handler != nullptr) {
+    earlier_bus_action.sa_handler(sig);
+    return;
+  }
+  ::signal(SIGBUS, SIG_DFL);
+  ::raise(SIGBUS);
+}
+
+void install_bus_handler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_bus_fault;
+    // SA_NODEFER: the jump out of the handler does not restore the signal mask.
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGBUS, &sa, &earlier_bus_action);
+  });
+}
+
+// The copy itself, kept apart so that nothing of the caller lives across the jump.
+[[gnu::noinline]] bool guarded_copy(void* buf, const char* from, size_t n) {
+  if (sigsetjmp(view_guard.back, 0) != 0) return false;
+  view_guard.armed = 1;
+  std::memcpy(buf, from, n);
+  view_guard.armed = 0;
+  return true;
+}
+
+}  // namespace
+
+FileView& FileView::operator=(FileView&& o) noexcept {
+  if (this != &o) {
+    reset();
+    base_ = o.base_;
+    mapped_ = o.mapped_;
+    size_ = o.size_;
+    refused_ = o.refused_;
+    asked_ = o.asked_;
+    o.base_ = nullptr;
+    o.mapped_ = 0;
+    o.size_ = 0;
+  }
+  return *this;
+}
+
+void FileView::reset() const noexcept {
+  if (base_ != nullptr) ::munmap(const_cast<char*>(base_), mapped_);
+  base_ = nullptr;
+  mapped_ = 0;
+  size_ = 0;
+}
+
+bool FileView::cover(int fd, uint64_t end) const {
+  struct stat st {};
+  call_counts().reads.fetch_add(1, std::memory_order_relaxed);
+  if (::fstat(fd, &st) != 0) return false;
+  size_ = static_cast<uint64_t>(st.st_size);
+  if (end > size_) return false;
+  if (end <= mapped_) return true;
+  // Room to grow: a table that gains rows is mapped again only now and then. Pages past the
+  // end of the file are never read (size_ bounds every copy).
+  const uint64_t want = size_ + std::max<uint64_t>(size_ / 8, uint64_t{1} << 20);
+  install_bus_handler();
+  call_counts().reads.fetch_add(1, std::memory_order_relaxed);
+  void* p = ::mmap(nullptr, static_cast<size_t>(want), PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) {
+    refused_ = true;
+    return false;
+  }
+  if (base_ != nullptr) ::munmap(const_cast<char*>(base_), mapped_);
+  base_ = static_cast<const char*>(p);
+  mapped_ = static_cast<size_t>(want);
+  return true;
+}
+
+bool FileView::read(int fd, void* buf, size_t n, uint64_t offset) const {
+  if (base_ == nullptr && (refused_ || fd < 0 || ++asked_ <= kReadsBeforeView)) return false;
+  const uint64_t end = offset + n;
+  if ((end > size_ || base_ == nullptr) && !cover(fd, end)) return false;
+  if (guarded_copy(buf, base_ + offset, n)) return true;
+  // The file was shortened under the mapping: map it again at its size next time.
+  reset();
+  asked_ = kReadsBeforeView;
+  return false;
 }
 
 void truncate_file(int fd, uint64_t size, const std::string& path) {

@@ -63,6 +63,46 @@ uint64_t process_id();
 [[noreturn]] void kill_self() noexcept;
 std::string user_name();
 
+// A read-only view of a file through a shared mapping, for a handle that keeps reading: the
+// same bytes a positioned read would give at that moment (the mapping and the reads share
+// the system's page cache), at the cost of a copy instead of a system call. Mapping a file
+// and a page's first touch cost more than a read does, so a handle is mapped only after
+// kReadsBeforeView reads of its own; until then read() answers false and the caller reads
+// as before. The size is looked at again only for bytes past the size last seen; a file that
+// another program shortened under the view turns the read into a refusal (the fault of the
+// vanished page is caught), never a crash, and the caller's own read then reports the short
+// file as it always did.
+class FileView {
+ public:
+  FileView() = default;
+  ~FileView() { reset(); }
+  FileView(FileView&& o) noexcept { *this = static_cast<FileView&&>(o); }
+  FileView& operator=(FileView&& o) noexcept;
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+
+  static constexpr uint32_t kReadsBeforeView = 256;
+
+  // Copies n bytes at offset of the file open on fd into buf; false while the handle has
+  // read too little to be mapped, when the bytes are not all in the file as last seen (one
+  // new look at the size first), when the file cannot be mapped, or when it shrank under
+  // the view.
+  bool read(int fd, void* buf, size_t n, uint64_t offset) const;
+  // True while the view answers reads (the handle has read enough and the file maps).
+  bool engaged() const { return base_ != nullptr; }
+  // Forgets the mapping (the descriptor is closing or the file was cut short on purpose).
+  void reset() const noexcept;
+
+ private:
+  bool cover(int fd, uint64_t end) const;
+
+  mutable const char* base_ = nullptr;
+  mutable size_t mapped_ = 0;     // bytes of address space mapped
+  mutable uint64_t size_ = 0;     // the file's size at the last look: bytes past it are not read
+  mutable uint32_t asked_ = 0;    // reads asked for before the first mapping
+  mutable bool refused_ = false;  // the file cannot be mapped: reads go to the caller
+};
+
 // Closes a descriptor on scope exit.
 class Fd {
  public:

@@ -41,8 +41,7 @@ void WorkArea::set_eof() {
 
 bool WorkArea::row_deleted_on_disk(uint32_t r) const {
   char flag = ' ';
-  io::pread_full(dbf_.fd(), &flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length(),
-                 dbf_.path());
+  dbf_.read_raw(&flag, 1, dbf_.header_length() + uint64_t{r - 1} * dbf_.record_length());
   return flag == '*';
 }
 
@@ -61,7 +60,7 @@ uint64_t WorkArea::live_rows_on_disk(std::vector<uint32_t>& recnos) const {
     if (at < win_at || at >= win_at + win_got) {
       buf.resize(std::max<uint64_t>(kWindow, len));
       win_at = at;
-      win_got = io::pread_full(dbf_.fd(), buf.data(), buf.size(), at, dbf_.path());
+      win_got = dbf_.read_raw(buf.data(), buf.size(), at);
       if (win_got == 0) continue;  // past the end of the file: not a row to count
     }
     if (buf[at - win_at] != '*') ++live;

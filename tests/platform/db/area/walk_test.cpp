@@ -65,21 +65,32 @@ TEST_F(AreaTest, AWalkShowsEachRowWholeAndOfItsTimeWhileAnotherProcessRewritesTh
   while (sh->done.load() < 1) sleep_ms(1);
   WorkArea& a = open_delmota();
   // Natural order reads the file in order; order 4 (due date) too, the rows being filled in
-  // date order; both backwards as well.
-  for (int order : {0, 4}) {
-    for (bool forward : {true, false}) {
-      a.set_order(order);
-      const int oldest = sh->done.load();  // every row held this sweep or a later one already
-      int rows = 0;
-      bool ok = true;
-      forward ? a.go_top() : a.go_bottom();
-      for (; !(forward ? a.eof() : a.bof()) && ok; a.skip(forward ? 1 : -1)) {
-        ++rows;
-        const int g = stamp(a);
-        ok = g >= oldest && g <= sh->writing.load();
-        EXPECT_TRUE(ok) << "row " << a.recno() << " stamped " << g << ", walk began at " << oldest;
+  // date order; both backwards as well. First by windows of rows, then through the view of
+  // the file that a handle which has read enough turns to.
+  for (bool viewed : {false, true}) {
+    if (viewed) {
+      for (uint32_t i = 0; i < kRows; ++i) a.go_to(i * 331 % kRows + 1);  // rows far apart
+      if (!a.table().viewed()) {
+        ADD_FAILURE() << "the table is still read by system calls";
+        break;
       }
-      EXPECT_EQ(rows, kRows) << "order " << order << (forward ? " forward" : " backward");
+    }
+    for (int order : {0, 4}) {
+      for (bool forward : {true, false}) {
+        a.set_order(order);
+        const int oldest = sh->done.load();  // every row held this sweep or a later one already
+        int rows = 0;
+        bool ok = true;
+        forward ? a.go_top() : a.go_bottom();
+        for (; !(forward ? a.eof() : a.bof()) && ok; a.skip(forward ? 1 : -1)) {
+          ++rows;
+          const int g = stamp(a);
+          ok = g >= oldest && g <= sh->writing.load();
+          EXPECT_TRUE(ok) << "row " << a.recno() << " stamped " << g << ", walk began at "
+                          << oldest;
+        }
+        EXPECT_EQ(rows, kRows) << "order " << order << (forward ? " forward" : " backward");
+      }
     }
   }
   sh->stop.store(1);

@@ -145,5 +145,25 @@ TEST_F(DbfDamaged, MissingOrBrokenMemoFileIsReported) {
   EXPECT_EQ(rec, before);
 }
 
+// Another program cuts a shared table short while a handle reads it through its view:
+// rows past the new end are reported as missing, as a read by system call reports them,
+// whether their page is gone or only their bytes (the rest of the last page reads as zeros).
+TEST_F(DbfDamaged, RowsCutOffUnderAReadingHandleAreReportedNotReadAsZeros) {
+  const std::string path = file("wiele.dbf");
+  Dbf::create(path, {{"NAZWA", 'C', 40, 0}});
+  Dbf t = Dbf::open(path);
+  std::string rec = t.blank_record();
+  for (int i = 0; i < 400; ++i) t.append(rec, false);
+  std::string got;
+  for (uint32_t r = 1; r <= 400; ++r) t.read_record(r, got);  // enough reads for the view
+  const uint64_t header = t.header_length(), len = t.record_length();
+
+  std::filesystem::resize_file(path, header + 10 * len + len / 2);
+  t.read_record(10, got);
+  EXPECT_EQ(got, rec);
+  EXPECT_NE(expect_error([&] { t.read_record(11, got); }).find("ends inside"), std::string::npos);
+  EXPECT_NE(expect_error([&] { t.read_record(400, got); }).find("ends inside"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace db

@@ -2,6 +2,7 @@
 #include "platform/db/fileio.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -30,6 +31,44 @@ TEST(FileIo, EveryFailureNamesTheFile) {
   EXPECT_EQ(open_file(dir + "/no-such-file.dbf", true), -1);
   EXPECT_FALSE(file_exists(dir + "/no-such-file.dbf"));
   EXPECT_FALSE(remove_file(dir + "/no-such-file.dbf"));
+}
+
+// A handle's view: nothing mapped until the handle has read enough; then the bytes a read
+// would give now, bytes written or appended since included; a file shortened under the view
+// makes it refuse (the caller reads and is told the file is short), never crash.
+TEST(FileView, ReadsWhatTheFileHoldsNowAndRefusesBytesCutOff) {
+  std::string path = (std::filesystem::temp_directory_path() / "fileview.XXXXXX").string();
+  Fd fd(::mkstemp(path.data()));
+  ASSERT_GE(fd.get(), 0);
+  struct Erase {
+    std::string p;
+    ~Erase() { remove_file(p); }
+  } erase{path};
+  const std::string page(4096, 'a');
+  for (int i = 0; i < 64; ++i) pwrite_full(fd.get(), page.data(), page.size(), i * 4096ull, path);
+
+  FileView view;
+  char b[8] = {};
+  for (uint32_t i = 0; i < FileView::kReadsBeforeView; ++i)
+    ASSERT_FALSE(view.read(fd.get(), b, 4, 0)) << "mapped after " << i << " reads";
+  ASSERT_TRUE(view.read(fd.get(), b, 4, 100));
+  EXPECT_TRUE(view.engaged());
+  EXPECT_EQ(std::string(b, 4), "aaaa");
+
+  pwrite_full(fd.get(), "bbbb", 4, 100, path);        // written after the mapping
+  pwrite_full(fd.get(), "cccc", 4, 64 * 4096, path);  // past the size the view last saw
+  ASSERT_TRUE(view.read(fd.get(), b, 4, 100));
+  EXPECT_EQ(std::string(b, 4), "bbbb");
+  ASSERT_TRUE(view.read(fd.get(), b, 4, 64 * 4096));
+  EXPECT_EQ(std::string(b, 4), "cccc");
+  EXPECT_FALSE(view.read(fd.get(), b, 8, 64 * 4096)) << "bytes past the end";
+
+  // Another program cuts the file: the pages past its new end are gone under the view.
+  truncate_file(fd.get(), 4096, path);
+  EXPECT_FALSE(view.read(fd.get(), b, 4, 32 * 4096));
+  EXPECT_FALSE(view.read(fd.get(), b, 4, 32 * 4096)) << "the new size was looked at";
+  ASSERT_TRUE(view.read(fd.get(), b, 4, 8));
+  EXPECT_EQ(std::string(b, 4), "aaaa");
 }
 
 }  // namespace
