@@ -360,8 +360,9 @@ std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kont
   ui::GOPROGRES(0, ile_rek);
 
   long long lpp = 0;
-  // The state of every entry looks up its document types: kept for this balance only.
-  db::WalkScope walk_scope;
+  // The state of every entry looks up its document types and payments: kept for this balance
+  // only.
+  db::WalkScope walk_scope(static_cast<uint64_t>(ile_rek));
   for (const Walk& w : main_walks)
     if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
   for (const Walk& w : prepayment_walks)

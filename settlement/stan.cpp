@@ -2,7 +2,9 @@
 // of a document's payments and corrections (ust_l_zapl).
 // Reads DELMOTA (order 11), PLATNOSC (orders 1, 6, 7), DOKUMENT (order 1); writes nothing and
 // takes no lock. Every walk starts from an index search and stops at the first row outside
-// its key.
+// its key; inside a long walk an entry's payment rows come from the walk's copy of the link
+// order instead, and an entry that no correction names is known from the walk's copy of those
+// keys (walk_copies.h).
 // Rule: the areas' orders and rows are as they were after the call, the selection too.
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "settlement/settlement.h"
+#include "settlement/walk_copies.h"
 
 namespace settlement {
 
@@ -88,28 +91,40 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
       return rt::Decimal(0).round(2);
 
     stan = wartosc;
-    // An entry without payment rows or corrections (the index's keys say so) leaves
-    // PLATNOSC and DELMOTA where they stand.
+    // A payment row of the entry: subtracted when paid on or before the date, else listed.
+    const auto zaplata = [&](rt::Date dz, const rt::Decimal& kw, const std::string& symbol) {
+      const Typ typ_zapl = typ_dokumentu(*dok, symbol);
+      if (!typ_zapl.znaleziony || typ_zapl.rodzaj == kRodzajPrzedplata) return;
+      if (dz <= stan_data)
+        stan -= kw;
+      else if (lista)
+        lista->push_back({dz, kw, "", "", rt::Date()});
+    };
     const std::string key7 = klucz_plat7(odn);
-    if (plat->order_has_key(data::kPlatnoscByLink, rt::Value(key7))) {
+    // A long walk asks for the payments of many entries: it reads the link order once instead.
+    if (LinkedPayments* kopia = LinkedPayments::of_walk(); kopia && kopia->usable(*plat)) {
+      kopia->for_each(key7, zaplata);
+    } else if (plat->order_has_key(data::kPlatnoscByLink, rt::Value(key7))) {
+      // An entry without payment rows (the index's keys say so) leaves PLATNOSC where it stands.
       db::KeepPlace plat_pol(*plat);
       plat->set_order(data::kPlatnoscByLink);
       for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
         if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
-        const Typ typ_zapl = typ_dokumentu(*dok, plat->get("dokument").text());
-        if (!typ_zapl.znaleziony || typ_zapl.rodzaj == kRodzajPrzedplata) continue;
-        const rt::Date dz = plat->date("data_zapl");
-        if (dz <= stan_data)
-          stan -= plat->get("kwota").num();
-        else if (lista)
-          lista->push_back({dz, plat->get("kwota").num(), "", "", rt::Date()});
+        zaplata(plat->date("data_zapl"), plat->get("kwota").num(), plat->get("dokument").text());
       }
     }
 
     const std::string kier = delm->get("oper_kier").text(), kontr = delm->get("kontrahent").text();
     const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
     const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
-    if (czy_korekty && delm->order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key11))) {
+    // Likewise an entry without corrections leaves DELMOTA where it stands.
+    const auto moze_miec_korekty = [&] {
+      if (!czy_korekty) return false;
+      RelatedKeys* kopia = RelatedKeys::of_walk();
+      if (kopia && kopia->usable(*delm) && !kopia->may_hold(key11, sym, nr)) return false;
+      return delm->order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key11));
+    };
+    if (moze_miec_korekty()) {
       db::KeepPlace delm_pol(*delm), plat_pol(*plat);
       delm->set_order(data::kDelmotaByCounterpartyRelated);
       std::vector<uint32_t> korekty;
