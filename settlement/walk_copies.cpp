@@ -166,10 +166,8 @@ void RelatedKeys::clear() {
   keys_.shrink_to_fit();
 }
 
-bool RelatedKeys::may_hold(std::string_view key, std::string_view symbol,
-                           std::string_view number) const {
-  // A blank symbol and number match the rows that name no base, which the copy leaves out.
-  if (blank(symbol) && blank(number)) return true;
+bool RelatedKeys::may_hold(std::string_view key, bool blank_document) const {
+  if (blank_document) return true;
   if (key.size() != key_length_) return true;
   const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
   return it != keys_.end() && *it == key;

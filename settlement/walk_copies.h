@@ -112,8 +112,9 @@ class RelatedKeys final : public WalkCopy {
   static RelatedKeys* of_walk();
 
   // False only when no row of order 11 that names a base has a key beginning with `key`, the
-  // key of an entry whose symbol or number is not blank; true sends the caller to the index.
-  bool may_hold(std::string_view key, std::string_view symbol, std::string_view number) const;
+  // key of an entry; true sends the caller to the index. An entry whose symbol and number are
+  // both blank (`blank_document`) matches the rows that name no base, which the copy leaves out.
+  bool may_hold(std::string_view key, bool blank_document) const;
 
  private:
   bool read(db::WorkArea& delm) override;
