@@ -39,6 +39,9 @@ namespace settlement {
 class WalkCopy : public db::detail::KeptBase {
  public:
   static constexpr uint64_t kMinAsked = 64;
+  // A larger table is never copied: a copy costs some 30 bytes a row (twice that while it is
+  // sorted), and its entries are sought as without a walk.
+  static constexpr uint64_t kMaxRows = 2'000'000;
 
   // Whether the copy answers for the entry now asked about; counts the entry when it does not,
   // and reads the copy from `a` when rule 1 says so. `a` is left where it stood.
