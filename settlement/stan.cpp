@@ -2,9 +2,9 @@
 // of a document's payments and corrections (ust_l_zapl).
 // Reads DELMOTA (order 11), PLATNOSC (orders 1, 6, 7), DOKUMENT (order 1); writes nothing and
 // takes no lock. Every walk starts from an index search and stops at the first row outside
-// its key; inside a long walk an entry's payment rows come from the walk's copy of the link
-// order instead, and an entry that no correction names is known from the walk's copy of those
-// keys (walk_copies.h).
+// its key; inside a long walk that said its length an entry's payment rows come from the walk's
+// copy of the link order instead, and an entry that no correction names is known from the
+// walk's copy of those keys (walk_copies.h).
 // Rule: the areas' orders and rows are as they were after the call, the selection too.
 #include <algorithm>
 

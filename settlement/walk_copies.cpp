@@ -65,9 +65,9 @@ bool WalkCopy::usable(db::WorkArea& a) {
   }
   if (needed_ == 0) {
     const uint64_t quarter = std::max<uint64_t>(kMinAsked, a.lastrec() / 4);
-    needed_ = a.lastrec() > kMaxRows       ? std::numeric_limits<uint64_t>::max()
-              : db::walk_rows() >= quarter ? 1
-                                           : quarter;
+    needed_ = a.lastrec() <= kMaxRows && db::walk_rows() >= quarter
+                  ? 1
+                  : std::numeric_limits<uint64_t>::max();
   }
   if (++asked_ < needed_) return false;
   asked_ = 0;

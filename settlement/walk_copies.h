@@ -6,15 +6,15 @@
 // Not here: the state itself (stan.cpp), the walk and its rules (platform/db/lookup_cache.h).
 //
 // Rules kept here:
-// (1) A copy is read only inside a walk (db::WalkScope): at once when the walk said it will visit
-//     as many rows as a quarter of the table's, else once it has asked about that many entries
-//     (kMinAsked at least). A short walk never pays for reading a whole table; a long one pays
-//     for it about once.
+// (1) A copy is read only inside a walk (db::WalkScope) that said it will visit as many rows as
+//     a quarter of the table's (kMinAsked at least), at its first entry: reading a whole table
+//     pays only over that many entries. The entries of a walk that did not say so are sought.
 // (2) A copy answers only while the table's stamp taken before the reading holds (no row write
 //     on this machine since, the same opening, filter and deleted rule, a few seconds at most).
 //     At the first entry where the stamp fails the copy is dropped and entries are sought again.
 //     A copy that only grew old is read anew at once; one that a write ended, only after as many
-//     entries as rule 1 asks, so a table written often costs searches rather than readings.
+//     entries as a quarter of the table's rows, so a table written often costs searches rather
+//     than readings.
 // (3) A copy is not read where it could answer otherwise than the search: a filter on the area,
 //     a scope on the order, an order whose key is not the fields expected, an amount wider than
 //     the copy holds. Rows are read in record order (by windows) and the copy is sorted by key,
@@ -44,7 +44,7 @@ class WalkCopy : public db::detail::KeptBase {
   static constexpr uint64_t kMaxRows = 2'000'000;
 
   // Whether the copy answers for the entry now asked about; counts the entry when it does not,
-  // and reads the copy from `a` when rule 1 says so. `a` is left where it stood.
+  // and reads the copy from `a` when rules 1 and 2 say so. `a` is left where it stood.
   bool usable(db::WorkArea& a);
   // Whether the copy is read and trusted now (for tests and benchmarks).
   bool held() const { return held_; }

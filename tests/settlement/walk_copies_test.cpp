@@ -1,4 +1,4 @@
-// The state of many entries asked inside one walk, answered from the walk's copies of the
+// The state of many entries asked inside one long walk, answered from the walk's copies of the
 // payment rows and of the keys that name a base: the same amounts and lists as the searches
 // give, and a row that another process writes during the walk shows from the next entry on.
 #include "settlement/walk_copies.h"
@@ -87,17 +87,16 @@ TEST_F(WalkCopiesTest, ManyEntriesOfAWalkAreAnsweredAsTheSearchesAnswer) {
   ASSERT_EQ(expected[2], "600.00");
   ASSERT_EQ(expected[3], "800.00");
   ASSERT_EQ(expected[4], "0.00");
-  db::WalkScope walk;
-  // Enough entries asked for the walk to read both copies, and more answered from them.
-  ask_all(20);
+  db::WalkScope walk(1000);
+  ask_all(3);
   EXPECT_TRUE(LinkedPayments::of_walk()->held());
   EXPECT_TRUE(RelatedKeys::of_walk()->held());
 }
 
 TEST_F(WalkCopiesTest, AnotherProcessWritingDuringTheWalkShowsAtTheNextEntry) {
   const std::string plat_path = open("PLATNOSC").path(), delm_path = open("DELMOTA").path();
-  db::WalkScope walk;
-  ask_all(20);
+  db::WalkScope walk(1000);
+  ask_all(2);
   ASSERT_TRUE(LinkedPayments::of_walk()->held());
   ASSERT_TRUE(RelatedKeys::of_walk()->held());
   // Entry 4 is paid 100.00 and corrected by -50.00 on another workstation.
@@ -139,14 +138,17 @@ TEST_F(WalkCopiesTest, AnotherProcessWritingDuringTheWalkShowsAtTheNextEntry) {
   EXPECT_EQ(state_of(open("DELMOTA"), entries[3]), "650.00");
   EXPECT_FALSE(LinkedPayments::of_walk()->held());
   EXPECT_FALSE(RelatedKeys::of_walk()->held());
-  // Read again later in the walk, the copies hold the new rows too.
+  // Read again after as many entries as a quarter of the rows (64 at least), the copies hold
+  // the new rows too.
   expected[3] = "650.00";
-  ask_all(30);
+  ask_all(2);
+  EXPECT_FALSE(LinkedPayments::of_walk()->held());
+  ask_all(16);
   EXPECT_TRUE(LinkedPayments::of_walk()->held());
   EXPECT_TRUE(RelatedKeys::of_walk()->held());
 }
 
-TEST_F(WalkCopiesTest, AWalkThatSaysItsLengthReadsAtOnceAndAnOldCopyIsReadAgain) {
+TEST_F(WalkCopiesTest, AnOldCopyIsReadAgainAtOnce) {
   struct TrustBack {
     int64_t was = db::TableStamp::set_trust_ms(200);
     ~TrustBack() { db::TableStamp::set_trust_ms(was); }
@@ -161,6 +163,17 @@ TEST_F(WalkCopiesTest, AWalkThatSaysItsLengthReadsAtOnceAndAnOldCopyIsReadAgain)
   EXPECT_TRUE(LinkedPayments::of_walk()->held());
   EXPECT_TRUE(RelatedKeys::of_walk()->held());
   ask_all(2);
+}
+
+// A walk that did not say its length, or said too few rows, keeps no copy however many
+// entries it asks about.
+TEST_F(WalkCopiesTest, OnlyAWalkThatSaysItIsLongKeepsCopies) {
+  for (const uint64_t rows : {uint64_t{0}, uint64_t{63}}) {
+    db::WalkScope walk(rows);
+    ask_all(20);
+    EXPECT_FALSE(LinkedPayments::of_walk()->held()) << rows;
+    EXPECT_FALSE(RelatedKeys::of_walk()->held()) << rows;
+  }
 }
 
 TEST_F(WalkCopiesTest, NothingIsKeptOutsideAWalk) {
