@@ -355,14 +355,16 @@ std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kont
                                              make_walk('P', "Z", one, nr_kont)};
   long long ile_rek = 0;
   for (const Walk& w : prepayment_walks) ile_rek += keys_in_period(w, data_od, data_do);
-  for (const Walk& w : main_walks) ile_rek += keys_in_period(w, data_od, data_do);
+  uint64_t main_rows = 0;
+  for (const Walk& w : main_walks) main_rows += keys_in_period(w, data_od, data_do);
+  ile_rek += static_cast<long long>(main_rows);
   // The progress window is the caller's (Bilans opens one for the whole job).
   ui::GOPROGRES(0, ile_rek);
 
   long long lpp = 0;
   // The state of every entry looks up its document types and payments: kept for this balance
-  // only.
-  db::WalkScope walk_scope(static_cast<uint64_t>(ile_rek));
+  // only. The walk says how many entries it will ask the state of.
+  db::WalkScope walk_scope(main_rows);
   for (const Walk& w : main_walks)
     if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
   for (const Walk& w : prepayment_walks)
