@@ -170,8 +170,8 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
 
     // Read before the copy below may move DELMOTA.
     const std::string_view nr = tekst(*delm, pola.nr_dowodu);
-    const std::string key11 =
-        klucz_delm11(tekst(*delm, pola.kontrahent), tekst(*delm, pola.oper_kier), sym, nr);
+    const std::string key11 = klucz_delm11(przeds_zaklad, tekst(*delm, pola.kontrahent),
+                                           tekst(*delm, pola.oper_kier), sym, nr);
     const bool bez_dokumentu = pusty(sym) && pusty(nr);
     // Likewise an entry without corrections leaves DELMOTA where it stands.
     const auto moze_miec_korekty = [&] {
