@@ -109,7 +109,12 @@ bool LinkedPayments::read(db::WorkArea& plat) {
   const int f_kwota = plat.field_index("kwota");
   const int f_dokument = plat.field_index("dokument");
   if (f_data < 0 || f_kwota < 0 || f_dokument < 0) return false;
+  if (plat.fields()[static_cast<size_t>(f_dokument)].type != 'C') return false;
+  const int dokument_slot = plat.find_field("", "dokument");
   std::unordered_map<std::string, uint16_t> symbol_numbers;
+  // Neighbouring rows mostly share their symbol: the last one is compared before the map.
+  std::string last_symbol;
+  uint16_t last_number = 0;
   rows_.reserve(plat.lastrec());
   keys_.reserve(static_cast<size_t>(plat.lastrec()) * key_length_);
   bool in_order = true;
@@ -126,16 +131,21 @@ bool LinkedPayments::read(db::WorkArea& plat) {
     if (kwota.scale() != scale_ || kwota.units() > std::numeric_limits<int64_t>::max() ||
         kwota.units() < std::numeric_limits<int64_t>::min())
       return false;
-    const std::string symbol = plat.get(f_dokument).text();
-    auto it = symbol_numbers.find(symbol);
-    if (it == symbol_numbers.end()) {
-      if (symbols_.size() >= std::numeric_limits<uint16_t>::max()) return false;
-      it = symbol_numbers.emplace(symbol, static_cast<uint16_t>(symbols_.size())).first;
-      symbols_.push_back(symbol);
+    std::string_view symbol;
+    if (!plat.text_view(dokument_slot, &symbol)) return false;
+    if (n == 0 || symbol != last_symbol) {
+      last_symbol = symbol;
+      auto it = symbol_numbers.find(last_symbol);
+      if (it == symbol_numbers.end()) {
+        if (symbols_.size() >= std::numeric_limits<uint16_t>::max()) return false;
+        it = symbol_numbers.emplace(last_symbol, static_cast<uint16_t>(symbols_.size())).first;
+        symbols_.push_back(last_symbol);
+      }
+      last_number = it->second;
     }
     const rt::Value data = plat.get(f_data);
     rows_.push_back(Row{static_cast<int64_t>(kwota.units()),
-                        data.is_date() ? data.date() : rt::Date(), it->second});
+                        data.is_date() ? data.date() : rt::Date(), last_number});
   }
   if (!in_order) sort_by_key();
   return true;
