@@ -1,9 +1,13 @@
 // The balance of settlements over 1,000,000 rows (DELMOTA_BENCH_ROWS changes it): by
 // settlements without a state date over the DELMOTA entries of the period, and by payments
-// over the PLATNOSC rows, each with progress and a look for Esc on every row. With a state
-// date the balance by settlements asks the state of every entry on that day (its payments
-// and corrections sought), so that variant is timed beside the others, not held to their aim.
+// over the PLATNOSC rows, each with progress and looks for Esc as it goes. With a state date the
+// balance by settlements asks the state of every entry on that day (its payments and
+// corrections). Aims at 1,000,000: by settlements and by payments under 2 s each, with a state
+// date under 10 s. Beside the time, user_s is the user-space CPU of one run (what the walk
+// itself costs, without the system calls of reading rows and index pages).
+// With DELMOTA_BENCH_CACHE naming a directory the filled and indexed tables are kept there.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -30,16 +34,23 @@ using bench::Clock;
 
 struct Fixture : bench::DataDir {
   Fixture() : DataDir("benchbil") {
-    auto t0 = Clock::now();
-    document_types();
-    fill("DELMOTA", "data_dok", "do_zaplaty");
-    fill("PLATNOSC", "data_zapl", "kwota");
-    auto t1 = Clock::now();
+    if (!cached) {
+      auto t0 = Clock::now();
+      document_types();
+      fill("DELMOTA", "data_dok", "do_zaplaty");
+      fill("PLATNOSC", "data_zapl", "kwota");
+      auto t1 = Clock::now();
+      for (const char* t : {"DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE"}) {
+        db::WorkArea& a = db::open_area(dir + "/01/" + t, t);  // the index is built here
+        db::close_area(a);
+      }
+      auto t2 = Clock::now();
+      std::printf("fixture: %u entries and %u payment rows written in %.1f s, indexes in %.1f s\n",
+                  rows, rows, bench::seconds(t0, t1), bench::seconds(t1, t2));
+      keep();
+    }
     for (const char* t : {"DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE"})
       db::open_area(dir + "/01/" + t, t);
-    auto t2 = Clock::now();
-    std::printf("fixture: %u entries and %u payment rows written in %.1f s, indexes in %.1f s\n",
-                rows, rows, bench::seconds(t0, t1), bench::seconds(t1, t2));
     rt::declare_public("p_przds", "01 ");
     rt::declare_public("p_zkld", "01");
   }
@@ -50,7 +61,10 @@ struct Fixture : bench::DataDir {
   // Receivables and payables (and prepayment rows among the payments) in four currencies,
   // spread over the year 2026; entry i is paid by payment row i when that row is a payment.
   void fill(const char* table, const char* date_field, const char* amount_field) {
-    db::Dbf t = db::Dbf::open(dir + "/01/" + table + ".dbf", db::OpenMode::Exclusive);
+    // The table is read only for its layout; the rows go to the file in bulk.
+    const std::string path = dir + "/01/" + table + ".dbf";
+    db::Dbf t = db::Dbf::open(path, db::OpenMode::ReadOnly);
+    bench::BulkRows out(path);
     const bool payments = std::string(table) == "PLATNOSC";
     const char* const kier[] = {"s", "z", "S", "Z"};
     const char* const waluta[] = {"PLN", "EUR", "USD", "PLZ"};
@@ -70,10 +84,18 @@ struct Fixture : bench::DataDir {
         t.put(rec, t.field_index("delm_odn"), rt::Value(rt::PADL(std::to_string(i), 6)));
       }
       if (!payments) t.put(rec, t.field_index("wartosc"), rt::Value(rt::Decimal(10000)));
-      t.append(rec, false);
+      out.add(rec);
     }
   }
 };
+
+// The process's user-space CPU so far: what the walk itself costs, beside the system calls
+// of reading rows and index pages that the CPU time column also holds.
+double user_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6;
+}
 
 Fixture& fixture() {
   static Fixture f;
@@ -85,12 +107,15 @@ void balance(benchmark::State& state, char baza, rt::Date stan = {}) {
   term::VirtualScreenScope screen(25, 80);
   term::install(std::make_unique<bench::QuietBackend>());
   const bench::CallMeter meter;
+  const double user0 = user_seconds();
   for (auto _ : state) {
     const auto sums = reports::balance_sums(baza, "", "     0", rt::Date::from_ymd(2026, 1, 1),
                                             rt::Date::from_ymd(2026, 12, 31), stan);
     if (!sums) state.SkipWithError("stopped");
     benchmark::DoNotOptimize(sums);
   }
+  state.counters["user_s"] =
+      benchmark::Counter(user_seconds() - user0, benchmark::Counter::kAvgIterations);
   meter.report(state,
                static_cast<double>(fixture().rows) * static_cast<double>(state.iterations()));
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(fixture().rows),

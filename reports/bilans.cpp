@@ -50,14 +50,25 @@ bool is_interest_symbol(const std::string& dokument) {
   return false;
 }
 
+// Whether the entry's document type is a correction: kept for the walk, as every correction
+// met asks it of the same few types.
 bool is_correction_type(db::WorkArea& delmota) {
-  suite::AreaUse dok("DOKUMENT");
-  if (!dok.ok()) return false;
-  dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(
-          rt::Value(delmota.text("przeds") + delmota.text("zaklad") + delmota.text("dokument"))))
-    return false;
-  return dok.area().text("delmota") == "2";
+  const std::string key =
+      delmota.text("przeds") + delmota.text("zaklad") + delmota.text("dokument");
+  const auto look_up = [&key] {
+    suite::AreaUse dok("DOKUMENT");
+    if (!dok.ok()) return false;
+    dok->set_order(data::kDokumentBySymbol);
+    if (!dok->seek(rt::Value(key))) return false;
+    return dok.area().text("delmota") == "2";
+  };
+  db::WorkArea* dok = db::find_area("DOKUMENT");
+  if (dok == nullptr) return look_up();
+  return db::kept_lookup<bool>("reports.correction_type", *dok, key, look_up);
+}
+
+bool blank(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // A correction that names its base adds nothing of its own when the base is walked in the
@@ -67,7 +78,7 @@ bool counted_with_its_base(db::WorkArea& delmota, rt::Date data_stan, const Walk
   if (period.od.empty() || period.do_.empty()) return false;
   const std::string dokument_r = delmota.text("dokument_r");
   const std::string nr_dow_r = delmota.text("nr_dow_r");
-  if (rt::ALLTRIM(dokument_r).empty() || rt::ALLTRIM(nr_dow_r).empty()) return false;
+  if (blank(dokument_r) || blank(nr_dow_r)) return false;
   // The base's state leaves interest documents out, so such an entry counts by itself.
   if (is_interest_symbol(delmota.text("dokument"))) return false;
   if (!is_correction_type(delmota)) return false;
@@ -89,36 +100,99 @@ bool counted_with_its_base(db::WorkArea& delmota, rt::Date data_stan, const Walk
   return walked;
 }
 
+// A character field of an area's current row by its slot: empty when the area or the field is
+// missing or holds another type, as WorkArea::text answers.
+std::string_view text_at(db::WorkArea* a, int slot) {
+  std::string_view v;
+  if (a == nullptr || slot < 0 || !a->text_view(slot, &v)) return {};
+  return v;
+}
+
+rt::Decimal num_at(db::WorkArea* a, int field) {
+  if (a == nullptr || field < 0) return {};
+  const rt::Value v = a->get(field);
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
+rt::Date date_at(db::WorkArea* a, int field) {
+  if (a == nullptr || field < 0) return {};
+  const rt::Value v = a->get(field);
+  return v.is_date() ? v.date() : rt::Date();
+}
+
+// Policz for the rows of one walk: the areas and fields are found once, not by name on every
+// row, and the texts are read in place.
+class RowAdder {
+ public:
+  RowAdder(std::string_view oper_kier, char baza, rt::Date data_stan, const WalkPeriod& period)
+      : oper_kier_(oper_kier),
+        baza_(baza),
+        data_stan_(data_stan),
+        period_(period),
+        row_(db::selected_area()),
+        delmota_(db::find_area("DELMOTA")),
+        platnosc_(db::find_area("PLATNOSC")) {
+    if (row_ != nullptr) waluta_ = slot_of(*row_, "waluta");
+    if (delmota_ != nullptr) {
+      do_zaplaty_ = delmota_->field_index("do_zaplaty");
+      dokument_r_ = slot_of(*delmota_, "dokument_r");
+      nr_dow_r_ = slot_of(*delmota_, "nr_dow_r");
+    }
+    if (platnosc_ != nullptr) {
+      kwota_ = platnosc_->field_index("kwota");
+      data_zapl_ = platnosc_->field_index("data_zapl");
+    }
+  }
+
+  void add(CurrencySums& sums) {
+    if (row_ == nullptr) return;
+    const size_t i = sums.slot(text_at(row_, waluta_));
+    if (baza_ == 'R') {
+      if (oper_kier_ != "s" && oper_kier_ != "z") return;
+      if (delmota_ == nullptr) return;
+      (oper_kier_ == "s" ? sums.nalezy[i] : sums.winien[i]) += settlement_amount();
+      return;
+    }
+    if (baza_ != 'P') return;
+    const bool receivable = oper_kier_ == "s" || oper_kier_ == "Z";
+    const bool payable = oper_kier_ == "z" || oper_kier_ == "S";
+    if (!receivable && !payable) return;
+    if (platnosc_ == nullptr) return;
+    if (!data_stan_.empty() && date_at(platnosc_, data_zapl_) > data_stan_) return;
+    (receivable ? sums.nalezy[i] : sums.winien[i]) += num_at(platnosc_, kwota_);
+  }
+
+ private:
+  static int slot_of(db::WorkArea& a, std::string_view field) {
+    return a.field_index(field) < 0 ? -1 : a.find_field("", field);
+  }
+
+  rt::Decimal settlement_amount() {
+    if (data_stan_.empty()) return num_at(delmota_, do_zaplaty_);
+    // Most entries name no base: they are spared the by-name reads of the check.
+    const bool names_base =
+        !blank(text_at(delmota_, dokument_r_)) && !blank(text_at(delmota_, nr_dow_r_));
+    if (names_base && counted_with_its_base(*delmota_, data_stan_, period_)) return {};
+    rt::Array later_payments;
+    return suite::proc::Daj_stan(data_stan_, later_payments, true, false);
+  }
+
+  std::string oper_kier_;
+  char baza_;
+  rt::Date data_stan_;
+  WalkPeriod period_;
+  db::WorkArea* row_;
+  db::WorkArea* delmota_;
+  db::WorkArea* platnosc_;
+  int waluta_ = -1, do_zaplaty_ = -1, dokument_r_ = -1, nr_dow_r_ = -1, kwota_ = -1,
+      data_zapl_ = -1;
+};
+
 }  // namespace
 
 void Policz(std::string_view oper_kier, char baza, CurrencySums& sums, rt::Date data_stan,
             const WalkPeriod& period) {
-  db::WorkArea* row = db::selected_area();
-  if (row == nullptr) return;
-  const size_t i = sums.slot(row->text("waluta"));
-
-  if (baza == 'R') {
-    if (oper_kier != "s" && oper_kier != "z") return;
-    db::WorkArea* delmota = db::find_area("DELMOTA");
-    if (delmota == nullptr) return;
-    rt::Decimal amount;
-    if (data_stan.empty()) {
-      amount = delmota->num("do_zaplaty");
-    } else if (!counted_with_its_base(*delmota, data_stan, period)) {
-      rt::Array later_payments;
-      amount = suite::proc::Daj_stan(data_stan, later_payments, true, false);
-    }
-    (oper_kier == "s" ? sums.nalezy[i] : sums.winien[i]) += amount;
-    return;
-  }
-  if (baza != 'P') return;
-  const bool receivable = oper_kier == "s" || oper_kier == "Z";
-  const bool payable = oper_kier == "z" || oper_kier == "S";
-  if (!receivable && !payable) return;
-  db::WorkArea* platnosc = db::find_area("PLATNOSC");
-  if (platnosc == nullptr) return;
-  if (!data_stan.empty() && platnosc->date("data_zapl") > data_stan) return;
-  (receivable ? sums.nalezy[i] : sums.winien[i]) += platnosc->num("kwota");
+  RowAdder(oper_kier, baza, data_stan, period).add(sums);
 }
 
 namespace {
@@ -153,19 +227,31 @@ Walk make_walk(char baza, const std::string& d, bool one, const std::string& nr_
           'P'};
 }
 
+// The keys of the period in the index, deleted rows' too: the progress bar's total is read
+// from the index pages alone, where leaving deleted rows out would read every row's mark.
 uint64_t keys_in_period(const Walk& w, rt::Date od, rt::Date do_) {
   if (w.area == nullptr) return 0;
   w.area->set_order(w.order);
   w.area->set_scope(0, rt::Value(w.prefix + rt::DTOS(od)));
   w.area->set_scope(1, rt::Value(w.prefix + rt::DTOS(do_)));
+  struct RuleBack {
+    bool was = db::set_deleted_rule(false);
+    ~RuleBack() { db::set_deleted_rule(was); }
+  } rule_back;
   const uint64_t n = w.area->key_count();
   w.area->clear_scope(0);
   w.area->clear_scope(1);
   return n;
 }
 
+// Rows between two looks for Esc and two moves of the progress bar: a look reads the keyboard
+// and refreshes the screen, which would cost more than the row itself.
+constexpr long long kRowsPerLook = 256;
+
 // Walks the rows of the period within the order's scope; false when the operator pressed Esc.
-// The scope bounds the walk in the index itself, so no row's key is built to test it.
+// The scope bounds the walk in the index itself, so no row's key is built to test it. Esc is
+// looked for on the first row, every kRowsPerLook rows and once more at the end, so a key
+// pressed while the table is computed always stops it.
 bool walk(const Walk& w, rt::Date od, rt::Date do_, rt::Date data_stan, CurrencySums& sums,
           long long& lpp, long long ile_rek) {
   if (w.area == nullptr) return true;
@@ -181,13 +267,18 @@ bool walk(const Walk& w, rt::Date od, rt::Date do_, rt::Date data_stan, Currency
       a.clear_scope(1);
     }
   } scope_back{a};
-  const WalkPeriod period{od, do_};
+  RowAdder adder(w.direction, w.baza, data_stan, WalkPeriod{od, do_});
+  long long seen = 0;
   for (a.go_top(); !a.eof(); a.skip()) {
-    ui::GOPROGRES(++lpp, ile_rek);
-    if (ui::PRZERWANIE()) return false;
-    Policz(w.direction, w.baza, sums, data_stan, period);
+    ++lpp;
+    if (seen++ % kRowsPerLook == 0) {
+      ui::GOPROGRES(lpp, ile_rek);
+      if (ui::PRZERWANIE()) return false;
+    }
+    adder.add(sums);
   }
-  return true;
+  ui::GOPROGRES(lpp, ile_rek);
+  return !ui::PRZERWANIE();
 }
 
 struct Frame {
@@ -264,13 +355,16 @@ std::optional<CurrencySums> balance_sums(char jaka_baza, const std::string& kont
                                              make_walk('P', "Z", one, nr_kont)};
   long long ile_rek = 0;
   for (const Walk& w : prepayment_walks) ile_rek += keys_in_period(w, data_od, data_do);
-  for (const Walk& w : main_walks) ile_rek += keys_in_period(w, data_od, data_do);
+  uint64_t main_rows = 0;
+  for (const Walk& w : main_walks) main_rows += keys_in_period(w, data_od, data_do);
+  ile_rek += static_cast<long long>(main_rows);
   // The progress window is the caller's (Bilans opens one for the whole job).
   ui::GOPROGRES(0, ile_rek);
 
   long long lpp = 0;
-  // The state of every entry looks up its document types: kept for this balance only.
-  db::WalkScope walk_scope;
+  // The state of every entry looks up its document types and payments: kept for this balance
+  // only. The walk says how many entries it will ask the state of.
+  db::WalkScope walk_scope(main_rows);
   for (const Walk& w : main_walks)
     if (!walk(w, data_od, data_do, data_stan, sums, lpp, ile_rek)) return std::nullopt;
   for (const Walk& w : prepayment_walks)

@@ -50,11 +50,18 @@ std::string klucz_delm1(std::string_view kier, std::string_view symbol, std::str
 }
 std::string klucz_delm11(std::string_view kontrahent, std::string_view kier,
                          std::string_view symbol, std::string_view numer) {
-  return firma() + pad(kontrahent, kKontrahentLen) + pad(kier, 1) + pad(symbol, kSymbolLen) +
-         pad(numer, kNumerLen);
+  return klucz_delm11(firma(), kontrahent, kier, symbol, numer);
+}
+std::string klucz_delm11(std::string_view firma, std::string_view kontrahent, std::string_view kier,
+                         std::string_view symbol, std::string_view numer) {
+  return std::string(firma) + pad(kontrahent, kKontrahentLen) + pad(kier, 1) +
+         pad(symbol, kSymbolLen) + pad(numer, kNumerLen);
 }
 std::string klucz_plat7(std::string_view delm_odn) {
-  return firma() + pad(delm_odn, kOdnLen);
+  return klucz_plat7(firma(), delm_odn);
+}
+std::string klucz_plat7(std::string_view firma, std::string_view delm_odn) {
+  return std::string(firma) + pad(delm_odn, kOdnLen);
 }
 std::string klucz_plat1(std::string_view kier, std::string_view kontrahent, std::string_view symbol,
                         std::string_view numer, std::string_view waluta) {
@@ -67,7 +74,10 @@ std::string klucz_plat6(std::string_view symbol, std::string_view numer,
          pad(kontrahent, kKontrahentLen);
 }
 std::string klucz_dok1(std::string_view symbol) {
-  return firma() + pad(symbol, kSymbolLen);
+  return klucz_dok1(firma(), symbol);
+}
+std::string klucz_dok1(std::string_view firma, std::string_view symbol) {
+  return std::string(firma) + pad(symbol, kSymbolLen);
 }
 
 bool znajdz_typ(db::WorkArea& dokument, std::string_view symbol) {

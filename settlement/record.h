@@ -68,6 +68,12 @@ std::string klucz_plat6(std::string_view symbol, std::string_view numer,
                         std::string_view kontrahent);
 // DOKUMENT order 1: symbol.
 std::string klucz_dok1(std::string_view symbol);
+// The same three keys after a given firma() (a caller that builds many keys reads the
+// enterprise and branch once).
+std::string klucz_delm11(std::string_view firma, std::string_view kontrahent, std::string_view kier,
+                         std::string_view symbol, std::string_view numer);
+std::string klucz_plat7(std::string_view firma, std::string_view delm_odn);
+std::string klucz_dok1(std::string_view firma, std::string_view symbol);
 
 // The document type of a symbol: DOKUMENT found (order 1) and left on its row; false when
 // there is none (DOKUMENT is then at its end).

@@ -2,7 +2,9 @@
 // of a document's payments and corrections (ust_l_zapl).
 // Reads DELMOTA (order 11), PLATNOSC (orders 1, 6, 7), DOKUMENT (order 1); writes nothing and
 // takes no lock. Every walk starts from an index search and stops at the first row outside
-// its key.
+// its key; inside a long walk that said its length an entry's payment rows come from the walk's
+// copy of the link order instead, and an entry that no correction names is known from the
+// walk's copy of those keys (walk_copies.h).
 // Rule: the areas' orders and rows are as they were after the call, the selection too.
 #include <algorithm>
 
@@ -14,6 +16,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "settlement/settlement.h"
+#include "settlement/walk_copies.h"
 
 namespace settlement {
 
@@ -48,8 +51,8 @@ struct Typ {
 
 // The type of a symbol, DOKUMENT left where it stood. A balance asks it for every entry and
 // payment row: within a walk each symbol is read once while DOKUMENT stays unchanged.
-Typ typ_dokumentu(db::WorkArea& dok, const std::string& symbol) {
-  return db::kept_lookup<Typ>("settlement.typ_dokumentu", dok, klucz_dok1(symbol), [&] {
+Typ typ_dokumentu(db::WorkArea& dok, std::string_view firma, const std::string& symbol) {
+  return db::kept_lookup<Typ>("settlement.typ_dokumentu", dok, klucz_dok1(firma, symbol), [&] {
     db::KeepPlace pol(dok);
     Typ t;
     t.znaleziony = znajdz_typ(dok, symbol);
@@ -59,6 +62,56 @@ Typ typ_dokumentu(db::WorkArea& dok, const std::string& symbol) {
     }
     return t;
   });
+}
+
+bool pusty(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The DELMOTA fields the state reads of every entry, found by name once per opening of the
+// area: a walk asks the state of every entry, and a name is otherwise sought among the fields
+// on every read.
+struct PolaWpisu {
+  int numer = 0;
+  uint64_t otwarcie = 0;
+  int dokument = -1, nr_dowodu = -1, oper_kier = -1, kontrahent = -1, dokument_r = -1,
+      nr_dow_r = -1, delm_odn = -1;  // slots read in place
+  int wartosc = -1, data_dok = -1;   // field numbers
+};
+
+const PolaWpisu& pola_wpisu(db::WorkArea& delm) {
+  static PolaWpisu p;
+  if (p.numer == delm.number() && p.otwarcie == delm.serial()) return p;
+  const auto numer_pola = [&](const char* nazwa) {
+    const int f = delm.field_index(nazwa);
+    if (f < 0) throw db::DbfError(delm.path() + ": no field " + nazwa);
+    return f;
+  };
+  const auto miejsce = [&](const char* nazwa) {
+    numer_pola(nazwa);
+    return delm.find_field("", nazwa);
+  };
+  PolaWpisu n;
+  n.dokument = miejsce("dokument");
+  n.nr_dowodu = miejsce("nr_dowodu");
+  n.oper_kier = miejsce("oper_kier");
+  n.kontrahent = miejsce("kontrahent");
+  n.dokument_r = miejsce("dokument_r");
+  n.nr_dow_r = miejsce("nr_dow_r");
+  n.delm_odn = miejsce("delm_odn");
+  n.wartosc = numer_pola("wartosc");
+  n.data_dok = numer_pola("data_dok");
+  n.numer = delm.number();
+  n.otwarcie = delm.serial();
+  p = n;
+  return p;
+}
+
+// A character field of the current row in place (valid until the row moves); empty when the
+// field holds another type, as WorkArea::text answers.
+std::string_view tekst(db::WorkArea& a, int miejsce) {
+  std::string_view v;
+  return a.text_view(miejsce, &v) ? v : std::string_view();
 }
 
 }  // namespace
@@ -73,43 +126,61 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
   db::SelectionGuard wybrany;
   rt::Decimal stan;
   {
-    const Typ typ = typ_dokumentu(*dok, delm->get("dokument").text());
+    const PolaWpisu& pola = pola_wpisu(*delm);
+    const std::string przeds_zaklad = firma();
+    const std::string sym(tekst(*delm, pola.dokument));
+    const Typ typ = typ_dokumentu(*dok, przeds_zaklad, sym);
     if (!typ.znaleziony) return rt::Decimal(0).round(2);
     const std::string& strona = typ.strona;
     const char rodzaj = typ.rodzaj;
-    const bool powiazana = !rt::ALLTRIM(delm->get("dokument_r").text()).empty() ||
-                           !rt::ALLTRIM(delm->get("nr_dow_r").text()).empty();
-    const rt::Decimal wartosc = delm->get("wartosc").num();
+    const bool powiazana =
+        !pusty(tekst(*delm, pola.dokument_r)) || !pusty(tekst(*delm, pola.nr_dow_r));
+    const rt::Decimal wartosc = delm->get(pola.wartosc).num();
     if (strona == "i" || rodzaj == kRodzajZaplata) return rt::Decimal(0).round(2);
     if (rodzaj == kRodzajKorekta && powiazana && wartosc.sign() <= 0)
       return rt::Decimal(0).round(2);
-    const std::string odn = delm->get("delm_odn").text();
-    if (delm->date("data_dok") > stan_data || rt::ALLTRIM(odn).empty())
+    const std::string_view odn = tekst(*delm, pola.delm_odn);
+    const rt::Value data_dok = delm->get(pola.data_dok);
+    if ((data_dok.is_date() ? data_dok.date() : rt::Date()) > stan_data || pusty(odn))
       return rt::Decimal(0).round(2);
 
     stan = wartosc;
-    // An entry without payment rows or corrections (the index's keys say so) leaves
-    // PLATNOSC and DELMOTA where they stand.
-    const std::string key7 = klucz_plat7(odn);
-    if (plat->order_has_key(data::kPlatnoscByLink, rt::Value(key7))) {
+    // A payment row of the entry: subtracted when paid on or before the date, else listed.
+    const auto zaplata = [&](rt::Date dz, const rt::Decimal& kw, const std::string& symbol) {
+      const Typ typ_zapl = typ_dokumentu(*dok, przeds_zaklad, symbol);
+      if (!typ_zapl.znaleziony || typ_zapl.rodzaj == kRodzajPrzedplata) return;
+      if (dz <= stan_data)
+        stan -= kw;
+      else if (lista)
+        lista->push_back({dz, kw, "", "", rt::Date()});
+    };
+    const std::string key7 = klucz_plat7(przeds_zaklad, odn);
+    // A long walk asks for the payments of many entries: it reads the link order once instead.
+    if (LinkedPayments* kopia = LinkedPayments::of_walk(); kopia && kopia->usable(*plat)) {
+      kopia->for_each(key7, zaplata);
+    } else if (plat->order_has_key(data::kPlatnoscByLink, rt::Value(key7))) {
+      // An entry without payment rows (the index's keys say so) leaves PLATNOSC where it stands.
       db::KeepPlace plat_pol(*plat);
       plat->set_order(data::kPlatnoscByLink);
       for (plat->seek(rt::Value(key7), true); !plat->eof(); plat->skip(1)) {
         if (plat->key_value().text().compare(0, key7.size(), key7) != 0) break;
-        const Typ typ_zapl = typ_dokumentu(*dok, plat->get("dokument").text());
-        if (!typ_zapl.znaleziony || typ_zapl.rodzaj == kRodzajPrzedplata) continue;
-        const rt::Date dz = plat->date("data_zapl");
-        if (dz <= stan_data)
-          stan -= plat->get("kwota").num();
-        else if (lista)
-          lista->push_back({dz, plat->get("kwota").num(), "", "", rt::Date()});
+        zaplata(plat->date("data_zapl"), plat->get("kwota").num(), plat->get("dokument").text());
       }
     }
 
-    const std::string kier = delm->get("oper_kier").text(), kontr = delm->get("kontrahent").text();
-    const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
-    const std::string key11 = klucz_delm11(kontr, kier, sym, nr);
-    if (czy_korekty && delm->order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key11))) {
+    // Read before the copy below may move DELMOTA.
+    const std::string_view nr = tekst(*delm, pola.nr_dowodu);
+    const std::string key11 = klucz_delm11(przeds_zaklad, tekst(*delm, pola.kontrahent),
+                                           tekst(*delm, pola.oper_kier), sym, nr);
+    const bool bez_dokumentu = pusty(sym) && pusty(nr);
+    // Likewise an entry without corrections leaves DELMOTA where it stands.
+    const auto moze_miec_korekty = [&] {
+      if (!czy_korekty) return false;
+      RelatedKeys* kopia = RelatedKeys::of_walk();
+      if (kopia && kopia->usable(*delm) && !kopia->may_hold(key11, bez_dokumentu)) return false;
+      return delm->order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key11));
+    };
+    if (moze_miec_korekty()) {
       db::KeepPlace delm_pol(*delm), plat_pol(*plat);
       delm->set_order(data::kDelmotaByCounterpartyRelated);
       std::vector<uint32_t> korekty;

@@ -10,6 +10,7 @@ namespace {
 
 struct Walks {
   int depth = 0;
+  uint64_t rows = 0;
   std::map<std::string, std::unique_ptr<detail::KeptBase>, std::less<>> kept;
 };
 
@@ -28,12 +29,19 @@ int64_t now_ms() {
 
 }  // namespace
 
-WalkScope::WalkScope() {
-  ++walks().depth;
+WalkScope::WalkScope(uint64_t rows) {
+  if (walks().depth++ == 0) walks().rows = rows;
 }
 
 WalkScope::~WalkScope() {
-  if (--walks().depth == 0) walks().kept.clear();
+  if (--walks().depth == 0) {
+    walks().kept.clear();
+    walks().rows = 0;
+  }
+}
+
+uint64_t walk_rows() {
+  return walks().rows;
 }
 
 std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {

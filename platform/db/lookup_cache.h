@@ -31,9 +31,11 @@
 namespace db {
 
 // A long walk under way; scopes nest, and the outermost one owns what the lookups kept.
+// `rows` is how many rows the walk expects to visit (0: not known), so that what it keeps can
+// be read at once where reading it pays only over that many rows.
 class WalkScope {
  public:
-  WalkScope();
+  explicit WalkScope(uint64_t rows = 0);
   ~WalkScope();
   WalkScope(const WalkScope&) = delete;
   WalkScope& operator=(const WalkScope&) = delete;
@@ -57,6 +59,9 @@ class TableStamp {
   std::string filter_;
 };
 
+// The rows the outermost walk under way said it expects to visit (0: not said, or no walk).
+uint64_t walk_rows();
+
 namespace detail {
 struct KeptBase {
   virtual ~KeptBase() = default;
@@ -65,18 +70,25 @@ struct KeptBase {
 std::unique_ptr<KeptBase>* walk_slot(std::string_view name);
 }  // namespace detail
 
+// The walk's object of type T (derived from detail::KeptBase) named `name`, made on first use
+// and dropped with the walk: for what a walk keeps that is not a value by key (a copy of a
+// table's order read once for many rows). Null when no walk is under way. The same rules hold:
+// its owner trusts what it keeps only while a TableStamp taken before the reading holds.
+template <typename T>
+T* walk_kept(std::string_view name) {
+  std::unique_ptr<detail::KeptBase>* slot = detail::walk_slot(name);
+  if (slot == nullptr) return nullptr;
+  if (!*slot) *slot = std::make_unique<T>();
+  return dynamic_cast<T*>(slot->get());
+}
+
 // Values of type V by key, computed from one table's rows during one walk.
 template <typename V>
 class LookupCache final : public detail::KeptBase {
  public:
   // The walk's cache of this name (one name per kind of lookup, always with the same V);
   // null outside a walk.
-  static LookupCache* of(std::string_view name) {
-    std::unique_ptr<detail::KeptBase>* slot = detail::walk_slot(name);
-    if (slot == nullptr) return nullptr;
-    if (!*slot) *slot = std::make_unique<LookupCache>();
-    return dynamic_cast<LookupCache*>(slot->get());
-  }
+  static LookupCache* of(std::string_view name) { return walk_kept<LookupCache>(name); }
 
   // The value kept for key, or fill()'s answer (fill reads `area`, and may move it), kept when
   // the table was quiet before it. A table met with more keys than `kMaxKept` starts afresh,

@@ -123,6 +123,68 @@ TEST_F(BalanceSumsTest, CorrectionCountedOnceWithAStateDate) {
   }
 }
 
+// Deleted rows count in the progress total but never in a sum; each currency keeps its own
+// row; a payment after the state date and a prepayment received after it are left out (a
+// balance by settlements adds the prepayments too).
+TEST_F(BalanceSumsTest, DeletedRowsCurrenciesAndTheStateDate) {
+  state[entry("s", "K1", "FV ", "1", day(5, 3), "100.00", "EUR")] = 60;
+  state[entry("z", "K1", "FZ ", "2", day(6, 3), "40.00")] = 40;
+  const uint32_t gone_entry = entry("s", "K1", "FV ", "3", day(7, 3), "999.00");
+  state[gone_entry] = 999;
+  payment("s", "K1", day(7, 3), "30.00", "EUR");
+  payment("s", "K1", day(9, 4), "20.00", "EUR");  // after the state date
+  payment("S", "K1", day(7, 3), "5.00");
+  payment("S", "K1", day(2, 4), "6.00");  // a prepayment received after the state date
+  payment("Z", "K1", day(8, 3), "7.00", "PLZ");
+  const uint32_t gone_payment = payment("Z", "K1", day(8, 3), "11.00");
+  open_set();
+  for (const auto& [alias, rec] :
+       {std::pair{"DELMOTA", gone_entry}, std::pair{"PLATNOSC", gone_payment}}) {
+    db::WorkArea& a = *db::find_area(alias);
+    a.go_to(rec);
+    ASSERT_TRUE(a.lock_record(rec));
+    a.delete_record();
+    a.unlock();
+  }
+  struct Case {
+    char baza;
+    rt::Date stan;
+    std::vector<std::string> waluta, nalezy, winien;
+  };
+  const Case cases[] = {
+      {'R', {}, {"PLN", "EUR", "PLZ"}, {"0.00", "100.00", "7.00"}, {"51.00", "0.00", "0.00"}},
+      {'R',
+       day(31, 3),
+       {"PLN", "EUR", "PLZ"},
+       {"0.00", "60.00", "7.00"},
+       {"45.00", "0.00", "0.00"}},
+      {'P', {}, {"PLN", "EUR", "PLZ"}, {"0.00", "50.00", "7.00"}, {"11.00", "0.00", "0.00"}},
+      {'P', day(31, 3), {"PLN", "EUR", "PLZ"}, {"0.00", "30.00", "7.00"}, {"5.00", "0.00", "0.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.baza) + " " + rt::DTOC(c.stan));
+    const auto sums = reports::balance_sums(c.baza, "", "     0", day(1, 1), day(31, 12), c.stan);
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(sums->waluta, c.waluta);
+    EXPECT_EQ(amounts(sums->nalezy), c.nalezy);
+    EXPECT_EQ(amounts(sums->winien), c.winien);
+  }
+}
+
+// Esc is looked for every few hundred rows and once more when a walk ends: a key typed among
+// the last rows, past the last look inside the walk, still abandons the table.
+TEST_F(BalanceSumsTest, EscAmongTheLastRowsOfAWalkAbandonsTheTable) {
+  for (int i = 1; i <= 300; ++i) entry("s", "K1", "FV ", std::to_string(i), day(5, 3), "1.00");
+  open_set();
+  suite::proc::Daj_stan.provide([this](rt::Date, rt::Array&, bool, bool) {
+    db::WorkArea* d = db::find_area("DELMOTA");
+    if (d && rt::TRIM(d->text("nr_dowodu")) == "290") vb->push_key(term::K_ESC);
+    return rt::Decimal(1);
+  });
+  EXPECT_FALSE(reports::balance_sums('R', "", "     0", day(1, 1), day(31, 12), day(31, 3)));
+  EXPECT_EQ(vb->keys_left(), 0u);
+}
+
 TEST_F(BalanceSumsTest, EscOnTheFirstRowAbandonsTheTable) {
   entry("s", "K1", "FV ", "1", day(5, 3), "100.00");
   open_set();

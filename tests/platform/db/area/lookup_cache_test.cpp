@@ -123,5 +123,21 @@ TEST_F(LookupCacheTest, AChangeTheCountMissedShowsInTheNextWalkOrWhenTheTrustRun
   TableStamp::set_trust_ms(trust);
 }
 
+// The length a walk announces is the outermost walk's, and goes with it.
+TEST(WalkRows, TheOutermostWalkSaysAndItsEndForgets) {
+  EXPECT_EQ(walk_rows(), 0u);
+  {
+    WalkScope outer(5000);
+    {
+      WalkScope inner(7);
+      EXPECT_EQ(walk_rows(), 5000u);
+    }
+    EXPECT_EQ(walk_rows(), 5000u);
+  }
+  EXPECT_EQ(walk_rows(), 0u);
+  WalkScope unsaid;
+  EXPECT_EQ(walk_rows(), 0u);
+}
+
 }  // namespace
 }  // namespace db::testing
