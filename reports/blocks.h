@@ -1,9 +1,11 @@
 // reports/blocks.h: the small pieces the reports' generator descriptions are made of: a
 // block from a C++ function, a block answering a constant, and a field of an open table
 // read by alias (empty when the table is not open or the field holds another type; from a
-// work area in hand, its own text(), num() and date()). Private to reports/.
+// work area in hand, its own text(), num() and date()), and the same through a handle found
+// once for blocks that run on every row. Private to reports/.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -36,5 +38,61 @@ inline rt::Date fdate(const char* alias, std::string_view f) {
   db::WorkArea* a = db::find_area(alias);
   return a ? a->date(f) : rt::Date();
 }
+
+// A field of the table open under `alias`, found by name once: the area and the field's place
+// are looked up again only when the area was closed or opened anew (its serial changed), so
+// a block run on every row of a report does not search the areas and the fields each time.
+class FieldOf {
+ public:
+  FieldOf(const char* alias, std::string field) : alias_(alias), field_(std::move(field)) {}
+
+  // The area, null when no table is open under the alias.
+  db::WorkArea* area() {
+    db::WorkArea* a = db::area_at(number_);
+    if (a != nullptr && a->serial() == serial_) return a;
+    a = db::find_area(alias_);
+    if (a == nullptr) return nullptr;
+    number_ = a->number();
+    serial_ = a->serial();
+    index_ = a->field_index(field_);
+    slot_ = index_ < 0 ? -1 : a->find_field("", field_);
+    return a;
+  }
+  // As field(): nothing when the table is not open; a field the table lacks throws.
+  rt::Value value() {
+    db::WorkArea* a = area();
+    if (a == nullptr) return rt::Value();
+    return index_ < 0 ? a->get(field_) : a->get(index_);
+  }
+  // The bytes of a character field in the area's current row, valid until the row moves;
+  // false when the table is not open or the field holds another type.
+  bool view(std::string_view& out) {
+    db::WorkArea* a = area();
+    return a != nullptr && slot_ >= 0 && a->text_view(slot_, &out);
+  }
+  // As ftext(): empty when the table is not open or the field holds another type.
+  std::string text() {
+    std::string_view v;
+    if (view(v)) return std::string(v);
+    const rt::Value x = value();
+    return x.is_text() ? x.text() : std::string();
+  }
+  // Appends the text to `out`, as `out += text()`.
+  void append_to(std::string& out) {
+    std::string_view v;
+    if (view(v))
+      out.append(v);
+    else
+      out += text();
+  }
+
+ private:
+  const char* alias_;
+  std::string field_;
+  int number_ = 0;
+  uint64_t serial_ = 0;
+  int index_ = -1;
+  int slot_ = -1;
+};
 
 }  // namespace reports::blocks
