@@ -15,6 +15,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/value.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace reports::blocks {
 
@@ -93,6 +95,66 @@ class FieldOf {
   uint64_t serial_ = 0;
   int index_ = -1;
   int slot_ = -1;
+};
+
+// A variable found by name once, and again only when variables were created or released
+// (rt::vars_generation); its value is read at each call, so an assignment shows at once.
+class VarOf {
+ public:
+  explicit VarOf(const char* name) : name_(name) {}
+  // The variable's value, null when no variable of the name is visible.
+  const rt::Value* get() {
+    if (!found_ || generation_ != rt::vars_generation()) {
+      value_ = rt::find_var(name_);
+      generation_ = rt::vars_generation();
+      found_ = true;
+    }
+    return value_;
+  }
+  // As rt::var_true.
+  bool is_true() {
+    const rt::Value* v = get();
+    return v != nullptr && v->is_logical() && v->logical();
+  }
+
+ private:
+  const char* name_;
+  const rt::Value* value_ = nullptr;
+  uint64_t generation_ = 0;
+  bool found_ = false;
+};
+
+// The current enterprise (and branch) as the tables' keys begin, as suite::cur_przeds() and
+// cur_zaklad() give them, made again only when p_przds or p_zkld holds another text.
+class CurrentFirm {
+ public:
+  // The enterprise alone.
+  const std::string& przeds() {
+    refresh();
+    return przeds_;
+  }
+  // The enterprise and the branch.
+  const std::string& przeds_zaklad() {
+    refresh();
+    return both_;
+  }
+
+ private:
+  static std::string_view text_of(const rt::Value* v) {
+    return v != nullptr && v->is_text() ? std::string_view(v->text()) : std::string_view();
+  }
+  void refresh() {
+    const std::string_view p = text_of(p_przds_.get()), z = text_of(p_zkld_.get());
+    if (made_ && p == raw_przeds_ && z == raw_zaklad_) return;
+    raw_przeds_ = p;
+    raw_zaklad_ = z;
+    przeds_ = suite::cur_przeds();
+    both_ = przeds_ + suite::cur_zaklad();
+    made_ = true;
+  }
+  VarOf p_przds_{"p_przds"}, p_zkld_{"p_zkld"};
+  std::string raw_przeds_, raw_zaklad_, przeds_, both_;
+  bool made_ = false;
 };
 
 }  // namespace reports::blocks

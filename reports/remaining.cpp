@@ -48,8 +48,11 @@ class AreasKept {
   std::vector<db::AreaState> kept_;
 };
 
-// DELMOTA's fields read for every entry of a report, found once per opening of the table.
+// What is read for every entry of a report: DELMOTA's fields, found once per opening of the
+// table, the setting and the current enterprise, found once by name.
 struct EntryFields {
+  blocks::VarOf dm_uwz_kor{"dm_uwz_kor"};
+  blocks::CurrentFirm firm;
   blocks::FieldOf kontrahent{"DELMOTA", "kontrahent"}, oper_kier{"DELMOTA", "oper_kier"},
       dokument{"DELMOTA", "dokument"}, nr_dowodu{"DELMOTA", "nr_dowodu"},
       do_zaplaty{"DELMOTA", "do_zaplaty"};
@@ -99,10 +102,10 @@ bool names_base(db::WorkArea& delmota) {
 }  // namespace
 
 rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
-  const bool on_base = uwzgl_kor.value_or(rt::var_true("dm_uwz_kor"));
+  const bool on_base = uwzgl_kor ? *uwzgl_kor : entry_fields().dm_uwz_kor.is_true();
   db::WorkArea* delmota = entry_fields().do_zaplaty.area();
   if (delmota == nullptr) return rt::Decimal();
-  const std::string firm = suite::cur_przeds() + suite::cur_zaklad();
+  const std::string& firm = entry_fields().firm.przeds_zaklad();
   const std::optional<std::string> kind = settlement_kind(firm);
   if (!kind) return rt::Decimal();
   if (*kind == "2") {

@@ -111,7 +111,8 @@ bool dane_kontr(KontrVars& v, const std::optional<std::string>& nr_kontr) {
   }
   // A flat report asks this for every entry, and a few counterparties hold most entries:
   // what is kept is shared, and copied into strings whose room `v` already has.
-  const std::string key = suite::cur_przeds() + *nr_kontr;
+  static blocks::CurrentFirm firm;
+  const std::string key = firm.przeds() + *nr_kontr;
   const std::shared_ptr<const KontrVars> found =
       db::kept_lookup<std::shared_ptr<const KontrVars>>("reports.dane_kontr", *k, key, [&] {
         auto read = std::make_shared<KontrVars>();
