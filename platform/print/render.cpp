@@ -1,5 +1,6 @@
 // platform/print/render.cpp: the stream as the screen and UTF-8 readers see it, and the
 // line conversions (clean_line, PRZEKODUJ).
+#include <algorithm>
 #include <string>
 
 #include "platform/print/device.h"
@@ -97,13 +98,15 @@ std::string render_preview(std::string_view stream) {
 std::string render_cp852_file(std::string_view stream) {
   std::string out;
   out.reserve(stream.size());
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const size_t n = stream[i] == '\x1b' ? control_len(stream, i) : 0;
-    if (n) {
-      i += n - 1;
-      continue;
-    }
-    out += stream[i];
+  // Runs between escapes are copied whole: a long printout has few control texts.
+  size_t i = 0;
+  while (i < stream.size()) {
+    const size_t esc = std::min(stream.find('\x1b', i), stream.size());
+    out.append(stream.substr(i, esc - i));
+    if (esc == stream.size()) break;
+    const size_t n = control_len(stream, esc);
+    if (n == 0) out += stream[esc];
+    i = esc + (n ? n : 1);
   }
   return out;
 }

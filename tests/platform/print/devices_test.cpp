@@ -99,6 +99,15 @@ TEST(RenderTest, PreviewHidesControlTextsAndRulesThePages) {
                                                 std::string(50, '\xC4') + "\r\npage2\r\n");
 }
 
+// The code page 852 file keeps every byte but the control texts; an escape that begins no
+// control text stays, at the end of the stream too.
+TEST(RenderTest, Cp852FileDropsOnlyTheControlTexts) {
+  EXPECT_EQ(print::render_cp852_file(kSample), "Za\xBE\xA2\x88\r\n\xC4\xC4\r\n\fpage2\r\n\f");
+  EXPECT_EQ(print::render_cp852_file("a\x1bZb\x1b" + kSample + "\x1b"),
+            "a\x1bZb\x1bZa\xBE\xA2\x88\r\n\xC4\xC4\r\n\fpage2\r\n\f\x1b");
+  EXPECT_EQ(print::render_cp852_file(""), "");
+}
+
 TEST(RenderTest, Utf8KeepsFeedsAndControlTextsOnlyForThePrinter) {
   EXPECT_EQ(print::render_utf8(kSample, false),
             "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\npage2\n");
