@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/tables.h"
@@ -111,6 +112,12 @@ report::ReportDesc delmota_description(const DelmShape& s, const std::string& gr
         [prefix, przeds = blocks::FieldOf("DELMOTA", "przeds"),
          zaklad = blocks::FieldOf("DELMOTA", "zaklad"),
          oper_kier = blocks::FieldOf("DELMOTA", "oper_kier")](std::span<rt::Value>) mutable {
+          std::string_view p, z, o;
+          if (przeds.view(p) && zaklad.view(z) && oper_kier.view(o))
+            return rt::Value(p.size() + z.size() + o.size() == prefix.size() &&
+                             prefix.compare(0, p.size(), p) == 0 &&
+                             prefix.compare(p.size(), z.size(), z) == 0 &&
+                             prefix.compare(p.size() + z.size(), o.size(), o) == 0);
           std::string key;
           przeds.append_to(key);
           zaklad.append_to(key);

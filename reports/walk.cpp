@@ -79,9 +79,14 @@ rt::Date date_of(blocks::FieldOf& f) {
   return v.is_date() ? v.date() : rt::Date();
 }
 
+KontrFields& kontr_fields() {
+  static KontrFields fields;
+  return fields;
+}
+
 // From the row KONTRAHE stands on.
 void fill(KontrVars& v) {
-  static KontrFields fields;
+  KontrFields& fields = kontr_fields();
   for (size_t i = 0; i < std::size(kTextFields); ++i)
     v.*kTextFields[i].member = fields.texts[i].text();
   const std::string nip = fields.nip.text();
@@ -99,7 +104,7 @@ bool in_period(rt::Date d, rt::Date od, rt::Date do_) {
 }  // namespace
 
 bool dane_kontr(KontrVars& v, const std::optional<std::string>& nr_kontr) {
-  db::WorkArea* k = db::find_area("KONTRAHE");
+  db::WorkArea* k = kontr_fields().nip.area();
   if (k == nullptr) {
     v = KontrVars{};
     v.dostawca = "a";
