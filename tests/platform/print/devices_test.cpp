@@ -108,6 +108,37 @@ TEST(RenderTest, Cp852FileDropsOnlyTheControlTexts) {
   EXPECT_EQ(print::render_cp852_file(""), "");
 }
 
+// A line for the stream: control bytes become blanks wherever they stand in a long line
+// (within the first eight bytes, past them, last), code page 852 letters and the layer's
+// control texts stay, an escape that begins none is a control byte like the others.
+TEST(RenderTest, CleanLineBlanksControlBytesAnywhere) {
+  const std::string letters = "Za\xBE\xA2\x88 \xA5\xA9\xE0 ~!";
+  struct Case {
+    std::string line, clean;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {letters, letters},
+      {"a\tb\rc\x7f" + letters, "a b c " + letters},
+      {letters + letters + "\x01", letters + letters + " "},
+      {letters + "\x1f" + letters, letters + " " + letters},
+      {"\x1b"
+       "E" +
+           letters +
+           "\x1b"
+           "F",
+       "\x1b"
+       "E" +
+           letters +
+           "\x1b"
+           "F"},
+      {letters + "\x1bZ\x1b", letters + " Z "},
+      {std::string(17, '\x7f'), std::string(17, ' ')},
+      {std::string(16, '\x80') + "\x1f", std::string(16, '\x80') + " "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(print::clean_line(c.line), c.clean) << c.line;
+}
+
 TEST(RenderTest, Utf8KeepsFeedsAndControlTextsOnlyForThePrinter) {
   EXPECT_EQ(print::render_utf8(kSample, false),
             "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\npage2\n");
