@@ -1,7 +1,11 @@
 // The flat settlement report (g_delmota's list: default layout and order, the payment rows
 // as detail) over 1,000,000 entries (DELMOTA_BENCH_ROWS changes it), half of them with one
 // payment row, printed to a file in code page 852. Counted: entries and payment rows.
+// Aims: 200,000 printed rows a second with the remaining-amount column, 400,000 without.
+// user_us/row is the user-space CPU a printed row costs (the system calls of the table layer
+// counted apart, in syscalls/100rows). With DELMOTA_BENCH_CACHE the filled tables are kept.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -35,14 +39,18 @@ constexpr uint32_t kCounterparties = 5000;
 struct Fixture : bench::DataDir {
   Fixture() : DataDir("benchdelm") {
     auto t0 = Clock::now();
-    fill_entries();
-    fill_payments();
-    fill_small();
+    if (!cached) {
+      fill_entries();
+      fill_payments();
+      fill_small();
+    }
+    payments = (rows + 1) / 2;
     auto t1 = Clock::now();
     for (const char* t :
          {"NAGLOWEK", "DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE", "ZAKLAD", "KASA", "KASA_OBR"})
       db::open_area(dir + "/01/" + t, t);
     auto t2 = Clock::now();
+    keep();
     std::printf("fixture: %u entries, %u payment rows written in %.1f s, indexes in %.1f s\n", rows,
                 payments, bench::seconds(t0, t1), bench::seconds(t1, t2));
     bench::declare_publics({{"p_przds", "01 "},
@@ -77,7 +85,7 @@ struct Fixture : bench::DataDir {
   void fill_payments() {
     db::Dbf t = db::Dbf::open(dir + "/01/PLATNOSC.dbf", db::OpenMode::Exclusive);
     const rt::Date base = rt::Date::from_ymd(2026, 1, 20);
-    for (uint32_t i = 0; i < rows; i += 2, ++payments) {
+    for (uint32_t i = 0; i < rows; i += 2) {
       std::string rec = t.blank_record();
       t.put(rec, t.field_index("przeds"), rt::Value("01 "));
       t.put(rec, t.field_index("zaklad"), rt::Value("01"));
@@ -99,6 +107,12 @@ struct Fixture : bench::DataDir {
 
   uint32_t payments = 0;
 };
+
+double user_seconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec) + static_cast<double>(u.ru_utime.tv_usec) / 1e6;
+}
 
 Fixture& fixture() {
   static Fixture f;
@@ -138,6 +152,7 @@ void flat_report(benchmark::State& state, Variant v) {
                                             e->get("delm_odn").text())));
     });
   const bench::CallMeter meter;
+  const double user0 = user_seconds();
   for (auto _ : state) {
     print::PrintJobVars vars;
     vars.set("urzadzenie", rt::Value(print::kFile));
@@ -147,9 +162,11 @@ void flat_report(benchmark::State& state, Variant v) {
     if (!print::DEV_CLOSE() || n != static_cast<long>(fx.rows))
       state.SkipWithError("report incomplete");
   }
+  const double printed =
+      static_cast<double>(fx.rows + fx.payments) * static_cast<double>(state.iterations());
+  state.counters["user_us/row"] = (user_seconds() - user0) * 1e6 / printed;
   delm.clear_relations();
-  meter.report(
-      state, static_cast<double>(fx.rows + fx.payments) * static_cast<double>(state.iterations()));
+  meter.report(state, printed);
   state.counters["printed_rows_per_s"] = benchmark::Counter(
       static_cast<double>(fx.rows + fx.payments), benchmark::Counter::kIsIterationInvariantRate);
 }

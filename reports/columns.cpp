@@ -11,6 +11,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/tables/area_use.h"
+#include "reports/blocks.h"
 #include "reports/remaining.h"
 
 namespace reports {
@@ -27,14 +28,20 @@ rt::Value field_of(std::string_view alias, std::string_view field) {
 rt::Value block(std::function<rt::Value()> fn) {
   return rt::Value::block([fn = std::move(fn)](std::span<rt::Value>) { return fn(); });
 }
+// A column of one table's field: the field is found once per opening of the table, not on
+// every row the report prints.
+rt::Value column_of(const char* alias, std::string field) {
+  return rt::Value::block([f = blocks::FieldOf(alias, std::move(field))](
+                              std::span<rt::Value>) mutable { return f.value(); });
+}
 rt::Value entry(std::string field) {
-  return block([field] { return field_of("DELMOTA", field); });
+  return column_of("DELMOTA", std::move(field));
 }
 rt::Value payment(std::string field) {
-  return block([field] { return field_of("PLATNOSC", field); });
+  return column_of("PLATNOSC", std::move(field));
 }
 rt::Value sums(std::string field) {
-  return block([field] { return field_of("TYMCZAS", field); });
+  return column_of("TYMCZAS", std::move(field));
 }
 template <class T>
 rt::Value kontr(const Run& run, T KontrVars::*member) {

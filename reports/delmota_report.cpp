@@ -3,6 +3,9 @@
 #include "reports/delmota_report.h"
 
 #include <functional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "data/tables.h"
@@ -50,6 +53,20 @@ void entry_list(report::ReportDesc& d) {
                    "Skro`t i nazwa kontrahenta"};
 }
 
+// The link of an entry and its payment rows, taken on every payment row: the fields are
+// found once per opening of the table.
+rt::Value link_key(const char* alias) {
+  return rt::Value::block(
+      [przeds = blocks::FieldOf(alias, "przeds"), zaklad = blocks::FieldOf(alias, "zaklad"),
+       delm_odn = blocks::FieldOf(alias, "delm_odn")](std::span<rt::Value>) mutable {
+        std::string key;
+        przeds.append_to(key);
+        zaklad.append_to(key);
+        delm_odn.append_to(key);
+        return rt::Value(std::move(key));
+      });
+}
+
 }  // namespace
 
 DelmShape delmota_shape(bool co, const std::string& grupa, bool salda, int wybor1) {
@@ -91,22 +108,27 @@ report::ReportDesc delmota_description(const DelmShape& s, const std::string& gr
                      "Skro`tu kontrahenta",     "Nazwy kontrahenta", "Uwag o delmotaunku"};
     entry_list(d);
     d.key_block = answer(rt::Value(prefix));
-    d.while_block = block([prefix] {
-      return rt::Value(ftext("DELMOTA", "przeds") + ftext("DELMOTA", "zaklad") +
-                           ftext("DELMOTA", "oper_kier") ==
-                       prefix);
-    });
+    d.while_block = rt::Value::block(
+        [prefix, przeds = blocks::FieldOf("DELMOTA", "przeds"),
+         zaklad = blocks::FieldOf("DELMOTA", "zaklad"),
+         oper_kier = blocks::FieldOf("DELMOTA", "oper_kier")](std::span<rt::Value>) mutable {
+          std::string_view p, z, o;
+          if (przeds.view(p) && zaklad.view(z) && oper_kier.view(o))
+            return rt::Value(p.size() + z.size() + o.size() == prefix.size() &&
+                             prefix.compare(0, p.size(), p) == 0 &&
+                             prefix.compare(p.size(), z.size(), z) == 0 &&
+                             prefix.compare(p.size() + z.size(), o.size(), o) == 0);
+          std::string key;
+          przeds.append_to(key);
+          zaklad.append_to(key);
+          oper_kier.append_to(key);
+          return rt::Value(key == prefix);
+        });
     d.layout = "  2  3  4  1  0  0  0  5  6";
     d.master_block = block([run] { return rt::Value(daj_matke(run->kontr)); });
     d.detail_alias = "platnosc";
-    d.detail_key = block([] {
-      return rt::Value(ftext("PLATNOSC", "przeds") + ftext("PLATNOSC", "zaklad") +
-                       ftext("PLATNOSC", "delm_odn"));
-    });
-    d.master_key = block([] {
-      return rt::Value(ftext("DELMOTA", "przeds") + ftext("DELMOTA", "zaklad") +
-                       ftext("DELMOTA", "delm_odn"));
-    });
+    d.detail_key = link_key("PLATNOSC");
+    d.master_key = link_key("DELMOTA");
     d.caption = block([] {
       return rt::Value("Dokument: " + ftext("DELMOTA", "dokument") + " " +
                        ftext("DELMOTA", "nr_dowodu"));

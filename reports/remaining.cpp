@@ -18,6 +18,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
+#include "reports/blocks.h"
 
 namespace reports {
 
@@ -47,13 +48,32 @@ class AreasKept {
   std::vector<db::AreaState> kept_;
 };
 
+// What is read for every entry of a report: DELMOTA's fields, found once per opening of the
+// table, the setting and the current enterprise, found once by name.
+struct EntryFields {
+  blocks::VarOf dm_uwz_kor{"dm_uwz_kor"};
+  blocks::CurrentFirm firm;
+  blocks::FieldOf kontrahent{"DELMOTA", "kontrahent"}, oper_kier{"DELMOTA", "oper_kier"},
+      dokument{"DELMOTA", "dokument"}, nr_dowodu{"DELMOTA", "nr_dowodu"},
+      do_zaplaty{"DELMOTA", "do_zaplaty"};
+};
+EntryFields& entry_fields() {
+  static EntryFields f;
+  return f;
+}
+rt::Decimal amount(blocks::FieldOf& f) {
+  const rt::Value v = f.value();
+  return v.is_number() ? v.num() : rt::Decimal();
+}
+
 // The settlement kind of the entry's document type; nothing when the type is missing.
 // DOKUMENT stands where it stood; within a walk a type is read once while DOKUMENT is
-// unchanged.
-std::optional<std::string> settlement_kind(db::WorkArea& delmota) {
+// unchanged. `firm` is the current enterprise and branch.
+std::optional<std::string> settlement_kind(const std::string& firm) {
   db::WorkArea* dok = db::find_area("DOKUMENT");
   if (dok == nullptr) return std::nullopt;
-  const std::string key = suite::cur_przeds() + suite::cur_zaklad() + delmota.text("dokument");
+  std::string key = firm;
+  entry_fields().dokument.append_to(key);
   return db::kept_lookup<std::optional<std::string>>("reports.settlement_kind", *dok, key, [&] {
     AreasKept kept;
     kept.keep("DOKUMENT", data::kDokumentBySymbol);
@@ -64,11 +84,14 @@ std::optional<std::string> settlement_kind(db::WorkArea& delmota) {
 
 // Whether corrections of the entry may exist: asked of order 11's keys alone, so that an
 // entry without any (nearly all of them) leaves DELMOTA where the walk stands.
-bool may_have_corrections(db::WorkArea& delmota) {
-  return delmota.order_has_key(
-      data::kDelmotaByCounterpartyRelated,
-      rt::Value(suite::cur_przeds() + suite::cur_zaklad() + delmota.text("kontrahent") +
-                delmota.text("oper_kier") + delmota.text("dokument") + delmota.text("nr_dowodu")));
+bool may_have_corrections(db::WorkArea& delmota, const std::string& firm) {
+  EntryFields& f = entry_fields();
+  std::string key = firm;
+  f.kontrahent.append_to(key);
+  f.oper_kier.append_to(key);
+  f.dokument.append_to(key);
+  f.nr_dowodu.append_to(key);
+  return delmota.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(std::move(key)));
 }
 
 bool names_base(db::WorkArea& delmota) {
@@ -79,17 +102,18 @@ bool names_base(db::WorkArea& delmota) {
 }  // namespace
 
 rt::Decimal poz_do_zap(std::optional<bool> uwzgl_kor) {
-  const bool on_base = uwzgl_kor.value_or(rt::var_true("dm_uwz_kor"));
-  db::WorkArea* delmota = db::find_area("DELMOTA");
+  const bool on_base = uwzgl_kor ? *uwzgl_kor : entry_fields().dm_uwz_kor.is_true();
+  db::WorkArea* delmota = entry_fields().do_zaplaty.area();
   if (delmota == nullptr) return rt::Decimal();
-  const std::optional<std::string> kind = settlement_kind(*delmota);
+  const std::string& firm = entry_fields().firm.przeds_zaklad();
+  const std::optional<std::string> kind = settlement_kind(firm);
   if (!kind) return rt::Decimal();
   if (*kind == "2") {
-    if (!names_base(*delmota)) return delmota->num("do_zaplaty");
+    if (!names_base(*delmota)) return amount(entry_fields().do_zaplaty);
     return on_base ? rt::Decimal() : delmota->num("wartosc");
   }
-  rt::Decimal result = delmota->num("do_zaplaty");
-  if (!may_have_corrections(*delmota)) return result;
+  rt::Decimal result = amount(entry_fields().do_zaplaty);
+  if (!may_have_corrections(*delmota, firm)) return result;
   AreasKept kept;
   kept.keep("DELMOTA");
   const std::string przeds = delmota->text("przeds"), zaklad = delmota->text("zaklad");
@@ -113,7 +137,8 @@ rt::Decimal Daj_st_z_kor(rt::Date stan_data, rt::Array& tab_plat, bool odsw_rela
   bool korekty = rt::var_true("dm_uwz_kor");
   db::WorkArea* delmota = db::find_area("DELMOTA");
   if (delmota == nullptr) return rt::Decimal();
-  const std::optional<std::string> kind = settlement_kind(*delmota);
+  const std::optional<std::string> kind =
+      settlement_kind(suite::cur_przeds() + suite::cur_zaklad());
   if (!kind) return rt::Decimal();
   if (*kind == "2" && names_base(*delmota)) {
     if (korekty && !czy_zapl) return rt::Decimal();

@@ -5,6 +5,10 @@
 // counterparty sought by number is read once while KONTRAHE stays unchanged (lookup_cache.h).
 #include "reports/walk.h"
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lookup_cache.h"
@@ -25,37 +29,72 @@ constexpr int kKasaObrByExternalDocument = 8;
 // NAGLOWEK by its link: przeds+zaklad+vat_odn.
 constexpr int kNaglowekByLink = 3;
 
-void fill(KontrVars& v, db::WorkArea& k) {
-  v.skrot = k.text("skrot");
-  v.nazwa = k.text("nazwa");
-  v.miasto = k.text("miasto");
-  v.ulica = k.text("ulica");
-  v.nr_d = k.text("nr_d");
-  v.nr_m = k.text("nr_m");
-  v.kod = k.text("kod");
-  v.poczta = k.text("poczta");
-  v.nip = suite::DAJ_NIP(k.text("nip"));
-  v.regon = k.text("regon");
-  v.grupa = k.text("grupa");
-  v.tel = k.text("tel");
-  v.telex = k.text("telex");
-  v.fax = k.text("fax");
-  v.dostawca = k.text("dostawca");
+// KONTRAHE's text fields as KontrVars holds them; the tax numbers, the dates and the status
+// letter are made from the row apart.
+struct TextField {
+  const char* name;
+  std::string KontrVars::*member;
+};
+constexpr TextField kTextFields[] = {
+    {"skrot", &KontrVars::skrot},
+    {"nazwa", &KontrVars::nazwa},
+    {"miasto", &KontrVars::miasto},
+    {"ulica", &KontrVars::ulica},
+    {"nr_d", &KontrVars::nr_d},
+    {"nr_m", &KontrVars::nr_m},
+    {"kod", &KontrVars::kod},
+    {"poczta", &KontrVars::poczta},
+    {"regon", &KontrVars::regon},
+    {"grupa", &KontrVars::grupa},
+    {"tel", &KontrVars::tel},
+    {"telex", &KontrVars::telex},
+    {"fax", &KontrVars::fax},
+    {"dostawca", &KontrVars::dostawca},
+    {"uwagi", &KontrVars::uwagi},
+    {"osoba", &KontrVars::osoba},
+    {"numer", &KontrVars::numer},
+    {"skrytka", &KontrVars::skrytka},
+    {"email", &KontrVars::email},
+    {"uwagi1", &KontrVars::uwagi1},
+    {"uwagi2", &KontrVars::uwagi2},
+    {"pesel", &KontrVars::pesel},
+    {"dow_os", &KontrVars::dow_os},
+    {"organ_wyd", &KontrVars::organ_wyd},
+    {"kod_kraju", &KontrVars::kod_kraju},
+};
+
+// A report fills these for every counterparty it meets: the fields are found once per
+// opening of KONTRAHE.
+struct KontrFields {
+  std::vector<blocks::FieldOf> texts;
+  blocks::FieldOf nip{"KONTRAHE", "nip"}, data{"KONTRAHE", "data"},
+      data_wyd{"KONTRAHE", "data_wyd"};
+  KontrFields() {
+    for (const TextField& f : kTextFields) texts.emplace_back("KONTRAHE", f.name);
+  }
+};
+
+rt::Date date_of(blocks::FieldOf& f) {
+  const rt::Value v = f.value();
+  return v.is_date() ? v.date() : rt::Date();
+}
+
+KontrFields& kontr_fields() {
+  static KontrFields fields;
+  return fields;
+}
+
+// From the row KONTRAHE stands on.
+void fill(KontrVars& v) {
+  KontrFields& fields = kontr_fields();
+  for (size_t i = 0; i < std::size(kTextFields); ++i)
+    v.*kTextFields[i].member = fields.texts[i].text();
+  const std::string nip = fields.nip.text();
+  v.nip = suite::DAJ_NIP(nip);
+  v.nip_ue = suite::DAJ_NIP(nip, false, true);
+  v.data = date_of(fields.data);
+  v.data_wyd = date_of(fields.data_wyd);
   if (rt::ALLTRIM(v.dostawca).empty()) v.dostawca = "a";
-  v.uwagi = k.text("uwagi");
-  v.osoba = k.text("osoba");
-  v.numer = k.text("numer");
-  v.skrytka = k.text("skrytka");
-  v.email = k.text("email");
-  v.data = k.date("data");
-  v.uwagi1 = k.text("uwagi1");
-  v.uwagi2 = k.text("uwagi2");
-  v.pesel = k.text("pesel");
-  v.dow_os = k.text("dow_os");
-  v.data_wyd = k.date("data_wyd");
-  v.organ_wyd = k.text("organ_wyd");
-  v.nip_ue = suite::DAJ_NIP(k.text("nip"), false, true);
-  v.kod_kraju = k.text("kod_kraju");
 }
 
 bool in_period(rt::Date d, rt::Date od, rt::Date do_) {
@@ -65,27 +104,31 @@ bool in_period(rt::Date d, rt::Date od, rt::Date do_) {
 }  // namespace
 
 bool dane_kontr(KontrVars& v, const std::optional<std::string>& nr_kontr) {
-  db::WorkArea* k = db::find_area("KONTRAHE");
+  db::WorkArea* k = kontr_fields().nip.area();
   if (k == nullptr) {
     v = KontrVars{};
     v.dostawca = "a";
     return true;
   }
   if (!nr_kontr) {
-    fill(v, *k);
+    fill(v);
     return true;
   }
-  // A flat report asks this for every entry, and a few counterparties hold most entries.
-  const std::string key = suite::cur_przeds() + *nr_kontr;
-  v = db::kept_lookup<KontrVars>("reports.dane_kontr", *k, key, [&] {
-    KontrVars found;
-    db::AreaState kept;
-    db::ZAP_OBSZAR(kept, "KONTRAHE", data::kKontraheByCode);
-    k->seek(rt::Value(key));
-    fill(found, *k);
-    db::ODTW_OBSZAR(kept);
-    return found;
-  });
+  // A flat report asks this for every entry, and a few counterparties hold most entries:
+  // what is kept is shared, and copied into strings whose room `v` already has.
+  static blocks::CurrentFirm firm;
+  const std::string key = firm.przeds() + *nr_kontr;
+  const std::shared_ptr<const KontrVars> found =
+      db::kept_lookup<std::shared_ptr<const KontrVars>>("reports.dane_kontr", *k, key, [&] {
+        auto read = std::make_shared<KontrVars>();
+        db::AreaState kept;
+        db::ZAP_OBSZAR(kept, "KONTRAHE", data::kKontraheByCode);
+        k->seek(rt::Value(key));
+        fill(*read);
+        db::ODTW_OBSZAR(kept);
+        return std::shared_ptr<const KontrVars>(std::move(read));
+      });
+  v = *found;
   return true;
 }
 
@@ -113,12 +156,19 @@ std::string fun_dziecko(rt::Date data_od, rt::Date data_do) {
 }
 
 bool daj_matke(KontrVars& v) {
-  db::WorkArea* d = db::find_area("DELMOTA");
-  if (d == nullptr) return false;
-  dane_kontr(v, d->text("kontrahent"));
-  db::WorkArea* p = db::find_area("PLATNOSC");
+  // Run for every entry of a flat report: the fields are found once per opening.
+  static blocks::FieldOf kontrahent("DELMOTA", "kontrahent"), przeds("DELMOTA", "przeds"),
+      zaklad("DELMOTA", "zaklad"), delm_odn("DELMOTA", "delm_odn");
+  static blocks::FieldOf payments("PLATNOSC", "delm_odn");
+  if (kontrahent.area() == nullptr) return false;
+  dane_kontr(v, kontrahent.text());
+  db::WorkArea* p = payments.area();
   if (p == nullptr) return false;
-  return p->seek(rt::Value(d->text("przeds") + d->text("zaklad") + d->text("delm_odn")));
+  std::string key;
+  przeds.append_to(key);
+  zaklad.append_to(key);
+  delm_odn.append_to(key);
+  return p->seek(rt::Value(std::move(key)));
 }
 
 std::string daj_plat_knt(CashDocVars& kas, rt::Date data_od, rt::Date data_do) {

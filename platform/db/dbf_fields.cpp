@@ -60,9 +60,13 @@ rt::Value Dbf::get(std::string_view rec, int field, uint32_t recno) const {
       if (t.size() != 8 || !all_digits(t)) {
         fail("'" + fmt::printable(bytes) + "' is not a date", recno, field);
       }
-      int y = std::stoi(std::string(t.substr(0, 4)));
-      int m = std::stoi(std::string(t.substr(4, 2)));
-      int d = std::stoi(std::string(t.substr(6, 2)));
+      // Eight digits, checked above: read in place, as a report reads a date on every row.
+      const auto number = [&t](size_t pos, size_t n) {
+        int v = 0;
+        for (size_t i = pos; i < pos + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+      };
+      const int y = number(0, 4), m = number(4, 2), d = number(6, 2);
       rt::Date date = rt::Date::from_ymd(y, m, d);
       if (date.empty()) fail("'" + fmt::printable(bytes) + "' is not a date", recno, field);
       return rt::Value(date);

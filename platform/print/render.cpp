@@ -1,5 +1,8 @@
 // platform/print/render.cpp: the stream as the screen and UTF-8 readers see it, and the
 // line conversions (clean_line, PRZEKODUJ).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/print/device.h"
@@ -35,6 +38,26 @@ bool valid_utf8_with_non_ascii(std::string_view s) {
   return non_ascii;
 }
 
+// Where the next byte below 32 or equal to 127 lies from `i` on (the size when there is none),
+// looked for eight bytes at a time: a report's lines seldom hold one. A word holds such a
+// byte exactly when one of the two tests below is not zero.
+size_t next_control(std::string_view s, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    const uint64_t below_32 = (w - kOnes * 32) & ~w & kHighs;
+    const uint64_t x = w ^ (kOnes * 127);
+    const uint64_t is_127 = (x - kOnes) & ~x & kHighs;
+    if ((below_32 | is_127) != 0) break;
+  }
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 32 || c == 127) return i;
+  }
+  return s.size();
+}
+
 }  // namespace
 
 std::string clean_line(std::string_view line) {
@@ -45,9 +68,8 @@ std::string clean_line(std::string_view line) {
 
 void append_clean_line(std::string& out, std::string_view line) {
   size_t run = 0;  // start of the printable run not yet copied
-  for (size_t i = 0; i < line.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c >= 32 && c != 127) continue;
+  for (size_t i = next_control(line, 0); i < line.size(); i = next_control(line, i + 1)) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
     out.append(line.substr(run, i - run));
     size_t n = c == 0x1b ? control_len(line, i) : 0;
     if (n) {
@@ -97,13 +119,15 @@ std::string render_preview(std::string_view stream) {
 std::string render_cp852_file(std::string_view stream) {
   std::string out;
   out.reserve(stream.size());
-  for (size_t i = 0; i < stream.size(); ++i) {
-    const size_t n = stream[i] == '\x1b' ? control_len(stream, i) : 0;
-    if (n) {
-      i += n - 1;
-      continue;
-    }
-    out += stream[i];
+  // Runs between escapes are copied whole: a long printout has few control texts.
+  size_t i = 0;
+  while (i < stream.size()) {
+    const size_t esc = std::min(stream.find('\x1b', i), stream.size());
+    out.append(stream.substr(i, esc - i));
+    if (esc == stream.size()) break;
+    const size_t n = control_len(stream, esc);
+    if (n == 0) out += stream[esc];
+    i = esc + (n ? n : 1);
   }
   return out;
 }

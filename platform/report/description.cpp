@@ -169,37 +169,51 @@ std::optional<rt::Value> run_pick_list(const TypeSpec& t) {
   return v;
 }
 
-std::string format_cell(const TypeSpec& t, const rt::Value& v) {
-  int w = t.letter == 's' || t.letter == 'p' ? dictionary_width(t.dictionary) : t.width;
-  std::string s;
+void append_cell(std::string& out, const TypeSpec& t, const rt::Value& v) {
+  const int w = t.letter == 's' || t.letter == 'p' ? dictionary_width(t.dictionary) : t.width;
+  const size_t width = w > 0 ? static_cast<size_t>(w) : 0;
+  // The text cut or padded with blanks to the cell's width.
+  const auto left = [&](std::string_view s) {
+    const size_t n = std::min(s.size(), width);
+    out.append(s.data(), n);
+    out.append(width - n, ' ');
+  };
   switch (t.letter) {
     case 'n':
-      if (v.is_number())
-        return rt::PADL(rt::STR(v.num(), w, t.decimals), w).substr(0, static_cast<size_t>(w));
+      if (v.is_number()) {
+        const std::string s = rt::STR(v.num(), w, t.decimals);
+        if (s.size() < width) out.append(width - s.size(), ' ');
+        out.append(s, 0, width);
+        return;
+      }
       break;
     case 'd':
       if (v.is_date() && !v.date().empty()) {
-        s = rt::DTOC(v.date());
+        std::string s = rt::DTOC(v.date());
         if (w < 10) s = s.substr(0, 6) + s.substr(8, 2);  // dd.mm.yy in eight characters
+        return left(s);
       }
       break;
     case 'l':
-      if (v.is_logical()) s = v.logical() ? "T" : "N";
+      if (v.is_logical()) return left(v.logical() ? "T" : "N");
       break;
     case 's':
     case 'p':
-      s = dictionary_label(t.dictionary, v);
-      break;
+      return left(dictionary_label(t.dictionary, v));
     default:
       if (v.is_text())
-        s = t.picture.empty() ? v.text() : rt::TRANSFORM(v, "@R " + t.picture);
-      else if (v.is_number())
-        s = rt::ALLTRIM(rt::STR(v.num()));
-      else if (v.is_date())
-        s = v.date().empty() ? "" : rt::DTOC(v.date());
+        return t.picture.empty() ? left(v.text()) : left(rt::TRANSFORM(v, "@R " + t.picture));
+      if (v.is_number()) return left(rt::ALLTRIM(rt::STR(v.num())));
+      if (v.is_date()) return v.date().empty() ? left("") : left(rt::DTOC(v.date()));
       break;
   }
-  return rt::PADR(s, w).substr(0, static_cast<size_t>(std::max(w, 0)));
+  left("");
+}
+
+std::string format_cell(const TypeSpec& t, const rt::Value& v) {
+  std::string s;
+  append_cell(s, t, v);
+  return s;
 }
 
 }  // namespace report

@@ -72,5 +72,7 @@ std::optional<rt::Value> run_pick_list(const TypeSpec& t);
 // picture when there is one), a number right-aligned with its decimals, a date, a logical
 // "T"/"N", a dictionary code as its label; no value prints blanks.
 std::string format_cell(const TypeSpec& t, const rt::Value& v);
+// The same appended to `out`, for a line made of many cells.
+void append_cell(std::string& out, const TypeSpec& t, const rt::Value& v);
 
 }  // namespace report

@@ -157,7 +157,8 @@ class Walker {
 
   // A row of the given level's columns (-1: all), the other columns blank.
   void print_row(int level) {
-    std::string l;
+    std::string& l = line_;
+    l.clear();
     for (size_t i = 0; i < cols_.size(); ++i) {
       const Column& col = cols_[i];
       if (i) l += ' ';
@@ -168,9 +169,10 @@ class Walker {
       }
       rt::Value v = call_block(d_.values[col.index]);
       if (totalled(col) && v.is_number()) sums_[col.index] = sums_[col.index] + v.num();
-      l += format_cell(col.type, v);
+      append_cell(l, col.type, v);
     }
-    print::DEV_LINIA(rt::TRIM(l));
+    const size_t end = l.find_last_not_of(' ');
+    print::DEV_LINIA(std::string_view(l).substr(0, end == std::string::npos ? 0 : end + 1));
   }
 
   const ReportDesc& d_;
@@ -179,6 +181,7 @@ class Walker {
   std::vector<Column> cols_;
   std::vector<rt::Decimal> sums_;
   bool detail_ = false;
+  std::string line_;  // the row being made, its room kept from row to row
 };
 
 }  // namespace

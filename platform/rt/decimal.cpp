@@ -2,6 +2,7 @@
 #include "platform/rt/decimal.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace rt {
@@ -301,12 +302,18 @@ std::string Decimal::to_string() const {
   int pos = 63;
   buf[pos] = 0;
   int digits = 0;
-  do {
-    buf[--pos] = static_cast<char>('0' + static_cast<int>(u % 10));
-    u /= 10;
+  const auto put = [&](auto& n) {
+    buf[--pos] = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
     ++digits;
     if (digits == scale_) buf[--pos] = '.';
-  } while (u != 0 || digits <= scale_);
+  };
+  // Nearly every amount fits 64 bits, where a digit costs a multiplication rather than a
+  // 128-bit division: the wide digits first, the rest in 64 bits.
+  while (u > static_cast<int128>(UINT64_MAX)) put(u);
+  uint64_t n = static_cast<uint64_t>(u);
+  do put(n);
+  while (n != 0 || digits <= scale_);
   if (buf[pos] == '.') buf[--pos] = '0';
   if (units_ < 0) buf[--pos] = '-';
   return std::string(buf + pos);

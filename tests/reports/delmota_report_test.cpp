@@ -3,9 +3,13 @@
 // the menu's call that leaves no extra title line behind.
 #include "reports/delmota_report.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -60,10 +64,64 @@ class DelmotaWalk : public ReportsTest {
                          {"waluta", rt::Value("PLN")},
                          {"delm_odn", rt::Value("A" + nr)}});
   }
+  uint32_t linked_payment_row(const std::string& nr, const char* kwota) {
+    linked_payment(nr, kwota);
+    return db::find_area("PLATNOSC")->lastrec();
+  }
   void open_all() {
     for (const char* t :
          {"NAGLOWEK", "DOKUMENT", "DELMOTA", "PLATNOSC", "KONTRAHE", "ZAKLAD", "KASA", "KASA_OBR"})
       dir.open(t);
+  }
+  // The flat list of receivables with the columns a test of its rows needs: each printed
+  // row with its blanks squeezed, heads and rules left out.
+  std::vector<std::string> flat_rows() {
+    db::WorkArea& delm = *db::find_area("DELMOTA");
+    db::select_area(delm.number());
+    db::WorkArea& kontr = *db::find_area("KONTRAHE");
+    kontr.set_order(data::kKontraheByCode);
+    delm.set_relation(kontr, "p_przds + delmota->kontrahent");
+    db::find_area("PLATNOSC")->set_order(data::kPlatnoscByLink);
+    auto run = std::make_shared<reports::RunVars>();
+    const report::ReportDesc d =
+        reports::delmota_description(reports::delmota_shape(false, "", false, 1), "", run,
+                                     day(1, 1), day(31, 12), 0, db::_INDEX_COUNT("DELMOTA"));
+    report::Composition c = report::default_composition(d);
+    const std::vector<std::string> shown = {"Dokument",
+                                            "Numer dowodu",
+                                            "Skro`t kontrahenta",
+                                            "Nazwa kontrahenta",
+                                            "Status kontrahenta",
+                                            "Wartos`c` dokumentu",
+                                            "Pozostal`o do zapl`aty (biex`a`ca)",
+                                            "Kwota zapl`acona",
+                                            "Data zapl`aty dokumentu"};
+    for (size_t i = 0; i < d.titles.size(); ++i) {
+      auto at = std::find(shown.begin(), shown.end(), d.titles[i]);
+      c.positions[i] = at == shown.end() ? 0 : static_cast<int>(at - shown.begin()) + 1;
+    }
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kPreview));
+    print::DEV_OPEN();
+    report::print_report(d, c);
+    print::DEV_CLOSE();
+    delm.clear_relations();
+    std::vector<std::string> rows;
+    std::istringstream in(capture.last());
+    bool body = false;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (l.rfind("---", 0) == 0) {
+        body = !body;
+        continue;
+      }
+      std::string squeezed;
+      for (char ch : l)
+        if (ch != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += ch;
+      while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+      if (body && !squeezed.empty()) rows.push_back(squeezed);
+    }
+    return rows;
   }
   // The default layout; with `payments` the entry's value and the payment's amount alone.
   std::string print(const report::ReportDesc& d, bool payments = false) {
@@ -106,6 +164,58 @@ TEST_F(DelmotaWalk, FlatListWithThePaymentsOfEachEntry) {
   EXPECT_EQ(out.find("3333.33"), std::string::npos);
   EXPECT_LT(out.find("11.02"), out.find("2222.22"));  // under their own entry
   EXPECT_LT(out.find("2222.22"), out.find("22.02"));
+}
+
+// The flat list's rows and payment rows as printed, with the remaining amount of entries
+// with corrections; deleted rows are left out. The same report after its tables were closed
+// and opened again in another order (each at another area number, some under an area number
+// another table had) prints the same rows, and its columns read the new tables.
+TEST_F(DelmotaWalk, FlatListRowsThePaymentsAndTheRemainingAmountAsPrinted) {
+  counterparty("K1", "ALFA", "Alfa Sp. z o.o.", {{"dostawca", rt::Value("2")}});
+  counterparty("K2", "BETA", "Beta");
+  doc_type("FV ", "1");
+  doc_type("KOR", "2");
+  const Row base = {{"dokument_r", rt::Value("FV ")},
+                    {"nr_dow_r", rt::Value("1")},
+                    {"delm_odn", rt::Value("K1")}};
+  entry("s", "K1", "FV ", "1", day(5, 3), "1000.00");
+  entry("s", "K1", "KOR", "1", day(6, 3), "-200.00", "PLN", base);
+  entry("s", "K2", "FV ", "2", day(7, 3), "300.00");
+  const uint32_t gone = entry("s", "K2", "FV ", "3", day(8, 3), "400.00");
+  entry("s", "K9", "FV ", "4", day(9, 3), "500.00");  // no such counterparty
+  entry("s", "K1", "XX ", "5", day(9, 3), "600.00");  // no such document type
+  linked_payment("1", "11.01");
+  linked_payment("1", "11.02");
+  const uint32_t undone = linked_payment_row("1", "11.03");
+  linked_payment("3", "33.03");
+  linked_payment("5", "55.05");
+  for (auto [table, row] : {std::pair{"DELMOTA", gone}, std::pair{"PLATNOSC", undone}}) {
+    db::WorkArea& a = dir.open(table);
+    a.go_to(row);
+    ASSERT_TRUE(a.lock_record());
+    a.delete_record();
+    a.unlock();
+  }
+  rt::declare_public("dm_uwz_kor", rt::Value(true));
+  rt::declare_public("T_glob", reports::kntstgen_dictionaries());
+  const std::vector<std::string> expected = {
+      "FV 1 ALFA Alfa Sp. z o.o. Zablokowany 1000.00 800.00",
+      "11.01 20.03.26",
+      "11.02 20.03.26",
+      "FV 2 BETA Beta 300.00 300.00",
+      "FV 4 500.00 500.00",
+      "KOR 1 ALFA Alfa Sp. z o.o. Zablokowany -200.00 0.00",
+      "XX 5 ALFA Alfa Sp. z o.o. Zablokowany 600.00 0.00",
+      "55.05 20.03.26",
+  };
+  for (const char* first : {"NAGLOWEK", "KONTRAHE"}) {
+    SCOPED_TRACE(first);
+    db::close_all_areas();
+    if (std::string(first) == "KONTRAHE")
+      for (const char* t : {"KONTRAHE", "PLATNOSC", "KASA", "DOKUMENT", "DELMOTA"}) dir.open(t);
+    open_all();
+    EXPECT_EQ(flat_rows(), expected);
+  }
 }
 
 TEST_F(DelmotaWalk, ByCounterpartyTheEntriesOfThePeriod) {

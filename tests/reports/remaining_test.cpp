@@ -101,5 +101,30 @@ TEST_F(RemainingTest, AsOfAStateDate) {
   }
 }
 
+// The enterprise, branch and setting are those of the moment: one chosen by assignment, by a
+// private of the same name, or released again, counts from the next entry.
+TEST_F(RemainingTest, TheEnterpriseAndSettingOfTheMomentCount) {
+  dir.add("DOKUMENT", {{"przeds", rt::Value("02 ")},
+                       {"zaklad", rt::Value("01")},
+                       {"dokument", rt::Value("FV ")},
+                       {"oper_kier", rt::Value("s")},
+                       {"delmota", rt::Value("2")}});
+  rt::set_var("dm_uwz_kor", rt::Value(true));
+  EXPECT_EQ(remaining(invoice, std::nullopt), "800.00");
+  rt::set_var("p_przds", rt::Value("02 "));  // a type of its own kind there
+  EXPECT_EQ(remaining(invoice, std::nullopt), "1000.00");
+  rt::set_var("p_przds", rt::Value("01 "));
+  EXPECT_EQ(remaining(invoice, std::nullopt), "800.00");
+  {
+    rt::PrivateFrame frame;
+    frame.declare("p_zkld", rt::Value("02"));  // no type in that branch
+    EXPECT_EQ(remaining(invoice, std::nullopt), "0.00");
+    frame.declare("dm_uwz_kor", rt::Value(false));
+    rt::set_var("p_zkld", rt::Value("01"));
+    EXPECT_EQ(remaining(invoice, std::nullopt), "1000.00");
+  }
+  EXPECT_EQ(remaining(invoice, std::nullopt), "800.00");
+}
+
 }  // namespace
 }  // namespace reportstest

@@ -99,6 +99,46 @@ TEST(RenderTest, PreviewHidesControlTextsAndRulesThePages) {
                                                 std::string(50, '\xC4') + "\r\npage2\r\n");
 }
 
+// The code page 852 file keeps every byte but the control texts; an escape that begins no
+// control text stays, at the end of the stream too.
+TEST(RenderTest, Cp852FileDropsOnlyTheControlTexts) {
+  EXPECT_EQ(print::render_cp852_file(kSample), "Za\xBE\xA2\x88\r\n\xC4\xC4\r\n\fpage2\r\n\f");
+  EXPECT_EQ(print::render_cp852_file("a\x1bZb\x1b" + kSample + "\x1b"),
+            "a\x1bZb\x1bZa\xBE\xA2\x88\r\n\xC4\xC4\r\n\fpage2\r\n\f\x1b");
+  EXPECT_EQ(print::render_cp852_file(""), "");
+}
+
+// A line for the stream: control bytes become blanks wherever they stand in a long line
+// (within the first eight bytes, past them, last), code page 852 letters and the layer's
+// control texts stay, an escape that begins none is a control byte like the others.
+TEST(RenderTest, CleanLineBlanksControlBytesAnywhere) {
+  const std::string letters = "Za\xBE\xA2\x88 \xA5\xA9\xE0 ~!";
+  struct Case {
+    std::string line, clean;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {letters, letters},
+      {"a\tb\rc\x7f" + letters, "a b c " + letters},
+      {letters + letters + "\x01", letters + letters + " "},
+      {letters + "\x1f" + letters, letters + " " + letters},
+      {"\x1b"
+       "E" +
+           letters +
+           "\x1b"
+           "F",
+       "\x1b"
+       "E" +
+           letters +
+           "\x1b"
+           "F"},
+      {letters + "\x1bZ\x1b", letters + " Z "},
+      {std::string(17, '\x7f'), std::string(17, ' ')},
+      {std::string(16, '\x80') + "\x1f", std::string(16, '\x80') + " "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(print::clean_line(c.line), c.clean) << c.line;
+}
+
 TEST(RenderTest, Utf8KeepsFeedsAndControlTextsOnlyForThePrinter) {
   EXPECT_EQ(print::render_utf8(kSample, false),
             "Za\xC5\xBC\xC3\xB3\xC5\x82\n\xE2\x94\x80\xE2\x94\x80\npage2\n");

@@ -92,8 +92,14 @@ TEST(CellTest, ValuesFittedToTheirColumns) {
   f.declare("T_glob", rt::Value(rt::Array{
                           rt::Value(rt::Array{rt::Value("TTak"), rt::Value("NNie")}),
                           rt::Value(rt::Array{rt::Value("AAktywny"), rt::Value("BZablokowany")})}));
+  // A cell alone, and the same appended to a line already begun.
   auto cell = [](const char* spec, rt::Value v) {
-    return report::format_cell(report::parse_type_spec(spec), v);
+    const report::TypeSpec t = report::parse_type_spec(spec);
+    const std::string alone = report::format_cell(t, v);
+    std::string line = "x|";
+    report::append_cell(line, t, v);
+    EXPECT_EQ(line, "x|" + alone) << spec;
+    return alone;
   };
   EXPECT_EQ(cell("1c5", rt::Value("abcdefg")), "abcde");
   EXPECT_EQ(cell("1c5", rt::Value("ab")), "ab   ");
@@ -106,6 +112,9 @@ TEST(CellTest, ValuesFittedToTheirColumns) {
   EXPECT_EQ(cell("1s2", rt::Value("A")), "Aktywny    ");
   EXPECT_EQ(cell("1c6 \"99-999\"", rt::Value("00950")), "00-950");
   EXPECT_EQ(cell("1n102", rt::Value()), "          ");  // no value: blanks
+  EXPECT_EQ(cell("1n102", rt::Value(rt::Decimal::parse("123456789.5").value())), "**********");
+  EXPECT_EQ(cell("1c3", rt::Value(rt::Decimal::parse("12.5").value())), "12.");
+  EXPECT_EQ(cell("1c4", rt::Value(rt::Date())), "    ");
 }
 
 TEST(PickListTest, RegisteredNamesOnly) {

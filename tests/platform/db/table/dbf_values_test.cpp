@@ -53,6 +53,40 @@ TEST_F(DbfValues, EveryTypeRoundTripsThroughTheFile) {
   EXPECT_EQ(again.raw(back, 4), "20260228");
 }
 
+// A date field's stored bytes: eight digits of a real day, or blanks and zeros for no date;
+// anything else is a damaged row.
+TEST_F(DbfValues, DateBytesReadAsTheirDayOrRefused) {
+  Dbf t = make();
+  const Field& f = t.fields()[4];
+  struct Case {
+    const char* bytes;
+    rt::Date date;  // empty: no date
+    bool refused;
+  };
+  const Case cases[] = {
+      {"20260228", rt::Date::from_ymd(2026, 2, 28), false},
+      {"19991231", rt::Date::from_ymd(1999, 12, 31), false},
+      {"00010101", rt::Date::from_ymd(1, 1, 1), false},
+      {"        ", rt::Date(), false},
+      {"00000000", rt::Date(), false},
+      {"20260230", rt::Date(), true},
+      {"2026022x", rt::Date(), true},
+      {"  202602", rt::Date(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string rec = t.blank_record();
+    rec.replace(static_cast<size_t>(f.offset), 8, c.bytes);
+    if (c.refused) {
+      EXPECT_THROW(t.get(rec, 4), DbfError);
+      continue;
+    }
+    const rt::Value v = t.get(rec, 4);
+    ASSERT_TRUE(v.is_date());
+    EXPECT_EQ(v.date(), c.date);
+  }
+}
+
 TEST_F(DbfValues, NumbersAreRightAlignedRoundedHalfAwayAndNeverStarred) {
   Dbf t = make();
   std::string rec = t.blank_record();

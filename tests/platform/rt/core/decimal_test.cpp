@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using rt::Decimal;
@@ -88,6 +90,31 @@ TEST(Decimal, WideProductKeepsAtMostEighteenPlaces) {
     Decimal again = whole * D(c.b) + frac * D(c.b);
     EXPECT_LE((p - again).abs(), D("0.000001")) << p.to_string() << " vs " << again.to_string();
   }
+}
+
+// The text of amounts around the width of 64 bits, of every sign, and with more places than
+// digits.
+TEST(Decimal, TextOfNarrowAndWideValues) {
+  const rt::int128 top64 = static_cast<rt::int128>(UINT64_MAX);
+  struct Case {
+    Decimal value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Decimal::from_units(0, 0), "0"},
+      {Decimal::from_units(0, 2), "0.00"},
+      {Decimal::from_units(5, 3), "0.005"},
+      {Decimal::from_units(-5, 3), "-0.005"},
+      {Decimal::from_units(123450, 2), "1234.50"},
+      {Decimal::from_units(-123450, 2), "-1234.50"},
+      {Decimal::from_units(top64, 0), "18446744073709551615"},
+      {Decimal::from_units(top64 + 1, 0), "18446744073709551616"},
+      {Decimal::from_units(-(top64 + 1), 2), "-184467440737095516.16"},
+      {Decimal::from_units(top64 * 1000 + 7, 18), "18446.744073709551615007"},
+      {Decimal::from_units(rt::pow10_128(20), 18), "100.000000000000000000"},
+      {Decimal::from_units(rt::pow10_128(38) - 1, 0), "99999999999999999999999999999999999999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value.to_string(), c.text);
 }
 
 // Whatever a Decimal writes must read back: the widest values once failed to parse.
