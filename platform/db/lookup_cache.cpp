@@ -1,7 +1,8 @@
 // platform/db/lookup_cache.cpp: the walk under way and the stamps of the tables it looked up.
 #include "platform/db/lookup_cache.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <map>
 
 namespace db {
@@ -21,10 +22,12 @@ Walks& walks() {
 
 int64_t g_trust_ms = 5000;
 
+// The coarse clock: asked on every lookup, and a few milliseconds do not matter to a trust
+// of seconds.
 int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace
