@@ -43,6 +43,27 @@ class FieldSource {
     (void)out;
     return false;
   }
+  // Views of several character fields at once (the fields of a joined key), in the order
+  // of `slots`; false when one of them cannot be given (the caller then asks for each).
+  // An engine may override it to find the current record once for all of them.
+  virtual bool text_views(std::span<const int> slots, std::string_view* out) {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (!text_view(slots[i], &out[i])) return false;
+    return true;
+  }
+  // Whether the character fields at `slots` hold exactly `texts` in the current record (a
+  // filter's key against the variables that hold it): 1 when every one does, 0 when one
+  // differs, -1 when one is no text or not as long as its text (the caller then compares by
+  // the language's rules). An engine may override it to compare in its own record.
+  virtual int fields_match(std::span<const int> slots, const std::string_view* texts) {
+    bool same = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      std::string_view v;
+      if (!text_view(slots[i], &v) || v.size() != texts[i].size()) return -1;
+      same = same && v == texts[i];
+    }
+    return same ? 1 : 0;
+  }
   // Appends the text of a character field to `out` and answers true; for any other type
   // answers false and leaves the value in *other. An engine may override it to spare
   // building a Value for every field of every row that a filter reads.
@@ -54,6 +75,21 @@ class FieldSource {
     }
     *other = std::move(v);
     return false;
+  }
+  // The number or the date of a field in the current record; false when the field holds
+  // another type there (the caller then asks for the value). An engine may override them
+  // to spare building a Value for every row that a filter compares an amount or a date of.
+  virtual bool number_field(int slot, Decimal* out) {
+    Value v = field_value(slot);
+    const Decimal* d = v.num_if();
+    if (d) *out = *d;
+    return d != nullptr;
+  }
+  virtual bool date_field(int slot, Date* out) {
+    Value v = field_value(slot);
+    const Date* d = v.date_if();
+    if (d) *out = *d;
+    return d != nullptr;
   }
 };
 

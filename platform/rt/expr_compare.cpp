@@ -19,7 +19,7 @@ Word load(const char* p) {
 
 // The bits that differ between n bytes at a and b, 0 when they are equal. Parts of keys are
 // short: two overlapping loads cover them, with no branch on the bytes themselves.
-uint64_t differing_bits(const char* a, const char* b, size_t n) {
+[[gnu::always_inline]] inline uint64_t differing_bits(const char* a, const char* b, size_t n) {
   if (n >= 8) {
     uint64_t d = load<uint64_t>(a + n - 8) ^ load<uint64_t>(b + n - 8);
     for (size_t k = 0; k + 8 <= n; k += 8) d |= load<uint64_t>(a + k) ^ load<uint64_t>(b + k);
@@ -240,6 +240,13 @@ class CompareNode : public Node {
     return result_of(compare_parts(a, b, exact_setting()));
   }
 
+ protected:
+  const Node* left() const { return l_.get(); }
+  const Node* right() const { return r_.get(); }
+  // The left side gave a number, date or logical when the general rules last answered.
+  bool left_was_scalar() const { return scalar_; }
+
+ private:
   static int order(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
 
   bool result_of(int c) const {
@@ -333,9 +340,335 @@ class CompareNode : public Node {
   mutable bool scalar_ = false;
 };
 
+// Which orders of the two sides make a comparison true, as bits: 1 less, 2 equal, 4 greater.
+uint8_t outcomes_of(BinOp op) {
+  switch (op) {
+    case BinOp::Eq:
+    case BinOp::ExactEq:
+      return 2;
+    case BinOp::Ne:
+      return 5;
+    case BinOp::Lt:
+      return 1;
+    case BinOp::Gt:
+      return 4;
+    case BinOp::Le:
+      return 3;
+    case BinOp::Ge:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+template <typename T>
+int order_of(const T& a, const T& b) {
+  return (a > b) - (a < b);
+}
+
+// An amount or a date compared with a constant, today or a variable (do_zaplaty <> 0,
+// data_plat < date(), data_plat <= p_data): both sides are read as they are, with no Value
+// built for the row. Whatever else the operands may hold (a text, NIL, a field of another
+// type in an older table) goes to the general rules, which answer it or report it; the
+// operands have no side effects, so reading them again there changes nothing.
+class ScalarCompareNode final : public CompareNode {
+ public:
+  enum class Right : uint8_t { Number, Date, Today, Var };
+
+  ScalarCompareNode(BinOp op, NodePtr l, NodePtr r, int column, Right kind)
+      : CompareNode(op, std::move(l), std::move(r), column),
+        outcomes_(outcomes_of(op)),
+        right_(kind) {
+    lfield_ = dynamic_cast<const FieldNode*>(left());
+    lvar_ = dynamic_cast<const VarNode*>(left());
+    rvar_ = dynamic_cast<const VarNode*>(right());
+    if (const Value* c = right()->peek(); c && right_ == Right::Number) rnum_ = c->num();
+    if (const Value* c = right()->peek(); c && right_ == Right::Date) rdate_ = c->date();
+  }
+
+  bool test() const override {
+    switch (right_) {
+      case Right::Number: {
+        Decimal a;
+        if (left_number(&a)) return holds(against_constant(a));
+        break;
+      }
+      case Right::Date: {
+        Date a;
+        if (left_date(&a)) return holds(order_of(a, rdate_));
+        break;
+      }
+      case Right::Today: {
+        Date a;
+        if (left_date(&a)) return holds(order_of(a, DATE()));
+        break;
+      }
+      case Right::Var:
+        if (const Value* v = rvar_->find()) {
+          if (const Decimal* y = v->num_if()) {
+            Decimal a;
+            if (left_number(&a)) return holds(order_of(a, *y));
+          } else if (const Date* y = v->date_if()) {
+            Date a;
+            if (left_date(&a)) return holds(order_of(a, *y));
+          }
+        }
+        break;
+    }
+    return CompareNode::test();
+  }
+
+ private:
+  bool holds(int c) const { return (outcomes_ >> (c + 1)) & 1; }
+
+  bool left_number(Decimal* out) const {
+    if (lfield_) return lfield_->source()->number_field(lfield_->slot(), out);
+    const Value* v = lvar_->find();
+    const Decimal* d = v ? v->num_if() : nullptr;
+    if (d) *out = *d;
+    return d != nullptr;
+  }
+  bool left_date(Date* out) const {
+    if (lfield_) return lfield_->source()->date_field(lfield_->slot(), out);
+    const Value* v = lvar_->find();
+    const Date* d = v ? v->date_if() : nullptr;
+    if (d) *out = *d;
+    return d != nullptr;
+  }
+
+  // A field keeps its decimals from row to row, so the constant is brought to them once
+  // and the rows are compared by their units alone.
+  int against_constant(const Decimal& a) const {
+    if (a.scale() == rnum_.scale()) return order_of(a.units(), rnum_.units());
+    if (a.scale() == scaled_scale_) return order_of(a.units(), scaled_units_);
+    return rescale_constant(a);
+  }
+  [[gnu::noinline]] int rescale_constant(const Decimal& a) const {
+    if (a.scale() > rnum_.scale()) {
+      const Decimal c = rnum_.rescale(a.scale());
+      if (c.scale() == a.scale()) {  // not when the constant has no room for more places
+        scaled_scale_ = a.scale();
+        scaled_units_ = c.units();
+        return order_of(a.units(), scaled_units_);
+      }
+    }
+    return order_of(a, rnum_);
+  }
+
+  uint8_t outcomes_;
+  Right right_;
+  const FieldNode* lfield_ = nullptr;
+  const VarNode* lvar_ = nullptr;
+  const VarNode* rvar_ = nullptr;
+  Decimal rnum_;
+  Date rdate_;
+  mutable int scaled_scale_ = -1;  // the decimals that scaled_units_ holds the constant at
+  mutable int128 scaled_units_ = 0;
+};
+
+// Two keys of one layout compared for equality (przeds+zaklad+oper_kier == p_przds+p_zkld+
+// ckier_op, oper_kier == 's'), part against part where they lie. A variable of the key that
+// holds no text is reported as the joined texts would report it, even where an earlier part
+// differs; parts of different sizes go to the general rules, which compare the joined texts.
+//
+// The texts of a row are gathered into one table: the fields in one call to the source for
+// every row; the variables only when one may have changed since they were read (a filter
+// compares every row with the same p_przds+p_zkld); the constants once. Each part of either
+// key is a place in that table, so that the comparison runs with no branch on its kind.
+class KeyEqualNode final : public CompareNode {
+ public:
+  struct Part {
+    const FieldNode* field = nullptr;
+    const VarNode* var = nullptr;
+    std::string_view constant;
+  };
+
+  KeyEqualNode(BinOp op, NodePtr l, NodePtr r, int column, const std::vector<Part>& lp,
+               const std::vector<Part>& rp)
+      : CompareNode(op, std::move(l), std::move(r), column),
+        parts_(static_cast<int>(lp.size())),
+        unequal_(op == BinOp::Ne) {
+    // Fields, then variables, then constants: the places of the table in that order.
+    for (const auto* side : {&lp, &rp})
+      for (const Part& p : *side)
+        if (p.field) {
+          if (source_ && p.field->source() != source_) batch_ = false;
+          source_ = p.field->source();
+          fields_[field_count_++] = p.field;
+        }
+    for (const auto* side : {&lp, &rp})
+      for (const Part& p : *side)
+        if (p.var) vars_[var_count_++] = p.var;
+    auto all_fields = [](const std::vector<Part>& side) {
+      for (const Part& p : side)
+        if (!p.field) return false;
+      return true;
+    };
+    auto no_fields = [](const std::vector<Part>& side) {
+      for (const Part& p : side)
+        if (p.field) return false;
+      return true;
+    };
+    fields_left_ = all_fields(lp);
+    matches_fields_ =
+        batch_ && ((fields_left_ && no_fields(rp)) || (all_fields(rp) && no_fields(lp)));
+    int next = field_count_ + var_count_;
+    for (int i = 0; i < field_count_; ++i) slots_[i] = fields_[i]->slot();
+    int f = 0, v = field_count_;
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<Part>& from = side == 0 ? lp : rp;
+      int* places = side == 0 ? left_ : right_;
+      for (int i = 0; i < parts_; ++i) {
+        const Part& p = from[static_cast<size_t>(i)];
+        if (p.field) {
+          places[i] = f++;
+        } else if (p.var) {
+          places[i] = v++;
+        } else {
+          texts_[next] = p.constant;
+          places[i] = next++;
+        }
+      }
+    }
+  }
+
+  bool test() const override {
+    // Sides that held numbers last time (do_zaplaty = kw_pod_doz) go straight to the
+    // general rules until a text shows up there again.
+    if (left_was_scalar()) return CompareNode::test();
+    if (vars_changes() != changes_) read_vars();
+    if (!vars_are_texts_) return CompareNode::test();
+    if (match_) {
+      const int m = source_->fields_match({slots_, static_cast<size_t>(field_count_)}, expected_);
+      if (m >= 0) return (m == 1) != unequal_;
+      match_ = false;  // until the variables change: compared below, part by part
+    }
+    if (field_count_ > 0 &&
+        !(batch_ && source_->text_views({slots_, static_cast<size_t>(field_count_)}, texts_)) &&
+        !fields_one_by_one())
+      return CompareNode::test();
+    // No branch on the bytes: which rows differ follows no pattern that the processor
+    // could guess, and a wrong guess costs more than comparing every part.
+    uint64_t diff = 0;
+    for (int i = 0; i < parts_; ++i) {
+      const std::string_view a = texts_[left_[i]], b = texts_[right_[i]];
+      if (a.size() != b.size()) [[unlikely]] {
+        // Once a part of equal sizes has differed the texts differ whatever follows.
+        if (diff == 0) return CompareNode::test();
+        continue;
+      }
+      diff |= differing_bits(a.data(), b.data(), a.size());
+    }
+    return (diff == 0) != unequal_;
+  }
+
+ private:
+  static constexpr int kPlaces = 2 * TextParts::kMax;
+
+  // Without views from the source each field is read (or copied) by its own node; false
+  // when one of them is no text.
+  [[gnu::noinline]] bool fields_one_by_one() const {
+    batch_ = false;
+    for (int i = 0; i < field_count_; ++i)
+      if (!fields_[i]->view(&texts_[i])) return false;
+    return true;
+  }
+  // The variables' texts stay in the table until a variable may have changed; one that
+  // does not exist or holds no text sends every row to the general rules, which report it.
+  [[gnu::noinline]] void read_vars() const {
+    vars_are_texts_ = true;
+    for (int i = 0; i < var_count_; ++i) {
+      const Value* v = vars_[i]->find();
+      const std::string* t = v ? v->text_if() : nullptr;
+      if (!t) {
+        vars_are_texts_ = false;
+        break;
+      }
+      texts_[field_count_ + i] = *t;
+    }
+    changes_ = vars_changes();
+    match_ = matches_fields_ && vars_are_texts_;
+    if (match_)
+      for (int i = 0; i < parts_; ++i) expected_[i] = texts_[fields_left_ ? right_[i] : left_[i]];
+  }
+
+  int parts_;
+  bool unequal_;
+  FieldSource* source_ = nullptr;  // the one source of every field of the keys
+  int field_count_ = 0, var_count_ = 0;
+  const FieldNode* fields_[kPlaces];
+  int slots_[kPlaces];
+  const VarNode* vars_[kPlaces];
+  int left_[TextParts::kMax], right_[TextParts::kMax];  // each part's place in texts_
+  mutable bool batch_ = true;  // false once the source could not show the fields in place
+  // Fields on one side only, in the order of the parts, against variables and constants:
+  // the source is asked whether its fields hold the other side's texts (expected_).
+  bool matches_fields_ = false;
+  bool fields_left_ = true;
+  mutable bool match_ = false;
+  mutable std::string_view expected_[TextParts::kMax];
+  mutable uint64_t changes_ = 0;  // vars_changes() when the variables' texts were read
+  mutable bool vars_are_texts_ = false;
+  mutable std::string_view texts_[kPlaces];  // the texts of the row being compared
+};
+
+// The parts of a joined key, false when a term is not a field, a variable or a text constant
+// (or there are too many of them to be worth it).
+bool key_parts(const Node* n, std::vector<KeyEqualNode::Part>& out) {
+  std::vector<const Node*> terms;
+  if (auto* sum = dynamic_cast<const SumNode*>(n))
+    sum->terms(terms);
+  else
+    terms.push_back(n);
+  if (terms.size() > static_cast<size_t>(TextParts::kMax)) return false;
+  for (const Node* t : terms) {
+    KeyEqualNode::Part p;
+    if ((p.field = dynamic_cast<const FieldNode*>(t)) ||
+        (p.var = dynamic_cast<const VarNode*>(t))) {
+      out.push_back(p);
+      continue;
+    }
+    const std::string* c = dynamic_cast<const ConstNode*>(t) ? t->peek()->text_if() : nullptr;
+    if (!c) return false;
+    p.constant = *c;
+    out.push_back(p);
+  }
+  return true;
+}
+
+// What the right side of an amount or date comparison is, false when it is none of them.
+bool scalar_right(const Node* r, ScalarCompareNode::Right* out) {
+  if (dynamic_cast<const TodayNode*>(r)) {
+    *out = ScalarCompareNode::Right::Today;
+    return true;
+  }
+  if (dynamic_cast<const VarNode*>(r)) {
+    *out = ScalarCompareNode::Right::Var;
+    return true;
+  }
+  if (const Value* c = dynamic_cast<const ConstNode*>(r) ? r->peek() : nullptr) {
+    if (c->is_number()) *out = ScalarCompareNode::Right::Number;
+    if (c->is_date()) *out = ScalarCompareNode::Right::Date;
+    return c->is_number() || c->is_date();
+  }
+  return false;
+}
+
 }  // namespace
 
 NodePtr make_compare(BinOp op, NodePtr l, NodePtr r, int column) {
+  if (op == BinOp::Contains)
+    return std::make_unique<CompareNode>(op, std::move(l), std::move(r), column);
+  const bool equality = op == BinOp::Eq || op == BinOp::ExactEq || op == BinOp::Ne;
+  std::vector<KeyEqualNode::Part> lp, rp;
+  // The parts point into the constants of the two sides, which the node then owns.
+  if (equality && key_parts(l.get(), lp) && key_parts(r.get(), rp) && lp.size() == rp.size())
+    return std::make_unique<KeyEqualNode>(op, std::move(l), std::move(r), column, lp, rp);
+  ScalarCompareNode::Right right;
+  const bool left_read =
+      dynamic_cast<const FieldNode*>(l.get()) || dynamic_cast<const VarNode*>(l.get());
+  if (left_read && scalar_right(r.get(), &right))
+    return std::make_unique<ScalarCompareNode>(op, std::move(l), std::move(r), column, right);
   return std::make_unique<CompareNode>(op, std::move(l), std::move(r), column);
 }
 

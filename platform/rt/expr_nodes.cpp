@@ -325,6 +325,9 @@ NodePtr make_iif(NodePtr c, NodePtr a, NodePtr b, int column) {
 }
 
 NodePtr make_call(const Builtin* fn, FieldSource* src, std::vector<NodePtr> args, int column) {
+  // A node of its own, so that a comparison with today reads the date without a Value.
+  if (args.empty() && std::strcmp(fn->name, "DATE") == 0)
+    return std::make_unique<TodayNode>(column);
   bool consts = fn->pure;
   int d = 0;
   for (const auto& a : args) {

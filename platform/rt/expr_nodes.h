@@ -50,6 +50,8 @@ class FieldNode final : public Node {
     std::string_view v;
     return view(&v) && out.push(v);
   }
+  FieldSource* source() const { return src_; }
+  int slot() const { return slot_; }
   // The field's text in the current record; false when the field is not a text.
   bool view(std::string_view* out) const {
     if (views_ && src_->text_view(slot_, out)) return true;
@@ -72,6 +74,14 @@ class FieldNode final : public Node {
   int slot_;
   mutable bool views_ = true;
   mutable std::string copy_;
+};
+
+// date(): today, asked of the clock at every evaluation, so that a compiled filter follows
+// the date when it is tested again on another day.
+class TodayNode final : public Node {
+ public:
+  explicit TodayNode(int column) : Node(column) {}
+  Value eval() const override { return Value(DATE()); }
 };
 
 // A variable is looked up again only when the store's layout changed since the last look.
@@ -104,16 +114,17 @@ class VarNode final : public Node {
     const Value* v = find();
     return v ? v->text_if() : nullptr;
   }
-
- private:
+  // The variable, nullptr when it does not exist (never throws).
   const Value* find() const {
     uint64_t g = vars_generation();
     if (g != generation_) {
-      found_ = find_var(name_);
+      found_ = read_var(name_);
       generation_ = g;
     }
     return found_;
   }
+
+ private:
   const Value* lookup() const {
     const Value* v = find();
     if (!v) missing();
