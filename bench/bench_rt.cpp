@@ -108,12 +108,12 @@ class RowSource : public rt::FieldSource {
   int fields_match(std::span<const int> slots, const std::string_view* texts) override {
     if (!views_) return -1;
     const Row& r = rows_[current_];
-    unsigned diff = 0;
+    uint64_t diff = 0;
     for (size_t i = 0; i < slots.size(); ++i) {
       if (static_cast<unsigned>(slots[i]) > kOperKier) return -1;
       const std::string& f = r.*kTexts[slots[i]];
       if (f.size() != texts[i].size()) return -1;
-      for (size_t k = 0; k < f.size(); ++k) diff |= static_cast<unsigned char>(f[k] ^ texts[i][k]);
+      diff |= rt::differing_bits(f.data(), texts[i].data(), f.size());
     }
     return diff == 0 ? 1 : 0;
   }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -578,14 +577,14 @@ bool WorkArea::text_views(std::span<const int> slots, std::string_view* out) {
 }
 
 int WorkArea::fields_match(std::span<const int> slots, const std::string_view* texts) {
-  bool same = true;
+  uint64_t diff = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     const Field* f;
     const std::string_view bytes = slot_bytes(slots[i], &f).second;
     if (f->type != 'C' || bytes.size() != texts[i].size()) return -1;
-    same &= std::memcmp(bytes.data(), texts[i].data(), bytes.size()) == 0;
+    diff |= rt::differing_bits(bytes.data(), texts[i].data(), bytes.size());
   }
-  return same ? 1 : 0;
+  return diff == 0 ? 1 : 0;
 }
 
 namespace {

@@ -10,30 +10,6 @@ namespace rt::expr {
 
 namespace {
 
-template <typename Word>
-Word load(const char* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// The bits that differ between n bytes at a and b, 0 when they are equal. Parts of keys are
-// short: two overlapping loads cover them, with no branch on the bytes themselves.
-[[gnu::always_inline]] inline uint64_t differing_bits(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    uint64_t d = load<uint64_t>(a + n - 8) ^ load<uint64_t>(b + n - 8);
-    for (size_t k = 0; k + 8 <= n; k += 8) d |= load<uint64_t>(a + k) ^ load<uint64_t>(b + k);
-    return d;
-  }
-  if (n >= 4)
-    return (load<uint32_t>(a) ^ load<uint32_t>(b)) |
-           (load<uint32_t>(a + n - 4) ^ load<uint32_t>(b + n - 4));
-  if (n >= 2)
-    return static_cast<uint16_t>(load<uint16_t>(a) ^ load<uint16_t>(b)) |
-           static_cast<uint16_t>(load<uint16_t>(a + n - 2) ^ load<uint16_t>(b + n - 2));
-  return n == 1 ? static_cast<unsigned char>(a[0] ^ b[0]) : 0u;
-}
-
 // Resets a node's "buffers in use" mark however the evaluation ends.
 class BusyMark {
  public:
