@@ -509,6 +509,19 @@ class KeyEqualNode final : public CompareNode {
   }
 
   bool test() const override {
+    // The filter's usual row: the variables as they were read, the fields asked of the source.
+    if (match_ && changes_ == vars_changes()) {
+      const int m = source_->fields_match({slots_, static_cast<size_t>(field_count_)}, expected_);
+      if (m >= 0) return (m == 1) != unequal_;
+      match_ = false;  // until the variables change: compared part by part
+    }
+    return test_by_parts();
+  }
+
+ private:
+  static constexpr int kPlaces = 2 * TextParts::kMax;
+
+  [[gnu::noinline]] bool test_by_parts() const {
     // Sides that held numbers last time (do_zaplaty = kw_pod_doz) go straight to the
     // general rules until a text shows up there again.
     if (left_was_scalar()) return CompareNode::test();
@@ -537,9 +550,6 @@ class KeyEqualNode final : public CompareNode {
     }
     return (diff == 0) != unequal_;
   }
-
- private:
-  static constexpr int kPlaces = 2 * TextParts::kMax;
 
   // Without views from the source each field is read (or copied) by its own node; false
   // when one of them is no text.
