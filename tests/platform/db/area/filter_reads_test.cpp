@@ -98,6 +98,30 @@ TEST_F(FilterReadsTest, RowsPassAsByTheGeneralRules) {
   }
 }
 
+// A key joined of fields of two areas (the related counterparty's and the entry's own) is
+// compared in each area's record, and a closed related area is reported.
+TEST_F(FilterReadsTest, KeysOverARelatedAreaAndAClosedOne) {
+  WorkArea& k = open_kontrahe();
+  add_kontrah(k, "     1", "ALFA");
+  add_kontrah(k, "     2", "BETA");
+  ASSERT_TRUE(k.set_order(1));
+  WorkArea& a = open_delmota();
+  fill(a, 4);
+  fill(a, 2, "z");
+  a.set_relation(k, "delmota->przeds + delmota->kontrahent");
+  rt::declare_public("p_skrot", Value("BETA      "));
+  rt::declare_public("ckier_op", Value("s"));
+  const std::string key = "kontrahe->skrot+delmota->oper_kier == p_skrot+ckier_op";
+  const std::vector<uint32_t> want{2, 4};
+  EXPECT_EQ(visible(a, "iif(.t., kontrahe->skrot, '')+delmota->oper_kier == p_skrot+ckier_op"),
+            want);
+  EXPECT_EQ(visible(a, key), want);
+  a.set_filter(key);
+  close_area(k);
+  EXPECT_THROW(a.go_top(), rt::ExprError);
+  a.clear_filter();
+}
+
 // Bytes that are no amount or no date are refused by the quicker reads as by the table.
 TEST_F(FilterReadsTest, BytesThatAreNoAmountOrDateAreReported) {
   {
