@@ -22,6 +22,7 @@
 #include "platform/db/dbf.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
+#include "platform/rt/vars.h"
 
 namespace {
 
@@ -445,6 +446,62 @@ void BM_Filter_Text(benchmark::State& s) {
   s.counters["x_predicate"] = per_iteration_ns(t0, s) / f.predicate_ns;
 }
 
+// ---- the register's filter (key against variables, amount, due date) ----
+
+constexpr const char* kRegisterFilter =
+    "przeds+zaklad+oper_kier == p_przds+p_zkld+ckier_op .and. do_zaplaty <> 0 .and. "
+    "data_plat < date()";
+
+// The register's variables, and a today that leaves about half the due dates before it.
+void register_setting() {
+  rt::declare_public("p_przds", rt::Value("01 "));
+  rt::declare_public("p_zkld", rt::Value("02"));
+  rt::declare_public("ckier_op", rt::Value("s"));
+  rt::set_clock([] { return rt::Date::from_ymd(2023, 6, 30); });
+}
+
+void BM_RegisterFilter_Predicate(benchmark::State& s) {
+  Fixture& f = fx();
+  register_setting();
+  f.area->set_order(0);
+  f.area->clear_filter();
+  auto t0 = Clock::now();
+  const int przeds = f.area->field_index("PRZEDS"), zaklad = f.area->field_index("ZAKLAD"),
+            kier = f.area->field_index("OPER_KIER"), amount = f.area->field_index("DO_ZAPLATY"),
+            due = f.area->field_index("DATA_PLAT");
+  for (auto _ : s) {
+    const std::string& p = rt::get_var("p_przds").text();
+    const std::string& z = rt::get_var("p_zkld").text();
+    const std::string& k = rt::get_var("ckier_op").text();
+    const rt::Date today = rt::DATE();
+    uint64_t n = 0;
+    for (f.area->go_top(); !f.area->eof(); f.area->skip(1))
+      if (f.area->get(przeds).text() == p && f.area->get(zaklad).text() == z &&
+          f.area->get(kier).text() == k && !f.area->get(amount).num().is_zero() &&
+          f.area->get(due).date() < today)
+        ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  f.predicate_ns = per_iteration_ns(t0, s);
+  rt::set_clock(nullptr);
+}
+
+void BM_RegisterFilter_Text(benchmark::State& s) {
+  Fixture& f = fx();
+  register_setting();
+  f.area->set_order(0);
+  f.area->set_filter(kRegisterFilter);
+  auto t0 = Clock::now();
+  for (auto _ : s) {
+    uint64_t n = 0;
+    for (f.area->go_top(); !f.area->eof(); f.area->skip(1)) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  f.area->clear_filter();
+  s.counters["x_predicate"] = per_iteration_ns(t0, s) / f.predicate_ns;
+  rt::set_clock(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Seek_Sqlite)->Unit(benchmark::kMicrosecond);
@@ -455,6 +512,8 @@ BENCHMARK(BM_OpenSeek_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSeek_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Predicate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Filter_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterFilter_Predicate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterFilter_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append100k_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append100k_SqliteAutocommit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append100k_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);

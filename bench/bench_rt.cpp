@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,37 @@ class RowSource : public rt::FieldSource {
         return false;
     }
   }
+  bool text_views(std::span<const int> slots, std::string_view* out) override {
+    if (!views_) return false;
+    const Row& r = rows_[current_];
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (static_cast<unsigned>(slots[i]) > kOperKier) return false;
+      out[i] = r.*kTexts[slots[i]];
+    }
+    return true;
+  }
+  int fields_match(std::span<const int> slots, const std::string_view* texts) override {
+    if (!views_) return -1;
+    const Row& r = rows_[current_];
+    uint64_t diff = 0;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (static_cast<unsigned>(slots[i]) > kOperKier) return -1;
+      const std::string& f = r.*kTexts[slots[i]];
+      if (f.size() != texts[i].size()) return -1;
+      diff |= rt::differing_bits(f.data(), texts[i].data(), f.size());
+    }
+    return diff == 0 ? 1 : 0;
+  }
+  bool number_field(int slot, Decimal* out) override {
+    if (slot != kDoZaplaty) return false;
+    *out = rows_[current_].do_zaplaty;
+    return true;
+  }
+  bool date_field(int slot, Date* out) override {
+    if (slot != kDataPlat) return false;
+    *out = rows_[current_].data_plat;
+    return true;
+  }
   bool append_text(int slot, std::string& out, Value* other) override {
     const Row& r = rows_[current_];
     switch (slot) {
@@ -113,6 +145,7 @@ class RowSource : public rt::FieldSource {
     }
   }
   bool deleted(std::string_view) override { return false; }
+  static constexpr std::string Row::*kTexts[] = {&Row::przeds, &Row::zaklad, &Row::oper_kier};
   long recno(std::string_view) override { return static_cast<long>(current_ + 1); }
 
   const std::vector<Row>& rows() const { return rows_; }

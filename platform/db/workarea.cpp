@@ -554,6 +554,88 @@ bool WorkArea::text_view(int slot, std::string_view* out) {
   return true;
 }
 
+std::pair<WorkArea*, std::string_view> WorkArea::slot_bytes(int slot, const Field** field) {
+  const Slot& s = slots_.at(static_cast<size_t>(slot));
+  WorkArea* a = slot_area(this, s.area, s.serial, serial_);
+  if (!a || a->serial_ != s.serial)
+    throw rt::ExprError("a work area named in an expression of " + alias_ + " is closed");
+  const Field& f = a->dbf_.fields()[static_cast<size_t>(s.field)];
+  *field = &f;
+  return {a, std::string_view(a->rec_).substr(static_cast<size_t>(f.offset),
+                                              static_cast<size_t>(f.width))};
+}
+
+// A filter's key asks for all its fields in one call, and compares them with its variables
+// in the record itself.
+bool WorkArea::text_views(std::span<const int> slots, std::string_view* out) {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Field* f;
+    out[i] = slot_bytes(slots[i], &f).second;
+    if (f->type != 'C') return false;
+  }
+  return true;
+}
+
+int WorkArea::fields_match(std::span<const int> slots, const std::string_view* texts) {
+  uint64_t diff = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Field* f;
+    const std::string_view bytes = slot_bytes(slots[i], &f).second;
+    if (f->type != 'C' || bytes.size() != texts[i].size()) return -1;
+    diff |= rt::differing_bits(bytes.data(), texts[i].data(), bytes.size());
+  }
+  return diff == 0 ? 1 : 0;
+}
+
+namespace {
+std::string_view trimmed(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+// Amounts and dates read straight from the record's bytes as the table reads them; anything
+// the table would refuse is left to it (get() reports it with the record and the field).
+bool WorkArea::number_field(int slot, rt::Decimal* out) {
+  const Field* f;
+  auto [a, bytes] = slot_bytes(slot, &f);
+  if (f->type != 'N' && f->type != 'F') return false;
+  const std::string_view t = trimmed(bytes);
+  std::optional<rt::Decimal> d = t.empty() ? rt::Decimal(0) : rt::Decimal::parse(t);
+  if (!d) {
+    *out = a->dbf_.get(a->rec_, slots_[static_cast<size_t>(slot)].field, a->recno_).num();
+    return true;
+  }
+  *out = d->rescale(f->decimals);
+  return true;
+}
+
+bool WorkArea::date_field(int slot, rt::Date* out) {
+  const Field* f;
+  auto [a, bytes] = slot_bytes(slot, &f);
+  if (f->type != 'D') return false;
+  const std::string_view t = trimmed(bytes);
+  if (t.empty() || t == "00000000") {
+    *out = rt::Date();
+    return true;
+  }
+  int digits[8];
+  bool ok = t.size() == 8;
+  for (size_t i = 0; ok && i < 8; ++i) {
+    ok = t[i] >= '0' && t[i] <= '9';
+    digits[i] = t[i] - '0';
+  }
+  if (ok) {
+    *out = rt::Date::from_ymd(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                              digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    if (!out->empty()) return true;
+  }
+  *out = a->dbf_.get(a->rec_, slots_[static_cast<size_t>(slot)].field, a->recno_).date();
+  return true;
+}
+
 bool WorkArea::deleted(std::string_view alias) {
   if (alias.empty() || same_ci(alias, alias_)) return Dbf::deleted(rec_);
   WorkArea* a = find_area(alias);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -230,6 +231,10 @@ class WorkArea final : public rt::FieldSource {
   rt::Value field_value(int slot) override;
   bool append_text(int slot, std::string& out, rt::Value* other) override;
   bool text_view(int slot, std::string_view* out) override;
+  bool text_views(std::span<const int> slots, std::string_view* out) override;
+  int fields_match(std::span<const int> slots, const std::string_view* texts) override;
+  bool number_field(int slot, rt::Decimal* out) override;
+  bool date_field(int slot, rt::Date* out) override;
   bool deleted(std::string_view alias) override;
   long recno(std::string_view alias) override;
 
@@ -302,6 +307,9 @@ class WorkArea final : public rt::FieldSource {
     uint64_t serial = 0;  // which opening of that number
     int field = -1;
   };
+  // The area that a slot names (ExprError when it was closed since) and the field's bytes
+  // in its record.
+  std::pair<WorkArea*, std::string_view> slot_bytes(int slot, const Field** field);
 
   int number_;
   uint64_t serial_;

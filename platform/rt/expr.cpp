@@ -29,10 +29,17 @@ struct Expr::Impl {
     try {
       return f();
     } catch (const expr::EvalFault& e) {
-      throw ExprError(expr::error_text(text, e.what(), e.column));
+      fail(e);
     } catch (const TypeError& e) {
-      throw ExprError(text + " : " + e.what());
+      fail(e);
     }
+  }
+  // The failure as an ExprError that names the text.
+  [[noreturn, gnu::cold, gnu::noinline]] void fail(const expr::EvalFault& e) const {
+    throw ExprError(expr::error_text(text, e.what(), e.column));
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void fail(const TypeError& e) const {
+    throw ExprError(text + " : " + e.what());
   }
 };
 
@@ -84,7 +91,14 @@ Value Expr::eval() const {
 bool Expr::test() const {
   assert(impl_);
   if (!impl_) throw ExprError("an empty expression was evaluated");
-  return impl_->guarded([&] { return impl_->root->test(); });
+  // Written out rather than through guarded(): a filter tests every row through here.
+  try {
+    return impl_->root->test();
+  } catch (const expr::EvalFault& e) {
+    impl_->fail(e);
+  } catch (const TypeError& e) {
+    impl_->fail(e);
+  }
 }
 
 const std::string& Expr::text() const {

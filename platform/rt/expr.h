@@ -6,6 +6,8 @@
 // data. A malformed text or an unknown name gives ExprError naming the text and the place.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -21,6 +23,35 @@ class ExprError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+namespace detail {
+template <typename Word>
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+}  // namespace detail
+
+// The bits that differ between n bytes at a and b, 0 when they are equal: how a key's parts
+// are compared, here for the field sources' fields_match too. Parts of keys are short: two
+// overlapping loads cover them, with no branch on the bytes themselves.
+[[gnu::always_inline]] inline uint64_t differing_bits(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    uint64_t d = detail::load<uint64_t>(a + n - 8) ^ detail::load<uint64_t>(b + n - 8);
+    for (size_t k = 0; k + 8 <= n; k += 8)
+      d |= detail::load<uint64_t>(a + k) ^ detail::load<uint64_t>(b + k);
+    return d;
+  }
+  if (n >= 4)
+    return (detail::load<uint32_t>(a) ^ detail::load<uint32_t>(b)) |
+           (detail::load<uint32_t>(a + n - 4) ^ detail::load<uint32_t>(b + n - 4));
+  if (n >= 2)
+    return static_cast<uint16_t>(detail::load<uint16_t>(a) ^ detail::load<uint16_t>(b)) |
+           static_cast<uint16_t>(detail::load<uint16_t>(a + n - 2) ^
+                                 detail::load<uint16_t>(b + n - 2));
+  return n == 1 ? static_cast<unsigned char>(a[0] ^ b[0]) : 0u;
+}
 
 // The table engine's side of name resolution. A bare name is first looked up as a field of
 // the source's default area, then as a variable; alias->field names an area by alias.
@@ -43,6 +74,27 @@ class FieldSource {
     (void)out;
     return false;
   }
+  // Views of several character fields at once (the fields of a joined key), in the order
+  // of `slots`; false when one of them cannot be given (the caller then asks for each).
+  // An engine may override it to find the current record once for all of them.
+  virtual bool text_views(std::span<const int> slots, std::string_view* out) {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (!text_view(slots[i], &out[i])) return false;
+    return true;
+  }
+  // Whether the character fields at `slots` hold exactly `texts` in the current record (a
+  // filter's key against the variables that hold it): 1 when every one does, 0 when one
+  // differs, -1 when one is no text or not as long as its text (the caller then compares by
+  // the language's rules). An engine may override it to compare in its own record.
+  virtual int fields_match(std::span<const int> slots, const std::string_view* texts) {
+    uint64_t diff = 0;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      std::string_view v;
+      if (!text_view(slots[i], &v) || v.size() != texts[i].size()) return -1;
+      diff |= differing_bits(v.data(), texts[i].data(), v.size());
+    }
+    return diff == 0 ? 1 : 0;
+  }
   // Appends the text of a character field to `out` and answers true; for any other type
   // answers false and leaves the value in *other. An engine may override it to spare
   // building a Value for every field of every row that a filter reads.
@@ -54,6 +106,21 @@ class FieldSource {
     }
     *other = std::move(v);
     return false;
+  }
+  // The number or the date of a field in the current record; false when the field holds
+  // another type there (the caller then asks for the value). An engine may override them
+  // to spare building a Value for every row that a filter compares an amount or a date of.
+  virtual bool number_field(int slot, Decimal* out) {
+    Value v = field_value(slot);
+    const Decimal* d = v.num_if();
+    if (d) *out = *d;
+    return d != nullptr;
+  }
+  virtual bool date_field(int slot, Date* out) {
+    Value v = field_value(slot);
+    const Date* d = v.date_if();
+    if (d) *out = *d;
+    return d != nullptr;
   }
 };
 

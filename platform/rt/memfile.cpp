@@ -245,7 +245,7 @@ bool decode_mem(std::string_view bytes, std::vector<MemVar>* out, std::string* e
 bool save_vars(std::string_view path, std::string_view pattern, std::string* error) {
   std::vector<MemVar> vars;
   for (const std::string& name : vars_matching(pattern)) {
-    const Value* v = find_var(name);
+    const Value* v = read_var(name);
     if (v && (v->is_text() || v->is_number() || v->is_date() || v->is_logical()))
       vars.push_back({name, *v});
   }

@@ -16,7 +16,8 @@ namespace rt {
 
 namespace detail {
 uint64_t g_vars_generation = 1;
-}
+uint64_t g_vars_changes = 1;
+}  // namespace detail
 
 namespace {
 
@@ -45,6 +46,11 @@ Store& store() {
   return s;
 }
 
+void bump_generation() {
+  ++detail::g_vars_generation;
+  ++detail::g_vars_changes;
+}
+
 char upper_ascii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -64,7 +70,7 @@ void pop_private(Store& s, const std::string& key, Slot* slot) {
   if (pos != st.rend()) st.erase(std::next(pos).base());
   if (st.empty()) s.visible_privates.erase(it);
   slot->live = false;
-  ++detail::g_vars_generation;
+  bump_generation();
 }
 
 }  // namespace
@@ -91,7 +97,7 @@ PrivateFrame::~PrivateFrame() {
     s.private_stack.pop_back();
   }
   if (!s.frames.empty()) s.frames.pop_back();
-  ++detail::g_vars_generation;
+  bump_generation();
 }
 
 void PrivateFrame::declare(std::string_view name, Value v) {
@@ -102,6 +108,7 @@ void PrivateFrame::declare(std::string_view name, Value v) {
   std::string key = var_key(name);
   if (Slot* top = top_private(s, key); top && top->frame == id) {
     top->value = std::move(v);
+    var_written();
     return;
   }
   auto slot = std::make_unique<Slot>();
@@ -110,10 +117,12 @@ void PrivateFrame::declare(std::string_view name, Value v) {
   slot->frame = id;
   s.visible_privates[key].push_back(slot.get());
   s.private_stack.emplace_back(std::move(key), std::move(slot));
-  ++detail::g_vars_generation;
+  bump_generation();
 }
 
-Value* find_var(std::string_view name) {
+namespace {
+
+Value* visible(std::string_view name) {
   Store& s = store();
   std::string key = var_key(name);
   if (Slot* p = top_private(s, key)) return &p->value;
@@ -121,18 +130,34 @@ Value* find_var(std::string_view name) {
   return it == s.publics.end() ? nullptr : &it->second->value;
 }
 
+}  // namespace
+
+const Value* read_var(std::string_view name) {
+  return visible(name);
+}
+
+Value* find_var(std::string_view name) {
+  var_written();
+  return visible(name);
+}
+
+void var_written() {
+  ++detail::g_vars_changes;
+}
+
 bool var_exists(std::string_view name) {
-  return find_var(name) != nullptr;
+  return read_var(name) != nullptr;
 }
 
 const Value& get_var(std::string_view name) {
-  if (const Value* v = find_var(name)) return *v;
+  if (const Value* v = read_var(name)) return *v;
   throw std::out_of_range("variable " + std::string(name) + " does not exist");
 }
 
 void set_var(std::string_view name, Value v) {
   if (Value* p = find_var(name)) {
     *p = std::move(v);
+    var_written();
     return;
   }
   declare_public(name, std::move(v));
@@ -143,14 +168,17 @@ void declare_public(std::string_view name, Value v, bool keep) {
   std::string key = var_key(name);
   auto it = s.publics.find(key);
   if (it != s.publics.end()) {
-    if (!keep) it->second->value = std::move(v);
+    if (!keep) {
+      it->second->value = std::move(v);
+      var_written();
+    }
     return;
   }
   auto slot = std::make_unique<Slot>();
   slot->name = std::string(name.substr(0, 10));
   slot->value = std::move(v);
   s.publics.emplace(std::move(key), std::move(slot));
-  ++detail::g_vars_generation;
+  bump_generation();
 }
 
 void release_var(std::string_view name) {
@@ -160,7 +188,7 @@ void release_var(std::string_view name) {
     pop_private(s, key, p);
     return;
   }
-  if (s.publics.erase(key) != 0) ++detail::g_vars_generation;
+  if (s.publics.erase(key) != 0) bump_generation();
 }
 
 // name_matches is defined with the file functions (files.cpp): variable patterns and file
@@ -193,22 +221,22 @@ void release_privates_like(std::string_view pattern) {
 }
 
 std::string var_text(std::string_view name) {
-  const Value* v = find_var(name);
+  const Value* v = read_var(name);
   return v && v->is_text() ? v->text() : std::string();
 }
 
 int var_int(std::string_view name, int fallback) {
-  const Value* v = find_var(name);
+  const Value* v = read_var(name);
   return v && v->is_number() ? static_cast<int>(v->num().to_int64()) : fallback;
 }
 
 Decimal var_number(std::string_view name, Decimal fallback) {
-  const Value* v = find_var(name);
+  const Value* v = read_var(name);
   return v && v->is_number() ? v->num() : fallback;
 }
 
 bool var_true(std::string_view name) {
-  const Value* v = find_var(name);
+  const Value* v = read_var(name);
   return v && v->is_logical() && v->logical();
 }
 
@@ -217,7 +245,7 @@ void clear_all_vars() {
   s.publics.clear();
   s.visible_privates.clear();
   for (auto& [key, slot] : s.private_stack) slot->live = false;
-  ++detail::g_vars_generation;
+  bump_generation();
 }
 
 }  // namespace rt

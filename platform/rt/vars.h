@@ -35,8 +35,15 @@ class PrivateFrame {
   size_t mark_;
 };
 
-// Visible variable: the innermost private, else the public. nullptr when none.
+// Visible variable: the innermost private, else the public. nullptr when none. The pointer
+// is for a write made at once: handing it out counts as a change (vars_changes()), and a
+// write made through it later must be announced with var_written().
 Value* find_var(std::string_view name);
+// The same for reading only; not a change.
+const Value* read_var(std::string_view name);
+// Announces a write through a pointer that find_var handed out earlier (a dialog that edits
+// a variable in place), so that compiled texts read the variable again.
+void var_written();
 bool var_exists(std::string_view name);
 // Value of a variable; throws std::out_of_range naming it when it does not exist.
 const Value& get_var(std::string_view name);
@@ -78,9 +85,16 @@ void clear_all_vars();
 // assignment), so that a compiled text may keep a found Value* until it changes.
 namespace detail {
 extern uint64_t g_vars_generation;
-}
+extern uint64_t g_vars_changes;
+}  // namespace detail
 inline uint64_t vars_generation() {
   return detail::g_vars_generation;
+}
+// Grows whenever a variable may have changed: with the generation, on every assignment, and
+// whenever find_var hands one out for writing; so that a compiled text may keep what it read
+// of a variable (a key's text) until it changes.
+inline uint64_t vars_changes() {
+  return detail::g_vars_changes;
 }
 
 }  // namespace rt

@@ -317,7 +317,9 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
                   const std::vector<std::string>& options) {
   rt::Value* v = rt::find_var(var_name);
   if (!v) return false;
-  return WYBOR_OP(row, col, *v, options);
+  const bool changed = WYBOR_OP(row, col, *v, options);
+  rt::var_written();  // written in place while the dialog ran
+  return changed;
 }
 
 bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, bool enter_on_last_ends) {
