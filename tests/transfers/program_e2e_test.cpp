@@ -116,13 +116,20 @@ std::string expected_record(const fs::path& firm, const Chosen& c) {
             " " + text(k, "miasto");
   }
   db::close_area(k);
-  const std::string line1 = rt::_P("Zapl`ata za dokumenty: ") + docs[0];
-  EXPECT_LE(line1.size(), 35u) << "the title would wrap otherwise";
+  // Which entries the demo data leaves open, and so the length of their numbers, follows the
+  // day: the first document stands beside the words of line 1 when it fits there (35
+  // characters), otherwise the words stand alone and both documents follow on line 2.
+  const std::string words = rt::_P("Zapl`ata za dokumenty:");
+  const std::string both = docs[0] + ", " + docs[1];
+  EXPECT_LE(both.size(), 35u) << "the documents would not fit on one line";
+  const std::string title = words.size() + 1 + docs[0].size() <= 35
+                                ? words + " " + docs[0] + "|" + docs[1]
+                                : words + "|" + both;
   const std::string grosze = rt::ALLTRIM(rt::STR(c.total * rt::Decimal(100), 15, 0));
   return transfers::convert_letters("110," + date + "," + grosze + ",10501445,0,\"" + own_konto +
                                         "\",\"" + payee_konto + "\",\"" + own + "\",\"" + payee +
-                                        "\",0," + payee_konto.substr(2, 8) + ",\"" + line1 + "|" +
-                                        docs[1] + "||\",\"\",\"\",\"51\"\r\n",
+                                        "\",0," + payee_konto.substr(2, 8) + ",\"" + title +
+                                        "||\",\"\",\"\",\"51\"\r\n",
                                     2, 2);
 }
 
