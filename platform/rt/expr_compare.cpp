@@ -358,8 +358,11 @@ class ScalarCompareNode final : public CompareNode {
     lfield_ = dynamic_cast<const FieldNode*>(left());
     lvar_ = dynamic_cast<const VarNode*>(left());
     rvar_ = dynamic_cast<const VarNode*>(right());
-    if (const Value* c = right()->peek(); c && right_ == Right::Number) rnum_ = c->num();
-    if (const Value* c = right()->peek(); c && right_ == Right::Date) rdate_ = c->date();
+    // Only a constant is read now: a variable need not exist before a row is tested.
+    if (right_ == Right::Number)
+      if (const Value* c = right()->peek()) rnum_ = c->num();
+    if (right_ == Right::Date)
+      if (const Value* c = right()->peek()) rdate_ = c->date();
   }
 
   bool test() const override {

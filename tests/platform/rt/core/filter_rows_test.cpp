@@ -3,6 +3,8 @@
 // types that change between rows.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fake_fields.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
@@ -260,6 +262,26 @@ TEST_F(FilterRowsTest, OperandsThatChangeTypeBetweenRows) {
     rt::set_var("p_przds", Value("01"));
     f.set("delmota", "przeds", Value("01"));
     EXPECT_TRUE(key.test());
+  }
+}
+
+// A variable named in a filter need not exist when the filter is compiled: a row's test
+// reports it missing, and the same filter answers once it is declared.
+TEST_F(FilterRowsTest, AVariableMissingWhenTheFilterIsCompiledIsReportedByTheTest) {
+  rt::clear_all_vars();
+  rt_test::FakeFields f;
+  register_row(f);
+  f.set("delmota", "do_zaplaty", N("1.00"));
+  f.set("delmota", "data_plat", D(2026, 1, 1));
+  for (const char* text : {"data_plat < p_data", "do_zaplaty <> p_kwota"}) {
+    SCOPED_TRACE(text);
+    std::optional<Expr> e;
+    ASSERT_NO_THROW(e.emplace(Expr::compile(text, &f)));
+    EXPECT_THROW(e->test(), ExprError);
+    rt::declare_public("p_data", D(2026, 2, 1));
+    rt::declare_public("p_kwota", N("2.00"));
+    EXPECT_TRUE(e->test());
+    rt::clear_all_vars();
   }
 }
 
