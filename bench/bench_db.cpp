@@ -432,10 +432,12 @@ void BM_Filter_Predicate(benchmark::State& s) {
   f.predicate_ns = per_iteration_ns(t0, s);
 }
 
-void BM_Filter_Text(benchmark::State& s) {
+// The rows a filter text lets through, counted by a walk of the natural order, against the
+// hand-written predicate timed just before.
+void filtered_scan(benchmark::State& s, const char* filter) {
   Fixture& f = fx();
   f.area->set_order(0);
-  f.area->set_filter("delmota->oper_kier == 's' .and. delmota->do_zaplaty > 0");
+  f.area->set_filter(filter);
   auto t0 = Clock::now();
   for (auto _ : s) {
     uint64_t n = 0;
@@ -444,6 +446,10 @@ void BM_Filter_Text(benchmark::State& s) {
   }
   f.area->clear_filter();
   s.counters["x_predicate"] = per_iteration_ns(t0, s) / f.predicate_ns;
+}
+
+void BM_Filter_Text(benchmark::State& s) {
+  filtered_scan(s, "delmota->oper_kier == 's' .and. delmota->do_zaplaty > 0");
 }
 
 // ---- the register's filter (key against variables, amount, due date) ----
@@ -487,18 +493,8 @@ void BM_RegisterFilter_Predicate(benchmark::State& s) {
 }
 
 void BM_RegisterFilter_Text(benchmark::State& s) {
-  Fixture& f = fx();
   register_setting();
-  f.area->set_order(0);
-  f.area->set_filter(kRegisterFilter);
-  auto t0 = Clock::now();
-  for (auto _ : s) {
-    uint64_t n = 0;
-    for (f.area->go_top(); !f.area->eof(); f.area->skip(1)) ++n;
-    benchmark::DoNotOptimize(n);
-  }
-  f.area->clear_filter();
-  s.counters["x_predicate"] = per_iteration_ns(t0, s) / f.predicate_ns;
+  filtered_scan(s, kRegisterFilter);
   rt::set_clock(nullptr);
 }
 

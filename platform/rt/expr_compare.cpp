@@ -289,18 +289,7 @@ class CompareNode : public Node {
     } catch (const TypeError& e) {
       fault(e.what(), column());
     }
-    switch (op_) {
-      case BinOp::Lt:
-        return c < 0;
-      case BinOp::Gt:
-        return c > 0;
-      case BinOp::Le:
-        return c <= 0;
-      case BinOp::Ge:
-        return c >= 0;
-      default:
-        return false;
-    }
+    return result_of(c);
   }
 
   BinOp op_;

@@ -15,12 +15,8 @@ using rt::Expr;
 using rt::ExprError;
 using rt::Value;
 
-Value N(const char* s) {
-  return Value(*Decimal::parse(s));
-}
-Value D(int y, int m, int d) {
-  return Value(Date::from_ymd(y, m, d));
-}
+using rt_test::D;
+using rt_test::N;
 
 std::string show(const Value& v) {
   switch (v.type()) {

@@ -1,13 +1,22 @@
-// tests/platform/rt/core/fake_fields.h: a FieldSource over a few in-memory areas, for the
-// expression tests.
+// tests/platform/rt/core/fake_fields.h: a FieldSource over a few in-memory areas, and amounts
+// and dates written short, for the expression tests.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
 #include "platform/rt/expr.h"
 
 namespace rt_test {
+
+inline rt::Value N(const char* s) {
+  return rt::Value(*rt::Decimal::parse(s));
+}
+inline rt::Value D(int y, int m, int d) {
+  return rt::Value(rt::Date::from_ymd(y, m, d));
+}
 
 class FakeFields : public rt::FieldSource {
  public:

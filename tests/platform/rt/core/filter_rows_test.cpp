@@ -17,12 +17,8 @@ using rt::Expr;
 using rt::ExprError;
 using rt::Value;
 
-Value N(const char* s) {
-  return Value(*Decimal::parse(s));
-}
-Value D(int y, int m, int d) {
-  return Value(Date::from_ymd(y, m, d));
-}
+using rt_test::D;
+using rt_test::N;
 
 class FilterRowsTest : public ::testing::Test {
  protected:
