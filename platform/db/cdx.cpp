@@ -406,6 +406,18 @@ std::unique_ptr<CdxFile> CdxFile::create(const std::string& path, const std::vec
   return f;
 }
 
+bool CdxFile::while_marked(const std::string& path, int lock_timeout_ms,
+                           const std::function<void()>& write) {
+  io::Fd fd(io::open_file(path, false));
+  if (fd.get() < 0) return false;
+  RangeLock lock(fd.get(), kLockOffset, kLockLength, LockMode::Exclusive, lock_timeout_ms);
+  if (!lock.held()) throw IndexBusy(path + ": the index is locked by another process");
+  uint8_t m[4] = {0, 0, 0, 0};
+  if (io::pread_full(fd.get(), m, 4, kHdrChanging, path) != 4 || get_le(m, 4) == 0) return false;
+  write();
+  return true;
+}
+
 bool CdxFile::needs_rebuild() {
   Impl& i = *impl_;
   i.timeout_ms = lock_timeout_ms_;

@@ -137,6 +137,16 @@ class CdxFile {
   // cannot be had. Other processes see the new contents through the change counter.
   void rebuild(const std::vector<TagDef>& tags, const RecordReader& next);
 
+  // For a rollback that must put rows back while the index cannot be rebuilt (other
+  // workstations hold rows of the table): when the file carries the "being changed" mark of
+  // a writer that died, runs `write` (rows written to the table only) under the exclusive
+  // index lock and answers true; answers false, running nothing, when the file is unmarked
+  // or missing. The mark stays, so every user rebuilds the index before using it, from the
+  // rows as `write` left them: a rebuild reads the table under the same lock. Throws IndexBusy
+  // when the lock cannot be had in time.
+  static bool while_marked(const std::string& path, int lock_timeout_ms,
+                           const std::function<void()>& write);
+
   ~CdxFile();
   CdxFile(const CdxFile&) = delete;
   CdxFile& operator=(const CdxFile&) = delete;

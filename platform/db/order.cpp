@@ -206,6 +206,7 @@ namespace {
 
 // How long a rebuild waits for rows that other workstations hold before reporting busy.
 constexpr int kRebuildTableLockMs = 5 * kAreaLockTimeoutMs;
+thread_local int g_rebuild_wait_ms = kRebuildTableLockMs;
 // How long the index lock is tried while the table lock is held, and waited for otherwise.
 constexpr int kIndexTryMs = 50;
 constexpr int kIndexLockMs = 30000;
@@ -253,7 +254,7 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
     return DbfBusy(dbf_.path() +
                    ": the index must be rebuilt, but another workstation is changing the table");
   };
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRebuildTableLockMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_rebuild_wait_ms);
   for (int attempt = 0;; ++attempt) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now())
@@ -270,6 +271,13 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + attempt % 8));
   }
+}
+
+RebuildWait::RebuildWait(int ms) : saved_(g_rebuild_wait_ms) {
+  g_rebuild_wait_ms = ms;
+}
+RebuildWait::~RebuildWait() {
+  g_rebuild_wait_ms = saved_;
 }
 
 // Reads every row of the table into the keys of `defs`; the current row is the caller's to

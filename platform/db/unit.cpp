@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/db/cdx.h"
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/oslock.h"
@@ -24,6 +25,12 @@ namespace {
 // How long a journal whose owner is dying (it let go of a row this process now holds) is
 // waited for.
 constexpr int kDyingOwnerWaitMs = 3000;
+// How long a rollback waits for the index lock of a table whose index is marked for rebuild
+// (a rebuild under way holds it while it reads the table).
+constexpr int kUndoIndexLockMs = 30000;
+// How long a rollback lets the rebuild of such an index wait for its table before putting the
+// rows back beside it.
+constexpr int kUndoRebuildWaitMs = 100;
 
 std::string normal(const std::string& path) {
   std::string p = path;
@@ -272,6 +279,21 @@ Unit::Level& level_of(Unit* u) {
   return u->level();
 }
 
+// An inner unit's rows become the outer unit's: its before-images where the outer unit has
+// none, its versions beside the outer unit's.
+void hand_on(RowChanges& from, RowChanges& to) {
+  for (auto& [key, c] : from) {
+    auto it = to.find(key);
+    if (it == to.end()) {
+      to.emplace(key, std::move(c));
+      continue;
+    }
+    it->second.appended = it->second.appended || c.appended;
+    for (auto& v : c.versions) it->second.versions.push_back(std::move(v));
+  }
+  from.clear();
+}
+
 class Watch final : public WriteWatch {
  public:
   void before_write(Dbf& t, uint32_t recno, std::string_view rec) override {
@@ -344,46 +366,107 @@ void refresh_areas(const std::set<std::string>& tables, bool drop_changes) {
   }
 }
 
+using TableRows = std::vector<std::pair<uint32_t, const RowChange*>>;
+
+// What a table's rows need, decided from the rows as they are now: each rewritten row that
+// still holds one of the unit's versions gets its bytes from before, each appended row that
+// still holds one is taken away, and a row changed since by another workstation is left.
+// Deciding again after a part was done finds that part done.
+struct Plan {
+  std::vector<std::pair<uint32_t, const std::string*>> put_back;
+  std::vector<uint32_t> take_away;
+  int left = 0;
+};
+
+Plan plan_for(Dbf& t, uint32_t count, const TableRows& rows) {
+  Plan plan;
+  std::string now;
+  for (const auto& [recno, c] : rows) {
+    if (recno > count) continue;  // never counted, or already cut off
+    t.read_record(recno, now);
+    const bool ours = std::find(c->versions.begin(), c->versions.end(), now) != c->versions.end();
+    if (c->appended) {
+      if (ours) plan.take_away.push_back(recno);
+      continue;
+    }
+    if (!c->before || now == *c->before) continue;
+    if (ours)
+      plan.put_back.emplace_back(recno, &*c->before);
+    else
+      ++plan.left;
+  }
+  return plan;
+}
+
+// Through a work area, so that the table's orders follow the rows.
+void undo_in_area(const std::string& path, const TableRows& rows, TableResult& r) {
+  static int serial = 0;
+  WorkArea& a = open_area(path, "UNDO_" + std::to_string(++serial), OpenMode::Shared);
+  struct Close {
+    WorkArea& a;
+    ~Close() {
+      try {
+        close_area(a);
+      } catch (...) {
+        // Nothing is buffered in this area: every change went straight to the table.
+      }
+    }
+  } close{a};
+  const Plan plan = plan_for(a.table(), a.lastrec(), rows);
+  for (const auto& [recno, before] : plan.put_back) {
+    a.restore_row(recno, *before);
+    ++r.rows;
+  }
+  a.remove_rows(plan.take_away);
+  r.rows += static_cast<int>(plan.take_away.size());
+  r.left += plan.left;
+}
+
+// When the table's index carries the mark of a writer that died, it cannot be used until it
+// is rebuilt, and the rebuild waits for the table, which other workstations may hold for
+// long, waiting in turn for this rollback. The rows are then put back in the table alone,
+// appended ones deleted, under the index lock; the rebuild reads them so. False when the
+// index is not marked.
+bool undo_beside_marked_index(const std::string& path, const TableRows& rows, TableResult& r) {
+  const std::string base = path.substr(0, path.find_last_of('.'));
+  const std::string index = find_file_nocase(base + ".cdx");
+  if (!io::file_exists(index)) return false;
+  return CdxFile::while_marked(index, kUndoIndexLockMs, [&] {
+    Dbf t = Dbf::open(path, OpenMode::Shared);
+    const Plan plan = plan_for(t, t.record_count(), rows);
+    for (const auto& [recno, before] : plan.put_back) {
+      t.restore_record(recno, *before);
+      ++r.rows;
+    }
+    std::string row;
+    for (uint32_t recno : plan.take_away) {
+      t.read_record(recno, row);
+      Dbf::set_deleted(row, true);
+      t.restore_record(recno, row);
+      ++r.rows;
+    }
+    r.left += plan.left;
+  });
+}
+
 std::vector<TableResult> undo(const RowChanges& changes) {
-  std::map<std::string, std::vector<std::pair<uint32_t, const RowChange*>>> by_table;
+  std::map<std::string, TableRows> by_table;
   for (const auto& [key, c] : changes) by_table[key.first].emplace_back(key.second, &c);
   std::vector<TableResult> out;
   SelectionGuard selection;
-  static int serial = 0;
   for (const auto& [path, rows] : by_table) {
-    WorkArea& a = open_area(path, "UNDO_" + std::to_string(++serial), OpenMode::Shared);
-    struct Close {
-      WorkArea& a;
-      ~Close() {
-        try {
-          close_area(a);
-        } catch (...) {
-          // Nothing is buffered in this area: every change went straight to the table.
-        }
-      }
-    } close{a};
     TableResult r{upper_base(path)};
-    const uint32_t count = a.lastrec();
-    std::vector<uint32_t> appended;
-    std::string now;
-    for (const auto& [recno, c] : rows) {
-      if (recno > count) continue;  // never counted, or already cut off
-      a.table().read_record(recno, now);
-      const bool ours = std::find(c->versions.begin(), c->versions.end(), now) != c->versions.end();
-      if (c->appended) {
-        if (ours) appended.push_back(recno);
-        continue;
-      }
-      if (!c->before || now == *c->before) continue;
-      if (ours) {
-        a.restore_row(recno, *c->before);
-        ++r.rows;
-      } else {
-        ++r.left;
-      }
+    try {
+      RebuildWait brief(kUndoRebuildWaitMs);
+      undo_in_area(path, rows, r);
+    } catch (const DbfBusy&) {
+      // A marked index that cannot be rebuilt now (or the table open exclusively elsewhere,
+      // which the next settle finds).
+      if (!undo_beside_marked_index(path, rows, r)) throw;
+    } catch (const IndexDamaged&) {
+      // Marked by a writer that died since the area was opened.
+      if (!undo_beside_marked_index(path, rows, r)) throw;
     }
-    a.remove_rows(appended);
-    r.rows += static_cast<int>(appended.size());
     if (r.rows > 0 || r.left > 0) out.push_back(r);
   }
   return out;
@@ -617,6 +700,9 @@ void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {
 
 void Unit::complete() {
   if (state_ != State::Open) return;
+  if (inner_failed_)
+    throw DbfError(dir_ +
+                   ": a change inside the unit could not be undone; the unit is rolled back");
   // A change still buffered in an area belongs to this unit: it is written inside it.
   for (WorkArea* a : open_areas())
     if (a->changed() && a->table().mode() == OpenMode::Shared) a->commit();
@@ -627,16 +713,7 @@ void Unit::complete() {
     ~Leave() { u.leave(); }
   } leave_now{*this};
   if (outer_ != nullptr) {
-    RowChanges& up = outer_->level_->changes;
-    for (auto& [key, c] : level_->changes) {
-      auto it = up.find(key);
-      if (it == up.end()) {
-        up.emplace(key, std::move(c));
-        continue;
-      }
-      it->second.appended = it->second.appended || c.appended;
-      for (auto& v : c.versions) it->second.versions.push_back(std::move(v));
-    }
+    hand_on(level_->changes, outer_->level_->changes);
     return;
   }
   Process& p = proc();
@@ -666,7 +743,12 @@ bool Unit::roll_back() {
     Suspend quiet;
     done = undo(level_->changes);
   } catch (...) {
-    if (outer_ == nullptr && p.journal_used) {
+    if (outer_ != nullptr) {
+      // Rows this unit may have put back only in part: the outer unit's rollback tries again
+      // (rows found put back are skipped), and the outer unit cannot complete.
+      hand_on(level_->changes, outer_->level_->changes);
+      outer_->inner_failed_ = true;
+    } else if (p.journal_used) {
       // The journal is let go, not erased: the next settle (this process's or another's)
       // finds it unlocked and rolls the unit back then.
       auto it = journal_files().find(p.dir);

@@ -17,6 +17,8 @@
 //     had belongs to a dead process. The one who claims that lock rolls it back and erases it.
 // (4) A unit constructed while another is under way joins it: it may complete (its changes
 //     become the outer unit's) or roll back alone what it wrote (the outer unit goes on).
+//     An inner rollback that fails hands what it wrote to the outer unit, whose rollback
+//     tries again, and the outer unit can then no longer complete.
 // (5) The record locks of the rows a unit changed are held until the outermost unit ends,
 //     also when the code inside gives them back earlier (keep_lock_in_unit).
 #pragma once
@@ -70,7 +72,9 @@ class Unit {
   void cover(WorkArea& a, const std::vector<uint32_t>& recnos);
   void cover(WorkArea& a, uint32_t recno) { cover(a, std::vector<uint32_t>{recno}); }
 
-  // The unit is whole: the journal is dropped (an inner unit hands its changes on).
+  // The unit is whole: the journal is dropped (an inner unit hands its changes on). Throws
+  // DbfError, completing nothing, when an inner unit's rollback failed: its rows may be put
+  // back in part, so only this unit's rollback can leave the tables whole.
   void complete();
   // Puts back what this unit wrote now; answers whether anything was put back. Throws
   // DbfError when the tables cannot be written (the journal then stays for the next
@@ -94,6 +98,7 @@ class Unit {
   Unit* outer_ = nullptr;
   std::unique_ptr<Level> level_;
   State state_ = State::Open;
+  bool inner_failed_ = false;  // an inner unit's rollback failed and handed its rows here
 };
 
 // True when the record lock of a row that the unit under way has changed (or declared, or

@@ -69,6 +69,21 @@ bool set_deleted_rule(bool on);
 // How long record and table locks are tried before the caller is told no (milliseconds).
 inline constexpr int kAreaLockTimeoutMs = 1000;
 
+// While one lives, a rebuild of an index on this thread waits at most `ms` for its table
+// (held by other workstations' rows) before reporting it busy, instead of the usual 5 s: for
+// a caller that has another way to go on (a rollback puts its rows back beside the marked
+// index).
+class RebuildWait {
+ public:
+  explicit RebuildWait(int ms);
+  ~RebuildWait();
+  RebuildWait(const RebuildWait&) = delete;
+  RebuildWait& operator=(const RebuildWait&) = delete;
+
+ private:
+  int saved_;
+};
+
 // An extra per-process order built at run time.
 struct OrderBuild {
   std::string tag_name;  // empty: the file's base name

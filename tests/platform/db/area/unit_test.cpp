@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "area_fixture.h"
+#include "platform/db/cdx_format.h"
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
@@ -195,6 +196,80 @@ TEST_F(UnitTest, AnInnerUnitRollsBackAloneAndTheOuterOneCompletes) {
   EXPECT_TRUE(d.deleted());
   close_all_areas();
   expect_consistent();
+}
+
+// A rollback while the table's index carries the mark of a writer that died and another
+// workstation holds a row (so the index cannot be rebuilt now): the rows are put back at once
+// beside the marked index, and the next opening rebuilds the index from them.
+TEST_F(UnitTest, RolledBackBesideAMarkedIndexThatCannotBeRebuiltNow) {
+  open_both();
+  WorkArea& other = open_area(file("DELMOTA.DBF"), "OTHER", OpenMode::Shared);
+  ASSERT_TRUE(other.lock_record(1));
+  {
+    Unit u(dir_);
+    change(u);
+    const int fd = ::open(file("DELMOTA.cdx").c_str(), O_WRONLY);
+    const unsigned char one[4] = {1, 0, 0, 0};
+    ASSERT_EQ(::pwrite(fd, one, 4, cdx::kHdrChanging), 4);
+    ::close(fd);
+    EXPECT_TRUE(u.roll_back());
+  }
+  EXPECT_NE(file_bytes(log_).find("DELMOTA 3 wiersze, KONTRAHE 2 wiersze"), std::string::npos)
+      << file_bytes(log_);
+  other.go_to(2);
+  EXPECT_EQ(rt::TRIM(other.text("NR_DOWODU")), "N002");
+  EXPECT_EQ(other.num("DO_ZAPLATY").to_string(), "2.00");
+  for (uint32_t r : {7u}) {
+    other.go_to(r);
+    EXPECT_TRUE(other.deleted());
+  }
+  WorkArea& k = *find_area("KONTRAHE");
+  k.go_to(1);
+  EXPECT_EQ(rt::TRIM(k.text("SKROT")), "FIRST");
+  close_all_areas();
+  expect_consistent();
+}
+
+// An inner unit whose rollback fails (its table cannot be opened then) leaves its rows to the
+// outer unit: the outer unit cannot complete, and its rollback puts them back.
+TEST_F(UnitTest, AnInnerUnitsFailedRollbackIsRetriedByTheOuterOne) {
+  for (bool try_complete : {true, false}) {
+    SCOPED_TRACE(try_complete ? "complete" : "roll back");
+    open_both();
+    WorkArea& d = *find_area("DELMOTA");
+    WorkArea& k = *find_area("KONTRAHE");
+    {
+      Unit outer(dir_);
+      RecordLock row(d, 1);
+      ASSERT_TRUE(row);
+      d.go_to(1);
+      d.put("DO_ZAPLATY", Value(100));
+      d.commit();
+      {
+        Unit inner(dir_);
+        RecordLock kl(k, 1);
+        k.go_to(1);
+        k.put("SKROT", "INNER");
+        k.commit();
+        add_kontrah(k, "     9", "INNER");
+        ASSERT_EQ(std::rename(file("KONTRAHE.DBF").c_str(), file("KONTRAHE.OFF").c_str()), 0);
+      }
+      ASSERT_EQ(std::rename(file("KONTRAHE.OFF").c_str(), file("KONTRAHE.DBF").c_str()), 0);
+      if (try_complete) {
+        EXPECT_THROW(outer.complete(), DbfError);
+      }
+    }
+    d.go_to(1);
+    EXPECT_EQ(d.num("DO_ZAPLATY").to_string(), "1.00");
+    k.go_to(1);
+    EXPECT_EQ(rt::TRIM(k.text("SKROT")), "FIRST");
+    if (k.lastrec() >= 2) {
+      k.go_to(2);
+      EXPECT_TRUE(k.deleted());
+    }
+    close_all_areas();
+    expect_consistent();
+  }
 }
 
 TEST_F(UnitTest, ATornJournalTailIsIgnored) {
