@@ -21,13 +21,14 @@ Walks& walks() {
 }
 
 int64_t g_trust_ms = 5000;
+int64_t g_clock_shift_ms = 0;
 
 // The coarse clock: asked on every lookup, and a few milliseconds do not matter to a trust
 // of seconds.
 int64_t now_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000 + g_clock_shift_ms;
 }
 
 }  // namespace
@@ -58,6 +59,12 @@ std::unique_ptr<detail::KeptBase>* detail::walk_slot(std::string_view name) {
 int64_t TableStamp::set_trust_ms(int64_t ms) {
   const int64_t was = g_trust_ms;
   g_trust_ms = ms;
+  return was;
+}
+
+int64_t TableStamp::shift_clock_ms(int64_t ms) {
+  const int64_t was = g_clock_shift_ms;
+  g_clock_shift_ms += ms;
   return was;
 }
 

@@ -46,6 +46,9 @@ class TableStamp {
  public:
   // How long what was kept is trusted, in milliseconds (5000); answers the previous value.
   static int64_t set_trust_ms(int64_t ms);
+  // Moves the clock the stamps read forward by `ms` more, so that what was kept ages without
+  // waiting (tests); answers the shift before.
+  static int64_t shift_clock_ms(int64_t ms);
   // Taken now; keeps nothing (never holds) while a write is under way.
   static TableStamp of(WorkArea& a);
   bool holds(WorkArea& a) const;

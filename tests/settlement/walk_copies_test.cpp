@@ -149,16 +149,16 @@ TEST_F(WalkCopiesTest, AnotherProcessWritingDuringTheWalkShowsAtTheNextEntry) {
 }
 
 TEST_F(WalkCopiesTest, AnOldCopyIsReadAgainAtOnce) {
-  struct TrustBack {
-    int64_t was = db::TableStamp::set_trust_ms(200);
-    ~TrustBack() { db::TableStamp::set_trust_ms(was); }
-  } trust_back;
   db::WorkArea& delm = open("DELMOTA");
   db::WalkScope walk(1000);
   EXPECT_EQ(state_of(delm, entries[0]), expected[0]);
   EXPECT_TRUE(LinkedPayments::of_walk()->held());
   EXPECT_TRUE(RelatedKeys::of_walk()->held());
-  testing_support::sleep_ms(250);
+  // Older than the trust, however long the readings take on a busy machine.
+  struct ShiftBack {
+    ShiftBack() { db::TableStamp::shift_clock_ms(60000); }
+    ~ShiftBack() { db::TableStamp::shift_clock_ms(-60000); }
+  } shifted;
   EXPECT_EQ(state_of(delm, entries[1]), expected[1]);
   EXPECT_TRUE(LinkedPayments::of_walk()->held());
   EXPECT_TRUE(RelatedKeys::of_walk()->held());
