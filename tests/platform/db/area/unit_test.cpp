@@ -219,10 +219,8 @@ TEST_F(UnitTest, RolledBackBesideAMarkedIndexThatCannotBeRebuiltNow) {
   other.go_to(2);
   EXPECT_EQ(rt::TRIM(other.text("NR_DOWODU")), "N002");
   EXPECT_EQ(other.num("DO_ZAPLATY").to_string(), "2.00");
-  for (uint32_t r : {7u}) {
-    other.go_to(r);
-    EXPECT_TRUE(other.deleted());
-  }
+  other.go_to(7);  // the unit's new entry
+  EXPECT_TRUE(other.deleted());
   WorkArea& k = *find_area("KONTRAHE");
   k.go_to(1);
   EXPECT_EQ(rt::TRIM(k.text("SKROT")), "FIRST");
