@@ -322,9 +322,12 @@ void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
   });
 }
 
+std::string own_index_path(const std::string& table_path) {
+  return find_file_nocase(stem_of(table_path) + ".cdx");
+}
+
 void WorkArea::open_own_index() {
-  std::string want = stem_of(dbf_.path()) + ".cdx";
-  std::string path = find_file_nocase(want);
+  std::string path = own_index_path(dbf_.path());
   const std::vector<TagSpec>* def = index_definition(base_upper(dbf_.path()));
   bool exists = io::file_exists(path);
   if (!exists && !def) return;  // a table without orders

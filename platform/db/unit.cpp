@@ -428,10 +428,7 @@ void undo_in_area(const std::string& path, const TableRows& rows, TableResult& r
 // appended ones deleted, under the index lock; the rebuild reads them so. False when the
 // index is not marked.
 bool undo_beside_marked_index(const std::string& path, const TableRows& rows, TableResult& r) {
-  const std::string base = path.substr(0, path.find_last_of('.'));
-  const std::string index = find_file_nocase(base + ".cdx");
-  if (!io::file_exists(index)) return false;
-  return CdxFile::while_marked(index, kUndoIndexLockMs, [&] {
+  return CdxFile::while_marked(own_index_path(path), kUndoIndexLockMs, [&] {
     Dbf t = Dbf::open(path, OpenMode::Shared);
     const Plan plan = plan_for(t, t.record_count(), rows);
     for (const auto& [recno, before] : plan.put_back) {

@@ -51,6 +51,8 @@ struct TagSpec {
 // built again from this definition; without one it cannot be.
 void register_index_definition(std::string_view table_name, std::vector<TagSpec> tags);
 const std::vector<TagSpec>* index_definition(std::string_view table_name);
+// The table's own index file (its name with ".cdx", found case-insensitively).
+std::string own_index_path(const std::string& table_path);
 
 // Progress of a long job (index rebuild, extra-order build): done so far of total. A
 // callback that answers false asks to stop (an extra order is then left out).
