@@ -205,6 +205,10 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     return {Wynik::Zajety,
             {"Numer dokumentu " + rt::TRIM(k.komp1) + " nadaje teraz inne stanowisko.",
              "Kompensata nie zostal`a zapisana. Spro`buj ponownie."}};
+  // Both entries, the payment rows and the lowered amounts are one unit. Starting it rolls
+  // back an offset whose process died half-way, so that neither its number nor its lowered
+  // amounts are taken for a written offset's.
+  db::Unit unit(db::PRZEDS_PATH());
   if (numer_zajety(k.komp1, k.nrkomp1)) {
     if (!k.numer_oferowany)
       return {Wynik::NumerZajety,
@@ -233,15 +237,19 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       if (!sem) return {Wynik::Zajety, zajety(d)};
       db::RecordLock lock(delm, *r);
       if (!lock) return {Wynik::Zajety, zajety(d)};
-      if (auto inny = inny_niz_zaznaczony(delm, *r, *s.kontr, s.kier, d, k.waluta)) return *inny;
       b.semafory.push_back(std::move(sem));
       b.wpisy.push_back(std::move(lock));
       s.z.push_back({i, *r, rt::Decimal(0), rt::Decimal(0)});
     }
   }
-
-  // Both entries, the payment rows and the lowered amounts are one unit.
-  db::Unit unit(db::PRZEDS_PATH());
+  // A writer that died after these locks were free again may have lowered an entry: what it
+  // left is put back before the entries are compared with what was marked.
+  unit.settle_orphans();
+  for (const Strona& s : strony)
+    for (const auto& e : s.z)
+      if (auto inny =
+              inny_niz_zaznaczony(delm, e.recno, *s.kontr, s.kier, (*s.lista)[e.indeks], k.waluta))
+        return *inny;
   for (const Strona& s : strony)
     for (const auto& e : s.z) unit.cover(delm, e.recno);
 

@@ -53,7 +53,7 @@ class Dialog {
  private:
   bool edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys);
   void oferuj_numer();
-  void strona(int nr, bool sprawdz);
+  void strona(int nr, bool sprawdz, bool powiedz = true);
   bool kontrahent(int nr, bool sprawdz);
   void po_kontrahencie(int nr, const std::string& skrot, const std::string& kontr);
   void po_dokumentach(int nr, bool z_numeru);
@@ -101,15 +101,19 @@ void Dialog::oferuj_numer() {
   oferta_ = nrkomp1_;
 }
 
-// The marking of one side (0 receivables, 1 payables).
-void Dialog::strona(int nr, bool sprawdz) {
+// The marking of one side (0 receivables, 1 payables). A choice the check drops because its
+// documents changed elsewhere (another workstation offset or paid them) is told, unless the
+// caller has told it already: the fields still show the documents, and without a word the
+// cursor's jump back, or a Ctrl+W that writes nothing, would look like a fault.
+void Dialog::strona(int nr, bool sprawdz, bool powiedz) {
+  const Lista przed = tab_dok_[nr];
+  const bool kontrola = sprawdz && !rt::ALLTRIM(dok_[nr]).empty() &&
+                        !rt::ALLTRIM(nr_dok_[nr]).empty() && !data_dok_[nr].empty() &&
+                        !rt::ALLTRIM(waluta_).empty() && !(nr == 0 ? kwota1_ : kwota_).is_zero();
   if (nr == 0) {
     zaznacz_dokumenty(kontr_[0], "s", dok_[0], nr_dok_[0], data_dok_[0], waluta_, kwota1_,
                       tab_dok_[0], sprawdz, false);
   } else {
-    const bool kontrola = sprawdz && !rt::ALLTRIM(dok_[1]).empty() &&
-                          !rt::ALLTRIM(nr_dok_[1]).empty() && !data_dok_[1].empty() &&
-                          !rt::ALLTRIM(waluta_).empty() && !kwota_.is_zero();
     std::string waluta = waluta_;
     zaznacz_dokumenty(kontr_[1], "z", dok_[1], nr_dok_[1], data_dok_[1], waluta, kwota_,
                       tab_dok_[1], sprawdz, true);
@@ -117,6 +121,18 @@ void Dialog::strona(int nr, bool sprawdz) {
     if (!kontrola) p_suma_ = kwota_;
   }
   dopasuj();
+  // Payables of another currency than the receivables re-chosen since are dropped by the
+  // rule, not by another workstation.
+  const bool w_walucie =
+      std::all_of(przed.begin(), przed.end(), [this](const Dok& d) { return d.waluta == waluta_; });
+  if (powiedz && kontrola && !przed.empty() && tab_dok_[nr].empty() && w_walucie) {
+    const int klawisz = term::LASTKEY();
+    ui::KOM3({"Dokumenty zostal`y zmienione na innym stanowisku.",
+              klawisz == term::K_CTRL_W ? "Kompensata nie zostal`a zapisana."
+                                        : "Zaznacz dokumenty ponownie."},
+             0, 0, 3);
+    term::SET_LASTKEY(klawisz);
+  }
 }
 
 bool Dialog::kontrahent(int nr, bool sprawdz) {
@@ -281,9 +297,17 @@ void Dialog::run() {
       return;
     }
     ui::KOM3(ui::Lines(w.komunikat), 0, 0, 3);
-    if (w.wynik != Wynik::NumerZajety) return;
-    // A number taken meanwhile: the user gives another, the rest stays as chosen.
-    opcja_ = 3;
+    // Nothing was written: the dialog goes on with what the user typed. A number taken
+    // meanwhile is given anew; documents changed since marking are checked again, and the
+    // side that lost them is marked again from its counterparty; a document held elsewhere
+    // may be free at the next Ctrl+W.
+    if (w.wynik == Wynik::NumerZajety) {
+      opcja_ = 3;
+    } else if (w.wynik == Wynik::Zmienione) {
+      for (int nr = 0; nr < 2; ++nr) strona(nr, true, false);
+      if (tab_dok_[1].empty()) opcja_ = 8;
+      if (tab_dok_[0].empty()) opcja_ = 4;
+    }
   }
 }
 

@@ -376,6 +376,57 @@ TEST_F(CarryOutTest, TwoWorkstationsAtOnceNeverWriteOneNumberTwice) {
   }
 }
 
+// Offset 1 is written; another workstation's offset 2 of other documents dies after any of its
+// writes, its journal still there; a third workstation, its tables open all along, offsets
+// those documents with number 1, proposed before offset 1 was written. Typed, the number is
+// refused; offered, it moves on to 2, which the dead offset never got: what it left is put
+// back before the number is chosen and the documents are compared with what was marked.
+TEST_F(CarryOutTest, ANumberTakenMeanwhileBesideAKilledOffsetIsRefusedOrMovedOn) {
+  int n = 1;
+  for (; n <= 40; ++n) {
+    SCOPED_TRACE("killed after write " + std::to_string(n));
+    TearDown();
+    SetUp();
+    for (const char* nr : {"1", "2"}) {
+      wpis("000001", "s", "FV", nr, "100.00", day(1));
+      wpis("000002", "z", "FZ", nr, "100.00", day(1));
+    }
+    auto komp_nr = [&](const char* dokument, const char* numer) {
+      auto k = komp("000001", "000002", {dok("FV", dokument, "100.00", day(1), "s")},
+                    {dok("FZ", dokument, "100.00", day(1), "z")}, "100.00");
+      k.nrkomp1 = rt::PADL(numer, 50);
+      return k;
+    };
+    auto pierwsza = komp_nr("1", "1");
+    ASSERT_EQ(wykonaj(pierwsza).wynik, offsets::Wynik::Zapisana);
+    db::close_all_areas();
+    const auto zabity = testing_support::run_child([&] {
+      db::kill_after_write(n);
+      for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+      auto k = komp_nr("2", "2");
+      return wykonaj(k).wynik == offsets::Wynik::Zapisana;
+    });
+    if (zabity.status == 0) break;
+    ASSERT_EQ(zabity.status, 100 + SIGKILL);
+    for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+    auto wpisany = komp_nr("2", "1");
+    auto w = wykonaj(wpisany);
+    EXPECT_EQ(w.wynik, offsets::Wynik::NumerZajety);
+    auto oferowany = komp_nr("2", "1");
+    oferowany.numer_oferowany = true;
+    w = wykonaj(oferowany);
+    ASSERT_EQ(w.wynik, offsets::Wynik::Zapisana)
+        << (w.komunikat.empty() ? std::string() : w.komunikat[0]);
+    EXPECT_EQ(rt::ALLTRIM(oferowany.nrkomp1), "2");
+    EXPECT_EQ(kwoty(), (std::vector<std::string>{"FV 1=100.00", "FZ 1=100.00", "FV 2=100.00",
+                                                 "FZ 2=100.00"}));
+    EXPECT_EQ(wpisy_kompensaty().size(), 4u);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(n, 1);
+  EXPECT_LE(n, 40) << "the killed offset never ran to its end";
+}
+
 // Another process holds a payable's semaphore: nothing is written and the receivables taken
 // before it are free again, so the other process can take them.
 TEST_F(CarryOutTest, AHeldPayableWritesNothingAndFreesTheReceivables) {

@@ -214,6 +214,61 @@ TEST_F(DialogTest, ANumberTakenBeforeCtrlWIsAskedAgainOrChosenAnew) {
   }
 }
 
+// Another workstation pays part of the receivable after it was marked, and Ctrl+W is pressed
+// in the receivable's number field (whose check drops the choice) or in the last field (the
+// carrying out finds the change). Either way the user is told and stays in the dialog with
+// the number, the payables and the amount as typed; the receivable marked again goes out.
+TEST_F(DialogTest, DocumentsChangedElsewhereAreToldAndTheDialogKeepsWhatWasTyped) {
+  constexpr int kInnyPlaci = 3002;
+  struct Case {
+    const char* name;
+    std::vector<int> do_pola;  // from the amount field (600.00 offered) to where Ctrl+W is pressed
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"the field's check",
+       {K_UP, K_UP, K_UP, K_UP, K_UP, K_UP},
+       {"Dokumenty zostały zmienione na innym stanowisku.", "Kompensata nie została zapisana."}},
+      {"the carrying out",
+       {K_ENTER, K_ENTER, K_ENTER},  // the first payment form; the remark
+       {"Dokument FV N1 został zapłacony lub zmieniony od chwili zaznaczenia."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    term::SETKEY(kInnyPlaci, [this] {
+      db::WorkArea& inny = db::open_area(data_->firm_dir() + "DELMOTA", "INNY");
+      inny.go_to(n1);
+      ASSERT_TRUE(inny.lock_record(n1));
+      inny.put("do_zaplaty", rt::Value(kw("700")));
+      inny.unlock();
+      db::close_area(inny);
+    });
+    do_kwoty();
+    for (int k : c.do_pola) keys({k});
+    keys({kInnyPlaci, K_CTRL_W, K_ENTER});  // the message closed by Enter
+    // Back in the receivables' counterparty: F2 in the symbol field marks N1 again.
+    keys({K_ENTER, K_F2, K_ENTER, K_CTRL_W});
+    keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
+    try {
+      offsets::kompensaty();
+    } catch (const ScriptUsedUp& e) {
+      ADD_FAILURE() << e.what() << "\n" << screen_text();
+    }
+    term::SETKEY(kInnyPlaci, nullptr);
+    for (const auto& t : c.told) EXPECT_TRUE(screen_.vb().contains(t)) << t;
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+    EXPECT_EQ(do_zaplaty(n1), kw("100"));
+    EXPECT_EQ(do_zaplaty(z1), kw("0"));
+    EXPECT_EQ(do_zaplaty(z2), kw("0"));
+    EXPECT_EQ(platnosci().size(), 3u);
+    ASSERT_EQ(wpisy_kompensaty().size(), 2u);
+    EXPECT_EQ(wpisy_kompensaty()[0][2].num(), kw("600"));
+  }
+}
+
 TEST_F(DialogTest, EscThenNoWritesNothingAndANegativeAmountIsRefused) {
   do_kwoty();
   type("-5");
