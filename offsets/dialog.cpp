@@ -321,7 +321,14 @@ bool Dialog::edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys) {
     przed_kontr_ = kontr_[opcja_ == 8 ? 1 : 0];
     term::KeyAction f2_dialogu;
     if (keys.takes(term::K_F2, opcja_))
-      f2_dialogu = [&keys, this] { keys.dispatch(term::K_F2, opcja_); };
+      f2_dialogu = [&keys, this] {
+        keys.dispatch(term::K_F2, opcja_);
+        dopasuj();
+        // A side marked again shows its first document, and the amount the rule will leave,
+        // at once: not the old document's beside the new number until the field is left.
+        if (opcja_ == 5 || opcja_ == 6 || opcja_ == 9 || opcja_ == 10) regula_kwoty();
+        pokaz();
+      };
     term::KeyAction poprzednie = term::SETKEY(term::K_F2, f2_dialogu);
     ui::READ_PAR(f.row, f.col, f.var, f.picture, f.sprawdz);
     term::SETKEY(term::K_F2, poprzednie);

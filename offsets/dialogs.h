@@ -13,10 +13,10 @@ namespace offsets {
 
 // The documents of one side. With `sprawdz` and every shown field filled it checks the
 // earlier choice in `tab_dok` (dropping it when an element is no longer listed as it was);
-// otherwise it opens the list for marking (Ins marks, Enter chooses, Esc gives the earlier
-// choice back). With `uwzgledniaj_walute` only entries in `waluta` are listed; otherwise
-// `waluta` receives the currency of the choice. False only when a list ends with nothing
-// chosen.
+// otherwise it opens the list for marking (Ins marks, but not beside marked documents of
+// another currency, Enter chooses, Esc gives the earlier choice back). With `uwzgledniaj_walute`
+// only entries in `waluta` are listed; otherwise `waluta` receives the currency of the choice.
+// False only when a list ends with nothing chosen.
 bool zaznacz_dokumenty(const std::string& kontrahent, const std::string& kier, std::string& dokum,
                        std::string& numer, rt::Date& data_dokum, std::string& waluta,
                        rt::Decimal& do_zapl, Lista& tab_dok, bool sprawdz, bool uwzgledniaj_walute);

@@ -35,6 +35,14 @@ bool jest_w(const Lista& l, const Dok& d) {
   return false;
 }
 
+// The currency of the lines marked so far; empty when none is marked.
+std::string waluta_zaznaczonych(const std::vector<Pozycja>& lista,
+                                const std::vector<std::string>& linie) {
+  for (size_t i = 0; i < linie.size(); ++i)
+    if (zaznaczona(linie[i])) return lista[i].dok.waluta;
+  return {};
+}
+
 }  // namespace
 
 rt::Value do_tablicy(const Dok& d) {
@@ -167,6 +175,18 @@ bool zaznacz_dokumenty(const std::string& kontrahent, const std::string& kier, s
     if (wynik == 0) break;
     std::string& l = linie[static_cast<size_t>(wynik - 1)];
     if (klawisz == term::K_INS) {
+      // An offset is made in one currency: a choice of two would be dropped whole by the
+      // next check of the field, so the mark is refused here, where the user can see why.
+      const Dok& d = lista[static_cast<size_t>(wynik - 1)].dok;
+      const std::string waluta = waluta_zaznaczonych(lista, linie);
+      if (!zaznaczona(l) && !waluta.empty() && waluta != d.waluta) {
+        ui::KOM3({"Dokument jest w walucie " + rt::TRIM(d.waluta) + ", a zaznaczone dokumenty w " +
+                      rt::TRIM(waluta) + ".",
+                  "Kompensata obejmuje dokumenty tylko w jednej walucie."},
+                 0, 0, 3);
+        biezacy = wynik;
+        continue;
+      }
       l = l.substr(0, l.size() - 2) + (zaznaczona(l) ? "  " : znacznik() + " ");
       biezacy = wynik % static_cast<int>(linie.size()) + 1;
       continue;

@@ -269,6 +269,32 @@ TEST_F(DialogTest, DocumentsChangedElsewhereAreToldAndTheDialogKeepsWhatWasTyped
   }
 }
 
+// F2 in the receivable's number field marks another document: its symbol, date and the amount
+// the rule leaves are shown beside its number at once, before the field is left.
+TEST_F(DialogTest, MarkingAgainWithF2ShowsTheNewDocumentAtOnce) {
+  constexpr int kZdjecie = 3003;
+  wpis("000001", "s", "FR", "R2", "300.00", day(4));
+  db::close_all_areas();
+  std::vector<std::string> zdjecie;
+  term::SETKEY(kZdjecie, [&] { zdjecie = screen_.vb().rows_utf8(); });
+  do_kwoty();                                  // N1 against both payables: 600.00 offered
+  keys({K_UP, K_UP, K_UP, K_UP, K_UP, K_UP});  // back to the receivable's number
+  keys({K_F2, K_INS, K_INS, K_ENTER});         // N1 unmarked, R2 marked
+  keys({kZdjecie, K_ESC, 'N'});
+  try {
+    offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    ADD_FAILURE() << e.what() << "\n" << screen_text();
+  }
+  term::SETKEY(kZdjecie, nullptr);
+  ASSERT_GT(zdjecie.size(), 12u);
+  EXPECT_NE(zdjecie[9].find("Dokument:            FR "), std::string::npos) << zdjecie[9];
+  EXPECT_NE(zdjecie[10].find("Numer:               R2 "), std::string::npos) << zdjecie[10];
+  EXPECT_NE(zdjecie[11].find("Data dokumentu:      04.03.2026"), std::string::npos) << zdjecie[11];
+  EXPECT_NE(zdjecie[12].find("Kwota:          300.00"), std::string::npos) << zdjecie[12];
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
 TEST_F(DialogTest, EscThenNoWritesNothingAndANegativeAmountIsRefused) {
   do_kwoty();
   type("-5");

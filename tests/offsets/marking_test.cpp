@@ -60,10 +60,10 @@ TEST_F(MarkingTest, KeysOfTheList) {
        {K_DOWN, K_DOWN, K_DOWN, K_INS, K_INS, K_ENTER},
        {"N1", "K1"},
        "70.00"},
-      {"two currencies: a plain sum, the first one's currency",
-       {K_DOWN, K_INS, K_INS, K_ENTER},
-       {"N2", "E1"},
-       "290.00"},
+      {"another currency is not marked beside the first (the message closed by Enter)",
+       {K_DOWN, K_INS, K_INS, K_ENTER, K_ENTER},
+       {"N2"},
+       "250.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,9 +101,15 @@ TEST_F(MarkingTest, TheCheckKeepsAValidChoiceAndDropsAChangedOne) {
   ASSERT_EQ(s.lista.size(), 2u);
   EXPECT_TRUE(zaznacz(s, "s", true, false, {}));
   EXPECT_EQ(s.lista.size(), 2u);
-  // Two currencies: the check counts only entries of the first one's currency.
-  Strona dwie;
-  ASSERT_TRUE(zaznacz(dwie, "s", false, false, {K_DOWN, K_INS, K_INS, K_ENTER}));
+  // Two currencies (the list no longer marks them together): the check counts only entries
+  // of the first one's currency.
+  Strona dwie{
+      rt::PADR("FV", 3),
+      rt::PADR("N2", 50),
+      day(2),
+      "PLN",
+      kw("290"),
+      {dok("FV", "N2", "250.00", day(2), "s"), dok("FV", "E1", "40.00", day(3), "s", "EUR")}};
   EXPECT_TRUE(zaznacz(dwie, "s", true, false, {}));
   EXPECT_TRUE(dwie.lista.empty());
   EXPECT_EQ(rt::ALLTRIM(dwie.nr), "N2");  // the fields keep their values
@@ -116,6 +122,20 @@ TEST_F(MarkingTest, TheCheckKeepsAValidChoiceAndDropsAChangedOne) {
   d.unlock();
   EXPECT_TRUE(zaznacz(s, "s", true, false, {}));
   EXPECT_TRUE(s.lista.empty());
+}
+
+// Ins on a document in another currency than the ones marked says why and marks nothing;
+// with the others unmarked it marks.
+TEST_F(MarkingTest, AnotherCurrencyIsNotMarkedAndTheUserIsToldWhy) {
+  Strona s;
+  ASSERT_TRUE(zaznacz(s, "s", false, false,
+                      {K_DOWN, K_INS, K_INS, K_ENTER,  // N2 marked; E1 refused, the message closed
+                       term::K_UP, K_INS, K_INS, K_ENTER}));  // N2 unmarked, E1 marked alone
+  EXPECT_TRUE(screen_.vb().contains("Dokument jest w walucie EUR, a zaznaczone dokumenty w PLN."));
+  EXPECT_TRUE(screen_.vb().contains("Kompensata obejmuje dokumenty tylko w jednej walucie."));
+  EXPECT_EQ(nr(s.lista), (std::vector<std::string>{"E1"}));
+  EXPECT_EQ(s.waluta, "EUR");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
 }
 
 TEST_F(MarkingTest, PayablesOfTheCurrencyOnlyOrEveryCurrencyWhenNoneIsGiven) {
