@@ -214,11 +214,18 @@ void RegisterView::remarks() {
 
 void RegisterView::delete_one() {
   if (p_.eof()) return;
+  // A row another workstation holds stays, and the user is told why Del did nothing.
   db::SemaphoreGuard held(p_);
-  if (!held) return;
+  if (!held) {
+    ui::row_held_elsewhere();
+    return;
+  }
   if (!ui::DECYZJA(false, "Czy skasowac` wybrana` pozycje` ?")) return;
   db::RecordLock lock(p_);
-  if (!lock) return;
+  if (!lock) {
+    ui::row_held_elsewhere();
+    return;
+  }
   if (p_.deleted())
     ui::KOM3("Pozycja zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
   else

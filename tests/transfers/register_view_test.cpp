@@ -7,6 +7,7 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "register_fixture.h"
+#include "tests/support/holder.h"
 
 namespace regview {
 namespace {
@@ -264,6 +265,39 @@ TEST_F(RegisterScreen, RemarksAreEditedOnlyWhenTheRowCanBeHeld) {
   View_przel("2", "z", "     1");
   EXPECT_EQ(memo(d), "");
   EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Del on a row another workstation holds (its semaphore, or its record lock once the question
+// is answered) says so with the register's words and deletes nothing.
+TEST_F(RegisterScreen, DeletingARowHeldElsewhereSaysSoAndKeepsIt) {
+  struct Case {
+    const char* name;
+    bool semaphore;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"semaphore", true, {K_DEL, kDismiss, K_ESC}},
+      {"record lock", false, {K_DEL, 'T', kDismiss, K_ESC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const uint32_t t = entry("     1", "1", "z", day(5, 3), "10.00");
+    const std::string path = data_->open("PRZELWEZ").path();
+    db::close_all_areas();
+    on_counterparty("     1");
+    {
+      testing_support::Holder other(testing_support::Holder::TablePath{path}, t, c.semaphore);
+      ASSERT_TRUE(other.held());
+      for (int k : c.keys) keys({k});
+      View_przel("1", "z", "     1");
+      EXPECT_EQ(screen_->keys_left(), 0u);
+    }
+    EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+    EXPECT_EQ(shown("Czy skasowac` wybrana` pozycje` ?"), !c.semaphore);
+    EXPECT_FALSE(deleted(t));
+  }
 }
 
 class DeleteAll : public RegisterViewTest {};
