@@ -16,6 +16,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "transfers/single_data.h"
 #include "transfers/titles.h"
@@ -25,6 +26,16 @@ namespace transfers {
 namespace {
 
 constexpr const char* kAmountPicture = "999999999999.99";
+// The key help of both dialogs: the caller's (payment entry's) keys do nothing here. The
+// format row also takes F2 (the list of formats) and Space (the next format).
+constexpr const char* kKeyHelp = "Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja";
+constexpr const char* kFormatKeyHelp =
+    "F2/Spacja-Zmiana formatu,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja";
+
+void choose_format(int& format, const std::vector<std::string>& names) {
+  ui::StatLineGuard help(kFormatKeyHelp);
+  ui::WYBOR_OP(11, 25, format, names);
+}
 
 // A stored name centred by its displayed width.
 std::string centred(std::string_view stored, int width) {
@@ -62,6 +73,7 @@ class Dialog {
   int run() {
     ui::ColourGuard colours(ui::kSetDialog);
     ui::Window w1(ui::kStyleTitled, 8, 10, 12, 70, "Wprowadz` dane", ui::kSetDialog);
+    ui::StatLineGuard help(kKeyHelp);
     ui::K_NORM();
     ui::say(10, 11, "Nazwa pliku: ");
     ui::say(11, 11, "Format pliku: ");
@@ -75,7 +87,7 @@ class Dialog {
       const Field field = rows_[static_cast<size_t>(current - 1)];
       if (field == Field::Format) {
         const int before = f_.format;
-        ui::WYBOR_OP(11, 25, f_.format, format_names());
+        choose_format(f_.format, format_names());
         const int key = term::LASTKEY();
         if (f_.format != before) {
           change_format(w2);
@@ -225,6 +237,7 @@ class SplitDialog {
   int run() {
     ui::ColourGuard colours(ui::kSetDialog);
     ui::Window w1(ui::kStyleTitled, 8, 10, 12, 70, "Wprowadz` dane", ui::kSetDialog);
+    ui::StatLineGuard help(kKeyHelp);
     ui::K_NORM();
     ui::say(10, 11, "Nazwa pliku: ");
     ui::say(11, 11, "Format pliku: ");
@@ -238,7 +251,7 @@ class SplitDialog {
       bool ends = false;
       if (field == Field::Format) {
         const int before = f_.format;
-        ui::WYBOR_OP(11, 25, f_.format, names());
+        choose_format(f_.format, names());
         const int key = term::LASTKEY();
         if (f_.format != before) {
           show_format();

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/statline.h"
 #include "tests/support/enterprise_fixture.h"
 
 namespace transfers {
@@ -204,6 +206,49 @@ TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {
   EXPECT_EQ(daj_n_pl_s(f), 2);
   EXPECT_EQ(f.opis[0], rt::PADR(rt::_P("Zapl`ata za: FV 1"), 33));
   EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Both dialogs show their own keys, not the payment entry's they are called from: the format
+// row its list and Space besides confirming and leaving; the caller's help comes back after.
+TEST_F(SplitDialogTest, EachDialogShowsTheKeysThatWorkInIt) {
+  const std::string wplaty = "F2/F3/F4-Kontrahenci,F8-Formy pl`at.";  // the caller's
+  const std::string pole = "Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja";
+  const std::string format = "F2/Spacja-Zmiana formatu," + pole;
+  rt::set_var("dm_przel_p", 1);
+  rt::set_var("dm_przel_s", 1);
+  struct Case {
+    const char* name;
+    size_t rows;
+    std::function<int()> dialog;
+  };
+  const Case cases[] = {
+      {"single", 7,  // file name, format, four lines, amount
+       [this] {
+         SingleTransferForm f = SingleDialogTest::form();
+         enters(7);
+         return daj_n_plik(f);
+       }},
+      {"split payment", 5,  // file name, format, line, amount, VAT
+       [this] {
+         SplitTransferForm f = form("FV 1", "100.00", "23.00");
+         enters(5);
+         return daj_n_pl_s(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::STATLINE(wplaty);
+    screen_->at_key.clear();
+    EXPECT_EQ(c.dialog(), 1);
+    ASSERT_EQ(screen_->at_key.size(), c.rows);
+    for (size_t i = 0; i < screen_->at_key.size(); ++i) {
+      const std::string& help = screen_->at_key[i].back();
+      EXPECT_NE(help.find(i == 1 ? format : pole), std::string::npos) << i << ": " << help;
+      EXPECT_EQ(help.find("Kontrahenci"), std::string::npos) << i << ": " << help;
+    }
+    EXPECT_EQ(ui::statline_text(), rt::_P(wplaty));
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
 }
 
 }  // namespace
