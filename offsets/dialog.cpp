@@ -329,9 +329,13 @@ bool Dialog::edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys) {
         if (opcja_ == 5 || opcja_ == 6 || opcja_ == 9 || opcja_ == 10) regula_kwoty();
         pokaz();
       };
-    term::KeyAction poprzednie = term::SETKEY(term::K_F2, f2_dialogu);
+    // Given back also when the field ends by an error: a binding left behind would call
+    // this dialog after it is gone.
+    ui::RestoreStep f2_wraca([poprzednie = term::SETKEY(term::K_F2, f2_dialogu)] {
+      term::SETKEY(term::K_F2, poprzednie);
+    });
     ui::READ_PAR(f.row, f.col, f.var, f.picture, f.sprawdz);
-    term::SETKEY(term::K_F2, poprzednie);
+    f2_wraca.run();
     const int klawisz = term::LASTKEY();
     nastepne_ = 0;
     if (klawisz != term::K_ESC && f.po) f.po();

@@ -334,6 +334,14 @@ TEST_F(DialogTest, ChangingACounterpartyDropsItsDocumentsAndCtrlWThenWritesNothi
   EXPECT_TRUE(wpisy_kompensaty().empty());
 }
 
+// A field ended by an error (here the test's keys running out in the symbol field, where F2 is
+// the dialog's) gives F2 back: a binding left behind would call the dialog after it is gone.
+TEST_F(DialogTest, AFieldEndedByAnErrorLeavesF2AsItWas) {
+  keys({K_ENTER});
+  EXPECT_THROW(offsets::kompensaty(), ScriptUsedUp);
+  EXPECT_FALSE(term::GETKEY_ACTION(K_F2));
+}
+
 TEST_F(DialogTest, NoDocumentTypesIsToldAndNothingOpens) {
   {
     db::WorkArea& d = open("DOKUMENT");
