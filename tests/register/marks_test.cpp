@@ -302,5 +302,94 @@ TEST_F(MarksTest, StatusChangeInTheCounterpartyLayoutRefillsTheLowerBrowse) {
   EXPECT_EQ(seen[1].recno, overdue_) << "the refill starts from the counterparty's first entry";
 }
 
+// Each refusal of "+" in the note list, on a counterparty of its own: "+" on as many entries as
+// the case marks first, then "+" on the case's last entry (by date), which is refused with its
+// message and leaves the running sum on the top line as it was.
+TEST_F(NoteMarksTest, EachRefusalOfPlusLeavesTheListAsItWas) {
+  struct Case {
+    const char* name;
+    int marked_first;  // entries marked before the refused one
+    bool both_directions;
+    const char* dir;  // of the refused entry
+    const char* symbol;
+    const char* waluta;
+    const char* nr_noty;  // a note made for it earlier
+    bool paid_by_due_date;
+    int answer;  // the key that closes the message or answers the question
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a hundred documents", 100, false, "s", "Fv ", "PLN", "", false, kDismiss,
+       "Maksymalna liczba dokumento`w wynosi 100 !"},
+      {"another direction", 1, true, "z", "Fz ", "PLN", "", false, kDismiss,
+       "Pozycja nie jest dokumentem nalex`nos`ci"},
+      {"another currency", 1, false, "s", "Fv ", "EUR", "", false, kDismiss,
+       "Niezgodnos`c` walut."},
+      {"paid by its due date", 1, false, "s", "Fv ", "PLN", "", true, kDismiss,
+       "Pozycja jest cal`kowicie zapl`acona !"},
+      {"a note made earlier", 1, false, "s", "Fv ", "PLN", "N/5", false, 'N',
+       "Czy zaznaczyc` dokument ?"},
+      {"a note itself", 1, false, "s", "No ", "PLN", "", false, kDismiss,
+       "Pozycja jest dokumentem noty odsetkowej !"},
+  };
+  int n = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::close_all_areas();
+    const std::string nr = rt::PADL(std::to_string(++n), 6);
+    kontr(nr.c_str(), "CASE", "Przypadek");
+    for (int i = 0; i < c.marked_first; ++i)
+      entry("s", nr.c_str(), "Fv ", ("M/" + std::to_string(i)).c_str(), "10.00", "10.00", day(1, 2),
+            day(2, 2));
+    doc_type("No ", "s", "1");
+    const uint32_t refused = add("DELMOTA", {{"przeds", "01 "},
+                                             {"zaklad", "01"},
+                                             {"oper_kier", c.dir},
+                                             {"kontrahent", nr},
+                                             {"dokument", c.symbol},
+                                             {"nr_dowodu", "R/1"},
+                                             {"waluta", c.waluta},
+                                             {"wartosc", dec("40.00")},
+                                             {"do_zaplaty", dec("40.00")},
+                                             {"data_dok", day(19)},
+                                             {"data_plat", day(19)},
+                                             {"dok_noty", *c.nr_noty ? "No " : "   "},
+                                             {"nr_noty", c.nr_noty},
+                                             {"delm_odn", "     9"}});
+    handlers()[reg::proc::kDajStan] = [&c, refused](std::span<rt::Value>) {
+      const bool paid = c.paid_by_due_date && db::find_area("DELMOTA")->recno() == refused;
+      return rt::Value(paid ? rt::Decimal() : dec("80.00"));
+    };
+    open_caller_set();
+    db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
+    db::find_area("KONTRAHE")->seek(rt::Value("01 " + nr));
+    screen_->pictures.clear();
+    screen_->at_key.clear();
+    for (int i = 0; i < c.marked_first; ++i) keys({'+'});
+    keys({K_CTRL_PGDN, '+', c.answer, K_ESC});
+    reg::Delm_ind(c.both_directions ? rt::Value() : rt::Value("Nal"), rt::Value(nr));
+    EXPECT_TRUE(shown(c.message));
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    // The top line as the refused "+" was read and as the register was left.
+    ASSERT_EQ(screen_->at_key.size(), static_cast<size_t>(c.marked_first) + 4);
+    const std::string before = screen_->at_key[c.marked_first + 1][0];
+    EXPECT_NE(before.find(".00]"), std::string::npos) << "the case's own marks are summed";
+    EXPECT_EQ(screen_->at_key.back()[0], before);
+  }
+}
+
+TEST_F(MarksTest, DemandMarksStopAt250) {
+  for (int i = 0; i < 251; ++i)
+    entry("s", "     1", "Fv ", ("W/" + std::to_string(1000 + i)).c_str(), "1.00", "1.00", day(1),
+          day(10));
+  open_demand();
+  // Ctrl+Plus from the top marks 250 of the 255 unpaid rows; "+" on the last row is refused.
+  keys({K_CTRL_PLUS, K_CTRL_PGDN, '+', kDismiss, K_F6, K_ESC});
+  reg::Delm_ind("Nal", rt::Value(), day(20));
+  EXPECT_TRUE(shown("nix` 250."));
+  EXPECT_EQ(printed_marks().size(), 250u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 }  // namespace
 }  // namespace regtest

@@ -73,6 +73,46 @@ TEST_F(SearchTest, CounterpartySelectionWithAPolishLetterShowsWhatItFound) {
   EXPECT_NE(pictures[0].find("L/1"), std::string::npos);
 }
 
+// Typing continues the selection; Backspace never takes the typed text below it, and F10 (in a
+// register of one direction) puts the typed text back to it.
+TEST_F(SearchTest, BackspaceStopsAtTheSelectionAndF10GoesBackToIt) {
+  watch_screen();
+  keys({K_F3});
+  text("Fv A");
+  keys({K_ENTER});
+  text("/3");
+  keys({K_F2, K_BS, K_BS, K_BS, K_BS, K_BS, K_F2});
+  text("/3");
+  keys({K_F10, K_F2, K_ESC});
+  reg::Delm_ind("Nal");
+  auto seen = calls_of(reg::proc::kPodlKor);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].recno, future_);
+  EXPECT_NE(pictures[0].find("Symbol i nr dok.: Fv A/3"), std::string::npos);
+  EXPECT_EQ(seen[1].recno, overdue_);
+  EXPECT_NE(pictures[1].find("Symbol i nr dok.: Fv A "), std::string::npos);
+  EXPECT_EQ(seen[2].recno, overdue_);
+  EXPECT_NE(pictures[2].find("Symbol i nr dok.: Fv A "), std::string::npos);
+}
+
+// Tab leaves the counterparty list only for a counterparty with a number: on one numbered 0
+// (the first by short name) the cursor stays, so Down and Tab reach the next one's entries.
+TEST_F(SearchTest, TabStaysOnACounterpartyNumberedZero) {
+  db::close_all_areas();
+  kontr("     0", "AAAZERO", "Bez numeru");
+  entry("s", "     0", "Fv ", "Z/0", "10.00", "10.00", day(8), day(30));
+  db::close_all_areas();
+  set("dm_order", 6);
+  keys({K_CTRL_PGUP, K_TAB, K_DOWN, K_TAB, K_F2, K_ESC});
+  reg::Delm_ind("Nal");
+  auto seen = calls_of(reg::proc::kPodlKor);
+  ASSERT_EQ(seen.size(), 1u);
+  db::WorkArea& d = open("DELMOTA");
+  d.go_to(seen[0].recno);
+  EXPECT_EQ(d.get("kontrahent").text(), "     1");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(SearchTest, PlusIsASearchCharacterInTheDocumentsListOfAllCounterparties) {
   keys({'+', K_F2, K_ESC});
   reg::Delm_ind("Nal");

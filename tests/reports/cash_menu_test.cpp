@@ -635,6 +635,13 @@ TEST_F(CashMenuScreenTest, PeriodWithTheStartAfterTheEndIsRefused) {
 }
 
 TEST_F(CashMenuScreenTest, LedgerItemsOnlyWithTheLinkAndRefusedBySettings) {
+  rt::declare_public("p_fk", false);
+  keys({term::K_ESC});
+  reports::G_kasa(true, 0);
+  EXPECT_TRUE(shown("Wydruki dokumentów"));
+  EXPECT_FALSE(shown("do FK"));
+
+  rec_->pictures.clear();
   rt::declare_public("p_fk", true);
   rt::declare_public("dm_fk", 3);
   rt::declare_public("dm_dodfk", false);
@@ -644,6 +651,9 @@ TEST_F(CashMenuScreenTest, LedgerItemsOnlyWithTheLinkAndRefusedBySettings) {
   reports::G_kasa(true, 0);
   EXPECT_TRUE(shown("Wypłaty do FK"));
   EXPECT_TRUE(shown("dodatkowy zestaw kont"));
+  // Refused before the run: its batch list never opened and the menu took the last Esc.
+  EXPECT_FALSE(shown("Zbiorczy przesył"));
+  EXPECT_EQ(rec_->keys_left(), 0u);
 }
 
 TEST_F(CashMenuScreenTest, ReportGeneratorRunLeavesKontraheOnItsFirstOrder) {

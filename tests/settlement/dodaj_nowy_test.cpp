@@ -3,6 +3,8 @@
 // document.
 #include "settlement/dodaj_nowy.h"
 
+#include <algorithm>
+
 #include "platform/term/keys.h"
 #include "settlement/record.h"
 #include "settlement/settlement.h"
@@ -86,8 +88,13 @@ TEST_F(DodajNowyTest, EditKeepsTheRowAndDueDate) {
   text("200");
   keys({term::K_CTRL_W});
   dodaj_nowy(false, false, false);
-  // The counterparty's name stands beside its short name from the start of the edit.
-  EXPECT_TRUE(shown("Nazwa: Alfa sp. z o.o."));
+  // The counterparty's name stands beside its short name from the start of the edit, before
+  // the cursor reaches the counterparty field (whose own check draws it too).
+  ASSERT_FALSE(screen_->at_key.empty());
+  const auto& at_start = screen_->at_key.front();
+  EXPECT_TRUE(std::any_of(at_start.begin(), at_start.end(), [](const std::string& row) {
+    return row.find("Nazwa: Alfa sp. z o.o.") != std::string::npos;
+  }));
   db::WorkArea& d = open("DELMOTA");
   EXPECT_EQ(d.recno(), r);
   EXPECT_EQ(d.get("wartosc").num(), dec("200.00"));

@@ -84,19 +84,34 @@ TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
 
 TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
   const uint32_t e = entry("Ko ", "K/1", "0.00", day(5), "");
-  for (const char* dir : {"s", "z"}) {
-    const uint32_t r = payment("Fv ", "F/1", "50.00", day(5), "1", dir);
+  // The receivable's and the payable's rows of offset K/1, and a row of another offset.
+  const struct {
+    const char *sym, *nr, *kwota, *dir, *offset;
+  } rows[] = {{"Fv ", "F/1", "50.00", "s", "K/1"},
+              {"Fz ", "Z/7", "70.00", "z", "K/1"},
+              {"Fv ", "F/9", "90.00", "s", "K/9"}};
+  for (const auto& row : rows) {
+    const uint32_t r = payment(row.sym, row.nr, row.kwota, day(5), "1", row.dir);
     db::WorkArea& p = open("PLATNOSC");
     p.go_to(r);
     ASSERT_TRUE(p.lock_record(r));
     p.put("dok_komp", rt::Value(std::string("Ko ")));
-    p.put("nr_komp", rt::Value(rt::PADR("K/1", 50)));
+    p.put("nr_komp", rt::Value(rt::PADR(row.offset, 50)));
     p.unlock();
   }
   at(e);
   keys({term::K_DOWN, term::K_ESC});
   wysw_komp();
   EXPECT_TRUE(shown("Przegla`d dokumentow z kompensaty 'Ko  K/1"));
+  ASSERT_FALSE(screen_->at_key.empty());
+  const auto listed = [&](const char* doc, const char* kwota) {
+    for (const std::string& row : screen_->at_key.front())
+      if (row.find(doc) != std::string::npos && row.find(kwota) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed("Fv  F/1", "50.00"));
+  EXPECT_TRUE(listed("Fz  Z/7", "70.00"));
+  EXPECT_FALSE(listed("Fv  F/9", "90.00"));
   const uint32_t none = entry("Ko ", "K/2", "0.00", day(5), "");
   at(none);
   keys({term::K_ESC});
