@@ -189,23 +189,33 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
   return out;
 }
 
-bool usun_wyc_b(std::string& nazwa, bool blokady,
-                const std::function<void(size_t, size_t)>& progress) {
+Deletion delete_statement(std::string& nazwa, const std::function<void(size_t, size_t)>& progress) {
   db::WorkArea& wyc_bank = area("WYC_BANK");
   db::WorkArea& wyc_b_po = area("WYC_B_PO");
-  db::SemaphoreGuard semaphore;
-  db::TableLock table;
-  db::RecordLock header;
-  if (blokady) {
-    semaphore = db::SemaphoreGuard(wyc_bank);
-    if (!semaphore) return false;
-    table = db::TableLock(wyc_b_po);
-    if (!table) return false;
-    header = db::RecordLock(wyc_bank);
-    if (!header) return false;
-  }
+  db::SemaphoreGuard semaphore(wyc_bank);
+  if (!semaphore) return Deletion::RowHeld;
+  db::TableLock table(wyc_b_po);
+  if (!table) return Deletion::TableHeld;
+  db::RecordLock header(wyc_bank);
+  if (!header) return Deletion::RowHeld;
+  // The lock read the header again: deleted meanwhile, its key may already name the lines of
+  // a statement imported since under the same number.
+  if (wyc_bank.eof() || wyc_bank.deleted()) return Deletion::Gone;
+  usun_wyc_b(nazwa, false, progress);
+  return Deletion::Deleted;
+}
+
+Lines tables_held_elsewhere() {
+  return {rt::_P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."),
+          rt::_P("Spro`buj ponownie za chwile`.")};
+}
+
+bool usun_wyc_b(std::string& nazwa, bool blokady,
+                const std::function<void(size_t, size_t)>& progress) {
+  if (blokady) return delete_statement(nazwa, progress) == Deletion::Deleted;
+  db::WorkArea& wyc_bank = area("WYC_BANK");
   nazwa = wyc_bank.get("nazwa").text();
-  delete_lines(wyc_b_po, header_key(wyc_bank), progress);
+  delete_lines(area("WYC_B_PO"), header_key(wyc_bank), progress);
   wyc_bank.delete_record();
   wyc_bank.commit();
   return true;

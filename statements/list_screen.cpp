@@ -1,9 +1,9 @@
 // statements/list_screen.cpp: the list of imported statements of one bank account, its
 // panel, and the deletion of a statement from it.
 // Reads KASA (current row), WYC_BANK; opens and closes WYC_BANK and WYC_B_PO; deletes
-// through usun_wyc_b (its semaphore and locks). On leaving it closes the account orders
-// of KONTRAHE and erases their files, and gives back the caller's area, screen, key help
-// and colour set.
+// through delete_statement (its semaphore and locks; a refusal is told). On leaving it
+// closes the account orders of KONTRAHE and erases their files, and gives back the caller's
+// area, screen, key help and colour set.
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -160,16 +160,24 @@ bool ShImpWyc() {
       {.keys = {term::K_DEL}, .handler = [&](int) {
          if (h.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
          std::string nazwa;
-         bool done = false;
+         Deletion done = Deletion::Gone;
          {
            ui::WaitBox wait("usuwanie pozycji wycia`gu...");
            ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
-           done = usun_wyc_b(nazwa, true, [](size_t d, size_t t) {
+           done = delete_statement(nazwa, [](size_t d, size_t t) {
              ui::GOPROGRES(static_cast<long long>(d), static_cast<long long>(t));
            });
          }
-         if (!done) return;
+         if (done == Deletion::RowHeld) return ui::row_held_elsewhere();
+         if (done == Deletion::TableHeld) {
+           ui::KOM3(tables_held_elsewhere());
+           return;
+         }
          ui::AFTER(b);
+         if (done == Deletion::Gone) {
+           ui::KOM3("Wycia`g zostal` jux` usunie`ty na innym stanowisku!");
+           return;
+         }
          if (p_query < 2)
            ui::KOM3({rt::_P("Wycia`g bankowy ") + show(rt::ALLTRIM(nazwa)), "zostal` usnie`ty!"});
        }});

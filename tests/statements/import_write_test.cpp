@@ -152,6 +152,23 @@ TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
   EXPECT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
 }
 
+// The list stood on a statement that was deleted meanwhile and imported again under the same
+// number: Del must not take the new statement's lines.
+TEST_F(ImportWriteTest, DeletingAHeaderDeletedMeanwhileLeavesTheNewStatementAlone) {
+  const std::string path = put_file("ing.sta", fixture("ing.sta"));
+  ASSERT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.go_top();
+  const uint32_t shown = h.recno();
+  std::string nazwa;
+  ASSERT_TRUE(usun_wyc_b(nazwa, true));
+  ASSERT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+  h.go_to(shown);
+  EXPECT_EQ(delete_statement(nazwa), Deletion::Gone);
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|00012"}));
+  EXPECT_EQ(live("WYC_B_PO").size(), 4u);
+}
+
 TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   dd_.add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "000001"}, {"skrot", "A"}});
   uint32_t line = dd_.add(

@@ -1,6 +1,7 @@
 // The screens on the virtual screen with scripted keys: the list of imported statements
 // (its first-import offer, the import through the file choice, the deletion), the file
-// choice's entries, and the operations browse with the automatic matching.
+// choice's entries, and the operations browse with the automatic matching; a deletion refused
+// by another workstation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +18,13 @@
 #include "platform/ui/choosers.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
+#include "statements/import_write.h"
 #include "statements/operations.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
+#include "tests/support/workstation.h"
 
 namespace statements {
 namespace {
@@ -186,6 +190,80 @@ TEST_F(ScreensTest, TypedOperationNumberFindsItsLine) {
   EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 3"));
   EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 2"));
   EXPECT_FALSE(screen_->ever_shown("Informacja o transakcji nr : 4"));
+}
+
+// Del refused because another workstation holds the statement or its lines' table: the list
+// says so and nothing is deleted.
+TEST_F(ScreensTest, ADeletionRefusedByAnotherWorkstationIsToldAndChangesNothing) {
+  const uint32_t header = dd_.add("WYC_BANK", {{"przeds", "01 "},
+                                               {"zaklad", "01"},
+                                               {"numer_ks", "B1"},
+                                               {"numer", "00012"},
+                                               {"nazwa", "00012"},
+                                               {"typ", 1}});
+  dd_.add("WYC_B_PO", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"lp", "    1"}});
+  db::close_area(dd_.open("WYC_BANK"));
+  db::close_area(dd_.open("WYC_B_PO"));
+  using testing_support::Holder;
+  const Holder::TablePath headers{dd_.firm_dir() + "WYC_BANK"};
+  const Holder::TablePath lines{dd_.firm_dir() + "WYC_B_PO"};
+  const std::string row = "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
+  const std::string tables = "Tabele wycia`gu sa` ux`ywane na innym stanowisku.";
+  struct Case {
+    const char* held;
+    std::function<std::unique_ptr<Holder>()> hold;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"the header's semaphore", [&] { return std::make_unique<Holder>(headers, header, true); },
+       row},
+      {"the header's record lock", [&] { return std::make_unique<Holder>(headers, header); }, row},
+      {"the lines' table", [&] { return std::make_unique<Holder>(lines, Holder::WholeTable{}); },
+       tables},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    screen_->pictures.clear();
+    const std::unique_ptr<Holder> other = c.hold();
+    ASSERT_TRUE(other->held());
+    // Del, yes; the message and its key; Esc, No (leave).
+    keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC, 'N'});
+    EXPECT_TRUE(ShImpWyc());
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(screen_->ever_shown(c.told));
+    EXPECT_FALSE(screen_->ever_shown(c.told == row ? tables : row));
+    EXPECT_EQ(live("WYC_BANK"), 1u);
+    EXPECT_EQ(live("WYC_B_PO"), 1u);
+    db::close_area(dd_.open("WYC_BANK"));
+    db::close_area(dd_.open("WYC_B_PO"));
+  }
+}
+
+// Another workstation deletes the statement and imports its file again while the user is
+// asked: the user is told, and the new statement keeps its lines.
+TEST_F(ScreensTest, AStatementDeletedAndImportedElsewhereWhileAskedIsTold) {
+  // The first import through the offer, then Del.
+  keys({'T', term::K_ENTER, 'T', term::K_DEL, 'T', term::K_ENTER, term::K_ESC, 'N'});
+  testing_support::Workstation other({[&] {
+    db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK").go_top();
+    db::open_area(dd_.firm_dir() + "WYC_B_PO", "WYC_B_PO");
+    std::string nazwa;
+    return usun_wyc_b(nazwa, true) &&
+           import_statement_file(dd_.root() + "/C/STA/ing.sta", AccountKey{"01", "01", "B1"},
+                                 testing::context(kIng))
+               .ok;
+  }});
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usuna`c` wycia`g bankowy?")),
+                       [&] { EXPECT_TRUE(other.step()); });
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g zostal` jux` usunie`ty na innym stanowisku!"));
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+  EXPECT_EQ(live("WYC_B_PO"), 4u);
 }
 
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
