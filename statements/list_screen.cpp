@@ -37,6 +37,13 @@ std::string show(const std::string& s) {
   return rt::sanitize_text(s);
 }
 
+// The statement number as the format's ":28C:" tag gives it (five digits, a slash and five
+// more); a longer one is shown whole in the panel as the statement's name. The stored field's
+// forty characters would push the other columns off the list.
+constexpr int kNumerShown = 11;
+// The texts of the dialect column.
+constexpr int kDialectTextWidth = 18;
+
 std::string money(const rt::Value& v) {
   return rt::TRANSFORM(v, "999 999 999 999.99");
 }
@@ -115,16 +122,19 @@ bool ShImpWyc() {
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
   ui::WorkAreaSource src(h);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
-  b.addColumn(ui::_TBCOLUMNNEW("Numer", [&] { return show(h.text("numer")); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data pocz.", [&] { return rt::DTOC(h.get("data_p").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data konc.", [&] { return rt::DTOC(h.get("data_k").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Typ wycia`gu"), [&] {
+  const int saldo_width = data::find_table("WYC_BANK")->field("saldo_p")->len;
+  b.addColumn(fixed_column("Numer", kNumerShown, [&] { return show(h.text("numer")); }));
+  b.addColumn(fixed_column("Data pocz.", 10, [&] { return rt::DTOC(h.get("data_p").date()); }));
+  b.addColumn(fixed_column("Data konc.", 10, [&] { return rt::DTOC(h.get("data_k").date()); }));
+  b.addColumn(fixed_column(rt::_P("Typ wycia`gu"), kDialectTextWidth, [&] {
     return dialect_text(static_cast<int>(h.get("typ").num().to_int64()));
   }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo pocza`t."),
-                               [&] { return h.get("saldo_p").num().to_string(); }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo kon`cowe"),
-                               [&] { return h.get("saldo_k").num().to_string(); }));
+  b.addColumn(fixed_column(rt::_P("Saldo pocza`t."), saldo_width, [&] {
+    return rt::PADL(h.get("saldo_p").num().to_string(), saldo_width);
+  }));
+  b.addColumn(fixed_column(rt::_P("Saldo kon`cowe"), saldo_width, [&] {
+    return rt::PADL(h.get("saldo_k").num().to_string(), saldo_width);
+  }));
   db::select_area(h.number());
   h.seek(rt::Value(prefix));
   ui::draw_frame(2, 1, term::DefRows() - 9, term::DefCols() - 2, false,
