@@ -348,8 +348,7 @@ CreationOutcome Creation::run() {
   }
   // All four or none, in this order; a table held elsewhere is told, and nothing changes.
   const auto busy = [this] {
-    out_.messages.push_back({rt::_P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."),
-                             rt::_P("Spro`buj ponownie za chwile`.")});
+    out_.messages.push_back(tables_held_elsewhere());
     return out_;
   };
   db::TableLock l_kontrahe(kontrahe_);

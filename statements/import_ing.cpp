@@ -29,7 +29,6 @@ rt::Date line_date(Reader& r, std::string_view line, std::string_view label = "L
 struct IngOperation {
   bool open = false;     // appended and not yet closed
   bool skipped = false;  // NONREF
-  std::string nr_transakcji;
   int liczba86 = 0;
   bool title_started = false;
   std::string tmp20, tmp32;
@@ -53,11 +52,11 @@ std::string ing_title(std::string tmp20) {
   return title;
 }
 
-void close_ing(Reader& r, IngOperation& op) {
+void close_ing(Reader& r, IngOperation& op, const std::string& nr_transakcji) {
   if (!op.open || op.skipped) return;
   op.open = false;
   if (op.liczba86 < 2) {
-    r.refuse({rt::_P("Bl`e`dny format pliku wycia`gu!"), "Transakcja nr: " + op.nr_transakcji,
+    r.refuse({rt::_P("Bl`e`dny format pliku wycia`gu!"), "Transakcja nr: " + nr_transakcji,
               op.liczba86 == 0 ? "Brak pierwszej sekcji: :86:" : "Brak drugiej sekcji: :86:"});
     return;
   }
@@ -79,12 +78,14 @@ void close_ing(Reader& r, IngOperation& op) {
 
 void read_ing(Reader& r) {
   IngOperation op;
-  std::string last_transaction;
+  // The reference of the last operation imported: a skipped NONREF operation has none of its
+  // own, and the messages after it still name the operation before it.
+  std::string nr_transakcji;
   while (!r.failed() && r.next()) {
     const std::string& line = r.linia();
     if (r.further_statement_line(line)) continue;
     if (starts(line, ":61:")) {
-      close_ing(r, op);
+      close_ing(r, op, nr_transakcji);
       if (r.failed()) break;
       op = IngOperation{};
       if (line.find("NONREF") != std::string::npos) {
@@ -102,7 +103,7 @@ void read_ing(Reader& r) {
         std::string ref =
             s == std::string::npos ? std::string() : sub(rest, static_cast<int>(s) + 5);
         size_t cut = ref.find("//");
-        op.nr_transakcji = rt::sanitize_text(ref.substr(0, cut));
+        nr_transakcji = rt::sanitize_text(ref.substr(0, cut));
         op.open = true;
       }
       r.jest_salk = false;
@@ -122,7 +123,7 @@ void read_ing(Reader& r) {
     }
     if (starts(line, ":62F:")) {
       r.closing_balance(line);
-      close_ing(r, op);
+      close_ing(r, op, nr_transakcji);
       continue;
     }
     if (op.liczba86 != 2) continue;
@@ -143,7 +144,7 @@ void read_ing(Reader& r) {
       op.opl_za_przel = r.amount(-valprzec(t));
     }
   }
-  if (!r.failed() && !r.jest_salk) r.refuse_no_closing(op.nr_transakcji, true);
+  if (!r.failed() && !r.jest_salk) r.refuse_no_closing(nr_transakcji, true);
 }
 
 namespace {

@@ -4,14 +4,17 @@
 // the last line; the new header's record lock from its append. The deletion by hand takes
 // the header's semaphore, the table lock of WYC_B_PO and the header's record lock, in that
 // order.
-// Rule: a statement is stored whole or not at all; its lines exist only with their header.
+// Rule: a statement is stored whole or not at all, as one unit against a kill too; its lines
+// exist only with their header.
 #include "statements/import_write.h"
 
 #include <filesystem>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/files.h"
 #include "platform/rt/readline.h"
@@ -148,6 +151,9 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
     return out;
   }
 
+  // An import killed half way is rolled back before the number check: a header its unit never
+  // completed must not make its number count as imported.
+  db::settle_orphans(db::PRZEDS_PATH());
   if (!ctx.number_taken)
     ctx.number_taken = [&key](const std::string& numer) { return number_taken(key, numer); };
   ReadResult r = read_statement(bytes, ctx);
@@ -156,9 +162,11 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
     return out;
   }
 
+  // The header with all its lines, or nothing, also when the process is killed half way.
+  db::Unit unit(db::PRZEDS_PATH());
   if (!wyc_bank.append_blank()) throw std::runtime_error("WYC_BANK: the header cannot be appended");
-  // The append locked the new header; it is given back however the import ends (after the
-  // undo, when there is one).
+  // The append locked the new header; it is given back however the import ends (the unit
+  // keeps it until the statement is whole or rolled back).
   struct HeaderLock {
     db::WorkArea& a;
     uint32_t recno;
@@ -173,39 +181,41 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
   put_text(wyc_bank, "przeds", key.przeds);
   put_text(wyc_bank, "zaklad", key.zaklad);
   put_text(wyc_bank, "numer_ks", key.numer_ks);
-  try {
-    store(wyc_bank, wyc_b_po, key, *r.statement);
-  } catch (...) {
-    // Undo what was written, under the locks still held, then let the failure go up.
-    try {
-      wyc_b_po.discard_change();
-      std::string nazwa;
-      usun_wyc_b(nazwa, false);
-    } catch (...) {
-    }
-    throw;
-  }
+  // A write that fails leaves the unit open: its rollback, under the locks still held, takes
+  // the header and the lines written so far away again.
+  store(wyc_bank, wyc_b_po, key, *r.statement);
+  unit.complete();
   out.ok = true;
   return out;
 }
 
-bool usun_wyc_b(std::string& nazwa, bool blokady,
-                const std::function<void(size_t, size_t)>& progress) {
+Deletion delete_statement(std::string& nazwa, const std::function<void(size_t, size_t)>& progress) {
   db::WorkArea& wyc_bank = area("WYC_BANK");
   db::WorkArea& wyc_b_po = area("WYC_B_PO");
-  db::SemaphoreGuard semaphore;
-  db::TableLock table;
-  db::RecordLock header;
-  if (blokady) {
-    semaphore = db::SemaphoreGuard(wyc_bank);
-    if (!semaphore) return false;
-    table = db::TableLock(wyc_b_po);
-    if (!table) return false;
-    header = db::RecordLock(wyc_bank);
-    if (!header) return false;
-  }
+  db::SemaphoreGuard semaphore(wyc_bank);
+  if (!semaphore) return Deletion::RowHeld;
+  db::TableLock table(wyc_b_po);
+  if (!table) return Deletion::TableHeld;
+  db::RecordLock header(wyc_bank);
+  if (!header) return Deletion::RowHeld;
+  // The lock read the header again: deleted meanwhile, its key may already name the lines of
+  // a statement imported since under the same number.
+  if (wyc_bank.eof() || wyc_bank.deleted()) return Deletion::Gone;
+  usun_wyc_b(nazwa, false, progress);
+  return Deletion::Deleted;
+}
+
+Lines tables_held_elsewhere() {
+  return {rt::_P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."),
+          rt::_P("Spro`buj ponownie za chwile`.")};
+}
+
+bool usun_wyc_b(std::string& nazwa, bool blokady,
+                const std::function<void(size_t, size_t)>& progress) {
+  if (blokady) return delete_statement(nazwa, progress) == Deletion::Deleted;
+  db::WorkArea& wyc_bank = area("WYC_BANK");
   nazwa = wyc_bank.get("nazwa").text();
-  delete_lines(wyc_b_po, header_key(wyc_bank), progress);
+  delete_lines(area("WYC_B_PO"), header_key(wyc_bank), progress);
   wyc_bank.delete_record();
   wyc_bank.commit();
   return true;

@@ -45,6 +45,18 @@ struct ImportOutcome {
 ImportOutcome import_statement_file(const std::string& path, const AccountKey& key,
                                     ImportContext ctx);
 
+// What a deletion by hand came to: done, refused because another workstation holds the
+// header (its semaphore or record lock) or the table lock of WYC_B_PO, or not made because
+// the header was deleted meanwhile (its key may belong to a statement imported since).
+enum class Deletion { Deleted, RowHeld, TableHeld, Gone };
+
+// usun_wyc_b with its own locks, saying why nothing was deleted.
+Deletion delete_statement(std::string& nazwa,
+                          const std::function<void(size_t, size_t)>& progress = {});
+
+// The message for the statement tables locked as a whole by another workstation.
+Lines tables_held_elsewhere();
+
 // usun_wyc_b: deletes the current WYC_BANK row and every WYC_B_PO line of its key. With
 // `blokady` it takes the header's semaphore, the table lock of WYC_B_PO and the header's
 // record lock itself, and gives false (deleting nothing) when one cannot be had; without,

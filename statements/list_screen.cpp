@@ -1,9 +1,9 @@
 // statements/list_screen.cpp: the list of imported statements of one bank account, its
 // panel, and the deletion of a statement from it.
 // Reads KASA (current row), WYC_BANK; opens and closes WYC_BANK and WYC_B_PO; deletes
-// through usun_wyc_b (its semaphore and locks). On leaving it closes the account orders
-// of KONTRAHE and erases their files, and gives back the caller's area, screen, key help
-// and colour set.
+// through delete_statement (its semaphore and locks; a refusal is told). On leaving it
+// closes the account orders of KONTRAHE and erases their files, and gives back the caller's
+// area, screen, key help and colour set.
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -36,6 +36,13 @@ namespace {
 std::string show(const std::string& s) {
   return rt::sanitize_text(s);
 }
+
+// The statement number as the format's ":28C:" tag gives it (five digits, a slash and five
+// more); a longer one is shown whole in the panel as the statement's name. The stored field's
+// forty characters would push the other columns off the list.
+constexpr int kNumerShown = 11;
+// The texts of the dialect column.
+constexpr int kDialectTextWidth = 18;
 
 std::string money(const rt::Value& v) {
   return rt::TRANSFORM(v, "999 999 999 999.99");
@@ -115,16 +122,19 @@ bool ShImpWyc() {
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
   ui::WorkAreaSource src(h);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
-  b.addColumn(ui::_TBCOLUMNNEW("Numer", [&] { return show(h.text("numer")); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data pocz.", [&] { return rt::DTOC(h.get("data_p").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data konc.", [&] { return rt::DTOC(h.get("data_k").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Typ wycia`gu"), [&] {
+  const int saldo_width = data::find_table("WYC_BANK")->field("saldo_p")->len;
+  b.addColumn(fixed_column("Numer", kNumerShown, [&] { return show(h.text("numer")); }));
+  b.addColumn(fixed_column("Data pocz.", 10, [&] { return rt::DTOC(h.get("data_p").date()); }));
+  b.addColumn(fixed_column("Data konc.", 10, [&] { return rt::DTOC(h.get("data_k").date()); }));
+  b.addColumn(fixed_column(rt::_P("Typ wycia`gu"), kDialectTextWidth, [&] {
     return dialect_text(static_cast<int>(h.get("typ").num().to_int64()));
   }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo pocza`t."),
-                               [&] { return h.get("saldo_p").num().to_string(); }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo kon`cowe"),
-                               [&] { return h.get("saldo_k").num().to_string(); }));
+  b.addColumn(fixed_column(rt::_P("Saldo pocza`t."), saldo_width, [&] {
+    return rt::PADL(h.get("saldo_p").num().to_string(), saldo_width);
+  }));
+  b.addColumn(fixed_column(rt::_P("Saldo kon`cowe"), saldo_width, [&] {
+    return rt::PADL(h.get("saldo_k").num().to_string(), saldo_width);
+  }));
   db::select_area(h.number());
   h.seek(rt::Value(prefix));
   ui::draw_frame(2, 1, term::DefRows() - 9, term::DefCols() - 2, false,
@@ -160,16 +170,24 @@ bool ShImpWyc() {
       {.keys = {term::K_DEL}, .handler = [&](int) {
          if (h.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
          std::string nazwa;
-         bool done = false;
+         Deletion done = Deletion::Gone;
          {
            ui::WaitBox wait("usuwanie pozycji wycia`gu...");
            ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
-           done = usun_wyc_b(nazwa, true, [](size_t d, size_t t) {
+           done = delete_statement(nazwa, [](size_t d, size_t t) {
              ui::GOPROGRES(static_cast<long long>(d), static_cast<long long>(t));
            });
          }
-         if (!done) return;
+         if (done == Deletion::RowHeld) return ui::row_held_elsewhere();
+         if (done == Deletion::TableHeld) {
+           ui::KOM3(tables_held_elsewhere());
+           return;
+         }
          ui::AFTER(b);
+         if (done == Deletion::Gone) {
+           ui::KOM3("Wycia`g zostal` jux` usunie`ty na innym stanowisku!");
+           return;
+         }
          if (p_query < 2)
            ui::KOM3({rt::_P("Wycia`g bankowy ") + show(rt::ALLTRIM(nazwa)), "zostal` usnie`ty!"});
        }});

@@ -43,6 +43,13 @@ std::string fit_with_dots(const std::string& text, int width) {
   return rt::PADR(t, width);
 }
 
+ui::Column fixed_column(std::string_view heading, int width, std::function<std::string()> value,
+                        std::function<ui::ColourPair()> colour) {
+  ui::Column c = ui::_TBCOLUMNNEW(heading, std::move(value), std::move(colour));
+  c.width = width;
+  return c;
+}
+
 std::string DajNazK(const std::string& kontr_naz) {
   return fit_with_dots(rt::sanitize_text(kontr_naz), 32);
 }
@@ -408,25 +415,30 @@ bool WycOperacje() {
   ui::WorkAreaSource src(l);
   ui::bind_prefix(b, src, [key] { return key; });
   auto colour = [&] { return wyc_kolory(l.text("dok_bank"), l.text("kontrahent"), dm_kolory); };
-  b.addColumn(ui::_TBCOLUMNNEW(
-      " ", [&] { return std::string(sel.has(l.recno()) ? "*" : " "); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Lp", [&] { return l.text("lp"); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Data ksg.", [&] { return rt::DTOC(l.get("data_ksg").date()); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Kwota", [&] { return rt::PADL(l.get("kwota").num().to_string(), 15); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Kontrahent", [&] { return DajNazK(l.text("kontr_naz")); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Nr rachunku", [&] { return shown(l, "nr_rach"); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Opis operacji", [&] { return shown(l, "opis_oper"); }, colour));
-  b.addColumn(ui::_TBCOLUMNNEW(
-      "Przypisany",
+  const auto* line_table = data::find_table("WYC_B_PO");
+  const int kwota_width = line_table->field("kwota")->len;
+  b.addColumn(fixed_column(
+      " ", 1, [&] { return std::string(sel.has(l.recno()) ? "*" : " "); }, colour));
+  b.addColumn(fixed_column(
+      "Lp", line_table->field("lp")->len, [&] { return l.text("lp"); }, colour));
+  b.addColumn(fixed_column(
+      "Data ksg.", 10, [&] { return rt::DTOC(l.get("data_ksg").date()); }, colour));
+  b.addColumn(fixed_column(
+      "Kwota", kwota_width, [&] { return rt::PADL(l.get("kwota").num().to_string(), kwota_width); },
+      colour));
+  b.addColumn(fixed_column(
+      "Kontrahent", 32, [&] { return DajNazK(l.text("kontr_naz")); }, colour));
+  b.addColumn(fixed_column(
+      "Nr rachunku", line_table->field("nr_rach")->len, [&] { return shown(l, "nr_rach"); },
+      colour));
+  b.addColumn(fixed_column(
+      "Opis operacji", line_table->field("opis_oper")->len, [&] { return shown(l, "opis_oper"); },
+      colour));
+  b.addColumn(fixed_column(
+      "Przypisany", data::find_table("KONTRAHE")->field("skrot")->len,
       [&] {
         db::WorkArea* k = db::find_area("KONTRAHE");
-        return k ? kontr_przyp(l, *k, st.przeds) : rt::SPACE(10);
+        return k ? kontr_przyp(l, *k, st.przeds) : std::string();
       },
       colour));
   db::select_area(l.number());

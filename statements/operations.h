@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/browse.h"
@@ -18,6 +20,11 @@ bool WycOperacje();
 std::string DajNazK(const std::string& kontr_naz);
 // A text trimmed and shown in `width` characters: longer ones keep width - 3 and "...".
 std::string fit_with_dots(const std::string& text, int width);
+// A browse column `width` characters wide whatever rows there are: a width taken from the
+// first row (or from the heading, with none) moves the headings away from their columns.
+ui::Column fixed_column(std::string_view heading, int width, std::function<std::string()> value,
+                        std::function<ui::ColourPair()> colour = nullptr);
+
 // wyc_kolory: the row's colour pair (positions of set 35) by its state and dm_kolory.
 ui::ColourPair wyc_kolory(const std::string& dok_bank, const std::string& kontrahent,
                           int dm_kolory);

@@ -170,7 +170,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
               const std::string nazwa = w.get("nazwa").text();
               {
                 db::RecordLock lock(w);
-                if (!lock) return;
+                if (!lock) return ui::row_held_elsewhere();
                 if (w.deleted()) {
                   ui::KOM3({"Wycia`g zostal` jux` usunie`ty na innym stanowisku!"});
                   ui::AFTER(b);

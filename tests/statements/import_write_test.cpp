@@ -1,6 +1,6 @@
 // The import into the tables on a fixture data directory: a statement stored whole, the
 // number check (exact, both tables), a refused file leaving nothing, the deletion with its
-// locks, and a second process holding the table lock.
+// locks, a second process holding the table lock, and an import killed half way.
 #include "statements/import_write.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 
 #include "import_support.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/vars.h"
 #include "statements/association.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 
 namespace statements {
 namespace {
@@ -24,6 +26,10 @@ using rt::_P;
 class ImportWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    rt::set_var("p_przds", rt::Value("01"));
+    open_tables();
+  }
+  void open_tables() {
     dd_.open("WYC_BANK");
     dd_.open("WYC_B_PO");
     dd_.open("WYCIAG");
@@ -146,6 +152,23 @@ TEST_F(ImportWriteTest, DeletionTakesItsLocksAndRemovesTheLines) {
   EXPECT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
 }
 
+// The list stood on a statement that was deleted meanwhile and imported again under the same
+// number: Del must not take the new statement's lines.
+TEST_F(ImportWriteTest, DeletingAHeaderDeletedMeanwhileLeavesTheNewStatementAlone) {
+  const std::string path = put_file("ing.sta", fixture("ing.sta"));
+  ASSERT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.go_top();
+  const uint32_t shown = h.recno();
+  std::string nazwa;
+  ASSERT_TRUE(usun_wyc_b(nazwa, true));
+  ASSERT_TRUE(import_statement_file(path, key_, context(kIng)).ok);
+  h.go_to(shown);
+  EXPECT_EQ(delete_statement(nazwa), Deletion::Gone);
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|00012"}));
+  EXPECT_EQ(live("WYC_B_PO").size(), 4u);
+}
+
 TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   dd_.add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "000001"}, {"skrot", "A"}});
   uint32_t line = dd_.add(
@@ -170,6 +193,39 @@ TEST_F(ImportWriteTest, AnotherProcessHoldingTheTableLockRefusesTheImport) {
   a = associate_lines(dd_.open("WYC_B_PO"), dd_.open("KONTRAHE"),
                       StatementRef{"01", "01", "B1", "X"}, "000001", {line});
   EXPECT_EQ(a.changed, 1);
+}
+
+// The header and its lines are one unit: killed after any of its writes, the next process
+// finds both tables as before.
+TEST_F(ImportWriteTest, KilledAfterAnyWriteLeavesNoPartOfTheStatement) {
+  const std::string path = put_file("ing.sta", fixture("ing.sta"));
+  const int completed_at =
+      testing_support::kill_after_each_write(dd_, {"WYC_BANK", "WYC_B_PO"}, [&] {
+        open_tables();
+        return import_statement_file(path, key_, context(kIng)).ok;
+      });
+  // Ten writes: the header appended and filled, then each of the four lines.
+  EXPECT_EQ(completed_at, 11);
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|00012"}));
+  EXPECT_EQ(live("WYC_B_PO").size(), 4u);
+}
+
+// A workstation that opened the tables before another one died half way through an import
+// imports the same file at once: the dead import's header does not hold the number.
+TEST_F(ImportWriteTest, AnImportKilledHalfWayDoesNotTakeItsNumber) {
+  const std::string path = put_file("ing.sta", fixture("ing.sta"));
+  db::close_all_areas();
+  const testing_support::ChildEnd killed = testing_support::run_child([&] {
+    db::kill_after_write(3);
+    open_tables();
+    return import_statement_file(path, key_, context(kIng)).ok;
+  });
+  ASSERT_EQ(killed.status, 100 + SIGKILL);
+  open_tables();
+  const ImportOutcome o = import_statement_file(path, key_, context(kIng));
+  ASSERT_TRUE(o.ok) << (o.messages.empty() ? "" : joined(o.messages[0]));
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|00012"}));
+  EXPECT_EQ(live("WYC_B_PO").size(), 4u);
 }
 
 }  // namespace

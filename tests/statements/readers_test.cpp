@@ -1,7 +1,7 @@
 // The dialect readers over the fixtures: each fixture's header and its expected rows, with
 // the edge cases of each dialect and the mended rules (signed balances, booking dates
 // across the new year, the BS funds code, Pekao SA reversals and numbers, the last
-// operation's texts).
+// operation's texts, the reference named after a skipped operation).
 #include <gtest/gtest.h>
 
 #include "import_support.h"
@@ -124,6 +124,15 @@ TEST(Readers, FixturesGiveTheirRows) {
     EXPECT_EQ(money(s.saldo_k), c.saldo_k);
     EXPECT_EQ(rows(s), c.rows);
   }
+}
+
+// A file cut after a NONREF operation: the refusal names the last operation imported, as the
+// skipped one has no reference of its own.
+TEST(Readers, AMissingClosingBalanceAfterANonrefOperationNamesTheLastImportedOne) {
+  ReadResult r = read_statement(fixture("ing_nonref_last.sta"), context(kIng));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(joined(r.refusal), _P("Bl`e`dny format pliku wycia`gu! / Transakcja nr: 99999 / Brak "
+                                  "salda kon`cowego. Sekcja :62F:"));
 }
 
 }  // namespace

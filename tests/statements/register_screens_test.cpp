@@ -23,6 +23,7 @@
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
 #include "tests/support/workstation.h"
 
 namespace statements {
@@ -229,6 +230,20 @@ TEST_F(RegisterScreensTest, AStatementDeletedElsewhereWhileAskedIsTold) {
   db::WorkArea& log = dd_.open("DZIENNIK");
   log.go_top();
   EXPECT_TRUE(log.eof());
+}
+
+// Another workstation holds the statement's record lock: Del says so and deletes nothing.
+TEST_F(RegisterScreensTest, ADeletionRefusedByARecordLockIsTold) {
+  const uint32_t rec = statement("Marzec");
+  testing_support::Holder other(testing_support::Holder::TablePath{dd_.firm_dir() + "WYCIAG"}, rec);
+  ASSERT_TRUE(other.held());
+  // Del, yes, the message; Esc leaves.
+  keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(
+      screen_->ever_shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Marzec|20240301"}));
 }
 
 // The statement was deleted on another workstation after the register showed it: its form

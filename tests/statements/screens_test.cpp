@@ -1,10 +1,13 @@
 // The screens on the virtual screen with scripted keys: the list of imported statements
 // (its first-import offer, the import through the file choice, the deletion), the file
-// choice's entries, and the operations browse with the automatic matching.
+// choice's entries, and the operations browse with the automatic matching; a deletion refused
+// by another workstation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "import_support.h"
 #include "platform/db/dblib.h"
@@ -17,10 +20,13 @@
 #include "platform/ui/choosers.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
+#include "statements/import_write.h"
 #include "statements/operations.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
+#include "tests/support/workstation.h"
 
 namespace statements {
 namespace {
@@ -75,6 +81,31 @@ class ScreensTest : public ::testing::Test {
     for (a.go_top(); !a.eof(); a.skip()) ++n;
     return n;
   }
+  // Every screen row, in every picture, that `offset` rows below a row holding all the texts
+  // of `heading` (stored form) held a part of the browse: its 76 columns inside the frame.
+  std::set<std::string> rows_below(const std::vector<std::string>& heading, int offset) const {
+    std::set<std::string> out;
+    for (const std::string& picture : screen_->pictures) {
+      std::vector<std::string> rows;
+      std::istringstream in(rt::utf8_to_cp852(picture));
+      for (std::string row; std::getline(in, row);) rows.push_back(row);
+      for (size_t r = 0; r + static_cast<size_t>(offset) < rows.size(); ++r) {
+        bool all = true;
+        for (const std::string& h : heading)
+          all = all && rows[r].find(rt::_P(h)) != std::string::npos;
+        if (all) out.insert(rows[r + static_cast<size_t>(offset)].substr(2, 76));
+      }
+    }
+    return out;
+  }
+  // A heading separator line: runs of horizontal lines of these lengths, joined by a tee.
+  static std::string heading_line(const std::vector<int>& runs) {
+    std::string out;
+    for (size_t i = 0; i < runs.size(); ++i)
+      out += (i > 0 ? "\xC2" : "") + std::string(static_cast<size_t>(runs[i]), '\xC4');
+    return out;
+  }
+  static constexpr const char* bar = "\xB3";
   testing_support::DataDir dd_;
   std::unique_ptr<term::VirtualScreenScope> scope_;
   Recording* screen_ = nullptr;
@@ -186,6 +217,134 @@ TEST_F(ScreensTest, TypedOperationNumberFindsItsLine) {
   EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 3"));
   EXPECT_TRUE(screen_->ever_shown("Informacja o transakcji nr : 2"));
   EXPECT_FALSE(screen_->ever_shown("Informacja o transakcji nr : 4"));
+}
+
+// Del refused because another workstation holds the statement or its lines' table: the list
+// says so and nothing is deleted.
+TEST_F(ScreensTest, ADeletionRefusedByAnotherWorkstationIsToldAndChangesNothing) {
+  const uint32_t header = dd_.add("WYC_BANK", {{"przeds", "01 "},
+                                               {"zaklad", "01"},
+                                               {"numer_ks", "B1"},
+                                               {"numer", "00012"},
+                                               {"nazwa", "00012"},
+                                               {"typ", 1}});
+  dd_.add("WYC_B_PO", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"lp", "    1"}});
+  db::close_area(dd_.open("WYC_BANK"));
+  db::close_area(dd_.open("WYC_B_PO"));
+  using testing_support::Holder;
+  const Holder::TablePath headers{dd_.firm_dir() + "WYC_BANK"};
+  const Holder::TablePath lines{dd_.firm_dir() + "WYC_B_PO"};
+  const std::string row = "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
+  const std::string tables = "Tabele wycia`gu sa` ux`ywane na innym stanowisku.";
+  struct Case {
+    const char* held;
+    std::function<std::unique_ptr<Holder>()> hold;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"the header's semaphore", [&] { return std::make_unique<Holder>(headers, header, true); },
+       row},
+      {"the header's record lock", [&] { return std::make_unique<Holder>(headers, header); }, row},
+      {"the lines' table", [&] { return std::make_unique<Holder>(lines, Holder::WholeTable{}); },
+       tables},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    screen_->pictures.clear();
+    const std::unique_ptr<Holder> other = c.hold();
+    ASSERT_TRUE(other->held());
+    // Del, yes; the message and its key; Esc, No (leave).
+    keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC, 'N'});
+    EXPECT_TRUE(ShImpWyc());
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(screen_->ever_shown(c.told));
+    EXPECT_FALSE(screen_->ever_shown(c.told == row ? tables : row));
+    EXPECT_EQ(live("WYC_BANK"), 1u);
+    EXPECT_EQ(live("WYC_B_PO"), 1u);
+    db::close_area(dd_.open("WYC_BANK"));
+    db::close_area(dd_.open("WYC_B_PO"));
+  }
+}
+
+// Another workstation deletes the statement and imports its file again while the user is
+// asked: the user is told, and the new statement keeps its lines.
+TEST_F(ScreensTest, AStatementDeletedAndImportedElsewhereWhileAskedIsTold) {
+  // The first import through the offer, then Del.
+  keys({'T', term::K_ENTER, 'T', term::K_DEL, 'T', term::K_ENTER, term::K_ESC, 'N'});
+  testing_support::Workstation other({[&] {
+    db::open_area(dd_.firm_dir() + "WYC_BANK", "WYC_BANK").go_top();
+    db::open_area(dd_.firm_dir() + "WYC_B_PO", "WYC_B_PO");
+    std::string nazwa;
+    return usun_wyc_b(nazwa, true) &&
+           import_statement_file(dd_.root() + "/C/STA/ing.sta", AccountKey{"01", "01", "B1"},
+                                 testing::context(kIng))
+               .ok;
+  }});
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usuna`c` wycia`g bankowy?")),
+                       [&] { EXPECT_TRUE(other.step()); });
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g zostal` jux` usunie`ty na innym stanowisku!"));
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+  EXPECT_EQ(live("WYC_B_PO"), 4u);
+}
+
+// The list's headings stand over their columns, at the same places whether the list is empty
+// (the first-import offer) or holds a statement; the last column is reached by panning.
+TEST_F(ScreensTest, TheListsHeadingsStandOverTheirColumnsWithRowsOrWithout) {
+  // The offer, the file, yes; the list with the statement; Right to the last column; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_RIGHT, term::K_RIGHT, term::K_RIGHT, term::K_RIGHT,
+        term::K_RIGHT, term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  const std::vector<std::string> heading = {"Numer ", "Data pocz.", "Saldo pocza`t."};
+  EXPECT_EQ(
+      rows_below(heading, 0),
+      (std::set<std::string>{rt::_P(
+          "Numer         Data pocz.   Data konc.   Typ wycia`gu          Saldo pocza`t.  ")}));
+  EXPECT_EQ(rows_below(heading, 1), (std::set<std::string>{heading_line({12, 12, 12, 20, 16})}));
+  EXPECT_TRUE(rows_below(heading, 2)
+                  .count(std::string("00012       ") + bar + " 01.01.2023 " + bar + " 05.01.2023 " +
+                         bar + "  MT940 - ING       " + bar + "         1000.00"));
+  // Panned: the last four columns, each heading still over its column.
+  const std::vector<std::string> panned = {"Saldo pocza`t.", "Saldo kon`cowe"};
+  EXPECT_EQ(
+      rows_below(panned, 0),
+      (std::set<std::string>{rt::PADR(
+          rt::_P("Data konc.   Typ wycia`gu          Saldo pocza`t.     Saldo kon`cowe"), 76)}));
+  EXPECT_EQ(
+      rows_below(panned, 2),
+      (std::set<std::string>{rt::PADR(std::string("05.01.2023 ") + bar + "  MT940 - ING       " +
+                                          bar + "         1000.00 " + bar + "         1055.50",
+                                      76)}));
+}
+
+// The operations browse keeps its headings over its columns with no operation to show too.
+TEST_F(ScreensTest, TheOperationsHeadingsStandOverTheirColumnsWithRowsOrWithout) {
+  std::ofstream(dd_.root() + "/C/STA/empty.sta", std::ios::binary)
+      << ":20:MT940\r\n:25:" << testing::kKonto << "\r\n:28C:9\r\n:60F:C230101PLN1,00\r\n"
+      << ":62F:C230101PLN1,00\r\n";
+  // The offer, the empty statement (first of the files), yes; Enter: its operations, the
+  // message; Ins, yes, the ING file, yes; Enter on its statement (listed first): its
+  // operations; Esc, No; Esc, No.
+  keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_INS, 'T', term::K_DOWN,
+        term::K_ENTER, 'T', term::K_HOME, term::K_ENTER, term::K_ESC, 'N', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Brak operacji dla wycia`gu!"));
+  EXPECT_TRUE(screen_->ever_shown("Wycia`g nr: 00012 - lista transakcji"));
+  const std::vector<std::string> heading = {"Lp ", "Data ksg.", "Kontrahent"};
+  EXPECT_EQ(rows_below(heading, 0),
+            (std::set<std::string>{"    Lp      Data ksg.    Kwota             Kontrahent" +
+                                   std::string(23, ' ')}));
+  EXPECT_EQ(rows_below(heading, 1), (std::set<std::string>{heading_line({2, 7, 12, 17, 34})}));
+  EXPECT_TRUE(rows_below(heading, 2)
+                  .count(std::string("  ") + bar + "     1 " + bar + " 02.01.2023 " + bar +
+                         "          100.00 " + bar + " ALFA" + std::string(29, ' ')));
 }
 
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
