@@ -193,7 +193,12 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   const rt::Value* wv = zmienna("_wplata");
   const bool jest_wplata = wv != nullptr && wv->is_number();
   if (jest_wplata) wplata = wv->num();
+  rt::Value waluta;
   if (!zaplaty.empty()) {
+    // The chooser has put DELMOTA back where it stood, which may be any entry: the payment
+    // is in the currency of the entries it pays (the chooser marks only one currency).
+    d.go_to(zaplaty.front());
+    waluta = d.get("waluta");
     dokument.clear();
     nr_dowodu.clear();
     rt::set_var("_data_dok", rt::Date());
@@ -213,7 +218,10 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
       }
     }
     ustaw("_wplata", wplata);
+    // Whoever reads "the current entry" after the choice reads one of the paid entries.
+    if (!zaplaty.empty()) d.go_to(zaplaty.front());
   } else {
+    waluta = d.get("waluta");
     dokument = d.get("dokument").text();
     nr_dowodu = d.get("nr_dowodu").text();
     rt::set_var("_data_dok", d.get("data_dok"));
@@ -228,7 +236,7 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
     }
     pokaz(a, d);
   }
-  ustaw("_wal_", d.get("waluta"));
+  ustaw("_wal_", waluta);
   return a.y.has_value();
 }
 

@@ -379,6 +379,62 @@ TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
   rt::set_working_date(rt::Date());
 }
 
+// Two PLN documents marked together while DELMOTA stood on a EUR entry before the list
+// opened (the chooser puts it back there): the payment is in PLN, so the receipt or payout
+// goes to the PLN desk for the sum, payables are offered the transfer order, and the rows,
+// the entries and the cash document agree. A EUR desk stands ready to take a wrong one.
+TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KP "},
+               {"dok_wyd", "KW "}});
+  rt::set_var("dm_kasa", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  for (const bool nal : {true, false}) {
+    SCOPED_TRACE(nal ? "receivables" : "payables");
+    const char* kier = nal ? "s" : "z";
+    const char* sym = nal ? "FV " : "FZ ";
+    if (!nal) payables();
+    const uint32_t obce = wpis(sym, "1/E", "70", "EUR", dzien(20), "0", "     1", kier);
+    const uint32_t a = wpis(sym, "22", "100", "PLN", dzien(20), "0", "     1", kier);
+    const uint32_t b = wpis(sym, "33", "40", "PLN", dzien(20), "0", "     1", kier);
+    na_wpisie(obce);
+    rt::set_var("_wplata", rt::Decimal(0));
+    const size_t wierszy = wiersze().size(), przelewow = ile("DR_PRZEL");
+    // Invoices (payables start on transfers); 1/E is listed first: mark 22 and 33; the
+    // spreading list as proposed; payables: yes to the transfer order; the desk: "Kasy".
+    if (!nal) keys({term::K_UP, term::K_UP, term::K_UP});
+    keys({term::K_ENTER, term::K_DOWN, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N'});
+    if (!nal) keys({'T'});
+    keys({term::K_ENTER});
+    EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    ASSERT_EQ(ile("DR_PRZEL"), przelewow + 1);
+    EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), nal ? "potwier.txt" : "przel4.txt");
+    EXPECT_EQ(ostatnie("DR_PRZEL")[2].text(), "PLN");
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + 2);
+    EXPECT_EQ(rt::TRIM(w[wierszy]["nr_dowodu"].text()), "22");
+    EXPECT_EQ(w[wierszy]["kwota"].num(), d("100"));
+    EXPECT_EQ(rt::TRIM(w[wierszy + 1]["nr_dowodu"].text()), "33");
+    EXPECT_EQ(w[wierszy + 1]["kwota"].num(), d("40"));
+    for (size_t i = wierszy; i < w.size(); ++i) EXPECT_EQ(w[i]["waluta"].text(), "PLN");
+    EXPECT_EQ(do_zaplaty(a), d("0"));
+    EXPECT_EQ(do_zaplaty(b), d("0"));
+    EXPECT_EQ(do_zaplaty(obce), d("70"));
+    db::WorkArea& obr = area("KASA_OBR");
+    ASSERT_EQ(obr.lastrec(), nal ? 1u : 2u);
+    obr.go_to(obr.lastrec());
+    EXPECT_EQ(obr.get("numer_ks").text(), "0001");
+    EXPECT_EQ(obr.get("dokument").text(), nal ? "KP " : "KW ");
+    EXPECT_EQ(obr.get("kwota").num(), d("140"));
+  }
+}
+
 // A payments table that cannot be read stops the run with the file named and why, never by
 // returning to the menu without a word.
 TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {

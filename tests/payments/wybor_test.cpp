@@ -135,6 +135,27 @@ TEST_F(WyborTest, MarkedEntriesCollectiveTotalOrSpread) {
   EXPECT_EQ(var("_wplata").num(), d("100"));
 }
 
+// Marked entries are one payment in one currency ("PLZ" counting as "PLN"): an entry in
+// another is refused when marked. The payment takes the marked entries' currency and DELMOTA
+// stands on one of them, wherever it stood before the list.
+TEST_F(WyborTest, MarkingKeepsToOneCurrency) {
+  const uint32_t a = wpis("FV ", "1", "60");
+  const uint32_t e = wpis("FV ", "2", "30", "EUR");
+  const uint32_t z = wpis("FV ", "3", "50", "PLZ");
+  ramka_->declare("_Zaplaty_", rt::Array{});
+  rt::set_var("_wal_", "EUR");
+  na_wpisie(e);
+  std::string dok, nr;
+  // 1 marked; 2 refused (the message); 3 marked; chosen.
+  keys({' ', ' ', term::K_ENTER, ' ', term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(payments::zaplaty_z_var(), (std::vector<uint32_t>{a, z}));
+  EXPECT_EQ(var("_wplata").num(), d("110"));
+  EXPECT_EQ(var("_wal_").text(), "PLN");
+  EXPECT_EQ(area("DELMOTA").recno(), a);
+}
+
 TEST_F(WyborTest, SpreadingListDropsZeroRowsAndKeepsTheCap) {
   std::vector<uint32_t> z = {wpis("FV ", "1", "60"), wpis("KP ", "2", "40"),
                              wpis("FV ", "3", "50")};
