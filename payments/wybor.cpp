@@ -66,6 +66,12 @@ class Miejsce {
   bool wiersz_ = true;
 };
 
+// The payment screen of a cash or bank document says so in its private `czy_kasa` also to
+// the lists that are not given the flag.
+bool z_dokumentu_kasowego(const DokumKontrArgs& a) {
+  return a.czy_kasa || rt::var_true("czy_kasa");
+}
+
 void pokaz(const DokumKontrArgs& a, db::WorkArea& d) {
   if (!a.show || !a.y) return;
   if (a.x2 != 0) ui::put_text(*a.y, a.x2, rt::DTOC(d.get("data_dok").date()), ui::set_attr(38, 6));
@@ -226,8 +232,10 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
     nr_dowodu = d.get("nr_dowodu").text();
     rt::set_var("_data_dok", d.get("data_dok"));
     const rt::Decimal dz = d.get("do_zaplaty").num();
-    bool bierz = !jest_wplata || a.czy_kasa || wplata.is_zero();
-    if (!bierz && wplata != dz)
+    // A payment from a cash or bank document pays that document's amount, whichever list
+    // chose the entry: the entry's outstanding amount is money nobody received.
+    bool bierz = !jest_wplata || wplata.is_zero();
+    if (!bierz && !z_dokumentu_kasowego(a) && wplata != dz)
       bierz = ui::DECYZJA(false, "Czy zapl`ata cal`ej kwoty dokumentu", 0, 0,
                           "Kwota do zapl`aty jest ro`x`na od wartos`ci dokumentu.");
     if (bierz) {

@@ -435,6 +435,51 @@ TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
   }
 }
 
+// A receipt of 500.00 sent to an invoice that owes 1 407.18: the form opens with the
+// invoice's amount nowhere, and confirmed at once it books the receipt's 500.00 (and with a
+// split payment the receipt's VAT part), not the invoice's whole amount.
+TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split payment" : "whole");
+    const size_t wierszy = wiersze().size();
+    const std::string nr = split ? "48/26" : "47/26";
+    const uint32_t fv = wpis("FV ", nr.c_str(), "1407.18", "PLN", dzien(20), split ? "200" : "0");
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "k"},
+                     {"numer_ks", "0001"},
+                     {"dokument", "KP "},
+                     {"kwota", d("500")},
+                     {"kwota_vat", d(split ? "50" : "0")},
+                     {"dok_zewn", "FV "},
+                     {"nr_zewn", nr}});
+    area("KASA").go_to(kasa_);
+    area("KASA_OBR").go_to(area("KASA_OBR").lastrec());
+    // As the sending of the receipt to the register sets them.
+    rt::set_var("_dokument", "FV ");
+    rt::set_var("_nr_dowodu", rt::PADR(nr, 50));
+    rt::set_var("_data_dok", dzien(1));
+    rt::set_var("_wplata", d("500"));
+    rt::set_var("_kw_podatku", d(split ? "50" : "0"));
+    rt::set_var("_wal_", "PLN");
+    rt::set_var("_forma_zapl", rt::PADR("z kasy", 30));
+    // Invoices (split payment: not collectively); Enter on the document; Ctrl+W at once.
+    keys({term::K_ENTER});
+    if (split) keys({'N'});
+    keys({term::K_ENTER, term::K_CTRL_W});
+    EXPECT_TRUE(payments::zapl_delm(true, split)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + 1);
+    EXPECT_EQ(w.back()["kwota"].num().to_string(), "500.00");
+    EXPECT_EQ(do_zaplaty(fv).to_string(), "907.18");
+    if (split) {
+      EXPECT_EQ(w.back()["kw_podatku"].num().to_string(), "50.00");
+      EXPECT_EQ(kw_pod_doz(fv).to_string(), "150.00");
+    }
+  }
+}
+
 // A payments table that cannot be read stops the run with the file named and why, never by
 // returning to the menu without a word.
 TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
