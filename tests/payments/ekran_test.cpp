@@ -480,6 +480,31 @@ TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
   }
 }
 
+// An amount left in a form abandoned with Esc is not spread over the documents marked in
+// the next payment of the same run: each is proposed its whole outstanding amount.
+TEST_F(EkranTest, AnAmountLeftWithEscIsNotSpreadOverTheNextPayment) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  const uint32_t b = wpis("FV ", "B", "60");
+  const uint32_t c = wpis("FV ", "C", "30");
+  const uint32_t e = wpis("FV ", "D", "50");
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  screen_.vb().push_text("ALFA");
+  // The first payment: invoice A chosen (its 100.00 in the form), the form left with Esc.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  // The next one: B, C and D marked, the spreading list confirmed as proposed.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_DOWN, ' ', ' ', ' ', term::K_ENTER, term::K_CTRL_W,
+        'N', term::K_ESC});
+  payments::zaplata("Nal");
+  rt::set_working_date(rt::Date());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  std::vector<std::string> kwoty;
+  for (auto& w : wiersze()) kwoty.push_back(w["kwota"].num().to_string());
+  EXPECT_EQ(kwoty, (std::vector<std::string>{"60.00", "30.00", "50.00"}));
+  EXPECT_EQ(do_zaplaty(a).to_string(), "100.00");
+  for (uint32_t r : {b, c, e}) EXPECT_EQ(do_zaplaty(r).to_string(), "0.00") << r;
+}
+
 // A payments table that cannot be read stops the run with the file named and why, never by
 // returning to the menu without a word.
 TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
