@@ -33,6 +33,7 @@ struct DokumKontrArgs {
   bool czy_kasa = false;          // 14
   bool split_pay = false;         // 16
   bool spl_pay_zb = false;        // 17
+  bool zaplacone = false;         // the chooser lists entries with nothing outstanding too
 };
 
 // `kwoty`: null when the caller wants no amount per document; else emptied and filled.

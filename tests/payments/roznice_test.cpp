@@ -247,6 +247,26 @@ TEST_F(ZalDewTest, APaidDocumentWithoutPaymentsIsReported) {
   EXPECT_EQ(out.find('`'), std::string::npos) << out;
 }
 
+// The settlement part is printed only for a paid document: the dialog's list offers it.
+TEST_F(ZalDewTest, AnnexFromTheMenuReachesAPaidDocument) {
+  dewizowy("0");
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "s"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "FE "},
+                   {"nr_dowodu", "E/9"},
+                   {"waluta", "EUR"},
+                   {"data_zapl", dzien(5)},
+                   {"kwota", d("100")}});
+  // The script ends on the dialog that comes back after the printout.
+  wybierz();
+  EXPECT_THROW(payments::zal_dew("Nal", false), term::ScriptUsedUp);
+  ASSERT_EQ(capture_.jobs().size(), 1u) << ekran();
+  EXPECT_NE(capture_.last().find(rt::_P("Rozliczenie ro`x`nic kursowych:")), std::string::npos)
+      << capture_.last();
+}
+
 TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {
   add("DELMOTA", {{"przeds", "01 "},
                   {"zaklad", "01"},

@@ -27,7 +27,7 @@ struct Unpaid {
 };
 
 bool listed(db::WorkArea& d, const NieZaplaconeArgs& a) {
-  if (d.get("do_zaplaty").num().is_zero()) return false;
+  if (!a.zaplacone && d.get("do_zaplaty").num().is_zero()) return false;
   if (!rt::ALLTRIM(a.symbol).empty() && d.get("dokument").text() != fit(a.symbol, 3)) return false;
   if (a.split_pay && a.zbiorczo && d.get("kw_pod_doz").num().is_zero()) return false;
   return !a.warunek || a.warunek();
@@ -78,7 +78,8 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   if (!delm.ok()) return false;
   std::vector<Unpaid> rows = collect(delm.area(), a);
   if (rows.empty()) {
-    ui::KOM3("Brak niezapl`aconych dokumento`w kontrahenta !");
+    ui::KOM3(a.zaplacone ? "Brak dokumento`w kontrahenta !"
+                         : "Brak niezapl`aconych dokumento`w kontrahenta !");
     return false;
   }
   rt::Value* chosen_list = rt::find_var("_Zaplaty_");
@@ -91,7 +92,7 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   int window = 0;
   bool mark_key = false;
   ui::MenuArgs m;
-  m.title = "Dokumenty niezapl`acone";
+  m.title = a.zaplacone ? "Dokumenty kontrahenta" : "Dokumenty niezapl`acone";
   m.help =
       can_mark ? "Spacja-Zaznaczenie,Enter-Wybo`r,Esc-Rezygnacja" : "Enter-Wybo`r,Esc-Rezygnacja";
   m.window = &window;
