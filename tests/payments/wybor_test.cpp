@@ -156,6 +156,27 @@ TEST_F(WyborTest, MarkingKeepsToOneCurrency) {
   EXPECT_EQ(area("DELMOTA").recno(), a);
 }
 
+// Each vertical line of the spreading list's headings stands over the one of its rows.
+TEST_F(WyborTest, SpreadingListHeadingsStandOverTheRowsColumns) {
+  std::vector<uint32_t> z = {wpis("FV ", "1/2026", "1407.18"), wpis("FV ", "2/2026", "30")};
+  rt::Decimal suma = 0;
+  EXPECT_THROW(payments::wybierz_zapl(z, suma, false), term::ScriptUsedUp);
+  const auto& s = screen_.vb().shown();
+  int naglowek = -1, wiersz = -1;
+  for (int r = 0; r < s.rows(); ++r) {
+    if (s.text(r).find("Symbol i nr dok.") != std::string::npos) naglowek = r;
+    if (s.text(r).find("1/2026") != std::string::npos) wiersz = r;
+  }
+  ASSERT_GE(naglowek, 0) << ekran();
+  ASSERT_GT(wiersz, naglowek) << ekran();
+  const std::string n = s.text(naglowek), w = s.text(wiersz);
+  std::vector<size_t> kreski;
+  for (size_t i = 0; i < n.size(); ++i)
+    if (static_cast<unsigned char>(n[i]) == 179) kreski.push_back(i);
+  ASSERT_EQ(kreski.size(), 3u) << ekran();
+  for (size_t k : kreski) EXPECT_EQ(static_cast<unsigned char>(w[k]), 179) << k << "\n" << ekran();
+}
+
 TEST_F(WyborTest, SpreadingListDropsZeroRowsAndKeepsTheCap) {
   std::vector<uint32_t> z = {wpis("FV ", "1", "60"), wpis("KP ", "2", "40"),
                              wpis("FV ", "3", "50")};
