@@ -346,7 +346,7 @@ std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decima
                   "Zmniejsz wielkos`c zapl`at na poszczego`lnych dokumentach !"});
         continue;
       }
-      if (ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (czy_kontynuowac()) continue;
       break;
     }
     if (k == term::K_ENTER || k == term::K_F4) {
@@ -400,6 +400,11 @@ bool pisz(int y, int x, int atrybut) {
   const int n = atrybut == 0 ? 6 : (atrybut == 1 ? 3 : 5);
   ui::put_text(y, x, wal, ui::set_attr(38, n));
   return true;
+}
+
+bool czy_kontynuowac() {
+  ui::StatLineGuard pomoc("T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie");
+  return ui::DECYZJA(false, "Czy kontynuowac` ?");
 }
 
 bool spr_waluty() {

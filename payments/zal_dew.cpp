@@ -153,7 +153,7 @@ bool gotuj(std::optional<ui::Window>& okno) {
     const int k = term::LASTKEY();
     if (k == term::K_PGUP) continue;
     if (k == term::K_ESC) {
-      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
       return false;
     }
     db::WorkArea* d = db::find_area("DELMOTA");

@@ -202,6 +202,7 @@ int ZaplDelm::menu_rodzaju() {
   ui::MenuArgs m;
   m.row = 14;
   m.title = "Wybo`r";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
   std::vector<int> rodzaje;
   if (!split_) {
     m.items = {"  Faktura / Rachunek  ", "  Odsetki  ",        "  Przedpl`ata  ",
@@ -614,7 +615,7 @@ bool ZaplDelm::petla_dokumentow() {
         }
         tot_wplata_ = 0;
         lin_0_.reset();
-        if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+        if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
         wynik_ = false;
         return false;
       }
@@ -754,7 +755,7 @@ bool ZaplDelm::formularz_przedplaty() {
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;
-    if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+    if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
     return false;
   }
 }

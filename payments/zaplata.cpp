@@ -178,7 +178,7 @@ void zaplata(const std::string& kier) {
     const bool ostatni = opcja == 4;
     if (!ui::INC_OPCJE(opcja, 4, 3) && !(ostatni && term::LASTKEY() == term::K_ENTER)) continue;
     if (term::LASTKEY() == term::K_ESC) {
-      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
       break;
     }
     const rt::Value* d = rt::find_var("_d_zapl");

@@ -505,6 +505,26 @@ TEST_F(EkranTest, AnAmountLeftWithEscIsNotSpreadOverTheNextPayment) {
   for (uint32_t r : {b, c, e}) EXPECT_EQ(do_zaplaty(r).to_string(), "0.00") << r;
 }
 
+// The kind menu shows its own keys, not those of the header under it; the question over
+// the spreading list shows its own, not the list's.
+TEST_F(EkranTest, TheKindMenuAndTheQuestionOverTheListShowTheirOwnKeys) {
+  wpis("FV ", "A", "60");
+  wpis("FV ", "B", "40");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ui::STATLINE("F2/F3/F4-Kontrahenci,F8-Formy pl`at.,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  // Invoices; both marked; the list confirmed; no to the question.
+  ekran->push_keys({term::K_ENTER, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  ASSERT_EQ(ekran->at_key.size(), 6u);
+  const std::string menu = ekran->at_key[0][24], pytanie = ekran->at_key[5][24];
+  EXPECT_NE(menu.find("Enter-Wybór,Esc-Rezygnacja"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("F2/F3/F4"), std::string::npos) << menu;
+  EXPECT_NE(ekran->at_key[4][24].find("Enter/F4-Edycja"), std::string::npos);
+  EXPECT_NE(pytanie.find("T-Tak,N-Nie"), std::string::npos) << pytanie;
+  EXPECT_EQ(pytanie.find("Edycja"), std::string::npos) << pytanie;
+}
+
 // A payments table that cannot be read stops the run with the file named and why, never by
 // returning to the menu without a word.
 TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
