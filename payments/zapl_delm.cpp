@@ -585,6 +585,17 @@ bool ZaplDelm::reszta(bool& nastepny) {
 bool ZaplDelm::petla_dokumentow() {
   for (;;) {
     if (!zaplaty_z_var().empty()) {
+      // Documents marked for what is left of a payment are in its currency, as a single
+      // next document is.
+      if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
+        ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
+        zaplaty_do_var({});
+        kwoty_.clear();
+        akw_.clear();
+        ustaw("_wal_", jaka_wal_);
+        ustaw("_wplata", tot_wplata_);
+        continue;
+      }
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);

@@ -435,6 +435,28 @@ TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
   }
 }
 
+// What is left of a PLN payment is not paid to documents of another currency marked in the
+// list of the next document: they are refused as a single one is, and nothing is paid to
+// them.
+TEST_F(EkranTest, MarkedDocumentsOfANextDocumentKeepThePaymentsCurrency) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  const uint32_t e = wpis("FV ", "E", "70", "EUR");
+  // 150 to A: carried, 50 left; "Naste`pny dokument".
+  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("150");
+  keys({term::K_CTRL_W, 'P', 'N'});
+  // F2: E marked, the spreading list as proposed; the refusal; the form left with Esc, the
+  // 50 left given up.
+  keys({term::K_F2, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ESC, 'R'});
+  EXPECT_FALSE(payments::zapl_delm(false, false)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "100.00");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(e).to_string(), "70.00");
+}
+
 // A receipt of 500.00 sent to an invoice that owes 1 407.18: the form opens with the
 // invoice's amount nowhere, and confirmed at once it books the receipt's 500.00 (and with a
 // split payment the receipt's VAT part), not the invoice's whole amount.
