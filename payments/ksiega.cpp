@@ -6,6 +6,7 @@
 
 #include "data/tables.h"
 #include "payments/platnosc.h"
+#include "payments/wybor.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -225,7 +226,7 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
         ui::READMODAL(lista);
       }
       if (term::LASTKEY() != 27) break;
-      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
       return false;
     }
   }

@@ -97,7 +97,10 @@ std::string wiersz_z_kwota(const std::string& wiersz, const rt::Decimal& kwota) 
 
 std::string naglowek_rozdzielnika() {
   const std::string bar(1, static_cast<char>(179));
-  return rt::_P(std::string(1, static_cast<char>(255)) + " Symbol i nr dok. " + bar +
+  // The list's title stands one column further right than its rows (the title's own blank
+  // before it): the first heading is one blank shorter so that each bar stands over the
+  // rows' one.
+  return rt::_P(std::string(1, static_cast<char>(255)) + "Symbol i nr dok. " + bar +
                 " data dok.  " + bar + "   Do zapl`aty    " + bar + "      Kwota     " +
                 std::string(1, static_cast<char>(255)));
 }

@@ -66,6 +66,12 @@ class Miejsce {
   bool wiersz_ = true;
 };
 
+// The payment screen of a cash or bank document says so in its private `czy_kasa` also to
+// the lists that are not given the flag.
+bool z_dokumentu_kasowego(const DokumKontrArgs& a) {
+  return a.czy_kasa || rt::var_true("czy_kasa");
+}
+
 void pokaz(const DokumKontrArgs& a, db::WorkArea& d) {
   if (!a.show || !a.y) return;
   if (a.x2 != 0) ui::put_text(*a.y, a.x2, rt::DTOC(d.get("data_dok").date()), ui::set_attr(38, 6));
@@ -185,6 +191,7 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   n.data_dok = data_dok;
   n.split_pay = a.split_pay;
   n.zbiorczo = a.spl_pay_zb;
+  n.zaplacone = a.zaplacone;
   if (!suite::NIE_ZAPLACONE(n)) return false;  // the caller's row comes back
   if (a.y) miejsce_wolajacego.tylko_porzadek();
 
@@ -193,7 +200,12 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   const rt::Value* wv = zmienna("_wplata");
   const bool jest_wplata = wv != nullptr && wv->is_number();
   if (jest_wplata) wplata = wv->num();
+  rt::Value waluta;
   if (!zaplaty.empty()) {
+    // The chooser has put DELMOTA back where it stood, which may be any entry: the payment
+    // is in the currency of the entries it pays (the chooser marks only one currency).
+    d.go_to(zaplaty.front());
+    waluta = d.get("waluta");
     dokument.clear();
     nr_dowodu.clear();
     rt::set_var("_data_dok", rt::Date());
@@ -213,13 +225,18 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
       }
     }
     ustaw("_wplata", wplata);
+    // Whoever reads "the current entry" after the choice reads one of the paid entries.
+    if (!zaplaty.empty()) d.go_to(zaplaty.front());
   } else {
+    waluta = d.get("waluta");
     dokument = d.get("dokument").text();
     nr_dowodu = d.get("nr_dowodu").text();
     rt::set_var("_data_dok", d.get("data_dok"));
     const rt::Decimal dz = d.get("do_zaplaty").num();
-    bool bierz = !jest_wplata || a.czy_kasa || wplata.is_zero();
-    if (!bierz && wplata != dz)
+    // A payment from a cash or bank document pays that document's amount, whichever list
+    // chose the entry: the entry's outstanding amount is money nobody received.
+    bool bierz = !jest_wplata || wplata.is_zero();
+    if (!bierz && !z_dokumentu_kasowego(a) && wplata != dz)
       bierz = ui::DECYZJA(false, "Czy zapl`ata cal`ej kwoty dokumentu", 0, 0,
                           "Kwota do zapl`aty jest ro`x`na od wartos`ci dokumentu.");
     if (bierz) {
@@ -228,7 +245,7 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
     }
     pokaz(a, d);
   }
-  ustaw("_wal_", d.get("waluta"));
+  ustaw("_wal_", waluta);
   return a.y.has_value();
 }
 
@@ -329,7 +346,7 @@ std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decima
                   "Zmniejsz wielkos`c zapl`at na poszczego`lnych dokumentach !"});
         continue;
       }
-      if (ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (czy_kontynuowac()) continue;
       break;
     }
     if (k == term::K_ENTER || k == term::K_F4) {
@@ -383,6 +400,11 @@ bool pisz(int y, int x, int atrybut) {
   const int n = atrybut == 0 ? 6 : (atrybut == 1 ? 3 : 5);
   ui::put_text(y, x, wal, ui::set_attr(38, n));
   return true;
+}
+
+bool czy_kontynuowac() {
+  ui::StatLineGuard pomoc("T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie");
+  return ui::DECYZJA(false, "Czy kontynuowac` ?");
 }
 
 bool spr_waluty() {

@@ -33,6 +33,7 @@ struct DokumKontrArgs {
   bool czy_kasa = false;          // 14
   bool split_pay = false;         // 16
   bool spl_pay_zb = false;        // 17
+  bool zaplacone = false;         // the chooser lists entries with nothing outstanding too
 };
 
 // `kwoty`: null when the caller wants no amount per document; else emptied and filled.
@@ -60,6 +61,9 @@ bool spr_kw_dok(const rt::Decimal& kwota, const rt::Decimal& max, bool czy_zero)
 bool pisz(int y, int x, int atrybut);
 // The currency field of a prepayment: empty becomes "PLN"; true for a known currency.
 bool spr_waluty();
+// The question "Czy kontynuowac` ?" (default no) of the payment screens, with its own keys
+// in the key help rather than those of the screen under it.
+bool czy_kontynuowac();
 // The counterparty list of a group, and the payment forms; both answer true.
 bool slow_kontr(const std::string& jacy, std::string& kontrahent, std::string& nr_kont);
 bool slow_plat(std::string& forma);

@@ -123,6 +123,8 @@ bool gotuj(std::optional<ui::Window>& okno) {
       a.czy_valid = true;
       a.nr_kont = txt("_nr_kont");
       a.czy_0_do_zaplaty = true;
+      // The settlement part is printed only for a paid document: the list must reach it.
+      a.zaplacone = true;
       a.y = 9;
       a.x2 = 60;
       a.x3 = 15;
@@ -151,7 +153,7 @@ bool gotuj(std::optional<ui::Window>& okno) {
     const int k = term::LASTKEY();
     if (k == term::K_PGUP) continue;
     if (k == term::K_ESC) {
-      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
       return false;
     }
     db::WorkArea* d = db::find_area("DELMOTA");

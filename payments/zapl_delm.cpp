@@ -202,6 +202,7 @@ int ZaplDelm::menu_rodzaju() {
   ui::MenuArgs m;
   m.row = 14;
   m.title = "Wybo`r";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
   std::vector<int> rodzaje;
   if (!split_) {
     m.items = {"  Faktura / Rachunek  ", "  Odsetki  ",        "  Przedpl`ata  ",
@@ -584,6 +585,17 @@ bool ZaplDelm::reszta(bool& nastepny) {
 bool ZaplDelm::petla_dokumentow() {
   for (;;) {
     if (!zaplaty_z_var().empty()) {
+      // Documents marked for what is left of a payment are in its currency, as a single
+      // next document is.
+      if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
+        ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
+        zaplaty_do_var({});
+        kwoty_.clear();
+        akw_.clear();
+        ustaw("_wal_", jaka_wal_);
+        ustaw("_wplata", tot_wplata_);
+        continue;
+      }
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);
@@ -614,7 +626,7 @@ bool ZaplDelm::petla_dokumentow() {
         }
         tot_wplata_ = 0;
         lin_0_.reset();
-        if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+        if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
         wynik_ = false;
         return false;
       }
@@ -754,7 +766,7 @@ bool ZaplDelm::formularz_przedplaty() {
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;
-    if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+    if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
     return false;
   }
 }

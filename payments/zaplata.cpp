@@ -178,7 +178,7 @@ void zaplata(const std::string& kier) {
     const bool ostatni = opcja == 4;
     if (!ui::INC_OPCJE(opcja, 4, 3) && !(ostatni && term::LASTKEY() == term::K_ENTER)) continue;
     if (term::LASTKEY() == term::K_ESC) {
-      if (rt::var_int("p_query", 1) > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
+      if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
       break;
     }
     const rt::Value* d = rt::find_var("_d_zapl");
@@ -186,6 +186,10 @@ void zaplata(const std::string& kier) {
       ui::KOM3("Data zapl`aty nie mox`e byc` pusta !", 0, 0, 3);
       continue;
     }
+    // Each payment starts from an empty amount: what a form left with Esc, a remainder given
+    // up or a prepayment left in these would be spread over documents not paid with it.
+    rt::set_var("_wplata", rt::Decimal(0));
+    rt::set_var("_kw_podatku", rt::Decimal(0));
     zapl_delm(false, split_pay);
   }
 }

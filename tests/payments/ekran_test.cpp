@@ -379,6 +379,174 @@ TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
   rt::set_working_date(rt::Date());
 }
 
+// Two PLN documents marked together while DELMOTA stood on a EUR entry before the list
+// opened (the chooser puts it back there): the payment is in PLN, so the receipt or payout
+// goes to the PLN desk for the sum, payables are offered the transfer order, and the rows,
+// the entries and the cash document agree. A EUR desk stands ready to take a wrong one.
+TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KP "},
+               {"dok_wyd", "KW "}});
+  rt::set_var("dm_kasa", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  for (const bool nal : {true, false}) {
+    SCOPED_TRACE(nal ? "receivables" : "payables");
+    const char* kier = nal ? "s" : "z";
+    const char* sym = nal ? "FV " : "FZ ";
+    if (!nal) payables();
+    const uint32_t obce = wpis(sym, "1/E", "70", "EUR", dzien(20), "0", "     1", kier);
+    const uint32_t a = wpis(sym, "22", "100", "PLN", dzien(20), "0", "     1", kier);
+    const uint32_t b = wpis(sym, "33", "40", "PLN", dzien(20), "0", "     1", kier);
+    na_wpisie(obce);
+    rt::set_var("_wplata", rt::Decimal(0));
+    const size_t wierszy = wiersze().size(), przelewow = ile("DR_PRZEL");
+    // Invoices (payables start on transfers); 1/E is listed first: mark 22 and 33; the
+    // spreading list as proposed; payables: yes to the transfer order; the desk: "Kasy".
+    if (!nal) keys({term::K_UP, term::K_UP, term::K_UP});
+    keys({term::K_ENTER, term::K_DOWN, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N'});
+    if (!nal) keys({'T'});
+    keys({term::K_ENTER});
+    EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    ASSERT_EQ(ile("DR_PRZEL"), przelewow + 1);
+    EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), nal ? "potwier.txt" : "przel4.txt");
+    EXPECT_EQ(ostatnie("DR_PRZEL")[2].text(), "PLN");
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + 2);
+    EXPECT_EQ(rt::TRIM(w[wierszy]["nr_dowodu"].text()), "22");
+    EXPECT_EQ(w[wierszy]["kwota"].num(), d("100"));
+    EXPECT_EQ(rt::TRIM(w[wierszy + 1]["nr_dowodu"].text()), "33");
+    EXPECT_EQ(w[wierszy + 1]["kwota"].num(), d("40"));
+    for (size_t i = wierszy; i < w.size(); ++i) EXPECT_EQ(w[i]["waluta"].text(), "PLN");
+    EXPECT_EQ(do_zaplaty(a), d("0"));
+    EXPECT_EQ(do_zaplaty(b), d("0"));
+    EXPECT_EQ(do_zaplaty(obce), d("70"));
+    db::WorkArea& obr = area("KASA_OBR");
+    ASSERT_EQ(obr.lastrec(), nal ? 1u : 2u);
+    obr.go_to(obr.lastrec());
+    EXPECT_EQ(obr.get("numer_ks").text(), "0001");
+    EXPECT_EQ(obr.get("dokument").text(), nal ? "KP " : "KW ");
+    EXPECT_EQ(obr.get("kwota").num(), d("140"));
+  }
+}
+
+// What is left of a PLN payment is not paid to documents of another currency marked in the
+// list of the next document: they are refused as a single one is, and nothing is paid to
+// them.
+TEST_F(EkranTest, MarkedDocumentsOfANextDocumentKeepThePaymentsCurrency) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  const uint32_t e = wpis("FV ", "E", "70", "EUR");
+  // 150 to A: carried, 50 left; "Naste`pny dokument".
+  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("150");
+  keys({term::K_CTRL_W, 'P', 'N'});
+  // F2: E marked, the spreading list as proposed; the refusal; the form left with Esc, the
+  // 50 left given up.
+  keys({term::K_F2, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ESC, 'R'});
+  EXPECT_FALSE(payments::zapl_delm(false, false)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "100.00");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(e).to_string(), "70.00");
+}
+
+// A receipt of 500.00 sent to an invoice that owes 1 407.18: the form opens with the
+// invoice's amount nowhere, and confirmed at once it books the receipt's 500.00 (and with a
+// split payment the receipt's VAT part), not the invoice's whole amount.
+TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split payment" : "whole");
+    const size_t wierszy = wiersze().size();
+    const std::string nr = split ? "48/26" : "47/26";
+    const uint32_t fv = wpis("FV ", nr.c_str(), "1407.18", "PLN", dzien(20), split ? "200" : "0");
+    add("KASA_OBR", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"typ", "k"},
+                     {"numer_ks", "0001"},
+                     {"dokument", "KP "},
+                     {"kwota", d("500")},
+                     {"kwota_vat", d(split ? "50" : "0")},
+                     {"dok_zewn", "FV "},
+                     {"nr_zewn", nr}});
+    area("KASA").go_to(kasa_);
+    area("KASA_OBR").go_to(area("KASA_OBR").lastrec());
+    // As the sending of the receipt to the register sets them.
+    rt::set_var("_dokument", "FV ");
+    rt::set_var("_nr_dowodu", rt::PADR(nr, 50));
+    rt::set_var("_data_dok", dzien(1));
+    rt::set_var("_wplata", d("500"));
+    rt::set_var("_kw_podatku", d(split ? "50" : "0"));
+    rt::set_var("_wal_", "PLN");
+    rt::set_var("_forma_zapl", rt::PADR("z kasy", 30));
+    // Invoices (split payment: not collectively); Enter on the document; Ctrl+W at once.
+    keys({term::K_ENTER});
+    if (split) keys({'N'});
+    keys({term::K_ENTER, term::K_CTRL_W});
+    EXPECT_TRUE(payments::zapl_delm(true, split)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + 1);
+    EXPECT_EQ(w.back()["kwota"].num().to_string(), "500.00");
+    EXPECT_EQ(do_zaplaty(fv).to_string(), "907.18");
+    if (split) {
+      EXPECT_EQ(w.back()["kw_podatku"].num().to_string(), "50.00");
+      EXPECT_EQ(kw_pod_doz(fv).to_string(), "150.00");
+    }
+  }
+}
+
+// An amount left in a form abandoned with Esc is not spread over the documents marked in
+// the next payment of the same run: each is proposed its whole outstanding amount.
+TEST_F(EkranTest, AnAmountLeftWithEscIsNotSpreadOverTheNextPayment) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  const uint32_t b = wpis("FV ", "B", "60");
+  const uint32_t c = wpis("FV ", "C", "30");
+  const uint32_t e = wpis("FV ", "D", "50");
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  screen_.vb().push_text("ALFA");
+  // The first payment: invoice A chosen (its 100.00 in the form), the form left with Esc.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  // The next one: B, C and D marked, the spreading list confirmed as proposed.
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_DOWN, ' ', ' ', ' ', term::K_ENTER, term::K_CTRL_W,
+        'N', term::K_ESC});
+  payments::zaplata("Nal");
+  rt::set_working_date(rt::Date());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  std::vector<std::string> kwoty;
+  for (auto& w : wiersze()) kwoty.push_back(w["kwota"].num().to_string());
+  EXPECT_EQ(kwoty, (std::vector<std::string>{"60.00", "30.00", "50.00"}));
+  EXPECT_EQ(do_zaplaty(a).to_string(), "100.00");
+  for (uint32_t r : {b, c, e}) EXPECT_EQ(do_zaplaty(r).to_string(), "0.00") << r;
+}
+
+// The kind menu shows its own keys, not those of the header under it; the question over
+// the spreading list shows its own, not the list's.
+TEST_F(EkranTest, TheKindMenuAndTheQuestionOverTheListShowTheirOwnKeys) {
+  wpis("FV ", "A", "60");
+  wpis("FV ", "B", "40");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ui::STATLINE("F2/F3/F4-Kontrahenci,F8-Formy pl`at.,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  // Invoices; both marked; the list confirmed; no to the question.
+  ekran->push_keys({term::K_ENTER, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  ASSERT_EQ(ekran->at_key.size(), 6u);
+  const std::string menu = ekran->at_key[0][24], pytanie = ekran->at_key[5][24];
+  EXPECT_NE(menu.find("Enter-Wybór,Esc-Rezygnacja"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("F2/F3/F4"), std::string::npos) << menu;
+  EXPECT_NE(ekran->at_key[4][24].find("Enter/F4-Edycja"), std::string::npos);
+  EXPECT_NE(pytanie.find("T-Tak,N-Nie"), std::string::npos) << pytanie;
+  EXPECT_EQ(pytanie.find("Edycja"), std::string::npos) << pytanie;
+}
+
 // A payments table that cannot be read stops the run with the file named and why, never by
 // returning to the menu without a word.
 TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {

@@ -188,17 +188,18 @@ class ZalDewTest : public PaymentsTest {
     add("KONTRAHE",
         {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}, {"nazwa", "Alfa"}});
   }
+  // The fields that name the currency document E/9 of counterparty 1, followed by `reszta`:
+  // its entry and its payment rows share them.
+  static Row dokument_e9(const Row& reszta) {
+    Row r{{"przeds", "01 "},   {"zaklad", "01"},     {"oper_kier", "s"}, {"kontrahent", "     1"},
+          {"dokument", "FE "}, {"nr_dowodu", "E/9"}, {"waluta", "EUR"}};
+    r.insert(r.end(), reszta.begin(), reszta.end());
+    return r;
+  }
   uint32_t dewizowy(const char* do_zaplaty) {
-    return add("DELMOTA", {{"przeds", "01 "},
-                           {"zaklad", "01"},
-                           {"oper_kier", "s"},
-                           {"kontrahent", "     1"},
-                           {"dokument", "FE "},
-                           {"nr_dowodu", "E/9"},
-                           {"waluta", "EUR"},
-                           {"wartosc", d("100")},
-                           {"do_zaplaty", d(do_zaplaty)},
-                           {"data_dok", dzien(3)}});
+    return add("DELMOTA",
+               dokument_e9(
+                   {{"wartosc", d("100")}, {"do_zaplaty", d(do_zaplaty)}, {"data_dok", dzien(3)}}));
   }
   // The counterparty and the document chosen in the dialog, confirmed, the device.
   void wybierz() {
@@ -245,6 +246,18 @@ TEST_F(ZalDewTest, APaidDocumentWithoutPaymentsIsReported) {
       << out;
   EXPECT_NE(out.find(rt::_P("Rozliczenie ro`x`nic kursowych:")), std::string::npos) << out;
   EXPECT_EQ(out.find('`'), std::string::npos) << out;
+}
+
+// The settlement part is printed only for a paid document: the dialog's list offers it.
+TEST_F(ZalDewTest, AnnexFromTheMenuReachesAPaidDocument) {
+  dewizowy("0");
+  add("PLATNOSC", dokument_e9({{"data_zapl", dzien(5)}, {"kwota", d("100")}}));
+  // The script ends on the dialog that comes back after the printout.
+  wybierz();
+  EXPECT_THROW(payments::zal_dew("Nal", false), term::ScriptUsedUp);
+  ASSERT_EQ(capture_.jobs().size(), 1u) << ekran();
+  EXPECT_NE(capture_.last().find(rt::_P("Rozliczenie ro`x`nic kursowych:")), std::string::npos)
+      << capture_.last();
 }
 
 TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {

@@ -135,6 +135,48 @@ TEST_F(WyborTest, MarkedEntriesCollectiveTotalOrSpread) {
   EXPECT_EQ(var("_wplata").num(), d("100"));
 }
 
+// Marked entries are one payment in one currency ("PLZ" counting as "PLN"): an entry in
+// another is refused when marked. The payment takes the marked entries' currency and DELMOTA
+// stands on one of them, wherever it stood before the list.
+TEST_F(WyborTest, MarkingKeepsToOneCurrency) {
+  const uint32_t a = wpis("FV ", "1", "60");
+  const uint32_t e = wpis("FV ", "2", "30", "EUR");
+  const uint32_t z = wpis("FV ", "3", "50", "PLZ");
+  ramka_->declare("_Zaplaty_", rt::Array{});
+  rt::set_var("_wal_", "EUR");
+  na_wpisie(e);
+  std::string dok, nr;
+  // 1 marked; 2 refused (the message); 3 marked; chosen.
+  keys({' ', ' ', term::K_ENTER, ' ', term::K_ENTER});
+  ASSERT_TRUE(payments::Dokum_kontr(args(false), dok, nr, nullptr, nullptr));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(payments::zaplaty_z_var(), (std::vector<uint32_t>{a, z}));
+  EXPECT_EQ(var("_wplata").num(), d("110"));
+  EXPECT_EQ(var("_wal_").text(), "PLN");
+  EXPECT_EQ(area("DELMOTA").recno(), a);
+}
+
+// Each vertical line of the spreading list's headings stands over the one of its rows.
+TEST_F(WyborTest, SpreadingListHeadingsStandOverTheRowsColumns) {
+  std::vector<uint32_t> z = {wpis("FV ", "1/2026", "1407.18"), wpis("FV ", "2/2026", "30")};
+  rt::Decimal suma = 0;
+  EXPECT_THROW(payments::wybierz_zapl(z, suma, false), term::ScriptUsedUp);
+  const auto& s = screen_.vb().shown();
+  int naglowek = -1, wiersz = -1;
+  for (int r = 0; r < s.rows(); ++r) {
+    if (s.text(r).find("Symbol i nr dok.") != std::string::npos) naglowek = r;
+    if (s.text(r).find("1/2026") != std::string::npos) wiersz = r;
+  }
+  ASSERT_GE(naglowek, 0) << ekran();
+  ASSERT_GT(wiersz, naglowek) << ekran();
+  const std::string n = s.text(naglowek), w = s.text(wiersz);
+  std::vector<size_t> kreski;
+  for (size_t i = 0; i < n.size(); ++i)
+    if (static_cast<unsigned char>(n[i]) == 179) kreski.push_back(i);
+  ASSERT_EQ(kreski.size(), 3u) << ekran();
+  for (size_t k : kreski) EXPECT_EQ(static_cast<unsigned char>(w[k]), 179) << k << "\n" << ekran();
+}
+
 TEST_F(WyborTest, SpreadingListDropsZeroRowsAndKeepsTheCap) {
   std::vector<uint32_t> z = {wpis("FV ", "1", "60"), wpis("KP ", "2", "40"),
                              wpis("FV ", "3", "50")};

@@ -94,8 +94,10 @@ struct NieZaplaconeArgs {
   rt::Date data_dok;
   bool split_pay = false;  // outstanding VAT is shown
   bool zbiorczo = false;   // with split_pay: only entries with VAT outstanding
+  bool zaplacone = false;  // entries with nothing outstanding are listed too
 };
-// Space or Ins marks an entry when the caller has a private array `_Zaplaty_`; Enter or
+// Space or Ins marks an entry when the caller has a private array `_Zaplaty_` (only entries
+// of one currency: an entry of another is refused with a message); Enter or
 // Ctrl+W chooses: marked entries go into `_Zaplaty_` as record numbers in list order, else
 // the highlighted entry becomes the current DELMOTA row. Esc leaves DELMOTA as it was.
 // True when chosen. An empty list shows a message and answers false.

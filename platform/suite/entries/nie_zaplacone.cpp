@@ -7,6 +7,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
@@ -22,10 +23,11 @@ struct Unpaid {
   uint32_t recno;
   std::string line;
   bool start;  // the entry the caller named
+  std::string waluta;
 };
 
 bool listed(db::WorkArea& d, const NieZaplaconeArgs& a) {
-  if (d.get("do_zaplaty").num().is_zero()) return false;
+  if (!a.zaplacone && d.get("do_zaplaty").num().is_zero()) return false;
   if (!rt::ALLTRIM(a.symbol).empty() && d.get("dokument").text() != fit(a.symbol, 3)) return false;
   if (a.split_pay && a.zbiorczo && d.get("kw_pod_doz").num().is_zero()) return false;
   return !a.warunek || a.warunek();
@@ -52,9 +54,21 @@ std::vector<Unpaid> collect(db::WorkArea& d, const NieZaplaconeArgs& a) {
                  d.get("dokument").text() == fit(a.dokument, 3) &&
                  rt::ALLTRIM(d.get("nr_dowodu").text()) == rt::ALLTRIM(a.nr_dowodu) &&
                  (a.data_dok.empty() || d.get("data_dok").date() == a.data_dok);
-    rows.push_back({d.recno(), line, start});
+    rows.push_back({d.recno(), line, start, d.get("waluta").text()});
   }
   return rows;
+}
+
+bool same_currency(const std::string& a, const std::string& b) {
+  if (is_home_currency(a) || is_home_currency(b)) return is_home_currency(a) && is_home_currency(b);
+  return a == b;
+}
+
+bool other_currency_marked(const std::vector<Unpaid>& rows, const std::vector<bool>& marked,
+                           const std::string& waluta) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (marked[i] && !same_currency(rows[i].waluta, waluta)) return true;
+  return false;
 }
 
 }  // namespace
@@ -64,7 +78,8 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   if (!delm.ok()) return false;
   std::vector<Unpaid> rows = collect(delm.area(), a);
   if (rows.empty()) {
-    ui::KOM3("Brak niezapl`aconych dokumento`w kontrahenta !");
+    ui::KOM3(a.zaplacone ? "Brak dokumento`w kontrahenta !"
+                         : "Brak niezapl`aconych dokumento`w kontrahenta !");
     return false;
   }
   rt::Value* chosen_list = rt::find_var("_Zaplaty_");
@@ -77,7 +92,7 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   int window = 0;
   bool mark_key = false;
   ui::MenuArgs m;
-  m.title = "Dokumenty niezapl`acone";
+  m.title = a.zaplacone ? "Dokumenty kontrahenta" : "Dokumenty niezapl`acone";
   m.help =
       can_mark ? "Spacja-Zaznaczenie,Enter-Wybo`r,Esc-Rezygnacja" : "Enter-Wybo`r,Esc-Rezygnacja";
   m.window = &window;
@@ -95,7 +110,12 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
     mark_key = false;
     pick = ui::MENU(m);
     if (!mark_key || pick <= 0) break;
-    marked[static_cast<size_t>(pick) - 1] = !marked[static_cast<size_t>(pick) - 1];
+    const size_t i = static_cast<size_t>(pick) - 1;
+    // Entries marked together are one payment, and a payment has one currency.
+    if (!marked[i] && other_currency_marked(rows, marked, rows[i].waluta))
+      ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
+    else
+      marked[i] = !marked[i];
     current = pick < static_cast<int>(rows.size()) ? pick + 1 : pick;
   }
   ui::ZWIN(window);
