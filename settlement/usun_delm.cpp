@@ -202,6 +202,29 @@ void lista_kontrahentow(const std::string& grupa, std::string& skrot, std::strin
   if (suite::F_KONTRAH(a, skrot, nr)) g->update_buffer();
 }
 
+// The Tak/Nie choice read after the form: answers the key that left it, which is Enter or
+// Ctrl+W (the run), Up (back to the form) or Esc. The run cannot be undone, so no other
+// cursor or page key may start it.
+int potwierdzenie(ui::GetList& wybor) {
+  ui::StatLineGuard status("T/N/SPACE-Zmiana," + ui::UNICHR(24) +
+                           "-Powro`t,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  for (;;) {
+    ui::READMODAL(wybor, ui::ReadOptions{.exit_at_edges = true});
+    switch (const int k = term::LASTKEY()) {
+      case term::K_CTRL_ENTER:
+        return term::K_CTRL_W;
+      case term::K_ENTER:
+      case term::K_CTRL_W:
+      case term::K_ESC:
+      case term::K_UP:
+      case term::K_SH_TAB:
+        return k;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void Usun_delm(const std::string& oper_kier) {
@@ -231,7 +254,7 @@ void Usun_delm(const std::string& oper_kier) {
   z.jaka_data = rt::BIEZ_DATE() - 150;
   z.ost_data = z.jaka_data;
   std::string skrot(10, ' '), nr_kont = rt::PADL("0", 6);
-  int pytac = 1;  // 1 "Tak", 2 "Nie": a list, so no other text can be given
+  bool pytac = true;
   {
     ui::Window okno(ui::kStyleTitled, 4, 3, 20, 75, "Usuwanie zapiso`w", 38);
     ui::say(6, 5, "Zostana` usunie`te zbilansowane delmotaunki z ewidencji " + slowo);
@@ -241,37 +264,46 @@ void Usun_delm(const std::string& oper_kier) {
     ui::say(13, 5, "Data:");
     ui::say(15, 5, "Aby wybrac` wszystkich kontrahento`w nalex`y wpisac` znak: * ");
     ui::say(17, 5, "Kontrahent:            Nazwa:");
-    ui::say(19, 5, "Czy delmotaunki usuwac` po zapytaniu:");
+    // Read after the form, but shown with it from the start.
+    ui::GetList wybor;
+    ui::TAKNIE(wybor, 19, 5, "Czy delmotaunki usuwac` po zapytaniu:", ui::ref(pytac));
+    constexpr int kPoleKontrahenta = 2;
+    int od_pola = 0;
     for (;;) {
-      ui::StatLineGuard status(
-          "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-      ui::GetList l;
-      l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
-        return !g.var_get().date().empty();
-      });
-      l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
-          .on_enter([&](ui::Get& g) {
-            z.ost_data = z.jaka_data;
-            g.update_buffer();
-          })
-          .valid([&](ui::Get& g) { return g.var_get().date() >= z.jaka_data; });
-      auto& k = l.add(17, 17, ui::ref(skrot), "XXXXXXXXXX", "_KONTRAHENT").valid([&](ui::Get&) {
-        if (rt::ALLTRIM(skrot) == "*") return Zamaluj(17, 35);
-        suite::KontrahArgs a;
-        a.row = 17;
-        a.col = 35;
-        return suite::F_KONTRAH(a, skrot, nr_kont);
-      });
-      for (auto [key, grupa] :
-           {std::pair{term::K_F2, ""}, std::pair{term::K_F3, "1"}, std::pair{term::K_F4, "2"}})
-        k.hot_key(key, [&, g = std::string(grupa)] { lista_kontrahentow(g, skrot, nr_kont); });
-      ui::READMODAL(l);
-      const bool esc = term::LASTKEY() == term::K_ESC;
-      if (!esc) {
-        ui::WYBOR_OP(19, 43, pytac, ui::tak_nie());
-        if (term::LASTKEY() == term::K_ESC) continue;
+      int klawisz = 0;
+      {
+        ui::StatLineGuard status(
+            "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+        ui::GetList l;
+        l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
+          return !g.var_get().date().empty();
+        });
+        l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
+            .on_enter([&](ui::Get& g) {
+              z.ost_data = z.jaka_data;
+              g.update_buffer();
+            })
+            .valid([&](ui::Get& g) { return g.var_get().date() >= z.jaka_data; });
+        auto& k = l.add(17, 17, ui::ref(skrot), "XXXXXXXXXX", "_KONTRAHENT").valid([&](ui::Get&) {
+          if (rt::ALLTRIM(skrot) == "*") return Zamaluj(17, 35);
+          suite::KontrahArgs a;
+          a.row = 17;
+          a.col = 35;
+          return suite::F_KONTRAH(a, skrot, nr_kont);
+        });
+        for (auto [key, grupa] :
+             {std::pair{term::K_F2, ""}, std::pair{term::K_F3, "1"}, std::pair{term::K_F4, "2"}})
+          k.hot_key(key, [&, g = std::string(grupa)] { lista_kontrahentow(g, skrot, nr_kont); });
+        ui::READMODAL(l, ui::ReadOptions{.start = od_pola});
+        klawisz = term::LASTKEY();
       }
-      if (esc) {
+      od_pola = 0;
+      if (klawisz != term::K_ESC) klawisz = potwierdzenie(wybor);
+      if (klawisz == term::K_UP || klawisz == term::K_SH_TAB) {
+        od_pola = kPoleKontrahenta;
+        continue;
+      }
+      if (klawisz == term::K_ESC) {
         if (p_query() > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
         return;
       }
@@ -284,7 +316,7 @@ void Usun_delm(const std::string& oper_kier) {
   }
   z.wszyscy = rt::ALLTRIM(skrot) == "*";
   z.nr_kont = nr_kont;
-  z.pytac = pytac == 1;
+  z.pytac = pytac;
 
   std::unique_ptr<ui::WaitBox> czekaj;
   if (!z.pytac) czekaj = std::make_unique<ui::WaitBox>("usuwanie zbilansowanych delmotaunko`w ...");

@@ -176,6 +176,42 @@ TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {
   EXPECT_TRUE(gone("DELMOTA", b));
 }
 
+// The Tak/Nie choice after the form shows "Tak" from the start, takes T and N, and only Enter
+// (or Ctrl+W) starts the run: Down and PgDn stay, Up goes back to the counterparty field, and
+// its key help names only the keys that work there.
+TEST_F(UsunDelmTest, OnlyEnterOrCtrlWStartsTheRun) {
+  const uint32_t a = settled("A", day(1), "1");
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Liczba usunie`tych")),
+                       [&] { keys({term::K_ENTER}); });
+  text("10032026");
+  keys({term::K_ENTER});
+  text("*");
+  keys({term::K_ENTER, 'N', term::K_DOWN, term::K_PGDN, term::K_UP});
+  keys({term::K_ENTER, 'T', 'N', term::K_ENTER});
+  Usun_delm("s");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(gone("DELMOTA", a));
+  EXPECT_TRUE(shown("Liczba usunie`tych delmotaunko`w z ewidencji: 1 !"));
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{{7001, "okres do: 10.03.2026"}}));
+  const auto& at_key = screen_->at_key;
+  ASSERT_EQ(at_key.size(), 20u);  // and the Enter under the count
+  auto choice = [&](size_t k) {
+    const std::string& row = at_key[k][19];
+    const size_t at = row.find("zapytaniu: ");
+    return at == std::string::npos ? row : row.substr(at + 11, 3);
+  };
+  auto help = [&](size_t k) { return at_key[k][24]; };
+  EXPECT_EQ(choice(0), "Tak");        // the first digit of the date
+  EXPECT_EQ(choice(11), "Tak");       // N
+  for (size_t k : {12u, 13u, 14u}) {  // Down, PgDn, Up
+    EXPECT_EQ(choice(k), "Nie") << k;
+    EXPECT_EQ(help(k).find("F2/F3/F4"), std::string::npos) << help(k);
+    EXPECT_NE(help(k).find("Enter/Ctrl_W-Potwierdzenie"), std::string::npos) << help(k);
+  }
+  EXPECT_NE(help(15).find("F2/F3/F4"), std::string::npos);  // Enter in the counterparty field
+  EXPECT_EQ(choice(17), "Tak");                             // the second N
+}
+
 // A payments table that cannot be read stops the removal (and the payment register) with the
 // file named and why, never by a return to the menu without a word.
 TEST_F(UsunDelmTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
