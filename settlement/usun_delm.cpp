@@ -2,7 +2,8 @@
 // Reads DELMOTA (order 3 or 5), PLATNOSC (order 7 by link, order 1 by key for an entry without
 // a link); marks rows deleted in both; writes the operations log (7000, 7001).
 // Locks: the entry's record lock, then every payment row of the entry together, before the
-// first row is deleted; all given back as the entry ends. No semaphores. The entry is chosen
+// first row is deleted; all given back as the entry ends. One entry's rows, the entry and its
+// log row are one unit. No semaphores. The entry is chosen
 // again under its lock: deleted, owing, or paid later since, it stays.
 // Rule: an entry goes with all its payment rows or stays whole; the payments of another entry
 // that shares its symbol and number are never touched.
@@ -15,6 +16,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
@@ -112,10 +114,11 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
       if (lock && (delm->deleted() || !delm->get("do_zaplaty").num().is_zero())) lock = {};
       if (lock) {
         db::RecordLockSet wiersze;
+        std::vector<uint32_t> rows;
         bool pozniejsza = false;
         for (;;) {
           pozniejsza = false;
-          const auto rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
+          rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
           delm->go_to(rec);
           if (wiersze.take(*plat, rows)) break;
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
@@ -126,16 +129,20 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
         if (!w.przerwano && !pozniejsza) {
           const std::string opis = "Dok.: " + delm->get("dokument").text() + "-" +
                                    rt::ALLTRIM(delm->get("nr_dowodu").text());
-          for (uint32_t r : wiersze_platnosci(*delm, *plat, nullptr, z.ost_data)) {
+          // A kill between the payment rows and the entry would leave an entry settled to 0
+          // with no payments, which every state as of a date reads as unpaid.
+          db::Unit unit(db::PRZEDS_PATH());
+          if (!rows.empty()) unit.cover(*plat, rows);
+          unit.cover(*delm, rec);
+          for (uint32_t r : rows) {
             plat->go_to(r);
             plat->delete_record();
           }
-          wiersze.release();
           delm->go_to(rec);
           delm->delete_record();
-          lock.release();
-          ++w.usunieto;
           if (pytac && z.pytac) suite::RAPORT(7000, opis);
+          unit.complete();
+          ++w.usunieto;
         }
       }
     }

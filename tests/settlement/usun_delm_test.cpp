@@ -4,6 +4,7 @@
 
 #include "settlement/przeglady.h"
 #include "settlement_fixture.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -174,6 +175,29 @@ TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {
   EXPECT_EQ(w.usunieto, 1);
   EXPECT_FALSE(gone("DELMOTA", a));
   EXPECT_TRUE(gone("DELMOTA", b));
+}
+
+// One entry's payment rows, the entry and its log row are one unit: killed after any of these
+// writes, the next process finds the entry with all its payments, as before the run.
+TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesTheEntryWithAllItsPayments) {
+  const uint32_t a = settled("A", day(1), "1");
+  payment("Fv ", "A", "60.00", day(2), "1");
+  payment("Fv ", "A", "40.00", day(3), "1");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        open_set();
+        UsuwanieDialog d;
+        d.pytanie = [](const std::string&, const std::string&) { return 1; };
+        return usun_zbilansowane(zakres(true), d).usunieto == 1;
+      });
+  // Two payment rows, the entry, the log row.
+  EXPECT_EQ(completed_at, 5);
+  open_set();
+  EXPECT_TRUE(gone("DELMOTA", a));
+  // The rolled-back runs left no log row of their own; the rollbacks are logged as such.
+  auto rows = log();
+  std::erase_if(rows, [](const auto& r) { return r.first == suite::kKodWycofania; });
+  EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{{7000, "Dok.: Fv -A"}}));
 }
 
 // The Tak/Nie choice after the form shows "Tak" from the start, takes T and N, and only Enter
