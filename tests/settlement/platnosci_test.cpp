@@ -173,6 +173,27 @@ TEST_F(PlatnosciTest, APaymentDeletedElsewhereWhileEditedIsToldAndNotWritten) {
   EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "");
 }
 
+// The inputs stand one column after their labels as shown, however many Polish letters the
+// label has.
+TEST_F(PlatnosciTest, EditInputsStandOneColumnAfterTheirLabels) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("forma_zapl", rt::Value(std::string("gotowka")));
+  a.put("uwagi", rt::Value(std::string("zaliczka")));
+  a.unlock();
+  a.go_to(p);
+  keys({term::K_ESC});
+  EXPECT_FALSE(Ed_plat_u());
+  ASSERT_EQ(screen_->at_key.size(), 1u);
+  const auto& rows = screen_->at_key[0];
+  EXPECT_NE(rows[12].find(rt::cp852_to_utf8(rt::_P("Forma pl`atnos`ci: gotowka"))),
+            std::string::npos)
+      << rows[12];
+  EXPECT_NE(rows[13].find("Uwagi: zaliczka"), std::string::npos) << rows[13];
+}
+
 TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoEntry) {
   const uint32_t pp = add("PLATNOSC", {{"przeds", "01 "},
                                        {"zaklad", "01"},
