@@ -227,6 +227,31 @@ TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoE
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
 }
 
+// In the payments view of an entry, a payment row held by another workstation is neither
+// deleted nor edited, and the user is told why; the entry keeps what it owes.
+TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  Holder other("PLATNOSC", p, true);
+  ASSERT_TRUE(other.held());
+  for (int key : {term::K_DEL, term::K_F4}) {
+    SCOPED_TRACE(key);
+    screen_->pictures.clear();
+    at(e_);
+    keys({key, term::K_ENTER, term::K_ESC});
+    podl_plat(nullptr);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+    EXPECT_FALSE(shown("Czy skasowac` zapl`ate` ?"));
+    EXPECT_FALSE(shown("Forma pl`atnos`ci:"));
+    db::WorkArea& a = open("PLATNOSC");
+    a.go_to(p);
+    EXPECT_FALSE(a.deleted());
+    EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
+  }
+}
+
 TEST_F(PlatnosciTest, ViewsOnTheScreen) {
   rt::PrivateFrame f;
   f.declare("_oper_kier", "s");
