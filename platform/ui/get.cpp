@@ -260,6 +260,7 @@ class Reader {
         continue;
       }
       EditResult r = g.buf_.key(k);
+      if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
       if (r == EditResult::Handled || r == EditResult::Refused) {
         g.display();
         continue;
