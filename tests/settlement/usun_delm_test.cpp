@@ -236,6 +236,20 @@ TEST_F(UsunDelmTest, OnlyEnterOrCtrlWStartsTheRun) {
   EXPECT_EQ(choice(17), "Tak");                             // the second N
 }
 
+// After a counterparty is picked from the F2 list, no key but Enter or Ctrl+W starts the run:
+// Space, Down and Home change the choice or nothing, and Esc leaves with nothing removed.
+TEST_F(UsunDelmTest, AfterAPickFromTheListOtherKeysDoNotStartTheRun) {
+  const uint32_t a = settled("A", day(1), "1");
+  text("10032026");
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, ' ', term::K_DOWN, term::K_HOME,
+        term::K_PGUP, term::K_ESC});
+  Usun_delm("s");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Alfa sp. z o.o."));
+  EXPECT_FALSE(gone("DELMOTA", a));
+  EXPECT_FALSE(shown("Liczba usunie`tych"));
+}
+
 // A payments table that cannot be read stops the removal (and the payment register) with the
 // file named and why, never by a return to the menu without a word.
 TEST_F(UsunDelmTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
