@@ -2,9 +2,9 @@
 // Reads DELMOTA (order 3 or 5), PLATNOSC (order 7 by link, order 1 by key for an entry without
 // a link); marks rows deleted in both; writes the operations log (7000, 7001).
 // Locks: the entry's record lock, then every payment row of the entry together, before the
-// first row is deleted; all given back as the entry ends. One entry's rows, the entry and its
-// log row are one unit. No semaphores. The entry is chosen
-// again under its lock: deleted, owing, or paid later since, it stays.
+// first row is deleted; all given back as the entry ends. No semaphores. The entry is chosen
+// again under its lock: deleted, owing, or paid later since, it stays. One entry's payment
+// rows, the entry and its log row are written as one unit.
 // Rule: an entry goes with all its payment rows or stays whole; the payments of another entry
 // that shares its symbol and number are never touched.
 #include "settlement/usun_delm.h"
