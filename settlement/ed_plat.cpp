@@ -24,14 +24,18 @@ bool Ed_plat_u() {
   std::string forma = p->get("forma_zapl").text(), uwagi = p->get("uwagi").text();
   ui::ColourGuard kolory(38);
   ui::Window okno(ui::kStyleTitled, 10, 10, 14, 70, "Edycja", 38);
-  ui::say(12, 12, "Forma pl`atnos`ci:");
-  ui::say(13, 12, "Uwagi:");
+  // Each input stands one column after its label as shown, where a letter written with its
+  // backtick takes one column.
+  const char* const kForma = "Forma pl`atnos`ci:";
+  const char* const kUwagi = "Uwagi:";
+  ui::say(12, 12, kForma);
+  ui::say(13, 12, kUwagi);
   rt::PrivateFrame ramka;
   ramka.declare("_forma_plat", forma);
   for (;;) {
     ui::GetList l;
-    l.add(12, 31, ui::ref(forma), "@S30", "_FORMA_PLAT");
-    l.add(13, 19, ui::ref(uwagi), "@S40", "_UWAGI");
+    l.add(12, 12 + rt::display_len(kForma) + 1, ui::ref(forma), "@S30", "_FORMA_PLAT");
+    l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");
     term::KeyAction f8 = term::SETKEY(term::K_F8, [&] {
       rt::set_var("_forma_plat", forma);
       if (suite::_FORMA_PL()) {

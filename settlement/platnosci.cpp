@@ -296,6 +296,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
          p->go_to(rek);
          {
            db::SemaphoreGuard sem(*p, rek);
+           if (!sem) ui::row_held_elsewhere();
            if (sem && Ed_plat_u()) {
              p->go_to(rek);
              t.put("uwagi", rt::Value(fit(p->get("uwagi").text(), 40)));
@@ -314,6 +315,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                                                         : "Czy skasowac` zapl`ate` ?");
                       });
                   d->go_to(wpis);
+                  if (r == WynikUsuwania::Zablokowane) ui::row_held_elsewhere();
                   if (r == WynikUsuwania::JuzUsunieta)
                     ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
                   if (r == WynikUsuwania::Usunieto || r == WynikUsuwania::JuzUsunieta) {

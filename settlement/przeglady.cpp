@@ -214,7 +214,7 @@ void RejestrPlatnosci::porzadek() {
 void RejestrPlatnosci::edycja() {
   if (p_.eof()) return;
   db::SemaphoreGuard sem(p_, p_.recno());
-  if (!sem) return;
+  if (!sem) return ui::row_held_elsewhere();
   if (Ed_plat_u()) b_->refreshCurrent();
 }
 
@@ -222,10 +222,10 @@ void RejestrPlatnosci::usun() {
   if (p_.eof()) return;
   const uint32_t rec = p_.recno();
   db::SemaphoreGuard sem(p_, rec);
-  if (!sem) return;
+  if (!sem) return ui::row_held_elsewhere();
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?")) return;
   db::RecordLock lock(p_, rec);
-  if (!lock) return;
+  if (!lock) return ui::row_held_elsewhere();
   if (p_.deleted()) {
     ui::KOM3("Przedpl`ata zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
   } else {

@@ -3,7 +3,8 @@
 // a link); marks rows deleted in both; writes the operations log (7000, 7001).
 // Locks: the entry's record lock, then every payment row of the entry together, before the
 // first row is deleted; all given back as the entry ends. No semaphores. The entry is chosen
-// again under its lock: deleted, owing, or paid later since, it stays.
+// again under its lock: deleted, owing, or paid later since, it stays. One entry's payment
+// rows, the entry and its log row are written as one unit.
 // Rule: an entry goes with all its payment rows or stays whole; the payments of another entry
 // that shares its symbol and number are never touched.
 #include "settlement/usun_delm.h"
@@ -15,6 +16,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
@@ -112,10 +114,11 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
       if (lock && (delm->deleted() || !delm->get("do_zaplaty").num().is_zero())) lock = {};
       if (lock) {
         db::RecordLockSet wiersze;
+        std::vector<uint32_t> rows;
         bool pozniejsza = false;
         for (;;) {
           pozniejsza = false;
-          const auto rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
+          rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
           delm->go_to(rec);
           if (wiersze.take(*plat, rows)) break;
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
@@ -126,16 +129,20 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
         if (!w.przerwano && !pozniejsza) {
           const std::string opis = "Dok.: " + delm->get("dokument").text() + "-" +
                                    rt::ALLTRIM(delm->get("nr_dowodu").text());
-          for (uint32_t r : wiersze_platnosci(*delm, *plat, nullptr, z.ost_data)) {
+          // A kill between the payment rows and the entry would leave an entry settled to 0
+          // with no payments, which every state as of a date reads as unpaid.
+          db::Unit unit(db::PRZEDS_PATH());
+          if (!rows.empty()) unit.cover(*plat, rows);
+          unit.cover(*delm, rec);
+          for (uint32_t r : rows) {
             plat->go_to(r);
             plat->delete_record();
           }
-          wiersze.release();
           delm->go_to(rec);
           delm->delete_record();
-          lock.release();
-          ++w.usunieto;
           if (pytac && z.pytac) suite::RAPORT(7000, opis);
+          unit.complete();
+          ++w.usunieto;
         }
       }
     }
@@ -202,6 +209,29 @@ void lista_kontrahentow(const std::string& grupa, std::string& skrot, std::strin
   if (suite::F_KONTRAH(a, skrot, nr)) g->update_buffer();
 }
 
+// The Tak/Nie choice read after the form: answers the key that left it, which is Enter or
+// Ctrl+W (the run), Up (back to the form) or Esc. The run cannot be undone, so no other
+// cursor or page key may start it.
+int potwierdzenie(ui::GetList& wybor) {
+  ui::StatLineGuard status("T/N/SPACE-Zmiana," + ui::UNICHR(24) +
+                           "-Powro`t,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+  for (;;) {
+    ui::READMODAL(wybor, ui::ReadOptions{.exit_at_edges = true});
+    switch (const int k = term::LASTKEY()) {
+      case term::K_CTRL_ENTER:
+        return term::K_CTRL_W;
+      case term::K_ENTER:
+      case term::K_CTRL_W:
+      case term::K_ESC:
+      case term::K_UP:
+      case term::K_SH_TAB:
+        return k;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void Usun_delm(const std::string& oper_kier) {
@@ -231,7 +261,7 @@ void Usun_delm(const std::string& oper_kier) {
   z.jaka_data = rt::BIEZ_DATE() - 150;
   z.ost_data = z.jaka_data;
   std::string skrot(10, ' '), nr_kont = rt::PADL("0", 6);
-  int pytac = 1;  // 1 "Tak", 2 "Nie": a list, so no other text can be given
+  bool pytac = true;
   {
     ui::Window okno(ui::kStyleTitled, 4, 3, 20, 75, "Usuwanie zapiso`w", 38);
     ui::say(6, 5, "Zostana` usunie`te zbilansowane delmotaunki z ewidencji " + slowo);
@@ -241,37 +271,46 @@ void Usun_delm(const std::string& oper_kier) {
     ui::say(13, 5, "Data:");
     ui::say(15, 5, "Aby wybrac` wszystkich kontrahento`w nalex`y wpisac` znak: * ");
     ui::say(17, 5, "Kontrahent:            Nazwa:");
-    ui::say(19, 5, "Czy delmotaunki usuwac` po zapytaniu:");
+    // Read after the form, but shown with it from the start.
+    ui::GetList wybor;
+    ui::TAKNIE(wybor, 19, 5, "Czy delmotaunki usuwac` po zapytaniu:", ui::ref(pytac));
+    constexpr int kPoleKontrahenta = 2;
+    int od_pola = 0;
     for (;;) {
-      ui::StatLineGuard status(
-          "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-      ui::GetList l;
-      l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
-        return !g.var_get().date().empty();
-      });
-      l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
-          .on_enter([&](ui::Get& g) {
-            z.ost_data = z.jaka_data;
-            g.update_buffer();
-          })
-          .valid([&](ui::Get& g) { return g.var_get().date() >= z.jaka_data; });
-      auto& k = l.add(17, 17, ui::ref(skrot), "XXXXXXXXXX", "_KONTRAHENT").valid([&](ui::Get&) {
-        if (rt::ALLTRIM(skrot) == "*") return Zamaluj(17, 35);
-        suite::KontrahArgs a;
-        a.row = 17;
-        a.col = 35;
-        return suite::F_KONTRAH(a, skrot, nr_kont);
-      });
-      for (auto [key, grupa] :
-           {std::pair{term::K_F2, ""}, std::pair{term::K_F3, "1"}, std::pair{term::K_F4, "2"}})
-        k.hot_key(key, [&, g = std::string(grupa)] { lista_kontrahentow(g, skrot, nr_kont); });
-      ui::READMODAL(l);
-      const bool esc = term::LASTKEY() == term::K_ESC;
-      if (!esc) {
-        ui::WYBOR_OP(19, 43, pytac, ui::tak_nie());
-        if (term::LASTKEY() == term::K_ESC) continue;
+      int klawisz = 0;
+      {
+        ui::StatLineGuard status(
+            "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
+        ui::GetList l;
+        l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
+          return !g.var_get().date().empty();
+        });
+        l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
+            .on_enter([&](ui::Get& g) {
+              z.ost_data = z.jaka_data;
+              g.update_buffer();
+            })
+            .valid([&](ui::Get& g) { return g.var_get().date() >= z.jaka_data; });
+        auto& k = l.add(17, 17, ui::ref(skrot), "XXXXXXXXXX", "_KONTRAHENT").valid([&](ui::Get&) {
+          if (rt::ALLTRIM(skrot) == "*") return Zamaluj(17, 35);
+          suite::KontrahArgs a;
+          a.row = 17;
+          a.col = 35;
+          return suite::F_KONTRAH(a, skrot, nr_kont);
+        });
+        for (auto [key, grupa] :
+             {std::pair{term::K_F2, ""}, std::pair{term::K_F3, "1"}, std::pair{term::K_F4, "2"}})
+          k.hot_key(key, [&, g = std::string(grupa)] { lista_kontrahentow(g, skrot, nr_kont); });
+        ui::READMODAL(l, ui::ReadOptions{.start = od_pola});
+        klawisz = term::LASTKEY();
       }
-      if (esc) {
+      od_pola = 0;
+      if (klawisz != term::K_ESC) klawisz = potwierdzenie(wybor);
+      if (klawisz == term::K_UP || klawisz == term::K_SH_TAB) {
+        od_pola = kPoleKontrahenta;
+        continue;
+      }
+      if (klawisz == term::K_ESC) {
         if (p_query() > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;
         return;
       }
@@ -284,7 +323,7 @@ void Usun_delm(const std::string& oper_kier) {
   }
   z.wszyscy = rt::ALLTRIM(skrot) == "*";
   z.nr_kont = nr_kont;
-  z.pytac = pytac == 1;
+  z.pytac = pytac;
 
   std::unique_ptr<ui::WaitBox> czekaj;
   if (!z.pytac) czekaj = std::make_unique<ui::WaitBox>("usuwanie zbilansowanych delmotaunko`w ...");

@@ -145,9 +145,11 @@ bool ask_condition_value(const TypeSpec& t, const std::string& title, rt::Value&
   ui::StatLineGuard status("F2-Lista,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::Window w(ui::kStyleTitled, 10, 5, 12, 74, title, ui::kSetDialog);
   rt::Value v = value.is_nil() ? empty_of(t) : value;
-  ui::say(11, 7, "Wartos`c`:");
+  const char* const label = "Wartos`c`:";
+  ui::say(11, 7, label);
   ui::GetList form;
-  ui::Get& g = form.add(11, 18, ui::ref(v), picture_of(t));
+  // One column after the label as shown: a letter written with its backtick takes one column.
+  ui::Get& g = form.add(11, 7 + rt::display_len(label) + 1, ui::ref(v), picture_of(t));
   if (has_pick_list(t) || t.letter == 's' || t.letter == 'p') {
     g.hot_key(term::K_F2, [&] {
       rt::Value chosen;

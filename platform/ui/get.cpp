@@ -140,7 +140,7 @@ class Reader {
     ActiveScope scope;
     std::vector<rt::Value> originals;
     for (Get* g : gets_) originals.push_back(g->var_get());
-    int pos = 0, dir = 1, skipped = 0, last_exit = GE_NOEXIT;
+    int pos = std::clamp(opt_.start, 0, n - 1), dir = 1, skipped = 0, last_exit = GE_NOEXIT;
     while (pos >= 0 && pos < n) {
       Get& g = *gets_[pos];
       g.exit_state_ = GE_NOEXIT;
@@ -260,6 +260,7 @@ class Reader {
         continue;
       }
       EditResult r = g.buf_.key(k);
+      if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
       if (r == EditResult::Handled || r == EditResult::Refused) {
         g.display();
         continue;

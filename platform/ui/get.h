@@ -139,6 +139,9 @@ struct ReadOptions {
   // Up on the first field and Down on the last leave the read (a one-row read that the
   // caller's row loop moves on from).
   bool exit_at_edges = false;
+  // The field the cursor starts on (0-based): a dialog that returns to its form after a
+  // step of its own puts the cursor back where the user left it.
+  int start = 0;
 };
 
 // Reads every field of the list until it is confirmed or given up; true when a value

@@ -244,6 +244,7 @@ std::optional<rt::Value> EditBuffer::value() const {
 }
 
 EditResult EditBuffer::key(int k) {
+  refusal_ = nullptr;
   EditResult r;
   switch (kind_) {
     case EditKind::Number:
@@ -429,6 +430,14 @@ int EditBuffer::number_cursor() const {
 // typed in place after "." or Right.
 EditResult EditBuffer::number_key(int k) {
   const size_t ndec = dec_slots_.size();
+  // The comma (or the point) is the decimal point. A second one, or one in a whole number, is
+  // most often a thousands separator ("12,345.67"): taken as the point it would keep the
+  // wrong digits, and dropped it would store another number, so it is refused aloud.
+  if ((k == '.' || k == ',') && (ndec == 0 || in_dec_)) {
+    refusal_ = ndec == 0 ? "W tym polu wpisuje sie` liczbe` cal`kowita` !"
+                         : "Przecinek dziesie`tny mox`na wpisac` tylko raz !";
+    return EditResult::Refused;
+  }
   const bool starts = is_digit(k) || k == '.' || k == ',' || k == '-';
   if (starts && !changed_ && !in_dec_) {
     int_digits_.clear();
@@ -462,7 +471,6 @@ EditResult EditBuffer::number_edit_key(int k) {
     case '.':
     case ',':
       changed_ = true;
-      if (ndec == 0) return EditResult::Handled;
       in_dec_ = true;
       dec_at_ = 0;
       return EditResult::Handled;

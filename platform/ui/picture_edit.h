@@ -54,6 +54,9 @@ class EditBuffer {
   // Cursor column within display().
   int cursor() const;
   bool changed() const { return changed_; }
+  // Why the last key was refused, in the stored form, when the user must be told (a second
+  // decimal point: a thousands separator would otherwise move the point unseen); else null.
+  const char* refusal() const { return refusal_; }
   EditKind kind() const { return kind_; }
   // The edited value; nullopt when the buffer holds no valid value.
   std::optional<rt::Value> value() const;
@@ -92,6 +95,7 @@ class EditBuffer {
   bool negative_ = false, in_dec_ = false;
   size_t dec_at_ = 0;
   bool logical_ = false;
+  const char* refusal_ = nullptr;
 };
 
 }  // namespace ui

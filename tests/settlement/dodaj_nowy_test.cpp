@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
 #include "settlement/record.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
@@ -60,6 +61,27 @@ TEST_F(DodajNowyTest, NewEntryTypedAndSaved) {
   EXPECT_EQ(d.get("waluta").text(), "PLN");
   EXPECT_EQ(d.get("data_dok").date(), day(20));
   EXPECT_EQ(d.get("data_plat").date(), day(3, 4));  // + dm_dni
+}
+
+// "12,345.67" in the value: the comma is the decimal point and the second separator is refused
+// with a message (the next key closes it), never dropped into 12.67; the value typed again is
+// saved.
+TEST_F(DodajNowyTest, AThousandsSeparatorInTheValueIsRefusedAloud) {
+  text("Fv ");
+  text("N/3");
+  keys({K_ENTER, K_ENTER});
+  text("ALFA");
+  keys({K_ENTER});
+  text("12,34");
+  keys({'.', term::K_ESC, ui::kKeyCtrlY});
+  text("12345,67");
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  dodaj_nowy(true, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Przecinek dziesie`tny mox`na wpisac` tylko raz !"));
+  db::WorkArea& d = find("Fv ", "N/3");
+  ASSERT_FALSE(d.eof());
+  EXPECT_EQ(d.get("wartosc").num(), dec("12345.67"));
 }
 
 TEST_F(DodajNowyTest, PgUpKeepsTheValuesAndEscLeavesWithoutAWord) {

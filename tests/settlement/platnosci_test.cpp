@@ -173,6 +173,27 @@ TEST_F(PlatnosciTest, APaymentDeletedElsewhereWhileEditedIsToldAndNotWritten) {
   EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "");
 }
 
+// The inputs stand one column after their labels as shown, however many Polish letters the
+// label has.
+TEST_F(PlatnosciTest, EditInputsStandOneColumnAfterTheirLabels) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("forma_zapl", rt::Value(std::string("gotowka")));
+  a.put("uwagi", rt::Value(std::string("zaliczka")));
+  a.unlock();
+  a.go_to(p);
+  keys({term::K_ESC});
+  EXPECT_FALSE(Ed_plat_u());
+  ASSERT_EQ(screen_->at_key.size(), 1u);
+  const auto& rows = screen_->at_key[0];
+  EXPECT_NE(rows[12].find(rt::cp852_to_utf8(rt::_P("Forma pl`atnos`ci: gotowka"))),
+            std::string::npos)
+      << rows[12];
+  EXPECT_NE(rows[13].find("Uwagi: zaliczka"), std::string::npos) << rows[13];
+}
+
 TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoEntry) {
   const uint32_t pp = add("PLATNOSC", {{"przeds", "01 "},
                                        {"zaklad", "01"},
@@ -204,6 +225,31 @@ TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoE
   p.go_to(pp);
   EXPECT_TRUE(p.deleted());
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
+}
+
+// In the payments view of an entry, a payment row held by another workstation is neither
+// deleted nor edited, and the user is told why; the entry keeps what it owes.
+TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  Holder other("PLATNOSC", p, true);
+  ASSERT_TRUE(other.held());
+  for (int key : {term::K_DEL, term::K_F4}) {
+    SCOPED_TRACE(key);
+    screen_->pictures.clear();
+    at(e_);
+    keys({key, term::K_ENTER, term::K_ESC});
+    podl_plat(nullptr);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown("Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !"));
+    EXPECT_FALSE(shown("Czy skasowac` zapl`ate` ?"));
+    EXPECT_FALSE(shown("Forma pl`atnos`ci:"));
+    db::WorkArea& a = open("PLATNOSC");
+    a.go_to(p);
+    EXPECT_FALSE(a.deleted());
+    EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
+  }
 }
 
 TEST_F(PlatnosciTest, ViewsOnTheScreen) {

@@ -82,6 +82,36 @@ TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
   EXPECT_TRUE(p.deleted());
 }
 
+// A prepayment held by another workstation (its semaphore, or its record lock when deleting)
+// is neither edited nor deleted, and the user is told why.
+TEST_F(PrzegladyTest, APrepaymentHeldElsewhereIsToldAndKept) {
+  const uint32_t a = prepayment("12.50", day(5));
+  open("KONTRAHE").go_to(1);
+  const std::string held = "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
+  struct Case {
+    const char* what;
+    bool semaphore;
+    std::vector<int> keys;
+  };
+  for (const Case& c :
+       {Case{"F4", true, {term::K_F4, term::K_ENTER, term::K_ESC}},
+        Case{"Del", true, {term::K_DEL, term::K_ENTER, term::K_ESC}},
+        Case{"Del, locked", false, {term::K_DEL, 'T', term::K_ENTER, term::K_ESC}}}) {
+    SCOPED_TRACE(c.what);
+    Holder other("PLATNOSC", a, c.semaphore);
+    ASSERT_TRUE(other.held());
+    screen_->pictures.clear();
+    for (int k : c.keys) screen_->push_key(k);
+    EXPECT_TRUE(Plat_przej("S", "     1"));
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown(held));
+    EXPECT_FALSE(shown("Forma pl`atnos`ci:"));
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(a);
+    EXPECT_FALSE(p.deleted());
+  }
+}
+
 TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
   const uint32_t e = entry("Ko ", "K/1", "0.00", day(5), "");
   // The receivable's and the payable's rows of offset K/1, and a row of another offset.

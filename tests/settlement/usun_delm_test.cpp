@@ -4,6 +4,7 @@
 
 #include "settlement/przeglady.h"
 #include "settlement_fixture.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -174,6 +175,79 @@ TEST_F(UsunDelmTest, HeldRowsLeaveTheEntryWhole) {
   EXPECT_EQ(w.usunieto, 1);
   EXPECT_FALSE(gone("DELMOTA", a));
   EXPECT_TRUE(gone("DELMOTA", b));
+}
+
+// One entry's payment rows, the entry and its log row are one unit: killed after any of these
+// writes, the next process finds the entry with all its payments, as before the run.
+TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesTheEntryWithAllItsPayments) {
+  const uint32_t a = settled("A", day(1), "1");
+  payment("Fv ", "A", "60.00", day(2), "1");
+  payment("Fv ", "A", "40.00", day(3), "1");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        open_set();
+        UsuwanieDialog d;
+        d.pytanie = [](const std::string&, const std::string&) { return 1; };
+        return usun_zbilansowane(zakres(true), d).usunieto == 1;
+      });
+  // Two payment rows, the entry, the log row.
+  EXPECT_EQ(completed_at, 5);
+  open_set();
+  EXPECT_TRUE(gone("DELMOTA", a));
+  // The rolled-back runs left no log row of their own; the rollbacks are logged as such.
+  auto rows = log();
+  std::erase_if(rows, [](const auto& r) { return r.first == suite::kKodWycofania; });
+  EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{{7000, "Dok.: Fv -A"}}));
+}
+
+// The Tak/Nie choice after the form shows "Tak" from the start, takes T and N, and only Enter
+// (or Ctrl+W) starts the run: Down and PgDn stay, Up goes back to the counterparty field, and
+// its key help names only the keys that work there.
+TEST_F(UsunDelmTest, OnlyEnterOrCtrlWStartsTheRun) {
+  const uint32_t a = settled("A", day(1), "1");
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Liczba usunie`tych")),
+                       [&] { keys({term::K_ENTER}); });
+  text("10032026");
+  keys({term::K_ENTER});
+  text("*");
+  keys({term::K_ENTER, 'N', term::K_DOWN, term::K_PGDN, term::K_UP});
+  keys({term::K_ENTER, 'T', 'N', term::K_ENTER});
+  Usun_delm("s");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(gone("DELMOTA", a));
+  EXPECT_TRUE(shown("Liczba usunie`tych delmotaunko`w z ewidencji: 1 !"));
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{{7001, "okres do: 10.03.2026"}}));
+  const auto& at_key = screen_->at_key;
+  ASSERT_EQ(at_key.size(), 20u);  // and the Enter under the count
+  auto choice = [&](size_t k) {
+    const std::string& row = at_key[k][19];
+    const size_t at = row.find("zapytaniu: ");
+    return at == std::string::npos ? row : row.substr(at + 11, 3);
+  };
+  auto help = [&](size_t k) { return at_key[k][24]; };
+  EXPECT_EQ(choice(0), "Tak");        // the first digit of the date
+  EXPECT_EQ(choice(11), "Tak");       // N
+  for (size_t k : {12u, 13u, 14u}) {  // Down, PgDn, Up
+    EXPECT_EQ(choice(k), "Nie") << k;
+    EXPECT_EQ(help(k).find("F2/F3/F4"), std::string::npos) << help(k);
+    EXPECT_NE(help(k).find("Enter/Ctrl_W-Potwierdzenie"), std::string::npos) << help(k);
+  }
+  EXPECT_NE(help(15).find("F2/F3/F4"), std::string::npos);  // Enter in the counterparty field
+  EXPECT_EQ(choice(17), "Tak");                             // the second N
+}
+
+// After a counterparty is picked from the F2 list, no key but Enter or Ctrl+W starts the run:
+// Space, Down and Home change the choice or nothing, and Esc leaves with nothing removed.
+TEST_F(UsunDelmTest, AfterAPickFromTheListOtherKeysDoNotStartTheRun) {
+  const uint32_t a = settled("A", day(1), "1");
+  text("10032026");
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, ' ', term::K_DOWN, term::K_HOME,
+        term::K_PGUP, term::K_ESC});
+  Usun_delm("s");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Alfa sp. z o.o."));
+  EXPECT_FALSE(gone("DELMOTA", a));
+  EXPECT_FALSE(shown("Liczba usunie`tych"));
 }
 
 // A payments table that cannot be read stops the removal (and the payment register) with the

@@ -98,7 +98,12 @@ TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
 namespace {
 
 TEST_F(ScreensTest, ConditionValueFromThePickListOrTheDictionary) {
-  rt::register_procedure("PickForTest", [](std::span<rt::Value>) { return rt::Value("BUDREX"); });
+  // The value's input stands one column after "Wartos`c`:" as shown (eight columns from 7).
+  int input_col = -1;
+  rt::register_procedure("PickForTest", [&input_col](std::span<rt::Value>) {
+    input_col = term::screen().cursor_col();
+    return rt::Value("BUDREX");
+  });
   rt::PrivateFrame f;
   f.declare("T_glob",
             rt::Value(rt::Array{rt::Value(rt::Array{rt::Value("TTak"), rt::Value("NNie")})}));
@@ -107,6 +112,7 @@ TEST_F(ScreensTest, ConditionValueFromThePickListOrTheDictionary) {
   ASSERT_TRUE(
       report::ask_condition_value(report::parse_type_spec("1c10 ;PickForTest()"), "Kto", v));
   EXPECT_EQ(rt::TRIM(v.text()), "BUDREX");
+  EXPECT_EQ(input_col, 16);
   v = rt::Value();
   screen_.vb().push_keys({term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ENTER});
   ASSERT_TRUE(report::ask_condition_value(report::parse_type_spec("1p1"), "Tak/Nie", v));

@@ -72,6 +72,22 @@ TEST(PictureEdit, NumbersEnterFromTheRightWithThePointFixed) {
   }
 }
 
+TEST(PictureEdit, ASecondPointOrAPointInAWholeNumberIsRefusedWithAReason) {
+  EditBuffer b(Value(D("0")), "999 999 999 999.99");
+  feed(b, {"12,34"});
+  EXPECT_EQ(b.refusal(), nullptr);
+  EXPECT_EQ(b.key(','), EditResult::Refused);
+  ASSERT_NE(b.refusal(), nullptr);
+  EXPECT_EQ(b.key('.'), EditResult::Refused);
+  EXPECT_EQ(b.value()->num(), D("12.34"));
+  EXPECT_EQ(b.key('5'), EditResult::Handled);
+  EXPECT_EQ(b.refusal(), nullptr);
+  EditBuffer whole(Value(D("7")), "999");
+  EXPECT_EQ(whole.key('.'), EditResult::Refused);
+  EXPECT_NE(whole.refusal(), nullptr);
+  EXPECT_EQ(whole.value()->num(), D("7"));  // refused before the value was cleared
+}
+
 TEST(PictureEdit, NumberDisplayKeepsLiteralsAndScale) {
   EditBuffer b(Value(D("1234.5")), "9 999 999 999.99");
   EXPECT_EQ(b.display(), "        1 234.50");

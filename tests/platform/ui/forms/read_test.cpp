@@ -79,6 +79,30 @@ TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
   EXPECT_EQ(screen().text(5, 5, 10), "01.03.2026");
 }
 
+// "12,345.67" typed into an amount: the comma is the decimal point, and the second separator
+// is refused with a message (Esc closes it) instead of being dropped; the field keeps the
+// cursor and the amount is typed again. A point in a whole number is refused the same way.
+TEST_F(ReadTest, ASecondDecimalPointIsRefusedAloud) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend& rec = *owned;
+  install(std::move(owned));
+  Decimal kwota = 0, ile = 0;
+  GetList list;
+  list.add(5, 5, ref(kwota), "999 999 999 999.99", "kwota");
+  list.add(6, 5, ref(ile), "999", "ile");
+  rec.push_text("12,34");
+  rec.push_keys({'.', K_ESC});
+  rec.push_keys({kKeyCtrlY});
+  rec.push_text("12345,67");
+  rec.push_keys({K_ENTER, '1', ',', K_ESC, '2', K_ENTER});
+  READMODAL(list);
+  EXPECT_NE(rec.seen.find("Przecinek dziesiętny można wpisać tylko raz !"), std::string::npos);
+  EXPECT_NE(rec.seen.find("W tym polu wpisuje się liczbę całkowitą !"), std::string::npos);
+  EXPECT_EQ(kwota, *Decimal::parse("12345.67"));
+  EXPECT_EQ(ile, Decimal(12));
+  EXPECT_EQ(rec.exhausted(), 0);
+}
+
 TEST_F(ReadTest, WhenSkipsAFieldInTheDirectionOfTravel) {
   std::string a = "a", b = "b", c = "c";
   std::vector<std::string> seen;
