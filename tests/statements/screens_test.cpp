@@ -271,6 +271,24 @@ TEST_F(ScreensTest, ADirectoryFromThePickerIsTheDirectoryTheImportReads) {
   EXPECT_EQ(rt::var_text("dm_kat_wyc"), picked);
 }
 
+// Names on disk are UTF-8: the list shows them with their Polish letters and the file chosen
+// is the one read, in a directory picked with Polish letters in its name too.
+TEST_F(ScreensTest, AStatementFileWithAPolishNameIsListedAndImported) {
+  const std::string own = dd_.root() + "/firma/wyci\xC4\x85gi";
+  fs::create_directories(own);
+  std::ofstream(own + "/wyci\xC4\x85g \xC5\xBC.sta", std::ios::binary)
+      << testing::fixture("ing.sta");
+  std::string picked = own;
+  keys({term::K_CTRL_W});
+  ASSERT_TRUE(ui::WYB_KATALOG(picked, -1));
+  rt::set_var("dm_kat_wyc", picked);
+  keys({'T', term::K_ENTER, 'T', term::K_ESC, 'N'});
+  EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("wycia`g x`.sta"));
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+}
+
 TEST(OperationsRules, WhatTheBrowseShows) {
   EXPECT_EQ(DajNazK(std::string(32, 'a')), std::string(32, 'a'));
   EXPECT_EQ(DajNazK(std::string(33, 'a')), std::string(29, 'a') + "...");

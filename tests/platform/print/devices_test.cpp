@@ -263,4 +263,27 @@ TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
   rt::clear_all_vars();
 }
 
+// The name is the system's (UTF-8) whatever encoding the contents take.
+TEST(FileChoiceTest, ATypedPolishNameIsMadeInUtf8OnDisk) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::chosen_file_target() = {d.path.string(), "", print::FileEncoding::Cp852};
+  {
+    print::PrintJobVars vars;
+    screen.vb().push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+    screen.vb().push_text_utf8("raport \u0105\u0119.txt");
+    screen.vb().push_keys({term::K_ENTER, term::K_ENTER});
+    ASSERT_TRUE(print::guarded([] {
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      print::DEV_LINIA(std::string("Zaz\x88\xA2\xBE"));
+    }));
+    ASSERT_TRUE(print::DEV_CLOSE());
+  }
+  EXPECT_EQ(slurp(d.path / "raport \xC4\x85\xC4\x99.txt"), "Zaz\x88\xA2\xBE\r\n\f");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+  rt::clear_all_vars();
+}
+
 }  // namespace
