@@ -1,0 +1,84 @@
+// The device choice and the "Wydruk do pliku" dialog on the virtual screen: what a refusal
+// says, where the cursor goes after it, and the key help of each.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/job.h"
+#include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Remembers the screen at every key read, so a test sees what stood there when the user
+// had to answer.
+class ShotsBackend : public term::VirtualBackend {
+ public:
+  int read_key(int timeout_ms) override {
+    std::string all;
+    for (const auto& row : rows_utf8()) all += row + "\n";
+    shots.push_back(std::move(all));
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
+  int reads_showing(std::string_view utf8) const {
+    int n = 0;
+    for (const auto& s : shots) n += s.find(utf8) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> shots;
+};
+
+class ChoiceTest : public ::testing::Test {
+ protected:
+  ChoiceTest() {
+    auto b = std::make_unique<ShotsBackend>();
+    screen_ = b.get();
+    term::install(std::move(b));
+    std::string t = (fs::temp_directory_path() / "prnchXXXXXX").string();
+    dir_ = ::mkdtemp(t.data());
+    rt::clear_all_vars();
+  }
+  ~ChoiceTest() override {
+    fs::remove_all(dir_);
+    rt::clear_all_vars();
+  }
+
+  term::VirtualScreenScope scope_;
+  ShotsBackend* screen_;
+  std::string dir_;
+};
+
+// Enter, Ctrl+W and Up each try to leave a wrong encoding; each is told why.
+TEST_F(ChoiceTest, AWrongEncodingIsRefusedAloudOnEveryKeyThatLeavesIt) {
+  print::FileTarget t{dir_, "a.txt", print::FileEncoding::Cp852};
+  screen_->push_keys({term::K_ENTER, term::K_ENTER});
+  screen_->push_text("RAP");
+  screen_->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_UP,
+                      term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(print::ask_file_target(t));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(screen_->reads_showing("Niepoprawne kodowanie !"), 3);
+}
+
+// An empty name is refused with its message and the cursor waits in the name field: the
+// name typed next is the name, and the directory stays.
+TEST_F(ChoiceTest, AnEmptyNameIsRefusedAloudAndTheCursorStaysInTheName) {
+  print::FileTarget t{dir_, "", print::FileEncoding::Cp852};
+  screen_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  screen_->push_text("a.txt");
+  screen_->push_keys({term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(print::ask_file_target(t));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(screen_->reads_showing("Nie podano nazwy pliku !"), 1);
+  EXPECT_EQ(t.name, "a.txt");
+  EXPECT_EQ(t.dir, dir_);
+}
+
+}  // namespace
