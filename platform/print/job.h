@@ -17,6 +17,10 @@ std::vector<std::string> block_lines(const rt::Value* v);
 // p_licz_wie as a number (0 when it is not one).
 long page_length();
 
+// The system's reason for a failure (an errno) in Polish, as a stored text: the common
+// causes by name, any other by its number.
+std::string system_error_text(int err);
+
 // The device for the job being closed: the capture of a test, else by `urzadzenie`.
 std::unique_ptr<Device> device_for_job();
 // The file target chosen by WYB_URZ for the file device.

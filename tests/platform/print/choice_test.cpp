@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,35 +11,15 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "print_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Remembers the screen at every key read, so a test sees what stood there when the user
-// had to answer.
-class ShotsBackend : public term::VirtualBackend {
- public:
-  int read_key(int timeout_ms) override {
-    std::string all;
-    for (const auto& row : rows_utf8()) all += row + "\n";
-    shots.push_back(std::move(all));
-    return term::VirtualBackend::read_key(timeout_ms);
-  }
-  int reads_showing(std::string_view utf8) const {
-    int n = 0;
-    for (const auto& s : shots) n += s.find(utf8) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> shots;
-};
-
 class ChoiceTest : public ::testing::Test {
  protected:
   ChoiceTest() {
-    auto b = std::make_unique<ShotsBackend>();
-    screen_ = b.get();
-    term::install(std::move(b));
     std::string t = (fs::temp_directory_path() / "prnchXXXXXX").string();
     dir_ = ::mkdtemp(t.data());
     rt::clear_all_vars();
@@ -50,8 +29,8 @@ class ChoiceTest : public ::testing::Test {
     rt::clear_all_vars();
   }
 
-  term::VirtualScreenScope scope_;
-  ShotsBackend* screen_;
+  ShotsScreen shots_;
+  ShotsBackend* screen_ = &shots_.vb();
   std::string dir_;
 };
 
