@@ -87,7 +87,10 @@ bool ask_file_target(FileTarget& t) {
 void WYB_URZ() {
   declare_control_texts();
   if (rt::var_int("urzadzenie") != kNoDevice) return;
-  int choice = ui::MENU({"Podgla`d na ekranie", "Drukarka", "Plik"});
+  ui::MenuArgs menu;
+  menu.items = {"Podgla`d na ekranie", "Drukarka", "Plik"};
+  menu.help = "\x18\x19-Urza`dzenie,Enter-Wybo`r,Esc-Rezygnacja";
+  int choice = ui::MENU(menu);
   int kind = choice == 1 ? kPreview : choice == 2 ? kPrinter : choice == 3 ? kFile : kNoDevice;
   if (kind == kFile) {
     FileTarget& t = chosen_file_target();

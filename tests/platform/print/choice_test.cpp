@@ -60,4 +60,16 @@ TEST_F(ChoiceTest, AnEmptyNameIsRefusedAloudAndTheCursorStaysInTheName) {
   EXPECT_EQ(t.dir, dir_);
 }
 
+// The device menu names the keys that work in it on the last row.
+TEST_F(ChoiceTest, TheDeviceMenuShowsItsKeys) {
+  print::PrintJobVars vars;
+  screen_->push_keys({term::K_ESC});
+  EXPECT_THROW(print::WYB_URZ(), print::Break);
+  ASSERT_EQ(screen_->reads.size(), 1u);
+  EXPECT_TRUE(screen_->reads[0].screen.find("Drukarka") != std::string::npos);
+  const std::string& help = screen_->reads[0].last_row;
+  for (const char* key : {"\u2191\u2193", "Enter-Wybór", "Esc-Rezygnacja"})
+    EXPECT_NE(help.find(key), std::string::npos) << key << " in: " << help;
+}
+
 }  // namespace

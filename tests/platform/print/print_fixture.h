@@ -21,12 +21,14 @@ class ShotsBackend : public term::VirtualBackend {
  public:
   struct Read {
     std::string screen;
+    std::string last_row;
     int timeout_ms;
   };
   int read_key(int timeout_ms) override {
+    std::vector<std::string> rows = rows_utf8();
     std::string all;
-    for (const auto& row : rows_utf8()) all += row + "\n";
-    reads.push_back({std::move(all), timeout_ms});
+    for (const auto& row : rows) all += row + "\n";
+    reads.push_back({std::move(all), rows.empty() ? std::string() : rows.back(), timeout_ms});
     return term::VirtualBackend::read_key(timeout_ms);
   }
   int reads_showing(std::string_view utf8) const {
