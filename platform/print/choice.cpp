@@ -54,7 +54,7 @@ bool ask_file_target(FileTarget& t) {
     ui::say(10, 6, "Nazwa pliku:");
     ui::say(11, 6, "Kodowanie (852 / UTF-8):");
     ui::GetList form;
-    form.add(9, 14, ui::ref(dir), "@S60", "KATALOG")
+    form.add(9, 15, ui::ref(dir), "@S60", "KATALOG")
         .when([&](ui::Get&) { return !std::exchange(start_at_name, false); })
         .hot_key(term::K_F2, [&] {
           std::string d = rt::TRIM(dir);

@@ -60,6 +60,18 @@ TEST_F(ChoiceTest, AnEmptyNameIsRefusedAloudAndTheCursorStaysInTheName) {
   EXPECT_EQ(t.dir, dir_);
 }
 
+// Each value stands one blank after its label.
+TEST_F(ChoiceTest, TheDialogShowsEachValueAfterABlank) {
+  print::FileTarget t{dir_, "a.txt", print::FileEncoding::Utf8};
+  screen_->push_keys({term::K_ESC});
+  EXPECT_FALSE(print::ask_file_target(t));
+  ASSERT_EQ(screen_->reads.size(), 1u);
+  const std::string& shown = screen_->reads[0].screen;
+  for (const std::string& s : {"Katalog: " + dir_, std::string("Nazwa pliku: a.txt"),
+                               std::string("Kodowanie (852 / UTF-8): UTF-8")})
+    EXPECT_NE(shown.find(s), std::string::npos) << s;
+}
+
 // The device menu names the keys that work in it on the last row.
 TEST_F(ChoiceTest, TheDeviceMenuShowsItsKeys) {
   print::PrintJobVars vars;

@@ -237,7 +237,7 @@ TEST(SystemErrorTextTest, CommonCausesByNameOthersByNumber) {
 }
 
 TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
-  term::VirtualScreenScope screen;
+  ShotsScreen screen;
   TempDir d;
   std::string wide = std::string(70, 'a') + "KONIEC";
   std::string stream = stream_file(d,
@@ -251,6 +251,10 @@ TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
   EXPECT_TRUE(screen.vb().contains("KONIEC"));
   EXPECT_TRUE(screen.vb().contains(" Strona 2 "));
   EXPECT_FALSE(screen.vb().contains("Eone"));
+  // The key help names the keys that scroll it, sideways too.
+  const std::string& help = screen.vb().reads.at(0).last_row;
+  for (const char* key : {"\u2191\u2193\u2190\u2192", "Home/End", "PgUp/PgDn", "Esc"})
+    EXPECT_NE(help.find(key), std::string::npos) << key << " in: " << help;
 }
 
 }  // namespace
