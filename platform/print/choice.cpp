@@ -4,6 +4,7 @@
 
 #include "platform/print/job.h"
 #include "platform/print/print.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -38,6 +39,25 @@ PrintJobVars::PrintJobVars() {
 FileTarget& chosen_file_target() {
   static FileTarget t{"", "wydruk.txt", FileEncoding::Cp852};
   return t;
+}
+
+std::optional<FileEncoding>& chosen_file_encoding() {
+  static std::optional<FileEncoding> e;
+  return e;
+}
+
+FileEncoding outside_file_encoding() {
+  return chosen_file_encoding().value_or(FileEncoding::Utf8);
+}
+
+std::string to_outside_encoding(std::string_view cp852) {
+  return outside_file_encoding() == FileEncoding::Utf8 ? rt::cp852_to_utf8(cp852)
+                                                       : std::string(cp852);
+}
+
+std::string from_outside_encoding(std::string_view text) {
+  return outside_file_encoding() == FileEncoding::Utf8 ? rt::utf8_to_cp852(text)
+                                                       : std::string(text);
 }
 
 bool ask_file_target(FileTarget& t) {
@@ -80,6 +100,7 @@ bool ask_file_target(FileTarget& t) {
     t.dir = d;
     t.name = n;
     t.encoding = rt::ALLTRIM(enc) == "UTF-8" ? FileEncoding::Utf8 : FileEncoding::Cp852;
+    chosen_file_encoding() = t.encoding;
     return true;
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::string system_error_text(int err);
 std::unique_ptr<Device> device_for_job();
 // The file target chosen by WYB_URZ for the file device.
 FileTarget& chosen_file_target();
+// The encoding the user last chose for a printout to a file (none until one is chosen).
+std::optional<FileEncoding>& chosen_file_encoding();
 // Asks for a file target (directory with F2, name, encoding); false on Esc.
 bool ask_file_target(FileTarget& t);
 

@@ -307,6 +307,9 @@ TEST(FileChoiceTest, ATypedPolishNameIsMadeInUtf8OnDisk) {
   }
   EXPECT_EQ(slurp(d.path / "raport \xC4\x85\xC4\x99.txt"), "Zaz\x88\xA2\xBE\r\n\f");
   EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+  // The encoding chosen is that of the other files for reading outside the program.
+  EXPECT_EQ(print::outside_file_encoding(), print::FileEncoding::Cp852);
+  print::chosen_file_encoding().reset();
   rt::clear_all_vars();
 }
 
