@@ -336,6 +336,12 @@ TEST_F(JpkTest, FileWrittenFromTheWorkTablesWellFormedAndComplete) {
   EXPECT_EQ(suite::write_jpk_wb(args(kat)).path, kat + "/JPK_WB_2024_03.xml");
   EXPECT_TRUE(fs::exists(kat + "/JPK_WB_2024_03.xml"));
   EXPECT_EQ(suite::write_jpk_wb(args(dir_ + "/nie_ma")).path, work_ + "/JPK_WB_2024_03.xml");
+  // A setting with a Polish letter (code page 852, as typed) names the directory made in
+  // UTF-8 on disk.
+  const std::string polish = dir_ + "/wyci\xC4\x85gi";
+  fs::create_directories(polish);
+  EXPECT_EQ(suite::write_jpk_wb(args(dir_ + "/wyci\xA5gi")).path, polish + "/JPK_WB_2024_03.xml");
+  EXPECT_TRUE(fs::exists(polish + "/JPK_WB_2024_03.xml"));
 }
 
 TEST_F(JpkTest, RefusedOrStoppedLeavesNoFile) {
