@@ -22,6 +22,13 @@ class Device {
 
 enum class FileEncoding { Cp852, Utf8 };
 
+// The encoding of every file the program writes for reading outside it (a printout's file,
+// a log): the one last chosen for a printout to a file, UTF-8 until one is chosen.
+FileEncoding outside_file_encoding();
+// A code page 852 text as such a file holds it, and back again.
+std::string to_outside_encoding(std::string_view cp852);
+std::string from_outside_encoding(std::string_view text);
+
 // Where the file device writes: a directory (program path) and a file name.
 struct FileTarget {
   std::string dir;

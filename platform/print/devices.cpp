@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/print/device.h"
@@ -42,8 +41,9 @@ bool read_stream(const std::string& path, std::string& out) {
   return n == 0;
 }
 
+// A failed printout waits for a key: nothing was printed, and the user must see it.
 void stream_unreadable() {
-  ui::KOM3("Nie mox`na odczytac` pliku wydruku.", 0, 0, 3);
+  ui::KOM3("Nie mox`na odczytac` pliku wydruku.");
 }
 
 class PreviewDevice : public Device {
@@ -77,10 +77,10 @@ class FileDevice : public Device {
     for (;;) {
       std::string data = target_.encoding == FileEncoding::Utf8 ? render_utf8(stream, false)
                                                                 : render_cp852_file(stream);
-      std::string err;
-      std::string target = rt::native_path(rt::join_path(target_.dir, target_.name));
-      if (rt::replace_file_whole(target, data, &err)) return true;
-      ui::KOM3({"Nie udal`o sie` zapisac` wydruku do pliku:", err}, 0, 0, 3);
+      const std::string path = rt::join_path(target_.dir, target_.name);
+      if (rt::replace_file_whole(rt::native_path(path), data)) return true;
+      ui::KOM3(
+          {"Nie udal`o sie` zapisac` wydruku do pliku:", path, system_error_text(rt::FERROR())});
       if (!ask_ || !ask_(target_)) return false;
     }
   }
@@ -102,7 +102,7 @@ class PrinterDevice : public Device {
     std::string data = render_utf8(stream, true, true);
     if (::write(input.fd(), data.data(), data.size()) != static_cast<ssize_t>(data.size()) ||
         ::lseek(input.fd(), 0, SEEK_SET) != 0) {
-      ui::KOM3("Nie udal`o sie` przygotowac` wydruku dla drukarki.", 0, 0, 3);
+      ui::KOM3("Nie udal`o sie` przygotowac` wydruku dla drukarki.");
       return false;
     }
     posix_spawn_file_actions_t actions;
@@ -114,9 +114,8 @@ class PrinterDevice : public Device {
     int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-      ui::KOM3({"Nie mox`na uruchomic` programu drukowania lp:", std::strerror(rc),
-                "Wydruk nie zostal` przekazany do drukarki."},
-               0, 0, 3);
+      ui::KOM3({"Nie mox`na uruchomic` programu drukowania lp:", system_error_text(rc),
+                "Wydruk nie zostal` przekazany do drukarki."});
       return false;
     }
     int status = 0;
@@ -126,13 +125,48 @@ class PrinterDevice : public Device {
     std::string why =
         WIFEXITED(status) ? "kod " + std::to_string(WEXITSTATUS(status)) : std::string("przerwany");
     ui::KOM3({"Program drukowania lp zakon`czyl` sie` bl`e`dem (" + why + ").",
-              "Wydruk nie zostal` przekazany do drukarki."},
-             0, 0, 3);
+              "Wydruk nie zostal` przekazany do drukarki."});
     return false;
   }
 };
 
 }  // namespace
+
+std::string system_error_text(int err) {
+  switch (err) {
+    case ENOENT:
+      return "Brak takiego pliku lub katalogu.";
+    case EACCES:
+    case EPERM:
+      return "Brak uprawnien`.";
+    case ENOSPC:
+    case EDQUOT:
+      return "Brak miejsca na dysku.";
+    case EROFS:
+      return "Dysk jest tylko do odczytu.";
+    case ENOTDIR:
+      return "Cze`s`c` s`ciex`ki nie jest katalogiem.";
+    case EISDIR:
+      return "Wskazano katalog, a nie plik.";
+    case ENOEXEC:
+      return "Plik nie jest programem.";
+    case ENOMEM:
+    case EAGAIN:
+      return "Brak pamie`ci lub zasobo`w systemu.";
+    case EIO:
+      return "Bl`a`d odczytu lub zapisu na dysku.";
+    case ENAMETOOLONG:
+      return "Nazwa pliku jest za dl`uga.";
+    case EBUSY:
+    case ETXTBSY:
+      return "Plik jest zaje`ty przez inny program.";
+    case EMFILE:
+    case ENFILE:
+      return "Za dux`o otwartych pliko`w.";
+    default:
+      return "Bl`a`d systemu nr " + std::to_string(err) + ".";
+  }
+}
 
 class CaptureDevice : public Device {
  public:

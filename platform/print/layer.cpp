@@ -235,7 +235,7 @@ void DEV_OPEN(int) {
   try {
     j.stream = std::make_unique<rt::TempFile>("", "druk", ".prn");
   } catch (const std::exception& e) {
-    ui::KOM3({"Nie mox`na utworzyc` pliku wydruku:", e.what()}, 0, 0, 3);
+    ui::KOM3({"Nie mox`na utworzyc` pliku wydruku:", e.what()});
     throw Break();
   }
   job() = std::move(j);
@@ -295,7 +295,7 @@ bool DEV_CLOSE() {
   if (!j.page_empty) end_page(j);
   flush(j);
   if (j.write_failed) {
-    ui::KOM3({"Nie udal`o sie` zapisac` wydruku:", "brak miejsca na dysku ?"}, 0, 0, 3);
+    ui::KOM3({"Nie udal`o sie` zapisac` wydruku:", "brak miejsca na dysku ?"});
     return false;
   }
   std::string path = j.stream->path();

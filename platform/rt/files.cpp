@@ -17,6 +17,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/rt/codepage.h"
+
 namespace rt {
 
 namespace {
@@ -109,6 +111,11 @@ void fill_times(DirEntry& e, const struct stat& st) {
 
 }  // namespace
 
+std::string program_name(std::string_view native) {
+  std::string p = utf8_to_cp852(native);
+  return cp852_to_utf8(p) == native ? p : std::string(native);
+}
+
 void set_drive_root(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   root_dir() = std::move(dir);
@@ -181,9 +188,17 @@ std::string native_path(std::string_view program_path) {
     std::string_view comp(p.data() + pos, next - pos);
     pos = next + 1;
     if (comp.empty() || comp == ".") continue;
-    std::string candidate = out.empty() ? std::string(comp) : join_path(out, comp);
+    // Names on disk are in the system's encoding, the program's texts in code page 852;
+    // a name that exists only as its raw bytes (written so before, or given in the
+    // system's encoding) is still found.
+    const std::string name = cp852_to_utf8(comp);
+    std::string candidate = out.empty() ? name : join_path(out, name);
     if (look && comp != ".." && !exists(candidate)) {
-      std::string real = find_case_insensitive(out, comp);
+      std::string real = find_case_insensitive(out, name);
+      if (real.empty() && name != comp) {
+        std::string raw = out.empty() ? std::string(comp) : join_path(out, comp);
+        real = exists(raw) ? std::string(comp) : find_case_insensitive(out, comp);
+      }
       if (!real.empty()) {
         candidate = out.empty() ? real : join_path(out, real);
       } else {
@@ -340,9 +355,10 @@ std::vector<DirEntry> LONG_DIRECTORY(std::string_view mask) {
   while (dirent* e = ::readdir(d)) {
     std::string_view nm = e->d_name;
     bool dot = nm == "." || nm == "..";
-    if (!name_matches(nm, pattern)) continue;
+    std::string name = program_name(nm);
+    if (!name_matches(name, pattern)) continue;
     DirEntry entry;
-    entry.name = entry.long_name = std::string(nm);
+    entry.name = entry.long_name = name;
     struct stat st;
     if (::stat(join_path(dir, nm).c_str(), &st) == 0) {
       entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);

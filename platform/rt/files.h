@@ -6,8 +6,10 @@
 // The program builds its names the Windows way ("C:\DANE\FIRMA\dm01.mem"): native_path
 // turns such a name into a Linux one: "\" is the separator, a drive root "X:\" maps to a
 // directory set once (default $HOME/.delmota/<X>), and each component that exists is
-// found case-insensitively, so "DELMOTA.DBF" opens "delmota.dbf". Every function here
-// takes program paths and maps them itself.
+// found case-insensitively, so "DELMOTA.DBF" opens "delmota.dbf". A program path is code
+// page 852 like every text of the program; its names are made in the system's encoding
+// (UTF-8) on disk, and listings give them back in 852. Every function here takes program
+// paths and maps them itself.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ void set_drive_root(std::string dir);
 const std::string& drive_root_dir();
 
 std::string native_path(std::string_view program_path);
+// A native name or path as the program holds it, in code page 852; one that the page
+// cannot hold keeps its bytes, which native_path finds as they are.
+std::string program_name(std::string_view native);
 // Joins a directory and a name with exactly one separator between them.
 std::string join_path(std::string_view dir, std::string_view name);
 

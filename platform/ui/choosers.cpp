@@ -94,7 +94,7 @@ bool WYB_KATALOG(std::string& dir, int) {
     }
   }
   if (!chosen) return false;
-  std::string picked = with_separator(cur.string());
+  std::string picked = rt::program_name(with_separator(cur.string()));
   size_t old_len = dir.size();
   dir = picked.size() < old_len ? rt::PADR(picked, static_cast<int>(old_len)) : picked;
   return true;

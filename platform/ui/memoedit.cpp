@@ -259,8 +259,9 @@ MemoFieldAccess& field_access() {
 bool EDYT_OPIS(std::string& text, std::string_view title, const MemoEditArgs& args) {
   ColourGuard colours(kSetDialog);
   CursorGuard cursor;
-  StatLineGuard status(args.editable ? "Ctrl_W-Zapis,Esc-Rezygnacja,Ins-Wstawianie/Zamiana"
-                                     : "Esc-Wyjs`cie,\x18\x19PgUp/PgDn-Przegla`danie");
+  StatLineGuard status(args.editable
+                           ? "Ctrl_W-Zapis,Esc-Rezygnacja,Ins-Wstawianie/Zamiana"
+                           : "Esc-Wyjs`cie,\x18\x19\x1b\x1aHome/End,PgUp/PgDn-Przegla`danie");
   auto& s = term::screen();
   // Inside the frame of a full-screen window (rows 0 to rows - 3), as a list's own boxes are.
   int top = 2, left = 1, bottom = std::max(top + 3, s.rows() - 4), right = s.cols() - 2;

@@ -185,7 +185,8 @@ TEST_F(JpkRunTest, AGapIsLoggedAndTheGeneratorDoesNotRun) {
   EXPECT_TRUE(screen_->ever_shown("Raport JPK_WB nie zostal` wykonany!"));
   EXPECT_FALSE(fs::exists(xml_path()));
   EXPECT_FALSE(fs::exists(dir_ + "/JPK_WB.ktr"));
-  EXPECT_NE(read(dir_ + "/JPK_WB.err").find(_P("Brak opisu operacji!")), std::string::npos);
+  EXPECT_NE(read(dir_ + "/JPK_WB.err").find(rt::cp852_to_utf8(_P("Brak opisu operacji!"))),
+            std::string::npos);
 }
 
 TEST_F(JpkRunTest, WorkDirectoryThatCannotBeMadeIsReported) {

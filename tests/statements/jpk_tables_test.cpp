@@ -13,6 +13,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/vars.h"
@@ -152,11 +153,12 @@ class JpkTablesTest : public ::testing::Test {
     db::close_area(a);
     return out;
   }
+  // The log in the program's letters (the file is UTF-8, for reading outside the program).
   std::string log_text() {
     std::ifstream in(dir_ + "/JPK_WB.err", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    return rt::utf8_to_cp852(s.str());
   }
 
   testing_support::DataDir dd_;

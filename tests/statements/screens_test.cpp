@@ -75,6 +75,22 @@ class ScreensTest : public ::testing::Test {
     rt::clear_all_vars();
   }
   void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
+  // A directory of the machine holding the statement file, chosen with the picker (Ctrl+W on
+  // the directory it opens in), as the settings screen's F2 does; then the offer of a first
+  // import, the file, yes, and the list is left. Answers the directory picked.
+  std::string import_through_the_picker(const std::string& dir, const std::string& file) {
+    fs::create_directories(dir);
+    std::ofstream(dir + "/" + file, std::ios::binary) << testing::fixture("ing.sta");
+    std::string picked = dir;
+    keys({term::K_CTRL_W});
+    EXPECT_TRUE(ui::WYB_KATALOG(picked, -1));
+    rt::set_var("dm_kat_wyc", picked);
+    keys({'T', term::K_ENTER, 'T', term::K_ESC, 'N'});
+    EXPECT_TRUE(ShImpWyc());
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(live("WYC_BANK"), 1u);
+    return picked;
+  }
   size_t live(const char* table) {
     db::WorkArea& a = dd_.open(table);
     size_t n = 0;
@@ -412,22 +428,16 @@ TEST_F(ScreensTest, AnEmptySettingListsTheDrivesRootNotTheMachines) {
 }
 
 TEST_F(ScreensTest, ADirectoryFromThePickerIsTheDirectoryTheImportReads) {
-  // A directory of the machine, outside the program's drives, chosen with the picker
-  // (Ctrl+W on the directory it opens in), as the settings screen's F2 does.
-  const std::string own = dd_.root() + "/firma/wyc";
-  fs::create_directories(own);
-  std::ofstream(own + "/ing.sta", std::ios::binary) << testing::fixture("ing.sta");
-  std::string picked = own;
-  keys({term::K_CTRL_W});
-  ASSERT_TRUE(ui::WYB_KATALOG(picked, -1));
-  rt::set_var("dm_kat_wyc", picked);
-  // The offer of a first import, the file, yes; then the list is left.
-  keys({'T', term::K_ENTER, 'T', term::K_ESC, 'N'});
-  EXPECT_TRUE(ShImpWyc());
-  EXPECT_EQ(screen_->keys_left(), 0u);
-  EXPECT_EQ(live("WYC_BANK"), 1u);
+  const std::string picked = import_through_the_picker(dd_.root() + "/firma/wyc", "ing.sta");
   EXPECT_FALSE(screen_->ever_shown("brak pliko`w !"));
   EXPECT_EQ(rt::var_text("dm_kat_wyc"), picked);
+}
+
+// Names on disk are UTF-8: the list shows them with their Polish letters and the file chosen
+// is the one read, in a directory picked with Polish letters in its name too.
+TEST_F(ScreensTest, AStatementFileWithAPolishNameIsListedAndImported) {
+  import_through_the_picker(dd_.root() + "/firma/wyci\xC4\x85gi", "wyci\xC4\x85g \xC5\xBC.sta");
+  EXPECT_TRUE(screen_->ever_shown("wycia`g x`.sta"));
 }
 
 TEST(OperationsRules, WhatTheBrowseShows) {

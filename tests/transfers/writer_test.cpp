@@ -404,6 +404,16 @@ TEST_F(TransferFile, SingleTransferCreatesWritesAndCloses) {
   EXPECT_EQ(read("a.txt"), render(fixture(1, false), 1, false));
 }
 
+// A name typed with a Polish letter (code page 852 in the program) is made in UTF-8 on disk.
+TEST_F(TransferFile, APolishLetterInTheNameIsMadeInUtf8) {
+  TransferFileOps ops;
+  int h = -1;
+  ASSERT_TRUE(write_transfer(fixture(1, false), dir_.string(), "przelew \xA5.txt", 1, h, false,
+                             false, {}, ops)
+                  .ok);
+  EXPECT_EQ(read("przelew \xC4\x85.txt"), render(fixture(1, false), 1, false));
+}
+
 TEST_F(TransferFile, NamesOutsideTheDirectoryAndLinksAreRefused) {
   TransferFileOps ops;
   for (const char* name : {"../x.txt", "a/b.txt", "..", "", "a\\b", "x*.txt"}) {

@@ -36,8 +36,9 @@ bool PLIK_KONTR(std::string_view nazwa);
 // Erases the control file and drops its lock.
 void PLIK_KONTR_KONIEC(std::string_view nazwa);
 
-// Starts the run's error log at `plik` (a program path): the file is made anew, code page
-// 852 text, with a heading of the form's name, the period and the time.
+// Starts the run's error log at `plik` (a program path): the file is made anew, text in the
+// encoding of the printouts' files (UTF-8 unless the user chose 852), with a heading of the
+// form's name, the period and the time.
 void JPKERRINI(std::string_view plik, std::string_view nazwa, rt::Date dod, rt::Date ddo);
 // Appends one entry of the given lines. The further numbers of the statement-line entries
 // are the callers' and have no effect. Without a started log nothing is written.

@@ -13,9 +13,12 @@ namespace suite::jpk_detail {
 // Today (the runtime's clock) and the time of day: "YYYY<s>MM<s>DD<b>hh:mm:ss".
 std::string now_text(char date_sep, char between);
 
-// Writes the lines (CR LF after each) to a native path: made anew with `fresh` (an existing
-// file or link of that name removed first), else appended. Never follows a link.
+// Writes the lines (CR LF after each) to a native path in the encoding of files for reading
+// outside the program: made anew with `fresh` (an existing file or link of that name removed
+// first), else appended. Never follows a link.
 bool append_lines(const std::string& native, const std::vector<std::string>& lines, bool fresh);
+// Shows the log that append_lines wrote in the read-only viewer, in the program's letters.
+void show_log(const std::string& path);
 
 // Makes the one-row work table `spec` in the work directory (native, no separator at the
 // end): an existing file or link of that name is removed, the table is created exclusively,

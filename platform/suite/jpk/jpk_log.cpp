@@ -1,6 +1,7 @@
 // platform/suite/jpk/jpk_log.cpp: the JPK run's error log (JPKERRINI, JPKERRZAP, JPKERRCLR) and
 // the control file of the work directory (PLIK_KONTR, PLIK_KONTR_KONIEC).
-// Writes: <work directory>/JPK_WB.err (code page 852 text, CR LF lines), the .ktr file.
+// Writes: <work directory>/JPK_WB.err (text for reading outside the program, in the encoding
+// of the printouts' files, CR LF lines), the .ktr file.
 // Locks: an exclusive byte-range lock on the control file for the length of a run; it dies
 // with the process, so a run that crashed blocks nobody.
 // Rule: a run on a work directory starts only while no other process holds its control file;
@@ -14,12 +15,13 @@
 #include <map>
 
 #include "platform/db/oslock.h"
+#include "platform/print/device.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/jpk/jpk.h"
 #include "platform/suite/jpk/jpk_internal.h"
+#include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/viewer.h"
 
 namespace suite {
 
@@ -76,6 +78,7 @@ bool append_lines(const std::string& native, const std::vector<std::string>& lin
   if (fd < 0) return false;
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
+  text = print::to_outside_encoding(text);
   size_t done = 0;
   bool ok = true;
   while (ok && done < text.size()) {
@@ -84,6 +87,18 @@ bool append_lines(const std::string& native, const std::vector<std::string>& lin
     if (ok) done += static_cast<size_t>(n);
   }
   return ::close(fd) == 0 && ok;
+}
+
+void show_log(const std::string& path) {
+  std::string text;
+  if (!rt::READFILE(path, text)) {
+    ui::KOM3({"Nie mox`na odczytac` pliku:", ui::shown_path(path)});
+    return;
+  }
+  text = print::from_outside_encoding(text);
+  ui::MemoEditArgs args;
+  args.editable = false;
+  ui::EDYT_OPIS(text, path, args);
 }
 
 }  // namespace jpk_detail
@@ -110,7 +125,7 @@ void JPKERRZAP(const std::vector<std::string>& linie, int, int, int) {
 void JPKERRCLR() {
   const Log l = log();
   log() = {};
-  if (l.entries > 0) ui::MK_VIEWER(l.path);
+  if (l.entries > 0) jpk_detail::show_log(l.path);
 }
 
 int jpk_err_count() {

@@ -23,7 +23,6 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
-#include "platform/ui/viewer.h"
 #include "platform/ui/window.h"
 
 namespace suite {
@@ -80,7 +79,7 @@ void report(const std::string& dir, const std::vector<std::string>& lines) {
   entry.insert(entry.end(), lines.begin(), lines.end());
   entry.push_back("");
   if (jpk_detail::append_lines(log, entry, false))
-    ui::MK_VIEWER(log);
+    jpk_detail::show_log(log);
   else
     ui::KOM3(entry);
 }

@@ -1,6 +1,7 @@
 // Devices, the device choice and the operator's Esc.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,8 @@ TEST(FileDeviceTest, WritesTheStreamWithoutControlTextsOrItsUtf8Form) {
 }
 
 TEST(FileDeviceTest, AFailedWriteLeavesTheTargetAndAsksAgain) {
-  term::VirtualScreenScope screen;
+  ShotsScreen screen;
+  screen.vb().push_keys({term::K_ENTER});
   TempDir d;
   std::string stream = stream_file(d, kSample);
   int asked = 0;
@@ -175,7 +177,8 @@ TEST(FileDeviceTest, AFailedWriteLeavesTheTargetAndAsksAgain) {
   EXPECT_TRUE(dev->deliver(stream));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(slurp(d.path / "a.txt"), print::render_cp852_file(kSample));
-  EXPECT_TRUE(screen.vb().contains("Nie udało się zapisać wydruku do pliku:"));
+  EXPECT_TRUE(screen.vb().waited_showing("Nie udało się zapisać wydruku do pliku:"));
+  EXPECT_EQ(screen.vb().reads_showing("Brak takiego pliku lub katalogu."), 1);
 }
 
 class PrinterTest : public ::testing::Test {
@@ -194,7 +197,7 @@ class PrinterTest : public ::testing::Test {
     fs::permissions(lp, fs::perms::owner_all);
   }
 
-  term::VirtualScreenScope screen_;
+  ShotsScreen screen_;
   TempDir dir_;
   std::string old_path_, stream_;
 };
@@ -207,17 +210,34 @@ TEST_F(PrinterTest, LpGetsTheUtf8StreamWithFeedsAndNoShellLine) {
   EXPECT_EQ(screen_.vb().exhausted(), 0);
 }
 
-TEST_F(PrinterTest, LpFailingOrMissingIsReportedAndNotPrinted) {
+// Nothing was printed, so the message waits for a key and gives the system's reason in
+// Polish.
+TEST_F(PrinterTest, LpFailingOrMissingIsReportedInPolishUntilAKey) {
   fake_lp(3);
+  screen_.vb().push_keys({term::K_ENTER});
   EXPECT_FALSE(print::make_printer_device()->deliver(stream_));
-  EXPECT_TRUE(screen_.vb().contains("(kod 3)"));
+  EXPECT_TRUE(screen_.vb().waited_showing("(kod 3)"));
+  fs::permissions(dir_.path / "lp", fs::perms::owner_read | fs::perms::owner_write);
+  screen_.vb().push_keys({term::K_ENTER});
+  EXPECT_FALSE(print::make_printer_device()->deliver(stream_));
+  EXPECT_TRUE(screen_.vb().waited_showing("Brak uprawnień."));
   fs::remove(dir_.path / "lp");
+  screen_.vb().push_keys({term::K_ENTER});
   EXPECT_FALSE(print::make_printer_device()->deliver(stream_));
-  EXPECT_TRUE(screen_.vb().contains("lp:"));
+  EXPECT_TRUE(screen_.vb().waited_showing("Brak takiego pliku lub katalogu."));
+  EXPECT_TRUE(screen_.vb().waited_showing("Nie można uruchomić programu drukowania lp:"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
+TEST(SystemErrorTextTest, CommonCausesByNameOthersByNumber) {
+  EXPECT_EQ(print::system_error_text(ENOENT), "Brak takiego pliku lub katalogu.");
+  EXPECT_EQ(print::system_error_text(ENOSPC), "Brak miejsca na dysku.");
+  EXPECT_EQ(print::system_error_text(EPERM), print::system_error_text(EACCES));
+  EXPECT_EQ(print::system_error_text(9999), "Bl`a`d systemu nr 9999.");
 }
 
 TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
-  term::VirtualScreenScope screen;
+  ShotsScreen screen;
   TempDir d;
   std::string wide = std::string(70, 'a') + "KONIEC";
   std::string stream = stream_file(d,
@@ -231,6 +251,10 @@ TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
   EXPECT_TRUE(screen.vb().contains("KONIEC"));
   EXPECT_TRUE(screen.vb().contains(" Strona 2 "));
   EXPECT_FALSE(screen.vb().contains("Eone"));
+  // The key help names the keys that scroll it, sideways too.
+  const std::string& help = screen.vb().reads.at(0).last_row;
+  for (const char* key : {"\u2191\u2193\u2190\u2192", "Home/End", "PgUp/PgDn", "Esc"})
+    EXPECT_NE(help.find(key), std::string::npos) << key << " in: " << help;
 }
 
 }  // namespace
@@ -260,6 +284,32 @@ TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
     ASSERT_TRUE(print::DEV_CLOSE());
   }
   EXPECT_EQ(slurp(d.path / "wynik.txt"), "Zaz\xC5\x82\xC3\xB3\xC5\xBC\n");
+  rt::clear_all_vars();
+}
+
+// The name is the system's (UTF-8) whatever encoding the contents take.
+TEST(FileChoiceTest, ATypedPolishNameIsMadeInUtf8OnDisk) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::chosen_file_target() = {d.path.string(), "", print::FileEncoding::Cp852};
+  {
+    print::PrintJobVars vars;
+    screen.vb().push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+    screen.vb().push_text_utf8("raport \u0105\u0119.txt");
+    screen.vb().push_keys({term::K_ENTER, term::K_ENTER});
+    ASSERT_TRUE(print::guarded([] {
+      print::WYB_URZ();
+      print::DEV_OPEN();
+      print::DEV_LINIA(std::string("Zaz\x88\xA2\xBE"));
+    }));
+    ASSERT_TRUE(print::DEV_CLOSE());
+  }
+  EXPECT_EQ(slurp(d.path / "raport \xC4\x85\xC4\x99.txt"), "Zaz\x88\xA2\xBE\r\n\f");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+  // The encoding chosen is that of the other files for reading outside the program.
+  EXPECT_EQ(print::outside_file_encoding(), print::FileEncoding::Cp852);
+  print::chosen_file_encoding().reset();
   rt::clear_all_vars();
 }
 

@@ -4,13 +4,65 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/print/device.h"
 #include "platform/print/print.h"
 #include "platform/rt/vars.h"
 #include "platform/term/terminal.h"
+
+// A virtual screen that remembers, at every key read, what stood on it and how long the
+// program was willing to wait, so a test sees what a message said and whether it waited.
+class ShotsBackend : public term::VirtualBackend {
+ public:
+  struct Read {
+    std::string screen;
+    std::string last_row;
+    int timeout_ms;
+  };
+  int read_key(int timeout_ms) override {
+    std::vector<std::string> rows = rows_utf8();
+    std::string all;
+    for (const auto& row : rows) all += row + "\n";
+    reads.push_back({std::move(all), rows.empty() ? std::string() : rows.back(), timeout_ms});
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
+  int reads_showing(std::string_view utf8) const {
+    int n = 0;
+    for (const Read& r : reads) n += r.screen.find(utf8) != std::string::npos;
+    return n;
+  }
+  // True when every read while the text stood waited for a key (and there was one).
+  bool waited_showing(std::string_view utf8) const {
+    int n = 0;
+    for (const Read& r : reads) {
+      if (r.screen.find(utf8) == std::string::npos) continue;
+      if (r.timeout_ms >= 0) return false;
+      ++n;
+    }
+    return n > 0;
+  }
+  std::vector<Read> reads;
+};
+
+// Installs a ShotsBackend for the life of the scope.
+class ShotsScreen {
+ public:
+  ShotsScreen() {
+    auto b = std::make_unique<ShotsBackend>();
+    backend_ = b.get();
+    term::install(std::move(b));
+  }
+  ShotsBackend& vb() { return *backend_; }
+
+ private:
+  term::VirtualScreenScope scope_;
+  ShotsBackend* backend_;
+};
 
 // "a|b|^" stands for "a\r\nb\r\n\f": streams written in one line per case.
 inline std::string stream_of(std::string_view s) {

@@ -60,6 +60,33 @@ TEST_F(FilesTest, ProgramPathsFindExistingNamesCaseInsensitively) {
   EXPECT_EQ(join_path("a", "b"), "a/b");
 }
 
+// A name typed in the program (code page 852: ą is A5, ę is A9) is made in UTF-8 on disk and
+// listed back in 852; a name written before in 852 bytes is still found as it stands.
+TEST_F(FilesTest, PolishLettersInNamesAreUtf8OnDiskAndCodePage852InTheProgram) {
+  const std::string typed = "raport \xA5\xA9.txt";
+  ASSERT_TRUE(MAKEDIR("C:\\Wyci\xA5gi"));
+  ASSERT_TRUE(WRITEFILE("C:\\WYCI\xA5GI\\" + typed, "x"));
+  const fs::path dir = dir_ / "C" / "Wyci\xC4\x85gi";
+  EXPECT_TRUE(fs::exists(dir / "raport \xC4\x85\xC4\x99.txt"));
+  EXPECT_EQ(native_path("C:\\Wyci\xA5gi\\" + typed),
+            (dir / "raport \xC4\x85\xC4\x99.txt").string());
+  auto listed = LONG_DIRECTORY("C:\\Wyci\xA5gi\\*.txt");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, typed);
+
+  put(dir / "stary \xA5.txt", "old");
+  std::string text;
+  EXPECT_TRUE(READFILE("C:\\Wyci\xA5gi\\stary \xA5.txt", text));
+  EXPECT_EQ(text, "old");
+  for (const DirEntry& e : LONG_DIRECTORY("C:\\Wyci\xA5gi\\*.*")) {
+    if (e.attr.empty()) {
+      EXPECT_TRUE(file_exists("C:\\Wyci\xA5gi\\" + e.name)) << e.name;
+    }
+  }
+  // A directory given in the system's encoding, as the directory picker used to give it.
+  EXPECT_TRUE(READFILE(dir.string() + "/stary \xA5.txt", text));
+}
+
 TEST_F(FilesTest, HandlesReadWriteAndReportSystemErrors) {
   std::string name = "C:\\OUT.TXT";
   ASSERT_TRUE(MAKEDIR("C:\\"));

@@ -17,6 +17,8 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/oslock.h"
+#include "platform/print/job.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/suite/tables/table_files.h"
@@ -166,28 +168,44 @@ TEST_F(JpkTest, ControlFileKeepsASecondRunOut) {
   suite::PLIK_KONTR_KONIEC("JPK_WB");
 }
 
-TEST_F(JpkTest, ErrorLogIsCodePage852TextShownWhenItHoldsEntries) {
+// The log is read outside the program: it takes the encoding of the printouts' files, UTF-8
+// until the user chooses another, and the program's viewer shows its letters either way.
+TEST_F(JpkTest, ErrorLogTakesTheFilesEncodingAndIsShownWhenItHoldsEntries) {
   const std::string err = work_ + "/JPK_WB.err";
   suite::JPKERRINI(err, "JPK_WB", kOd, kDo);
   suite::JPKERRCLR();  // no entry: nothing shown (no key scripted)
   EXPECT_EQ(suite::jpk_err_count(), 0);
 
-  suite::JPKERRINI(err, "JPK_WB", kOd, kDo);
-  suite::JPKERRZAP(
-      {"Dokument: KP nr: 1 z dnia: 05.03.2024", rt::_P("Brak kontrahenta w bazie kontrahento`w!")},
-      0, 0, 6);
-  suite::JPKERRZAP({"Bank: BANK1, Bank Demo", "Brak numeru konta banku"});
-  EXPECT_EQ(suite::jpk_err_count(), 2);
-  const std::string text = slurp(err);
-  EXPECT_NE(text.find("JPK_WB"), std::string::npos);
-  EXPECT_NE(text.find("01.03.2024 - 31.03.2024"), std::string::npos);
-  EXPECT_NE(text.find("Dokument: KP nr: 1 z dnia: 05.03.2024\r\n" +
-                      rt::_P("Brak kontrahenta w bazie kontrahento`w!") + "\r\n"),
-            std::string::npos);
-  EXPECT_NE(text.find("\xa2w!"), std::string::npos);  // o-acute in code page 852
-  keys({term::K_ESC});
-  suite::JPKERRCLR();
-  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  struct RestoreEncoding {
+    std::optional<print::FileEncoding> was = print::chosen_file_encoding();
+    ~RestoreEncoding() { print::chosen_file_encoding() = was; }
+  } restore;
+  const std::string missing = rt::_P("Brak kontrahenta w bazie kontrahento`w!");
+  struct Case {
+    std::optional<print::FileEncoding> chosen;
+    std::string entry;  // the entry's lines as the file holds them
+  };
+  const Case cases[] = {
+      {std::nullopt, "Dokument: KP nr: 1 z dnia: 05.03.2024\r\n" + rt::cp852_to_utf8(missing)},
+      {print::FileEncoding::Utf8, "Dokument: KP nr: 1 z dnia: 05.03.2024\r\n" +
+                                      std::string("Brak kontrahenta w bazie kontrahent\xC3\xB3w!")},
+      {print::FileEncoding::Cp852, "Dokument: KP nr: 1 z dnia: 05.03.2024\r\n" + missing},
+  };
+  for (const Case& c : cases) {
+    print::chosen_file_encoding() = c.chosen;
+    suite::JPKERRINI(err, "JPK_WB", kOd, kDo);
+    suite::JPKERRZAP({"Dokument: KP nr: 1 z dnia: 05.03.2024", missing}, 0, 0, 6);
+    suite::JPKERRZAP({"Bank: BANK1, Bank Demo", "Brak numeru konta banku"});
+    EXPECT_EQ(suite::jpk_err_count(), 2);
+    const std::string text = slurp(err);
+    EXPECT_NE(text.find("JPK_WB"), std::string::npos);
+    EXPECT_NE(text.find("01.03.2024 - 31.03.2024"), std::string::npos);
+    EXPECT_NE(text.find(c.entry + "\r\n"), std::string::npos) << text;
+    keys({term::K_ESC});
+    suite::JPKERRCLR();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    EXPECT_TRUE(shown(missing));
+  }
   // A new run starts a new log.
   suite::JPKERRINI(err, "JPK_WB", kOd, kDo);
   EXPECT_EQ(slurp(err).find("Dokument"), std::string::npos);
@@ -263,7 +281,7 @@ TEST_F(JpkTest, SubjectFromTheEnterpriseWithItsChecks) {
   EXPECT_FALSE(fs::exists(work_ + "/WBPODM.dbf"));
   const std::string log = slurp(work_ + "/JPK_WB.err");
   EXPECT_NE(log.find("526-104-08-29"), std::string::npos);
-  EXPECT_NE(log.find(rt::_P("Brak wojewo`dztwa")), std::string::npos);
+  EXPECT_NE(log.find(rt::cp852_to_utf8(rt::_P("Brak wojewo`dztwa"))), std::string::npos);
   keys({term::K_ESC});
   suite::JPKERRCLR();
 }
@@ -318,6 +336,12 @@ TEST_F(JpkTest, FileWrittenFromTheWorkTablesWellFormedAndComplete) {
   EXPECT_EQ(suite::write_jpk_wb(args(kat)).path, kat + "/JPK_WB_2024_03.xml");
   EXPECT_TRUE(fs::exists(kat + "/JPK_WB_2024_03.xml"));
   EXPECT_EQ(suite::write_jpk_wb(args(dir_ + "/nie_ma")).path, work_ + "/JPK_WB_2024_03.xml");
+  // A setting with a Polish letter (code page 852, as typed) names the directory made in
+  // UTF-8 on disk.
+  const std::string polish = dir_ + "/wyci\xC4\x85gi";
+  fs::create_directories(polish);
+  EXPECT_EQ(suite::write_jpk_wb(args(dir_ + "/wyci\xA5gi")).path, polish + "/JPK_WB_2024_03.xml");
+  EXPECT_TRUE(fs::exists(polish + "/JPK_WB_2024_03.xml"));
 }
 
 TEST_F(JpkTest, RefusedOrStoppedLeavesNoFile) {
@@ -382,7 +406,8 @@ TEST_F(JpkTest, RunlinkShowsWhyItRefused) {
   keys({term::K_ESC});  // the log in the viewer
   EXPECT_FALSE(suite::JPK_RUNLINK("JPK_WB", args()));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
-  EXPECT_NE(slurp(work_ + "/JPK_WB.err").find(rt::_P("Plik JPK_WB nie zostal` utworzony")),
+  EXPECT_NE(slurp(work_ + "/JPK_WB.err")
+                .find(rt::cp852_to_utf8(rt::_P("Plik JPK_WB nie zostal` utworzony"))),
             std::string::npos);
   keys({term::K_ENTER});
   EXPECT_FALSE(suite::JPK_RUNLINK("JPK_XX", args()));
