@@ -217,7 +217,9 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
     } else if (kwoty != nullptr) {
       *kwoty = wybierz_zapl(zaplaty, wplata, a.czy_kasa);
       zaplaty_do_var(zaplaty);
-    } else {
+    } else if (!(z_dokumentu_kasowego(a) && !wplata.is_zero())) {
+      // A cash or bank document keeps its own amount: the recording spreads it over the
+      // marked entries and leaves what exceeds them.
       wplata = 0;
       for (uint32_t r : zaplaty) {
         d.go_to(r);

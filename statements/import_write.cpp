@@ -4,8 +4,8 @@
 // the last line; the new header's record lock from its append. The deletion by hand takes
 // the header's semaphore, the table lock of WYC_B_PO and the header's record lock, in that
 // order.
-// Rule: a statement is stored whole or not at all, as one unit against a kill too; its lines
-// exist only with their header.
+// Rule: a statement is stored whole or not at all, and deleted whole, as one unit against a
+// kill too; its lines exist only with their header.
 #include "statements/import_write.h"
 
 #include <filesystem>
@@ -215,9 +215,13 @@ bool usun_wyc_b(std::string& nazwa, bool blokady,
   if (blokady) return delete_statement(nazwa, progress) == Deletion::Deleted;
   db::WorkArea& wyc_bank = area("WYC_BANK");
   nazwa = wyc_bank.get("nazwa").text();
+  // The lines and their header go as one unit: a header left with part of its lines after a
+  // kill would be listed, and made into documents, as a whole statement.
+  db::Unit unit(db::PRZEDS_PATH());
   delete_lines(area("WYC_B_PO"), header_key(wyc_bank), progress);
   wyc_bank.delete_record();
   wyc_bank.commit();
+  unit.complete();
   return true;
 }
 

@@ -60,7 +60,8 @@ Lines tables_held_elsewhere();
 // usun_wyc_b: deletes the current WYC_BANK row and every WYC_B_PO line of its key. With
 // `blokady` it takes the header's semaphore, the table lock of WYC_B_PO and the header's
 // record lock itself, and gives false (deleting nothing) when one cannot be had; without,
-// the caller holds them. `nazwa` receives the header's name once the deletion has begun.
+// the caller holds them. The lines and the header go as one unit. `nazwa` receives the
+// header's name once the deletion has begun.
 // `progress` (done, total) may be empty.
 bool usun_wyc_b(std::string& nazwa, bool blokady,
                 const std::function<void(size_t, size_t)>& progress = {});

@@ -502,6 +502,45 @@ TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
   }
 }
 
+// A receipt sent to interest documents marked together pays the receipt's amount, not the
+// documents' total: less than they owe is spread over them in list order; more pays them all
+// and leaves the excess, which becomes a prepayment.
+TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountToMarkedInterestDocuments) {
+  struct Przypadek {
+    const char* wplata;
+    std::vector<std::string> kwoty;  // the rows, the prepayment's last
+    const char* drugi_winien;
+    const char* nr;  // before the numbers of earlier cases, whose documents stay listed
+  };
+  for (const Przypadek& p : {Przypadek{"500", {"300.00", "200.00"}, "200.00", "B"},
+                             Przypadek{"800", {"300.00", "400.00", "100.00"}, "0.00", "A"}}) {
+    SCOPED_TRACE(p.wplata);
+    const size_t wierszy = wiersze().size();
+    const uint32_t o1 = wpis("Oo ", (std::string(p.nr) + "/1").c_str(), "300");
+    const uint32_t o2 = wpis("Oo ", (std::string(p.nr) + "/2").c_str(), "400");
+    area("KASA").go_to(kasa_);
+    // As the sending of the receipt to the register sets them.
+    rt::set_var("_dokument", "Oo ");
+    rt::set_var("_nr_dowodu", std::string(50, ' '));
+    rt::set_var("_data_dok", rt::Date());
+    rt::set_var("_wplata", d(p.wplata));
+    rt::set_var("_kw_podatku", d("0"));
+    rt::set_var("_wal_", "PLN");
+    rt::set_var("_forma_zapl", rt::PADR("z kasy", 30));
+    // Interest; both documents marked; chosen; an excess becomes a prepayment.
+    keys({term::K_DOWN, term::K_ENTER, ' ', ' ', term::K_ENTER});
+    if (p.kwoty.size() > 2) keys({'P'});
+    EXPECT_TRUE(payments::zapl_delm(true, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    std::vector<std::string> kwoty;
+    auto w = wiersze();
+    for (size_t i = wierszy; i < w.size(); ++i) kwoty.push_back(w[i]["kwota"].num().to_string());
+    EXPECT_EQ(kwoty, p.kwoty);
+    EXPECT_EQ(do_zaplaty(o1).to_string(), "0.00");
+    EXPECT_EQ(do_zaplaty(o2).to_string(), p.drugi_winien);
+  }
+}
+
 // An amount left in a form abandoned with Esc is not spread over the documents marked in
 // the next payment of the same run: each is proposed its whole outstanding amount.
 TEST_F(EkranTest, AnAmountLeftWithEscIsNotSpreadOverTheNextPayment) {

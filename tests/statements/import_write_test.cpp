@@ -210,6 +210,25 @@ TEST_F(ImportWriteTest, KilledAfterAnyWriteLeavesNoPartOfTheStatement) {
   EXPECT_EQ(live("WYC_B_PO").size(), 4u);
 }
 
+// A statement is deleted with all its lines or not at all: killed after any write of the
+// deletion, the next process finds it whole again.
+TEST_F(ImportWriteTest, ADeletionKilledAfterAnyWriteLeavesTheStatementWhole) {
+  ASSERT_TRUE(
+      import_statement_file(put_file("ing.sta", fixture("ing.sta")), key_, context(kIng)).ok);
+  const int completed_at =
+      testing_support::kill_after_each_write(dd_, {"WYC_BANK", "WYC_B_PO"}, [&] {
+        open_tables();
+        db::WorkArea& h = dd_.open("WYC_BANK");
+        h.go_top();
+        std::string nazwa;
+        return delete_statement(nazwa) == Deletion::Deleted;
+      });
+  // Five writes: each of the four lines, then the header.
+  EXPECT_EQ(completed_at, 6);
+  EXPECT_TRUE(live("WYC_BANK").empty());
+  EXPECT_TRUE(live("WYC_B_PO").empty());
+}
+
 // A workstation that opened the tables before another one died half way through an import
 // imports the same file at once: the dead import's header does not hold the number.
 TEST_F(ImportWriteTest, AnImportKilledHalfWayDoesNotTakeItsNumber) {
