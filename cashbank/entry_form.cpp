@@ -429,7 +429,7 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     }
     const std::string m = save_outcome_text(o);
     if (!m.empty()) ui::KOM3(m, 0, 0, 3);
-    if (o == SaveOutcome::Gone) break;
+    if (o == SaveOutcome::Gone || o == SaveOutcome::DeskGone) break;
   }
   ui::default_getlist().clear();
   if (saved && dodaj) {

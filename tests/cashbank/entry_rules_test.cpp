@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "cash_fixture.h"
+#include "cashbank/removal.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/locks.h"
 #include "platform/db/oslock.h"
 #include "platform/suite/cash/ttrace.h"
 #include "tests/support/sleep_watch.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -371,6 +373,49 @@ TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
   EXPECT_EQ(rows(), 0u);
   EXPECT_EQ(last_number(), dec("10"));
+}
+
+// Another workstation deletes the desk while this one has its documents open: the save
+// looks at the desk under its lock and writes nothing into a desk no list shows any more.
+TEST_F(EntrySaveTest, DeskDeletedOnAnotherWorkstationTakesNoDocument) {
+  testing_support::Workstation other({[&] {
+    if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
+    stand_on(desk_);
+    Script yes;
+    yes.answers = {true};
+    return cash::delete_register(yes.io());
+  }});
+  ASSERT_TRUE(other.step());
+  uint32_t rec = 0;
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::DeskGone);
+  EXPECT_EQ(rec, 0u);
+  EXPECT_EQ(rows(), 0u);
+  EXPECT_EQ(last_number(), dec("10"));
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::DeskGone),
+            "Kasa 0001 zostal`a usunie`ta na innym stanowisku.");
+}
+
+// A document left under a deleted desk (its removal stopped by a crash) is not edited into a
+// balance that no desk shows.
+TEST_F(EntrySaveTest, EditInADeletedDeskIsRefused) {
+  const uint32_t d = doc("k", "0001", "KP ", "KP/3", "40.00");
+  db::WorkArea& kasa = area("KASA");
+  kasa.go_to(desk_);
+  {
+    db::RecordLock l(kasa);
+    kasa.delete_record();
+  }
+  stand_on(desk_, d);
+  cash::EntryValues v = receipt(3);
+  v.kwota = dec("90.00");
+  EXPECT_EQ(cash::save_edit(v), cash::SaveOutcome::DeskGone);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(d);
+  EXPECT_EQ(obr.get("kwota").num(), dec("40.00"));
+  kasa.go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
 }
 
 // The new row must not stay locked by this workstation: another one sends, edits or deletes
