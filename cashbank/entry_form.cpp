@@ -354,7 +354,7 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
         if (key == kEsc) suite::RESET_SZABL();
         pass = key;
       }
-      ui::TAKNIE(gl, x + 8, 24, "", ui::ref(v.split_pay));
+      ui::TAKNIE(gl, x + 8, 25, "", ui::ref(v.split_pay));
       pass_on();
       rt::Decimal kw_copy = kw_pod_r;
       key = Read_dane(x, v, szablon, kw_copy, tab_dok_zapl);

@@ -310,12 +310,22 @@ TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
 TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
   const uint32_t bank = desk("b", "0002", "PLN", "0");
   stand_on(bank);
+  RecordingBackend* screen = record_pictures();
   // The amount alone, then the split payment switched on, then its VAT part.
-  scope_->vb().push_keys(
+  screen->push_keys(
       {13, 'K', 'P', 13, 13, 13, '1', '0', '0', 13, ' ', 13, '2', '3', 13, 13, 13, 27});
   uint32_t rec = 0;
   ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
-  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  // The choice stands where its value is shown, one blank after the label.
+  bool read_there = false;
+  for (const auto& rows : screen->at_key)
+    for (const auto& r : rows) {
+      EXPECT_EQ(r.find("Niee"), std::string::npos) << r;
+      read_there = read_there || r.find("Rozdzielna płatność: Nie ") != std::string::npos;
+    }
+  EXPECT_TRUE(read_there);
+  EXPECT_TRUE(screen->ever_shown("Rozdzielna płatność: Tak "));
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);
   EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));
