@@ -310,6 +310,14 @@ class EntrySaveTest : public CashTest {
   }
   static cash::EntryValues receipt(int64_t n) { return document("KP ", "s", n); }
   uint64_t rows() { return area("KASA_OBR").lastrec(); }
+  // What a refused save leaves: no row, the type's last number and the desk's balance as they
+  // were.
+  void expect_nothing_written() {
+    EXPECT_EQ(rows(), 0u);
+    EXPECT_EQ(last_number(), dec("10"));
+    area("KASA").go_to(desk_);
+    EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  }
   rt::Decimal last_number() {
     db::WorkArea& d = area("DOKUMENT");
     d.set_order(data::kDokumentBySymbol);
@@ -389,10 +397,7 @@ TEST_F(EntrySaveTest, DeskDeletedOnAnotherWorkstationTakesNoDocument) {
   uint32_t rec = 0;
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::DeskGone);
   EXPECT_EQ(rec, 0u);
-  EXPECT_EQ(rows(), 0u);
-  EXPECT_EQ(last_number(), dec("10"));
-  area("KASA").go_to(desk_);
-  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  expect_nothing_written();
   EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::DeskGone),
             "Kasa 0001 zostal`a usunie`ta na innym stanowisku.");
 }
@@ -442,10 +447,7 @@ TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
     EXPECT_EQ(rec, 0u);
   }
   ::close(fd);
-  EXPECT_EQ(rows(), 0u);
-  EXPECT_EQ(last_number(), dec("10"));
-  area("KASA").go_to(desk_);
-  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  expect_nothing_written();
   EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::AppendFailed),
             "Nie udal`o sie` dopisac` dokumentu !");
   EXPECT_NO_THROW(Holder(path("KASA"), desk_, Holder::Lock));
