@@ -6,11 +6,13 @@
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
 #include "cashbank/records.h"
+#include "cashbank/removal.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/codepage.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/get.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -210,6 +212,29 @@ TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
   EXPECT_EQ(rt::TRIM(obr.get("tresc").text()), rt::TRIM(rt::_P("zapl`ata za")));
   area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
+}
+
+// Another workstation deletes the desk while the form is open: the save tells which desk
+// went, the form closes, and nothing is written.
+TEST_F(EntryFormTest, DeskDeletedWhileTheFormIsOpenIsToldAndNothingIsSaved) {
+  RecordingBackend* screen = record_pictures();
+  testing_support::Workstation other({[&] {
+    if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
+    stand_on(desk_);
+    Script yes;
+    yes.answers = {true};
+    return cash::delete_register(yes.io());
+  }});
+  bool deleted = false;
+  screen->while_shown("Nowy", [&] { deleted = other.step(); });
+  screen->push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13, 13});
+  uint32_t rec = 0;
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(
+      rt::cp852_to_utf8(rt::_P("Kasa 0001 zostal`a usunie`ta na innym stanowisku."))));
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
 }
 
 // A template with the type's symbol: the number shows the symbol, and the running number is
