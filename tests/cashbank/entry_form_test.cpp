@@ -6,7 +6,6 @@
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
 #include "cashbank/records.h"
-#include "cashbank/removal.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/codepage.h"
@@ -218,13 +217,7 @@ TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
 // went, the form closes, and nothing is written.
 TEST_F(EntryFormTest, DeskDeletedWhileTheFormIsOpenIsToldAndNothingIsSaved) {
   RecordingBackend* screen = record_pictures();
-  testing_support::Workstation other({[&] {
-    if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
-    stand_on(desk_);
-    Script yes;
-    yes.answers = {true};
-    return cash::delete_register(yes.io());
-  }});
+  testing_support::Workstation other({delete_desk_step(desk_)});
   bool deleted = false;
   screen->while_shown("Nowy", [&] { deleted = other.step(); });
   screen->push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13, 13});

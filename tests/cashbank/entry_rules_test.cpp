@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "cash_fixture.h"
-#include "cashbank/removal.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/locks.h"
@@ -386,13 +385,7 @@ TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
 // Another workstation deletes the desk while this one has its documents open: the save
 // looks at the desk under its lock and writes nothing into a desk no list shows any more.
 TEST_F(EntrySaveTest, DeskDeletedOnAnotherWorkstationTakesNoDocument) {
-  testing_support::Workstation other({[&] {
-    if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
-    stand_on(desk_);
-    Script yes;
-    yes.answers = {true};
-    return cash::delete_register(yes.io());
-  }});
+  testing_support::Workstation other({delete_desk_step(desk_)});
   ASSERT_TRUE(other.step());
   uint32_t rec = 0;
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::DeskGone);
