@@ -150,7 +150,7 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
     throw;
   } catch (const std::exception& e) {
     // The start ends on this message, so its one line says the file and the reason in Polish.
-    suite::log_failure(e.what());
+    suite::log_failure(e);
     throw StartError("Nie mox`na utworzyc` tabel danych. " + ui::failure_text(e));
   }
   if (opt.progress) opt.progress(kDemoRowsEstimate, kDemoRowsEstimate);

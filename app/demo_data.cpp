@@ -158,6 +158,8 @@ const DocType kDocTypes[] = {
     {"Pl ", "Przedpl`ata", "z", "4", "0"},         {"KP ", "Kasa przyjmie", "s", "3", "0"},
     {"KW ", "Kasa wypl`aci", "z", "3", "0"},       {"BP ", "Bank przyja`l`", "s", "3", "0"},
     {"BW ", "Bank wypl`acil`", "z", "3", "0"},     {"KOM", "Kompensata", "i", "3", "0"},
+    {"KPW", "Kasa przyjmie wal.", "s", "3", "1"},  {"KWW", "Kasa wypl`aci wal.", "z", "3", "1"},
+    {"BPW", "Bank przyja`l` wal.", "s", "3", "1"}, {"BWW", "Bank wypl`acil` wal.", "z", "3", "1"},
 };
 
 // Types that number their documents: payments (cash and bank), interest documents and notes.
@@ -377,16 +379,30 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
     const char* in;
     const char* out;
     int64_t open;
+    const char* waluta;
   } desks[] = {
-      {"k", "0001", "KASA GL.", "Kasa gl`o`wna", "KP ", "KW ", 500000},
-      {"b", "0002", "RACH. PLN", "Rachunek biex`a`cy", "BP ", "BW ", 12500000},
+      {"k", "0001", "KASA GL.", "Kasa gl`o`wna", "KP ", "KW ", 500000, "PLN"},
+      {"b", "0002", "RACH. PLN", "Rachunek biex`a`cy", "BP ", "BW ", 12500000, "PLN"},
+      // The currency desk and bank come last, so the home ones keep their data and stand
+      // first in their lists.
+      {"k", "0003", "KASA WAL.", "Kasa walutowa EUR", "KPW", "KWW", 300000, "EUR"},
+      {"b", "0004", "RACH. WAL.", "Rachunek walutowy EUR", "BPW", "BWW", 2500000, "EUR"},
   };
+  // The PLN value of a currency document, at about the demo's euro rate.
+  const Decimal kurs = Decimal::from_units(42800, 4);
   for (const auto& d : desks) {
+    const bool home = std::string(d.waluta) == "PLN";
+    const std::string konto =
+        std::string(d.typ) != "b"
+            ? ""
+            : (home ? bank_konto : data::nrb_grouped(data::nrb_make("10501445", rng.digits(16))));
     Decimal stan = amount(d.open);
     Date first = today - 60;
     for (int i = 0; i < 24; ++i) {
       bool in = rng.below(2) == 0;
-      Decimal kwota = amount(1000 + rng.below(400000));
+      Decimal kwota = amount(1000 + rng.below(home ? 400000 : 80000));
+      // The currency desk never pays out more than it holds.
+      if (!home && stan < kwota) in = true;
       stan += in ? kwota : -kwota;
       std::string sym = in ? d.in : d.out;
       Date when = first + i * 2;
@@ -403,6 +419,7 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
                 {"data_ksg", when},
                 {"kontrahent", cps[rng.below(kCounterparties)].number},
                 {"kwota", kwota},
+                {"pln", home ? Decimal() : (kwota * kurs).round(2)},
                 {"tresc", rt::_P(in ? "Wpl`ata nalex`nos`ci" : "Zapl`ata zobowia`zania")},
                 {"split_pay", false},
                 {"status1", "N"},
@@ -416,14 +433,15 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
                       {"numer_ks", d.numer},
                       {"skrot", d.skrot},
                       {"nazwa", rt::_P(d.nazwa)},
-                      {"waluta", "PLN"},
+                      {"waluta", d.waluta},
                       {"miasto", "Warszawa"},
                       {"kod", "00950"},
-                      {"konto", std::string(d.typ) == "b" ? bank_konto : ""},
+                      {"konto", konto},
                       {"otwarcie", amount(d.open)},
                       {"stan", stan},
                       {"data_ksg", today},
-                      {"typwycbank", std::string(d.typ) == "b" ? 1 : 0},
+                      // The currency bank takes its documents by hand.
+                      {"typwycbank", std::string(d.typ) == "b" && home ? 1 : 0},
                       {"dok_przyj", d.in},
                       {"dok_wyd", d.out}});
   }

@@ -1,7 +1,7 @@
 // app/demo_data.h: the demo enterprise that a new installation directory is filled with:
 // two branches, counterparties with valid NIPs and bank accounts, document types, a year of
 // exchange rates, the statutory interest rates, settlement entries with their payments,
-// a cash desk and a bank account with documents.
+// a cash desk and a bank account in PLN and in euro with their payment types and documents.
 // Not here: writing the rows into tables (the caller's sink does that).
 //
 // The data is deterministic (a fixed seed) and consistent: for every entry do_zaplaty is

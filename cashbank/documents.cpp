@@ -430,6 +430,10 @@ void DocumentBrowse::add(bool empty) {
   }
   if (Dane_dok(true, lower, type_lines(), mies_, rec_popdane_) &&
       (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", ""))) {
+    // The question stands over the list that shows the new document, under the list's keys
+    // rather than the closed form's picture.
+    ui::AFTER(*active_);
+    help();
     // The form has put the cursor's row back; the sending is for the document just saved.
     db::KeepPlace place(*obr_);
     obr_->go_to(rec_popdane_);

@@ -229,10 +229,11 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
   v.dok_zewn = rt::PADR(v.dok_zewn, 3);
   v.nr_zewn = rt::PADR(v.nr_zewn, nr_width);
 
-  ui::STATLINE(jest_kontrahent
-                   ? "F2-Dok.,F3/F4-Dok. nie zapl`.,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja"
-                   : "F2/F3/F4-Kontrah.,F2-Dok.,F3/F4-Dok. nie zapl`.,Enter/Ctrl_W-"
-                     "Potwierdzenie,Esc-Rezygnacja");
+  // The browse's own keys come back when the form closes, before anything asked after it.
+  ui::StatLineGuard help(
+      jest_kontrahent ? "F2-Dok.,F3/F4-Dok. nie zapl`.,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja"
+                      : "F2/F3/F4-Kontrah.,F2-Dok.,F3/F4-Dok. nie zapl`.,Enter/Ctrl_W-"
+                        "Potwierdzenie,Esc-Rezygnacja");
   ui::Window win(-2, x, 2, x + 13 + shift, 75, dodaj ? "Nowy" : "Edycja", ui::kSetDialog);
   const term::Attr input = ui::set_attr(ui::kSetDialog, 5);
   const term::Attr bold = ui::set_attr(ui::kSetDialog, 6);
@@ -354,7 +355,7 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
         if (key == kEsc) suite::RESET_SZABL();
         pass = key;
       }
-      ui::TAKNIE(gl, x + 8, 24, "", ui::ref(v.split_pay));
+      ui::TAKNIE(gl, x + 8, 25, "", ui::ref(v.split_pay));
       pass_on();
       rt::Decimal kw_copy = kw_pod_r;
       key = Read_dane(x, v, szablon, kw_copy, tab_dok_zapl);
@@ -429,7 +430,7 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     }
     const std::string m = save_outcome_text(o);
     if (!m.empty()) ui::KOM3(m, 0, 0, 3);
-    if (o == SaveOutcome::Gone) break;
+    if (o == SaveOutcome::Gone || o == SaveOutcome::DeskGone) break;
   }
   ui::default_getlist().clear();
   if (saved && dodaj) {

@@ -239,6 +239,8 @@ std::string save_outcome_text(SaveOutcome o) {
       return "Numer dokumentu nie mies`ci sie` w szes`ciu cyfrach !";
     case SaveOutcome::Gone:
       return kDokumentUsuniety;
+    case SaveOutcome::DeskGone:
+      return suite::kasa_usunieta_tekst(area("KASA").text("typ"), area("KASA").text("skrot"));
     case SaveOutcome::Saved:
     case SaveOutcome::Refused:
       break;
@@ -280,6 +282,8 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
       return SaveOutcome::NumberTooLarge;
     case suite::WynikDok::blad_zapisu:
       return SaveOutcome::AppendFailed;
+    case suite::WynikDok::kasa_usunieta:
+      return SaveOutcome::DeskGone;
     case suite::WynikDok::numer_zajety:
       // Taken by another workstation after the check above; told once the locks are gone.
       suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg);
@@ -306,6 +310,7 @@ SaveOutcome save_edit(const EntryValues& v) {
   if (obr.eof() || obr.deleted()) return SaveOutcome::Gone;
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
+  if (kasa.deleted()) return SaveOutcome::DeskGone;
   if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"))) return SaveOutcome::Refused;
   if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
   desk_lock.release();

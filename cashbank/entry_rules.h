@@ -91,6 +91,7 @@ enum class SaveOutcome {
   OutOfRange,      // a balance beyond its field
   NumberTooLarge,  // the running number does not fit `numer`
   Gone,            // the edited document was deleted on another workstation: the form closes
+  DeskGone,        // the desk was deleted on another workstation: the form closes
 };
 // The message of an outcome for the desk of the current KASA row; empty for none.
 std::string save_outcome_text(SaveOutcome o);

@@ -3,6 +3,7 @@
 
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/statline.h"
 
 namespace cash {
 
@@ -15,6 +16,7 @@ Interaction screen_interaction() {
   };
   io.progress = [](long long done, long long total) { ui::GOPROGRES(done, total); };
   io.choose = [](const std::string& prompt, const std::vector<std::string>& buttons) {
+    ui::StatLineGuard help("Enter-Wybo`r,Esc-Rezygnacja");
     return ui::_ALERT(prompt, buttons);
   };
   io.message = [](const std::string& text) { ui::KOM3(text, 0, 0, 3); };

@@ -20,7 +20,9 @@ namespace {
 
 std::string field(std::string_view alias, std::string_view f) {
   db::WorkArea* a = db::find_area(alias);
-  if (a == nullptr || a->eof()) return {};
+  if (a == nullptr) return {};
+  // Past the last row the area holds a blank row, whose fields keep their widths: an empty
+  // list shows its panel with every label where a document's would stand.
   rt::Value v = a->get(f);
   if (v.is_date()) return rt::DTOC(v.date());
   return v.is_char() ? v.text() : std::string();

@@ -104,6 +104,7 @@ char ask_column_code(bool all) {
     m.items = {" 1 - Uwagi ", " 2 - Dok. zewn. ", " 3 - Uwagi + Dok. zewn. "};
   m.row = 12;
   m.title = "Na raporcie drukowac`:";
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
   return report_column_code(ui::MENU(m));
 }
 

@@ -109,7 +109,7 @@ std::string address(const std::string& miasto, const std::string& kod, const std
          (post.empty() ? city : post);
 }
 std::string street(const std::string& ulica, const std::string& nr_d, const std::string& nr_m) {
-  return "       ul. " + rt::TRIM(ulica) + " " + rt::TRIM(nr_d) + "/" + rt::TRIM(nr_m);
+  return "       ul. " + suite::ulica_z_numerem(ulica, nr_d, nr_m);
 }
 
 void print_header(const std::string& oper_kier, const LetterOptions& o, const KontrVars& k,

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/demo_data.h"
+#include "cashbank/catalogue.h"
 #include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -229,6 +230,46 @@ TEST_F(DataDirTest, DemoCounterpartiesHaveValidAccountsAndTaxNumbers) {
     if (kasa.get("typ").text() == "b") {
       EXPECT_TRUE(data::nrb_valid(kasa.get("konto").text()));
     }
+}
+
+// Every desk and bank of the demo opens its documents: it finds receipt and payout types for
+// its currency (a currency desk refuses to open without them), and its balance is its
+// opening plus its documents.
+TEST_F(DataDirTest, DemoDesksAndBanksOfEachCurrencyHaveTheirPaymentTypes) {
+  rt::declare_public("p_przds", kDemoPrzeds);
+  rt::declare_public("p_zkld", kDemoZaklady[0]);
+  db::WorkArea& dok = open(master_ / "01" / "DOKUMENT", "DOKUMENT");
+  dok.set_order(data::kDokumentBySymbol);
+  const cash::Catalogue catalogue = cash::build_catalogue(dok);
+  db::WorkArea& obr = open(master_ / "01" / "KASA_OBR", "KASA_OBR");
+  obr.set_order(data::kKasaObrByYear);
+  db::WorkArea& kasa = open(master_ / "01" / "KASA", "KASA");
+  std::set<std::string> kinds;
+  for (kasa.go_top(); !kasa.eof(); kasa.skip(1)) {
+    const std::string skrot = kasa.get("skrot").text(), waluta = kasa.get("waluta").text();
+    kinds.insert(kasa.get("typ").text() + waluta);
+    bool receipt = false, payout = false;
+    for (const rt::Value& line : cash::desk_types(catalogue, waluta, kasa.get("dok_przyj").text(),
+                                                  kasa.get("dok_wyd").text())) {
+      receipt = receipt || cash::line_direction(line.text()) == rt::_P("Sprzedax`");
+      payout = payout || cash::line_direction(line.text()) == "Zakup";
+    }
+    EXPECT_TRUE(receipt && payout) << skrot;
+    const std::string desk = kasa.get("przeds").text() + kasa.get("zaklad").text() +
+                             kasa.get("typ").text() + kasa.get("numer_ks").text();
+    rt::Decimal stan = kasa.get("otwarcie").num();
+    int documents = 0;
+    for (obr.seek(rt::Value(desk));
+         !obr.eof() && rt::LEFT(obr.key_value().text(), static_cast<int>(desk.size())) == desk;
+         obr.skip(1), ++documents) {
+      ASSERT_TRUE(dok.seek(rt::Value(desk.substr(0, 5) + obr.get("dokument").text()))) << skrot;
+      const std::string kier = dok.get("oper_kier").text();
+      stan += kier == "s" ? obr.get("kwota").num() : -obr.get("kwota").num();
+    }
+    EXPECT_GT(documents, 0) << skrot;
+    EXPECT_EQ(kasa.get("stan").num(), stan) << skrot;
+  }
+  for (const char* k : {"kPLN", "bPLN", "kEUR", "bEUR"}) EXPECT_EQ(kinds.count(k), 1u) << k;
 }
 
 TEST_F(DataDirTest, DemoBranchesCanIssueATransferAtOnce) {

@@ -268,9 +268,14 @@ TEST_F(SwitchTest, CounterpartyListWithADamagedTableSaysWhichAndWhy) {
   db::WorkArea& log =
       db::open_area(db::PRZEDS_PATH() + "DZIENNIK", "DZIENNIK", db::OpenMode::Shared);
   ASSERT_GE(log.lastrec(), 1u);
-  log.go_to(log.lastrec());
-  EXPECT_EQ(log.get("kod").num(), rt::Decimal(suite::kKodAwarii));
-  EXPECT_NE(log.get("tekst").text().find("dBASE"), std::string::npos);
+  // A long entry takes several rows of the log: the Polish sentence first, the details after.
+  std::string logged;
+  for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+    log.go_to(r);
+    if (log.get("kod").num() == rt::Decimal(suite::kKodAwarii)) logged += log.get("tekst").text();
+  }
+  EXPECT_EQ(logged.find("Plik 01/DELMOTA.dbf jest uszkodzony. Szczego`l`y: "), 0u) << logged;
+  EXPECT_NE(logged.find("dBASE"), std::string::npos);
 }
 
 TEST_F(SwitchTest, AMenuFunctionOfOneCounterpartyWithADamagedTableSaysWhichAndWhy) {

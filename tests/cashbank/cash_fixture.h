@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cashbank/interaction.h"
+#include "cashbank/removal.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
@@ -171,6 +173,17 @@ class CashTest : public ::testing::Test {
   // The tables as the list of desks holds them open.
   void open_set() {
     ASSERT_TRUE(db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS"));
+  }
+  // A step of another workstation: the desk tables opened as the list opens them, and the
+  // desk deleted with a yes to the question.
+  std::function<bool()> delete_desk_step(uint32_t kasa) {
+    return [this, kasa] {
+      if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
+      stand_on(kasa);
+      Script yes;
+      yes.answers = {true};
+      return cash::delete_register(yes.io());
+    };
   }
   db::WorkArea& area(const char* alias) { return *db::find_area(alias); }
   // KASA and KASA_OBR on the given rows (0: leave as is).

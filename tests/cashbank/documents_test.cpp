@@ -306,6 +306,27 @@ TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// After a new document is saved, the question of sending it stands over the list that shows
+// it, with the question's own keys on the last row, not the closed form's.
+TEST_F(DocumentsTest, SendingQuestionAfterAnAddStandsOverTheListWithItsKeys) {
+  for (const char* right : {"041", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  stand_on(desk("k", "0003", "PLN", "0"));
+  keys({term::K_ENTER, 'T', 13, 'K', 'P', 13, 13, 13, '7', '1', 13, 13, 13, term::K_ESC,
+        term::K_ESC, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  const std::string question = rt::cp852_to_utf8(rt::_P("Wybrany dokument przesl`ac` do modul`u:"));
+  const std::vector<std::string>* asked = nullptr;
+  for (const auto& rows : screen_->at_key)
+    for (const auto& r : rows)
+      if (!asked && r.find(question) != std::string::npos) asked = &rows;
+  ASSERT_NE(asked, nullptr);
+  bool listed = false;
+  for (const auto& r : *asked) listed = listed || r.find("71.00") != std::string::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(rt::ALLTRIM(asked->back()), rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja")));
+}
+
 // Counterparties: BETA (number 1) holds the March documents M1 and M2, ALFA (2) the March
 // receipt M3, GAMMA (3) none; the desk's February document has no counterparty.
 class CounterpartyLayoutTest : public DocumentsTest {

@@ -11,6 +11,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/get.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -212,6 +213,23 @@ TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
 }
 
+// Another workstation deletes the desk while the form is open: the save tells which desk
+// went, the form closes, and nothing is written.
+TEST_F(EntryFormTest, DeskDeletedWhileTheFormIsOpenIsToldAndNothingIsSaved) {
+  RecordingBackend* screen = record_pictures();
+  testing_support::Workstation other({delete_desk_step(desk_)});
+  bool deleted = false;
+  screen->while_shown("Nowy", [&] { deleted = other.step(); });
+  screen->push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13, 13});
+  uint32_t rec = 0;
+  EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(
+      rt::cp852_to_utf8(rt::_P("Kasa 0001 zostal`a usunie`ta na innym stanowisku."))));
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+}
+
 // A template with the type's symbol: the number shows the symbol, and the running number is
 // read back past it (not taken from the year at its end).
 TEST_F(EntryFormTest, TemplateWithTheSymbolNumbersByIt) {
@@ -310,12 +328,22 @@ TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
 TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
   const uint32_t bank = desk("b", "0002", "PLN", "0");
   stand_on(bank);
+  RecordingBackend* screen = record_pictures();
   // The amount alone, then the split payment switched on, then its VAT part.
-  scope_->vb().push_keys(
+  screen->push_keys(
       {13, 'K', 'P', 13, 13, 13, '1', '0', '0', 13, ' ', 13, '2', '3', 13, 13, 13, 27});
   uint32_t rec = 0;
   ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
-  EXPECT_EQ(scope_->vb().keys_left(), 0u);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  // The choice stands where its value is shown, one blank after the label.
+  bool read_there = false;
+  for (const auto& rows : screen->at_key)
+    for (const auto& r : rows) {
+      EXPECT_EQ(r.find("Niee"), std::string::npos) << r;
+      read_there = read_there || r.find("Rozdzielna płatność: Nie ") != std::string::npos;
+    }
+  EXPECT_TRUE(read_there);
+  EXPECT_TRUE(screen->ever_shown("Rozdzielna płatność: Tak "));
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);
   EXPECT_EQ(obr.get("kwota").num(), dec("100.00"));

@@ -14,6 +14,7 @@
 #include "platform/db/oslock.h"
 #include "platform/suite/cash/ttrace.h"
 #include "tests/support/sleep_watch.h"
+#include "tests/support/workstation.h"
 
 namespace cashtest {
 namespace {
@@ -308,6 +309,14 @@ class EntrySaveTest : public CashTest {
   }
   static cash::EntryValues receipt(int64_t n) { return document("KP ", "s", n); }
   uint64_t rows() { return area("KASA_OBR").lastrec(); }
+  // What a refused save leaves: no row, the type's last number and the desk's balance as they
+  // were.
+  void expect_nothing_written() {
+    EXPECT_EQ(rows(), 0u);
+    EXPECT_EQ(last_number(), dec("10"));
+    area("KASA").go_to(desk_);
+    EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  }
   rt::Decimal last_number() {
     db::WorkArea& d = area("DOKUMENT");
     d.set_order(data::kDokumentBySymbol);
@@ -373,6 +382,40 @@ TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
   EXPECT_EQ(last_number(), dec("10"));
 }
 
+// Another workstation deletes the desk while this one has its documents open: the save
+// looks at the desk under its lock and writes nothing into a desk no list shows any more.
+TEST_F(EntrySaveTest, DeskDeletedOnAnotherWorkstationTakesNoDocument) {
+  testing_support::Workstation other({delete_desk_step(desk_)});
+  ASSERT_TRUE(other.step());
+  uint32_t rec = 0;
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::DeskGone);
+  EXPECT_EQ(rec, 0u);
+  expect_nothing_written();
+  EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::DeskGone),
+            "Kasa 0001 zostal`a usunie`ta na innym stanowisku.");
+}
+
+// A document left under a deleted desk (its removal stopped by a crash) is not edited into a
+// balance that no desk shows.
+TEST_F(EntrySaveTest, EditInADeletedDeskIsRefused) {
+  const uint32_t d = doc("k", "0001", "KP ", "KP/3", "40.00");
+  db::WorkArea& kasa = area("KASA");
+  kasa.go_to(desk_);
+  {
+    db::RecordLock l(kasa);
+    kasa.delete_record();
+  }
+  stand_on(desk_, d);
+  cash::EntryValues v = receipt(3);
+  v.kwota = dec("90.00");
+  EXPECT_EQ(cash::save_edit(v), cash::SaveOutcome::DeskGone);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(d);
+  EXPECT_EQ(obr.get("kwota").num(), dec("40.00"));
+  kasa.go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+}
+
 // The new row must not stay locked by this workstation: another one sends, edits or deletes
 // the document right after it is saved.
 TEST_F(EntrySaveTest, NewDocumentIsLeftFreeForOtherWorkstations) {
@@ -397,10 +440,7 @@ TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
     EXPECT_EQ(rec, 0u);
   }
   ::close(fd);
-  EXPECT_EQ(rows(), 0u);
-  EXPECT_EQ(last_number(), dec("10"));
-  area("KASA").go_to(desk_);
-  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  expect_nothing_written();
   EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::AppendFailed),
             "Nie udal`o sie` dopisac` dokumentu !");
   EXPECT_NO_THROW(Holder(path("KASA"), desk_, Holder::Lock));

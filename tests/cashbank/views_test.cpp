@@ -58,6 +58,29 @@ TEST_F(ViewsTest, PanelCutsALongExternalDocument) {
   EXPECT_EQ(ui::open_windows(), 0);
 }
 
+// A desk without documents shows the panel of a blank row: every label where a document's
+// would stand.
+TEST_F(ViewsTest, PanelOfAnEmptyListKeepsItsColumns) {
+  auto columns = [&] {
+    const int h = cash::Show_dok(10);
+    term::refresh();
+    std::vector<size_t> at;
+    for (const char* label : {"Uwagi:", "Automatycznie:", "Operator:"})
+      for (int r = 10; r <= 14; ++r)
+        if (size_t c = scope_->vb().row_utf8(r).find(label); c != std::string::npos)
+          at.push_back(c);
+    ui::ZWIN(h);
+    return at;
+  };
+  const std::vector<size_t> with_document = columns();
+  ASSERT_EQ(with_document.size(), 3u);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_bottom();
+  obr.skip(1);
+  ASSERT_TRUE(obr.eof());
+  EXPECT_EQ(columns(), with_document);
+}
+
 TEST_F(ViewsTest, EntriesOfTheDocumentOnly) {
   auto entry = [&](const char* kier, const char* nr, const char* dok_zewn, rt::Date data_zewn) {
     add("DELMOTA", {{"przeds", "01 "},

@@ -91,6 +91,21 @@ TEST_F(CashReportScreenTest, DialogAndColumnMenu) {
   EXPECT_NE(job.find(previous_state("120.00")), std::string::npos);
 }
 
+// The column menu is opened from the list of desks, whose keys mean nothing in it: the last
+// row names the menu's own.
+TEST_F(CashReportScreenTest, ColumnMenuShowsItsOwnKeys) {
+  ui::STATLINE("Enter-Dokumenty,Ctrl+F5-Opis,F3-Sel.,Esc-Wyjs`cie");
+  screen_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ESC});
+  report();
+  const std::string title = rt::cp852_to_utf8(rt::_P("Na raporcie drukowac`:"));
+  const std::vector<std::string>* menu = nullptr;
+  for (const auto& rows : screen_->at_key)
+    for (const auto& r : rows)
+      if (r.find(title) != std::string::npos) menu = &rows;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(rt::ALLTRIM(menu->back()), rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja")));
+}
+
 // F2 counts the previous state only on its own field, and an Esc inside that count leaves
 // the typed state as it was.
 TEST_F(CashReportScreenTest, F2OnlyOnTheStateAndEscInsideItKeepsTheField) {

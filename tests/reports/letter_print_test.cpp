@@ -168,7 +168,7 @@ std::vector<std::string> addressee(const Z& z, int w) {
       box(z, w, "Skr\xa2t: ALFA      "),
       box(z, w, "Nazwa: Alfa Sp. z o.o." + sp(55)),
       box(z, w, "Adres: Gdansk 80-100 Gdansk 1"),
-      box(z, w, "       ul. Morska 10/"),
+      box(z, w, "       ul. Morska 10"),  // no flat number, no "/"
       box(z, w, cut(tel, static_cast<size_t>(w - 4))),
   };
 }

@@ -120,8 +120,9 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
   ASSERT_TRUE(testing_support::wait_for_main_menu(p));
   // The demo keeps its accounts as people write them, in groups; the bank sends "PL" and the
   // digits. The file comes by mail: its lines end with LF, in the SWIFT envelope.
-  const std::vector<std::string> bank =
-      demo_rows(inst, "KASA", {"konto"}, [](db::WorkArea& a) { return a.text("typ") == "b"; });
+  const std::vector<std::string> bank = demo_rows(inst, "KASA", {"konto"}, [](db::WorkArea& a) {
+    return a.text("typ") == "b" && a.text("waluta") == "PLN";
+  });
   const std::vector<std::string> kontr =
       demo_rows(inst, "KONTRAHE", {"kontrahent", "konto", "konto1", "konto2"},
                 [](db::WorkArea& a) { return !rt::ALLTRIM(a.text("konto")).empty(); });

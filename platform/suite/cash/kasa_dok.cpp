@@ -299,6 +299,9 @@ Inkaso inkasuj(const InkasujArgs& a) {
       ui::KOM3({"Nie udal`o sie` dopisac` dokumentu kasowego !",
                 "Dokument kasowy nie zostal` utworzony."});
       break;
+    case WynikDok::kasa_usunieta:
+      ui::KOM3({kasa_usunieta_tekst(rodzaj, b.skrot), "Dokument kasowy nie zostal` utworzony."});
+      break;
   }
   return Inkaso::bez_dokumentu;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rt/date.h"
@@ -68,7 +69,12 @@ enum class WynikDok {
   za_duza_kwota,  // an amount does not fit its field
   blad_numeru,    // the template built no number (over 50 characters)
   blad_zapisu,    // the row could not be appended
+  kasa_usunieta,  // the desk's row was deleted on another workstation
 };
+
+// The refusal of a save into a desk deleted on another workstation, naming it by its kind
+// ("k" desk, "b" bank) and short name.
+std::string kasa_usunieta_tekst(std::string_view typ, std::string_view skrot);
 
 // Numbers and saves a new document: KASA_OBR's table lock, the number chosen or confirmed
 // under it, the desk's row and the type's row locked, the balance checked, nr_dow_os raised (never

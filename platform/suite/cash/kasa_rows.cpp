@@ -1,11 +1,14 @@
 // platform/suite/cash/kasa_rows.cpp: storing the rows of the register forms.
-// Reads KASA, KASA_OBR (whether a register has documents), DOKUMENT (the bank's own types);
+// Reads KASA, KASA_OBR (whether a register has documents, the codes its rows use), WYCIAG (the
+// codes of banks' statements), DOKUMENT (the bank's own types);
 // writes KASA.
 // Locks: KASA's table lock while a new code is taken and its row appended; the row's record
 // lock for an edit.
 #include "platform/suite/cash/kasa_rows.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
@@ -78,17 +81,39 @@ const std::vector<std::string>& statement_dialects() {
 }
 
 std::string next_register_code() {
-  AreaUse kasa("KASA");
-  if (!kasa.ok()) return "0001";
-  kasa.see_all();
-  kasa->set_order(data::kKasaByCode);
   const std::string prefix = cur_przeds() + cur_zaklad();
   long long highest = 0;
-  kasa->seek(rt::Value(prefix), true);
-  for (; !kasa->eof(); kasa->skip(1)) {
-    if (kasa->get("przeds").text() + kasa->get("zaklad").text() != prefix) break;
-    if (auto n = rt::Decimal::parse(rt::ALLTRIM(kasa->get("numer_ks").text())))
+  auto take = [&](const std::string& code) {
+    if (auto n = rt::Decimal::parse(rt::ALLTRIM(code)))
       highest = std::max<long long>(highest, n->to_int64());
+  };
+  {
+    AreaUse kasa("KASA");
+    if (!kasa.ok()) return "0001";
+    kasa.see_all();
+    kasa->set_order(data::kKasaByCode);
+    kasa->seek(rt::Value(prefix), true);
+    for (; !kasa->eof(); kasa->skip(1)) {
+      if (kasa->get("przeds").text() + kasa->get("zaklad").text() != prefix) break;
+      take(kasa->get("numer_ks").text());
+    }
+  }
+  // A register deleted on one workstation while another saved into it, or a bank whose
+  // statements outlive it, leaves rows under its code: a new register given that code would
+  // show them as its own.
+  for (const auto& [alias, typed] : {std::pair{"KASA_OBR", true}, std::pair{"WYCIAG", false}}) {
+    AreaUse t(alias);
+    if (!t.ok()) continue;
+    t.see_all();
+    t->set_order(1);
+    // One seek per code: each jumps past every row of the code just read.
+    for (t->seek(rt::Value(prefix), true); !t->eof();) {
+      if (t->get("przeds").text() + t->get("zaklad").text() != prefix) break;
+      const std::string code = t->get("numer_ks").text();
+      take(code);
+      const std::string group = prefix + (typed ? t->get("typ").text() : std::string()) + code;
+      t->seek(rt::Value(group + "\xFF"), true);
+    }
   }
   return rt::STRZERO(rt::Decimal(highest + 1), 4);
 }

@@ -30,6 +30,12 @@ constexpr int kProbyNumeru = 1000;
 
 }  // namespace
 
+std::string kasa_usunieta_tekst(std::string_view typ, std::string_view skrot) {
+  const std::string nazwa = rt::ALLTRIM(std::string(skrot));
+  if (typ == "b") return "Bank " + nazwa + " zostal` usunie`ty na innym stanowisku.";
+  return "Kasa " + nazwa + " zostal`a usunie`ta na innym stanowisku.";
+}
+
 ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   ZapisanyDok out;
   AreaUse kasa("KASA");
@@ -112,6 +118,12 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   unit.cover(kasa.area(), d.kasa_rec);
   if (typ) unit.cover(dok.area(), typ->recno);
   kasa->go_to(d.kasa_rec);
+  // The desk was read before its lock: one deleted meanwhile with its documents must not
+  // take a document (and a balance) that no list shows and its number's next owner inherits.
+  if (kasa->deleted()) {
+    out.wynik = WynikDok::kasa_usunieta;
+    return out;
+  }
   if (!K_SPR_STAN(true, d.kwota, d.dokument)) {
     out.wynik = WynikDok::brak_srodkow;
     return out;

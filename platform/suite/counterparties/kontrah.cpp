@@ -8,6 +8,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
+#include "platform/suite/counterparties/nadawca.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
@@ -189,7 +190,7 @@ void SHOW_KONTRAH(int row, bool wait) {
   auto t = [&](const char* f) { return rt::TRIM(k->get(f).text()); };
   std::string kod = t("kod");
   if (kod.size() == 5) kod = kod.substr(0, 2) + "-" + kod.substr(2);
-  std::string ulica = t("ulica") + " " + t("nr_d") + (t("nr_m").empty() ? "" : "/" + t("nr_m"));
+  std::string ulica = ulica_z_numerem(t("ulica"), t("nr_d"), t("nr_m"));
   struct Line {
     const char* label;
     std::string value;

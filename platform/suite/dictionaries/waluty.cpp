@@ -86,7 +86,9 @@ std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std
     if (pick == 0) return std::nullopt;
     return pick == 1 ? a : b;
   }
-  const std::optional<RateRow>& r = own ? own : prev;
+  // Income tax converts at the average rate of the last working day before the day itself.
+  const bool dochodowy = rt::LOWER(rt::ALLTRIM(rodzaj)) == "dochodowy";
+  const std::optional<RateRow>& r = own && !dochodowy ? own : prev;
   if (!r) return std::nullopt;
   return rate_of_kind(*r, kier, rodzaj);
 }

@@ -21,11 +21,12 @@ bool is_home_currency(std::string_view waluta);
 
 // Converts `kwota` in `waluta` to PLN at the rate of `data` into `pln` (rounded to grosze).
 // The rate: the one in `*kurs` when it is given above 0 (a second conversion at the rate
-// the first one found); otherwise looked up: the rate of the day, or when the day has none
-// the last day before it that has one. With `waldzis` the user is offered the rate of the
-// day itself and of the previous day with a rate, when both exist. Kind "dochodowy" (every
-// caller's) takes the average rate; another kind the bank's buying rate for a receivable
-// ("s") and its selling rate for a payable, the average when those are 0. A home currency
+// the first one found); otherwise looked up. Kind "dochodowy" (every caller's) takes the
+// average rate of the last day before `data` that has one, never the day's own; another kind
+// the rate of the day, or when the day has none of the last day before it that has one: the
+// bank's buying rate for a receivable ("s") and its selling rate for a payable, the average
+// when those are 0. With `waldzis` the user is offered the rate of the day itself and of the
+// previous day with a rate, when both exist. A home currency
 // converts at 1. When `kurs` is given it receives the rate used. False, with a message, when
 // no rate is found (or the user leaves the choice): `pln` is then unchanged.
 bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date data,

@@ -52,7 +52,7 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias, in
       out.push_back({a.get(code_field).text(), rt::TRIM(a.get("nazwa").text())});
     }
   } catch (const std::exception& e) {
-    log_failure(e.what());
+    log_failure(e);
     if (error) *error = ui::failure_text(e);
     out.clear();
   }

@@ -36,8 +36,22 @@ bool log_failure(std::string_view technical) noexcept {
   }
 }
 
+std::string failure_log_text(const std::exception& e) {
+  const std::string technical = e.what();
+  const std::string sentence = ui::failure_text(e);
+  return technical.empty() ? sentence : sentence + " Szczego`l`y: " + technical;
+}
+
+bool log_failure(const std::exception& e) noexcept {
+  try {
+    return log_failure(failure_log_text(e));
+  } catch (...) {
+    return false;
+  }
+}
+
 void report_failure(const ui::Lines& what, const std::exception& e) {
-  const bool logged = log_failure(e.what());
+  const bool logged = log_failure(e);
   ui::KOM3(message_lines(what, ui::failure_text(e), logged));
 }
 
@@ -60,7 +74,7 @@ void report_set_not_opened() {
 }
 
 void report_index_rebuilt(const std::string& index_path) {
-  log_failure(index_path + ": the index was damaged and has been rebuilt from the table");
+  log_failure(index_path + ": indeks byl` uszkodzony i zostal` odbudowany z tabeli.");
   ui::KOM3("Indeks " + ui::shown_path(index_path) + " zostal` odbudowany.");
 }
 

@@ -20,6 +20,10 @@ inline constexpr int kKodWycofania = 9001;
 // Writes the technical text to the operations log of the current enterprise; true when
 // written (a log that cannot be written is passed over: the user has the message already).
 bool log_failure(std::string_view technical) noexcept;
+// The log entry of a failure: its Polish sentence (naming the file) first, the technical
+// text after it as details.
+std::string failure_log_text(const std::exception& e);
+bool log_failure(const std::exception& e) noexcept;
 
 // Shows `what` (what could not be done), then the Polish sentence of the failure and where
 // the details are, and logs the technical text. A null `e` shows `what` alone.

@@ -268,7 +268,7 @@ void report_load(const LoadResult& r) {
   if (r.refused.size() > kShown)
     lines.push_back("i " + std::to_string(r.refused.size() - kShown) + " innych");
   lines.emplace_back("Obowia`zuja` dla nich wartos`ci domys`lne.");
-  log_failure(r.file + ": settings refused: " + [&] {
+  log_failure(r.file + ": pominie`to niedozwolone ustawienia: " + [&] {
     std::string all;
     for (const auto& n : r.refused) all += (all.empty() ? "" : ", ") + n;
     return all;
@@ -292,13 +292,13 @@ LoadResult restore_patterns(std::string_view file, const std::vector<std::string
     r.ok = false;
     const int err = rt::FERROR();
     r.fault = err != 0 ? rt::fault_of_errno(err) : rt::Fault::Other;
-    r.error = name + ": cannot be read (errno " + std::to_string(err) + ")";
+    r.error = name + ": nie mox`na odczytac` pliku (bl`a`d systemu " + std::to_string(err) + ").";
     return r;
   }
   if (!rt::decode_mem(bytes, &vars, &why)) {
     r.ok = false;
     r.fault = rt::Fault::Damaged;
-    r.error = name + ": damaged memory file: " + why;
+    r.error = name + ": uszkodzony plik ustawien`. Szczego`l`y: " + why;
     return r;
   }
   for (const auto& v : vars) {
@@ -329,15 +329,16 @@ bool save_family(std::string_view file, std::string_view pattern, std::string* e
     const int err = rt::FERROR();
     // A path whose parts all exist but one is a file fails with no error number.
     const rt::Fault kind = err == 0 ? rt::Fault::NotDirectory : rt::fault_of_errno(err);
-    log_failure(rt::native_path(dir) + ": cannot make the directory (errno " + std::to_string(err) +
-                ")");
+    log_failure(rt::native_path(dir) + ": nie mox`na utworzyc` katalogu (bl`a`d systemu " +
+                std::to_string(err) + ").");
     if (error) *error = ui::fault_text(kind, dir);
     return false;
   }
   std::string technical;
   if (rt::save_vars(file, pattern, &technical)) return true;
   const int err = rt::FERROR();
-  log_failure(technical);
+  log_failure(rt::native_path(rt::mem_file_name(file)) +
+              ": nie mox`na zapisac` ustawien`. Szczego`l`y: " + technical);
   if (error)
     *error = err != 0 ? ui::fault_text(rt::fault_of_errno(err), rt::mem_file_name(file))
                       : "Ustawien` nie mox`na zapisac` w pliku " +

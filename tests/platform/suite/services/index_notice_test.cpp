@@ -93,12 +93,13 @@ TEST_F(IndexNoticeTest, ARebuiltDamagedIndexIsLoggedAndToldOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     screen_->pictures.clear();
-    const int before = logged("KASA_OBR");
+    // The log is read in its own screen: its entry says it in Polish, as the message does.
+    const int before = logged("KASA_OBR.cdx: indeks byl` uszkodzony i zostal` odbudowany");
     screen_->push_keys({term::K_ENTER});
     c.meet_damage();
     EXPECT_EQ(screen_->keys_left(), 0u);  // the message waited for its key
     EXPECT_EQ(told(), 1);
-    EXPECT_EQ(logged("KASA_OBR"), before + 1);
+    EXPECT_EQ(logged("KASA_OBR.cdx: indeks byl` uszkodzony i zostal` odbudowany"), before + 1);
     // The rebuilt index serves the rows, and opening it again tells nothing more.
     db::WorkArea& k = open("KASA_OBR");
     k.set_order(1);

@@ -5,6 +5,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/date.h"
 #include "suite_fixture.h"
 
@@ -75,6 +76,22 @@ TEST_F(KasaRowsTest, NewRegisterTakesTheNextCodeAndStartsAtItsOpening) {
   EXPECT_EQ(k.get("data_ksg").date(), rt::Date::from_ymd(2026, 3, 18));
   EXPECT_EQ(rt::TRIM(k.get("miasto").text()), "Opole");
   EXPECT_EQ(suite::next_register_code(), "0004");
+}
+
+// The code of a deleted register stays taken while documents or statements carry it: a new
+// register with that code would show them as its own.
+TEST_F(KasaRowsTest, CodeOfADeletedRegisterWithRowsIsNotGivenAgain) {
+  kasa().go_to(bank_);
+  {
+    db::RecordLock l(kasa());
+    kasa().delete_record();
+  }
+  EXPECT_EQ(suite::next_register_code(), "0002");  // nothing refers to it
+  add("KASA_OBR", {{"przeds", "01 "}, {"zaklad", "01"}, {"typ", "b"}, {"numer_ks", "0002"}});
+  add("KASA_OBR", {{"przeds", "01 "}, {"zaklad", "02"}, {"typ", "k"}, {"numer_ks", "0011"}});
+  EXPECT_EQ(suite::next_register_code(), "0003");
+  add("WYCIAG", {{"przeds", "01 "}, {"zaklad", "01"}, {"numer_ks", "0005"}, {"wyciag", "000001"}});
+  EXPECT_EQ(suite::next_register_code(), "0006");
 }
 
 TEST_F(KasaRowsTest, EditMovesTheBalancesByTheOpeningValues) {

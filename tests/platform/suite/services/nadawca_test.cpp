@@ -14,9 +14,23 @@ TEST(Adresy, PostalCodesAndStreets) {
   EXPECT_EQ(suite::kod_pocztowy("     "), "");
   EXPECT_EQ(suite::kod_i_miasto("93022", "Koszalin "), "93-022 Koszalin");
   EXPECT_EQ(suite::kod_i_miasto("", "Koszalin"), "Koszalin");
-  EXPECT_EQ(suite::ulica_z_numerem("Przemysl`owa ", " 34", ""), "Przemysl`owa 34");
-  EXPECT_EQ(suite::ulica_z_numerem("Przemysl`owa", "34", "5"), "Przemysl`owa 34/5");
-  EXPECT_EQ(suite::ulica_z_numerem("", "34", ""), "34");
+}
+
+// Every printed address writes its street this way: the "/" only before a flat number.
+TEST(Adresy, StreetWithItsNumbers) {
+  struct Case {
+    const char *ulica, *nr_d, *nr_m, *printed;
+  } cases[] = {
+      {"Przemysl`owa ", " 34", "", "Przemysl`owa 34"},
+      {"Przemysl`owa", "34", "5", "Przemysl`owa 34/5"},
+      {"Marszal`kowska", "12", "       ", "Marszal`kowska 12"},
+      {"Marszal`kowska", "12A", " 7 ", "Marszal`kowska 12A/7"},
+      {"", "34", "", "34"},
+      {"Polna", "", "", "Polna"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(suite::ulica_z_numerem(c.ulica, c.nr_d, c.nr_m), c.printed) << c.ulica << c.nr_m;
 }
 
 class NadawcaTest : public SuiteTest {

@@ -30,7 +30,11 @@ class WalutyTest : public SuiteScreenTest {
   }
 };
 
+// Income tax takes the average rate of the last working day before the day, even when the day
+// has its own; the bank's rates are the day's own.
 TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
+  rate("EUR", Date::from_ymd(2026, 3, 6), "4.2000", "4.1500", "4.2500", "0000000004");  // Friday
+  rate("EUR", Date::from_ymd(2026, 3, 9), "4.1000", "4.0500", "4.1500", "0000000005");  // Monday
   struct Case {
     const char* waluta;
     Date day;
@@ -38,12 +42,14 @@ TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
     const char* rodzaj;
     const char* pln;
   } cases[] = {
-      {"EUR", Date::from_ymd(2026, 3, 4), "s", "dochodowy", "4400.00"},
+      {"EUR", Date::from_ymd(2026, 3, 4), "s", "dochodowy", "4300.00"},  // not the day's own
       {"EUR", Date::from_ymd(2026, 3, 3), "s", "dochodowy", "4300.00"},  // no rate that day
-      {"EUR", Date::from_ymd(2026, 12, 31), "z", "dochodowy", "4400.00"},
-      {"eur", Date::from_ymd(2026, 3, 2), "z", "dochodowy", "4300.00"},
+      {"eur", Date::from_ymd(2026, 3, 5), "z", "dochodowy", "4400.00"},
+      {"EUR", Date::from_ymd(2026, 3, 9), "s", "Dochodowy", "4200.00"},  // Friday's for Monday
+      {"EUR", Date::from_ymd(2026, 12, 31), "z", "dochodowy", "4100.00"},
       {"EUR", Date::from_ymd(2026, 3, 4), "s", "bankowy", "4350.00"},  // buying rate
       {"EUR", Date::from_ymd(2026, 3, 4), "z", "bankowy", "4450.00"},  // selling rate
+      {"EUR", Date::from_ymd(2026, 3, 5), "z", "bankowy", "4450.00"},  // the day before
       {"PLZ", Date(), "s", "dochodowy", "1000.00"},
       {"PLN", Date(), "s", "dochodowy", "1000.00"},
   };
