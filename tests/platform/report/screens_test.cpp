@@ -55,6 +55,38 @@ TEST_F(ScreensTest, GeneratorComposedSavedAndPrinted) {
   EXPECT_EQ(c->conditions[0].op, report::Op::Ge);
 }
 
+// A terminal resized on the generator's list, and inside its layout dialog, shows what the
+// generator opened at that size shows.
+TEST_F(ScreensTest, ResizedListAndDialogLookAsOpenedAtThatSize) {
+  report::ReportDesc d = flat();
+  d.list_blocks = {field("DELMOTA", "dokument"), field("DELMOTA", "nr_dowodu")};
+  d.list_titles = {"Dok.", "Numer"};
+  // What the terminal shows when the script ends (the generator waits for a key there).
+  auto shown = [&](int rows, int cols, const std::vector<int>& keys, bool resized) {
+    term::VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    for (int k : keys) {
+      if (k == term::K_RESIZE)
+        scope.vb().push_resize(rows, cols);
+      else
+        scope.vb().push_key(k);
+    }
+    EXPECT_THROW(report::GENERUJ(d), term::ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}}) {
+    EXPECT_EQ(shown(rows, cols, {term::K_DOWN, term::K_RESIZE}, true),
+              shown(rows, cols, {term::K_DOWN}, false))
+        << rows << "x" << cols;
+    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE}, true),
+              shown(rows, cols, {term::K_F4}, false))
+        << rows << "x" << cols;
+    // Back from the dialog, the list stands at the new size under its own key help.
+    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE, term::K_ESC}, true),
+              shown(rows, cols, {term::K_F4, term::K_ESC}, false))
+        << rows << "x" << cols;
+  }
+}
+
 TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
   rt::PrivateFrame f;
   f.declare("extension", rt::Value(".PRL"));
