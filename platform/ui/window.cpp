@@ -134,6 +134,40 @@ void paint(const term::Region& picture, int down, int across, const term::Region
   }
 }
 
+// The line a frame of `width` cells draws on its top (with its title) or bottom row.
+std::string plain_frame_line(int width, bool top, bool double_line, const std::string& title) {
+  const FrameChars f = frame_chars(double_line);
+  std::string line(static_cast<size_t>(std::max(width, 0)), static_cast<char>(f.h));
+  if (width < 2) return line;
+  line.front() = static_cast<char>(top ? f.tl : f.bl);
+  line.back() = static_cast<char>(top ? f.tr : f.br);
+  const int room = width - 4;
+  if (top && !title.empty() && room > 0) {
+    const std::string t = " " + title.substr(0, static_cast<size_t>(room)) + " ";
+    line.replace(static_cast<size_t>((width - static_cast<int>(t.size())) / 2), t.size(), t);
+  }
+  return line;
+}
+
+// What a screen wrote into its frame's top and bottom lines (a status in the corner, a
+// caption in the border) is written again on the frame drawn at its new size, the bottom
+// line's on the new bottom line.
+void keep_frame_labels(const OpenWindow& w, const term::Region& was, const term::Region& now) {
+  const int width = was.right - was.left + 1;
+  for (const bool top : {true, false}) {
+    const int from = top ? was.top : was.bottom, to = top ? now.top : now.bottom;
+    if (!top && from == was.top) break;
+    const std::string plain = plain_frame_line(width, top, double_frame(w.style), w.title);
+    for (int c = 1; c + 1 < width && was.left + c < now.right; ++c) {
+      const term::Cell& cell = was.cells[static_cast<size_t>((from - was.top) * width + c)];
+      if (cell.ch == static_cast<unsigned char>(plain[static_cast<size_t>(c)]) &&
+          (cell.attr == w.frame || cell.attr == w.title_attr))
+        continue;
+      term::screen().put_char(to, was.left + c, cell.ch, cell.attr);
+    }
+  }
+}
+
 // Painters of content drawn with no window open.
 std::vector<std::pair<int, std::function<void()>>>& screen_painters() {
   static std::vector<std::pair<int, std::function<void()>>> p;
@@ -207,7 +241,7 @@ int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_vie
   int handle = g_next_handle++;
   OpenWindow& w = windows()[handle];
   w.under = s.save(top, left, bottom, right);
-  w.opened = {top, left, bottom, right};
+  w.opened = {w.under.top, w.under.left, w.under.bottom, w.under.right};
   w.style = style;
   w.title = title.empty() ? std::string() : rt::_P(title);
   w.normal = set_attr(set, kNormal);
@@ -349,6 +383,7 @@ void redraw_after_resize(const term::Screen& before) {
 
   auto& s = term::screen();
   const int rows = s.rows(), cols = s.cols();
+  s.new_layout();
   s.clear();
   if (screen_painter())
     screen_painter()();
@@ -380,6 +415,7 @@ void redraw_after_resize(const term::Screen& before) {
       // draw themselves over the rest. On a smaller one the old rows would stand in the gaps
       // of the new layout, so the window starts empty.
       draw_window(w);
+      if (has_frame(w.style)) keep_frame_labels(w, was, r);
       if (rows >= old_rows && cols >= old_cols) {
         const int edge = has_frame(w.style) ? 1 : 0;
         term::Region inner = w.under;

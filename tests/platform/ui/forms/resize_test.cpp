@@ -141,6 +141,38 @@ TEST_F(ResizeTest, AQuestionStaysCentredAndItsButtonsFollowIt) {
   EXPECT_EQ(shown(43, 132, {K_RESIZE, K_RIGHT}, true), shown(43, 132, {K_RIGHT}, false));
 }
 
+// A screen that kept its own copy of the whole screen and puts it back when it closes, as the
+// register does: after a resize the copy is stale, and the program's frame drawn at the new
+// size stays.
+TEST_F(ResizeTest, AScreensCopyOfTheWholeScreenTakenBeforeAResizeIsNotPutBack) {
+  auto program_frame = [] {
+    draw_frame(0, 0, DefRows() - 2, DefCols() - 1, true, set_attr(kSetFrame, kFrame));
+  };
+  set_screen_painter(program_frame);
+  struct Forget {
+    ~Forget() { set_screen_painter(nullptr); }
+  } forget;
+  STATLINE("Enter-Wybo`r");
+  Screen want(0, 0);
+  {
+    VirtualScreenScope scope(30, 100);
+    program_frame();
+    draw_statline();
+    want = screen();
+  }
+  VirtualScreenScope scope(25, 80);
+  program_frame();
+  draw_statline();
+  const Region whole = screen().save(0, 0, DefRows() - 1, DefCols() - 1);
+  {
+    ListScreen s;
+    shown_after_resize(scope, 30, 100);
+    s.answer();  // the list's key help goes
+  }
+  screen().restore(whole);
+  expect_same(screen(), want);
+}
+
 TEST_F(ResizeTest, ADialogOpenedOnALargeScreenMovesInWhenItShrinks) {
   reset_statline();
   VirtualScreenScope scope(43, 132);
