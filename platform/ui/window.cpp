@@ -412,11 +412,11 @@ void redraw_after_resize(const term::Screen& before) {
     } else {
       // Laid out again at another size: the frame is drawn anew, and on a screen that grew
       // what was written inside stays (a screen's labels) until the browses laid out with it
-      // draw themselves over the rest. On a smaller one the old rows would stand in the gaps
-      // of the new layout, so the window starts empty.
+      // draw themselves over the rest. On a smaller one their old rows would stand in the
+      // gaps of the new layout, so a window they draw starts empty.
       draw_window(w);
       if (has_frame(w.style)) keep_frame_labels(w, was, r);
-      if (rows >= old_rows && cols >= old_cols) {
+      if ((rows >= old_rows && cols >= old_cols) || w.painters.empty()) {
         const int edge = has_frame(w.style) ? 1 : 0;
         term::Region inner = w.under;
         inner.top = std::max(r.top, was.top + down) + edge;

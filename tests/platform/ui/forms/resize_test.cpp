@@ -173,6 +173,17 @@ TEST_F(ResizeTest, AScreensCopyOfTheWholeScreenTakenBeforeAResizeIsNotPutBack) {
   expect_same(screen(), want);
 }
 
+// A screen's frame with nothing laid out to draw in it again keeps what was written inside,
+// on a smaller screen too.
+TEST_F(ResizeTest, AFrameWithoutBrowsesKeepsItsTextWhenTheScreenShrinks) {
+  VirtualScreenScope scope(30, 100);
+  Window frame(kStyleTitled, 0, 0, DefRows() - 3, DefCols() - 1, "Dane", kSetFrame);
+  put_text(2, 3, "Przedsiebiorstwo: 01", set_attr(kSetFrame, kNormal));
+  shown_after_resize(scope, 25, 80);
+  EXPECT_EQ(screen().text(2, 3, 20), "Przedsiebiorstwo: 01");
+  EXPECT_EQ(static_cast<unsigned char>(screen().at(22, 79).ch), frame_chars(true).br);
+}
+
 TEST_F(ResizeTest, ADialogOpenedOnALargeScreenMovesInWhenItShrinks) {
   reset_statline();
   VirtualScreenScope scope(43, 132);
