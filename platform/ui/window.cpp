@@ -153,7 +153,8 @@ std::string plain_frame_line(int width, bool top, bool double_line, const std::s
 // caption in the border) is written again on the frame drawn at its new size, the bottom
 // line's on the new bottom line.
 void keep_frame_labels(const OpenWindow& w, const term::Region& was, const term::Region& now) {
-  const int width = was.right - was.left + 1;
+  const int width = was.right - was.left + 1, height = was.bottom - was.top + 1;
+  if (width < 1 || height < 1 || was.cells.size() < static_cast<size_t>(width * height)) return;
   for (const bool top : {true, false}) {
     const int from = top ? was.top : was.bottom, to = top ? now.top : now.bottom;
     if (!top && from == was.top) break;
