@@ -14,6 +14,7 @@
 #include "platform/suite/start/settings.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/keyhelp.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -199,6 +200,11 @@ rt::Value FORMATKA() {
 }
 
 void FEKRAN(const std::string& /*id*/, const rt::Value& block) {
+  // A resized terminal draws the program's frame again under the windows.
+  ui::set_screen_painter([&block] {
+    if (block.is_block()) block.eval();
+  });
+  ui::RestoreStep forget_frame([] { ui::set_screen_painter(nullptr); });
   int current = 1;
   for (;;) {
     if (block.is_block()) block.eval();

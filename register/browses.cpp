@@ -46,6 +46,10 @@ void RegisterScreen::make_browses() {
   b1_ = std::make_unique<ui::Browse>(3, 2, rows - 5, cols - 3);
   b2_ = std::make_unique<ui::Browse>(rows - 12, 2, rows - 5, cols - 3);
   b3_ = std::make_unique<ui::Browse>(3, 2, rows - 15, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays them out again.
+  b1_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 5, c - 3}; };
+  b2_->screenPlace = [](int r, int c) { return ui::Place{r - 12, 2, r - 5, c - 3}; };
+  b3_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 15, c - 3}; };
   b1_->freeze = 2;
   b2_->freeze = 2;
   b3_->freeze = 1;
@@ -248,6 +252,11 @@ void RegisterScreen::settle_on_visible(ui::Browse& b) {
 int RegisterScreen::frame(ui::Browse& b) {
   int h = ui::_ROZWIN(ui::kStyleFrame, b.top() - 1, 1, b.bottom() + 1, term::DefCols() - 2, "",
                       ui::kSetBrowse);
+  if (b.screenPlace)
+    ui::place_window(h, [place = b.screenPlace](int rows, int cols) {
+      const ui::Place p = place(rows, cols);
+      return ui::Place{p.top - 1, 1, p.bottom + 1, cols - 2};
+    });
   windows_.push_back(h);
   b.refreshAll();
   return h;

@@ -34,8 +34,11 @@ int pick(const std::vector<std::string>& items, const std::string& title, int fi
   return r;
 }
 
+// The column lists show every title whole: as wide as the longest title, at least 30.
 std::string column_label(const ReportDesc& d, size_t k) {
-  return rt::PADR(rt::_P(d.titles[k]), 30);
+  int width = 30;
+  for (const std::string& t : d.titles) width = std::max(width, rt::display_len(t));
+  return rt::PADR(rt::_P(d.titles[k]), width);
 }
 
 // The dictionary of an s/p column as a list of labels, with their codes.
@@ -125,8 +128,11 @@ bool edit_layout(const ReportDesc& d, const std::vector<TypeSpec>& types, Compos
     row = r;
     size_t k = static_cast<size_t>(r - 1);
     ui::ColourGuard colours(ui::kSetDialog);
-    ui::Window w(ui::kStyleTitled, 9, 15, 13, 64, "Kolumna", ui::kSetDialog);
-    ui::say(10, 17, column_label(d, k));
+    // Wide enough for the column's whole title.
+    const std::string title = rt::TRIM(rt::_P(d.titles[k]));
+    const int right = std::clamp(17 + static_cast<int>(title.size()) + 1, 64, term::DefCols() - 1);
+    ui::Window w(ui::kStyleTitled, 9, 15, 13, right, "Kolumna", ui::kSetDialog);
+    ui::put_text(10, 17, title, ui::current_attr());
     ui::say(11, 17, "Pozycja wydruku (0 - bez):");
     rt::Value pos(work.positions[k]);
     rt::Value sum(static_cast<bool>(work.totals[k]));

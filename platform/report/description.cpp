@@ -169,8 +169,21 @@ std::optional<rt::Value> run_pick_list(const TypeSpec& t) {
   return v;
 }
 
+int column_width(const TypeSpec& t) {
+  if (t.letter == 's' || t.letter == 'p') return dictionary_width(t.dictionary);
+  if (t.letter != 'c' || t.picture.empty()) return t.width;
+  // The picture's template after its functions ("@R 99-999"): one character of the pictured
+  // text each.
+  std::string_view shape = t.picture;
+  if (shape[0] == '@') {
+    const size_t blank = shape.find(' ');
+    shape = blank == std::string_view::npos ? std::string_view() : shape.substr(blank + 1);
+  }
+  return std::max(t.width, static_cast<int>(shape.size()));
+}
+
 void append_cell(std::string& out, const TypeSpec& t, const rt::Value& v) {
-  const int w = t.letter == 's' || t.letter == 'p' ? dictionary_width(t.dictionary) : t.width;
+  const int w = column_width(t);
   const size_t width = w > 0 ? static_cast<size_t>(w) : 0;
   // The text cut or padded with blanks to the cell's width.
   const auto left = [&](std::string_view s) {

@@ -68,6 +68,11 @@ int dictionary_width(int dictionary);
 bool has_pick_list(const TypeSpec& t);
 std::optional<rt::Value> run_pick_list(const TypeSpec& t);
 
+// The width a column prints in: a text as wide as its size or its picture, whichever is
+// wider (a postal code of five characters prints "61-174" through "99-999"); a dictionary
+// code as its longest label; any other as its size.
+int column_width(const TypeSpec& t);
+
 // A column's value for printing, fitted to its width: text padded or cut (through the
 // picture when there is one), a number right-aligned with its decimals, a date, a logical
 // "T"/"N", a dictionary code as its label; no value prints blanks.

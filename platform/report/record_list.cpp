@@ -11,6 +11,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/arraybrowse.h"
 #include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
@@ -43,13 +44,13 @@ int shown_width(const std::string& text) {
 }  // namespace
 
 RecordList::RecordList(db::WorkArea& area, const rt::Array& blocks,
-                       const std::vector<std::string>& titles, int top, int left, int bottom,
-                       int right)
-    : area_(area),
-      blocks_(blocks),
-      titles_(titles),
-      browse_(std::make_unique<ui::Browse>(top, left, bottom, right)) {
+                       const std::vector<std::string>& titles,
+                       std::function<ui::Place(int rows, int cols)> place)
+    : area_(area), blocks_(blocks), titles_(titles) {
+  const ui::Place p = place(term::DefRows(), term::DefCols());
+  browse_ = std::make_unique<ui::Browse>(p.top, p.left, p.bottom, p.right);
   ui::Browse& b = *browse_;
+  b.screenPlace = std::move(place);
   b.setColorSpec({ui::set_attr(ui::kSetBrowse, 1), ui::set_attr(ui::kSetBrowse, 2)});
   // The marks stay in view while the user pans to the columns on the right.
   b.freeze = 1;

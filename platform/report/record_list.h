@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ namespace report {
 
 class RecordList {
  public:
+  // The list stands where `place` says on a screen of the current size, and on a resized
+  // one where it says for that size.
   RecordList(db::WorkArea& area, const rt::Array& blocks, const std::vector<std::string>& titles,
-             int top, int left, int bottom, int right);
+             std::function<ui::Place(int rows, int cols)> place);
 
   // New rows: marks of rows that stay are kept when `keep_marks`.
   void set_rows(std::vector<uint32_t> rows, bool keep_marks);

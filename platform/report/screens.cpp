@@ -51,7 +51,9 @@ struct ListScreen {
       : status(help),
         window(ui::kStyleTitled, 0, 0, term::DefRows() - 2, term::DefCols() - 1, title,
                ui::kSetBrowse),
-        list(main, blocks, titles, 1, 1, term::DefRows() - 3, term::DefCols() - 2) {}
+        list(main, blocks, titles, [](int rows, int cols) {
+          return ui::Place{1, 1, rows - 3, cols - 2};
+        }) {}
 };
 
 // Modes of the batch list's key table.

@@ -33,8 +33,7 @@ class Walker {
       : d_(d), c_(c), types_(std::move(types)) {
     for (size_t k : printed_columns(c.positions)) {
       const TypeSpec& t = types_[k];
-      int w = t.letter == 's' || t.letter == 'p' ? dictionary_width(t.dictionary) : t.width;
-      cols_.push_back({k, t, std::max(w, 1)});
+      cols_.push_back({k, t, std::max(column_width(t), 1)});
     }
     sums_.assign(types_.size(), rt::Decimal());
     detail_ = !d.detail_alias.empty();

@@ -104,6 +104,8 @@ Region Screen::save(int top, int left, int bottom, int right) const {
   reg.left = std::max(left, 0);
   reg.bottom = std::min(bottom, rows_ - 1);
   reg.right = std::min(right, cols_ - 1);
+  reg.layout = layout_;
+  reg.whole_width = reg.left == 0 && reg.right == cols_ - 1;
   if (reg.top > reg.bottom || reg.left > reg.right) {
     reg.bottom = reg.top - 1;  // an empty region restores nothing
     return reg;
@@ -118,6 +120,7 @@ void Screen::restore(const Region& reg) {
   int w = reg.right - reg.left + 1, h = reg.bottom - reg.top + 1;
   if (w <= 0 || h <= 0 || reg.cells.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
     return;
+  if (reg.whole_width && reg.layout != layout_) return;
   // The screen may have shrunk since the save: only the part that still fits comes back.
   for (int r = 0; r < h; ++r) {
     int row = reg.top + r;

@@ -38,6 +38,9 @@ char32_t cell_glyph(unsigned char ch);
 struct Region {
   int top = 0, left = 0, bottom = -1, right = -1;
   std::vector<Cell> cells;
+  // The layout of the screen it was taken from, and whether it spans that screen's width.
+  uint64_t layout = 0;
+  bool whole_width = false;
 };
 
 class Screen {
@@ -60,7 +63,12 @@ class Screen {
   std::vector<std::string> dump_utf8() const;
 
   Region save(int top, int left, int bottom, int right) const;
+  // A region across the whole width saved before the screen was laid out again for a new
+  // size (a screen's own copy of everything under it) is stale: the windows drawn again at
+  // the new size gave back what lies under them, and the old picture would cover that.
   void restore(const Region& r);
+  // What the screen shows was laid out again for its new size.
+  void new_layout() { ++layout_; }
 
   void set_cursor(int row, int col) {
     cur_row_ = row;
@@ -80,6 +88,7 @@ class Screen {
   int cur_row_ = 0, cur_col_ = 0;
   bool cursor_on_ = false;
   uint64_t gen_ = 0;
+  uint64_t layout_ = 0;
 };
 
 // Where the screen is shown and keys come from: the terminal (ncursesw) or a virtual

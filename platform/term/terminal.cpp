@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "platform/rt/codepage.h"
@@ -18,7 +19,7 @@ struct State {
   std::map<int, KeyAction> actions;
   int last_key = 0;
   bool report_resize = false;
-  std::function<void()> on_resize;
+  ResizeHandler on_resize;
 };
 
 State& st() {
@@ -67,6 +68,10 @@ int VirtualBackend::read_key(int timeout_ms) {
   empty_looks_ = 0;
   int k = script_.front();
   script_.pop_front();
+  if (k == K_RESIZE && !scripted_sizes_.empty()) {
+    std::tie(rows_, cols_) = scripted_sizes_.front();
+    scripted_sizes_.pop_front();
+  }
   return k;
 }
 
@@ -91,6 +96,11 @@ void VirtualBackend::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   resized_ = true;
+}
+
+void VirtualBackend::push_resize(int rows, int cols) {
+  scripted_sizes_.emplace_back(rows, cols);
+  script_.push_back(K_RESIZE);
 }
 
 std::string VirtualBackend::row_utf8(int row) const {
@@ -141,7 +151,7 @@ void sync_size() {
   if (rows > 0 && cols > 0) st().screen.resize(rows, cols);
 }
 
-void set_resize_handler(std::function<void()> h) {
+void set_resize_handler(ResizeHandler h) {
   st().on_resize = std::move(h);
 }
 bool REPORT_RESIZE(bool on) {
@@ -168,8 +178,9 @@ int INKEY(int timeout_ms) {
     refresh();
     int k = s.backend->read_key(remaining(timeout_ms, start));
     if (k == K_RESIZE) {
+      const Screen before = s.screen;
       sync_size();
-      if (s.on_resize) s.on_resize();
+      if (s.on_resize) s.on_resize(before);
       if (s.report_resize) return k;
       continue;
     }
@@ -241,7 +252,7 @@ struct VirtualScreenScope::Saved {
   std::map<int, KeyAction> actions;
   int last_key = 0;
   bool report_resize = false;
-  std::function<void()> on_resize;
+  ResizeHandler on_resize;
 };
 
 VirtualScreenScope::VirtualScreenScope(int rows, int cols) : saved_(std::make_unique<Saved>()) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/term/keys.h"
@@ -66,6 +67,8 @@ class VirtualBackend : public Backend {
 
   // Changes the size the program should have; the next key read is K_RESIZE.
   void resize(int rows, int cols);
+  // The same at this point of the script: the size changes when the keys before it were read.
+  void push_resize(int rows, int cols);
 
   // The last flushed picture (what the user would see).
   const Screen& shown() const { return shown_; }
@@ -80,6 +83,7 @@ class VirtualBackend : public Backend {
   int rows_, cols_;
   Screen shown_;
   std::deque<int> script_;
+  std::deque<std::pair<int, int>> scripted_sizes_;
   int exhausted_ = 0;
   int empty_looks_ = 0;
   int flushes_ = 0;
@@ -102,9 +106,11 @@ int DefCols();
 void refresh();
 // Takes the back end's new size: the buffer is resized (content kept where it fits).
 void sync_size();
-// Called by INKEY after the size changed and the buffer took the new size (the program's
-// frame redraws itself here). K_RESIZE itself reaches only a caller that asked for it.
-void set_resize_handler(std::function<void()> h);
+// Called by INKEY after the size changed and the buffer took the new size, with the screen
+// as it was before (what was drawn beyond a smaller screen's edge is kept there): the window
+// stack draws itself again here. K_RESIZE itself reaches only a caller that asked for it.
+using ResizeHandler = std::function<void(const Screen& before)>;
+void set_resize_handler(ResizeHandler h);
 // Whether INKEY answers K_RESIZE; returns the previous setting.
 bool REPORT_RESIZE(bool on);
 

@@ -5,6 +5,7 @@
 
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 namespace {
@@ -200,7 +201,23 @@ void Browse::fitRowPos() {
   if (row_pos_ + down < rows) row_pos_ = std::min<long>(up + 1, rows - down);
 }
 
+Browse::PainterToken::~PainterToken() {
+  if (id != 0) forget_window_painter(id);
+}
+
+void Browse::placeAgain() {
+  const Place p = screenPlace(term::DefRows(), term::DefCols());
+  top_ = p.top;
+  left_ = p.left;
+  bottom_ = p.bottom;
+  right_ = p.right;
+  configured_ = false;
+  dirty_ = true;
+  stabilize();
+}
+
 bool Browse::stabilize() {
+  if (screenPlace) keep_window_painter(painter_.id, [this] { placeAgain(); });
   if (!configured_) doConfigure();
   bool moved = applyMove();
   // The move may have found the first row of a list opened past its end: the widths are

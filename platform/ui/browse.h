@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/term/screen.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 
@@ -44,6 +45,11 @@ Column _TBCOLUMNNEW(std::string_view heading, std::function<std::string()> value
 class Browse {
  public:
   Browse(int top, int left, int bottom, int right);
+
+  // For a browse laid out from the screen's size: where it stands on a screen of rows x
+  // cols. A resized screen places it again and draws it at once, in its turn among the
+  // windows (in the window that was opened last when it was first drawn).
+  std::function<Place(int rows, int cols)> screenPlace;
 
   // Look. Separators are code page 852 text: the register's are "\xC4\xC2\xC4" (heading)
   // and " \xB3 " (columns).
@@ -135,7 +141,19 @@ class Browse {
   bool empty() const { return atEnd && atEnd(); }
   long skip(long n) { return skipBlock ? skipBlock(n) : 0; }
 
+  void placeAgain();
+
+  // The resize painter of a browse with a screenPlace; a copy draws itself under its own.
+  struct PainterToken {
+    int id = 0;
+    PainterToken() = default;
+    PainterToken(const PainterToken&) {}
+    PainterToken& operator=(const PainterToken&) { return *this; }
+    ~PainterToken();
+  };
+
   int top_, left_, bottom_, right_;
+  PainterToken painter_;
   std::vector<term::Attr> spec_;
   std::vector<Column> cols_;
   std::vector<int> widths_;   // each column's width on screen

@@ -9,6 +9,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -250,6 +251,10 @@ bool quick_search(int key, Browse& b, KeyedSource& s, QuickSearch& q, std::strin
 
 namespace {
 
+const char* const kChooseColumnHelp =
+    "\x18\x19-Kolumna,Home/End-Pierwsza/ostatnia,Enter/Ctrl_W-Wybo`r,Esc-Rezygnacja";
+const char* const kSearchTextHelp = "Enter/Ctrl_W-Szukaj,Esc-Rezygnacja";
+
 // The column chooser of the column search: answers the column (0-based) or -1 on Esc.
 int choose_column(const std::vector<std::string>& titles, int top, int left, int width) {
   const int n = static_cast<int>(titles.size());
@@ -306,9 +311,14 @@ bool SZUK_LIN(KeyedSource& s, const std::vector<std::function<std::string()>>& v
     ColourGuard colours(kSetDialog);
     Window w(kStyleTitled, top, left, top + shown + 4, left + std::max(width, 41) + 3, "Szukanie",
              kSetDialog);
-    column = choose_column(std::vector<std::string>(titles.begin(), titles.begin() + shown),
-                           top + 1, left + 2, width);
+    {
+      StatLineGuard help(kChooseColumnHelp);
+      column = choose_column(std::vector<std::string>(titles.begin(), titles.begin() + shown),
+                             top + 1, left + 2, width);
+    }
     if (column < 0) return false;
+    say(top + shown + 1, left + 2, "Szukany tekst:");
+    StatLineGuard help(kSearchTextHelp);
     GetList form;
     form.add(top + shown + 2, left + 2, ref(text), "@S40");
     READMODAL(form);

@@ -30,26 +30,26 @@ std::map<int, Geometry>& kept_geometry() {
   return g;
 }
 
-Geometry place_list(const std::vector<std::string>& items, std::string_view title, int row,
-                    int col) {
-  auto& s = term::screen();
+// The list window on a screen of rows x cols.
+Geometry place_list(const std::vector<std::string>& items, std::string_view title, int row, int col,
+                    int rows, int cols) {
   int w = static_cast<int>(title.size()) + 4;
   for (const auto& i : items) w = std::max(w, static_cast<int>(i.size()) + 2);
-  w = std::min(w, s.cols() - 2);
-  int last_row = s.rows() - 2;  // the status line stays visible
+  w = std::min(w, cols - 2);
+  int last_row = rows - 2;  // the status line stays visible
   int h = std::min(static_cast<int>(items.size()), last_row - 1);
   h = std::max(h, 1);
   int top = row >= 0 ? row : (last_row + 1 - (h + 2)) / 2;
-  int left = col >= 0 ? col : (s.cols() - (w + 2)) / 2;
+  int left = col >= 0 ? col : (cols - (w + 2)) / 2;
   top = std::clamp(top, 0, std::max(0, last_row - (h + 1)));
-  left = std::clamp(left, 0, std::max(0, s.cols() - (w + 2)));
+  left = std::clamp(left, 0, std::max(0, cols - (w + 2)));
   return {top, left, top + h + 1, left + w + 1};
 }
 
 class ListChooser {
  public:
-  ListChooser(const MenuArgs& a, const Geometry& g)
-      : a_(a), g_(g), n_(static_cast<int>(a.items.size())) {
+  ListChooser(const MenuArgs& a, const Geometry& g, int handle)
+      : a_(a), g_(g), handle_(handle), n_(static_cast<int>(a.items.size())) {
     // Items are often built from table rows and file names: shown without control bytes.
     for (const auto& i : a.items) text_.push_back(rt::sanitize_text(rt::_P(i)));
   }
@@ -137,6 +137,8 @@ class ListChooser {
   }
 
   void draw() {
+    // A resized screen may have moved the window.
+    if (const auto p = window_place(handle_)) g_ = {p->top, p->left, p->bottom, p->right};
     int vis = g_.visible();
     if (cur_ < top_) top_ = cur_;
     if (cur_ >= top_ + vis) top_ = cur_ - vis + 1;
@@ -152,6 +154,7 @@ class ListChooser {
 
   const MenuArgs& a_;
   Geometry g_;
+  int handle_;
   int n_;
   std::vector<std::string> text_;
   int cur_ = 0, top_ = 0;
@@ -196,8 +199,13 @@ int MENU(const MenuArgs& args) {
     handle = *args.window;
     g = kept_geometry()[handle];
   } else {
-    g = place_list(display, title, args.row, args.col);
+    g = place_list(display, title, args.row, args.col, term::DefRows(), term::DefCols());
     handle = _ROZWIN(kStyleTitled, g.top, g.left, g.bottom, g.right, args.title, kSetDialog);
+    if (args.row < 0 || args.col < 0)
+      place_window(handle, [display, title, row = args.row, col = args.col](int rows, int cols) {
+        const Geometry p = place_list(display, title, row, col, rows, cols);
+        return Place{p.top, p.left, p.bottom, p.right};
+      });
     if (keep) {
       *args.window = handle;
       kept_geometry()[handle] = g;
@@ -206,7 +214,7 @@ int MENU(const MenuArgs& args) {
   // Forget geometry of windows the callers have closed meanwhile.
   std::erase_if(kept_geometry(), [](const auto& kv) { return !window_open(kv.first); });
   OwnedWindow owned{keep ? 0 : handle};
-  return ListChooser(args, g).run();
+  return ListChooser(args, g, handle).run();
 }
 
 int MENU(const std::vector<std::string>& items, int row, int col, int first) {

@@ -19,14 +19,27 @@ struct Box {
   int top, left, bottom, right;
 };
 
-// A box holding inner_w x inner_h cells, centred over the rows above the status line.
-Box centred_box(int inner_w, int inner_h) {
-  auto& s = term::screen();
-  int w = std::min(inner_w + 4, s.cols());
-  int h = std::min(inner_h + 2, s.rows() - 1);
-  int top = std::max(0, (s.rows() - 1 - h) / 2);
-  int left = std::max(0, (s.cols() - w) / 2);
+// A box holding inner_w x inner_h cells, centred over the rows above the status line of a
+// screen of rows x cols.
+Box centred_box_on(int rows, int cols, int inner_w, int inner_h) {
+  int w = std::min(inner_w + 4, cols);
+  int h = std::min(inner_h + 2, rows - 1);
+  int top = std::max(0, (rows - 1 - h) / 2);
+  int left = std::max(0, (cols - w) / 2);
   return {top, left, top + h - 1, left + w - 1};
+}
+
+Box centred_box(int inner_w, int inner_h) {
+  return centred_box_on(term::DefRows(), term::DefCols(), inner_w, inner_h);
+}
+
+// A resized screen centres the box again; its size stays what it was.
+void keep_centred(const Window& w, const Box& b) {
+  const int inner_w = b.right - b.left + 1 - 4, inner_h = b.bottom - b.top + 1 - 2;
+  place_window(w.handle(), [inner_w, inner_h](int rows, int cols) {
+    const Box c = centred_box_on(rows, cols, inner_w, inner_h);
+    return Place{c.top, c.left, c.bottom, c.right};
+  });
 }
 
 int inner_width(const Box& b) {
@@ -71,6 +84,7 @@ Window open_box(const std::vector<std::string>& lines, int extra_rows, int min_w
   Box b =
       centred_box(std::max(widest(lines), min_width), static_cast<int>(lines.size()) + extra_rows);
   Window w(kStyleDouble, b.top, b.left, b.bottom, b.right, {}, kSetDialog);
+  keep_centred(w, b);
   term::Attr attr = set_attr(kSetDialog, kMessage);
   auto& s = term::screen();
   s.fill(b.top + 1, b.left + 1, b.bottom - 1, b.right - 1, ' ', attr);
@@ -116,13 +130,13 @@ int button_by_letter(const std::vector<std::string>& labels, int key) {
   return -1;
 }
 
-// Runs the button row: answers the chosen index, -1 on Esc.
-int choose_button(const Window& w, int row, const std::vector<std::string>& labels, int sel) {
+// Runs the button row on the window's last inner row: answers the chosen index, -1 on Esc.
+int choose_button(const Window& w, const std::vector<std::string>& labels, int sel) {
   int n = static_cast<int>(labels.size());
   if (n == 0) return -1;
   sel = std::clamp(sel, 0, n - 1);
   for (;;) {
-    draw_buttons(w, row, labels, sel);
+    draw_buttons(w, w.bottom() - 1, labels, sel);
     int k = term::INKEY(term::kWaitForever);
     switch (k) {
       case term::K_ESC:
@@ -221,8 +235,7 @@ int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int def
   for (const auto& b : buttons) labels.push_back(shown(b));
   lines.emplace_back();
   Window w = open_box(lines, 1, buttons_width(labels));
-  int row = w.bottom() - 1;
-  int chosen = choose_button(w, row, labels, default_button - 1);
+  int chosen = choose_button(w, labels, default_button - 1);
   return chosen + 1;
 }
 
@@ -245,6 +258,7 @@ void LEGENDA(const std::vector<std::pair<int, std::string>>& pairs) {
   int width = std::max(widest(texts) + 2, 20);
   Box b = centred_box(width, static_cast<int>(texts.size()));
   Window w(kStyleTitled, b.top, b.left, b.bottom, b.right, "Legenda", kSetDialog);
+  keep_centred(w, b);
   for (size_t i = 0; i < texts.size() && b.top + 1 + static_cast<int>(i) < b.bottom; ++i) {
     std::string t = rt::PADR(" " + texts[i], inner_width(b));
     term::screen().put(b.top + 1 + static_cast<int>(i), b.left + 2, t,

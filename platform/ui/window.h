@@ -8,6 +8,8 @@
 // order of opening, which the RAII Window does by itself.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,32 @@ bool last_window_ends_on(int row);
 bool window_open(int handle);
 // Number of windows open (tests).
 int open_windows();
+
+// A rectangle of the screen.
+struct Place {
+  int top, left, bottom, right;
+};
+
+// A resized screen drawn again (the terminal's resize handler, set when a window opens):
+// what lies under every window first (the screen painter's, else what was there), then each
+// window from the bottom one up. A screen's frame (a window across the whole width that
+// reaches down to the last three rows) takes the new size and its painters draw its content
+// again; a window given a place (place_window) stands where it says for the new size with
+// its picture; any other keeps its place and its picture, moved in only where a smaller
+// screen would cut it. Then the key help on the new last row.
+void redraw_after_resize(const term::Screen& before);
+// For a window laid out from the screen's size (a centred dialog): where it stands on a
+// screen of rows x cols.
+void place_window(int handle, std::function<Place(int rows, int cols)> place);
+// Where an open window stands now (a resize may have moved it); nullopt for a closed one.
+std::optional<Place> window_place(int handle);
+// What the screen shows under every window (the program's frame), drawn again on a resize.
+void set_screen_painter(std::function<void()> paint);
+// Content laid out from the screen's size that a resize draws again in the window opened
+// last (a browse). `token` names the painter: while it is still held by an open window the
+// call does nothing, so it can be made on every drawing.
+void keep_window_painter(int& token, std::function<void()> paint);
+void forget_window_painter(int token);
 
 // The frame characters, code page 852: single ─│┌┐└┘ and double ═║╔╗╚╝.
 struct FrameChars {
@@ -87,15 +115,18 @@ class Window {
   }
 
   int handle() const { return handle_; }
-  int top() const { return top_; }
-  int left() const { return left_; }
-  int bottom() const { return bottom_; }
-  int right() const { return right_; }
+  // Where the window stands now: a resized screen may have moved it.
+  int top() const { return now().top; }
+  int left() const { return now().left; }
+  int bottom() const { return now().bottom; }
+  int right() const { return now().right; }
   void close();
   // Gives up ownership (the caller will ZWIN the handle).
   int release();
 
  private:
+  Place now() const;
+
   int handle_ = 0;
   int top_, left_, bottom_, right_;
 };

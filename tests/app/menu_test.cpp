@@ -92,6 +92,18 @@ TEST_F(MenuTest, OnlyRegisteredEntriesAndGroupsWithOneOfThemAreOffered) {
   EXPECT_STREQ(rows[3].entries[0]->procedure, "kompensaty");
 }
 
+// A terminal resized at the main menu shows the frame and the menu as they open at that size.
+TEST_F(MenuTest, AResizedTerminalShowsTheFrameAndMenuAsOpenedAtThatSize) {
+  auto shown = [this](int rows, int cols, bool resized) {
+    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    if (resized) scope.vb().push_resize(rows, cols);
+    EXPECT_THROW(run_menu(), ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  EXPECT_EQ(shown(43, 132, true), shown(43, 132, false));
+  EXPECT_EQ(shown(30, 100, true), shown(30, 100, false));
+}
+
 TEST_F(MenuTest, EverythingRegisteredFitsTheScreenInSubmenus) {
   register_everything();
   const std::vector<MenuRow> rows = menu_rows();

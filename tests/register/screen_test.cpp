@@ -74,6 +74,33 @@ TEST_F(ScreenTest, AFailingOperationLeavesThroughTheGuardsWithEverythingGivenBac
   EXPECT_EQ(ui::K_SET_ZESTAW(set), 38);
 }
 
+// A terminal resized in the register, and in its leave question, shows what the register
+// opened at that size shows.
+TEST_F(ScreenTest, AResizedTerminalShowsTheRegisterAsOpenedAtThatSize) {
+  standard_data();
+  rt::set_var("p_query", rt::Value(2));
+  // What the screen shows where the script ends.
+  auto shown = [](int rows, int cols, const std::vector<int>& keys, bool resized) {
+    ui::reset_statline();
+    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    for (int k : keys) {
+      if (k == K_RESIZE)
+        scope.vb().push_resize(rows, cols);
+      else
+        scope.vb().push_key(k);
+    }
+    EXPECT_THROW(reg::Delm_ind("Nal"), ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}}) {
+    EXPECT_EQ(shown(rows, cols, {K_RESIZE, K_DOWN}, true), shown(rows, cols, {K_DOWN}, false))
+        << rows << "x" << cols;
+    EXPECT_EQ(shown(rows, cols, {K_DOWN, K_ESC, K_RESIZE}, true),
+              shown(rows, cols, {K_DOWN, K_ESC}, false))
+        << rows << "x" << cols;
+  }
+}
+
 TEST_F(ScreenTest, MissingDocumentTypesStopTheRegisterWithTheTwoLineMessage) {
   kontr("     1", "ALFA", "Alfa");
   db::close_all_areas();

@@ -111,6 +111,10 @@ TEST(CellTest, ValuesFittedToTheirColumns) {
   EXPECT_EQ(cell("1s2", rt::Value("B")), "Zablokowany");
   EXPECT_EQ(cell("1s2", rt::Value("A")), "Aktywny    ");
   EXPECT_EQ(cell("1c6 \"99-999\"", rt::Value("00950")), "00-950");
+  // A postal code field of five characters takes the width of its picture, never cut.
+  EXPECT_EQ(cell("1c5  \"99-999\";", rt::Value("00950")), "00-950");
+  EXPECT_EQ(cell("1c5  \"99-999\";", rt::Value("61174")), "61-174");
+  EXPECT_EQ(cell("1c5  \"99-999\";", rt::Value("")), "  -   ");
   EXPECT_EQ(cell("1n102", rt::Value()), "          ");  // no value: blanks
   EXPECT_EQ(cell("1n102", rt::Value(rt::Decimal::parse("123456789.5").value())), "**********");
   EXPECT_EQ(cell("1c3", rt::Value(rt::Decimal::parse("12.5").value())), "12.");

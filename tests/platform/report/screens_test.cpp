@@ -55,6 +55,71 @@ TEST_F(ScreensTest, GeneratorComposedSavedAndPrinted) {
   EXPECT_EQ(c->conditions[0].op, report::Op::Ge);
 }
 
+// A terminal resized on the generator's list, and inside its layout dialog, shows what the
+// generator opened at that size shows.
+TEST_F(ScreensTest, ResizedListAndDialogLookAsOpenedAtThatSize) {
+  report::ReportDesc d = flat();
+  d.list_blocks = {field("DELMOTA", "dokument"), field("DELMOTA", "nr_dowodu")};
+  d.list_titles = {"Dok.", "Numer"};
+  // What the terminal shows when the script ends (the generator waits for a key there).
+  auto shown = [&](int rows, int cols, const std::vector<int>& keys, bool resized) {
+    term::VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    for (int k : keys) {
+      if (k == term::K_RESIZE)
+        scope.vb().push_resize(rows, cols);
+      else
+        scope.vb().push_key(k);
+    }
+    EXPECT_THROW(report::GENERUJ(d), term::ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}}) {
+    EXPECT_EQ(shown(rows, cols, {term::K_DOWN, term::K_RESIZE}, true),
+              shown(rows, cols, {term::K_DOWN}, false))
+        << rows << "x" << cols;
+    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE}, true),
+              shown(rows, cols, {term::K_F4}, false))
+        << rows << "x" << cols;
+    // Back from the dialog, the list stands at the new size under its own key help.
+    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE, term::K_ESC}, true),
+              shown(rows, cols, {term::K_F4, term::K_ESC}, false))
+        << rows << "x" << cols;
+  }
+}
+
+// A long column title is shown whole in the column list of the layout and of the conditions,
+// and in the dialog of one column.
+TEST_F(ScreensTest, LongColumnTitlesShowWhole) {
+  report::ReportDesc d = flat();
+  column(d, field("DELMOTA", "wartosc"), "1n152",
+         "Pozostal`o do zapl`aty do dnia \"Stan na dzien`\"");
+  d.layout = "  1  2  3  4  5  6";
+  const std::string whole = "Pozostało do zapłaty do dnia \"Stan na dzień\"";
+  // What the screen shows where the script ends.
+  auto shown = [&](const std::vector<int>& keys) {
+    term::VirtualScreenScope scope;
+    for (int k : keys) scope.vb().push_key(k);
+    EXPECT_THROW(report::GENERUJ(d), term::ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  auto row_with = [&](const std::vector<std::string>& rows) -> std::string {
+    for (const std::string& r : rows)
+      if (r.find(whole) != std::string::npos) return r;
+    return "";
+  };
+  const std::vector<int> down5 = {term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_DOWN,
+                                  term::K_DOWN};
+  std::vector<int> keys = {term::K_F4};
+  EXPECT_NE(row_with(shown(keys)), "") << "layout list";
+  keys.insert(keys.end(), down5.begin(), down5.end());
+  keys.push_back(term::K_ENTER);
+  // The column's dialog: the title whole inside the frame.
+  const std::string in_dialog = row_with(shown(keys));
+  EXPECT_NE(in_dialog.find(whole + " "), std::string::npos) << "column dialog: " << in_dialog;
+  keys = {term::K_F9, term::K_ENTER};
+  EXPECT_NE(row_with(shown(keys)), "") << "condition columns";
+}
+
 TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
   rt::PrivateFrame f;
   f.declare("extension", rt::Value(".PRL"));

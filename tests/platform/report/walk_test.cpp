@@ -27,6 +27,20 @@ TEST_F(WalkTest, FlatReportOnOnePage) {
   EXPECT_EQ(s.substr(s.size() - end.size()), end);
 }
 
+// A postal code of five characters printed through "99-999": the column is as wide as the
+// picture, so the heading, the rule and the cell take its six characters.
+TEST_F(WalkTest, PostalCodeColumnTakesTheWidthOfItsPicture) {
+  screen_.vb().push_keys({term::K_ENTER});
+  report::ReportDesc d = flat();
+  column(d, constant("61174"), "1c5  \"99-999\";", "Kod");
+  d.layout = "  1  0  0  0  0  2";
+  ASSERT_TRUE(report::run_print(d, report::default_composition(d)));
+  EXPECT_NE(capture_.last().find("\r\nDok Kod\r\n" + std::string(10, '-') + "\r\n"),
+            std::string::npos)
+      << capture_.last();
+  EXPECT_EQ(body(), lines({"FK  61-174", "FV  61-174", "FV  61-174", "FV  61-174"}));
+}
+
 TEST_F(WalkTest, OrderFromItsBlockAndTheMainTableLeftAsFound) {
   db::WorkArea& a = *db::find_area("DELMOTA");
   a.set_order(5);

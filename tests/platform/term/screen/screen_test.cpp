@@ -82,6 +82,26 @@ TEST(Screen, RegionsRestoreWhatWasSavedEvenWhenClipped) {
   s.restore(bad);
 }
 
+// A copy of the whole width taken before the screen was laid out again for a new size is
+// stale and stays off the screen; a smaller region still comes back where it fits.
+TEST(Screen, AWholeWidthCopyFromAnEarlierLayoutIsNotRestored) {
+  Screen s(3, 10);
+  s.put(0, 0, "old layout", kRed);
+  const Region whole = s.save(0, 0, 2, 9), part = s.save(0, 0, 0, 2);
+  s.resize(4, 12);
+  s.new_layout();
+  s.clear();
+  s.restore(whole);
+  EXPECT_EQ(s.text(0), std::string(12, ' '));
+  s.restore(part);
+  EXPECT_EQ(s.text(0, 0, 4), "old ");
+  // Saved and restored within one layout, the whole width comes back as ever.
+  const Region now = s.save(0, 0, 3, 11);
+  s.clear();
+  s.restore(now);
+  EXPECT_EQ(s.text(0, 0, 4), "old ");
+}
+
 TEST(Screen, ResizeKeepsWhatFits) {
   Screen s(3, 5);
   s.put(0, 0, "abcde", kRed);

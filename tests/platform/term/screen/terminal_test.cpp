@@ -151,7 +151,11 @@ TEST(Keys, ResizeTakesTheNewSizeAndIsReportedOnlyWhenAsked) {
   VirtualScreenScope scope(25, 80);
   screen().put(0, 0, "keep", kDefaultAttr);
   int redraws = 0;
-  set_resize_handler([&] { ++redraws; });
+  std::vector<int> cols_before;
+  set_resize_handler([&](const Screen& before) {
+    ++redraws;
+    cols_before.push_back(before.cols());
+  });
   scope.vb().resize(40, 120);
   scope.vb().push_key('k');
   EXPECT_EQ(INKEY(kWaitForever), 'k');
@@ -164,6 +168,8 @@ TEST(Keys, ResizeTakesTheNewSizeAndIsReportedOnlyWhenAsked) {
   EXPECT_EQ(INKEY(kWaitForever), K_RESIZE);
   EXPECT_EQ(DefCols(), 90);
   EXPECT_NE(LASTKEY(), K_RESIZE + 1);
+  // The handler sees the screen as it was, for what lay beyond the new edge.
+  EXPECT_EQ(cols_before, (std::vector<int>{80, 120}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -175,6 +176,32 @@ TEST_F(QuickSearchTest, ColumnSearchFindsWithinTheRangeAndEscKeepsThePlace) {
   scope.vb().push_keys({K_ESC});
   EXPECT_FALSE(SZUK_LIN(src, values, titles, KeyRange{}));
   EXPECT_EQ(scope.vb().exhausted(), 0);
+}
+
+// Each step of the column search shows the keys that work in it, and the text field is labelled.
+TEST(ColumnSearch, EachStepShowsItsKeysAndTheTextFieldHasALabel) {
+  VirtualScreenScope scope;
+  reset_statline();
+  MemorySource src;
+  src.add("Aa");
+  src.goTop();
+  const std::vector<std::function<std::string()>> values = {[&src] { return src.key(); }};
+  const std::vector<std::string> titles = {" Klucz "};
+  // What the screen shows while the dialog waits at a step (the script ends there).
+  auto shown_at = [&](std::initializer_list<int> keys) {
+    scope.vb().push_keys(keys);
+    EXPECT_THROW(SZUK_LIN(src, values, titles, KeyRange{}), ScriptUsedUp);
+    return scope.vb().rows_utf8();
+  };
+  std::vector<std::string> rows = shown_at({});
+  EXPECT_NE(
+      rows[24].find("↑↓-Kolumna,Home/End-Pierwsza/ostatnia,Enter/Ctrl_W-Wybór,Esc-Rezygnacja"),
+      std::string::npos)
+      << rows[24];
+  rows = shown_at({K_ENTER});
+  EXPECT_NE(rows[24].find("Enter/Ctrl_W-Szukaj,Esc-Rezygnacja"), std::string::npos) << rows[24];
+  EXPECT_TRUE(scope.vb().contains("Szukany tekst:"));
+  reset_statline();
 }
 
 TEST(ColumnSearch, EscStopsALongSearchWithoutSayingNothingWasFound) {
