@@ -406,7 +406,7 @@ CreationOutcome Creation::run() {
       } catch (const std::exception& e) {
         // A document that could not be written takes the run's documents with it.
         kasa_obr_.discard_change();
-        suite::log_failure(e.what());
+        suite::log_failure(e);
         out_.messages.push_back(
             failure(ops[i], {rt::_P("Bl`a`d zapisu dokumentu bankowego:"), ui::failure_text(e)}));
         undo(out_.documents);

@@ -135,7 +135,7 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
   try {
     db::Dbf::create(dbf, suite::table_fields(t), db::CreateMode::New);
   } catch (const std::exception& e) {
-    suite::log_failure(e.what());
+    suite::log_failure(e);
     return WorkTable::NotCreated;
   }
   const auto erase = [&] {
@@ -151,7 +151,7 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
   try {
     a = &db::open_area(dbf, t.name, db::OpenMode::Exclusive);
   } catch (const std::exception& e) {
-    suite::log_failure(e.what());
+    suite::log_failure(e);
     erase();
     return WorkTable::NotOpened;
   }
@@ -160,7 +160,7 @@ WorkTable make_work_table(const data::TableSpec& t, const std::string& dir) {
     a->create_index(suite::table_tags(t));
     if (!a->set_order(1)) throw std::runtime_error(std::string(t.name) + ": no index tag");
   } catch (const std::exception& e) {
-    suite::log_failure(e.what());
+    suite::log_failure(e);
     db::close_area(*a);
     erase();
     return WorkTable::NotIndexed;
