@@ -287,6 +287,8 @@ void RejestrPlatnosci::run() {
                            : data::kPlatnoscByCounterpartyPaymentDate);
   }
   b_ = std::make_unique<ui::Browse>(3, 2, rows - 5, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 5, c - 3}; };
   ui::bind_prefix(*b_, src_, [this] { return prefix(); });
   p_.seek(rt::Value(prefix()));
   kolumny();
@@ -298,6 +300,7 @@ void RejestrPlatnosci::run() {
              rt::TRIM(rt::ALLTRIM(rt::LEFT(k->get("nazwa").text(), 20)));
   ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, tytul, 32);
   ui::Window okno(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::place_frame_around(okno.handle(), *b_);
 
   ui::KeyTable t;
   t.add({{term::K_F2}, {}, ui::kAllModes, {}, {}, "F2-Dane kontr.,", [k](int) {
