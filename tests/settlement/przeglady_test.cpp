@@ -163,6 +163,27 @@ TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
   EXPECT_TRUE(shown("Brak danych !"));
 }
 
+// A terminal resized on the rows of an offset shows what they show opened at that size, the
+// document numbers as wide as the screen gives them.
+TEST_F(PrzegladyTest, AResizedTerminalShowsTheOffsetRowsAsOpenedAtThatSize) {
+  const uint32_t e = entry("Ko ", "K/1", "0.00", day(5), "");
+  for (const char* nr : {"F/1", "F/2-2026-ODDZIAL-POLUDNIE-KIELCE-00017"}) {
+    const uint32_t r = payment("Fv ", nr, "50.00", day(5), "1");
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(r);
+    ASSERT_TRUE(p.lock_record(r));
+    p.put("dok_komp", rt::Value(std::string("Ko ")));
+    p.put("nr_komp", rt::Value(rt::PADR("K/1", 50)));
+    p.unlock();
+  }
+  testing_support::expect_resized_as_opened(
+      [&] {
+        at(e);
+        wysw_komp();
+      },
+      {term::K_RESIZE, term::K_DOWN});
+}
+
 }  // namespace
 
 namespace {
