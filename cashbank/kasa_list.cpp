@@ -32,6 +32,7 @@
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
@@ -197,6 +198,8 @@ void KasaList::build() {
   kasa_->set_order(data::kKasaByShortName);
   src_ = std::make_unique<ui::WorkAreaSource>(*kasa_);
   b_ = std::make_unique<ui::Browse>(3, 2, rows - 17, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 17, c - 3}; };
   b_->headSep = "\xC4\xC2\xC4";
   b_->colSep = " \xB3 ";
   auto cell = [this](const char* f) {
@@ -211,6 +214,7 @@ void KasaList::build() {
   kasa_->seek(rt::Value(rt::_PL(prefix())));
   windows_.push_back(ui::_ROZWIN(ui::kStyleFrame, b_->top() - 1, 1, b_->bottom() + 1, cols - 2, {},
                                  ui::kSetBrowse));
+  ui::place_frame_around(windows_.back(), *b_);
 }
 
 void KasaList::make_keys() {

@@ -252,11 +252,7 @@ void RegisterScreen::settle_on_visible(ui::Browse& b) {
 int RegisterScreen::frame(ui::Browse& b) {
   int h = ui::_ROZWIN(ui::kStyleFrame, b.top() - 1, 1, b.bottom() + 1, term::DefCols() - 2, "",
                       ui::kSetBrowse);
-  if (b.screenPlace)
-    ui::place_window(h, [place = b.screenPlace](int rows, int cols) {
-      const ui::Place p = place(rows, cols);
-      return ui::Place{p.top - 1, 1, p.bottom + 1, cols - 2};
-    });
+  ui::place_frame_around(h, b);
   windows_.push_back(h);
   b.refreshAll();
   return h;

@@ -261,10 +261,14 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
   db::WorkArea& t = lista->area();
   const int rows = term::DefRows(), cols = term::DefCols();
   ui::ColourGuard kolory(35);
-  ui::DAJ_WZORZEC(std::nullopt, "");
   ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, tytul, 32);
   ui::Browse b(3, 2, rows - 5, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 5, c - 3}; };
   ui::Window okno(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::place_frame_around(okno.handle(), b);
+  // Emptied with the frames open, so that they keep the line under them (a resize moves it).
+  ui::DAJ_WZORZEC(std::nullopt, "");
   ui::WorkAreaSource src(t);
   ui::bind_prefix(b, src, [] { return std::string(); });
   const std::string co = zapl ? "zapl`aty" : "przedpl`aty";

@@ -71,19 +71,24 @@ void wysw_komp() {
   db::KeepPlace pp(*p);
   ui::ColourGuard kolory(35);
   const int rows = term::DefRows(), cols = term::DefCols();
-  ui::DAJ_WZORZEC(std::nullopt, "");
   ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1,
                   "Przegla`d dokumentow z kompensaty '" + d->get("dokument").text() + " " +
                       d->get("nr_dowodu").text() + "'",
                   32);
   ui::Browse b(3, 2, rows - 5, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 5, c - 3}; };
   ui::Window ramka(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::place_frame_around(ramka.handle(), b);
+  // Emptied with the frames open, so that they keep the line under them (a resize moves it).
+  ui::DAJ_WZORZEC(std::nullopt, "");
   ui::WorkAreaSource src(*p);
   const std::string sym = d->get("dokument").text(), nr = d->get("nr_dowodu").text();
   ui::bind_prefix(b, src, [sym, nr] { return firma() + sym + nr; });
-  const int szer = 25 + (cols - 80);
-  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr. dok.", [p, szer] {
-    return p->get("dokument").text() + " " + rt::LEFT(p->get("nr_dowodu").text(), szer);
+  // The number takes what the screen is wider than 80 columns, at its width of the moment.
+  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr. dok.", [p] {
+    return p->get("dokument").text() + " " +
+           rt::LEFT(p->get("nr_dowodu").text(), 25 + (term::DefCols() - 80));
   }));
   b.addColumn(ui::_TBCOLUMNNEW(
       rt::_P("Wartos`c`"), [p] { return rt::TRANSFORM(p->get("kwota"), "999 999 999 999.99"); }));
@@ -287,6 +292,8 @@ void RejestrPlatnosci::run() {
                            : data::kPlatnoscByCounterpartyPaymentDate);
   }
   b_ = std::make_unique<ui::Browse>(3, 2, rows - 5, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 5, c - 3}; };
   ui::bind_prefix(*b_, src_, [this] { return prefix(); });
   p_.seek(rt::Value(prefix()));
   kolumny();
@@ -298,6 +305,7 @@ void RejestrPlatnosci::run() {
              rt::TRIM(rt::ALLTRIM(rt::LEFT(k->get("nazwa").text(), 20)));
   ui::Window rama(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, tytul, 32);
   ui::Window okno(ui::kStyleFrame, 2, 1, rows - 4, cols - 2, "", 35);
+  ui::place_frame_around(okno.handle(), *b_);
 
   ui::KeyTable t;
   t.add({{term::K_F2}, {}, ui::kAllModes, {}, {}, "F2-Dane kontr.,", [k](int) {

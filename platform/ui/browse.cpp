@@ -201,6 +201,14 @@ void Browse::fitRowPos() {
   if (row_pos_ + down < rows) row_pos_ = std::min<long>(up + 1, rows - down);
 }
 
+void place_frame_around(int handle, const Browse& b) {
+  if (!b.screenPlace) return;
+  place_window(handle, [place = b.screenPlace](int rows, int cols) {
+    const Place p = place(rows, cols);
+    return Place{p.top - 1, p.left - 1, p.bottom + 1, p.right + 1};
+  });
+}
+
 Browse::PainterToken::~PainterToken() {
   if (id != 0) forget_window_painter(id);
 }

@@ -169,4 +169,9 @@ class Browse {
   Move move_ = Move::None;
 };
 
+// The frame one cell around a browse laid out from the screen's size, opened as window
+// `handle`: a resized screen places it with the browse (a frame that does not reach the
+// screen's edges would otherwise stay where it was).
+void place_frame_around(int handle, const Browse& b);
+
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "platform/ui/statline.h"
+#include "tests/support/resized_screen.h"
 
 namespace cashtest {
 namespace {
@@ -113,6 +114,12 @@ TEST_F(KasaListTest, KeyHelpShowsWhatIsRegistered) {
   EXPECT_EQ(lines[1], rt::_P("Enter-Dokumenty,Ctrl+F5-Opis,F3-Sel.,F4-Edycja,Ins-,Del-,"
                              "F6/F7/F8/F9-Raporty,Esc-Wyjs`cie"));
   EXPECT_EQ(db::find_area("KASA"), nullptr);  // the set is closed again
+}
+
+// A terminal resized on the list shows what the list opened at that size shows.
+TEST_F(KasaListTest, AResizedTerminalShowsTheListAsOpenedAtThatSize) {
+  testing_support::expect_resized_as_opened([] { cash::Kasa("k"); },
+                                            {term::K_RESIZE, term::K_DOWN});
 }
 
 // Each key does nothing without its right; with it, it reaches what it opens.

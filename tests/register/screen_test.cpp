@@ -6,6 +6,7 @@
 
 #include "platform/ui/colours.h"
 #include "register_fixture.h"
+#include "tests/support/resized_screen.h"
 
 namespace regtest {
 namespace {
@@ -79,26 +80,9 @@ TEST_F(ScreenTest, AFailingOperationLeavesThroughTheGuardsWithEverythingGivenBac
 TEST_F(ScreenTest, AResizedTerminalShowsTheRegisterAsOpenedAtThatSize) {
   standard_data();
   rt::set_var("p_query", rt::Value(2));
-  // What the screen shows where the script ends.
-  auto shown = [](int rows, int cols, const std::vector<int>& keys, bool resized) {
-    ui::reset_statline();
-    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
-    for (int k : keys) {
-      if (k == K_RESIZE)
-        scope.vb().push_resize(rows, cols);
-      else
-        scope.vb().push_key(k);
-    }
-    EXPECT_THROW(reg::Delm_ind("Nal"), ScriptUsedUp);
-    return scope.vb().rows_utf8();
-  };
-  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}}) {
-    EXPECT_EQ(shown(rows, cols, {K_RESIZE, K_DOWN}, true), shown(rows, cols, {K_DOWN}, false))
-        << rows << "x" << cols;
-    EXPECT_EQ(shown(rows, cols, {K_DOWN, K_ESC, K_RESIZE}, true),
-              shown(rows, cols, {K_DOWN, K_ESC}, false))
-        << rows << "x" << cols;
-  }
+  auto open = [] { reg::Delm_ind("Nal"); };
+  testing_support::expect_resized_as_opened(open, {K_RESIZE, K_DOWN});
+  testing_support::expect_resized_as_opened(open, {K_DOWN, K_ESC, K_RESIZE});
 }
 
 TEST_F(ScreenTest, MissingDocumentTypesStopTheRegisterWithTheTwoLineMessage) {

@@ -11,6 +11,7 @@
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -250,6 +251,21 @@ TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {
     EXPECT_FALSE(a.deleted());
     EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
   }
+}
+
+// A terminal resized on the payments of an entry shows what the view opened at that size
+// shows.
+TEST_F(PlatnosciTest, AResizedTerminalShowsTheViewAsOpenedAtThatSize) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  payment("Fv ", "F/1", "200.00", day(6), "2");
+  testing_support::expect_resized_as_opened(
+      [this] {
+        at(e_);
+        podl_plat(nullptr);
+      },
+      {term::K_RESIZE, term::K_DOWN});
 }
 
 TEST_F(PlatnosciTest, ViewsOnTheScreen) {

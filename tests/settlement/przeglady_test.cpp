@@ -5,6 +5,7 @@
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
+#include "tests/support/resized_screen.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST_F(PrzegladyTest, PaymentRegisterOfOneCounterparty) {
   EXPECT_TRUE(shown("Zapl`aty-nalex`nos`ci K: ALFA Alfa sp. z o.o."));
   EXPECT_TRUE(shown("F2-Dane kontr.,F4/Enter-Edycja,F6-Wydruk,F9-Porza`dek,Esc/Ctrl_W-Wyjs`cie"));
   EXPECT_EQ(open("PLATNOSC").rec_count(), 2u);
+}
+
+// A terminal resized on the register, of one counterparty or of all, shows what the register
+// opened at that size shows.
+TEST_F(PrzegladyTest, AResizedTerminalShowsTheRegisterAsOpenedAtThatSize) {
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  payment("Fv ", "F/2", "200.00", day(6), "2");
+  open("KONTRAHE").go_to(1);
+  for (const char* kontrahent : {"     1", ""}) {
+    SCOPED_TRACE(kontrahent);
+    testing_support::expect_resized_as_opened([&] { Plat_przej("s", kontrahent); },
+                                              {term::K_RESIZE, term::K_DOWN});
+  }
 }
 
 TEST_F(PrzegladyTest, LeavingGivesTheWholeScreenBack) {
@@ -147,6 +161,27 @@ TEST_F(PrzegladyTest, OffsetRowsOfBothSides) {
   keys({term::K_ESC});
   wysw_komp();
   EXPECT_TRUE(shown("Brak danych !"));
+}
+
+// A terminal resized on the rows of an offset shows what they show opened at that size, the
+// document numbers as wide as the screen gives them.
+TEST_F(PrzegladyTest, AResizedTerminalShowsTheOffsetRowsAsOpenedAtThatSize) {
+  const uint32_t e = entry("Ko ", "K/1", "0.00", day(5), "");
+  for (const char* nr : {"F/1", "F/2-2026-ODDZIAL-POLUDNIE-KIELCE-00017"}) {
+    const uint32_t r = payment("Fv ", nr, "50.00", day(5), "1");
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(r);
+    ASSERT_TRUE(p.lock_record(r));
+    p.put("dok_komp", rt::Value(std::string("Ko ")));
+    p.put("nr_komp", rt::Value(rt::PADR("K/1", 50)));
+    p.unlock();
+  }
+  testing_support::expect_resized_as_opened(
+      [&] {
+        at(e);
+        wysw_komp();
+      },
+      {term::K_RESIZE, term::K_DOWN});
 }
 
 }  // namespace

@@ -109,12 +109,20 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
   ui::StatLineGuard help(menu ? "Enter-Wybo`r,F2-Dane kontrahenta,F4-Delmotaunki kontrahenta,"
                                 "litery-Szukanie,Esc-Rezygnacja"
                               : "Enter-Wybo`r,F2-Dane kontrahenta,litery-Szukanie,Esc-Rezygnacja");
-  int top = 3, bottom = term::DefRows() - 4;
-  if (a.tryb == 2 && a.row) top = std::clamp(*a.row + 1, 1, std::max(1, term::DefRows() - 12));
+  // Laid out from the screen's size, so a resized terminal lays the list out again.
+  auto place = [&a](int rows, int cols) {
+    int top = 3;
+    if (a.tryb == 2 && a.row) top = std::clamp(*a.row + 1, 1, std::max(1, rows - 12));
+    return ui::Place{top + 1, 2, rows - 5, cols - 3};
+  };
+  const ui::Place p = place(term::DefRows(), term::DefCols());
   const char* titles[] = {"Kontrahenci", "Kontrahenci stali", "Kontrahenci jednorazowi"};
   const std::string title = titles[a.grupa == "1" ? 1 : a.grupa == "2" ? 2 : 0] + a.etykieta;
-  ui::Window w(ui::kStyleFrame, top, 1, bottom, term::DefCols() - 2, title, ui::kSetBrowse);
-  ui::Browse b(w.top() + 1, w.left() + 1, w.bottom() - 1, w.right() - 1);
+  ui::Window w(ui::kStyleFrame, p.top - 1, p.left - 1, p.bottom + 1, p.right + 1, title,
+               ui::kSetBrowse);
+  ui::Browse b(p.top, p.left, p.bottom, p.right);
+  b.screenPlace = place;
+  ui::place_frame_around(w.handle(), b);
   b.setColorSpec(
       {ui::set_attr(ui::kSetBrowse, ui::kNormal), ui::set_attr(ui::kSetBrowse, ui::kBar)});
   b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Skro`t"), [&] { return display(k, "skrot", kSkrotLen); }));

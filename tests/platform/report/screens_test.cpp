@@ -9,6 +9,7 @@
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
 #include "report_fixture.h"
+#include "tests/support/resized_screen.h"
 
 namespace {
 
@@ -61,30 +62,11 @@ TEST_F(ScreensTest, ResizedListAndDialogLookAsOpenedAtThatSize) {
   report::ReportDesc d = flat();
   d.list_blocks = {field("DELMOTA", "dokument"), field("DELMOTA", "nr_dowodu")};
   d.list_titles = {"Dok.", "Numer"};
-  // What the terminal shows when the script ends (the generator waits for a key there).
-  auto shown = [&](int rows, int cols, const std::vector<int>& keys, bool resized) {
-    term::VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
-    for (int k : keys) {
-      if (k == term::K_RESIZE)
-        scope.vb().push_resize(rows, cols);
-      else
-        scope.vb().push_key(k);
-    }
-    EXPECT_THROW(report::GENERUJ(d), term::ScriptUsedUp);
-    return scope.vb().rows_utf8();
-  };
-  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}}) {
-    EXPECT_EQ(shown(rows, cols, {term::K_DOWN, term::K_RESIZE}, true),
-              shown(rows, cols, {term::K_DOWN}, false))
-        << rows << "x" << cols;
-    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE}, true),
-              shown(rows, cols, {term::K_F4}, false))
-        << rows << "x" << cols;
-    // Back from the dialog, the list stands at the new size under its own key help.
-    EXPECT_EQ(shown(rows, cols, {term::K_F4, term::K_RESIZE, term::K_ESC}, true),
-              shown(rows, cols, {term::K_F4, term::K_ESC}, false))
-        << rows << "x" << cols;
-  }
+  auto open = [&] { report::GENERUJ(d); };
+  testing_support::expect_resized_as_opened(open, {term::K_DOWN, term::K_RESIZE});
+  testing_support::expect_resized_as_opened(open, {term::K_F4, term::K_RESIZE});
+  // Back from the dialog, the list stands at the new size under its own key help.
+  testing_support::expect_resized_as_opened(open, {term::K_F4, term::K_RESIZE, term::K_ESC});
 }
 
 // A long column title is shown whole in the column list of the layout and of the conditions,

@@ -10,6 +10,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "suite_fixture.h"
+#include "tests/support/resized_screen.h"
 
 namespace {
 
@@ -137,6 +138,24 @@ TEST_F(KontrahTest, BrowseModeIgnoresTheTypedNameAndStartsAtTheTop) {
   std::string skrot = "BUDREX", nr;
   ASSERT_TRUE(choose(a, skrot, nr));
   EXPECT_EQ(rt::TRIM(skrot), "AGROMAX");
+}
+
+// A terminal resized on the list shows what the list opened at that size shows, centred and
+// opened by its field alike.
+TEST_F(KontrahTest, AResizedTerminalShowsTheListAsOpenedAtThatSize) {
+  for (int tryb : {0, 2}) {
+    SCOPED_TRACE(tryb);
+    suite::KontrahArgs a;
+    a.przegladanie = true;
+    a.tryb = tryb;
+    a.row = 8;
+    testing_support::expect_resized_as_opened(
+        [&] {
+          std::string skrot, nr;
+          choose(a, skrot, nr);
+        },
+        {term::K_RESIZE, term::K_DOWN});
+  }
 }
 
 TEST_F(KontrahTest, EmptyNameAcceptedOnlyWhereAllowedAndCheckOnlyNeverLists) {
