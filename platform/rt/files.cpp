@@ -355,6 +355,9 @@ std::vector<DirEntry> LONG_DIRECTORY(std::string_view mask) {
   while (dirent* e = ::readdir(d)) {
     std::string_view nm = e->d_name;
     bool dot = nm == "." || nm == "..";
+    // "\" is a separator in a program path: such a name would open another file, even one
+    // outside this directory ("..\x"), so the program cannot be given it.
+    if (nm.find('\\') != std::string_view::npos) continue;
     std::string name = program_name(nm);
     if (!name_matches(name, pattern)) continue;
     DirEntry entry;

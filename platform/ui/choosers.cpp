@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/rt/codepage.h"
@@ -32,13 +33,16 @@ bool has_wildcard(std::string_view t) {
   return t.find_first_of("*?\"<>|") != std::string_view::npos;
 }
 
-// The directory's subdirectories, sorted, as file-system names.
+// The directory's subdirectories, sorted, as file-system names. One whose name holds "\" is
+// left out: the program path given back would read it as a separator and name another one.
 std::vector<std::string> subdirectories(const fs::path& dir) {
   std::vector<std::string> out;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code ec2;
-    if (it->is_directory(ec2)) out.push_back(it->path().filename().string());
+    std::string name = it->path().filename().string();
+    if (it->is_directory(ec2) && name.find('\\') == std::string::npos)
+      out.push_back(std::move(name));
   }
   std::sort(out.begin(), out.end());
   return out;

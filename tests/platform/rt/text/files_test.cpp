@@ -87,6 +87,24 @@ TEST_F(FilesTest, PolishLettersInNamesAreUtf8OnDiskAndCodePage852InTheProgram) {
   EXPECT_TRUE(READFILE(dir.string() + "/stary \xA5.txt", text));
 }
 
+// The program reads "\" as a separator, so a name on disk that holds one would open another
+// file, even one outside the directory listed ("..\poza.sta" opens the file beside it): such
+// a name is not listed, and every name listed opens the file it names.
+TEST_F(FilesTest, EveryListedNameOpensTheFileListed) {
+  put(dir_ / "C" / "poza.sta", "outside");
+  put(dir_ / "C" / "WYC" / "ok.sta", "ok.sta");
+  put(dir_ / "C" / "WYC" / "..\\poza.sta", "..\\poza.sta");
+  put(dir_ / "C" / "WYC" / "a\\b.sta", "a\\b.sta");
+  std::vector<std::string> names;
+  for (const DirEntry& e : LONG_DIRECTORY("C:\\WYC\\*.sta")) {
+    names.push_back(e.name);
+    std::string text;
+    EXPECT_TRUE(READFILE("C:\\WYC\\" + e.name, text)) << e.name;
+    EXPECT_EQ(text, e.name);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"ok.sta"});
+}
+
 TEST_F(FilesTest, HandlesReadWriteAndReportSystemErrors) {
   std::string name = "C:\\OUT.TXT";
   ASSERT_TRUE(MAKEDIR("C:\\"));

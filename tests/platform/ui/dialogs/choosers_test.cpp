@@ -6,6 +6,7 @@
 
 #include "dialog_fixture.h"
 #include "platform/rt/date.h"
+#include "platform/rt/files.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
 
@@ -95,6 +96,17 @@ TEST_F(ChooserTest, WybKatalogWalksDownAndUpAndTakesTheShownDirectory) {
   EXPECT_FALSE(ui::WYB_KATALOG(kept));
   EXPECT_EQ(kept, d());
   EXPECT_EQ(ui::statline_depth(), 0);
+}
+
+// A directory whose name holds "\" is not offered: the program reads it as a separator, so
+// the path given back would name another directory ("omega\..\alfa" would be alfa).
+TEST_F(ChooserTest, WybKatalogOffersOnlyDirectoriesItsResultCanName) {
+  fs::create_directories(dir_ / "omega\\..\\alfa");
+  std::string dir = d();
+  keys({K_END, K_ENTER, K_CTRL_W});
+  ASSERT_TRUE(ui::WYB_KATALOG(dir, -1));
+  EXPECT_EQ(rt::native_path(dir), (dir_ / "beta").string() + "/");
+  EXPECT_FALSE(shown_contains("omega"));
 }
 
 TEST_F(ChooserTest, PeriodPicker) {
