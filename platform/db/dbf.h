@@ -194,6 +194,31 @@ class Dbf {
   // (nothing written then). With keep_locked the new row stays locked by this handle.
   uint32_t append(std::string_view rec, bool keep_locked = true,
                   int timeout_ms = kDefaultLockTimeoutMs);
+  // The same in two steps, for a caller that must take a lock of its own between them (the
+  // area's index lock): reserve_append waits for the append lock and the next row's record
+  // lock, and the reservation holds both until append_reserved writes the row into it or the
+  // reservation ends unused (the row's lock then goes back). Empty when either lock could
+  // not be had within timeout_ms.
+  class AppendSlot {
+   public:
+    AppendSlot() = default;
+    ~AppendSlot();
+    AppendSlot(AppendSlot&& o) noexcept;
+    AppendSlot& operator=(AppendSlot&& o) noexcept;
+    AppendSlot(const AppendSlot&) = delete;
+    AppendSlot& operator=(const AppendSlot&) = delete;
+    explicit operator bool() const { return recno_ != 0; }
+
+   private:
+    friend class Dbf;
+    void release();
+    Dbf* table_ = nullptr;
+    RangeLock append_lock_;
+    uint32_t recno_ = 0;
+    bool was_locked_ = false;
+  };
+  AppendSlot reserve_append(int timeout_ms = kDefaultLockTimeoutMs);
+  uint32_t append_reserved(AppendSlot& slot, std::string_view rec, bool keep_locked = true);
 
   // The undo journal's writes (unit.cpp): a row's bytes put back without its record lock
   // (its writer is dead, or is this process undoing its own unit), under the guard that
