@@ -134,6 +134,19 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
   EXPECT_EQ(kwota_, dec("173.71"));
   EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text() + at(f1_).get("nr_noty").text()), "No NO/006");
   EXPECT_EQ(rt::TRIM(at(f3_).get("dok_noty").text()), "");
+  // The destination menu shows its own keys, not those of the list it was reached from.
+  const std::string menu = rt::cp852_to_utf8(rt::_P("Podgla`d na ekranie"));
+  int menus = 0;
+  for (const auto& rows : screen_->at_key) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(menu) != std::string::npos; }))
+      continue;
+    ++menus;
+    EXPECT_NE(rows.back().find(rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja"))),
+              std::string::npos)
+        << rows.back();
+  }
+  EXPECT_EQ(menus, 1);
 }
 
 TEST_F(TworzTest, ATemplateWithTheSymbolKeepsTheRunningNumber) {
