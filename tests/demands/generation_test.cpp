@@ -5,6 +5,7 @@
 #include "demands/overdue.h"
 #include "demands_fixture.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
@@ -70,6 +71,40 @@ TEST_F(GenerationTest, ARunPrintsTheMarkedEntriesStillDue) {
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
   EXPECT_EQ(count(capture_.last(), "A/2"), 0);
   EXPECT_EQ(s.data_pwzw, day(3, 4)) << "the deadline stays for the next run";
+  demands::delm_tmp_close();
+  demands::close_wezw("WEZTEST");
+}
+
+// Every listed entry paid at another workstation after the list was built: the user is told
+// that no demand was due, and no empty printout is made.
+TEST_F(GenerationTest, ARunWhoseEntriesWereAllPaidMeanwhileSaysNoDemandWasDue) {
+  ASSERT_TRUE(
+      db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS"));
+  ASSERT_TRUE(demands::open_wezw("WEZTEST"));
+  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  for (uint32_t rec : {a1_, a2_, b1_}) {
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record());
+    d.put("do_zaplaty", rt::Value(rt::Decimal()));
+    d.unlock();
+  }
+  db::WorkArea& t = *db::find_area("DELM_TMP");
+  db::select_area(t.number());
+  rt::PrivateFrame frame;
+  frame.declare("r_w_lacz", true);
+  demands::RunState s;
+  s.pliki = demands::ustal_pliki();
+  s.data_pwzw = day(3, 4);
+  report::BatchDesc list = demands::demand_list("s", s);
+  const std::string said =
+      rt::cp852_to_utf8(rt::_P("X`adne wezwanie do zapl`aty nie jest nalex`ne:"));
+  answering_->watch(said);
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; the message
+  EXPECT_EQ(report::run_batch(list, {1, 2, 3}), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(capture_.jobs().empty());
   demands::delm_tmp_close();
   demands::close_wezw("WEZTEST");
 }
