@@ -152,6 +152,10 @@ void set_write_watch(WriteWatch* w) {
   g_watch = w;
 }
 
+WriteWatch* write_watch() {
+  return g_watch;
+}
+
 void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fields,
                  CreateMode mode) {
   std::string path = normalise(raw_path);
@@ -665,6 +669,13 @@ uint32_t Dbf::append_reserved(AppendSlot& slot, std::string_view rec, bool keep_
   if (!keep_locked && !slot.was_locked_) locks_.unlock_record(recno);
   slot.release();
   return recno;
+}
+
+void Dbf::drop_memo_pointers(std::string& rec) const {
+  for (const Field& f : fields_)
+    if (f.type == 'M' && static_cast<size_t>(f.offset + f.width) <= rec.size())
+      rec.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.width),
+                  static_cast<size_t>(f.width), ' ');
 }
 
 Dbf::AppendSlot::~AppendSlot() {

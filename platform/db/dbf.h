@@ -82,7 +82,8 @@ class Dbf;
 
 // What the undo journal of the unit under way (unit.h) is told before a table opened Shared
 // is written: a row rewritten, a row appended (its number known, under the append lock), a
-// flush asked for. A throw from it stops the write before any byte is written.
+// memo text's new blocks, a flush asked for. A throw from it stops the write before any byte
+// is written.
 class WriteWatch {
  public:
   virtual ~WriteWatch() = default;
@@ -90,9 +91,13 @@ class WriteWatch {
   virtual void before_append(Dbf& t, uint32_t recno, std::string_view rec) = 0;
   // True when the flush may wait for the unit's end: the journal guards the unit meanwhile.
   virtual bool defer_flush(Dbf& t) = 0;
+  // Memo blocks first..end-1 about to be written for a row of the table (under the memo
+  // file's lock), so that a rollback can give them back.
+  virtual void before_memo(Dbf& t, uint32_t first, uint32_t end) = 0;
 };
 // Installed by the unit under way; null when none.
 void set_write_watch(WriteWatch* w);
+WriteWatch* write_watch();
 
 class Dbf {
  public:
@@ -227,6 +232,9 @@ class Dbf {
   // first, then count, end mark and size are cut, all under the append lock. False (nothing
   // done) when they are not.
   void restore_record(uint32_t recno, std::string_view rec);
+  // Blanks the memo fields' block numbers in `rec` (a row a rolled-back unit appended, deleted
+  // rather than cut off, lets go of its memo texts).
+  void drop_memo_pointers(std::string& rec) const;
   bool cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys);
 
   // Work tables opened Exclusive only (DbfError otherwise): zap empties the table and its

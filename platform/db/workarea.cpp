@@ -403,6 +403,8 @@ void WorkArea::remove_rows(std::vector<uint32_t> rows) {
       if (Dbf::deleted(rec_)) continue;
       const std::vector<std::optional<std::string>> old = compute_keys();
       Dbf::set_deleted(rec_, true);
+      // The unit's memo texts go with its row, so that their blocks can be given back.
+      dbf_.drop_memo_pointers(rec_);
       const std::vector<std::optional<std::string>> now = compute_keys();
       for (size_t i = 0; i < orders_.size(); ++i) {
         if (now[i] == old[i]) continue;

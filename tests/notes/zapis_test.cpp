@@ -2,6 +2,8 @@
 // duplicate check, entries held elsewhere, and the ledger posting by the settings.
 #include "notes/zapis.h"
 
+#include <filesystem>
+
 #include "notes/memo.h"
 #include "notes_fixture.h"
 #include "platform/db/lockguard.h"
@@ -75,9 +77,19 @@ TEST_F(ZapisTest, StoresTheEntryRaisesTheNumberAndMarksOnlyAcceptedDocuments) {
 // The note's entry with its text, the type's last number and the marks are one unit: killed
 // after any of its writes, the next process finds the register and the types as before.
 TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
+  // Nor a block of its calculation in the memo file: the reopening child says whether the file
+  // is back at its size.
+  std::string memo;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBT") memo = e.path().string();
+  ASSERT_FALSE(memo.empty());
+  const auto memo_size = std::filesystem::file_size(memo);
   const int completed_at = testing_support::kill_after_each_write(
-      *data_, {"DELMOTA", "DOKUMENT"},
-      [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; });
+      *data_, {"DELMOTA", "DOKUMENT"}, [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; },
+      [&] {
+        data_->open("DELMOTA");
+        return std::filesystem::file_size(memo) == memo_size;
+      });
   // The entry appended whole with its text, the type's number and two marks.
   EXPECT_EQ(completed_at, 5);
   EXPECT_EQ(last_number("No "), 7);
