@@ -32,11 +32,7 @@ class RollbackNoticeTest : public SuiteTest {
   }
   // Pictures on which the stored text stood.
   int told(const std::string& stored) {
-    const std::string text = rt::cp852_to_utf8(rt::_P(stored));
-    int n = 0;
-    for (const auto& p : screen_->pictures)
-      if (p.find(text) != std::string::npos) ++n;
-    return n;
+    return screen_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));
   }
 
   std::unique_ptr<term::VirtualScreenScope> scope_;
