@@ -75,6 +75,19 @@ FrameChars current_frame_chars() {
 }
 
 void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
+  db::WorkArea* work = db::find_area(kWorkAlias);
+  if (work && work->key_count() == 0) {
+    // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
+    // question about registering nothing would leave the user guessing why.
+    ui::KOM3({"X`adne wezwanie do zapl`aty nie jest nalex`ne:",
+              "z wybranych dokumento`w x`aden nie jest jux` do zapl`aty."},
+             0, 0, 3);
+    if (db::WorkArea* tmp = generator ? db::find_area(kOverdueAlias) : nullptr) {
+      db::select_area(tmp->number());
+      tmp->pack();
+    }
+    return;
+  }
   const bool rejestruj = decide_registration();
   {
     print::PrintJobVars job;

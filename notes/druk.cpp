@@ -144,7 +144,12 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
   bool przerwane_bledem = false;
   print::PrintJobVars vars;
   print::guarded([&] {
-    print::WYB_URZ();
+    {
+      // The destination menu's own keys: the screen the note is printed from (the note list,
+      // the register) would otherwise leave its help under it.
+      ui::StatLineGuard status("Enter-Wybo`r,Esc-Rezygnacja");
+      print::WYB_URZ();
+    }
     print::DEV_OPEN(8);
     for (int i = 1; i <= u->ile_kopii; ++i) {
       wart = nie = ods = rt::Decimal();

@@ -237,6 +237,15 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     }
     if (!z.zapisana) continue;
     if (const auto msg = komunikat_zapisu(z, n); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
+    // Documents the user would not charge beside another note are out of the posting and the
+    // printout as they are out of the stored note.
+    n = bez_dokumentow(n, z.pominiete);
+    for (size_t i : z.pominiete) {
+      const std::string sym = symbol_elementu(n.noty[i]), nr = numer_elementu(n.noty[i]);
+      std::erase_if(p.calosc, [&](const suite::CzastkiDokumentu& c) {
+        return c.symbol == sym && c.numer == nr;
+      });
+    }
     n.nr_dowodu = z.nr_dowodu;
     n.text_dowodu = z.text_dowodu;
     nowa = z.recno;

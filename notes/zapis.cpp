@@ -2,14 +2,19 @@
 // Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
 // suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
 // journal (DO_EFKI).
-// Locks: the type's DOKUMENT row from the number's check until the entry is appended and the
-// last number raised (the writer's own locks inside it); each charged entry's semaphore and
-// an immediate record lock for its two marks, given back before the next entry.
+// Locks: every charged entry's semaphore from the re-reading of its note marks until the
+// marks are written (no lock while the user answers); the type's DOKUMENT row from the
+// number's check until the entry is appended and the last number raised (the writer's own
+// locks inside it); an immediate record lock for each entry's two marks.
 // Rule: once the entry is written the note stands; what could not be done after it is
-// reported in one message, never undone and never hidden.
+// reported in one message, never undone and never hidden. A document is never charged beside
+// a note it names without the user's yes.
 #include "notes/zapis.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -50,6 +55,101 @@ std::string element_symbol(const std::string& e) {
 }
 std::string element_numer(const std::string& e) {
   return e.size() > 5 ? e.substr(5, 50) : "";
+}
+
+std::string opis_elementu(const std::string& e) {
+  return element_symbol(e) + " " + rt::ALLTRIM(element_numer(e));
+}
+
+bool obciazony(const Nota& n, size_t i) {
+  return i < n.odsetki.size() && !n.odsetki[i].is_zero();
+}
+
+// Stands on the charged entry of element i; false when it is gone.
+bool znajdz(db::WorkArea& d, const Nota& n, size_t i) {
+  const std::string& e = n.noty[i];
+  return d.seek(rt::Value(
+             klucz2(n.nr_kont, n.oper_kier, element_symbol(e), element_numer(e), n.waluta))) &&
+         !d.eof();
+}
+
+// The note an entry names now ("No 1"), empty when it names none.
+std::string nota_dokumentu(db::WorkArea& d) {
+  const std::string dok = rt::ALLTRIM(d.get("dok_noty").text());
+  const std::string nr = rt::ALLTRIM(d.get("nr_noty").text());
+  return dok.empty() || nr.empty() ? std::string() : dok + " " + nr;
+}
+
+// What the user answered for charged documents that carry a note: the note each may be
+// charged again beside, and those left out.
+struct Decyzje {
+  std::map<size_t, std::string> przyjete;
+  std::set<size_t> pominiete;
+  bool przyjeta(size_t i, const std::string& nota) const {
+    auto it = przyjete.find(i);
+    return it != przyjete.end() && it->second == nota;
+  }
+};
+
+// The marking question of the register, asked again for each charged document that names a
+// note it was not agreed to beside: the register asked it when the document was marked, but
+// another workstation may have issued a note for it since. No leaves the document out.
+void zapytaj_o_noty(db::WorkArea& d, const Nota& n, Decyzje& dec) {
+  for (size_t i = 0; i < n.noty.size(); ++i) {
+    if (!obciazony(n, i) || dec.pominiete.count(i) != 0 || !znajdz(d, n, i)) continue;
+    const std::string nota = nota_dokumentu(d);
+    if (nota.empty() || dec.przyjeta(i, nota)) continue;
+    if (ui::DECYZJA(false, "Czy zaznaczyc` dokument ?", 0, 0,
+                    {"Dokument " + opis_elementu(n.noty[i]),
+                     "Dla wybranego dok. byl`a jux` sporza`dzona nota odsetkowa",
+                     "o numerze " + rt::ALLTRIM(d.get("nr_noty").text()) + " !"}))
+      dec.przyjete[i] = nota;
+    else
+      dec.pominiete.insert(i);
+  }
+}
+
+// The semaphores of the charged entries, held from the re-reading of their note marks to the
+// writing of the note's own: another workstation's note marks them only under them. One held
+// elsewhere is left out of the set (its entry stays unmarked, as before).
+std::vector<db::SemaphoreGuard> wstrzymaj(db::WorkArea& d, const Nota& n) {
+  std::vector<db::SemaphoreGuard> out;
+  for (size_t i = 0; i < n.noty.size(); ++i) {
+    if (!obciazony(n, i) || !znajdz(d, n, i)) continue;
+    db::SemaphoreGuard sem(d, d.recno(), false);
+    if (sem) out.push_back(std::move(sem));
+  }
+  return out;
+}
+
+// True when no held entry names a note the user was not asked about: read again now, under
+// the semaphores and inside the unit.
+bool bez_nowych_not(db::WorkArea& d, const Nota& n, const Decyzje& dec,
+                    const std::vector<db::SemaphoreGuard>& held) {
+  for (size_t i = 0; i < n.noty.size(); ++i) {
+    if (!obciazony(n, i) || !znajdz(d, n, i)) continue;
+    const uint32_t rec = d.recno();
+    if (std::none_of(held.begin(), held.end(), [&](const auto& s) { return s.recno() == rec; }))
+      continue;
+    d.go_to(rec);
+    const std::string nota = nota_dokumentu(d);
+    if (!nota.empty() && !dec.przyjeta(i, nota)) return false;
+  }
+  return true;
+}
+
+// The memo without the line of one element (a line begins with its element).
+std::string bez_linii(std::string_view memo, std::string_view element) {
+  std::string out;
+  size_t start = 0;
+  while (start < memo.size()) {
+    const size_t end = memo.find("\r\n", start);
+    const size_t next = end == std::string_view::npos ? memo.size() : end + 2;
+    const std::string_view linia = memo.substr(start, next - start);
+    if (linia.substr(0, element.size()) != element) out += linia;
+    start = next;
+  }
+  return out;
 }
 
 // Marks one charged entry; false when its semaphore or lock is held elsewhere.
@@ -113,18 +213,27 @@ bool Spr_note(std::string_view nr_kont, std::string_view oper_kier, std::string_
   return true;
 }
 
-ZapisNoty zapisz_note(const Nota& n) {
-  ZapisNoty z;
-  if (!Spr_note(n.nr_kont, n.oper_kier, n.symbol, n.text_dowodu, n.waluta)) return z;
-  suite::AreaUse delm("DELMOTA");
-  suite::AreaUse dok("DOKUMENT");
-  if (!delm.ok() || !dok.ok()) {
-    ui::KOM3("Nie mox`na otworzyc` tabel rozrachunko`w !");
-    return z;
+Nota bez_dokumentow(const Nota& n, const std::vector<size_t>& pominiete) {
+  Nota m = n;
+  for (size_t i : pominiete) {
+    if (!obciazony(m, i)) continue;
+    m.wartosc -= m.odsetki[i];
+    m.odsetki[i] = rt::Decimal();
+    --m.ile_dok;
+    m.memo = bez_linii(m.memo, m.noty[i]);
   }
-  delm.see_all();
-  db::WorkArea& d = delm.area();
-  db::WorkArea& t = dok.area();
+  return m;
+}
+
+namespace {
+
+// The note's number, the entry and the marks, under the type's row lock and the charged
+// entries' semaphores. Nothing written and nullopt when a held entry names a note the user was
+// not asked about (it came in since the answers); refused otherwise as zapisz_note says.
+std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, const Nota& n,
+                                           const Decyzje& dec,
+                                           const std::vector<db::SemaphoreGuard>& semafory) {
+  ZapisNoty z;
   // The type's row is held from the number's check until the note's entry is appended and
   // the last number raised: of two workstations issuing notes of one type, the second sees
   // the first one's number.
@@ -178,6 +287,8 @@ ZapisNoty zapisz_note(const Nota& n) {
   // The note's entry, its text, the type's number and the marks are one unit against a kill;
   // a mark refused by another workstation's lock is still reported, not undone.
   db::Unit unit(db::PRZEDS_PATH());
+  d.set_order(data::kDelmotaByCounterpartyDocument);
+  if (!bez_nowych_not(d, n, dec, semafory)) return std::nullopt;
   // The calculation goes in with the entry, in its one locked write: a note never stands
   // without the lines it was computed from.
   a.opis = n.memo;
@@ -193,15 +304,68 @@ ZapisNoty zapisz_note(const Nota& n) {
 
   d.set_order(data::kDelmotaByCounterpartyDocument);
   for (size_t i = 0; i < n.noty.size(); ++i) {
-    if (i >= n.odsetki.size() || n.odsetki[i].is_zero()) continue;
+    if (!obciazony(n, i)) continue;
     const std::string sym = element_symbol(n.noty[i]), nr = element_numer(n.noty[i]);
     if (!oznacz(d, n, z.text_dowodu, sym, nr))
       z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
   }
   unit.complete();
-  d.go_to(z.recno);
-  delm.keep_row();
   return z;
+}
+
+}  // namespace
+
+ZapisNoty zapisz_note(const Nota& n) {
+  ZapisNoty z;
+  if (!Spr_note(n.nr_kont, n.oper_kier, n.symbol, n.text_dowodu, n.waluta)) return z;
+  suite::AreaUse delm("DELMOTA");
+  suite::AreaUse dok("DOKUMENT");
+  if (!delm.ok() || !dok.ok()) {
+    ui::KOM3("Nie mox`na otworzyc` tabel rozrachunko`w !");
+    return z;
+  }
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  Decyzje dec;
+  for (;;) {
+    d.set_order(data::kDelmotaByCounterpartyDocument);
+    zapytaj_o_noty(d, n, dec);
+    const std::vector<size_t> pominiete(dec.pominiete.begin(), dec.pominiete.end());
+    const Nota m = bez_dokumentow(n, pominiete);
+    if (!pominiete.empty() && m.ile_dok == 0) {
+      z.pominiete = pominiete;
+      ui::KOM3(komunikat_pominietych(z, n), 0, 0, 3);
+      return z;
+    }
+    const std::vector<db::SemaphoreGuard> semafory = wstrzymaj(d, m);
+    std::optional<ZapisNoty> wynik = zapisz_wstrzymana(d, dok.area(), m, dec, semafory);
+    if (!wynik) continue;
+    wynik->pominiete = pominiete;
+    if (wynik->zapisana) {
+      d.go_to(wynik->recno);
+      delm.keep_row();
+    }
+    return *wynik;
+  }
+}
+
+std::vector<std::string> komunikat_pominietych(const ZapisNoty& z, const Nota& n) {
+  std::vector<std::string> out;
+  if (z.pominiete.empty()) return out;
+  std::string lista;
+  for (size_t i : z.pominiete)
+    if (i < n.noty.size()) lista += (lista.empty() ? "" : ", ") + opis_elementu(n.noty[i]);
+  if (z.zapisana) {
+    out.push_back("Nota " + n.symbol + " " + rt::ALLTRIM(z.text_dowodu) +
+                  " zostal`a zapisana bez dokumento`w");
+    out.push_back(lista);
+    out.push_back("obje`tych jux` inna` nota` odsetkowa` !");
+  } else {
+    out.push_back("Dokumenty " + lista);
+    out.push_back("sa` obje`te jux` inna` nota` odsetkowa`.");
+    out.push_back("Nota odsetkowa nie zostal`a zapisana !");
+  }
+  return out;
 }
 
 std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
@@ -220,6 +384,7 @@ std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
     out.push_back(lista);
     out.push_back("sa` zaje`te przez innego ux`ytkownika i nie zostal`y oznaczone !");
   }
+  for (std::string& linia : komunikat_pominietych(z, n)) out.push_back(std::move(linia));
   return out;
 }
 

@@ -3,6 +3,7 @@
 // Not here: computing the note (the computation pass), printing it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,7 +49,14 @@ struct ZapisNoty {
   long nr_dowodu = 0;                     // the number stored (the proposal's successor when
   std::string text_dowodu;                // another workstation took the proposal meanwhile)
   std::vector<std::string> nieoznaczone;  // charged documents held elsewhere: "Fv  F/1"
+  // Elements of the note's list left out because the user would not charge them beside the
+  // note another workstation issued for them meanwhile.
+  std::vector<size_t> pominiete;
 };
+
+// The note without the documents of these elements: no interest, no calculation line, not
+// counted; the total lowered by what they carried.
+Nota bez_dokumentow(const Nota& n, const std::vector<size_t>& pominiete);
 
 // Appends the note entry (its fields, the memo and the link in the writer's one locked
 // write), raises the type's last number (never lowers it) and marks every accepted document
@@ -56,8 +64,15 @@ struct ZapisNoty {
 // DOKUMENT row is locked from the number's check until the entry is appended and the last number
 // raised. Refused (nothing written, the user told) on a duplicate number, when the type's row is
 // held elsewhere, or when the entry cannot be written. DELMOTA stands on the new entry when stored.
-// Needs DELMOTA and DOKUMENT open.
+// A charged document that names a note is never charged beside it without the user's yes: the
+// register's marking question is asked again for it, and No leaves it out (ZapisNoty::pominiete;
+// the stored note is bez_dokumentow of `n`); its marks are read again under the semaphores the
+// marks are written under. With every document left out nothing is stored. Needs DELMOTA and
+// DOKUMENT open.
 ZapisNoty zapisz_note(const Nota& n);
+
+// The lines naming the documents left out, for the stored note or for one not stored.
+std::vector<std::string> komunikat_pominietych(const ZapisNoty& z, const Nota& n);
 
 // The one message for what a stored note did otherwise than asked: a number given anew and
 // documents left unmarked; empty when neither.

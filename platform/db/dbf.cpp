@@ -152,6 +152,10 @@ void set_write_watch(WriteWatch* w) {
   g_watch = w;
 }
 
+WriteWatch* write_watch() {
+  return g_watch;
+}
+
 void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fields,
                  CreateMode mode) {
   std::string path = normalise(raw_path);
@@ -617,41 +621,90 @@ bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& d
 uint32_t Dbf::append(std::string_view rec, bool keep_locked, int timeout_ms) {
   check_writable(0);
   if (rec.size() != record_length_) fail("the new record has the wrong length");
-  RangeLock guard(fd_, kAppendLockOffset, 1, LockMode::Exclusive, timeout_ms);
-  if (!guard.held()) return 0;
+  AppendSlot slot = reserve_append(timeout_ms);
+  if (!slot) return 0;
+  return append_reserved(slot, rec, keep_locked);
+}
+
+Dbf::AppendSlot Dbf::reserve_append(int timeout_ms) {
+  check_writable(0);
+  AppendSlot slot;
+  slot.append_lock_ = RangeLock(fd_, kAppendLockOffset, 1, LockMode::Exclusive, timeout_ms);
+  if (!slot.append_lock_.held()) return slot;
   uint32_t count = record_count();
   if (count == UINT32_MAX) fail("the table is full");
   uint32_t recno = count + 1;
   // Under the table lock the row counts as locked, but only a row lock of its own outlives
   // the table lock: that is what decides whether the new row's lock is let go below.
-  bool was_locked = locks_.holds_record_lock(recno);
-  if (!locks_.lock_record(recno, timeout_ms)) return 0;
-  if (g_watch != nullptr && mode_ == OpenMode::Shared) {
-    try {
-      g_watch->before_append(*this, recno, rec);
-    } catch (...) {
-      if (!was_locked) locks_.unlock_record(recno);
-      throw;
-    }
-  }
+  slot.was_locked_ = locks_.holds_record_lock(recno);
+  if (!locks_.lock_record(recno, timeout_ms)) return AppendSlot();
+  slot.table_ = this;
+  slot.recno_ = recno;
+  return slot;
+}
+
+uint32_t Dbf::append_reserved(AppendSlot& slot, std::string_view rec, bool keep_locked) {
+  if (slot.table_ != this || slot.recno_ == 0)
+    throw std::logic_error(path_ + ": an append without its reserved row");
+  if (rec.size() != record_length_) fail("the new record has the wrong length");
+  const uint32_t recno = slot.recno_;
+  if (g_watch != nullptr && mode_ == OpenMode::Shared) g_watch->before_append(*this, recno, rec);
   append_buf_.assign(rec);
   append_buf_ += static_cast<char>(fmt::kEofMark);
   try {
     // The row and its end mark first, the count after: a crash in between leaves a row
     // that nobody counts, never a counted row that is not whole.
     io::pwrite_full(fd_, append_buf_.data(), append_buf_.size(),
-                    header_length_ + uint64_t{count} * record_length_, path_);
+                    header_length_ + uint64_t{recno - 1} * record_length_, path_);
     stamp_header(recno, true);
   } catch (const std::system_error& e) {
-    if (!was_locked) locks_.unlock_record(recno);
     fail(std::string("cannot append: ") + e.code().message(), recno);
   }
   cached_count_ = recno;
   // Counted once the row is counted in the header, so that a reader who kept what it found
   // (or did not find) before it learns of the new row.
   count_write(writes_);
-  if (!keep_locked && !was_locked) locks_.unlock_record(recno);
+  // The row is written: the reservation ends without giving its lock back unless asked.
+  slot.recno_ = 0;
+  if (!keep_locked && !slot.was_locked_) locks_.unlock_record(recno);
+  slot.release();
   return recno;
+}
+
+void Dbf::drop_memo_pointers(std::string& rec) const {
+  for (const Field& f : fields_)
+    if (f.type == 'M' && static_cast<size_t>(f.offset + f.width) <= rec.size())
+      rec.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.width),
+                  static_cast<size_t>(f.width), ' ');
+}
+
+Dbf::AppendSlot::~AppendSlot() {
+  release();
+}
+
+Dbf::AppendSlot::AppendSlot(AppendSlot&& o) noexcept {
+  *this = static_cast<AppendSlot&&>(o);
+}
+
+Dbf::AppendSlot& Dbf::AppendSlot::operator=(AppendSlot&& o) noexcept {
+  if (this != &o) {
+    release();
+    table_ = o.table_;
+    append_lock_ = static_cast<RangeLock&&>(o.append_lock_);
+    recno_ = o.recno_;
+    was_locked_ = o.was_locked_;
+    o.table_ = nullptr;
+    o.recno_ = 0;
+  }
+  return *this;
+}
+
+void Dbf::AppendSlot::release() {
+  // A row reserved and never written gives its lock back, unless it was held before.
+  if (table_ != nullptr && recno_ != 0 && !was_locked_) table_->locks_.unlock_record(recno_);
+  recno_ = 0;
+  table_ = nullptr;
+  append_lock_.release();
 }
 
 void Dbf::zap() {

@@ -82,7 +82,8 @@ class Dbf;
 
 // What the undo journal of the unit under way (unit.h) is told before a table opened Shared
 // is written: a row rewritten, a row appended (its number known, under the append lock), a
-// flush asked for. A throw from it stops the write before any byte is written.
+// memo text's new blocks, a flush asked for. A throw from it stops the write before any byte
+// is written.
 class WriteWatch {
  public:
   virtual ~WriteWatch() = default;
@@ -90,9 +91,13 @@ class WriteWatch {
   virtual void before_append(Dbf& t, uint32_t recno, std::string_view rec) = 0;
   // True when the flush may wait for the unit's end: the journal guards the unit meanwhile.
   virtual bool defer_flush(Dbf& t) = 0;
+  // Memo blocks first..end-1 about to be written for a row of the table (under the memo
+  // file's lock), so that a rollback can give them back.
+  virtual void before_memo(Dbf& t, uint32_t first, uint32_t end) = 0;
 };
 // Installed by the unit under way; null when none.
 void set_write_watch(WriteWatch* w);
+WriteWatch* write_watch();
 
 class Dbf {
  public:
@@ -194,6 +199,31 @@ class Dbf {
   // (nothing written then). With keep_locked the new row stays locked by this handle.
   uint32_t append(std::string_view rec, bool keep_locked = true,
                   int timeout_ms = kDefaultLockTimeoutMs);
+  // The same in two steps, for a caller that must take a lock of its own between them (the
+  // area's index lock): reserve_append waits for the append lock and the next row's record
+  // lock, and the reservation holds both until append_reserved writes the row into it or the
+  // reservation ends unused (the row's lock then goes back). Empty when either lock could
+  // not be had within timeout_ms.
+  class AppendSlot {
+   public:
+    AppendSlot() = default;
+    ~AppendSlot();
+    AppendSlot(AppendSlot&& o) noexcept;
+    AppendSlot& operator=(AppendSlot&& o) noexcept;
+    AppendSlot(const AppendSlot&) = delete;
+    AppendSlot& operator=(const AppendSlot&) = delete;
+    explicit operator bool() const { return recno_ != 0; }
+
+   private:
+    friend class Dbf;
+    void release();
+    Dbf* table_ = nullptr;
+    RangeLock append_lock_;
+    uint32_t recno_ = 0;
+    bool was_locked_ = false;
+  };
+  AppendSlot reserve_append(int timeout_ms = kDefaultLockTimeoutMs);
+  uint32_t append_reserved(AppendSlot& slot, std::string_view rec, bool keep_locked = true);
 
   // The undo journal's writes (unit.cpp): a row's bytes put back without its record lock
   // (its writer is dead, or is this process undoing its own unit), under the guard that
@@ -202,6 +232,9 @@ class Dbf {
   // first, then count, end mark and size are cut, all under the append lock. False (nothing
   // done) when they are not.
   void restore_record(uint32_t recno, std::string_view rec);
+  // Blanks the memo fields' block numbers in `rec` (a row a rolled-back unit appended, deleted
+  // rather than cut off, lets go of its memo texts).
+  void drop_memo_pointers(std::string& rec) const;
   bool cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys);
 
   // Work tables opened Exclusive only (DbfError otherwise): zap empties the table and its

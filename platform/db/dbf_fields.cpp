@@ -153,7 +153,10 @@ void Dbf::put(std::string& rec, int field, const rt::Value& v, uint32_t recno) {
       check_writable(recno);
       uint32_t block = 0;
       try {
-        block = memo_->write(v.text());
+        Dbt::Claim claim;
+        if (WriteWatch* w = write_watch(); w != nullptr && mode_ == OpenMode::Shared)
+          claim = [this, w](uint32_t first, uint32_t end) { w->before_memo(*this, first, end); };
+        block = memo_->write(v.text(), 2000, claim);
       } catch (const DbfError& e) {
         fail(e.what(), recno, field);
       }

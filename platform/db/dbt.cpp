@@ -98,7 +98,7 @@ std::string Dbt::read(uint32_t block) const {
   return out;
 }
 
-uint32_t Dbt::write(std::string_view text, int timeout_ms) {
+uint32_t Dbt::write(std::string_view text, int timeout_ms, const Claim& claim) {
   if (text.empty()) return 0;
   if (text.find(static_cast<char>(fmt::kMemoEnd)) != std::string_view::npos) {
     fail(path_, "a memo text may not hold the byte 0x1A (it ends a memo)");
@@ -127,6 +127,7 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms) {
   std::memcpy(buf.data(), text.data(), text.size());
   buf[text.size()] = static_cast<char>(fmt::kMemoEnd);
   buf[text.size() + 1] = static_cast<char>(fmt::kMemoEnd);
+  if (claim) claim(next, static_cast<uint32_t>(next + blocks));
   try {
     io::pwrite_full(fd_, buf.data(), buf.size(), uint64_t{next} * fmt::kMemoBlock, path_);
     fmt::put_u32(next_b, static_cast<uint32_t>(next + blocks));
@@ -135,6 +136,27 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms) {
     fail(path_, std::string("cannot write a memo: ") + e.code().message());
   }
   return next;
+}
+
+bool Dbt::give_back(uint32_t first, uint32_t end, int timeout_ms) {
+  if (first == 0 || end <= first) return false;
+  RangeLock lock(fd_, fmt::kMemoLockOffset, 1, LockMode::Exclusive, timeout_ms);
+  if (!lock.held()) return false;
+  unsigned char next_b[4];
+  if (io::pread_full(fd_, next_b, 4, 0, path_) != 4 || fmt::get_u32(next_b) != end) return false;
+  const uint64_t size = io::file_size(fd_, path_);
+  if (size > uint64_t{end} * fmt::kMemoBlock || size < uint64_t{first} * fmt::kMemoBlock)
+    return false;
+  try {
+    // The header first: a process that dies before the cut leaves only blocks nobody counts,
+    // which the next write goes over.
+    fmt::put_u32(next_b, first);
+    io::pwrite_full(fd_, next_b, 4, 0, path_);
+    io::truncate_file(fd_, uint64_t{first} * fmt::kMemoBlock, path_);
+  } catch (const std::system_error& e) {
+    fail(path_, std::string("cannot give back memo blocks: ") + e.code().message());
+  }
+  return true;
 }
 
 void Dbt::truncate_all() {

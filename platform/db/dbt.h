@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,14 @@ class Dbt {
   // Appends `text` as new blocks and answers the first block. Empty text answers 0 and
   // writes nothing. Text holding the end mark byte (0x1A) is refused with DbfError, since a
   // reader would cut it short there. Waits at most timeout_ms for the memo-file lock.
-  uint32_t write(std::string_view text, int timeout_ms = 2000);
+  // `claim` is told the blocks first..end-1 under the lock before they are written (the undo
+  // journal names them); a throw from it writes nothing.
+  using Claim = std::function<void(uint32_t first, uint32_t end)>;
+  uint32_t write(std::string_view text, int timeout_ms = 2000, const Claim& claim = {});
+  // Gives back blocks first..end-1 of a change that was undone, when they are still the
+  // file's last (nobody wrote after them): the header's next block goes back to `first` and
+  // the file is cut there. False, nothing changed, otherwise.
+  bool give_back(uint32_t first, uint32_t end, int timeout_ms = 2000);
   // Empties the file to its header block (zap of an exclusive work table).
   void truncate_all();
   void flush();

@@ -236,9 +236,10 @@ struct RowKeep {
 
 // The table lock keeps other workstations from writing or appending rows while the table
 // is read for a new index, which would lose their keys; the index's exclusive lock keeps its
-// readers and writers out. Neither is waited on while the other is held, since an appender
-// holds the index lock while it waits for its new row's record lock: the table lock is let
-// go and taken again until both are had at once. Rows held by another workstation for
+// readers and writers out. Neither is waited on while the other is held, since a writer
+// holds its row's record lock while it waits for the index lock: the table lock is let go
+// and taken again until both are had at once. (An appender takes its new row's lock before
+// the index lock, so a build never holds what it waits for.) Rows held by another workstation for
 // longer (a long dialog) make the build report the table busy: building without the lock
 // could lose that row's change.
 void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& build) {

@@ -269,8 +269,13 @@ class Suspend {
 
 }  // namespace
 
+// Memo blocks a unit wrote, by the table's path: first and end block of each text, in the
+// order written.
+using MemoBlocks = std::map<std::string, std::vector<std::pair<uint32_t, uint32_t>>>;
+
 struct Unit::Level {
   RowChanges changes;  // by the table's path as opened
+  MemoBlocks memos;
 };
 
 namespace {
@@ -281,7 +286,14 @@ Unit::Level& level_of(Unit* u) {
 
 // An inner unit's rows become the outer unit's: its before-images where the outer unit has
 // none, its versions beside the outer unit's.
-void hand_on(RowChanges& from, RowChanges& to) {
+void hand_on(Unit::Level& from_level, Unit::Level& to_level) {
+  for (auto& [table, blocks] : from_level.memos) {
+    auto& into = to_level.memos[table];
+    into.insert(into.end(), blocks.begin(), blocks.end());
+  }
+  from_level.memos.clear();
+  RowChanges& from = from_level.changes;
+  RowChanges& to = to_level.changes;
   for (auto& [key, c] : from) {
     auto it = to.find(key);
     if (it == to.end()) {
@@ -333,6 +345,16 @@ class Watch final : public WriteWatch {
     c.before.reset();
     c.appended = true;
     c.versions.emplace_back(rec);
+  }
+
+  void before_memo(Dbf& t, uint32_t first, uint32_t end) override {
+    Process& p = proc();
+    std::string end_bytes;
+    for (int i = 0; i < 4; ++i) end_bytes += static_cast<char>((end >> (8 * i)) & 0xFF);
+    journal::encode(p.pending, p.generation, journal::Kind::Memo, relative_name(p.dir, t.path()),
+                    first, end_bytes);
+    write_pending(false);
+    level_of(p.current).memos[t.path()].emplace_back(first, end);
   }
 
   bool defer_flush(Dbf&) override { return proc().current != nullptr; }
@@ -439,6 +461,7 @@ bool undo_beside_marked_index(const std::string& path, const TableRows& rows, Ta
     for (uint32_t recno : plan.take_away) {
       t.read_record(recno, row);
       Dbf::set_deleted(row, true);
+      t.drop_memo_pointers(row);
       t.restore_record(recno, row);
       ++r.rows;
     }
@@ -446,13 +469,61 @@ bool undo_beside_marked_index(const std::string& path, const TableRows& rows, Ta
   });
 }
 
-std::vector<TableResult> undo(const RowChanges& changes) {
+void give_back_memos(Dbf& t, const TableRows& rows,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& blocks);
+
+// The memo blocks the unit wrote for a table are given back when no row it wrote points at
+// them any more (its appended rows taken away, its other rows put back) and nobody wrote
+// after them; otherwise they stay in the file unused, and readers never meet them.
+void give_back_memos(const std::string& path, const TableRows& rows,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& blocks) {
+  if (blocks.empty()) return;
+  try {
+    Dbf t = Dbf::open(path, OpenMode::Shared);
+    give_back_memos(t, rows, blocks);
+  } catch (const std::exception&) {
+    // The rows are put back already; blocks that cannot be given back now only stay unused.
+  }
+}
+
+void give_back_memos(Dbf& t, const TableRows& rows,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& blocks) {
+  Dbt* memo = t.memo();
+  if (memo == nullptr) return;
+  const uint32_t count = t.record_count();
+  std::string row;
+  for (const auto& [recno, c] : rows) {
+    if (recno > count) continue;
+    t.read_record(recno, row);
+    for (const Field& f : t.fields()) {
+      if (f.type != 'M') continue;
+      uint32_t block = 0;
+      for (int i = 0; i < f.width; ++i) {
+        const char ch = row[static_cast<size_t>(f.offset + i)];
+        if (ch >= '0' && ch <= '9') block = block * 10 + static_cast<uint32_t>(ch - '0');
+      }
+      for (const auto& [first, end] : blocks)
+        if (block >= first && block < end) return;
+    }
+  }
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+    if (!memo->give_back(it->first, it->second)) return;
+}
+
+std::vector<TableResult> undo(const RowChanges& changes, const MemoBlocks& memos) {
   std::map<std::string, TableRows> by_table;
   for (const auto& [key, c] : changes) by_table[key.first].emplace_back(key.second, &c);
+  for (const auto& [path, blocks] : memos) by_table[path];
   std::vector<TableResult> out;
   SelectionGuard selection;
   for (const auto& [path, rows] : by_table) {
     TableResult r{upper_base(path)};
+    auto blocks = memos.find(path);
+    if (rows.empty()) {
+      // Memo text written for a row the unit never came to write.
+      if (blocks != memos.end()) give_back_memos(path, rows, blocks->second);
+      continue;
+    }
     try {
       RebuildWait brief(kUndoRebuildWaitMs);
       undo_in_area(path, rows, r);
@@ -464,6 +535,7 @@ std::vector<TableResult> undo(const RowChanges& changes) {
       // Marked by a writer that died since the area was opened.
       if (!undo_beside_marked_index(path, rows, r)) throw;
     }
+    if (blocks != memos.end()) give_back_memos(path, rows, blocks->second);
     if (r.rows > 0 || r.left > 0) out.push_back(r);
   }
   return out;
@@ -518,9 +590,17 @@ bool settle_one(const std::string& dir, const std::string& path) {
   if (!io::same_file(fd.get(), path)) return false;
   const std::string bytes = read_all(fd.get(), path);
   RowChanges changes;
+  MemoBlocks memos;
   std::set<std::string> tables;
   for (journal::Entry& e : journal::decode(bytes)) {
     const std::string table = table_in(dir, e.table);
+    if (e.kind == journal::Kind::Memo) {
+      uint32_t end = 0;
+      for (size_t i = 0; i < 4 && i < e.bytes.size(); ++i)
+        end |= uint32_t{static_cast<unsigned char>(e.bytes[i])} << (8 * i);
+      memos[table].emplace_back(e.recno, end);
+      continue;
+    }
     tables.insert(table);
     RowChange& c = changes[{table, e.recno}];
     switch (e.kind) {
@@ -535,9 +615,11 @@ bool settle_one(const std::string& dir, const std::string& path) {
       case journal::Kind::Version:
         c.versions.push_back(std::move(e.bytes));
         break;
+      case journal::Kind::Memo:
+        break;
     }
   }
-  const std::vector<TableResult> done = undo(changes);
+  const std::vector<TableResult> done = undo(changes, memos);
   io::remove_file(path);
   refresh_areas(tables, false);
   log_rollback(dir, journal::owner(bytes), done);
@@ -710,7 +792,7 @@ void Unit::complete() {
     ~Leave() { u.leave(); }
   } leave_now{*this};
   if (outer_ != nullptr) {
-    hand_on(level_->changes, outer_->level_->changes);
+    hand_on(*level_, *outer_->level_);
     return;
   }
   Process& p = proc();
@@ -738,12 +820,12 @@ bool Unit::roll_back() {
   std::vector<TableResult> done;
   try {
     Suspend quiet;
-    done = undo(level_->changes);
+    done = undo(level_->changes, level_->memos);
   } catch (...) {
     if (outer_ != nullptr) {
       // Rows this unit may have put back only in part: the outer unit's rollback tries again
       // (rows found put back are skipped), and the outer unit cannot complete.
-      hand_on(level_->changes, outer_->level_->changes);
+      hand_on(*level_, *outer_->level_);
       outer_->inner_failed_ = true;
     } else if (p.journal_used) {
       // The journal is let go, not erased: the next settle (this process's or another's)

@@ -306,11 +306,16 @@ void WorkArea::commit_now() {
 // `appended` gets the row's number as soon as the row is in the table, so that a failure
 // after it is never answered by appending the row again.
 uint32_t WorkArea::append_row_now(const std::string& rec, uint32_t* appended) {
+  // The new row's lock is waited for before the index lock, never while holding it: a
+  // workstation opening the table for a rebuild holds the table lock (every row's lock, the
+  // next one's too) while it tries the index lock, and one that held the index lock here
+  // would outwait it only by luck, and have its row refused.
+  Dbf::AppendSlot slot = dbf_.reserve_append(kAreaLockTimeoutMs);
+  if (!slot) return 0;
   uint32_t n = 0;
   in_write_batch([&] {
     if (own_index_) own_index_->begin_change();
-    n = dbf_.append(rec, true, kAreaLockTimeoutMs);
-    if (n == 0) return;
+    n = dbf_.append_reserved(slot, rec, true);
     *appended = n;
     rec_ = rec;
     recno_ = n;
@@ -398,6 +403,8 @@ void WorkArea::remove_rows(std::vector<uint32_t> rows) {
       if (Dbf::deleted(rec_)) continue;
       const std::vector<std::optional<std::string>> old = compute_keys();
       Dbf::set_deleted(rec_, true);
+      // The unit's memo texts go with its row, so that their blocks can be given back.
+      dbf_.drop_memo_pointers(rec_);
       const std::vector<std::optional<std::string>> now = compute_keys();
       for (size_t i = 0; i < orders_.size(); ++i) {
         if (now[i] == old[i]) continue;

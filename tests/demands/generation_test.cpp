@@ -5,6 +5,7 @@
 #include "demands/overdue.h"
 #include "demands_fixture.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
@@ -38,40 +39,70 @@ class GenerationTest : public DemandsTest {
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
     return n;
   }
+  // The run's tables open and the overdue list built as of the 20th.
+  void build_list() {
+    ASSERT_TRUE(
+        db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS"));
+    ASSERT_TRUE(demands::open_wezw("WEZTEST"));
+    ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));
+  }
+  void close_list() {
+    demands::delm_tmp_close();
+    demands::close_wezw("WEZTEST");
+  }
+  // Paid in full at another workstation after the list was built.
+  void paid_elsewhere(uint32_t rec) {
+    db::WorkArea& d = *db::find_area("DELMOTA");
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record());
+    d.put("do_zaplaty", rt::Value(rt::Decimal()));
+    d.unlock();
+  }
+  // The list's run over its rows 1 to 3, with the deadline of 3 April.
+  report::RunEnd run_rows(demands::RunState& s) {
+    db::select_area(db::find_area("DELM_TMP")->number());
+    rt::PrivateFrame frame;
+    frame.declare("r_w_lacz", true);
+    s.pliki = demands::ustal_pliki();
+    s.data_pwzw = day(3, 4);
+    report::BatchDesc list = demands::demand_list("s", s);
+    return report::run_batch(list, {1, 2, 3});
+  }
   uint32_t a1_ = 0, a2_ = 0, b1_ = 0;
   print::CaptureScope capture_;
 };
 
 TEST_F(GenerationTest, ARunPrintsTheMarkedEntriesStillDue) {
-  ASSERT_TRUE(
-      db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS"));
-  ASSERT_TRUE(demands::open_wezw("WEZTEST"));
-  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));
-  // Paid at another workstation after the list was built: left out.
-  db::WorkArea& d = *db::find_area("DELMOTA");
-  d.go_to(a2_);
-  ASSERT_TRUE(d.lock_record());
-  d.put("do_zaplaty", rt::Value(rt::Decimal()));
-  d.unlock();
-  db::WorkArea& t = *db::find_area("DELM_TMP");
-  db::select_area(t.number());
-  rt::PrivateFrame frame;
-  frame.declare("r_w_lacz", true);
-  demands::RunState s;
-  s.pliki = demands::ustal_pliki();
-  s.data_pwzw = day(3, 4);
-  report::BatchDesc list = demands::demand_list("s", s);
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  paid_elsewhere(a2_);
   answer_device();
+  demands::RunState s;
   keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
-  EXPECT_EQ(report::run_batch(list, {1, 2, 3}), report::RunEnd::Done);
+  EXPECT_EQ(run_rows(s), report::RunEnd::Done);
   EXPECT_EQ(vb().keys_left(), 0u);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
   EXPECT_EQ(count(capture_.last(), "A/2"), 0);
   EXPECT_EQ(s.data_pwzw, day(3, 4)) << "the deadline stays for the next run";
-  demands::delm_tmp_close();
-  demands::close_wezw("WEZTEST");
+  close_list();
+}
+
+// Every listed entry paid at another workstation after the list was built: the user is told
+// that no demand was due, and no empty printout is made.
+TEST_F(GenerationTest, ARunWhoseEntriesWereAllPaidMeanwhileSaysNoDemandWasDue) {
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  for (uint32_t rec : {a1_, a2_, b1_}) paid_elsewhere(rec);
+  const std::string said =
+      rt::cp852_to_utf8(rt::_P("X`adne wezwanie do zapl`aty nie jest nalex`ne:"));
+  answering_->watch(said);
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; the message
+  EXPECT_EQ(run_rows(s), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(capture_.jobs().empty());
+  close_list();
 }
 
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {

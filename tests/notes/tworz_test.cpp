@@ -134,6 +134,49 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
   EXPECT_EQ(kwota_, dec("173.71"));
   EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text() + at(f1_).get("nr_noty").text()), "No NO/006");
   EXPECT_EQ(rt::TRIM(at(f3_).get("dok_noty").text()), "");
+  // The destination menu shows its own keys, not those of the list it was reached from.
+  const std::string menu = rt::cp852_to_utf8(rt::_P("Podgla`d na ekranie"));
+  int menus = 0;
+  for (const auto& rows : screen_->at_key) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(menu) != std::string::npos; }))
+      continue;
+    ++menus;
+    EXPECT_NE(rows.back().find(rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja"))),
+              std::string::npos)
+        << rows.back();
+  }
+  EXPECT_EQ(menus, 1);
+}
+
+// F/1 got a note on another workstation after it was marked: No to the question leaves it out
+// of the stored note, its parts, its printout and its registration.
+TEST_F(TworzTest, ADocumentNotedMeanwhileAndLeftOutIsNeitherPrintedNorRegistered) {
+  {
+    db::WorkArea& d = at(f1_);
+    ASSERT_TRUE(d.lock_record(f1_));
+    d.put("dok_noty", rt::Value("No "));
+    d.put("nr_noty", rt::Value("NO/001"));
+    d.unlock();
+  }
+  // As above, with the question for F/1 answered No and the message naming it closed.
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+        K_ENTER, K_ENTER,                              //
+        'N', K_ENTER,                                  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_TRUE(shown("o numerze NO/001 !"));
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 1 dok.");
+  const rt::Decimal wartosc = d.get("wartosc").num();
+  const auto czastki = notes::daj_czastki();
+  ASSERT_EQ(czastki.size(), 1u);
+  EXPECT_EQ(rt::TRIM(czastki[0].numer), "F/2");
+  ASSERT_EQ(rejestr_.size(), 1u);
+  EXPECT_EQ(kwota_, wartosc);
+  EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text() + at(f1_).get("nr_noty").text()), "No NO/001");
+  EXPECT_EQ(rt::TRIM(at(f2_).get("dok_noty").text() + at(f2_).get("nr_noty").text()), "No NO/006");
 }
 
 TEST_F(TworzTest, ATemplateWithTheSymbolKeepsTheRunningNumber) {

@@ -2,6 +2,8 @@
 // duplicate check, entries held elsewhere, and the ledger posting by the settings.
 #include "notes/zapis.h"
 
+#include <filesystem>
+
 #include "notes/memo.h"
 #include "notes_fixture.h"
 #include "platform/db/lockguard.h"
@@ -75,9 +77,19 @@ TEST_F(ZapisTest, StoresTheEntryRaisesTheNumberAndMarksOnlyAcceptedDocuments) {
 // The note's entry with its text, the type's last number and the marks are one unit: killed
 // after any of its writes, the next process finds the register and the types as before.
 TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
+  // Nor a block of its calculation in the memo file: the reopening child says whether the file
+  // is back at its size.
+  std::string memo;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBT") memo = e.path().string();
+  ASSERT_FALSE(memo.empty());
+  const auto memo_size = std::filesystem::file_size(memo);
   const int completed_at = testing_support::kill_after_each_write(
-      *data_, {"DELMOTA", "DOKUMENT"},
-      [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; });
+      *data_, {"DELMOTA", "DOKUMENT"}, [&] { return notes::zapisz_note(nota("NO/7", 7)).zapisana; },
+      [&] {
+        data_->open("DELMOTA");
+        return std::filesystem::file_size(memo) == memo_size;
+      });
   // The entry appended whole with its text, the type's number and two marks.
   EXPECT_EQ(completed_at, 5);
   EXPECT_EQ(last_number("No "), 7);
@@ -133,6 +145,67 @@ TEST_F(ZapisTest, AChargedEntryDeletedElsewhereIsNotMarkedBackToLife) {
   EXPECT_TRUE(d.deleted());
   EXPECT_EQ(rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text()), "");
   EXPECT_EQ(marks(f3_), "No 8");
+}
+
+// Two workstations issue notes charging the same documents: the second is asked again before
+// it charges a document the first one noted; No leaves it out of the entry, memo and marks.
+TEST_F(ZapisTest, ASecondNoteAsksBeforeChargingADocumentNotedMeanwhile) {
+  testing_support::Workstation first({[&] { return notes::zapisz_note(nota("1", 1)).zapisana; }});
+  ASSERT_TRUE(first.step());
+  const uint32_t before = open("DELMOTA").lastrec();
+  {
+    SCOPED_TRACE("every document left out");
+    keys({term::K_ENTER, 'N', term::K_ENTER});
+    const notes::ZapisNoty z = notes::zapisz_note(nota("2", 2));
+    EXPECT_FALSE(z.zapisana);
+    EXPECT_EQ(z.pominiete, (std::vector<size_t>{0, 2}));
+    EXPECT_TRUE(shown("Nota odsetkowa nie zostal`a zapisana !"));
+    EXPECT_EQ(open("DELMOTA").lastrec(), before);
+  }
+  keys({'N', 'T'});  // F/1 left out, F/3 charged beside note 1
+  const notes::Nota n = nota("2", 2);
+  const notes::ZapisNoty z = notes::zapisz_note(n);
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_TRUE(shown("Czy zaznaczyc` dokument ?"));
+  EXPECT_TRUE(shown("Dokument Fv  F/1"));
+  EXPECT_TRUE(shown("Dokument Fv  F/3"));
+  EXPECT_TRUE(shown("o numerze 1 !"));
+  EXPECT_EQ(z.pominiete, std::vector<size_t>{0});
+  db::WorkArea& d = at(z.recno);
+  EXPECT_EQ(d.get("wartosc").num(), dec("76.17"));
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 1 dok.");
+  EXPECT_EQ(d.get("opis").text(),
+            notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43));
+  EXPECT_EQ(marks(f1_), "No 1");
+  EXPECT_EQ(marks(f3_), "No 2");
+  const auto msg = notes::komunikat_zapisu(z, n);
+  ASSERT_EQ(msg.size(), 3u);
+  EXPECT_EQ(msg[1], "Fv  F/1");
+}
+
+// A note issued elsewhere for a document already passed over while the user answers for the
+// last one is seen when the marks are read again under the semaphores, and asked about before
+// anything is written.
+TEST_F(ZapisTest, ANoteIssuedElsewhereDuringTheLastQuestionIsAskedAboutToo) {
+  notes::Nota tylko_f1 = nota("3", 3);
+  tylko_f1.odsetki = {dec("97.54"), dec("0"), dec("0")};
+  notes::Nota tylko_f3 = nota("1", 1);
+  tylko_f3.odsetki = {dec("0"), dec("0"), dec("76.17")};
+  testing_support::Workstation first({[&] { return notes::zapisz_note(tylko_f3).zapisana; }});
+  testing_support::Workstation third({[&] { return notes::zapisz_note(tylko_f1).zapisana; }});
+  ASSERT_TRUE(first.step());
+  bool third_stored = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Dokument Fv  F/3")),
+                       [&] { third_stored = third.step(); });
+  keys({'T', 'N'});  // F/3 charged beside note 1, then F/1 (noted meanwhile) left out
+  const notes::ZapisNoty z = notes::zapisz_note(nota("2", 2));
+  ASSERT_TRUE(third_stored);
+  ASSERT_TRUE(z.zapisana);
+  EXPECT_TRUE(shown("Dokument Fv  F/1"));
+  EXPECT_EQ(z.pominiete, std::vector<size_t>{0});
+  EXPECT_EQ(at(z.recno).get("wartosc").num(), dec("76.17"));
+  EXPECT_EQ(marks(f1_), "No 3");
+  EXPECT_EQ(marks(f3_), "No 2");
 }
 
 TEST_F(ZapisTest, TypeHeldElsewhereWritesNothing) {

@@ -69,10 +69,13 @@ class RecordingBackend : public term::VirtualBackend {
     if (k != term::K_NONE) at_key.push_back(std::move(rows));
     return k;
   }
-  bool ever_shown(std::string_view utf8) const {
+  bool ever_shown(std::string_view utf8) const { return pictures_with(utf8) > 0; }
+  // How many pictures showed the text: a message told once stands on one.
+  int pictures_with(std::string_view utf8) const {
+    int n = 0;
     for (const auto& p : pictures)
-      if (p.find(utf8) != std::string::npos) return true;
-    return false;
+      if (p.find(utf8) != std::string::npos) ++n;
+    return n;
   }
   // Runs `act` once, when a key is first read while the UTF-8 text stands on the screen: what
   // another workstation does while the user looks at a question.

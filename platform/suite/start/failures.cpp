@@ -11,7 +11,6 @@ namespace suite {
 
 namespace {
 
-constexpr size_t kLogText = 100;  // the width of the log's text field
 constexpr int kMessageWidth = 66;
 
 std::vector<std::string> message_lines(const ui::Lines& what, const std::string& sentence,
@@ -26,10 +25,7 @@ std::vector<std::string> message_lines(const ui::Lines& what, const std::string&
 
 bool log_failure(std::string_view technical) noexcept {
   try {
-    // A long text takes as many entries as it needs, in order.
-    for (size_t at = 0; at < technical.size() && at < 4 * kLogText; at += kLogText)
-      if (!RAPORT(kKodAwarii, technical.substr(at, kLogText))) return false;
-    return true;
+    return log_text(kKodAwarii, technical);
   } catch (...) {
     // The log lives in the same directory that may have failed; the message stands alone.
     return false;

@@ -18,6 +18,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/ui/messages.h"
 
 namespace suite {
@@ -353,7 +354,11 @@ void report_save_failure(const std::string& why) {
 }
 
 LoadResult INI_DELMOTA(std::string_view p, std::string_view z, bool report) {
-  return load_family(dm_settings(), dm_file(p, z), "dm_*", report);
+  LoadResult r = load_family(dm_settings(), dm_file(p, z), "dm_*", report);
+  // The start in an enterprise: a change another workstation left half made is undone now,
+  // and told, before the user's first look at the tables.
+  if (report) settle_at_start(p);
+  return r;
 }
 
 LoadResult INI_KASA(std::string_view p, std::string_view z, bool report) {

@@ -3,6 +3,7 @@
 // in the enterprise's data directory. Both rows are appended whole in one step.
 #include "platform/suite/start/uprawn.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -108,18 +109,67 @@ bool NADAJ_WSZYSTKIE_UPRAWNIENIA(std::string_view operator_name) {
 
 namespace {
 
-// A unit of change put back by the table layer goes to this log, a long text in as many
-// entries as it needs; installed wherever the log is linked, before any table is opened.
+constexpr size_t kLogText = 100;  // the width of the log's text field
+constexpr size_t kLogRows = 4;    // the most entries one text takes
+
+// The texts of the rollbacks the start under way has done, to be told when it has settled.
+std::vector<std::string>* g_start_rollbacks = nullptr;
+
+// A unit of change put back by the table layer goes to this log; installed wherever the log
+// is linked, before any table is opened.
 const bool kRollbackLogged = [] {
-  constexpr size_t kLogText = 100;  // the width of the log's text field
   db::set_unit_log([](const std::string&, const std::string& text) {
-    for (size_t at = 0; at < text.size() && at < 4 * kLogText; at += kLogText)
-      if (!RAPORT(kKodWycofania, std::string_view(text).substr(at, kLogText))) return;
+    if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
+    log_text(kKodWycofania, text);
   });
   return true;
 }();
 
 }  // namespace
+
+std::vector<std::string> log_rows(std::string_view text) {
+  std::vector<std::string> rows;
+  size_t at = 0;
+  while (rows.size() < kLogRows) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at >= text.size()) break;
+    size_t take = std::min(kLogText, text.size() - at);
+    if (at + take < text.size()) {
+      const size_t blank = text.rfind(' ', at + take);
+      if (blank != std::string_view::npos && blank > at)
+        take = blank - at;
+      else if (text[at + take] == '`')
+        --take;  // a letter stays with its backtick
+    }
+    rows.push_back(rt::TRIM(std::string(text.substr(at, take))));
+    at += take;
+  }
+  return rows;
+}
+
+bool log_text(int kod, std::string_view text) {
+  for (const std::string& row : log_rows(text))
+    if (!RAPORT(kod, row)) return false;
+  return true;
+}
+
+void settle_at_start(std::string_view przeds) {
+  std::vector<std::string> done;
+  g_start_rollbacks = &done;
+  struct Stop {
+    ~Stop() { g_start_rollbacks = nullptr; }
+  } stop;
+  try {
+    db::settle_orphans(db::PRZEDS_PATH(przeds));
+  } catch (const std::exception&) {
+    // A directory that cannot be read now is met, and told, by the first table opened in it.
+  }
+  g_start_rollbacks = nullptr;
+  if (done.empty()) return;
+  // The user whose change was cut off by a crash learns here that it is not in the tables.
+  done.emplace_back("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.");
+  ui::KOM3(done);
+}
 
 bool RAPORT(int kod, std::string_view tekst) {
   try {

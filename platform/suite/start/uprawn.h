@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace suite {
 
@@ -27,6 +28,17 @@ bool NADAJ_UPRAWNIENIE(std::string_view operator_name, std::string_view kod);
 // of day, operator, code and text. The log table is created when the directory has none.
 // True when written.
 bool RAPORT(int kod, std::string_view tekst);
+
+// The log's text field holds 100 characters: a longer text takes up to four entries, broken
+// between words (a word longer than an entry is cut, never between a letter and its backtick).
+std::vector<std::string> log_rows(std::string_view text);
+// Writes `text` with RAPORT in the entries log_rows gives; true when every one was written.
+bool log_text(int kod, std::string_view text);
+
+// At the start in an enterprise: puts back the unfinished changes of processes that died in
+// its directory, as any opening of it would, and tells the user once what was undone, in the
+// words of the log.
+void settle_at_start(std::string_view przeds);
 
 // The operations log of the current enterprise and branch, oldest first, for reading.
 void PRZEGLAD_RAPORTU();

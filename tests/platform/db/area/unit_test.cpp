@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -140,6 +141,78 @@ TEST_F(UnitTest, KilledAfterAnyWriteIsRolledBackByTheNextProcess) {
     expect_consistent();
     EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
   }
+}
+
+// The memo texts a rolled-back unit wrote give their blocks back: killed after any write, the
+// memo file is as before, whether the unit's new row is cut off or (the table open on another
+// workstation) deleted; a memo another workstation wrote after the unit's keeps them all.
+TEST_F(UnitTest, MemoBlocksOfARolledBackUnitAreGivenBack) {
+  std::string memo_path;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBT") memo_path = e.path().string();
+  ASSERT_FALSE(memo_path.empty());
+  const std::string before = file_bytes(memo_path);
+  // An entry's text rewritten, and a new entry with its text (a note and its calculation);
+  // killed after the first write or the second, the unit has written a memo each time.
+  auto killed_after = [&](int n) {
+    pid_t writer = spawn([&] {
+      kill_after_write(n);
+      WorkArea& d = open_delmota();
+      Unit u(dir_);
+      RecordLock two(d, 2);
+      if (!two) return false;
+      d.go_to(2);
+      d.put("OPIS", "zapl`acono");
+      d.commit();
+      Entry e;
+      e.nr = "NOTA";
+      e.delm_odn = "NOTA01";
+      add(d, e);
+      RecordLock added(d, d.recno());
+      d.put("OPIS", "obliczenie noty");
+      d.commit();
+      u.complete();
+      return true;
+    });
+    ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+  };
+  auto settle = [&] {
+    pid_t reader = spawn([&] {
+      open_delmota();
+      return true;
+    });
+    ASSERT_EQ(wait_status(reader), 0);
+  };
+  for (bool open_elsewhere : {false, true}) {
+    for (int n = 1; n <= 2; ++n) {
+      SCOPED_TRACE(
+          (open_elsewhere ? "open elsewhere, killed after write " : "killed after write ") +
+          std::to_string(n));
+      killed_after(n);
+      if (open_elsewhere) open_area(file("delmota"), "DELM_B");
+      settle();
+      close_all_areas();
+      EXPECT_TRUE(file_bytes(memo_path) == before);
+    }
+  }
+  // Both entries got their text; then another workstation wrote one after them.
+  killed_after(2);
+  {
+    WorkArea& other = open_area(file("delmota"), "DELM_B");
+    RecordLock lock(other, 1);
+    ASSERT_TRUE(lock);
+    other.go_to(1);
+    other.put("OPIS", "inny tekst");
+  }
+  close_all_areas();
+  const uint64_t grown = file_bytes(memo_path).size();
+  settle();
+  EXPECT_EQ(file_bytes(memo_path).size(), grown);
+  WorkArea& d = open_delmota();
+  d.go_to(1);
+  EXPECT_EQ(d.text("OPIS"), "inny tekst");
+  d.go_to(2);
+  EXPECT_EQ(d.text("OPIS"), "");
 }
 
 TEST_F(UnitTest, AFailedUnitRollsItselfBackAndTheCallerReadsTheOldRows) {

@@ -58,12 +58,8 @@ class IndexNoticeTest : public SuiteTest {
     return n;
   }
   int told() {
-    const std::string text =
-        rt::cp852_to_utf8(rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany."));
-    int n = 0;
-    for (const auto& p : screen_->pictures)
-      if (p.find(text) != std::string::npos) ++n;
-    return n;
+    return screen_->pictures_with(
+        rt::cp852_to_utf8(rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany.")));
   }
 
   std::unique_ptr<term::VirtualScreenScope> scope_;

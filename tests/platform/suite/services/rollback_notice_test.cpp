@@ -1,0 +1,107 @@
+// A change another process left half made when it died is put back at the start in the
+// enterprise and told to the user once, in the words of the operations log; long log texts are
+// split into the log's entries between words.
+#include <filesystem>
+
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
+#include "platform/suite/start/settings.h"
+#include "platform/suite/start/uprawn.h"
+#include "platform/term/keys.h"
+#include "suite_fixture.h"
+#include "tests/support/child.h"
+#include "tests/support/enterprise_fixture.h"
+#include "tests/support/kill_test.h"
+
+namespace {
+
+class RollbackNoticeTest : public SuiteTest {
+ protected:
+  void SetUp() override {
+    SuiteTest::SetUp();
+    screen_ = testing_support::open_recording_screen(scope_);
+    for (const char* nr : {"1", "2", "3"})
+      add("KASA_OBR", {{"przeds", "01 "}, {"zaklad", "01"}, {"typ", "k"}, {"nr_dowodu", nr}});
+  }
+  void TearDown() override {
+    db::close_all_areas();
+    scope_.reset();
+    SuiteTest::TearDown();
+  }
+  // Pictures on which the stored text stood.
+  int told(const std::string& stored) {
+    return screen_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));
+  }
+
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  testing_support::RecordingBackend* screen_ = nullptr;
+};
+
+TEST_F(RollbackNoticeTest, AChangeADeadProcessLeftIsUndoneAndToldOnceAtTheStart) {
+  db::close_all_areas();
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    if (!k.append_blank()) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  const std::string said = "Wycofano niedokon`czona` zmiane` (proces " +
+                           std::to_string(writer.pid) + "): KASA_OBR 1 wiersz";
+  screen_->push_keys({term::K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told(said), 1);
+  EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie."), 1);
+  db::WorkArea& k = open("KASA_OBR");
+  EXPECT_EQ(k.lastrec(), 3u);
+  EXPECT_EQ(testing_support::rollback_rows(open("DZIENNIK"), writer.pid), 1);
+  // Nothing left to undo: the next start says nothing.
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told(said), 1);
+}
+
+TEST_F(RollbackNoticeTest, LongLogTextsAreSplitBetweenWords) {
+  const std::string rollback =
+      "Wycofano niedokon`czona` zmiane` (proces 123456): DELMOTA 1 wiersz, KONTRAHE 1 wiersz, "
+      "PLATNOSC 3 wiersze, WYC_B_PO 2 wiersze; zmienione od tego czasu, pozostawione: KASA_OBR "
+      "1 wiersz";
+  const std::string long_word = std::string(99, 'a') + "x`yz " + std::string(50, 'b');
+  const std::string endless = rt::REPLICATE("slowo ", 100);
+  struct Case {
+    std::string text;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"Fv 1/2026", {"Fv 1/2026"}},
+      {rollback,
+       {"Wycofano niedokon`czona` zmiane` (proces 123456): DELMOTA 1 wiersz, KONTRAHE 1 wiersz, "
+        "PLATNOSC 3",
+        "wiersze, WYC_B_PO 2 wiersze; zmienione od tego czasu, pozostawione: KASA_OBR 1 wiersz"}},
+      // A word longer than an entry is cut, but a letter keeps its backtick.
+      {long_word, {std::string(99, 'a'), "x`yz " + std::string(50, 'b')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(suite::log_rows(c.text), c.rows);
+  }
+  const std::vector<std::string> rows = suite::log_rows(endless);
+  ASSERT_EQ(rows.size(), 4u);  // the rest of a text past four entries is not written
+  for (const std::string& r : rows) {
+    EXPECT_LE(r.size(), 100u);
+    EXPECT_EQ(r.substr(r.size() - 5), "slowo");
+  }
+
+  ASSERT_TRUE(suite::log_text(suite::kKodWycofania, rollback));
+  db::WorkArea& log = open("DZIENNIK");
+  ASSERT_EQ(log.lastrec(), 2u);
+  log.go_to(2);
+  EXPECT_EQ(
+      rt::TRIM(log.text("tekst")),
+      "wiersze, WYC_B_PO 2 wiersze; zmienione od tego czasu, pozostawione: KASA_OBR 1 wiersz");
+}
+
+}  // namespace
