@@ -15,6 +15,16 @@ class SearchTest : public RegisterTest {
     standard_data();
     set("dm_order", 2);
   }
+  // One more counterparty with one receivable, and the register opening in the counterparty
+  // layout.
+  void counterparty_layout_with(const char* nr, const char* skrot, const char* nazwa,
+                                const char* dok) {
+    db::close_all_areas();
+    kontr(nr, skrot, nazwa);
+    entry("s", nr, "Fv ", dok, "10.00", "10.00", day(8), day(30));
+    db::close_all_areas();
+    set("dm_order", 6);
+  }
   std::vector<std::string> pictures;
   void watch_screen() {
     handlers()[reg::proc::kPodlKor] = [this](std::span<rt::Value>) {
@@ -58,12 +68,8 @@ TEST_F(SearchTest, SelectionNarrowsTheListAndAMissKeepsIt) {
 }
 
 TEST_F(SearchTest, CounterpartySelectionWithAPolishLetterShowsWhatItFound) {
-  db::close_all_areas();
   // "ŁOŚ" in code page 852; its key in the short-name order is in plain letters.
-  kontr("     4", "\x9DO\x97", "\x9Dos sp.j.");
-  entry("s", "     4", "Fv ", "L/1", "10.00", "10.00", day(8), day(30));
-  db::close_all_areas();
-  set("dm_order", 6);
+  counterparty_layout_with("     4", "\x9DO\x97", "\x9Dos sp.j.", "L/1");
   watch_screen();
   keys({K_F3, 0x9D, K_ENTER, K_TAB, K_F2, K_ESC});
   reg::Delm_ind("Nal");
@@ -98,11 +104,7 @@ TEST_F(SearchTest, BackspaceStopsAtTheSelectionAndF10GoesBackToIt) {
 // Tab leaves the counterparty list only for a counterparty with a number: on one numbered 0
 // (the first by short name) the cursor stays, so Down and Tab reach the next one's entries.
 TEST_F(SearchTest, TabStaysOnACounterpartyNumberedZero) {
-  db::close_all_areas();
-  kontr("     0", "AAAZERO", "Bez numeru");
-  entry("s", "     0", "Fv ", "Z/0", "10.00", "10.00", day(8), day(30));
-  db::close_all_areas();
-  set("dm_order", 6);
+  counterparty_layout_with("     0", "AAAZERO", "Bez numeru", "Z/0");
   keys({K_CTRL_PGUP, K_TAB, K_DOWN, K_TAB, K_F2, K_ESC});
   reg::Delm_ind("Nal");
   auto seen = calls_of(reg::proc::kPodlKor);
