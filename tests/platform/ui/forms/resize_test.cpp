@@ -121,6 +121,20 @@ TEST_F(ResizeTest, InsideADialogTheListUnderItAndTheDialogAreDrawnAgain) {
   expect_same(scope.vb().shown(), after);
 }
 
+// A list that gave the cursor to another keeps its row marked on the resized screen.
+TEST_F(ResizeTest, AListThatGaveTheCursorAwayKeepsItsRowMarked) {
+  auto marked = [](int rows, int cols, bool resized) {
+    reset_statline();
+    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    ListScreen s;
+    s.list->hiliteRow(3);
+    if (resized) return shown_after_resize(scope, rows, cols);
+    refresh();
+    return scope.vb().shown();
+  };
+  expect_same(marked(43, 132, true), marked(43, 132, false));
+}
+
 // A question centred on the screen stands centred on the resized one, and its buttons are
 // drawn where it stands now.
 TEST_F(ResizeTest, AQuestionStaysCentredAndItsButtonsFollowIt) {
