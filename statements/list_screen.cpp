@@ -25,6 +25,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
 #include "statements/import_write.h"
+#include "statements/list_frame.h"
 #include "statements/matching.h"
 #include "statements/operations.h"
 #include "statements/statements.h"
@@ -120,6 +121,8 @@ bool ShImpWyc() {
       "wycia`gu,Esc/Ctr+W/Ctrl+Enter-Wyjs`cie");
 
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 10, c - 3}; };
   ui::WorkAreaSource src(h);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
   const int saldo_width = data::find_table("WYC_BANK")->field("saldo_p")->len;
@@ -137,8 +140,7 @@ bool ShImpWyc() {
   }));
   db::select_area(h.number());
   h.seek(rt::Value(prefix));
-  ui::draw_frame(2, 1, term::DefRows() - 9, term::DefCols() - 2, false,
-                 ui::set_attr(ui::kSetBrowse, 1));
+  const ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [] { DaneWyc(); });
 
   bool quit = false;
   ui::QuickSearch search;
