@@ -19,12 +19,12 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
-#include "statements/list_frame.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 
@@ -102,7 +102,7 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   o.seek(rt::Value(range.from));
   b.goTop();
   ui::StatLineGuard help("F2-Dane,F6-JPK,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie");
-  const ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1));
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1));
 
   const int p_query = rt::var_int("p_query", 2);
   int panel = 0;

@@ -18,6 +18,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
 #include "statements/import_write.h"
-#include "statements/list_frame.h"
 #include "statements/matching.h"
 #include "statements/operations.h"
 #include "statements/statements.h"
@@ -140,7 +140,7 @@ bool ShImpWyc() {
   }));
   db::select_area(h.number());
   h.seek(rt::Value(prefix));
-  const ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [] { DaneWyc(); });
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [] { DaneWyc(); });
 
   bool quit = false;
   ui::QuickSearch search;

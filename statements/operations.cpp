@@ -24,6 +24,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
 #include "statements/association.h"
-#include "statements/list_frame.h"
 #include "statements/matching.h"
 #include "statements/statements.h"
 
@@ -446,7 +446,7 @@ bool WycOperacje() {
       colour));
   db::select_area(l.number());
   l.seek(rt::Value(key));
-  const ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&l] { DaneTranB(l); });
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&l] { DaneTranB(l); });
 
   ui::QuickSearch search;
   auto redraw = [&] { b.refreshAll(); };

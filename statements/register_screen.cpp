@@ -23,12 +23,12 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
-#include "statements/list_frame.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 
@@ -123,7 +123,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   db::select_area(w.number());
   w.set_order(kOrderByDate);
   w.seek(rt::Value(prefix));
-  const ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&] { ShowWyciag(panel()); });
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&] { ShowWyciag(panel()); });
 
   bool quit = false;
   ui::QuickSearch search;
