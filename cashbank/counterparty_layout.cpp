@@ -186,7 +186,7 @@ void DocumentBrowse::follow_counterparty() {
   // A selection of the lower window holds for every counterparty: its first row is found
   // through the window's own scope.
   b2_->goTop();
-  frame(*b2_, false);
+  frame(*b2_);
   b2_->panHome();
   b2_->refreshAll();
   b2_->stabilize();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/tables.h"
@@ -60,7 +61,8 @@ class DocumentBrowse {
   void add_document_columns();
   void add_lower_columns();
   void add_counterparty_columns();
-  void frame(const ui::Browse& b, bool clear = true);
+  void frame(const ui::Browse& b);
+  void close_frames();
   void clear_body();
   void loop();
   bool empty_window();
@@ -121,6 +123,7 @@ class DocumentBrowse {
   std::unique_ptr<ui::Browse> b1_, b2_, b3_;
   ui::Browse* active_ = nullptr;
   std::vector<int> windows_;
+  std::vector<std::pair<const ui::Browse*, int>> frames_;  // each list's frame window
   int details_ = 0;
   term::Region saved_screen_;
 

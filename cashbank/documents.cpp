@@ -160,6 +160,7 @@ void DocumentBrowse::build() {
   saved_screen_ = term::screen().save(0, 0, rows - 2, cols - 1);
   screen_back_ = [this] {
     if (details_) ui::ZWIN(details_);
+    close_frames();
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) ui::ZWIN(*it);
     term::screen().restore(saved_screen_);
   };
@@ -176,6 +177,10 @@ void DocumentBrowse::build() {
   b1_ = std::make_unique<ui::Browse>(3, 2, rows - 12, cols - 3);
   b2_ = std::make_unique<ui::Browse>(rows - 12, 2, rows - 5, cols - 3);
   b3_ = std::make_unique<ui::Browse>(3, 2, rows - 15, cols - 3);
+  // Laid out from the screen's size, so a resized terminal lays them out again.
+  b1_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 12, c - 3}; };
+  b2_->screenPlace = [](int r, int c) { return ui::Place{r - 12, 2, r - 5, c - 3}; };
+  b3_->screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 15, c - 3}; };
   active_ = b1_.get();
   make_keys();
   help();
@@ -218,21 +223,27 @@ void DocumentBrowse::add_document_columns() {
   ui::bind_prefix(b, *obr_src_, [this] { return prefix(kSingle); });
 }
 
-// The frame of a window; the screen is given back whole when the browse ends, so frames
-// are drawn over it without saving what they cover.
-void DocumentBrowse::frame(const ui::Browse& b, bool clear) {
-  const int right = term::DefCols() - 2;
-  if (clear)
-    term::screen().fill(b.top() - 1, 1, b.bottom() + 1, right, ' ',
-                        ui::set_attr(ui::kSetBrowse, ui::kNormal));
-  ui::draw_frame(b.top() - 1, 1, b.bottom() + 1, right, false,
-                 ui::set_attr(ui::kSetBrowse, ui::kFrame));
+// The frame of a list is a window of its own, so that a resized screen lays it out with its
+// list; a list keeps its frame until the layout changes.
+void DocumentBrowse::frame(const ui::Browse& b) {
+  for (const auto& [framed, handle] : frames_)
+    if (framed == &b) return;
+  const int handle = ui::_ROZWIN(ui::kStyleFrame, b.top() - 1, 1, b.bottom() + 1,
+                                 term::DefCols() - 2, {}, ui::kSetBrowse);
+  ui::place_frame_around(handle, b);
+  frames_.emplace_back(&b, handle);
+}
+
+void DocumentBrowse::close_frames() {
+  for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) ui::ZWIN(it->second);
+  frames_.clear();
 }
 
 // The inside of the titled frame, emptied for the other layout.
 void DocumentBrowse::clear_body() {
   if (details_) ui::ZWIN(details_);
   details_ = 0;
+  close_frames();
   term::screen().fill(1, 1, term::DefRows() - 4, term::DefCols() - 2, ' ',
                       ui::set_attr(ui::kSetFrame, ui::kNormal));
 }
@@ -306,7 +317,7 @@ void DocumentBrowse::show_details() {
   kontr_->set_order(data::kKontraheByCode);
   kontr_->seek(rt::Value(suite::cur_przeds() + obr_->text("kontrahent")));
   if (details_) ui::ZWIN(details_);
-  details_ = Show_dok(b1_->bottom() + 3);
+  details_ = Show_dok_below(*b1_);
 }
 
 void DocumentBrowse::loop() {

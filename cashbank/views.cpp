@@ -3,6 +3,9 @@
 // every area's order and row as it found them.
 #include "cashbank/views.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/workarea.h"
@@ -53,13 +56,13 @@ std::vector<PanelLine> detail_lines(int cols) {
   };
 }
 
-int Show_dok(int x) {
+namespace {
+
+// The panel's lines from row x on, laid out for the screen's width of the moment.
+void draw_detail_lines(int x) {
   const int cols = term::DefCols();
-  const int old_set = ui::K_SET_ZESTAW(ui::kSetDialog);
-  ui::RestoreStep put_set_back([old_set] { ui::K_SET_ZESTAW(old_set); });
   const term::Attr bold = ui::parse_colour(ui::K_BOLD(0, ui::kSetDialog));
   const term::Attr normal = ui::parse_colour(ui::K_NORM(0, ui::kSetDialog));
-  const int handle = ui::_ROZWIN(ui::kStyleFrame, x - 1, 1, x + 5, cols - 2, {}, ui::kSetDialog);
   int row = x;
   for (const PanelLine& line : detail_lines(cols)) {
     int col = 2;
@@ -72,6 +75,36 @@ int Show_dok(int x) {
     }
     ++row;
   }
+}
+
+}  // namespace
+
+int Show_dok(int x) {
+  const int old_set = ui::K_SET_ZESTAW(ui::kSetDialog);
+  ui::RestoreStep put_set_back([old_set] { ui::K_SET_ZESTAW(old_set); });
+  const int handle =
+      ui::_ROZWIN(ui::kStyleFrame, x - 1, 1, x + 5, term::DefCols() - 2, {}, ui::kSetDialog);
+  draw_detail_lines(x);
+  return handle;
+}
+
+int Show_dok_below(const ui::Browse& list) {
+  auto place = [rule = list.screenPlace](int rows, int cols) {
+    const int x = rule(rows, cols).bottom + 3;
+    return ui::Place{x - 1, 1, x + 5, cols - 2};
+  };
+  const int handle = Show_dok(place(term::DefRows(), term::DefCols()).top + 1);
+  ui::place_window(handle, place);
+  // The window's painter dies with the window, so nobody needs to forget it.
+  int painter = 0;
+  ui::keep_window_painter(painter, [handle] {
+    const std::optional<ui::Place> p = ui::window_place(handle);
+    if (!p) return;
+    // What the window showed at the old width would stand between the new lines.
+    term::screen().fill(p->top + 1, p->left + 1, p->bottom - 1, p->right - 1, ' ',
+                        ui::set_attr(ui::kSetDialog, ui::kNormal));
+    draw_detail_lines(p->top + 1);
+  });
   return handle;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/browse.h"
+
 namespace cash {
 
 // The five lines of the panel as (label, value) pairs per line, in screen columns `cols`:
@@ -18,6 +20,9 @@ struct PanelLine {
 std::vector<PanelLine> detail_lines(int cols);
 // Draws the panel with its first line on row x; answers the window (closed with ZWIN).
 int Show_dok(int x);
+// The panel three rows under a list laid out from the screen's size: a resized screen places
+// it again under the list and lays its lines out for the new width.
+int Show_dok_below(const ui::Browse& list);
 
 // The lines of the settlement entries that carry the current KASA_OBR document as the cash
 // document that created them (the document's side, symbol, number and date).

@@ -19,6 +19,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
@@ -80,8 +81,8 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
                         rt::sanitize_text(rt::ALLTRIM(kasa->get("skrot").text())) + " " + waluta +
                         " okres " + rt::DTOC(_dod) + " - " + rt::DTOC(_ddo),
                     ui::kSetFrame);
-  const int bottom = term::DefRows() - 12;
-  ui::Browse b(3, 2, bottom, term::DefCols() - 3);
+  ui::Browse b(3, 2, term::DefRows() - 12, term::DefCols() - 3);
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 12, c - 3}; };
   ui::WorkAreaSource src(*obr);
   ui::bind_keyed(b, src, [range] { return range; });
   db::WorkArea& o = *obr;
@@ -101,7 +102,7 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   o.seek(rt::Value(range.from));
   b.goTop();
   ui::StatLineGuard help("F2-Dane,F6-JPK,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie");
-  ui::draw_frame(2, 1, bottom + 1, term::DefCols() - 2, false, ui::set_attr(ui::kSetBrowse, 1));
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1));
 
   const int p_query = rt::var_int("p_query", 2);
   int panel = 0;
@@ -171,7 +172,10 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
       kontrahe->seek(rt::Value(rt::PADR(rt::var_text("p_przds"), 3) + o.get("kontrahent").text()));
       if (suite::proc::Show_dok.bound()) {
         ui::ZWIN(panel);
-        panel = suite::proc::Show_dok(bottom + 3);
+        panel = suite::proc::Show_dok(b.bottom() + 3);
+        // The panel's lines are drawn anew at the next key; a resize meanwhile puts it under
+        // the list, not over it.
+        ui::place_window(panel, [](int r, int c) { return ui::Place{r - 10, 1, r - 4, c - 2}; });
       }
       ui::DAJ_WZORZEC(search.text, "Dzien`, symbol i nr");
       if (o.eof()) {

@@ -18,6 +18,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -120,6 +121,8 @@ bool ShImpWyc() {
       "wycia`gu,Esc/Ctr+W/Ctrl+Enter-Wyjs`cie");
 
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 10, c - 3}; };
   ui::WorkAreaSource src(h);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
   const int saldo_width = data::find_table("WYC_BANK")->field("saldo_p")->len;
@@ -137,8 +140,7 @@ bool ShImpWyc() {
   }));
   db::select_area(h.number());
   h.seek(rt::Value(prefix));
-  ui::draw_frame(2, 1, term::DefRows() - 9, term::DefCols() - 2, false,
-                 ui::set_attr(ui::kSetBrowse, 1));
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [] { DaneWyc(); });
 
   bool quit = false;
   ui::QuickSearch search;

@@ -24,6 +24,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -409,6 +410,8 @@ bool WycOperacje() {
   ui::KeyTable keys;
   bool quit = false;
   ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
+  // Laid out from the screen's size, so a resized terminal lays it out again.
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 10, c - 3}; };
   std::vector<term::Attr> list;
   for (int n = 1; n <= ui::kColoursPerSet; ++n) list.push_back(ui::set_attr(ui::kSetBrowse, n));
   b.setColorSpec(list);
@@ -443,8 +446,7 @@ bool WycOperacje() {
       colour));
   db::select_area(l.number());
   l.seek(rt::Value(key));
-  ui::draw_frame(2, 1, term::DefRows() - 9, term::DefCols() - 2, false,
-                 ui::set_attr(ui::kSetBrowse, 1));
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&l] { DaneTranB(l); });
 
   ui::QuickSearch search;
   auto redraw = [&] { b.refreshAll(); };

@@ -23,6 +23,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
@@ -102,9 +103,10 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
       "Bank: " + rt::sanitize_text(rt::ALLTRIM(kasa->get("skrot").text())) + " - lista wycia`go`w",
       ui::kSetFrame);
 
-  const int bottom = term::DefRows() - 10;
-  const int panel = bottom + 2;
-  ui::Browse b(3, 2, bottom, term::DefCols() - 3);
+  // The panel stands under the list, both laid out from the screen's size.
+  const auto panel = [] { return term::DefRows() - 8; };
+  ui::Browse b(3, 2, term::DefRows() - 10, term::DefCols() - 3);
+  b.screenPlace = [](int r, int c) { return ui::Place{3, 2, r - 10, c - 3}; };
   ui::WorkAreaSource src(w);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
   const auto field = [&](const char* f) { return rt::sanitize_text(w.get(f).text()); };
@@ -121,7 +123,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   db::select_area(w.number());
   w.set_order(kOrderByDate);
   w.seek(rt::Value(prefix));
-  ui::draw_frame(2, 1, bottom + 1, term::DefCols() - 2, false, ui::set_attr(ui::kSetBrowse, 1));
+  const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1), [&] { ShowWyciag(panel()); });
 
   bool quit = false;
   ui::QuickSearch search;
@@ -141,7 +143,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
               if (p_query > 1 && !ui::DECYZJA(true, "Czy dokonac` edycji wycia`gu bankowego?"))
                 return;
               const auto at = current_key();
-              DaneWyciag(panel, false);
+              DaneWyciag(panel(), false);
               db::select_area(w.number());
               ui::AFTER(b, at);
             }});
@@ -156,7 +158,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
                   return;
                 }
               }
-              DaneWyciag(panel, true);
+              DaneWyciag(panel(), true);
               db::select_area(w.number());
               ui::AFTER(b);
             }});
@@ -245,7 +247,7 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   while (!quit) {
     const bool stable = ui::DBSTABILIZE(b);
     if (stable) {
-      ShowWyciag(panel);
+      ShowWyciag(panel());
       ui::DAJ_WZORZEC(search.text, register_order_caption(w.order()));
     }
     int k = 0;

@@ -29,6 +29,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keytable.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -341,9 +342,24 @@ void RegisterView::run() {
   build_browse();
   build_keys();
   ui::StatLineGuard help(keys_.help_line(mode));
-  ui::draw_frame(2, 1, b_.bottom() + 1, cols - 2, false, ui::set_attr(ui::kSetBrowse, 1));
+  // The list, its frame and the panel under it are laid out from the screen's size, so a
+  // resized terminal lays them out again.
+  const int list_end = all_ ? 13 : 10;
+  b_.screenPlace = [list_end](int r, int c) { return ui::Place{3, 2, r - list_end, c - 3}; };
+  const ui::ListFrame list_frame(b_, ui::set_attr(ui::kSetBrowse, 1));
   ui::Window panel_window(ui::kStyleFrame, b_.bottom() + 2, 1, rows - 4, cols - 2, {},
                           ui::kSetDialog);
+  ui::place_window(panel_window.handle(), [list_end](int r, int c) {
+    return ui::Place{r - list_end + 2, 1, r - 4, c - 2};
+  });
+  int panel_painter = 0;  // dies with the panel's window
+  ui::keep_window_painter(panel_painter, [this, handle = panel_window.handle()] {
+    // What the panel showed at the old width would stand between the new lines.
+    if (const auto p = ui::window_place(handle))
+      term::screen().fill(p->top + 1, p->left + 1, p->bottom - 1, p->right - 1, ' ',
+                          ui::set_attr(ui::kSetDialog, ui::kNormal));
+    panel();
+  });
   p_.seek(rt::Value(prefix_));
 
   while (!quit_) {

@@ -221,7 +221,10 @@ void Browse::placeAgain() {
   right_ = p.right;
   configured_ = false;
   dirty_ = true;
+  const int marked = marked_;
   stabilize();
+  // A list that gave the cursor to another keeps its row marked as it was.
+  if (marked != 0) hiliteRow(marked);
 }
 
 bool Browse::stabilize() {
@@ -233,6 +236,7 @@ bool Browse::stabilize() {
   if (!configured_) doConfigure();
   if (!dirty_ && !moved) return true;
   dirty_ = false;
+  marked_ = 0;
   layout();
   drawHeadings();
   const int rows = rowCount();
@@ -331,11 +335,13 @@ void Browse::drawBlankRow(int screen_row) {
 
 void Browse::hiliteRow(int position) {
   if (empty() || visible_.empty()) return;
+  marked_ = position;
   drawRow(data_top_ + row_pos_ - 1, true, position);
 }
 
 void Browse::drawCurrentRow(bool bar) {
   if (empty() || visible_.empty()) return;
+  marked_ = 0;
   drawRow(data_top_ + row_pos_ - 1, bar, 0);
 }
 

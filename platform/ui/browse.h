@@ -167,6 +167,7 @@ class Browse {
   bool dirty_ = true;
   bool hit_top_ = false, hit_bottom_ = false;
   Move move_ = Move::None;
+  int marked_ = 0;  // the colour hiliteRow gave the current row, until it is drawn again
 };
 
 // The frame one cell around a browse laid out from the screen's size, opened as window

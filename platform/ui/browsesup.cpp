@@ -181,10 +181,10 @@ void ZGASPOZYCJEFREEZE(Browse& b, int colour_position) {
 
 namespace {
 
-// The horizontal line of the bottom border of the window opened last when it lies on `row`,
+// The horizontal line of the bottom border of the screen's frame when it lies on `row`,
 // 0 otherwise (a window without a frame, or one that ends higher).
 unsigned char bottom_border_line(int row) {
-  if (!last_window_ends_on(row)) return 0;
+  if (!screen_frame_ends_on(row)) return 0;
   const auto& s = term::screen();
   const auto left = static_cast<unsigned char>(s.at(row, 0).ch);
   const auto right = static_cast<unsigned char>(s.at(row, s.cols() - 1).ch);

@@ -53,6 +53,14 @@ bool inside(const term::Region& r, int top, int left, int bottom, int right) {
   return top >= r.top && left >= r.left && bottom <= r.bottom && right <= r.right;
 }
 
+// The screen's frame opened last: the last window from the left edge (a list's frame inside
+// it starts a column further).
+const OpenWindow* screen_frame() {
+  for (auto it = windows().rbegin(); it != windows().rend(); ++it)
+    if (it->second.under.left == 0) return &it->second;
+  return nullptr;
+}
+
 bool has_frame(int style) {
   return style != kStyleNone;
 }
@@ -271,14 +279,19 @@ void keep_under_last_window(int top, int left, int bottom, int right) {
   if (windows().empty()) return;
   auto last = windows().rbegin();
   if (inside(last->second.under, top, left, bottom, right)) return;
+  // The screen's frame that a list's frame stands in gives the line back itself.
+  if (const OpenWindow* frame = screen_frame();
+      frame && inside(frame->under, top, left, bottom, right))
+    return;
   std::vector<term::Region>& kept = kept_outside()[last->first];
   for (const term::Region& r : kept)
     if (same_rectangle(r, top, left, bottom, right)) return;
   kept.push_back(term::screen().save(top, left, bottom, right));
 }
 
-bool last_window_ends_on(int row) {
-  return !windows().empty() && windows().rbegin()->second.under.bottom == row;
+bool screen_frame_ends_on(int row) {
+  const OpenWindow* frame = screen_frame();
+  return frame && frame->under.bottom == row;
 }
 
 bool window_open(int handle) {

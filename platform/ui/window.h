@@ -36,11 +36,13 @@ int _ROZWIN(int style, int top, int left, int bottom, int right, std::string_vie
 void ZWIN(int handle);
 // Before drawing outside the window opened last (the search line under a full-screen frame):
 // what the rectangle holds now is saved with that window and put back when it closes, so the
-// screen leaves nothing behind it. A rectangle within the window, or one it already keeps, is
-// not saved again; with no window open nothing is kept.
+// screen leaves nothing behind it. A rectangle within the window, within the screen's frame
+// it stands in, or one it already keeps, is not saved again; with no window open nothing is
+// kept.
 void keep_under_last_window(int top, int left, int bottom, int right);
-// True when the window opened last has its bottom line on `row`.
-bool last_window_ends_on(int row);
+// True when the screen's frame opened last (the last window from the left edge; a list's
+// frame inside it does not count) has its bottom line on `row`.
+bool screen_frame_ends_on(int row);
 bool window_open(int handle);
 // Number of windows open (tests).
 int open_windows();

@@ -13,6 +13,7 @@
 #include "platform/rt/expr.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/term/keys.h"
+#include "tests/support/resized_screen.h"
 
 namespace cashtest {
 namespace {
@@ -327,6 +328,17 @@ TEST_F(DocumentsTest, SendingQuestionAfterAnAddStandsOverTheListWithItsKeys) {
   EXPECT_EQ(rt::ALLTRIM(asked->back()), rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja")));
 }
 
+// A terminal resized on the list shows what the list opened at that size shows, the details
+// of the current document under it; at once and after a key.
+TEST_F(DocumentsTest, AResizedTerminalShowsTheListAsOpenedAtThatSize) {
+  for (const testing_support::ResizeScript& script :
+       {testing_support::ResizeScript{term::K_ENTER, term::K_RESIZE},
+        testing_support::ResizeScript{term::K_ENTER, term::K_RESIZE, term::K_DOWN}}) {
+    SCOPED_TRACE(script.size());
+    testing_support::expect_resized_as_opened([this] { cash::Dokumenty(cat_); }, script);
+  }
+}
+
 // Counterparties: BETA (number 1) holds the March documents M1 and M2, ALFA (2) the March
 // receipt M3, GAMMA (3) none; the desk's February document has no counterparty.
 class CounterpartyLayoutTest : public DocumentsTest {
@@ -488,6 +500,19 @@ TEST_F(CounterpartyLayoutTest, SelectionWithAPolishLetterListsTheCounterparty) {
   cash::Dokumenty(cat_);
   EXPECT_FALSE(shown("Brak danych spel`niaja`cych podany warunek selekcji !"));
   EXPECT_TRUE(pictured({"Z`URAW", " Skro`t: Z`"}, {"BETA"}));
+}
+
+// A terminal resized on the counterparty layout shows both windows as the layout opened at
+// that size shows them, in either window.
+TEST_F(CounterpartyLayoutTest, AResizedTerminalShowsBothWindowsAsOpenedAtThatSize) {
+  for (const testing_support::ResizeScript& script :
+       {testing_support::ResizeScript{term::K_ENTER, term::K_F9, term::K_RESIZE},
+        testing_support::ResizeScript{term::K_ENTER, term::K_F9, term::K_RESIZE, term::K_UP},
+        testing_support::ResizeScript{term::K_ENTER, term::K_F9, term::K_TAB, term::K_RESIZE,
+                                      term::K_DOWN}}) {
+    SCOPED_TRACE(script.size());
+    testing_support::expect_resized_as_opened([this] { cash::Dokumenty(cat_); }, script);
+  }
 }
 
 // An enterprise without counterparties: the empty upper window reads keys, Tab has no

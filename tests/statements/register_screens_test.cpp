@@ -12,18 +12,23 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/statline.h"
+#include "platform/ui/window.h"
 #include "statements/creation.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
 
 namespace statements {
@@ -512,6 +517,44 @@ TEST_F(RegisterScreensTest, ListsLeaveNothingOnTheMenu) {
   keys({'2', '0', term::K_ESC});
   EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
   EXPECT_EQ(testing_support::rows_above_status(), menu);
+}
+
+// A terminal resized on the statement register, or on the documents of a statement, shows
+// what the screen opened at that size shows, its panel under the list.
+TEST_F(RegisterScreensTest, AResizedTerminalShowsTheListsAsOpenedAtThatSize) {
+  statement("Marzec");
+  statement("Kwiecien");
+  for (const char* nr : {"D0301", "D0302"})
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", "BP "},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", day(3, 1)}});
+  for (const testing_support::ResizeScript& script :
+       {testing_support::ResizeScript{term::K_RESIZE},
+        testing_support::ResizeScript{term::K_RESIZE, term::K_DOWN}}) {
+    SCOPED_TRACE(script.size());
+    testing_support::expect_resized_as_opened([this] { register_(); }, script);
+  }
+  // The documents' panel of the desks, standing in: a window under the list with the number.
+  suite::proc::Show_dok.provide([](int x) {
+    const int w =
+        ui::_ROZWIN(ui::kStyleFrame, x - 1, 1, x + 5, term::DefCols() - 2, {}, ui::kSetDialog);
+    ui::say(x, 2, db::find_area("KASA_OBR")->text("nr_dowodu"));
+    return w;
+  });
+  const ui::RestoreStep withdrawn([] { rt::unregister_procedure(suite::proc::Show_dok.name); });
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+  for (const testing_support::ResizeScript& script :
+       {testing_support::ResizeScript{term::K_RESIZE},
+        testing_support::ResizeScript{term::K_RESIZE, term::K_DOWN}}) {
+    SCOPED_TRACE(script.size());
+    testing_support::expect_resized_as_opened(
+        [&] { wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false); }, script);
+  }
 }
 
 TEST_F(RegisterScreensTest, TheDialogsTypeLists) {

@@ -26,6 +26,7 @@
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
 
 namespace statements {
@@ -361,6 +362,21 @@ TEST_F(ScreensTest, TheOperationsHeadingsStandOverTheirColumnsWithRowsOrWithout)
   EXPECT_TRUE(rows_below(heading, 2)
                   .count(std::string("  ") + bar + "     1 " + bar + " 02.01.2023 " + bar +
                          "          100.00 " + bar + " ALFA" + std::string(29, ' ')));
+}
+
+// A terminal resized on the list of imported statements, or on the operations of one, shows
+// what the screen opened at that size shows, its panel under the list.
+TEST_F(ScreensTest, AResizedTerminalShowsTheListsAsOpenedAtThatSize) {
+  keys({'T', term::K_ENTER, 'T', term::K_ESC, 'N'});
+  ASSERT_TRUE(ShImpWyc());
+  ASSERT_EQ(live("WYC_BANK"), 1u);
+  for (const testing_support::ResizeScript& script :
+       {testing_support::ResizeScript{term::K_RESIZE},
+        testing_support::ResizeScript{term::K_ENTER, term::K_RESIZE},
+        testing_support::ResizeScript{term::K_ENTER, term::K_RESIZE, term::K_DOWN}}) {
+    SCOPED_TRACE(script.size());
+    testing_support::expect_resized_as_opened([] { ShImpWyc(); }, script);
+  }
 }
 
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {

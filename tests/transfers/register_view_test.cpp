@@ -8,6 +8,7 @@
 #include "platform/term/keys.h"
 #include "register_fixture.h"
 #include "tests/support/holder.h"
+#include "tests/support/resized_screen.h"
 
 namespace regview {
 namespace {
@@ -143,6 +144,22 @@ TEST_F(RegisterScreen, AllCounterpartiesShowEachEntrysCounterparty) {
   EXPECT_NE(pictures[1].find("Skrót: BETA"), std::string::npos);
   EXPECT_NE(pictures[1].find("Adres: Radom" + std::string(18 + 5, ' ')), std::string::npos);
   EXPECT_EQ(pictures[1].find("30.00"), std::string::npos);
+}
+
+// A terminal resized on the register, of one counterparty or of all, shows what the register
+// opened at that size shows, its panel under the list; at once and after a key.
+TEST_F(RegisterScreen, AResizedTerminalShowsTheRegisterAsOpenedAtThatSize) {
+  entry("     1", "1", "z", day(1, 3), "10.00", "Marzec 1");
+  entry("     2", "1", "z", day(2, 3), "20.00", "Marzec 2");
+  db::close_all_areas();
+  on_counterparty("     1");
+  for (const char* kontrahent : {"     1", ""})
+    for (const testing_support::ResizeScript& script :
+         {testing_support::ResizeScript{K_RESIZE},
+          testing_support::ResizeScript{K_RESIZE, K_DOWN}}) {
+      SCOPED_TRACE(std::string(kontrahent) + " " + std::to_string(script.size()));
+      testing_support::expect_resized_as_opened([&] { View_przel("1", "z", kontrahent); }, script);
+    }
 }
 
 TEST_F(RegisterScreen, LeavingGivesTheWholeScreenBack) {

@@ -13,6 +13,7 @@
 #include "platform/ui/browse.h"
 #include "platform/ui/browsesup.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/list_frame.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
@@ -119,6 +120,49 @@ TEST_F(ResizeTest, InsideADialogTheListUnderItAndTheDialogAreDrawnAgain) {
   s.answer();
   refresh();
   expect_same(scope.vb().shown(), after);
+}
+
+// A list that gave the cursor to another keeps its row marked on the resized screen.
+TEST_F(ResizeTest, AListThatGaveTheCursorAwayKeepsItsRowMarked) {
+  auto marked = [](int rows, int cols, bool resized) {
+    reset_statline();
+    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    ListScreen s;
+    s.list->hiliteRow(3);
+    if (resized) return shown_after_resize(scope, rows, cols);
+    refresh();
+    return scope.vb().shown();
+  };
+  expect_same(marked(43, 132, true), marked(43, 132, false));
+}
+
+// A screen whose frame reaches down to the search line, with a list framed in the list's own
+// colour and a panel under it: after a resize the frame, the panel and the caption in the
+// frame's border stand where the screen opened at that size has them.
+TEST_F(ResizeTest, AListFrameInItsOwnColourAndItsPanelFollowTheScreen) {
+  auto shown = [](int rows, int cols, bool resized) {
+    reset_statline();
+    VirtualScreenScope scope(resized ? 25 : rows, resized ? 80 : cols);
+    STATLINE("Esc-Koniec");
+    Window frame(kStyleTitled, 0, 0, DefRows() - 2, DefCols() - 1, "Lista", kSetFrame);
+    int index = 1;
+    Browse list(3, 2, DefRows() - 10, DefCols() - 3);
+    list.screenPlace = [](int r, int c) { return Place{3, 2, r - 10, c - 3}; };
+    bind_array(list, index, [] { return 3; });
+    list.addColumn(
+        _TBCOLUMNNEW("Pozycja", [&index] { return "Pozycja " + std::to_string(index); }));
+    const term::Attr normal = set_attr(kSetBrowse, kNormal);
+    const ListFrame list_frame(list, normal,
+                               [normal] { put_text(DefRows() - 6, 2, "Panel pod lista", normal); });
+    put_text(DefRows() - 6, 2, "Panel pod lista", normal);
+    list.stabilize();
+    DAJ_WZORZEC(std::string("2026"), "Numer");
+    if (resized) return shown_after_resize(scope, rows, cols);
+    refresh();
+    return scope.vb().shown();
+  };
+  for (auto [rows, cols] : {std::pair{43, 132}, std::pair{30, 100}})
+    expect_same(shown(rows, cols, true), shown(rows, cols, false));
 }
 
 // A question centred on the screen stands centred on the resized one, and its buttons are
