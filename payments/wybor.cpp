@@ -227,7 +227,8 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
       }
     }
     ustaw("_wplata", wplata);
-    // Whoever reads "the current entry" after the choice reads one of the paid entries.
+    // Whoever reads "the current entry" after the choice reads one of the paid entries (the
+    // spreading list may have let go of all of them).
     if (!zaplaty.empty()) d.go_to(zaplaty.front());
   } else {
     waluta = d.get("waluta");
