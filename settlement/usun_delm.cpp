@@ -283,14 +283,21 @@ void Usun_delm(const std::string& oper_kier) {
             "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
         ui::GetList l;
         l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
-          return !g.var_get().date().empty();
+          if (!g.var_get().date().empty()) return true;
+          ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
+          return false;
         });
         l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
             .on_enter([&](ui::Get& g) {
               z.ost_data = z.jaka_data;
               g.update_buffer();
             })
-            .valid([&](ui::Get& g) { return g.var_get().date() >= z.jaka_data; });
+            .valid([&](ui::Get& g) {
+              if (g.var_get().date() >= z.jaka_data) return true;
+              ui::KOM3("Data ostatniej zapl`aty nie mox`e byc` wczes`niejsza od daty dokumento`w !",
+                       0, 0, 3);
+              return false;
+            });
         auto& k = l.add(17, 17, ui::ref(skrot), "XXXXXXXXXX", "_KONTRAHENT").valid([&](ui::Get&) {
           if (rt::ALLTRIM(skrot) == "*") return Zamaluj(17, 35);
           suite::KontrahArgs a;

@@ -236,6 +236,24 @@ TEST_F(UsunDelmTest, OnlyEnterOrCtrlWStartsTheRun) {
   EXPECT_EQ(choice(17), "Tak");                             // the second N
 }
 
+// The two dates refuse an empty date and a last-payment date before the documents' date aloud,
+// and keep the user in the field until a date that fits is typed.
+TEST_F(UsunDelmTest, DatesThatDoNotFitAreRefusedAloud) {
+  const uint32_t a = settled("A", day(1), "1");
+  // Ctrl+Y empties the field; Enter is refused and the message takes the next key.
+  keys({25, term::K_ENTER, term::K_ENTER});
+  text("10032026");
+  // A last-payment date before 10.03.2026, refused, then one that fits.
+  text("01032026");
+  keys({term::K_ENTER});
+  text("15032026");
+  keys({term::K_ESC});
+  Usun_delm("s");
+  EXPECT_TRUE(shown("Data nie mox`e byc` pusta !"));
+  EXPECT_TRUE(shown("Data ostatniej zapl`aty nie mox`e byc` wczes`niejsza od daty dokumento`w !"));
+  EXPECT_FALSE(gone("DELMOTA", a));
+}
+
 // After a counterparty is picked from the F2 list, no key but Enter or Ctrl+W starts the run:
 // Space, Down and Home change the choice or nothing, and Esc leaves with nothing removed.
 TEST_F(UsunDelmTest, AfterAPickFromTheListOtherKeysDoNotStartTheRun) {
