@@ -12,6 +12,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
@@ -44,7 +45,8 @@ void tym_base(const std::string& kierunek) {
   // Paid, moved or changed since the list was built: left out without a word.
   if (delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
-      delm->get("oper_kier").text() != kierunek || !(delm->get("do_zaplaty").num() > rt::Decimal()))
+      delm->get("oper_kier").text() != kierunek ||
+      !(suite::kwota_z_korektami(*delm) > rt::Decimal()))
     return;
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) return;
