@@ -1,6 +1,6 @@
 // demands/generation.cpp: the batch demands.
-// Opens DELMOTA, WALUTY, PLATNOSC, KONTRAHE, ZAKLAD and PRZELWEZ shared; reads DELMOTA by
-// record number and KONTRAHE; writes the process's own DELM_TMP and work table, and
+// Opens DELMOTA, WALUTY, PLATNOSC, KONTRAHE, ZAKLAD, PRZELWEZ and DOKUMENT shared; reads
+// DELMOTA by record number and KONTRAHE; writes the process's own DELM_TMP and work table, and
 // PRZELWEZ only through the run's registration.
 #include "demands/generation.h"
 
@@ -117,7 +117,9 @@ bool g__wezw(const std::string& kierunek) {
   rt::PrivateFrame frame;
   frame.declare("extension", ".WDZ");
   frame.declare("r_w_lacz", true);
-  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS")) {
+  // DOKUMENT tells a correction, whose remainder comes off its invoice's line.
+  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ | DOKUMENT",
+                     "SSSSSSS")) {
     suite::report_set_not_opened();
     return true;
   }
