@@ -1,6 +1,6 @@
 // demands/generation.cpp: the batch demands.
-// Opens DELMOTA, WALUTY, PLATNOSC, KONTRAHE, ZAKLAD and PRZELWEZ shared; reads DELMOTA by
-// record number and KONTRAHE; writes the process's own DELM_TMP and work table, and
+// Opens DELMOTA, WALUTY, PLATNOSC, KONTRAHE, ZAKLAD, PRZELWEZ and DOKUMENT shared; reads
+// DELMOTA by record number and KONTRAHE; writes the process's own DELM_TMP and work table, and
 // PRZELWEZ only through the run's registration.
 #include "demands/generation.h"
 
@@ -12,6 +12,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
@@ -44,7 +45,8 @@ void tym_base(const std::string& kierunek) {
   // Paid, moved or changed since the list was built: left out without a word.
   if (delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
-      delm->get("oper_kier").text() != kierunek || !(delm->get("do_zaplaty").num() > rt::Decimal()))
+      delm->get("oper_kier").text() != kierunek ||
+      !(suite::kwota_z_korektami(*delm) > rt::Decimal()))
     return;
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) return;
@@ -115,7 +117,9 @@ bool g__wezw(const std::string& kierunek) {
   rt::PrivateFrame frame;
   frame.declare("extension", ".WDZ");
   frame.declare("r_w_lacz", true);
-  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ", "SSSSSS")) {
+  // DOKUMENT tells a correction, whose remainder comes off its invoice's line.
+  if (!db::_OPEN_SET("DELMOTA | WALUTY | PLATNOSC | KONTRAHE | ZAKLAD | PRZELWEZ | DOKUMENT",
+                     "SSSSSSS")) {
     suite::report_set_not_opened();
     return true;
   }

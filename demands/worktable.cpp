@@ -1,7 +1,10 @@
 // demands/worktable.cpp: the per-process demand work table.
-// Reads DELMOTA by record number and KONTRAHE in its first order; writes only `tymczas`,
-// which is created exclusively and opened exclusive, so no locks are taken.
+// Reads DELMOTA by record number (an entry's corrections through the suite's
+// kwota_z_korektami) and KONTRAHE in its first order; writes only `tymczas`, which is
+// created exclusively and opened exclusive, so no locks are taken.
 #include "demands/worktable.h"
+
+#include <algorithm>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -10,6 +13,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -89,7 +93,7 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe) {
   set("nr_dowodu", delmota.get("nr_dowodu"));
   set("waluta", delmota.get("waluta"));
   set("kontrahent", delmota.get("kontrahent"));
-  set("kwota", delmota.get("do_zaplaty"));
+  set("kwota", rt::Value(suite::kwota_z_korektami(delmota)));
   set("wartosc", delmota.get("wartosc"));
   set("d_plat", delmota.get("data_plat"));
   set("d_dok", delmota.get("data_dok"));
@@ -108,8 +112,14 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   if (!delm || !kontr) return false;
   db::KeepPlace keep_delm(*delm), keep_kontr(*kontr);
   kontr->set_order(data::kKontraheByCode);
+  std::vector<uint32_t> w_bazie;
+  for (uint32_t recno : tab_zazn) {
+    delm->go_to(recno);
+    if (!delm->eof()) suite::kwota_z_korektami(*delm, &w_bazie);
+  }
   bool all = true;
   for (uint32_t recno : tab_zazn) {
+    if (std::find(w_bazie.begin(), w_bazie.end(), recno) != w_bazie.end()) continue;
     delm->go_to(recno);
     if (delm->eof() ||
         !kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) {

@@ -31,11 +31,13 @@ bool close_wezw(const std::string& nazwa_bazy);
 // number when there is one; cut to the work table's 43 characters.
 std::string street_line(const std::string& ulica, const std::string& nr_d, const std::string& nr_m);
 
-// Appends a row for the current DELMOTA entry and the current KONTRAHE row.
+// Appends a row for the current DELMOTA entry and the current KONTRAHE row; its amount is
+// what the entry owes with its corrections (suite::kwota_z_korektami).
 void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe);
 
 // Appends one row per DELMOTA record number whose counterparty exists (DELMOTA and KONTRAHE
-// open); each missing counterparty is told and makes the answer false.
+// open); each missing counterparty is told and makes the answer false. A correction taken
+// into the line of its base, when both are chosen, gets no row of its own.
 bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
 
 }  // namespace demands

@@ -1,8 +1,9 @@
 // notes/druk.cpp: printing a stored interest note in copies and registering it.
 // Reads NOTA_ODS.TXT, DELMOTA (the note entry), KONTRAHE; writes the note's memo (its parts
 // section, through drukuj_czastki) and, through ADD_PRZEL, one row of PRZELWEZ.
-// Rule: a note is registered once per print that printed a copy, with that copy's totals;
-// the calculation lines of a new note are replaced only by its parts section.
+// Rule: a note is registered once per print that printed a copy, with that copy's totals, and
+// a new note left unprinted once with zero totals (a data error registers nothing); the
+// calculation lines of a new note are replaced only by its parts section.
 #include "notes/druk.h"
 
 #include "notes/podglad.h"
@@ -132,6 +133,12 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
   if (!u || u->ile_kopii <= 0) {
     // Not printed: a new note keeps its calculation lines unless it is kept by its parts.
     if (zapis && dm_czastki) drukuj_czastki(czastki, kier, wart, nie, ods, true, true, 29);
+    // An issued note stands in the register even unprinted, with nothing printed on it.
+    if (zapis) {
+      const db::WorkArea* d = nota();
+      const rt::Date data = u ? u->data_noty : d ? d->get("data_dok").date() : rt::Date();
+      zarejestruj(kier, data, rt::Decimal(), 0, rt::Decimal());
+    }
     return false;
   }
   const int szer = u->szer_kol;
@@ -212,7 +219,11 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
     drukuj_czastki(czastki, kier, wart, nie, ods, true, true, 29);
   const bool urzadzenie = rt::var_int("urzadzenie") != 0;
   print::DEV_CLOSE();
-  if (wydrukowane > 0) zarejestruj(kier, u->data_noty, ods_r, ile_dok_r, nie_r);
+  // A new note whose job was left before a copy came out (no device chosen, the job broken
+  // off) is registered with zero totals, as one left at the dialog; a reprint left so adds
+  // nothing to the row its issue made.
+  if (wydrukowane > 0 || (zapis && !przerwane_bledem))
+    zarejestruj(kier, u->data_noty, ods_r, ile_dok_r, nie_r);
   return urzadzenie;
 }
 

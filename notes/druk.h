@@ -34,8 +34,9 @@ std::string tytul_rejestracji(int ile_dok, const rt::Decimal& nie_zapl);
 // Prints the note DELMOTA stands on (KONTRAHE on its counterparty) from the template's parts
 // with the dialog's settings (nullopt: the dialog was left), on the device the user chooses.
 // A new note (`zapis`) printed with its parts, or not printed while dm_czastki is on, gets
-// its parts section stored; the note is registered once, after a copy was printed. True
-// when a device was chosen.
+// its parts section stored; the note is registered once, after a copy was printed, and a new
+// note left unprinted (the dialog left, 0 copies, no copy out of the job) with zero totals.
+// True when a device was chosen.
 bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::CzastkiDokumentu>& czastki,
                  std::string_view oper_kier, bool zapis, const std::optional<UstawieniaDruku>& u);
 

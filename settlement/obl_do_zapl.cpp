@@ -5,7 +5,8 @@
 // Locks: the entry's semaphore and record lock for the whole run, taken before any
 // correction is rewritten; each correction's semaphore and record lock for its own write.
 // Rule: a correction's remainder is carried by itself or by its document, never by both;
-// when the entry cannot be held nothing is written.
+// only rows of a correction type are folded in (an interest document that names the entry
+// stays open on its own); when the entry cannot be held nothing is written.
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
@@ -31,6 +32,10 @@ rt::Decimal suma_platnosci(db::WorkArea& plat, const std::string& odn) {
   return suma;
 }
 
+bool jest_korekta(db::WorkArea& dok, const std::string& symbol) {
+  return znajdz_typ(dok, symbol) && rodzaj_typu(dok) == kRodzajKorekta;
+}
+
 bool uwzgledniac_domyslnie() {
   const rt::Value* v = rt::find_var("dm_uwz_kor");
   return v && v->is_logical() && v->logical();
@@ -51,13 +56,12 @@ rt::Decimal daj_wart_kor() {
   std::vector<uint32_t> korekty;
   for (delm->seek(rt::Value(key)); !delm->eof(); delm->skip(1)) {
     if (delm->key_value().text().compare(0, key.size(), key) != 0) break;
+    // Each linked row answers for its own type: an interest document names its base too,
+    // but it is an entry of its own and is neither folded in nor rewritten.
+    if (!jest_korekta(*dok, delm->get("dokument").text())) continue;
     korekty.push_back(delm->recno());
   }
   if (korekty.empty()) return rt::Decimal(0).round(2);
-  delm->go_to(korekty.front());
-  // The type of the first row found decides for all of them.
-  if (!znajdz_typ(*dok, delm->get("dokument").text()) || rodzaj_typu(*dok) != kRodzajKorekta)
-    return rt::Decimal(0).round(2);
   const bool tak =
       ui::DECYZJA(uwzgledniac_domyslnie(), "Uwzgle`dnic` wartos`c` z korekt w delmoatunku?");
   rt::Decimal suma;

@@ -239,7 +239,9 @@ void RejestrPlatnosci::usun() {
   sem.release();
   lock.release();
   ui::DO_REKORDU(src_, 1, prefix());
-  b_->refreshAll();
+  // With no row after it the register still stands on the deleted row: move off it now, so
+  // that the row leaves the screen (and an empty register says so) before the next key.
+  if (!ui::IFDELFRESH(*b_)) b_->refreshAll();
 }
 
 void RejestrPlatnosci::szukaj_kolumny() {

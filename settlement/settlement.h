@@ -32,8 +32,10 @@ rt::Array ust_l_zapl(std::string_view symbol, std::string_view numer, std::strin
 // Recomputes do_zaplaty of the current DELMOTA entry after a question; true in every case.
 // Needs DELMOTA, PLATNOSC and DOKUMENT open; their orders and rows are as they were after.
 bool obl_do_zapl();
-// The remaining value of the current entry's corrections when the user includes them (each
-// correction's own do_zaplaty then 0), else 0 (each keeps its remainder). PLATNOSC on order 7.
+// The remaining value of the current entry's corrections (linked entries of a correction
+// type; an interest document that names the entry is not one) when the user includes them
+// (each correction's own do_zaplaty then 0), else 0 (each keeps its remainder). PLATNOSC on
+// order 7.
 rt::Decimal daj_wart_kor();
 
 // The counterparty lists of F2 (jacy ""), F3 ("1") and F4 ("2") on a form's field named

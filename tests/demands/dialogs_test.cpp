@@ -2,6 +2,8 @@
 #include "demands/dialogs.h"
 
 #include "demands_fixture.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
 
@@ -77,8 +79,28 @@ TEST_F(DialogsTest, OptionsAndAsOfDate) {
       vb().shown().text(term::DefRows() - 1).find("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja"),
       std::string::npos)
       << "the date dialog names its keys";
-  keys({25, K_ENTER, K_ESC});  // an emptied date is refused at the field
+  // An emptied date is refused at the field, aloud; Enter closes the message.
+  const std::string said = rt::cp852_to_utf8(rt::_P("Data stanu nie mox`e byc` pusta !"));
+  answering_->watch(said);
+  keys({25, K_ENTER, K_ENTER, K_ESC});
   EXPECT_EQ(demands::ustal_datest(day(20)), std::nullopt);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+}
+
+// The deadline emptied: the field refuses it and says why, and keeps the user there until a
+// date is typed.
+TEST_F(DialogsTest, AnEmptyDeadlineIsRefusedAloud) {
+  const std::string said = rt::cp852_to_utf8(rt::_P("Data pl`atnos`ci nie mox`e byc` pusta !"));
+  answering_->watch(said);
+  write_file("delmwezw.txt", "x");
+  demands::RunState s = state();
+  // Generate; the first template; the date emptied, Enter refused, Enter closes the message;
+  // a date typed.
+  keys({K_ENTER, K_ENTER, 25, K_ENTER, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6'});
+  EXPECT_TRUE(demands::przyg_baze(s));
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_EQ(s.data_pwzw, day(10, 4));
   EXPECT_EQ(vb().keys_left(), 0u);
 }
 

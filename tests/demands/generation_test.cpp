@@ -105,6 +105,68 @@ TEST_F(GenerationTest, ARunWhoseEntriesWereAllPaidMeanwhileSaysNoDemandWasDue) {
   close_list();
 }
 
+// A correction that has not been folded into its invoice: the list and the demand ask for
+// the invoice less the correction, an invoice its corrections cancel is not listed, and an
+// interest document that names the invoice is asked for on its own line.
+TEST_F(GenerationTest, ADemandAsksForTheInvoiceLessItsCorrections) {
+  for (const auto& [sym, kind] :
+       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}, {"Oo ", "1"}})
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", sym},
+                     {"oper_kier", "s"},
+                     {"delmota", kind}});
+  auto names = [&](uint32_t rec, const char* nr) {
+    db::WorkArea& d = open("DELMOTA");
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record());
+    d.put("dokument_r", rt::Value(std::string("Fv ")));
+    d.put("nr_dow_r", rt::Value(rt::PADR(nr, 50)));
+    d.unlock();
+  };
+  // 12 300.00 less 10 000.00 paid; the correction's -1 230.00 still its own.
+  const uint32_t fv =
+      entry("s", "     2", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
+  names(entry("s", "     2", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9)),
+        "900/2026");
+  names(entry("s", "     2", "Oo ", "1/2026", "60.18", "60.18", day(10), day(12)), "900/2026");
+  // Cancelled by its correction: nothing is owed on it.
+  entry("s", "     2", "Fv ", "901/2026", "500.00", "500.00", day(1), day(9));
+  names(entry("s", "     2", "Ks ", "901/2026", "-500.00", "-500.00", day(2), day(9)), "901/2026");
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  db::WorkArea& tmp = *db::find_area("DELM_TMP");
+  std::vector<uint32_t> rows;
+  rt::Decimal listed;
+  for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) {
+    rows.push_back(tmp.recno());
+    EXPECT_NE(rt::TRIM(tmp.get("nr_dowodu").text()), "901/2026");
+    if (static_cast<uint32_t>(tmp.get("REKORD").num().to_int64()) == fv)
+      listed = tmp.get("do_zaplaty").num();
+  }
+  EXPECT_EQ(listed, dec("1070.00"));
+  EXPECT_EQ(rows.size(), 5u);  // A/1, A/2, B/1, FV/900, Oo/1
+
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  db::select_area(tmp.number());
+  rt::PrivateFrame frame;
+  frame.declare("r_w_lacz", true);
+  s.pliki = demands::ustal_pliki();
+  s.data_pwzw = day(3, 4);
+  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  EXPECT_EQ(count(printed, "Fv  900/2026"), 1);
+  EXPECT_EQ(count(printed, "Ks "), 0);
+  EXPECT_EQ(count(printed, "Oo  1/2026"), 1);
+  EXPECT_EQ(count(printed, "       1070.00"), 1);
+  // Beta owes 30.00 + 1 070.00 + 60.18.
+  EXPECT_EQ(count(printed, "       1160.18"), 1);
+  close_list();
+}
+
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
   // As-of date; in the list mark the first row and run; generate, template, deadline; the
   // device when asked; leave the list after the run.

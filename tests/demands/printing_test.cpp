@@ -145,5 +145,46 @@ TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
   EXPECT_FALSE(work_table_left());
 }
 
+// Marked in the register together with its invoice, a correction comes into the invoice's
+// line and has none of its own: the demand asks for the debt, not for more nor for less.
+TEST_F(PrintingTest, ACorrectionMarkedWithItsInvoiceComesIntoItsLine) {
+  for (const auto& [sym, kind] :
+       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}, {"Oo ", "1"}})
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", sym},
+                     {"oper_kier", "s"},
+                     {"delmota", kind}});
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  auto names_fv900 = [&](uint32_t rec) {
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record());
+    d.put("dokument_r", rt::Value(std::string("Fv ")));
+    d.put("nr_dow_r", rt::Value(rt::PADR("900/2026", 50)));
+    d.unlock();
+  };
+  const uint32_t fv =
+      entry("s", "     2", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
+  const uint32_t ks =
+      entry("s", "     2", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9));
+  const uint32_t oo = entry("s", "     2", "Oo ", "1/2026", "60.18", "60.18", day(10), day(12));
+  names_fv900(ks);
+  names_fv900(oo);
+  d.go_to(fv);
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; several
+  demands::druk_przel(
+      false, rt::Array{rt::Value(static_cast<long long>(ks)), rt::Value(static_cast<long long>(fv)),
+                       rt::Value(static_cast<long long>(oo))});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  EXPECT_EQ(count(printed, "| Fv  900/2026"), 1);
+  EXPECT_EQ(count(printed, "| Ks "), 0);
+  EXPECT_EQ(count(printed, "| Oo  1/2026"), 1);
+  // 12 300.00 - 10 000.00 paid - 1 230.00; with the interest 1 130.18.
+  EXPECT_EQ(count(printed, "       1070.00"), 1);
+  EXPECT_EQ(count(printed, "       1130.18"), 1);
+}
+
 }  // namespace
 }  // namespace demtest

@@ -81,6 +81,32 @@ namespace {
 
 // Both demands come from the enterprise: its name, address and tax number, and the account
 // to pay to (the branch has none here, so the enterprise's).
+// The single demand asks for the invoice less its correction, as the batch demands do.
+TEST_F(SingleTest, TheAmountIsTheInvoiceLessItsCorrection) {
+  for (const auto& [sym, kind] :
+       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}})
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", sym},
+                     {"oper_kier", "s"},
+                     {"delmota", kind}});
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  const uint32_t fv =
+      entry("s", "     1", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
+  const uint32_t ks =
+      entry("s", "     1", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9));
+  d.go_to(ks);
+  ASSERT_TRUE(d.lock_record());
+  d.put("dokument_r", rt::Value(std::string("Fv ")));
+  d.put("nr_dow_r", rt::Value(rt::PADR("900/2026", 50)));
+  d.unlock();
+  answer_device();
+  answering_->answer("Podaj now", {K_ENTER, K_ENTER});
+  demands::r_wezwanie({rt::Value(static_cast<long long>(fv))}, false);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "kwota 1 070.00 PLN"), 1) << capture_.last();
+}
+
 TEST_F(SingleTest, TheSenderIsTheEnterpriseWithItsTaxNumberAndAccount) {
   data_->add("PRZEDS",
              {{"przeds", "01 "},

@@ -125,16 +125,42 @@ TEST_F(DrukTest, NewNoteWithItsPartsStoresTheSectionAndRegistersNoRows) {
   EXPECT_EQ(rej_.size(), 2u);
 }
 
-// A note that is not printed keeps what can still be read and is not registered.
-TEST_F(DrukTest, NotPrintedNoteKeepsItsCalculationAndIsNotRegistered) {
-  EXPECT_FALSE(druk(true, std::nullopt, calosc_));
-  EXPECT_FALSE(druk(true, ust(0), calosc_));
+// A new note that is not printed keeps what can still be read and is registered once per
+// call with nothing printed on it; a reprint left unprinted adds no row.
+TEST_F(DrukTest, NotPrintedNoteKeepsItsCalculationAndIsRegisteredWithZeroTotals) {
+  const std::string zero_title = "No  4" + std::string(49, ' ') + " z dnia 15.03.2022 (PLN) do 0" +
+                                 rt::_P(" dok. Nie zapl`acono ") + "0.00";
+  EXPECT_FALSE(druk(true, std::nullopt, calosc_));  // the dialog left
+  at(nota_);
+  EXPECT_FALSE(notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, calosc_, "s", true, ust(0)));
   EXPECT_EQ(memo(), memo_);
+  ASSERT_EQ(rej_.size(), 2u);
+  for (const Rejestracja& r : rej_) {
+    EXPECT_EQ(r.co, "4");
+    EXPECT_EQ(r.kontr, "     1");
+    EXPECT_EQ(r.kwota, dec("0.00"));
+    EXPECT_EQ(r.tytul, zero_title);
+    EXPECT_EQ(r.opis, memo_);
+  }
+  EXPECT_EQ(rej_[0].data, day(15, 3, 2022));  // the dialog's default, the note's date
+  EXPECT_EQ(rej_[1].data, day(16, 3, 2022));
   rt::set_var("dm_czastki", true);
   EXPECT_FALSE(druk(true, std::nullopt, calosc_));
   EXPECT_EQ(memo(), suite::zapisz_czastki(calosc_));
-  EXPECT_TRUE(rej_.empty());
+  ASSERT_EQ(rej_.size(), 3u);
+  EXPECT_EQ(rej_[2].opis, memo());
   EXPECT_TRUE(capture_.jobs().empty());
+  // Esc at the device: no copy came out.
+  at(nota_);
+  keys({term::K_ESC});
+  notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, calosc_, "s", true, ust(1));
+  ASSERT_EQ(rej_.size(), 4u);
+  EXPECT_EQ(rej_[3].kwota, dec("0.00"));
+  // A reprint left at the dialog: the note has its row already.
+  EXPECT_FALSE(druk(false, std::nullopt, {}));
+  at(nota_);
+  EXPECT_FALSE(notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, {}, "s", false, ust(0)));
+  EXPECT_EQ(rej_.size(), 4u);
 }
 
 TEST_F(DrukTest, NewNoteWithoutPartsIsADataErrorAndIsNotRegistered) {

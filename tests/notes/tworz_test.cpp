@@ -149,6 +149,25 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
   EXPECT_EQ(menus, 1);
 }
 
+// Left at the print dialog, the issued note still stands in the register of transfers and
+// demands, with nothing printed on it.
+TEST_F(TworzTest, ANoteLeftAtThePrintDialogIsRegisteredWithZeroTotals) {
+  // As above up to the print dialog, then Esc at its first field.
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+        K_ENTER, K_ENTER,                              //
+        K_ENTER, term::K_ESC});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Data wydruku noty:"));
+  EXPECT_EQ(rt::TRIM(open("DELMOTA").get("nr_dowodu").text()), "NO/006");
+  EXPECT_TRUE(capture_.jobs().empty());
+  ASSERT_EQ(rejestr_.size(), 1u);
+  EXPECT_EQ(kwota_, dec("0.00"));
+  EXPECT_NE(rejestr_[0].find("NO/006"), std::string::npos);
+  EXPECT_NE(rejestr_[0].find("do 0" + rt::_P(" dok. Nie zapl`acono ") + "0.00"), std::string::npos);
+}
+
 // F/1 got a note on another workstation after it was marked: No to the question leaves it out
 // of the stored note, its parts, its printout and its registration.
 TEST_F(TworzTest, ADocumentNotedMeanwhileAndLeftOutIsNeitherPrintedNorRegistered) {

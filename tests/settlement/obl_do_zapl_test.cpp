@@ -1,5 +1,6 @@
 // Recomputing the outstanding amount: payments on the link, corrections included or not,
-// an entry without a link, and a row held by another workstation.
+// an interest document that names the entry, an entry without a link, and a row held by
+// another workstation.
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 
@@ -60,6 +61,31 @@ TEST_F(OblDoZaplTest, CorrectionIncludedOrLeftWithItsRemainder) {
     EXPECT_EQ(open("DELMOTA").recno(), e);
     EXPECT_EQ(do_zaplaty(e), dec(c.entry)) << char(c.answer);
     EXPECT_EQ(do_zaplaty(k), dec(c.correction)) << char(c.answer);
+  }
+}
+
+// An interest document names the invoice as its base, as a correction does; whichever of the
+// two comes first, only the correction is folded in and the interest stays owed on its own.
+TEST_F(OblDoZaplTest, InterestDocumentOfTheInvoiceStaysOpenBesideItsCorrection) {
+  for (const bool odsetki_pierwsze : {false, true}) {
+    TearDown();
+    SetUp();
+    const uint32_t fv = entry("Fv ", "900/2026", "12300.00", day(1), "900");
+    payment("Fv ", "900/2026", "10000.00", day(16), "900");
+    uint32_t oo = 0, ks = 0;
+    if (odsetki_pierwsze)
+      oo = correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "900/2026");
+    ks = correction("Kr ", "900/2026", "-1230.00", day(5), "902", "Fv ", "900/2026");
+    if (!odsetki_pierwsze)
+      oo = correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "900/2026");
+    at(fv);
+    keys({'T', 'T'});
+    settlement::obl_do_zapl();
+    EXPECT_TRUE(shown("Uwzgle`dnic` wartos`c` z korekt w delmoatunku?"));
+    // 12 300.00 - 1 230.00 - 10 000.00 paid.
+    EXPECT_EQ(do_zaplaty(fv), dec("1070.00")) << odsetki_pierwsze;
+    EXPECT_EQ(do_zaplaty(ks), dec("0.00")) << odsetki_pierwsze;
+    EXPECT_EQ(do_zaplaty(oo), dec("60.18")) << odsetki_pierwsze;
   }
 }
 

@@ -96,6 +96,42 @@ TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
   EXPECT_TRUE(p.deleted());
 }
 
+// The last prepayment deleted: its row leaves the screen at once, and the empty register says
+// so and closes without waiting for another key.
+TEST_F(PrzegladyTest, TheLastPrepaymentDeletedLeavesTheScreenAtOnce) {
+  prepayment("12.50", day(5));
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, 'T', term::K_ENTER});  // Enter: "Brak danych !" read
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  // The key after the answer is read by the message, over a register without the row.
+  ASSERT_EQ(screen_->at_key.size(), 3u);
+  std::string at_enter;
+  for (const std::string& r : screen_->at_key[2]) at_enter += r + "\n";
+  EXPECT_NE(at_enter.find(rt::cp852_to_utf8(rt::_P("Brak danych !"))), std::string::npos)
+      << at_enter;
+  EXPECT_EQ(at_enter.find("12.50"), std::string::npos) << at_enter;
+
+  // The last row of two: the row before it becomes current and the deleted one is gone from
+  // the screen before the next key.
+  TearDown();
+  SetUp();
+  prepayment("12.50", day(5));
+  const uint32_t last = prepayment("30.00", day(6));
+  open("KONTRAHE").go_to(1);
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', term::K_ESC});
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(last);
+  ASSERT_TRUE(p.deleted());
+  ASSERT_EQ(screen_->at_key.size(), 4u);
+  std::string rows;
+  for (const std::string& r : screen_->at_key[3]) rows += r + "\n";
+  EXPECT_EQ(rows.find("30.00"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("12.50"), std::string::npos) << rows;
+}
+
 // A prepayment held by another workstation (its semaphore, or its record lock when deleting)
 // is neither edited nor deleted, and the user is told why.
 TEST_F(PrzegladyTest, APrepaymentHeldElsewhereIsToldAndKept) {

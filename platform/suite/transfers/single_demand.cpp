@@ -1,6 +1,7 @@
 // platform/suite/transfers/single_demand.cpp: the single demand form.
-// Reads DELMOTA (the caller's current entry), KONTRAHE, ZAKLAD and PRZEDS, each borrowed with
-// its order and row put back; writes only the caller's private variables and the print job.
+// Reads DELMOTA (the caller's current entry and its corrections), DOKUMENT, KONTRAHE, ZAKLAD and
+// PRZEDS, each borrowed with its order and row put back; writes only the caller's private variables
+// and the print job.
 #include "platform/suite/transfers/single_demand.h"
 
 #include "data/tables.h"
@@ -11,6 +12,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/nadawca.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -89,7 +91,8 @@ bool _PRZYG(bool) {
 
 bool DRUK_W(bool, rt::Value& n) {
   db::WorkArea* delm = db::find_area("DELMOTA");
-  const rt::Decimal kwota = delm && !delm->eof() ? delm->get("do_zaplaty").num() : rt::Decimal();
+  // A demand asks for the debt: corrections still standing on their own come off.
+  const rt::Decimal kwota = delm && !delm->eof() ? kwota_z_korektami(*delm) : rt::Decimal();
   auto var = [](const char* name) {
     return rt::var_exists(name) ? rt::get_var(name) : rt::Value();
   };
