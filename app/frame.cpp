@@ -12,6 +12,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/uprawn.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 
@@ -27,17 +28,24 @@ void AppSys() {
 
 rt::Value Main(const rt::Value& pathini) {
   Library& lib = library();
-  // A text argument is used as it stands, an empty one included.
-  std::string dir = pathini.is_char() ? pathini.text() : std::string(kDefaultInstallDir);
-  lib._KAT_INI(dir);
-  lib.RysOknoZPliku();
-  lib.K_ZMIEN_PALETE();
-  lib.E_POLZNAK(true);
-  lib.STATION_NR();
-  lib.WELTA(kVersion);
-  lib.INI_DELMOTA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
-  lib.INI_KASA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
-  lib.INI_ORGPRZEL();
+  {
+    // A change a crashed process left half made is put back by whichever step first opens a
+    // table of its directory, often before the enterprise's settings are read: all are told
+    // once the start is done.
+    suite::StartRollbacks rollbacks;
+    // A text argument is used as it stands, an empty one included.
+    std::string dir = pathini.is_char() ? pathini.text() : std::string(kDefaultInstallDir);
+    lib._KAT_INI(dir);
+    lib.RysOknoZPliku();
+    lib.K_ZMIEN_PALETE();
+    lib.E_POLZNAK(true);
+    lib.STATION_NR();
+    lib.WELTA(kVersion);
+    lib.INI_DELMOTA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
+    lib.INI_KASA(rt::var_text("p_przds"), rt::var_text("p_zkld"));
+    lib.INI_ORGPRZEL();
+    rollbacks.tell();
+  }
   lib.FEKRAN(kProgramId,
              rt::Value::block([](std::span<rt::Value>) { return library().FORMATKA(); }));
   lib.MFKONIEC("ok");
@@ -47,6 +55,9 @@ rt::Value Main(const rt::Value& pathini) {
 rt::Value _wyb_zakl() {
   Library& lib = library();
   db::SelectionGuard area;
+  // The chooser opens the new enterprise's tables before its settings are read: what either
+  // puts back after a crash is told once the switch is done.
+  suite::StartRollbacks rollbacks;
   const std::string p = rt::var_text("p_przds"), z = rt::var_text("p_zkld");
   lib.WYB_ZAKL();
   const std::string np = rt::var_text("p_przds"), nz = rt::var_text("p_zkld");
@@ -54,6 +65,7 @@ rt::Value _wyb_zakl() {
     lib.INI_DELMOTA(np, nz);
     lib.INI_KASA(np, nz);
   }
+  rollbacks.tell();
   return rt::Value();
 }
 

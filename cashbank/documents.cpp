@@ -285,10 +285,12 @@ void DocumentBrowse::make_keys() {
       K{{term::K_F9}, {}, single, {}, {}, ",F9-2 okna", on(&DocumentBrowse::to_counterparties)});
   keys_.add(K{{term::K_F9}, {}, upper, {}, {}, ",F9-1 okno", on(&DocumentBrowse::to_single)});
   // A bank whose documents come from imported statements takes no new ones in the single
-  // window; the lower window takes the key and says why it refuses.
-  keys_.add(K{{term::K_INS}, {}, docs, {}, {}, ",Ins-Dod", [this](int) {
-                if (pane() == kLower || !statement_import()) add(false);
-              }});
+  // window, so its help offers no Ins there; the lower window takes the key and says why it
+  // refuses.
+  keys_.add(
+      K{{term::K_INS}, {}, statement_import() ? lower : docs, {}, {}, ",Ins-Dod", [this](int) {
+          add(false);
+        }});
   keys_.add(K{{term::K_DEL}, {}, docs, {}, {}, ",Del-Kasuj", doc([this] { remove(); })});
   keys_.add(K{
       {term::K_ESC, term::K_CTRL_W}, {}, all, {}, {}, ",Esc-Wyjs`cie", on(&DocumentBrowse::leave)});

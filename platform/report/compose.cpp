@@ -128,6 +128,8 @@ bool edit_layout(const ReportDesc& d, const std::vector<TypeSpec>& types, Compos
     row = r;
     size_t k = static_cast<size_t>(r - 1);
     ui::ColourGuard colours(ui::kSetDialog);
+    // The dialog's own keys: the generator's list under it takes none of its keys here.
+    ui::StatLineGuard status("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
     // Wide enough for the column's whole title.
     const std::string title = rt::TRIM(rt::_P(d.titles[k]));
     const int right = std::clamp(17 + static_cast<int>(title.size()) + 1, 64, term::DefCols() - 1);

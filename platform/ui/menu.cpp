@@ -186,7 +186,9 @@ int MENU(const MenuArgs& args) {
   ColourGuard colours;
   CursorGuard cursor;
   StatusRestore status;
-  if (!args.help.empty()) STATLINE(args.help);
+  // A list without keys of its own to name still names its choice keys, never the keys of the
+  // screen under it.
+  STATLINE(args.help.empty() ? std::string_view(kChoiceHelp) : std::string_view(args.help));
 
   std::vector<std::string> display;
   for (const auto& i : args.items) display.push_back(rt::_P(i));

@@ -36,7 +36,7 @@ struct MenuArgs {
   std::function<int(int current)> key_fn;
   std::string title;            // 11: title or column header, shown in the top frame line
   bool flag13 = false;          // 13: kept for the callers' shape
-  std::string help;             // 15: key-help line while the list is shown
+  std::string help;             // 15: key-help line while the list is shown (empty: kChoiceHelp)
   std::vector<int> extra_keys;  // 16: keys that end the list answering the current row
   int mode17 = 0;               // 17: kept for the callers' shape
   bool flag19 = false;          // 19: kept for the callers' shape

@@ -10,6 +10,7 @@
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -192,7 +193,28 @@ std::vector<std::string> split_prompt(const Lines& prompt) {
   return out;
 }
 
+// A question or message lies over a screen whose keys do not work under it: each shows its
+// own keys on the last row while it is up and gives the screen's back when it closes.
+int alert_with_help(const Lines& prompt, const std::vector<std::string>& buttons,
+                    int default_button, const Lines& details, std::string_view help) {
+  ColourGuard colours;
+  CursorGuard cursor;
+  StatLineGuard keys(help);
+  std::vector<std::string> lines = split_prompt(prompt);
+  for (auto& d : display_lines(details)) lines.push_back(std::move(d));
+  std::vector<std::string> labels;
+  for (const auto& b : buttons) labels.push_back(shown(b));
+  lines.emplace_back();
+  Window w = open_box(lines, 1, buttons_width(labels));
+  int chosen = choose_button(w, labels, default_button - 1);
+  return chosen + 1;
+}
+
 }  // namespace
+
+const char* const kMessageHelp = "Dowolny klawisz-Dalej";
+const char* const kQuestionHelp = "T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie";
+const char* const kChoiceHelp = "Enter-Wybo`r,Esc-Rezygnacja";
 
 bool same_letter(int a, int b) {
   if (a < 0 || a > 255 || b < 0 || b > 255) return false;
@@ -208,6 +230,7 @@ const std::vector<std::string>& tak_nie() {
 int KOM3(const Lines& text, int, int, int seconds) {
   ColourGuard colours;
   CursorGuard cursor;
+  StatLineGuard keys(kMessageHelp);
   Window w = open_box(display_lines(text), 0, 0);
   for (;;) {
     int k = term::INKEY(seconds > 0 ? seconds * 1000 : term::kWaitForever);
@@ -227,16 +250,7 @@ int KOM4(const Lines& text) {
 
 int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int default_button,
            const Lines& details) {
-  ColourGuard colours;
-  CursorGuard cursor;
-  std::vector<std::string> lines = split_prompt(prompt);
-  for (auto& d : display_lines(details)) lines.push_back(std::move(d));
-  std::vector<std::string> labels;
-  for (const auto& b : buttons) labels.push_back(shown(b));
-  lines.emplace_back();
-  Window w = open_box(lines, 1, buttons_width(labels));
-  int chosen = choose_button(w, labels, default_button - 1);
-  return chosen + 1;
+  return alert_with_help(prompt, buttons, default_button, details, kChoiceHelp);
 }
 
 const char* const kRowHeldElsewhere =
@@ -247,12 +261,13 @@ void row_held_elsewhere() {
 }
 
 bool DECYZJA(bool default_yes, const Lines& question, int, int, const Lines& details) {
-  return _ALERT(question, tak_nie(), default_yes ? 1 : 2, details) == 1;
+  return alert_with_help(question, tak_nie(), default_yes ? 1 : 2, details, kQuestionHelp) == 1;
 }
 
 void LEGENDA(const std::vector<std::pair<int, std::string>>& pairs) {
   ColourGuard colours;
   CursorGuard cursor;
+  StatLineGuard keys(kMessageHelp);
   std::vector<std::string> texts;
   for (const auto& p : pairs) texts.push_back(shown(p.second));
   int width = std::max(widest(texts) + 2, 20);

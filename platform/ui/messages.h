@@ -4,8 +4,9 @@
 // Not here: menus and option rows (menu.h), the progress window (progress.h).
 //
 // Texts are stored texts ("wartos`c`"); every function converts them with rt::_P. A
-// message box stands centred over rows 0.._DefRows-2 in colour set 38; the screen, the
-// cursor, the colour set and the status line are as they were when it returns.
+// message box stands centred over rows 0.._DefRows-2 in colour set 38; while it is up the
+// status line names its own keys (none of the screen under it works there), and the screen,
+// the cursor, the colour set and the status line are as they were when it returns.
 #pragma once
 
 #include <exception>
@@ -34,6 +35,12 @@ class Lines {
  private:
   std::vector<std::string> v_;
 };
+
+// The key help of a message and of the legend (any key closes them), of a yes/no question,
+// and of a question with other buttons (stored texts).
+extern const char* const kMessageHelp;
+extern const char* const kQuestionHelp;
+extern const char* const kChoiceHelp;
 
 // A modal message; waits for a key and answers it. With seconds > 0 it closes by itself
 // after that many seconds (0 answered). The two zeros are the runtime's position

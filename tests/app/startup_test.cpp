@@ -2,13 +2,19 @@
 // on a recording library.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "app/frame.h"
 #include "platform/db/dbf.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
 #include "recording_library.h"
+#include "tests/support/child.h"
 
 namespace app {
 namespace {
@@ -165,6 +171,45 @@ TEST_F(FrameTest, CounterpartyListWithoutItsTablesShowsNoBrowser) {
   };
   EXPECT_EQ(lib_.calls, expected);
   EXPECT_EQ(db::selected_number(), first_);
+}
+
+// The chooser opens the new enterprise's tables before its settings are read, and the first
+// table opened in a directory puts back what a crashed process left half made there: the
+// switch tells it once, when it is done.
+TEST_F(FrameTest, AChangePutBackDuringTheSwitchIsToldOnceWhenItIsDone) {
+  open_two_areas();
+  // The new enterprise's directory, not opened by this process yet.
+  const fs::path firm = dir_ / "02";
+  fs::create_directories(firm);
+  const std::string table = (firm / "A2.dbf").string();
+  db::Dbf::create(table, {{"X", 'C', 2, 0}});
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(1);
+    db::Unit unit(firm.string());
+    db::WorkArea& a = db::open_area(table, "A2");
+    if (!a.append_blank()) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  rt::declare_public("p_przds", "01 ");
+  rt::declare_public("p_zkld", "01");
+  lib_.chooser = [&] {
+    db::open_area(table, "A2");
+    rt::set_var("p_przds", "02 ");
+  };
+  term::VirtualScreenScope screen;
+  screen.vb().push_keys({term::K_ENTER});
+  _wyb_zakl();
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  std::string shown;
+  for (int r = 0; r < screen.vb().shown().rows(); ++r) shown += screen.vb().shown().text(r);
+  EXPECT_NE(shown.find(rt::_P("Wycofano niedokon`czona` zmiane` (proces " +
+                              std::to_string(writer.pid) + "): A2 1 wiersz")),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(rt::_P("Przerwana zmiana nie zostal`a zapisana")), std::string::npos);
+  EXPECT_EQ(db::find_area("A2")->lastrec(), 0u);
 }
 
 }  // namespace

@@ -488,6 +488,14 @@ TEST_F(CounterpartyLayoutTest, StatementImportBankRefusesInsInTheLowerWindow) {
   EXPECT_TRUE(shown("poprzez import wycia`gu!"));
   EXPECT_EQ(area("KASA_OBR").lastrec(), 4u);
   EXPECT_EQ(screen_->keys_left(), 0u);
+  // The single window takes no Ins from such a bank, so its help does not offer it; the lower
+  // window offers it and says why it refuses.
+  const auto& at_key = screen_->at_key;
+  ASSERT_GE(at_key.size(), 4u);
+  const std::string single = at_key[1].back(), lower = at_key[3].back();
+  EXPECT_NE(single.find("F9-2 okna"), std::string::npos) << single;
+  EXPECT_EQ(single.find("Ins-Dod"), std::string::npos) << single;
+  EXPECT_NE(lower.find("Ins-Dod"), std::string::npos) << lower;
 }
 
 // The counterparty selection is sought and scoped in collation form, so a short name with a

@@ -101,4 +101,66 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
   db::close_area(o);
 }
 
+// A payment cut off by a crash (the program killed after its second write) is put back by
+// the next start, wherever in the start its directory is first opened, and the start tells
+// it once before the main menu.
+TEST_F(PaymentE2eTest, APaymentCutOffByACrashIsToldAtTheNextStart) {
+  {
+    PtyProcess first(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(first));
+    first.send_key(term::K_ESC);  // the demo is written: leave at once
+    ASSERT_TRUE(testing_support::answer_end_of_work(first));
+  }
+  const Rows przed = read(dir_ / "01");
+  db::close_all_areas();
+  {
+    PtyProcess::Options crash;
+    crash.env = {"DELMOTA_KILL_AFTER_WRITE=2"};
+    PtyProcess p(DELMOTA_BIN, {dir_.string()}, crash);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    testing_support::open_main_menu_item(p, 4);
+    ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
+    p.send_key(term::K_F2);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Faktura / Rachunek")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_text("F2-Dokumenty")) << dump(p);
+    p.send_text("FV");
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
+    p.send_key(term::K_CTRL_W);
+    ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
+    p.send_text("N");
+    ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
+    p.send_text("K");
+    ASSERT_TRUE(p.wait_exit(20000)) << dump(p);
+    EXPECT_NE(p.exit_code(), 0);
+  }
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(p.wait_for_text("Wycofano niedokończoną zmianę (proces ")) << dump(p);
+    EXPECT_TRUE(p.contains("Przerwana zmiana nie została zapisana")) << dump(p);
+    EXPECT_FALSE(p.contains("Koniec pracy")) << "told before the menu: " << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    EXPECT_FALSE(p.contains("Wycofano")) << "told once: " << dump(p);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(testing_support::answer_end_of_work(p));
+    EXPECT_EQ(p.exit_code(), 0);
+  }
+  const Rows po = read(dir_ / "01");
+  EXPECT_EQ(po.platnosc, przed.platnosc);
+  EXPECT_EQ(po.kasa_obr, przed.kasa_obr);
+  EXPECT_EQ(po.stan.to_string(), przed.stan.to_string());
+}
+
 }  // namespace

@@ -254,6 +254,24 @@ TEST_F(UsunDelmTest, DatesThatDoNotFitAreRefusedAloud) {
   EXPECT_FALSE(gone("DELMOTA", a));
 }
 
+// Esc in the form asks whether to go on: the question names its own keys on the last row
+// (the form's are gone with it, so the row stood empty), and No leaves with nothing removed.
+TEST_F(UsunDelmTest, TheContinueQuestionNamesItsOwnKeys) {
+  const uint32_t a = settled("A", day(1), "1");
+  rt::set_var("p_query", 2);
+  keys({term::K_ESC, 'N'});
+  Usun_delm("s");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(gone("DELMOTA", a));
+  ASSERT_EQ(screen_->at_key.size(), 2u);
+  std::string picture;
+  for (const std::string& row : screen_->at_key[1]) picture += row + "\n";
+  EXPECT_NE(picture.find(rt::cp852_to_utf8(rt::_P("Czy kontynuowac` ?"))), std::string::npos)
+      << picture;
+  const std::string help = screen_->at_key[1][24];
+  EXPECT_NE(help.find("T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie"), std::string::npos) << help;
+}
+
 // After a counterparty is picked from the F2 list, no key but Enter or Ctrl+W starts the run:
 // Space, Down and Home change the choice or nothing, and Esc leaves with nothing removed.
 TEST_F(UsunDelmTest, AfterAPickFromTheListOtherKeysDoNotStartTheRun) {

@@ -213,7 +213,10 @@ TEST_F(StatementsProgramTest, CtrlF2OnTheBankListOpensItsImportedStatements) {
     p.send_key(term::K_CTRL_F2);
     ASSERT_TRUE(p.wait_for_text("lista zaimportowanych wyciągów")) << dump(p);
     ASSERT_TRUE(p.wait_idle()) << dump(p);
-    EXPECT_TRUE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
+    // The empty list asks at once whether to import, with the question's own keys below it.
+    EXPECT_TRUE(p.contains("Czy zaimportować nowy wyciąg bankowy?")) << dump(p);
+    EXPECT_TRUE(p.contains("T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie")) << dump(p);
+    EXPECT_FALSE(p.contains("Ins-Import nowego wyciągu")) << dump(p);
     p.send_key(term::K_ESC);
     ASSERT_TRUE(p.wait_for_text("Ctrl+F2-Import")) << dump(p);
     // Out of the list, its group and the menu; the list may ask before it is left.

@@ -197,27 +197,89 @@ TEST_F(RegisterScreensTest, QuickSearchInTheDateOrder) {
   }
 }
 
+// Moving to a column sorts the list by it: the dates by date, the name by name, the number
+// by number; the caption names the order and the rows stand in it.
 TEST_F(RegisterScreensTest, ColumnsChooseTheOrder) {
-  const int order[] = {4, 4, 2, 3, 3, 3};
-  for (int col = 1; col <= 6; ++col) EXPECT_EQ(register_column_order(col), order[col - 1]);
-  EXPECT_EQ(register_order_caption(3), "Numer, data pocza`tkowa, data kon`cowa");
-  EXPECT_EQ(register_order_caption(2), "Nazwa, data pocza`tkowa, data kon`cowa");
-  EXPECT_EQ(register_order_caption(4), "Data pocza`tkowa, data kon`cowa, nazwa");
+  struct Row {
+    const char* nazwa;
+    const char* numer;
+    int month;
+  };
+  for (const Row& r : {Row{"Cyfra", "2", 1}, Row{"Alfa", "3", 2}, Row{"Beta", "1", 3}})
+    dd_.add("WYCIAG", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"wyciag", rt::PADL(r.numer, 6)},
+                       {"nazwa", r.nazwa},
+                       {"numer", r.numer},
+                       {"data_p", day(r.month, 1)},
+                       {"data_k", day(r.month, 20)}});
+  keys({term::K_RIGHT, term::K_RIGHT, term::K_RIGHT, term::K_LEFT, term::K_LEFT, term::K_ESC});
+  EXPECT_TRUE(register_());
+  ASSERT_EQ(screen_->at_key.size(), 6u);
+  // The names from the top of the list down, and the caption, as each key was read.
+  auto names_down = [&](size_t k) {
+    std::vector<std::pair<size_t, std::string>> at;
+    const std::vector<std::string>& rows = screen_->at_key[k];
+    for (size_t r = 3; r + 10 < rows.size(); ++r)
+      for (const char* n : {"Alfa", "Beta", "Cyfra"})
+        if (rows[r].find(std::string("│") + n) != std::string::npos ||
+            rows[r].find(std::string(" ") + n + " ") != std::string::npos)
+          at.emplace_back(r, n);
+    std::string out;
+    for (const auto& [r, n] : at) out += n + std::string(" ");
+    return out;
+  };
+  auto caption = [&](size_t k, const char* stored) {
+    const std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
+    for (const std::string& row : screen_->at_key[k])
+      if (row.find(utf8) != std::string::npos) return true;
+    return false;
+  };
+  struct Step {
+    size_t key;
+    const char* order;
+    const char* caption;
+  };
+  const char* const by_date = "Data pocza`tkowa, data kon`cowa, nazwa";
+  for (const Step& s : {Step{0, "Cyfra Alfa Beta ", by_date},  // first column: the start date
+                        Step{1, "Cyfra Alfa Beta ", by_date},  // the end date
+                        Step{2, "Alfa Beta Cyfra ", "Nazwa, data pocza`tkowa, data kon`cowa"},
+                        Step{3, "Beta Cyfra Alfa ", "Numer, data pocza`tkowa, data kon`cowa"},
+                        Step{4, "Alfa Beta Cyfra ", "Nazwa, data pocza`tkowa, data kon`cowa"},
+                        Step{5, "Cyfra Alfa Beta ", by_date}}) {
+    SCOPED_TRACE(s.key);
+    EXPECT_EQ(names_down(s.key), s.order);
+    EXPECT_TRUE(caption(s.key, s.caption));
+  }
 }
 
+// Deleting a statement logs the name of the row deleted, as stored, all 40 characters of it
+// (not the row the list stands on after the deletion, and not a shortened name).
 TEST_F(RegisterScreensTest, DelLogsTheFullName) {
-  statement("Marzec");
-  // Del, yes, the notice; the account is empty again: No closes.
-  keys({term::K_DEL, 'T', term::K_ENTER, 'N'});
+  const std::string full = "Wycia`g marcowy rachunku gl`o`wnego nr 1/24";
+  ASSERT_EQ(rt::_P(full).size(), 40u);
+  statement(rt::_P(full));
+  dd_.add("WYCIAG", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"numer_ks", "B1"},
+                     {"wyciag", "     2"},
+                     {"nazwa", "Kwiecien"},
+                     {"data_p", day(4, 1)},
+                     {"data_k", day(4, 30)}});
+  // Del, yes, the notice; the April statement stays: Esc leaves.
+  keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC});
   EXPECT_TRUE(register_());
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(screen_->ever_shown("zostal` usnie`ty!"));
-  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(names(), (std::vector<std::string>{"Kwiecien|20240401"}));
   db::WorkArea& log = dd_.open("DZIENNIK");
   log.go_top();
   ASSERT_FALSE(log.eof());
   EXPECT_EQ(log.get("kod").num().to_int64(), 7504);
-  EXPECT_EQ(log.get("tekst").text().substr(0, 40), rt::PADR("Marzec", 40));
+  EXPECT_EQ(rt::TRIM(log.get("tekst").text()), rt::_P(full));
+  log.skip(1);
+  EXPECT_TRUE(log.eof());
 }
 
 // Another workstation deletes the statement while the user is asked: the user is told, and

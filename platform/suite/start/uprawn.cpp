@@ -153,22 +153,31 @@ bool log_text(int kod, std::string_view text) {
   return true;
 }
 
+StartRollbacks::StartRollbacks() : outermost_(g_start_rollbacks == nullptr) {
+  if (outermost_) g_start_rollbacks = &done_;
+}
+
+StartRollbacks::~StartRollbacks() {
+  if (outermost_) g_start_rollbacks = nullptr;
+}
+
+void StartRollbacks::tell() {
+  if (!outermost_ || done_.empty()) return;
+  std::vector<std::string> lines = std::move(done_);
+  done_.clear();
+  // The user whose change was cut off by a crash learns here that it is not in the tables.
+  lines.emplace_back("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.");
+  ui::KOM3(lines);
+}
+
 void settle_at_start(std::string_view przeds) {
-  std::vector<std::string> done;
-  g_start_rollbacks = &done;
-  struct Stop {
-    ~Stop() { g_start_rollbacks = nullptr; }
-  } stop;
+  StartRollbacks start;
   try {
     db::settle_orphans(db::PRZEDS_PATH(przeds));
   } catch (const std::exception&) {
     // A directory that cannot be read now is met, and told, by the first table opened in it.
   }
-  g_start_rollbacks = nullptr;
-  if (done.empty()) return;
-  // The user whose change was cut off by a crash learns here that it is not in the tables.
-  done.emplace_back("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.");
-  ui::KOM3(done);
+  start.tell();
 }
 
 bool RAPORT(int kod, std::string_view tekst) {

@@ -35,9 +35,28 @@ std::vector<std::string> log_rows(std::string_view text);
 // Writes `text` with RAPORT in the entries log_rows gives; true when every one was written.
 bool log_text(int kod, std::string_view text);
 
+// The rollbacks of the start under way: every unfinished change of a dead process that the
+// table layer puts back while this lives (wherever in the start: the first table opened in a
+// directory settles it) is kept, and tell() shows them once, in the words of the log. One made
+// while another lives collects for that one, which alone tells: the program's start and the
+// enterprise switch hold one over all their steps and tell when they are done.
+class StartRollbacks {
+ public:
+  StartRollbacks();
+  ~StartRollbacks();
+  StartRollbacks(const StartRollbacks&) = delete;
+  StartRollbacks& operator=(const StartRollbacks&) = delete;
+  // Shows what was put back so far, if anything, and starts collecting afresh.
+  void tell();
+
+ private:
+  std::vector<std::string> done_;
+  bool outermost_;
+};
+
 // At the start in an enterprise: puts back the unfinished changes of processes that died in
-// its directory, as any opening of it would, and tells the user once what was undone, in the
-// words of the log.
+// its directory, as any opening of it would, and tells the user what was undone (or leaves it
+// to the StartRollbacks of the start under way).
 void settle_at_start(std::string_view przeds);
 
 // The operations log of the current enterprise and branch, oldest first, for reading.

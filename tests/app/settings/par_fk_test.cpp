@@ -11,13 +11,15 @@ namespace fs = std::filesystem;
 
 class ParFkTest : public testing_support::SettingsScreenTest {};
 
-TEST_F(ParFkTest, EscInTheMenuWritesNothing) {
+TEST_F(ParFkTest, EscInTheMenuWritesNothingAndTheMenuNamesItsKeys) {
   set("dm_fk", 2);
   ASSERT_TRUE(suite::save_dm());
   fs::remove(native(dm_path()));
   keys({K_ESC});
   EXPECT_TRUE(Par_fk().is_nil());
   EXPECT_FALSE(read_mem(dm_path()).has_value());
+  // The menu names its keys on the last row, which stood empty under it.
+  EXPECT_TRUE(vb_->saw("Enter-Wybór,Esc-Rezygnacja"));
 }
 
 TEST_F(ParFkTest, APartLeftWithEscUnchangedStillSavesWhatTheFileHeldOnOpening) {

@@ -96,8 +96,12 @@ TEST_F(ScreensTest, LongColumnTitlesShowWhole) {
   keys.insert(keys.end(), down5.begin(), down5.end());
   keys.push_back(term::K_ENTER);
   // The column's dialog: the title whole inside the frame.
-  const std::string in_dialog = row_with(shown(keys));
+  const std::vector<std::string> dialog = shown(keys);
+  const std::string in_dialog = row_with(dialog);
   EXPECT_NE(in_dialog.find(whole + " "), std::string::npos) << "column dialog: " << in_dialog;
+  // The dialog names its own keys, not those of the list under it.
+  EXPECT_NE(dialog.back().find("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja"), std::string::npos)
+      << dialog.back();
   keys = {term::K_F9, term::K_ENTER};
   EXPECT_NE(row_with(shown(keys)), "") << "condition columns";
 }

@@ -9,6 +9,7 @@
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
 #include "platform/term/keys.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -177,6 +178,72 @@ TEST_F(MessageTest, LegendaDrawsEachTextInItsColourOfSet35) {
   EXPECT_EQ(s.at(a.first, a.second).attr, ui::set_attr(35, 13));
   EXPECT_EQ(s.at(b.first, b.second).attr, ui::set_attr(35, 19));
   expect_screen_restored();
+}
+
+// A message, a question, the legend and a list lie over a screen whose keys do not work under
+// them: while each waits for a key the last row names its own keys and none of the screen's,
+// and the screen's line comes back (its stack as deep as before) however it closes.
+TEST_F(MessageTest, EachDialogShowsItsOwnKeysAndGivesTheScreensBack) {
+  const char* const screen = "F2-Lista,Ins-Dodanie,Esc-Wyjs`cie";
+  ui::MenuArgs with_help;
+  with_help.items = {"Kasy", "Banki"};
+  with_help.help = "\x18\x19-Urza`dzenie,Enter-Wybo`r,Esc-Rezygnacja";
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::initializer_list<int> keys;
+    const char* help;
+  };
+  const Case cases[] = {
+      {"message",
+       [] { ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !"); },
+       {'x'},
+       "Dowolny klawisz-Dalej"},
+      {"timed message", [] { ui::KOM3("Brak danych !", 0, 0, 3); }, {}, "Dowolny klawisz-Dalej"},
+      {"yes/no",
+       [] { ui::DECYZJA(false, "Czy kontynuowac` ?"); },
+       {K_RIGHT, 'N'},
+       "T-Tak,N-Nie,Enter/Ctrl_W-Potwierdzenie,Esc-Nie"},
+      {"buttons",
+       [] {
+         ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"});
+       },
+       {K_ESC},
+       "Enter-Wybo`r,Esc-Rezygnacja"},
+      {"legend",
+       [] {
+         ui::LEGENDA({{13, "Dokumenty przeterminowane"}});
+       },
+       {K_ENTER},
+       "Dowolny klawisz-Dalej"},
+      {"list",
+       [] {
+         ui::MENU({"Symbol", "Numer"});
+       },
+       {K_DOWN, K_ESC},
+       "Enter-Wybo`r,Esc-Rezygnacja"},
+      {"list with its help",
+       [&] { ui::MENU(with_help); },
+       {K_ESC},
+       "\x18\x19-Urza`dzenie,Enter-Wybo`r,Esc-Rezygnacja"},
+  };
+  const int last = term::DefRows() - 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::reset_statline();
+    ui::STATLINE(screen);
+    ui::STATLINE("Enter-Dokumenty,Esc-Wyjs`cie");  // the screen's line over its caller's
+    const int depth = ui::statline_depth();
+    scope_.vb().push_keys(c.keys);
+    c.open();
+    const std::string shown = shown_row(last);
+    EXPECT_NE(shown.find(rt::_P(c.help)), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Dokumenty"), std::string::npos) << shown;
+    EXPECT_EQ(ui::statline_text(), rt::_P("Enter-Dokumenty,Esc-Wyjs`cie"));
+    EXPECT_NE(term::screen().text(last).find(ui::statline_text()), std::string::npos);
+    EXPECT_EQ(ui::statline_depth(), depth);
+    expect_screen_restored();
+  }
 }
 
 using StatLineTest = DialogTest;
