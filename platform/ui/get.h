@@ -8,7 +8,8 @@
 // A read ends with LASTKEY() telling the caller how: Esc (27) gives up and puts back every
 // value the read found; PgUp (18), PgDn, Ctrl+W and Ctrl+Enter confirm at once; Enter past
 // the last field confirms. A field whose value fails its picture or its VALID keeps the
-// cursor, whatever key tried to leave it (Esc excepted).
+// cursor, whatever key tried to leave it (Esc excepted), and the first character typed then
+// begins a new value, as when the field was entered.
 #pragma once
 
 #include <functional>
