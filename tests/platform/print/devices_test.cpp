@@ -245,7 +245,8 @@ TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
                                    "Eone\x1b"
                                    "F\r\n" +
                                        wide + "\r\n\ftwo\r\n\f");
-  screen.vb().push_keys({term::K_DOWN, term::K_END, term::K_ESC});
+  // End from the opening position, on the first line, shows the end of the wide one.
+  screen.vb().push_keys({term::K_END, term::K_ESC});
   EXPECT_TRUE(print::make_preview_device()->deliver(stream));
   EXPECT_TRUE(screen.vb().contains("Podgląd wydruku"));
   EXPECT_TRUE(screen.vb().contains("KONIEC"));
