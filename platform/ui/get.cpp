@@ -269,7 +269,8 @@ class Reader {
       }
       EditResult r = g.buf_.key(k);
       if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
-      if (r == EditResult::Handled || r == EditResult::Refused) {
+      if (r == EditResult::Handled || r == EditResult::Refused ||
+          (r == EditResult::TypedOut && opt_.confirm)) {
         g.display();
         continue;
       }

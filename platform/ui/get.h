@@ -143,6 +143,10 @@ struct ReadOptions {
   // The field the cursor starts on (0-based): a dialog that returns to its form after a
   // step of its own puts the cursor back where the user left it.
   int start = 0;
+  // A field typed full keeps the cursor until a key leaves it: a dialog followed at once by
+  // a question must not end on the last character typed, or the Enter meant for the dialog
+  // answers the question.
+  bool confirm = false;
 };
 
 // Reads every field of the list until it is confirmed or given up; true when a value

@@ -288,6 +288,23 @@ TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
   rt::clear_all_vars();
 }
 
+// Typing "UTF-8" fills the encoding field and the dialog waits: the Enter that follows is
+// the dialog's, not the answer to the question that comes after it.
+TEST(FileChoiceTest, AFullEncodingFieldWaitsForEnter) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::FileTarget t{d.path.string(), "wynik.txt", print::FileEncoding::Cp852};
+  screen.vb().push_keys({term::K_ENTER, term::K_ENTER});
+  screen.vb().push_text("UTF-8");
+  screen.vb().push_keys({term::K_ENTER});
+  ASSERT_TRUE(print::ask_file_target(t));
+  EXPECT_EQ(t.encoding, print::FileEncoding::Utf8);
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  print::chosen_file_encoding().reset();
+  rt::clear_all_vars();
+}
+
 // The name is the system's (UTF-8) whatever encoding the contents take.
 TEST(FileChoiceTest, ATypedPolishNameIsMadeInUtf8OnDisk) {
   term::VirtualScreenScope screen;
