@@ -89,7 +89,7 @@ bool ask_file_target(FileTarget& t) {
       ui::KOM3({"Niepoprawne kodowanie !", "Podaj 852 albo UTF-8."});
       return false;
     });
-    ui::READMODAL(form);
+    ui::READMODAL(form, ui::ReadOptions{.confirm = true});
     if (term::LASTKEY() == term::K_ESC) return false;
     std::string d = rt::ALLTRIM(dir), n = rt::ALLTRIM(name);
     if (!ui::SPRAWDZ_KAT(d, true)) continue;

@@ -51,7 +51,9 @@ RecordList::RecordList(db::WorkArea& area, const rt::Array& blocks,
   browse_ = std::make_unique<ui::Browse>(p.top, p.left, p.bottom, p.right);
   ui::Browse& b = *browse_;
   b.screenPlace = std::move(place);
-  b.setColorSpec({ui::set_attr(ui::kSetBrowse, 1), ui::set_attr(ui::kSetBrowse, 2)});
+  // The current row in the bar colour, as in every browse: "+" and a batch run act on it.
+  b.setColorSpec(
+      {ui::set_attr(ui::kSetBrowse, ui::kNormal), ui::set_attr(ui::kSetBrowse, ui::kBar)});
   // The marks stay in view while the user pans to the columns on the right.
   b.freeze = 1;
   ui::bind_array(b, index_, [this] { return static_cast<int>(rows_.size()); });

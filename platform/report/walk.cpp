@@ -23,8 +23,27 @@ namespace {
 struct Column {
   size_t index;
   TypeSpec type;
-  int width;
+  int width;  // the value's width, or the title's longest word when that is longer
 };
+
+// A heading is wrapped between words: a column is at least as wide as its title's longest
+// word, so that "Kod pocztowy" never prints as "Kod / poczto / wy".
+int longest_word(const std::string& title) {
+  int longest = 0, run = 0;
+  for (char ch : title) {
+    run = ch == ' ' ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A cell at the column's width: a number keeps to the right, under its heading's end.
+void append_padded(std::string& out, const Column& col, const rt::Value& v) {
+  const int extra = col.width - column_width(col.type);
+  if (extra > 0 && col.type.numeric()) out.append(static_cast<size_t>(extra), ' ');
+  append_cell(out, col.type, v);
+  if (extra > 0 && !col.type.numeric()) out.append(static_cast<size_t>(extra), ' ');
+}
 
 // The master-detail shape of one report, fixed for the walk.
 class Walker {
@@ -33,7 +52,8 @@ class Walker {
       : d_(d), c_(c), types_(std::move(types)) {
     for (size_t k : printed_columns(c.positions)) {
       const TypeSpec& t = types_[k];
-      cols_.push_back({k, t, std::max(column_width(t), 1)});
+      const int title_word = k < d.titles.size() ? longest_word(rt::_P(d.titles[k])) : 0;
+      cols_.push_back({k, t, std::max({column_width(t), title_word, 1})});
     }
     sums_.assign(types_.size(), rt::Decimal());
     detail_ = !d.detail_alias.empty();
@@ -110,7 +130,7 @@ class Walker {
       if (i) l += ' ';
       if (totalled(col)) {
         any = true;
-        l += format_cell(col.type, rt::Value(sums_[col.index]));
+        append_padded(l, col, rt::Value(sums_[col.index]));
       } else {
         l += std::string(static_cast<size_t>(col.width), ' ');
       }
@@ -168,7 +188,7 @@ class Walker {
       }
       rt::Value v = call_block(d_.values[col.index]);
       if (totalled(col) && v.is_number()) sums_[col.index] = sums_[col.index] + v.num();
-      append_cell(l, col.type, v);
+      append_padded(l, col, v);
     }
     const size_t end = l.find_last_not_of(' ');
     print::DEV_LINIA(std::string_view(l).substr(0, end == std::string::npos ? 0 : end + 1));

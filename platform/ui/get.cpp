@@ -217,12 +217,15 @@ class Reader {
     }
   }
 
-  // The picture must hold a value and VALID must agree; the field keeps the cursor otherwise.
+  // The picture must hold a value and VALID must agree; the field keeps the cursor otherwise,
+  // and what is typed next is a new value, as when the field was entered: added to the
+  // refused one, "1000" after a refused 20000 would be 200001000.
   bool accept(Get& g) {
     std::optional<rt::Value> v = g.buf_.value();
     if (!v) {
       // A day that the month does not have is refused aloud, or the user sees no reason.
       if (g.buf_.kind() == EditKind::Date) KOM3("Niepoprawna data", 0, 0, 3);
+      g.buf_.restart();
       return false;
     }
     if (g.buf_.changed() && !v->identical(g.var_get())) {
@@ -230,7 +233,11 @@ class Reader {
       updated_ = true;
     }
     int state = g.exit_state_;
-    if (g.valid_ && !g.valid_(g)) return false;
+    if (g.valid_ && !g.valid_(g)) {
+      // From the variable: it holds the refused value, or what VALID made of it.
+      g.buf_.reset(g.var_get());
+      return false;
+    }
     if (g.exit_state_ == GE_NOEXIT) g.exit_state_ = state;
     return true;
   }
@@ -256,12 +263,14 @@ class Reader {
         if (g.exit_state_ != GE_NOEXIT) {
           if (accept(g)) return;
           g.exit_state_ = GE_NOEXIT;
+          g.display();
         }
         continue;
       }
       EditResult r = g.buf_.key(k);
       if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
-      if (r == EditResult::Handled || r == EditResult::Refused) {
+      if (r == EditResult::Handled || r == EditResult::Refused ||
+          (r == EditResult::TypedOut && opt_.confirm)) {
         g.display();
         continue;
       }

@@ -8,7 +8,8 @@
 // A read ends with LASTKEY() telling the caller how: Esc (27) gives up and puts back every
 // value the read found; PgUp (18), PgDn, Ctrl+W and Ctrl+Enter confirm at once; Enter past
 // the last field confirms. A field whose value fails its picture or its VALID keeps the
-// cursor, whatever key tried to leave it (Esc excepted).
+// cursor, whatever key tried to leave it (Esc excepted), and the first character typed then
+// begins a new value, as when the field was entered.
 #pragma once
 
 #include <functional>
@@ -142,6 +143,10 @@ struct ReadOptions {
   // The field the cursor starts on (0-based): a dialog that returns to its form after a
   // step of its own puts the cursor back where the user left it.
   int start = 0;
+  // A field typed full keeps the cursor until a key leaves it: a dialog followed at once by
+  // a question must not end on the last character typed, or the Enter meant for the dialog
+  // answers the question.
+  bool confirm = false;
 };
 
 // Reads every field of the list until it is confirmed or given up; true when a value

@@ -2,6 +2,7 @@
 #include "platform/ui/memoedit.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/db/dbf.h"
@@ -67,7 +68,10 @@ class Editor {
         if (DECYZJA(false, "Porzucic` wprowadzone zmiany ?")) return false;
         continue;
       }
-      if (!move(k) && args_.editable) edit(k);
+      if (!args_.editable)
+        scroll(k);
+      else if (!move(k))
+        edit(k);
     }
   }
 
@@ -130,6 +134,53 @@ class Editor {
     return true;
   }
 
+  // The read-only form shows no cursor, so its keys move the view itself: sideways from any
+  // line, a page at a time from the first PgDn. Sideways as far as the widest line in view
+  // reaches, so the view never turns blank.
+  void scroll(int k) {
+    const int last_row = std::max(0, count() - rows_);
+    switch (k) {
+      case term::K_UP:
+        --first_row_;
+        break;
+      case term::K_DOWN:
+        ++first_row_;
+        break;
+      case term::K_PGUP:
+        first_row_ -= rows_;
+        break;
+      case term::K_PGDN:
+        first_row_ += rows_;
+        break;
+      case term::K_CTRL_PGUP:
+        first_row_ = 0;
+        first_col_ = 0;
+        break;
+      case term::K_CTRL_PGDN:
+        first_row_ = last_row;
+        break;
+      case term::K_LEFT:
+        --first_col_;
+        break;
+      case term::K_RIGHT:
+        ++first_col_;
+        break;
+      case term::K_HOME:
+        first_col_ = 0;
+        break;
+      case term::K_END:
+        first_col_ = std::numeric_limits<int>::max();
+        break;
+      default:
+        return;
+    }
+    first_row_ = std::clamp(first_row_, 0, last_row);
+    int widest = 0;
+    for (int i = first_row_; i < std::min(count(), first_row_ + rows_); ++i)
+      widest = std::max(widest, static_cast<int>(lines_[static_cast<size_t>(i)].size()));
+    first_col_ = std::clamp(first_col_, 0, std::max(0, widest - cols_));
+  }
+
   void edit(int k) {
     if (k == term::K_ENTER) {
       std::string rest = line().substr(static_cast<size_t>(c_));
@@ -177,10 +228,12 @@ class Editor {
   }
 
   void draw() {
-    if (r_ < first_row_) first_row_ = r_;
-    if (r_ >= first_row_ + rows_) first_row_ = r_ - rows_ + 1;
-    if (c_ < first_col_) first_col_ = c_;
-    if (c_ >= first_col_ + cols_) first_col_ = c_ - cols_ + 1;
+    if (args_.editable) {
+      if (r_ < first_row_) first_row_ = r_;
+      if (r_ >= first_row_ + rows_) first_row_ = r_ - rows_ + 1;
+      if (c_ < first_col_) first_col_ = c_;
+      if (c_ >= first_col_ + cols_) first_col_ = c_ - cols_ + 1;
+    }
     auto& s = term::screen();
     term::Attr attr = set_attr(kSetDialog, kNormal);
     for (int i = 0; i < rows_; ++i) {

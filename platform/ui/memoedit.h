@@ -5,7 +5,9 @@
 // A text is code page 852 bytes with lines separated by CR LF (or LF alone: the separator
 // found in the text is kept when it is written back). Keys: arrows, Home/End, PgUp/PgDn,
 // Ctrl+PgUp/Ctrl+PgDn (start/end of the text), Ins (insert/overwrite), Enter (new line),
-// Backspace, Del; Ctrl+W saves, Esc leaves (asking first when something was changed).
+// Backspace, Del; Ctrl+W saves, Esc leaves (asking first when something was changed). The
+// read-only form has no cursor: its keys move the view (arrows, Home/End sideways as far as
+// the lines in view reach, PgUp/PgDn a page).
 #pragma once
 
 #include <functional>

@@ -111,9 +111,19 @@ void EditBuffer::reset(const rt::Value& value) {
   load(value);
 }
 
+void EditBuffer::restart() {
+  restart_ = true;
+  at_ = 0;
+  offset_ = 0;
+  in_dec_ = false;
+  dec_at_ = 0;
+  dec_full_ = false;
+}
+
 void EditBuffer::load(const rt::Value& value) {
   original_ = value;
   changed_ = false;
+  restart_ = false;
   at_ = 0;
   offset_ = 0;
   edit_.clear();
@@ -146,6 +156,7 @@ void EditBuffer::load(const rt::Value& value) {
       dec_digits_.resize(dec_slots_.size(), '0');
       in_dec_ = false;
       dec_at_ = 0;
+      dec_full_ = false;
       return;
     }
     case EditKind::Date:
@@ -258,6 +269,7 @@ EditResult EditBuffer::key(int k) {
       r = text_key(k);
       break;
   }
+  restart_ = false;
   if (kind_ == EditKind::Text && !edit_.empty()) {
     // Keep the cursor inside the visible window of an @S field.
     int pos = static_cast<int>(edit_[std::min(at_, edit_.size() - 1)]);
@@ -307,6 +319,7 @@ void EditBuffer::clear_number() {
   dec_digits_.assign(dec_slots_.size(), '0');
   negative_ = false;
   in_dec_ = false;
+  dec_full_ = false;
   changed_ = true;
 }
 
@@ -316,7 +329,7 @@ EditResult EditBuffer::text_key(int k) {
   if (is_printable(k)) {
     unsigned char c = static_cast<unsigned char>(k);
     if (!allowed(at_, c)) return EditResult::Refused;
-    if (!changed_ && at_ == 0) clear_text();
+    if ((!changed_ || restart_) && at_ == 0) clear_text();
     if (g_insert) {
       // Inserting never pushes a character off the end: the user would lose it unseen.
       if (buf_[edit_[n - 1]] != ' ' && at_ < n - 1) return EditResult::Refused;
@@ -439,15 +452,23 @@ EditResult EditBuffer::number_key(int k) {
     return EditResult::Refused;
   }
   const bool starts = is_digit(k) || k == '.' || k == ',' || k == '-';
-  if (starts && !changed_ && !in_dec_) {
+  if (starts && (!changed_ || restart_) && !in_dec_) {
     int_digits_.clear();
     dec_digits_.assign(ndec, '0');
     negative_ = false;
   }
   if (is_digit(k)) {
     if (in_dec_) {
+      // Written over the last place, "12,345" would store 12.35 unseen.
+      if (dec_full_) {
+        refusal_ = "Za dux`o cyfr po przecinku !";
+        return EditResult::Refused;
+      }
       dec_digits_[dec_at_] = static_cast<char>(k);
-      if (dec_at_ + 1 < ndec) ++dec_at_;
+      if (dec_at_ + 1 < ndec)
+        ++dec_at_;
+      else
+        dec_full_ = true;
       changed_ = true;
       return EditResult::Handled;
     }
@@ -467,6 +488,17 @@ EditResult EditBuffer::number_key(int k) {
 // The number keys that are not digits: the point, the sign, deleting and moving.
 EditResult EditBuffer::number_edit_key(int k) {
   const size_t ndec = dec_slots_.size();
+  // Backspace after the last place takes back the digit just typed there.
+  if (k == term::K_BS && dec_full_) {
+    dec_full_ = false;
+    dec_digits_[dec_at_] = '0';
+    changed_ = true;
+    return EditResult::Handled;
+  }
+  // A key that moves the cursor or deletes puts it on a place again.
+  if (k == term::K_LEFT || k == term::K_RIGHT || k == term::K_HOME || k == term::K_END ||
+      k == term::K_DEL || k == '.' || k == ',')
+    dec_full_ = false;
   switch (k) {
     case '.':
     case ',':

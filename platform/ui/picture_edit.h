@@ -62,6 +62,10 @@ class EditBuffer {
   std::optional<rt::Value> value() const;
   // Starts again from a value (after a hot key changed the variable).
   void reset(const rt::Value& value);
+  // After the form refused what the buffer holds: the text stays in view, the cursor goes back
+  // to the start, and the first character typed begins a new value, as when the field was
+  // entered; an editing or moving key edits what is there instead.
+  void restart();
 
   // Insert mode is shared by every field, as users expect (Ins toggles it).
   static bool insert_mode();
@@ -94,6 +98,9 @@ class EditBuffer {
   std::string int_digits_, dec_digits_;
   bool negative_ = false, in_dec_ = false;
   size_t dec_at_ = 0;
+  // The last decimal place was typed: a further digit has no place to go.
+  bool dec_full_ = false;
+  bool restart_ = false;  // see restart()
   bool logical_ = false;
   const char* refusal_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/report/description.h"
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace cashtest {
 namespace {
@@ -85,6 +86,36 @@ TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
   area("KASA").go_to(2);
   EXPECT_FALSE(d.while_block.eval().logical());  // a bank in the list of desks
   EXPECT_EQ(rt::TRIM(d.caption.eval().text()), rt::_P("Skro`t: ") + "0002");
+}
+
+// "Wykaz kas" given a fifth column prints all five. The line (86 characters) is wider than
+// the preview's window; End shows the fifth from the preview's opening position.
+TEST_F(CashTest, ListOfDesksPrintsAFifthColumnAndThePreviewShowsIt) {
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0001"},
+               {"skrot", "KASA GL."},
+               {"nazwa", "Kasa glowna"},
+               {"waluta", "PLN"},
+               {"miasto", "Poznan"},
+               {"kod", "61174"}});
+  db::close_all_areas();
+  RecordingBackend* rec = record_pictures();
+  // F4: the currency, the city and the postal code printed third, fourth and fifth.
+  rec->push_keys({term::K_F4, term::K_DOWN, term::K_DOWN, term::K_ENTER, '3', term::K_ENTER,
+                  term::K_DOWN, term::K_ENTER, '4', term::K_ENTER, term::K_DOWN, term::K_ENTER, '5',
+                  term::K_ENTER, term::K_CTRL_W});
+  // F6 to the preview; there (keys typed before it would stop the printout) End, Esc out of
+  // the preview and out of the list.
+  rec->push_keys({term::K_F6, term::K_ENTER});
+  rec->while_shown("Podgląd wydruku", [rec] {
+    rec->push_keys({term::K_END, term::K_ESC, term::K_ESC});
+  });
+  cash::Wydr_kas("k");
+  EXPECT_EQ(rec->keys_left(), 0u);
+  EXPECT_TRUE(rec->ever_shown("Poznan"));
+  EXPECT_TRUE(rec->ever_shown("61-174"));
 }
 
 TEST_F(CashTest, PrintedListLeavesWithEscAndClosesItsTables) {

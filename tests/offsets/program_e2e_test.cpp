@@ -111,7 +111,8 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   ASSERT_TRUE(testing_support::choose_file_device(p));
   p.send_text(out.string());
   p.send_keys({term::K_ENTER, term::K_ENTER});
-  p.send_text("UTF-8");  // typed full, it ends the form
+  p.send_text("UTF-8");
+  p.send_key(term::K_ENTER);  // the form ends on Enter, not when the field is typed full
   ASSERT_TRUE(p.wait_for_no_text("Data kompensaty:")) << dump(p);
   const std::string printed = testing_support::read_file(out / "wydruk.txt");
   EXPECT_NE(printed.find("DOKUMENT KOMPENSATY KOM nr E2E/1"), std::string::npos) << printed;
@@ -138,7 +139,8 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   p.send_key(term::K_ENTER);
   p.send_text("ponownie.txt");
   p.send_key(term::K_ENTER);
-  p.send_text("UTF-8");  // typed full, it ends the form
+  p.send_text("UTF-8");
+  p.send_key(term::K_ENTER);
   ASSERT_TRUE(p.wait_for_no_text("Wydruk do pliku")) << dump(p);
   testing_support::wait_for_file(p, out / "ponownie.txt", 5000);
   EXPECT_EQ(testing_support::read_file(out / "ponownie.txt"), printed);

@@ -210,6 +210,22 @@ TEST_F(WyborTest, SpreadingListDropsZeroRowsAndKeepsTheCap) {
   EXPECT_EQ(suma, d("50"));
 }
 
+// An amount refused as above the outstanding one is typed again from its first digit:
+// 1000 after a refused 20000 is 1000.00, not the two run together.
+TEST_F(WyborTest, SpreadingListAmountTypedAfterARefusalStartsAfresh) {
+  std::vector<uint32_t> z = {wpis("FV ", "1", "5000"), wpis("FV ", "2", "300")};
+  rt::Decimal suma = 0;
+  keys({term::K_F4});
+  screen_.vb().push_text("20000");
+  keys({term::K_ENTER, term::K_ENTER});  // "cannot be above" 5000.00, the message closed
+  screen_.vb().push_text("1000");
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  auto k = payments::wybierz_zapl(z, suma, false);
+  // No amount was entered: the other row keeps its whole outstanding amount.
+  EXPECT_EQ(k, (std::vector<rt::Decimal>{d("1000.00"), d("300.00")}));
+  EXPECT_EQ(suma, d("1300.00"));
+}
+
 TEST_F(WyborTest, LetterSearchAndKeyProcedure) {
   std::vector<uint32_t> z = {wpis("FV ", "1", "10"), wpis("KP ", "2", "10"),
                              wpis("FZ ", "3", "10")};

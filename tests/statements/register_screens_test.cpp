@@ -709,10 +709,10 @@ TEST_F(RegisterScreensTest, TheDialogsTypeFieldsSayWhatIsWrongAndF2ListsTheTypes
                          {"delmota", "3"},
                          {"dewizy", "0"}});
   // Both fields offer "B  ", which is no type here. F2 on the receipt lists its types and
-  // BP is taken; the payout emptied is refused with the message, "XX" brings the list of
-  // payout types, where BW is taken; the question, No.
+  // BP is taken; the payout emptied is refused with the message, "XX" typed afresh and
+  // Enter bring the list of payout types, where BW is taken; the question, No.
   keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER, term::K_ENTER,
-        'X', 'X', term::K_ENTER, term::K_ENTER, 'N'});
+        'X', 'X', term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'});
   EXPECT_FALSE(tworz_doki());
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(screen_->ever_shown("Symbol dokumentu musi byc` wypel`niony !"));

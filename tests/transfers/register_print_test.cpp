@@ -125,16 +125,16 @@ TEST_F(RegisterPrint, OneCounterpartysTransfers) {
   entry("     1", "3", "z", day(7, 3), "555.00", "Inny rodzaj");
   on_counterparty("     1");
   const std::string out = print("1", "z", "     1");
-  const std::string rule(89, '-');
+  // The currency column takes its heading's width: "Waluta" is not broken as "Wal / uta".
+  const std::string rule(92, '-');
   const std::string expected =
       "Przelewy-zobowiązania. Kontrahent: ALFA   Str. 1\n"
       "P: Firma Testowa\n"
       "Z: Centrala\n"
-      "Data     Wartość         Wal Tytułem, skrót\n"
-      "                         uta\n" +
+      "Data     Wartość         Waluta Tytułem, skrót\n" +
       rule + "\n" +
-      "05.03.26         1234.56 PLN Zaplata za dokument: FZ -12/2026\n"
-      "20.03.26           99.00 PLN " +
+      "05.03.26         1234.56 PLN    Zaplata za dokument: FZ -12/2026\n"
+      "20.03.26           99.00 PLN    " +
       std::string(56, 'T') + " ...\n" + rule + "\n" + "System WELTA - program DELMOTAUNKI\n";
   EXPECT_EQ(out, expected);
 }

@@ -245,7 +245,8 @@ TEST(PreviewTest, ShowsPagesWithRulesAndScrollsSideways) {
                                    "Eone\x1b"
                                    "F\r\n" +
                                        wide + "\r\n\ftwo\r\n\f");
-  screen.vb().push_keys({term::K_DOWN, term::K_END, term::K_ESC});
+  // End from the opening position, on the first line, shows the end of the wide one.
+  screen.vb().push_keys({term::K_END, term::K_ESC});
   EXPECT_TRUE(print::make_preview_device()->deliver(stream));
   EXPECT_TRUE(screen.vb().contains("Podgląd wydruku"));
   EXPECT_TRUE(screen.vb().contains("KONIEC"));
@@ -284,6 +285,23 @@ TEST(FileChoiceTest, ChosenFileGetsTheJobInUtf8) {
     ASSERT_TRUE(print::DEV_CLOSE());
   }
   EXPECT_EQ(slurp(d.path / "wynik.txt"), "Zaz\xC5\x82\xC3\xB3\xC5\xBC\n");
+  rt::clear_all_vars();
+}
+
+// Typing "UTF-8" fills the encoding field and the dialog waits: the Enter that follows is
+// the dialog's, not the answer to the question that comes after it.
+TEST(FileChoiceTest, AFullEncodingFieldWaitsForEnter) {
+  term::VirtualScreenScope screen;
+  rt::clear_all_vars();
+  TempDir d;
+  print::FileTarget t{d.path.string(), "wynik.txt", print::FileEncoding::Cp852};
+  screen.vb().push_keys({term::K_ENTER, term::K_ENTER});
+  screen.vb().push_text("UTF-8");
+  screen.vb().push_keys({term::K_ENTER});
+  ASSERT_TRUE(print::ask_file_target(t));
+  EXPECT_EQ(t.encoding, print::FileEncoding::Utf8);
+  EXPECT_EQ(screen.vb().keys_left(), 0u);
+  print::chosen_file_encoding().reset();
   rt::clear_all_vars();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/gen.h"
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
+#include "platform/ui/colours.h"
 #include "report_fixture.h"
 #include "tests/support/resized_screen.h"
 
@@ -142,6 +143,36 @@ TEST_F(ScreensTest, BatchListMarkedGivenOptionsAndRun) {
   std::string saved((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(saved.find("var=r_p_lacz|L:T"), std::string::npos);
   EXPECT_EQ(db::find_area("DELMOTA")->order(), 1);
+}
+
+// The row "+" and a batch run act on stands out from the others, as in the register, on the
+// lists of both screens, and follows the cursor.
+TEST_F(ScreensTest, TheCurrentRowStandsOutInBothLists) {
+  const term::Attr normal = ui::set_attr(ui::kSetBrowse, ui::kNormal);
+  const term::Attr bar = ui::set_attr(ui::kSetBrowse, ui::kBar);
+  ASSERT_NE(normal, bar);
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "GEN" : "GENERUJ");
+    screen_.vb().push_keys({term::K_DOWN, term::K_ESC});
+    if (batch) {
+      report::BatchDesc d;
+      d.title = "Lista";
+      d.key_block = constant("01 01s");
+      d.list_blocks = {field("DELMOTA", "nr_dowodu")};
+      d.list_titles = {"Numer"};
+      report::GEN(d);
+    } else {
+      report::ReportDesc d = flat();
+      d.list_blocks = {field("DELMOTA", "nr_dowodu")};
+      d.list_titles = {"Numer"};
+      report::GENERUJ(d);
+    }
+    // Before Esc: the list's first rows stand on screen rows 3 and 4, the cursor on the second.
+    const term::Screen& s = screen_.vb().shown();
+    EXPECT_EQ(s.at(3, 4).attr, normal) << s.text(3);
+    EXPECT_EQ(s.at(4, 4).attr, bar) << s.text(4);
+    EXPECT_EQ(s.at(5, 4).attr, normal) << s.text(5);
+  }
 }
 
 }  // namespace

@@ -41,6 +41,25 @@ TEST_F(WalkTest, PostalCodeColumnTakesTheWidthOfItsPicture) {
   EXPECT_EQ(body(), lines({"FK  61-174", "FV  61-174", "FV  61-174", "FV  61-174"}));
 }
 
+// A heading breaks between words: a column narrower than its title's longest word takes
+// that word's width ("Kod / poczto / wy", "Dok / ume / nt" otherwise), and its cells follow,
+// an amount kept to the right.
+TEST_F(WalkTest, HeadingsBreakBetweenWords) {
+  screen_.vb().push_keys({term::K_ENTER});
+  report::ReportDesc d = flat();
+  d.titles[0] = "Dokument";
+  column(d, constant("61174"), "1c5  \"99-999\";", "Kod pocztowy");
+  column(d, constant(rt::Value(*rt::Decimal::parse("7.50"))), "1n052", "Pozostalo razem");
+  d.layout = "  1  0  0  0  0  2  3";
+  ASSERT_TRUE(report::run_print(d, report::default_composition(d)));
+  EXPECT_NE(capture_.last().find("\r\nDokument Kod      Pozostalo\r\n"
+                                 "         pocztowy razem\r\n" +
+                                 std::string(27, '-') + "\r\n"),
+            std::string::npos)
+      << capture_.last();
+  EXPECT_EQ(body()[0], "FK       61-174        7.50");
+}
+
 TEST_F(WalkTest, OrderFromItsBlockAndTheMainTableLeftAsFound) {
   db::WorkArea& a = *db::find_area("DELMOTA");
   a.set_order(5);

@@ -92,6 +92,50 @@ TEST_F(MemoTest, ReadOnlyFormIgnoresTypingAndLineLimitHolds) {
   EXPECT_EQ(t2, "12345");
 }
 
+// The read-only form has no cursor to move: its keys move the view, sideways from any line
+// and a page at a time from the first PgDn.
+TEST_F(MemoTest, ReadOnlyFormMovesTheViewFromTheFirstKey) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i)
+    text += "wiersz " + std::to_string(i) +
+            (i == 30 ? " " + std::string(100, 'x') + "KONIEC" : "") + (i < 60 ? "\r\n" : "");
+  ui::MemoEditArgs ro;
+  ro.editable = false;
+  // The window's text starts on row 3, column 3, and shows 18 lines of 74 characters.
+  struct Case {
+    std::vector<int> keys;
+    const char* first_row;  // what the first line of the window begins with
+    const char* anywhere;   // and a text seen in the window
+  };
+  const Case cases[] = {
+      {{K_PGDN}, "wiersz 19", "wiersz 36"},
+      {{K_PGDN, K_PGUP}, "wiersz 1", "wiersz 18"},
+      {{K_DOWN}, "wiersz 2", "wiersz 19"},
+      {{K_PGDN, K_END}, "", "xxKONIEC"},
+      {{K_PGDN, K_END, K_PGUP}, "wiersz 1", "wiersz 18"},  // short lines: back at the left
+      {{K_PGDN, K_END, K_HOME}, "wiersz 19", "wiersz 30 xxx"},
+      {{K_PGDN, K_RIGHT, K_RIGHT}, "ersz 19", "ersz 36"},
+      {{K_PGDN, K_RIGHT, K_LEFT}, "wiersz 19", "wiersz 36"},
+      {{K_RIGHT}, "wiersz 1", "wiersz 18"},  // every line in view shown whole: no farther
+      {{K_CTRL_PGDN}, "wiersz 43", "wiersz 60"},
+      {{K_UP, K_LEFT}, "wiersz 1", "wiersz 18"},  // nothing beyond the start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anywhere);
+    for (int k : c.keys) keys({k});
+    keys({K_ESC});
+    EXPECT_FALSE(ui::EDYT_OPIS(text, "t", ro));
+    EXPECT_EQ(shown_row(3).substr(3, std::string(c.first_row).size()), c.first_row) << shown_row(3);
+    EXPECT_TRUE(shown_contains(c.anywhere));
+  }
+  // End shows the end of the longest line in view at the window's right, from any line.
+  keys({K_PGDN, K_END, K_ESC});
+  ui::EDYT_OPIS(text, "t", ro);
+  const auto [row, col] = shown_find("KONIEC");
+  EXPECT_EQ(col + 6, 3 + 74);
+  EXPECT_EQ(row, 3 + 30 - 19);
+}
+
 TEST_F(MemoTest, ControlBytesInStoredTextShowAsBlanks) {
   std::string text = std::string("a\tb\x1b") + "c";
   keys({K_ESC});

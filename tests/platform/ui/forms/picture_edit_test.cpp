@@ -61,6 +61,12 @@ TEST(PictureEdit, NumbersEnterFromTheRightWithThePointFixed) {
       {"999", "0", {"12", "-"}, "-12"},
       {"99", "0", {"12", "-"}, "12"},  // no room left for the sign
       {"999 999 999 999.99", "0", {"999999999999.99"}, "999999999999.99"},
+      // A digit past the last decimal place has nowhere to go; it never replaces the last one.
+      {"999.99", "0", {"12,345"}, "12.34"},
+      {"999.99", "0", {"1,005"}, "1.00"},
+      {"9 9999 999.9999", "0", {"1.23456"}, "1.2345"},
+      {"999.99", "0", {"12,34", K_BS, "9"}, "12.39"},   // Backspace takes the last one back
+      {"999.99", "0", {"12,34", K_END, "9"}, "12.39"},  // End stands on it: typed over at will
   };
   for (const auto& c : cases) {
     EditBuffer b(Value(D(c.start)), c.picture);
@@ -80,8 +86,11 @@ TEST(PictureEdit, ASecondPointOrAPointInAWholeNumberIsRefusedWithAReason) {
   ASSERT_NE(b.refusal(), nullptr);
   EXPECT_EQ(b.key('.'), EditResult::Refused);
   EXPECT_EQ(b.value()->num(), D("12.34"));
-  EXPECT_EQ(b.key('5'), EditResult::Handled);
-  EXPECT_EQ(b.refusal(), nullptr);
+  // A third decimal digit is refused with its own reason.
+  EXPECT_EQ(b.key('5'), EditResult::Refused);
+  ASSERT_NE(b.refusal(), nullptr);
+  EXPECT_EQ(std::string(b.refusal()), "Za dux`o cyfr po przecinku !");
+  EXPECT_EQ(b.value()->num(), D("12.34"));
   EditBuffer whole(Value(D("7")), "999");
   EXPECT_EQ(whole.key('.'), EditResult::Refused);
   EXPECT_NE(whole.refusal(), nullptr);

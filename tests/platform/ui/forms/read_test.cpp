@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/rt/date.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -100,6 +102,60 @@ TEST_F(ReadTest, ASecondDecimalPointIsRefusedAloud) {
   EXPECT_NE(rec.seen.find("W tym polu wpisuje się liczbę całkowitą !"), std::string::npos);
   EXPECT_EQ(kwota, *Decimal::parse("12345.67"));
   EXPECT_EQ(ile, Decimal(12));
+  EXPECT_EQ(rec.exhausted(), 0);
+}
+
+// A field refused by VALID or as an impossible date takes a new value from the first
+// character typed, as when it was entered: nothing typed is added to the refused value.
+TEST_F(ReadTest, AValueTypedAfterARefusalStartsAfresh) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend& rec = *owned;
+  install(std::move(owned));
+  Decimal kwota = 0;
+  rt::Date d;
+  std::string kod = "AB";
+  GetList list;
+  list.add(5, 5, ref(kwota), "999999999999.99", "kwota").valid([](Get& g) {
+    if (g.var_get().num() <= Decimal(5000)) return true;
+    KOM3("Za duzo", 0, 0, 3);
+    return false;
+  });
+  list.add(6, 5, ref(d), "@D", "data");
+  list.add(7, 5, ref(kod), "XXX", "kod").valid([](Get& g) {
+    return rt::TRIM(g.var_get().text()) != "ZZ";
+  });
+  rec.push_text("20000");
+  rec.push_keys({K_ENTER, K_ESC});  // refused; Esc closes the message
+  rec.push_text("1000");
+  rec.push_keys({K_ENTER});
+  rec.push_text("31022026");  // fills the field: refused as "Niepoprawna data"
+  rec.push_keys({K_ESC});
+  rec.push_text("16122026");
+  rec.push_text("ZZ");
+  rec.push_keys({K_ENTER});
+  rec.push_text("Q");
+  rec.push_keys({K_CTRL_W});
+  READMODAL(list);
+  EXPECT_EQ(kwota, Decimal(1000));
+  EXPECT_EQ(d, rt::Date::from_ymd(2026, 12, 16));
+  EXPECT_EQ(kod, "Q  ");
+  EXPECT_EQ(screen().text(5, 5, 15), "        1000.00");
+  EXPECT_EQ(rec.exhausted(), 0);
+}
+
+// A third decimal digit typed into an amount is refused aloud and the amount keeps two.
+TEST_F(ReadTest, ADigitPastTheLastDecimalPlaceIsRefusedAloud) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend& rec = *owned;
+  install(std::move(owned));
+  Decimal kwota = 0;
+  GetList list;
+  list.add(5, 5, ref(kwota), "999 999 999 999.99", "kwota");
+  rec.push_text("12,345");
+  rec.push_keys({K_ESC, K_ENTER});
+  READMODAL(list);
+  EXPECT_NE(rec.seen.find("Za dużo cyfr po przecinku !"), std::string::npos);
+  EXPECT_EQ(kwota, *Decimal::parse("12.34"));
   EXPECT_EQ(rec.exhausted(), 0);
 }
 
