@@ -111,6 +111,38 @@ TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
   EXPECT_EQ(wartosc_.num(), d("-50"));  // 1000 x (4.20 - 4.25)
 }
 
+// A payable of 5 000.00 EUR bought when the average rate was 4.2833 and paid on a day when
+// the bank sells the euro at 4.3105 and buys it at 4.2505: the firm buys the euro it pays
+// with, at the bank's selling rate, a loss of 5 000.00 x (4.2833 - 4.3105) = -136.00. A
+// receivable of the same is sold at the bank's buying rate: 5 000.00 x (4.2505 - 4.2833) =
+// -164.00. The rate list shows each rate under its heading.
+TEST_F(RozniceTest, EachSideIsSettledAtTheRateTheFirmTradesTheCurrencyAt) {
+  typ("FI ", "z", "1", "1");
+  kurs("K5", dzien(11), "NBP", "4.3133", "4.2533", "4.2833");  // the day before the purchase
+  kurs("K6", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");  // the payment day
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  struct Case {
+    const char *dok, *kier, *roznica;
+    int kurs_walut;
+  } cases[] = {{"FI ", "z", "-136", 1}, {"FE ", "s", "-164", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dok);
+    zaplacony(c.dok, c.kier, dzien(12));
+    p_.kwota = d("5000");
+    // The purchase day's rate as proposed; the newest rate for the payment day; the annex's
+    // device.
+    ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    payments::Roznice(p_);
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K6");
+    EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
+    EXPECT_EQ(wartosc_.num(), d(c.roznica));
+  }
+  EXPECT_TRUE(ekran->ever_shown("data, bank, średni, kupno, sprzedaż"));
+  EXPECT_TRUE(ekran->ever_shown("NBP          4.2805     4.2505     4.3105"));
+}
+
 TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {
   uint32_t rec = zaplacony("FE ", "s");
   // Ctrl+W with the payment day's rate not chosen: a message, the dialog stays; then Esc
