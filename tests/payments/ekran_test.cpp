@@ -366,6 +366,38 @@ TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   rt::set_working_date(rt::Date());
 }
 
+// The next payment in the same window starts empty: the remark typed for the previous
+// one is neither shown in its form nor stored on its row.
+TEST_F(EkranTest, TheNextPaymentStartsWithoutThePreviousRemark) {
+  wpis("FV ", "34", "100");
+  wpis("FV ", "19", "40");
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_text("ALFA");
+  // The first: invoice 19 (listed first), the remark "500" typed; the second: invoice 34,
+  // its form as it stands.
+  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_TAB});
+  ekran->push_text("500");
+  ekran->push_keys(
+      {term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ESC});
+  payments::zaplata("Nal");
+  rt::set_working_date(rt::Date());
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_EQ(ekran->at_key.size(), 17u);
+  // The second form as it stood when confirmed.
+  std::string uwagi;
+  for (const std::string& r : ekran->at_key[15])
+    if (r.find("Uwagi:") != std::string::npos) uwagi = r;
+  EXPECT_NE(uwagi, "");
+  EXPECT_EQ(uwagi.find("500"), std::string::npos) << uwagi;
+  std::map<std::string, std::string> uwagi_wierszy;
+  for (auto& w : wiersze())
+    uwagi_wierszy[rt::TRIM(w["nr_dowodu"].text())] = rt::TRIM(w["uwagi"].text());
+  EXPECT_EQ(uwagi_wierszy, (std::map<std::string, std::string>{{"19", "500"}, {"34", ""}}));
+}
+
 // The counterparty lists belong to the counterparty row: F2 on the split-payment row does
 // nothing, and Esc there leaves the header at once.
 TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {
