@@ -192,6 +192,8 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   n.split_pay = a.split_pay;
   n.zbiorczo = a.spl_pay_zb;
   n.zaplacone = a.zaplacone;
+  n.waluta = a.waluta_platnosci;
+  n.brak = a.brak;
   if (!suite::NIE_ZAPLACONE(n)) return false;  // the caller's row comes back
   if (a.y) miejsce_wolajacego.tylko_porzadek();
 

@@ -331,6 +331,9 @@ bool ZaplDelm::formularz() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
   }
+  // What is left of a payment pays documents of its currency: others are refused as they
+  // are marked, not once they have been spread.
+  if (!pierwszy_) a.waluta_platnosci = jaka_wal_;
   ui::GetList lista;
   lista.add(r + 2, 16, ui::ref_var("_dokument"), wybor_ == 2 ? "@S15" : "")
       .valid([this, a, &lista](ui::Get&) mutable {
@@ -666,6 +669,10 @@ bool ZaplDelm::przelewy() {
     a.dod_war = filtr(false);
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
+    // The kind lists PLN documents only: a counterparty who owes only in another currency
+    // is told why nothing is listed.
+    a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
+              "Przelewy obejmuja` tylko dokumenty w PLN."};
     std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
     kwoty_.clear();
     akw_.clear();

@@ -184,6 +184,21 @@ TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
   EXPECT_EQ(do_zaplaty(b), d("0"));
 }
 
+// The transfers kind takes PLN documents only: a counterparty who owes only in euro is told
+// so, not that nothing is unpaid.
+TEST_F(EkranTest, TransfersTellThatTheyTakePlnDocumentsOnly) {
+  payables();
+  wpis("FZ ", "E/1", "900", "EUR", dzien(20), "0", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"));
+  EXPECT_TRUE(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."));
+  EXPECT_TRUE(wiersze().empty());
+}
+
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
   payables();
   uint32_t a = wpis("FZ ", "Z/1", "40", "PLN", dzien(20), "0", "     1", "z");
@@ -468,20 +483,28 @@ TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
 }
 
 // What is left of a PLN payment is not paid to documents of another currency marked in the
-// list of the next document: they are refused as a single one is, and nothing is paid to
-// them.
+// list of the next document: they are refused as they are marked, as the chooser refuses
+// two currencies, not once spread; nothing is paid to them.
 TEST_F(EkranTest, MarkedDocumentsOfANextDocumentKeepThePaymentsCurrency) {
   const uint32_t a = wpis("FV ", "A", "100");
   const uint32_t e = wpis("FV ", "E", "70", "EUR");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
   // 150 to A: carried, 50 left; "Naste`pny dokument".
-  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB});
-  kwota("150");
-  keys({term::K_CTRL_W, 'P', 'N'});
-  // F2: E marked, the spreading list as proposed; the refusal; the form left with Esc, the
-  // 50 left given up.
-  keys({term::K_F2, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ESC, 'R'});
-  EXPECT_FALSE(payments::zapl_delm(false, false)) << ekran();
-  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+  ekran->push_text("150");
+  ekran->push_keys({term::K_CTRL_W, 'P', 'N'});
+  // F2: E marked: the refusal over the list; the list and the form left with Esc, the 50
+  // left given up.
+  ekran->push_keys({term::K_F2, ' ', term::K_ENTER, term::K_ESC, term::K_ESC, 'R'});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  // The refusal, as its key was read, stood over the chooser's list.
+  ASSERT_EQ(ekran->at_key.size(), 17u);
+  std::string obraz;
+  for (const std::string& r : ekran->at_key[13]) obraz += r + "\n";
+  EXPECT_NE(obraz.find("Niezgodność walut. Wybierz inny dokument !"), std::string::npos) << obraz;
+  EXPECT_NE(obraz.find("FV  E"), std::string::npos) << obraz;  // the list's row of E
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "100.00");
