@@ -55,6 +55,23 @@ void ustaw(const char* n, rt::Value v) {
   rt::set_var(n, std::move(v));
 }
 
+// A field's check that says why it refuses.
+bool albo_komunikat(bool ok, const char* komunikat) {
+  if (!ok) ui::KOM3(komunikat);
+  return ok;
+}
+bool wplata_ok() {
+  return albo_komunikat(spr_wplaty(num("_wplata")), "Kwota zapl`aty nie mox`e byc` ro`wna zero !");
+}
+bool przedplata_ok() {
+  return albo_komunikat(spr_przedplaty(num("_wplata")),
+                        "Kwota przedpl`aty musi byc` wie`ksza od zera !");
+}
+bool podatek_ok() {
+  return albo_komunikat(spr_podatku(num("_kw_podatku")),
+                        "Kwota podatku nie mox`e byc` ro`wna zero !");
+}
+
 bool naleznosci() {
   return txt("_kier_").rfind("Nal", 0) == 0;
 }
@@ -364,7 +381,7 @@ bool ZaplDelm::formularz() {
       });
   lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
-      .valid([](ui::Get&) { return spr_wplaty(num("_wplata")); })
+      .valid([](ui::Get&) { return wplata_ok(); })
       .on_enter([this](ui::Get& g) {
         if (!czy_kasa_) return;
         ustaw("_wplata", pom_wplata_);
@@ -372,7 +389,7 @@ bool ZaplDelm::formularz() {
       });
   if (split_)
     lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-      return spr_podatku(num("_kw_podatku"));
+      return podatek_ok();
     });
   ui::StatLineGuard pomoc("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::READMODAL(lista);
@@ -750,7 +767,7 @@ bool ZaplDelm::formularz_przedplaty() {
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota).valid([](ui::Get&) {
-      return spr_przedplaty(num("_wplata"));
+      return przedplata_ok();
     });
     std::optional<ui::StatLineGuard> pomoc;
     if (czy_kasa_) {
@@ -768,7 +785,7 @@ bool ZaplDelm::formularz_przedplaty() {
     }
     if (split_)
       lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-        return spr_podatku(num("_kw_podatku"));
+        return podatek_ok();
       });
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);

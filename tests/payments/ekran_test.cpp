@@ -366,6 +366,47 @@ TEST_F(EkranTest, PrepaymentOfReceivables) {
   EXPECT_EQ(w[0]["kwota"].num(), d("250"));
 }
 
+// The payables' prepayment form says why it refuses an amount of 0.00 and an unknown
+// currency; the values put right are recorded.
+TEST_F(EkranTest, PrepaymentFormSaysWhyItRefuses) {
+  payables();
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  // Kind 3 (payables start on transfers); no printed order; the amount left at 0.00: the
+  // message, then 250 typed.
+  ekran->push_keys({term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("250");
+  // The currency XYZ (the full field ends it): the message; then PLN from the list (F2).
+  ekran->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("XYZ");
+  ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ekran->pictures_with("Kwota przedpłaty musi być większa od zera !"), 1);
+  EXPECT_EQ(ekran->pictures_with("Waluta XYZ nie występuje w słowniku walut !"), 1);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["waluta"].text(), "PLN");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "250.00");
+}
+
+// The document form says why it refuses a payment of 0.00.
+TEST_F(EkranTest, AZeroPaymentIsRefusedAloud) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+  ekran->push_text("0");
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("60");
+  ekran->push_keys({term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ekran->pictures_with("Kwota zapłaty nie może być równa zero !"), 1);
+  EXPECT_EQ(do_zaplaty(a).to_string(), "40.00");
+}
+
 TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   uint32_t a = wpis("FV ", "1/26", "100");
   ramka_.reset();
