@@ -208,8 +208,9 @@ void add_rates(DemoSink& sink, Rng& rng, Date today) {
                           {"bank", "NBP"},
                           {"id_kurs", rt::PADL(std::to_string(++id), 10, '0')},
                           {"kurs_sred", sred},
-                          {"kurs_wal_z", Decimal::from_units(mid - 300, 4)},
-                          {"kurs_wal_s", Decimal::from_units(mid + 300, 4)},
+                          // The firm buys at the bank's selling rate, sells at its buying one.
+                          {"kurs_wal_z", Decimal::from_units(mid + 300, 4)},
+                          {"kurs_wal_s", Decimal::from_units(mid - 300, 4)},
                           {"rodzaj", "T"}});
     }
   }

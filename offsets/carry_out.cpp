@@ -324,6 +324,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     for (const auto& e : s.z) {
       delm.go_to(e.recno);
       delm.put("do_zaplaty", e.do_zaplaty - e.udzial);
+      // An entry the offset pays off owes no VAT either.
+      if ((e.do_zaplaty - e.udzial).is_zero()) delm.put("kw_pod_doz", rt::Decimal(0));
     }
   // Step 6: the offset entries.
   for (int i = 0; i < 2; ++i) {

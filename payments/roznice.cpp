@@ -167,7 +167,12 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   ui::put_text(13, 6 + szer(l2), rt::DTOC(data_sp), ui::set_attr(38, 6));
   ui::say(14, 6, l3);
   ui::say(15, 6, l4);
-  auto klucz = [&] { return w->eof() ? rt::Value("") : w->get("id_kurs"); };
+  // The id the rate list last gave the field being edited.
+  rt::Value wybrany;
+  auto klucz = [&] {
+    wybrany = w->eof() ? rt::Value("") : w->get("id_kurs");
+    return wybrany;
+  };
   auto opis = [&] {
     return w->eof() ? std::string()
                     : rt::TRIM(w->get("bank").text()) + " " + rt::DTOC(w->get("data_wal").date());
@@ -177,8 +182,14 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   for (;;) {
     const bool pierwsze = pole == 1;
     rt::Value& id = pierwsze ? id1 : id2;
-    ui::WYBOR_SL(pierwsze ? 14 : 15, 6 + szer(pierwsze ? l3 : l4) + 1, id, klucz, opis,
-                 [&](rt::Value& v, int co) { return wyb_walut(v, co, pierwsze, waluta); });
+    wybrany = id;
+    if (!ui::WYBOR_SL(pierwsze ? 14 : 15, 6 + szer(pierwsze ? l3 : l4) + 1, id, klucz, opis,
+                      [&](rt::Value& v, int co) { return wyb_walut(v, co, pierwsze, waluta); })) {
+      // Esc puts the field back as it was entered; the user may still answer No to giving
+      // up, and a rate chosen before then stays chosen.
+      id = wybrany;
+      wyb_walut(id, 0, pierwsze, waluta);
+    }
     auto& cel = pierwsze ? kur_sp : kur_zap;
     if (!rt::ALLTRIM(id.is_char() ? id.text() : "").empty() && !w->eof())
       cel = rekord_kursu();

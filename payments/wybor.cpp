@@ -192,6 +192,8 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   n.split_pay = a.split_pay;
   n.zbiorczo = a.spl_pay_zb;
   n.zaplacone = a.zaplacone;
+  n.waluta = a.waluta_platnosci;
+  n.brak = a.brak;
   if (!suite::NIE_ZAPLACONE(n)) return false;  // the caller's row comes back
   if (a.y) miejsce_wolajacego.tylko_porzadek();
 
@@ -335,7 +337,13 @@ std::vector<rt::Decimal> wybierz_zapl(std::vector<uint32_t>& zaplaty, rt::Decima
     m.row = 10;
     m.first = std::max(biezacy, 1);
     m.window = &okno;
-    m.key_proc = "klaw_men";
+    // D and d do not search the list: klaw_men leaves them to the list, which would move to
+    // a row that begins with them, so they end the step here and the list comes back as it
+    // stood.
+    m.key_fn = [](int) {
+      const int k = term::LASTKEY();
+      return k == 'D' || k == 'd' ? 1 : klaw_men();
+    };
     m.title = naglowek_rozdzielnika();
     m.help = "Ctrl_W/ESC-Potwierdzenie,Enter/F4-Edycja";
     m.extra_keys = {term::K_F4};

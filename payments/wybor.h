@@ -34,6 +34,8 @@ struct DokumKontrArgs {
   bool split_pay = false;         // 16
   bool spl_pay_zb = false;        // 17
   bool zaplacone = false;         // the chooser lists entries with nothing outstanding too
+  std::string waluta_platnosci;   // when not blank, only entries of it can be marked
+  std::vector<std::string> brak;  // the chooser's message when it lists nothing, if not its own
 };
 
 // `kwoty`: null when the caller wants no amount per document; else emptied and filled.

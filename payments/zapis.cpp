@@ -160,6 +160,12 @@ bool dla_kazdego(const std::vector<uint32_t>& zaplaty, F&& f) {
   return ok;
 }
 
+// An entry paid off owes no VAT either: the reports' outstanding VAT would show it on a
+// paid invoice.
+void bez_vat_gdy_zaplacony(db::WorkArea& d) {
+  if (d.get("do_zaplaty").num().is_zero()) d.put("kw_pod_doz", rt::Decimal(0));
+}
+
 }  // namespace
 
 bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Decimal>& ile,
@@ -168,6 +174,7 @@ bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Deci
   return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t i) {
     if (i < ile.size()) d.put("do_zaplaty", d.get("do_zaplaty").num() - ile[i]);
     if (vat) d.put("kw_pod_doz", d.get("kw_pod_doz").num() - (*ile_podat)[i]);
+    bez_vat_gdy_zaplacony(d);
   });
 }
 
@@ -176,6 +183,7 @@ bool setZaplaty(const std::vector<uint32_t>& zaplaty, const rt::Decimal& ile,
   return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t) {
     d.put("do_zaplaty", ile);
     if (ile_podat) d.put("kw_pod_doz", *ile_podat);
+    bez_vat_gdy_zaplacony(d);
   });
 }
 

@@ -55,6 +55,23 @@ void ustaw(const char* n, rt::Value v) {
   rt::set_var(n, std::move(v));
 }
 
+// A field's check that says why it refuses.
+bool albo_komunikat(bool ok, const char* komunikat) {
+  if (!ok) ui::KOM3(komunikat);
+  return ok;
+}
+bool wplata_ok() {
+  return albo_komunikat(spr_wplaty(num("_wplata")), "Kwota zapl`aty nie mox`e byc` ro`wna zero !");
+}
+bool przedplata_ok() {
+  return albo_komunikat(spr_przedplaty(num("_wplata")),
+                        "Kwota przedpl`aty musi byc` wie`ksza od zera !");
+}
+bool podatek_ok() {
+  return albo_komunikat(spr_podatku(num("_kw_podatku")),
+                        "Kwota podatku nie mox`e byc` ro`wna zero !");
+}
+
 bool naleznosci() {
   return txt("_kier_").rfind("Nal", 0) == 0;
 }
@@ -331,6 +348,9 @@ bool ZaplDelm::formularz() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
   }
+  // What is left of a payment pays documents of its currency: others are refused as they
+  // are marked, not once they have been spread.
+  if (!pierwszy_) a.waluta_platnosci = jaka_wal_;
   ui::GetList lista;
   lista.add(r + 2, 16, ui::ref_var("_dokument"), wybor_ == 2 ? "@S15" : "")
       .valid([this, a, &lista](ui::Get&) mutable {
@@ -361,7 +381,7 @@ bool ZaplDelm::formularz() {
       });
   lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
-      .valid([](ui::Get&) { return spr_wplaty(num("_wplata")); })
+      .valid([](ui::Get&) { return wplata_ok(); })
       .on_enter([this](ui::Get& g) {
         if (!czy_kasa_) return;
         ustaw("_wplata", pom_wplata_);
@@ -369,7 +389,7 @@ bool ZaplDelm::formularz() {
       });
   if (split_)
     lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-      return spr_podatku(num("_kw_podatku"));
+      return podatek_ok();
     });
   ui::StatLineGuard pomoc("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::READMODAL(lista);
@@ -666,6 +686,10 @@ bool ZaplDelm::przelewy() {
     a.dod_war = filtr(false);
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
+    // The kind lists PLN documents only: a counterparty who owes only in another currency
+    // is told why nothing is listed.
+    a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
+              "Przelewy obejmuja` tylko dokumenty w PLN."};
     std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
     kwoty_.clear();
     akw_.clear();
@@ -743,7 +767,7 @@ bool ZaplDelm::formularz_przedplaty() {
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota).valid([](ui::Get&) {
-      return spr_przedplaty(num("_wplata"));
+      return przedplata_ok();
     });
     std::optional<ui::StatLineGuard> pomoc;
     if (czy_kasa_) {
@@ -761,7 +785,7 @@ bool ZaplDelm::formularz_przedplaty() {
     }
     if (split_)
       lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-        return spr_podatku(num("_kw_podatku"));
+        return podatek_ok();
       });
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);

@@ -186,10 +186,17 @@ void zaplata(const std::string& kier) {
       ui::KOM3("Data zapl`aty nie mox`e byc` pusta !", 0, 0, 3);
       continue;
     }
-    // Each payment starts from an empty amount: what a form left with Esc, a remainder given
-    // up or a prepayment left in these would be spread over documents not paid with it.
+    // Each payment starts empty: what a form left with Esc, a remainder given up or a
+    // prepayment left in these would be spread over documents not paid with it, and the
+    // previous payment's remark would be stored on this one's rows.
     rt::set_var("_wplata", rt::Decimal(0));
     rt::set_var("_kw_podatku", rt::Decimal(0));
+    rt::set_var("_kwota", rt::Decimal(0));
+    rt::set_var("_wartosc", rt::Decimal(0));
+    rt::set_var("_nr_dowodu", std::string(50, ' '));
+    rt::set_var("_data_dok", rt::Date());
+    rt::set_var("_wal_", "   ");
+    rt::set_var("_uwagi", std::string(static_cast<size_t>(szerokosc("PLATNOSC", "uwagi")), ' '));
     zapl_delm(false, split_pay);
   }
 }

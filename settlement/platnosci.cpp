@@ -162,6 +162,32 @@ void podl_kor() {
     ui::KOM3("Korekta nie dotyczy x`adnego dokumentu zapisanego w delmotaunkach !");
     return;
   }
+  // The chooser lists unpaid documents: with no open correction it would say that the
+  // counterparty owes nothing, which is not what was asked.
+  {
+    const std::string key =
+        klucz_delm11(d->get("kontrahent").text(), d->get("oper_kier").text(), sym, nr);
+    db::KeepPlace miejsce(*d);
+    d->set_order(data::kDelmotaByCounterpartyRelated);
+    int korekt = 0, otwartych = 0;
+    for (d->seek(rt::Value(key)); !d->eof(); d->skip(1)) {
+      if (d->key_value().text().compare(0, key.size(), key) != 0) break;
+      db::KeepPlace typ(*dok);
+      if (!znajdz_typ(*dok, d->get("dokument").text()) || rodzaj_typu(*dok) != kRodzajKorekta)
+        continue;
+      ++korekt;
+      if (!d->get("do_zaplaty").num().is_zero()) ++otwartych;
+    }
+    const std::string dokument = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr);
+    if (korekt == 0) {
+      ui::KOM3("Dokument " + dokument + " nie ma korekt !");
+      return;
+    }
+    if (otwartych == 0) {
+      ui::KOM3("Korekty dokumentu " + dokument + " sa` rozliczone !");
+      return;
+    }
+  }
   rt::Value warunek = rt::Value::block([sym, nr](std::span<rt::Value>) {
     db::WorkArea* dd = db::find_area("DELMOTA");
     db::WorkArea* dk = db::find_area("DOKUMENT");

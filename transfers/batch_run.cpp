@@ -1,8 +1,8 @@
 // transfers/batch_run.cpp: the end action of a batch run (rob_przel) and the booking of one
 // transfer (dopisz_przel).
 // Reads the work table, ZAKLAD, the settings dm_ewid_p, dm_przel_o, dm_kasa, dm_przel_m,
-// pro_tyt; writes the transfer file, PLATNOSC, DELMOTA.do_zaplaty (and kw_pod_doz under split
-// payment), PRZELWEZ, the acknowledgement file, DELM_TMP.
+// pro_tyt; writes the transfer file, PLATNOSC, DELMOTA.do_zaplaty and kw_pod_doz, PRZELWEZ,
+// the acknowledgement file, DELM_TMP.
 // Locks: the entries stay held by the run (semaphore and record lock) until its end; before
 // the file is written and again as each booking locks them, they are read as collected;
 // each booking then holds PRZELWEZ's table lock from taking the reference until
@@ -239,9 +239,10 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
   }
   for (size_t j : t.rows) {
     delm->go_to(static_cast<uint32_t>(rows[j].rekord));
+    // The document is paid whole, its VAT part too (by a split payment or within the
+    // whole amount): none of it is left to pay.
     delm->put("do_zaplaty", rt::Value(rt::Decimal()));
-    // A split payment pays its VAT part too: none of it is left to pay.
-    if (run.split_pay) delm->put("kw_pod_doz", rt::Value(rt::Decimal()));
+    delm->put("kw_pod_doz", rt::Value(rt::Decimal()));
     delm->commit();
   }
   payments.keep();

@@ -39,5 +39,29 @@ TEST(DemoData, EveryEntryHasComeInOnOrAfterItsDateAndNotAfterToday) {
   EXPECT_GT(open, 0);
 }
 
+class RatesSink : public DemoSink {
+ public:
+  void add(std::string_view table, const DemoRow& row) override {
+    if (table != "WALUTY") return;
+    std::map<std::string, rt::Value> r;
+    for (const auto& [f, v] : row) r[f] = v;
+    rows.push_back(std::move(r));
+  }
+  std::vector<std::map<std::string, rt::Value>> rows;
+};
+
+// The firm buys a currency (`kurs_wal_z`, paying a payable) at the bank's selling rate, above
+// the average, and sells it (`kurs_wal_s`, a receivable) at the bank's buying rate, below it.
+TEST(DemoData, TheFirmBuysAtTheBanksSellingRateAndSellsAtItsBuyingRate) {
+  RatesSink sink;
+  make_demo_data(sink, rt::Date::from_ymd(2026, 6, 15));
+  ASSERT_FALSE(sink.rows.empty());
+  for (const auto& r : sink.rows) {
+    const std::string what = r.at("waluta").text() + " " + rt::DTOS(r.at("data_wal").date());
+    EXPECT_GT(r.at("kurs_wal_z").num(), r.at("kurs_sred").num()) << what;
+    EXPECT_LT(r.at("kurs_wal_s").num(), r.at("kurs_sred").num()) << what;
+  }
+}
+
 }  // namespace
 }  // namespace app

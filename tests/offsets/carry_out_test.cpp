@@ -131,6 +131,28 @@ TEST_F(CarryOutTest, ReceivableAgainstTwoPayablesOldestFirst) {
   EXPECT_EQ(a[20].num(), kw("600"));  // _wartosc seen by the posting
 }
 
+// An entry the offset pays off owes no VAT any more; one left owing keeps its VAT.
+TEST_F(CarryOutTest, AnEntryPaidOffByTheOffsetOwesNoVat) {
+  uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1));
+  uint32_t z1 = wpis("000002", "z", "FZ", "Z1", "123.00", day(2));
+  db::WorkArea& d = open("DELMOTA");
+  for (auto [rec, vat] : {std::pair{n, "187.00"}, {z1, "23.00"}}) {
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record(rec));
+    d.put("kw_pod_doz", rt::Value(kw(vat)));
+    d.unlock();
+  }
+  auto k = komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
+                {dok("FZ", "Z1", "123.00", day(2), "z")}, "123.00");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  d.go_to(z1);
+  EXPECT_EQ(d.get("do_zaplaty").num().to_string(), "0.00");
+  EXPECT_EQ(d.get("kw_pod_doz").num().to_string(), "0.00");
+  d.go_to(n);
+  EXPECT_EQ(d.get("do_zaplaty").num().to_string(), "877.00");
+  EXPECT_EQ(d.get("kw_pod_doz").num().to_string(), "187.00");
+}
+
 // Both offset entries, the payment rows and the lowered amounts are one unit: killed after any
 // of its writes, the next process finds the register and the payments as before.
 TEST_F(CarryOutTest, KilledAfterAnyWriteLeavesNoPartOfTheOffset) {

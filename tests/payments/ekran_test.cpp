@@ -184,6 +184,21 @@ TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
   EXPECT_EQ(do_zaplaty(b), d("0"));
 }
 
+// The transfers kind takes PLN documents only: a counterparty who owes only in euro is told
+// so, not that nothing is unpaid.
+TEST_F(EkranTest, TransfersTellThatTheyTakePlnDocumentsOnly) {
+  payables();
+  wpis("FZ ", "E/1", "900", "EUR", dzien(20), "0", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"));
+  EXPECT_TRUE(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."));
+  EXPECT_TRUE(wiersze().empty());
+}
+
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
   payables();
   uint32_t a = wpis("FZ ", "Z/1", "40", "PLN", dzien(20), "0", "     1", "z");
@@ -351,6 +366,47 @@ TEST_F(EkranTest, PrepaymentOfReceivables) {
   EXPECT_EQ(w[0]["kwota"].num(), d("250"));
 }
 
+// The payables' prepayment form says why it refuses an amount of 0.00 and an unknown
+// currency; the values put right are recorded.
+TEST_F(EkranTest, PrepaymentFormSaysWhyItRefuses) {
+  payables();
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  // Kind 3 (payables start on transfers); no printed order; the amount left at 0.00: the
+  // message, then 250 typed.
+  ekran->push_keys({term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("250");
+  // The currency XYZ (the full field ends it): the message; then PLN from the list (F2).
+  ekran->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("XYZ");
+  ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ekran->pictures_with("Kwota przedpłaty musi być większa od zera !"), 1);
+  EXPECT_EQ(ekran->pictures_with("Waluta XYZ nie występuje w słowniku walut !"), 1);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["waluta"].text(), "PLN");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "250.00");
+}
+
+// The document form says why it refuses a payment of 0.00.
+TEST_F(EkranTest, AZeroPaymentIsRefusedAloud) {
+  const uint32_t a = wpis("FV ", "A", "100");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+  ekran->push_text("0");
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("60");
+  ekran->push_keys({term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ekran->pictures_with("Kwota zapłaty nie może być równa zero !"), 1);
+  EXPECT_EQ(do_zaplaty(a).to_string(), "40.00");
+}
+
 TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   uint32_t a = wpis("FV ", "1/26", "100");
   ramka_.reset();
@@ -364,6 +420,38 @@ TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {
   EXPECT_EQ(wiersze().size(), 1u);
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   rt::set_working_date(rt::Date());
+}
+
+// The next payment in the same window starts empty: the remark typed for the previous
+// one is neither shown in its form nor stored on its row.
+TEST_F(EkranTest, TheNextPaymentStartsWithoutThePreviousRemark) {
+  wpis("FV ", "34", "100");
+  wpis("FV ", "19", "40");
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_text("ALFA");
+  // The first: invoice 19 (listed first), the remark "500" typed; the second: invoice 34,
+  // its form as it stands.
+  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_TAB});
+  ekran->push_text("500");
+  ekran->push_keys(
+      {term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ESC});
+  payments::zaplata("Nal");
+  rt::set_working_date(rt::Date());
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_EQ(ekran->at_key.size(), 17u);
+  // The second form as it stood when confirmed.
+  std::string uwagi;
+  for (const std::string& r : ekran->at_key[15])
+    if (r.find("Uwagi:") != std::string::npos) uwagi = r;
+  EXPECT_NE(uwagi, "");
+  EXPECT_EQ(uwagi.find("500"), std::string::npos) << uwagi;
+  std::map<std::string, std::string> uwagi_wierszy;
+  for (auto& w : wiersze())
+    uwagi_wierszy[rt::TRIM(w["nr_dowodu"].text())] = rt::TRIM(w["uwagi"].text());
+  EXPECT_EQ(uwagi_wierszy, (std::map<std::string, std::string>{{"19", "500"}, {"34", ""}}));
 }
 
 // The counterparty lists belong to the counterparty row: F2 on the split-payment row does
@@ -436,20 +524,28 @@ TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
 }
 
 // What is left of a PLN payment is not paid to documents of another currency marked in the
-// list of the next document: they are refused as a single one is, and nothing is paid to
-// them.
+// list of the next document: they are refused as they are marked, as the chooser refuses
+// two currencies, not once spread; nothing is paid to them.
 TEST_F(EkranTest, MarkedDocumentsOfANextDocumentKeepThePaymentsCurrency) {
   const uint32_t a = wpis("FV ", "A", "100");
   const uint32_t e = wpis("FV ", "E", "70", "EUR");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
   // 150 to A: carried, 50 left; "Naste`pny dokument".
-  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB});
-  kwota("150");
-  keys({term::K_CTRL_W, 'P', 'N'});
-  // F2: E marked, the spreading list as proposed; the refusal; the form left with Esc, the
-  // 50 left given up.
-  keys({term::K_F2, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ESC, 'R'});
-  EXPECT_FALSE(payments::zapl_delm(false, false)) << ekran();
-  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+  ekran->push_text("150");
+  ekran->push_keys({term::K_CTRL_W, 'P', 'N'});
+  // F2: E marked: the refusal over the list; the list and the form left with Esc, the 50
+  // left given up.
+  ekran->push_keys({term::K_F2, ' ', term::K_ENTER, term::K_ESC, term::K_ESC, 'R'});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  // The refusal, as its key was read, stood over the chooser's list.
+  ASSERT_EQ(ekran->at_key.size(), 17u);
+  std::string obraz;
+  for (const std::string& r : ekran->at_key[13]) obraz += r + "\n";
+  EXPECT_NE(obraz.find("Niezgodność walut. Wybierz inny dokument !"), std::string::npos) << obraz;
+  EXPECT_NE(obraz.find("FV  E"), std::string::npos) << obraz;  // the list's row of E
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "100.00");

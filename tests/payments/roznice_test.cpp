@@ -111,6 +111,38 @@ TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
   EXPECT_EQ(wartosc_.num(), d("-50"));  // 1000 x (4.20 - 4.25)
 }
 
+// A payable of 5 000.00 EUR bought when the average rate was 4.2833 and paid on a day when
+// the bank sells the euro at 4.3105 and buys it at 4.2505: the firm buys the euro it pays
+// with, at the bank's selling rate, a loss of 5 000.00 x (4.2833 - 4.3105) = -136.00. A
+// receivable of the same is sold at the bank's buying rate: 5 000.00 x (4.2505 - 4.2833) =
+// -164.00. The rate list shows each rate under its heading.
+TEST_F(RozniceTest, EachSideIsSettledAtTheRateTheFirmTradesTheCurrencyAt) {
+  typ("FI ", "z", "1", "1");
+  kurs("K5", dzien(11), "NBP", "4.3133", "4.2533", "4.2833");  // the day before the purchase
+  kurs("K6", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");  // the payment day
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  struct Case {
+    const char *dok, *kier, *roznica;
+    int kurs_walut;
+  } cases[] = {{"FI ", "z", "-136", 1}, {"FE ", "s", "-164", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dok);
+    zaplacony(c.dok, c.kier, dzien(12));
+    p_.kwota = d("5000");
+    // The purchase day's rate as proposed; the newest rate for the payment day; the annex's
+    // device.
+    ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    payments::Roznice(p_);
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K6");
+    EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
+    EXPECT_EQ(wartosc_.num(), d(c.roznica));
+  }
+  EXPECT_TRUE(ekran->ever_shown("data, bank, średni, kupno, sprzedaż"));
+  EXPECT_TRUE(ekran->ever_shown("NBP          4.2805     4.2505     4.3105"));
+}
+
 TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {
   uint32_t rec = zaplacony("FE ", "s");
   // Ctrl+W with the payment day's rate not chosen: a message, the dialog stays; then Esc
@@ -121,17 +153,72 @@ TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 }
 
+// Esc after the payment day's rate was chosen, then No to giving up: the rate stays chosen
+// and the dialog is accepted with it.
+TEST_F(RozniceTest, EscAndNoKeepTheRateChosen) {
+  uint32_t rec = zaplacony("FE ", "s");
+  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K1");
+  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K2");
+  EXPECT_EQ(ile("DO_EFKI"), 1u);
+}
+
+// Each refusal of the settlement, told with its own message, posts nothing: a sale day's
+// average rate of 0 (the entry keeps the rate it names, the payment row is not touched), a
+// difference of 0 and one out of range (both after the payment row got its rate), and a
+// payment day's rate of 0.
 TEST_F(RozniceTest, ZeroRatesAndZeroDifferencePostNothing) {
+  kurs("K7", dzien(7), "NBP", "4.30", "4.10", "0");     // before a sale on the 8th
+  kurs("K8", dzien(8), "NBP", "4.40", "4.20", "4.30");  // before a sale on the 9th
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  const std::string zero_kurs = "Błąd. Kurs waluty EUR wynosi zero !";
+  const std::string zero_roznica = "Wartość różnic kursowych wynosi zero !";
+  const std::string zakres = "Przekroczenie zakresu. Przesył niemożliwy !";
+  struct Case {
+    const char* nazwa;
+    rt::Date data_sp;
+    const char* kwota;
+    const char* wpis_kurs;    // the entry's rate id afterwards
+    const char* wiersz_kurs;  // the payment row's
+    std::string komunikat;
+  } cases[] = {
+      {"zero sale-day rate", dzien(8), "1000", "K7", "", zero_kurs},
+      // 1 000.00 x (4.30 - 4.30) at the sale-side rate of the payment day.
+      {"zero difference", dzien(9), "1000", "K8", "K2", zero_roznica},
+      // 100 000 000 000.00 x (4.30 - 4.20) = 10 000 000 000.00.
+      {"out of range", dzien(5), "100000000000", "K1", "K2", zakres},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nazwa);
+    const uint32_t rec = zaplacony("FE ", "s", c.data_sp);
+    p_.kwota = d(c.kwota);
+    const int przed = ekran->pictures_with(c.komunikat);
+    // The proposed sale-day rate, the newest rate for the payment day, the message.
+    ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    payments::Roznice(p_);
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_EQ(ekran->pictures_with(c.komunikat), przed + 1);
+    EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), c.wpis_kurs);
+    EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), c.wiersz_kurs);
+    EXPECT_EQ(ile("DO_EFKI"), 0u);
+  }
+  // A payment day's rate of 0 (the newest row) would post the whole PLN value.
   kurs("K3", dzien(11), "ZERO", "0", "0", "0");
   zaplacony("FE ", "s");
-  keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  const int przed = ekran->pictures_with(zero_kurs);
+  ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   payments::Roznice(p_);
-  EXPECT_TRUE(shown("wynosi zero"));
+  EXPECT_EQ(ekran->pictures_with(zero_kurs), przed + 1);
+  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "");
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 
   // A sale day without a "T" row of the day before: the first field starts empty.
   zaplacony("FE ", "s", dzien(20));
-  keys({term::K_ESC, term::K_LEFT, term::K_ENTER});
+  ekran->push_keys({term::K_ESC, term::K_LEFT, term::K_ENTER});
   payments::Roznice(p_);
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 }

@@ -227,10 +227,11 @@ TEST_F(WyborTest, SpreadingListAmountTypedAfterARefusalStartsAfresh) {
 }
 
 TEST_F(WyborTest, LetterSearchAndKeyProcedure) {
-  std::vector<uint32_t> z = {wpis("FV ", "1", "10"), wpis("KP ", "2", "10"),
+  std::vector<uint32_t> z = {wpis("FV ", "1", "10"), wpis("DW ", "2", "10"),
                              wpis("FZ ", "3", "10")};
   rt::Decimal suma = 0;
-  // F from the first row goes to the third, F again wraps to the first; D does not search.
+  // F from the first row goes to the third, F again wraps to the first; D does not search
+  // (had it searched, the second row would be edited).
   keys({'F', 'F', 'D', term::K_ENTER, ui::kKeyCtrlY});
   screen_.vb().push_text("5");
   keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});

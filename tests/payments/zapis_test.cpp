@@ -69,6 +69,30 @@ TEST_F(ZapisTest, OutstandingVatAfterAPayment) {
   EXPECT_EQ(kw_pod_doz(b), d("0"));  // never below 0
 }
 
+// Marked entries paid together: one brought to 0 owes no VAT any more, whichever way the
+// list was paid; one paid in part keeps its VAT, as nothing of it was paid by split payment.
+TEST_F(ZapisTest, MarkedEntriesPaidOffOweNoVat) {
+  const uint32_t b = wpis("FZ ", "5", "100", "PLN", dzien(20), "18.70");
+  const uint32_t c = wpis("FZ ", "9", "123", "PLN", dzien(20), "23");
+  p_.zaplaty = {b, c};
+  p_.wplata = d("163");
+  ASSERT_TRUE(
+      zapis_zapl(p_, false, 0, nullptr, false, std::vector<rt::Decimal>{d("40"), d("123")}));
+  EXPECT_EQ(do_zaplaty(b).to_string(), "60.00");
+  EXPECT_EQ(kw_pod_doz(b).to_string(), "18.70");
+  EXPECT_EQ(do_zaplaty(c).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(c).to_string(), "0.00");
+  // The whole total without amounts: every entry set to 0 at once.
+  const uint32_t e = wpis("FZ ", "27", "4090.29", "PLN", dzien(20), "764.86");
+  p_.zaplaty = {b, e};
+  p_.wplata = d("4150.29");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  for (uint32_t r : {b, e}) {
+    EXPECT_EQ(do_zaplaty(r).to_string(), "0.00") << r;
+    EXPECT_EQ(kw_pod_doz(r).to_string(), "0.00") << r;
+  }
+}
+
 TEST_F(ZapisTest, ListWithAmountsAndWithoutThem) {
   uint32_t a = wpis("FV ", "A", "60"), b = wpis("FV ", "B", "30"), c = wpis("FV ", "C", "50");
   p_.zaplaty = {a, b, c};

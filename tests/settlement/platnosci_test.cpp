@@ -282,12 +282,26 @@ TEST_F(PlatnosciTest, ViewsOnTheScreen) {
   podl_plat(nullptr);
   EXPECT_TRUE(shown("Brak danych !"));
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
+  // F2 on a document without corrections says so, not that nothing is unpaid.
+  at(e_);
+  keys({term::K_ESC});
+  podl_kor();
+  EXPECT_TRUE(shown("Dokument Fv F/1 nie ma korekt !"));
   // F2 on a correction names what it corrects.
   const uint32_t k = correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
   at(k);
   keys({term::K_ESC});
   podl_kor();
   EXPECT_TRUE(shown("Korekta dotyczy dokumentu: Fv  F/1  !"));
+  // Its only correction settled: the corrections are said to be settled.
+  db::WorkArea& kor = at(k);
+  ASSERT_TRUE(kor.lock_record(k));
+  kor.put("do_zaplaty", rt::Value(dec("0")));
+  kor.unlock();
+  at(e_);
+  keys({term::K_ESC});
+  podl_kor();
+  EXPECT_TRUE(shown(rt::_P("Korekty dokumentu Fv F/1 sa` rozliczone !")));
 }
 
 }  // namespace

@@ -424,6 +424,18 @@ TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
   EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
 }
 
+// An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to
+// pay by split payment must not show it.
+TEST_F(BatchRunTest, AnOrdinaryTransferLeavesNoVatOutstanding) {
+  const uint32_t a1 = entry("000001", "A/1", "940.94", "PLN", "175.94");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty", "kw_pod_doz"}), (std::vector<std::string>{"0.00 0.00"}));
+  EXPECT_EQ(rows("PLATNOSC", {"kwota", "kw_podatku", "split_pay"}),
+            (std::vector<std::string>{"940.94 0.00 F"}));
+}
+
 TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
   rt::set_var("dm_przel_s", 2);
   const uint32_t a1 = entry("000001", "A/1", "123.00", "PLN", "23.00");

@@ -20,14 +20,17 @@ std::string code3(std::string_view waluta) {
   return fit(rt::UPPER(rt::ALLTRIM(waluta)), 3);
 }
 
+// One day's rates, named as the bank quotes them. The firm buys the currency at the bank's
+// selling rate, stored as `kurs_wal_z` (the purchase side: a payable is paid at it), and sells
+// it at the bank's buying rate, `kurs_wal_s` (the sale side: a receivable).
 struct RateRow {
   rt::Date day;
   rt::Decimal sred, kupno, sprzedaz;
 };
 
 RateRow read_rate(db::WorkArea& w) {
-  return {w.get("data_akt").date(), w.get("kurs_sred").num(), w.get("kurs_wal_z").num(),
-          w.get("kurs_wal_s").num()};
+  return {w.get("data_akt").date(), w.get("kurs_sred").num(), w.get("kurs_wal_s").num(),
+          w.get("kurs_wal_z").num()};
 }
 
 bool row_of(db::WorkArea& w, const std::string& code) {
@@ -182,7 +185,7 @@ bool ED_WALUT(rt::Value& waluta, bool /*kursy*/, bool nbp, bool /*flag4*/) {
       if (!nbp || from_nbp) {
         RateRow r = read_rate(wal.area());
         rows.push_back({rt::Value(code), rt::Value(r.day), wal->get("id_kurs"), rt::Value(r.sred),
-                        rt::Value(r.kupno), rt::Value(r.sprzedaz)});
+                        rt::Value(r.sprzedaz), rt::Value(r.kupno)});
         items.push_back(rt::DTOC(r.day) + " " + fit(wal->get("bank").text(), 8) + " " +
                         rate_text(r.sred) + " " + rate_text(r.kupno) + " " + rate_text(r.sprzedaz));
       }

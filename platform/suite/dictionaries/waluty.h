@@ -24,11 +24,12 @@ bool is_home_currency(std::string_view waluta);
 // the first one found); otherwise looked up. Kind "dochodowy" (every caller's) takes the
 // average rate of the last day before `data` that has one, never the day's own; another kind
 // the rate of the day, or when the day has none of the last day before it that has one: the
-// bank's buying rate for a receivable ("s") and its selling rate for a payable, the average
-// when those are 0. With `waldzis` the user is offered the rate of the day itself and of the
-// previous day with a rate, when both exist. A home currency
-// converts at 1. When `kurs` is given it receives the rate used. False, with a message, when
-// no rate is found (or the user leaves the choice): `pln` is then unchanged.
+// bank's buying rate (`kurs_wal_s`) for a receivable ("s") and its selling rate
+// (`kurs_wal_z`, the rate the firm buys at) for a payable, the average when those are 0. With
+// `waldzis` the user is offered the rate of the day itself and of the previous day with a rate,
+// when both exist. A home currency converts at 1. When `kurs` is given it receives the rate used.
+// False, with a message, when no rate is found (or the user leaves the choice): `pln` is then
+// unchanged.
 bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date data,
                     rt::Decimal& pln, std::string_view kier, rt::Decimal* kurs = nullptr,
                     std::string_view rodzaj = "dochodowy", bool waldzis = false);
@@ -44,7 +45,8 @@ bool OK_SLO_WAL(std::string_view waluta, bool pusty = false, bool komunikat = tr
 // The currency list (PLN and every currency with rates, each with its latest average rate),
 // starting on `waluta`; a choice puts its code into `waluta`. True when chosen.
 bool ED_WALUT(std::string& waluta);
-// The rates of one currency, newest first (only the NBP's with `nbp`); a choice turns
+// The rates of one currency, newest first (only the NBP's with `nbp`), headed as the bank
+// quotes them: its buying rate (`kurs_wal_s`), then its selling rate (`kurs_wal_z`); a choice turns
 // `waluta` into the array {waluta, data_akt, id_kurs, kurs_sred, kurs_wal_z, kurs_wal_s}
 // of the chosen row. The second and fourth arguments are the callers' and have no effect.
 bool ED_WALUT(rt::Value& waluta, bool kursy, bool nbp, bool flag4 = true);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
@@ -92,15 +93,18 @@ struct NieZaplaconeArgs {
   std::string dokument;           // the list starts on this entry when it is listed
   std::string nr_dowodu;
   rt::Date data_dok;
-  bool split_pay = false;  // outstanding VAT is shown
-  bool zbiorczo = false;   // with split_pay: only entries with VAT outstanding
-  bool zaplacone = false;  // entries with nothing outstanding are listed too
+  bool split_pay = false;         // outstanding VAT is shown
+  bool zbiorczo = false;          // with split_pay: only entries with VAT outstanding
+  bool zaplacone = false;         // entries with nothing outstanding are listed too
+  std::string waluta;             // when not blank, only entries of this currency can be marked
+  std::vector<std::string> brak;  // the message of an empty list, when not the usual one
 };
 // Space or Ins marks an entry when the caller has a private array `_Zaplaty_` (only entries
 // of one currency: an entry of another is refused with a message); Enter or
 // Ctrl+W chooses: marked entries go into `_Zaplaty_` as record numbers in list order, else
 // the highlighted entry becomes the current DELMOTA row. Esc leaves DELMOTA as it was.
-// True when chosen. An empty list shows a message and answers false.
+// True when chosen. An empty list shows a message (`brak`, else that nothing is unpaid) and
+// answers false.
 bool NIE_ZAPLACONE(const NieZaplaconeArgs& args);
 
 }  // namespace suite

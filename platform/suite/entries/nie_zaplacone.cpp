@@ -78,8 +78,11 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
   if (!delm.ok()) return false;
   std::vector<Unpaid> rows = collect(delm.area(), a);
   if (rows.empty()) {
-    ui::KOM3(a.zaplacone ? "Brak dokumento`w kontrahenta !"
-                         : "Brak niezapl`aconych dokumento`w kontrahenta !");
+    if (!a.brak.empty())
+      ui::KOM3(a.brak);
+    else
+      ui::KOM3(a.zaplacone ? "Brak dokumento`w kontrahenta !"
+                           : "Brak niezapl`aconych dokumento`w kontrahenta !");
     return false;
   }
   rt::Value* chosen_list = rt::find_var("_Zaplaty_");
@@ -111,8 +114,11 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& a) {
     pick = ui::MENU(m);
     if (!mark_key || pick <= 0) break;
     const size_t i = static_cast<size_t>(pick) - 1;
-    // Entries marked together are one payment, and a payment has one currency.
-    if (!marked[i] && other_currency_marked(rows, marked, rows[i].waluta))
+    // Entries marked together are one payment, and a payment has one currency: that of the
+    // entries marked, or the one the caller's payment already has.
+    const bool fixed = !rt::ALLTRIM(a.waluta).empty();
+    if (!marked[i] && (other_currency_marked(rows, marked, rows[i].waluta) ||
+                       (fixed && !same_currency(rows[i].waluta, a.waluta))))
       ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
     else
       marked[i] = !marked[i];

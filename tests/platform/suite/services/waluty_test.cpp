@@ -12,10 +12,12 @@ class WalutyTest : public SuiteScreenTest {
  protected:
   void SetUp() override {
     SuiteScreenTest::SetUp();
-    rate("EUR", Date::from_ymd(2026, 3, 2), "4.3000", "4.2500", "4.3500", "0000000001");
-    rate("EUR", Date::from_ymd(2026, 3, 4), "4.4000", "4.3500", "4.4500", "0000000002");
-    rate("USD", Date::from_ymd(2026, 3, 4), "3.9000", "3.8500", "3.9500", "0000000003", "ING");
+    rate("EUR", Date::from_ymd(2026, 3, 2), "4.3000", "4.3500", "4.2500", "0000000001");
+    rate("EUR", Date::from_ymd(2026, 3, 4), "4.4000", "4.4500", "4.3500", "0000000002");
+    rate("USD", Date::from_ymd(2026, 3, 4), "3.9000", "3.9500", "3.8500", "0000000003", "ING");
   }
+  // `z` the rate the firm buys the currency at (the bank's selling rate), `s` the one it
+  // sells at (the bank's buying rate).
   void rate(const char* wal, Date d, const char* sred, const char* z, const char* s, const char* id,
             const char* bank = "NBP") {
     add("WALUTY", {{"waluta", wal},
@@ -33,8 +35,8 @@ class WalutyTest : public SuiteScreenTest {
 // Income tax takes the average rate of the last working day before the day, even when the day
 // has its own; the bank's rates are the day's own.
 TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
-  rate("EUR", Date::from_ymd(2026, 3, 6), "4.2000", "4.1500", "4.2500", "0000000004");  // Friday
-  rate("EUR", Date::from_ymd(2026, 3, 9), "4.1000", "4.0500", "4.1500", "0000000005");  // Monday
+  rate("EUR", Date::from_ymd(2026, 3, 6), "4.2000", "4.2500", "4.1500", "0000000004");  // Friday
+  rate("EUR", Date::from_ymd(2026, 3, 9), "4.1000", "4.1500", "4.0500", "0000000005");  // Monday
   struct Case {
     const char* waluta;
     Date day;
@@ -47,8 +49,8 @@ TEST_F(WalutyTest, ConvertsAtTheRateOfTheDayOrTheLastDayBefore) {
       {"eur", Date::from_ymd(2026, 3, 5), "z", "dochodowy", "4400.00"},
       {"EUR", Date::from_ymd(2026, 3, 9), "s", "Dochodowy", "4200.00"},  // Friday's for Monday
       {"EUR", Date::from_ymd(2026, 12, 31), "z", "dochodowy", "4100.00"},
-      {"EUR", Date::from_ymd(2026, 3, 4), "s", "bankowy", "4350.00"},  // buying rate
-      {"EUR", Date::from_ymd(2026, 3, 4), "z", "bankowy", "4450.00"},  // selling rate
+      {"EUR", Date::from_ymd(2026, 3, 4), "s", "bankowy", "4350.00"},  // the bank's buying rate
+      {"EUR", Date::from_ymd(2026, 3, 4), "z", "bankowy", "4450.00"},  // its selling rate
       {"EUR", Date::from_ymd(2026, 3, 5), "z", "bankowy", "4450.00"},  // the day before
       {"PLZ", Date(), "s", "dochodowy", "1000.00"},
       {"PLN", Date(), "s", "dochodowy", "1000.00"},
@@ -131,6 +133,11 @@ TEST_F(WalutyTest, RateListGivesTheRowWithItsIdThird) {
   ASSERT_TRUE(wal.is_array());
   ASSERT_GE(wal.array()->size(), 3u);
   EXPECT_EQ((*wal.array())[2].text(), "0000000001");  // newest first, the second is older
+  // The rows read as headed: average, the bank's buying rate, its selling rate.
+  EXPECT_TRUE(shown(rt::_P("kupno, sprzedax`")));
+  EXPECT_TRUE(shown("4.4000     4.3500     4.4500")) << screen_.vb().shown().text(5);
+  EXPECT_EQ((*wal.array())[4].num(), dec("4.3500"));  // kurs_wal_z, the firm's buying rate
+  EXPECT_EQ((*wal.array())[5].num(), dec("4.2500"));
 
   rt::Value usd("USD");
   screen_.vb().push_keys({term::K_ENTER});
