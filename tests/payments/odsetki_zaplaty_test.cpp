@@ -126,21 +126,28 @@ TEST_F(OdsetkiZaplatyTest, TheSecondPaymentOfAScreenRunsOnItsOwnAmount) {
 // on 10.06, 8 681.16 on 20.07, each on a screen of its own.
 // With payments: 13 681.16 for 37 days (197.63), then only 8 681.16 for 40 days (135.57).
 // Without: 5 000.00 for 37 days (72.23), then 8 681.16 for 77 days (260.97), the first
-// payment of each screen included. Either way 333.20, the interest of the whole lateness.
+// payment of each screen included. Either way 333.20, the interest of the whole lateness, and
+// so when the two are computed each its own way.
 TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
   struct Case {
-    int dm_ods_dat;
+    int pierwsza, druga;  // dm_ods_dat of each payment
     const char* pierwszy;
     const char* drugi;
   };
-  for (const Case& c : {Case{1, "197.63", "135.57"}, Case{2, "72.23", "260.97"}}) {
-    SCOPED_TRACE(c.dm_ods_dat);
-    rt::set_var("dm_ods_dat", c.dm_ods_dat);
-    const std::string nr = "FV/127/2026/" + std::to_string(c.dm_ods_dat);
+  const Case cases[] = {{1, 1, "197.63", "135.57"},
+                        {2, 2, "72.23", "260.97"},
+                        {1, 2, "197.63", "135.57"},
+                        {2, 1, "72.23", "260.97"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pierwsza << " then " << c.druga);
+    const std::string nr = "FV/127/2026/" + std::to_string(++n);
     const uint32_t e = wpis("FV ", nr.c_str(), "13681.16", "PLN", dnia(1, 5));
     const auto przed = dokumenty_odsetek();
+    rt::set_var("dm_ods_dat", c.pierwsza);
     zaplac(dnia(10, 6), "5000", true, 1);
     rt::set_var("_kwota", rt::Decimal(0));  // a new screen
+    rt::set_var("dm_ods_dat", c.druga);
     zaplac(dnia(20, 7), "", true, 1);
     EXPECT_EQ(do_zaplaty(e), d("0"));
     auto po = dokumenty_odsetek();
@@ -186,8 +193,7 @@ TEST_F(OdsetkiZaplatyTest, PayablesInPartsWithACorrectionUsedElsewhere) {
   ASSERT_TRUE(area("DELMOTA").lock_record(fz));
   area("DELMOTA").put("do_zaplaty", d("7300"));  // the correction back on it since 20.12
   area("DELMOTA").unlock();
-  rt::set_var("_kwota", rt::Decimal(0));
-  zaplac(dnia(31, 12), "", true, 1, 3);
+  zaplac(dnia(31, 12), "", true, 1, 3);  // the remainder on the same screen
   EXPECT_EQ(dokumenty_odsetek("Ow "), (std::vector<std::string>{"21.61", "43.20"}));
 }
 
