@@ -118,32 +118,25 @@ std::vector<ZdarzenieZapl> platnosci_korekt_jak_wplaty(db::WorkArea& delm, rt::D
   db::KeepPlace pol(delm);
   const std::string kier = delm.text("oper_kier"), kontr = delm.text("kontrahent");
   delm.set_order(data::kDelmotaByDocument);
-  // Per correction: whether its own element (listed when dated after the due date and
-  // negative) is still to be met.
-  std::map<std::string, bool> wlasny;
+  // Per correction: its own element, listed when it is dated after the due date and
+  // negative, until it is met; every other element of the correction is a payment row.
+  struct Wlasny {
+    bool czeka = false;
+    rt::Date data;
+    rt::Decimal kwota;
+  };
+  std::map<std::string, Wlasny> korekty;
   for (auto& e : lista) {
     if (rt::ALLTRIM(e.symbol).empty()) continue;
-    const std::string id = pad(e.symbol, 3) + pad(e.numer, 50);
-    auto it = wlasny.find(id);
-    if (it == wlasny.end()) {
-      bool listowana = false;
-      if (delm.seek(rt::Value(klucz1(kier, e.symbol, e.numer, kontr))) && !delm.eof())
-        listowana = termin < delm.date("data_dok") && delm.num("wartosc").sign() < 0;
-      it = wlasny.emplace(id, listowana).first;
-      if (listowana) {
-        const rt::Date dd = delm.date("data_dok");
-        const rt::Decimal w = -delm.num("wartosc");
-        if (e.data == dd && e.kwota == w) {
-          it->second = false;
-          continue;
-        }
-      }
-    } else if (it->second && e.data == e.data_dok) {
-      if (delm.seek(rt::Value(klucz1(kier, e.symbol, e.numer, kontr))) && !delm.eof() &&
-          e.kwota == -delm.num("wartosc")) {
-        it->second = false;
-        continue;
-      }
+    auto [it, nowa] = korekty.try_emplace(pad(e.symbol, 3) + pad(e.numer, 50));
+    if (nowa && delm.seek(rt::Value(klucz1(kier, e.symbol, e.numer, kontr))) && !delm.eof()) {
+      it->second.data = delm.date("data_dok");
+      it->second.kwota = -delm.num("wartosc");
+      it->second.czeka = termin < it->second.data && it->second.kwota.sign() > 0;
+    }
+    if (it->second.czeka && e.data == it->second.data && e.kwota == it->second.kwota) {
+      it->second.czeka = false;
+      continue;
     }
     e.kwota = -e.kwota;
   }
