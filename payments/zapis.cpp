@@ -5,6 +5,8 @@
 // Locks: every entry the payment lowers is held (semaphore, then record lock) and read again
 // before anything is decided; a hold the screens already have is used as it is.
 // Rule: the rows and the lowered amounts agree, or nothing is written.
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "data/tables.h"
@@ -20,6 +22,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -87,14 +90,40 @@ bool ksieguj_odsetki(Platnosc& p) {
   return true;
 }
 
-void oferta_odsetek(Platnosc& p) {
+// The days up to the payment date that an earlier interest document or note charged on all
+// the entry owed: nothing is left to offer then, and the user is told by what.
+std::optional<suite::Naliczenie> naliczone_do_zaplaty(db::WorkArea& d, rt::Date d_zapl) {
+  auto wszystkie = suite::naliczenia_wpisu(d);
+  std::stable_sort(wszystkie.begin(), wszystkie.end(),
+                   [](const auto& a, const auto& b) { return a.od < b.od; });
+  rt::Date do_dnia = suite::pierwszy_dzien_odsetek(d.date("data_plat")) - 1;
+  std::optional<suite::Naliczenie> ostatnie;
+  for (const auto& n : wszystkie) {
+    if (n.kwota || do_dnia + 1 < n.od || !(do_dnia < n.do_dnia)) continue;
+    do_dnia = n.do_dnia;
+    ostatnie = n;
+  }
+  if (ostatnie && !(do_dnia < d_zapl)) return ostatnie;
+  return std::nullopt;
+}
+
+// `kwota_wpisu` tells what this payment applied to a paid entry: the interest engine reads
+// it, with the late entry's symbol, number and counterparty, from the privates, which the
+// screens bring up to date only after the payment returns.
+void oferta_odsetek(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kwota_wpisu) {
   if (!(p.wybor == 4 || p.wybor == 1 || p.wybor == 2)) return;
   if (!daty_naliczac(p) || odsetkowy(p.dokument)) return;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return;
+  if (auto n = naliczone_do_zaplaty(*d, p.d_zapl)) {
+    ui::KOM3({"Odsetki do dnia zapl`aty naliczono jux` dla dokumentu " +
+                  rt::ALLTRIM(d->text("dokument")) + " " + rt::ALLTRIM(d->text("nr_dowodu")) + ":",
+              suite::opis_naliczenia(*n) + " !"});
+    return;
+  }
   if (!ui::DECYZJA(false, "Czy naliczac` odsetki dla wybranego delmotaunku ?", 0, 0,
                    "Data zapl`aty jest po`z`niejsza nix` data pl`atnos`ci dokumentu !"))
     return;
-  db::WorkArea* d = db::find_area("DELMOTA");
-  if (d == nullptr || d->eof()) return;
   rt::Value nr, szablon;
   if (!suite::proc::SA_ODSETKI() ||
       !suite::proc::Ost_dok_noty(false, d->get("oper_kier").text(), "", nr, szablon))
@@ -104,6 +133,13 @@ void oferta_odsetek(Platnosc& p) {
   if (dm_ods_dat == 1 ||
       (dm_ods_dat == 3 && ui::DECYZJA(true, "Podczas naliczania odsetek uwzgle`dniac` zapl`aty ?")))
     suite::proc::Daj_stan(d->get("data_plat").date(), lista, true, false);
+  rt::PrivateFrame ramka;
+  ramka.declare("_kwota", kwota_wpisu(d->recno()));
+  ramka.declare("_d_zapl", p.d_zapl);
+  ramka.declare("_kier_", p.kier);
+  ramka.declare("_dokument", d->get("dokument"));
+  ramka.declare("_nr_dowodu", d->get("nr_dowodu"));
+  ramka.declare("_nr_kont", d->get("kontrahent"));
   suite::proc::ODSETKI(d->get("data_plat").date(), lista);
 }
 
@@ -323,7 +359,13 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     db::select_area("DELMOTA");
     return true;
   }
-  oferta_odsetek(p);
+  oferta_odsetek(p, [&](uint32_t r) {
+    if (!lista) return dec.kwota;
+    const auto it = std::find(wpisy.begin(), wpisy.end(), r);
+    if (it == wpisy.end()) return rt::Decimal(0);
+    const size_t i = static_cast<size_t>(it - wpisy.begin());
+    return kwoty ? (*kwoty)[i] : do_zapl[i];
+  });
   d.go_to(biezacy);
   roznica_kursowa_platnosci(p, dewizowy);
   db::select_area("DELMOTA");

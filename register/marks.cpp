@@ -9,6 +9,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -106,6 +107,17 @@ bool RegisterScreen::note_mark_checks() {
                    {"Dla wybranego dok. byl`a jux` sporza`dzona nota odsetkowa",
                     "o numerze " + nr_noty + " !"}))
     return false;
+  // A note would charge again the days an interest document of the entry charged: the user
+  // decides, knowing which document and which days.
+  std::vector<std::string> dokumenty;
+  for (const auto& n : suite::naliczenia_wpisu(*delm_))
+    if (!is_note_symbol(n.symbol)) dokumenty.push_back(suite::opis_naliczenia(n));
+  if (!dokumenty.empty()) {
+    std::vector<std::string> linie{"Dla wybranego dok. naliczono jux` odsetki dokumentem"};
+    linie.insert(linie.end(), dokumenty.begin(), dokumenty.end());
+    linie.back() += " !";
+    if (!ui::DECYZJA(false, "Czy zaznaczyc` dokument ?", 0, 0, linie)) return false;
+  }
   return true;
 }
 

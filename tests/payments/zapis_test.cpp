@@ -5,6 +5,7 @@
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
 
 namespace {
 
@@ -206,21 +207,38 @@ TEST_F(ZapisTest, LateIsStrictlyAfterTheDueDate) {
   EXPECT_TRUE(payments::daty_naliczac(p_));
 }
 
+// The engine reads the entry and the amount from the privates: those of the late entry and
+// of what this payment applied to it, not the screen's (another document, the amount of the
+// screen's previous payment, an empty number after a list).
 TEST_F(ZapisTest, InterestOfferUsesTheFirstLateEntryOfAList) {
   uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(20));
-  uint32_t b = wpis("FZ ", "B", "10", "PLN", dzien(5), "0", "     1", "z");
+  uint32_t b = wpis("FZ ", "B", "12", "PLN", dzien(5), "0", "     1", "z");
   uint32_t c = wpis("FV ", "C", "10", "PLN", dzien(25));
   p_.zaplaty = {a, b, c};
-  p_.wplata = d("30");
+  p_.wplata = d("32");
   rt::set_var("dm_ods_dat", 1);
+  rt::PrivateFrame ekranu;
+  ekranu.declare("_kwota", d("999"));
+  ekranu.declare("_dokument", "FV ");
+  ekranu.declare("_nr_dowodu", "A");
+  ekranu.declare("_nr_kont", "     9");
+  std::vector<std::string> widziane;
+  rt::register_procedure("ODSETKI", [&](std::span<rt::Value> arg) {
+    widziane = {arg[0].is_date() ? rt::DTOC(arg[0].date()) : "",
+                rt::STR(rt::get_var("_kwota").num(), 10, 2), rt::get_var("_dokument").text(),
+                rt::TRIM(rt::get_var("_nr_dowodu").text()), rt::get_var("_nr_kont").text()};
+    return rt::Value();
+  });
   keys({term::K_LEFT, term::K_ENTER});  // Yes to the interest question (default No)
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   ASSERT_EQ(ile("Ost_dok_noty"), 1u);
   EXPECT_EQ(ostatnie("Ost_dok_noty")[1].text(), "z");
   ASSERT_EQ(ile("Daj_stan"), 1u);
   EXPECT_EQ(ostatnie("Daj_stan")[0].date(), dzien(5));
-  ASSERT_EQ(ile("ODSETKI"), 1u);
-  EXPECT_EQ(ostatnie("ODSETKI")[0].date(), dzien(5));
+  EXPECT_EQ(widziane,
+            (std::vector<std::string>{rt::DTOC(dzien(5)), "     12.00", "FZ ", "B", "     1"}));
+  // The screen's own values are back afterwards.
+  EXPECT_EQ(rt::get_var("_dokument").text(), "FV ");
 }
 
 TEST_F(ZapisTest, InterestPaymentsAndTheListOfPayments) {

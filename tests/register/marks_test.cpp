@@ -1,6 +1,7 @@
 // The demand marks and the interest-note list: marking, the running sum on the top line,
 // marking all within the list, and the filters of the demand register's counterparty layout.
 #include "data/tables.h"
+#include "platform/suite/interest/czastki.h"
 #include "register/filters.h"
 #include "register_fixture.h"
 #include "tests/support/holder.h"
@@ -173,6 +174,29 @@ TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
   ASSERT_EQ(window.size(), 1u);
   EXPECT_EQ(window[0].args[0].text(), "     1");
   EXPECT_EQ(window[0].args[1].text(), "s");
+}
+
+// An interest document of A/1 charged 11.03-20.03: a note would charge those days again, so
+// "+" asks first, naming it and its days; No leaves A/1 unmarked, Yes marks it.
+TEST_F(NoteMarksTest, AnInterestDocumentOfTheEntryIsNamedBeforeMarking) {
+  const uint32_t oo = entry("s", "     1", "Oo ", "1/2026", "5.00", "5.00", day(20), day(30));
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  ASSERT_TRUE(d.lock_record(oo));
+  d.put("dokument_r", rt::Value("Fv "));
+  d.put("nr_dow_r", rt::Value(rt::PADR("A/1", 50)));
+  d.put("opis", rt::Value(suite::zapisz_czastki(
+                    {{"Fv ",
+                      "A/1",
+                      "     1",
+                      {{day(21), dec("0.00"), 10, dec("5.00"), "", "", rt::Date()}}}})));
+  d.unlock();
+  watch_sum();
+  keys({'+', 'N', K_F2, '+', 'T', K_F2, K_ESC});
+  reg::Delm_ind("Nal", "     1");
+  EXPECT_TRUE(shown("Oo 1/2026 za okres 11.03.2026 - 20.03.2026 !"));
+  ASSERT_EQ(sums.size(), 2u);
+  EXPECT_EQ(sums[0].find('['), std::string::npos) << "nothing marked after No";
+  EXPECT_EQ(sums[1], "[         100.00]");
 }
 
 TEST_F(NoteMarksTest, IssuedNoteEmptiesTheListAndBlanksTheSum) {

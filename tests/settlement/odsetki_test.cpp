@@ -133,6 +133,31 @@ TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNoPartOfTheInterestDocument) {
   EXPECT_TRUE(suite::czytaj_czastki(interest_doc().get("opis").text()));
 }
 
+// The dialog's interest documents of one entry add up to one computation too: the second
+// for the same day finds its days charged and names the first; a later one charges only the
+// days after it (21-31.03 on the 600.00 left at 10 %: 1.81).
+TEST_F(OdsetkiTest, ASecondDocumentChargesOnlyTheDaysAfterTheFirst) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(tworz_odsetki());
+  EXPECT_TRUE(shown("Oo 7 za okres 03.03.2026 - 20.03.2026"));
+  rt::set_clock([] { return day(31); });
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("1.81"));
+  EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Dok. odsetek dla 11 dni");
+}
+
 TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {
   const uint32_t own = entry("Oo ", "7", "1.00", day(1), "7");
   rt::PrivateFrame f;

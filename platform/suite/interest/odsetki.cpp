@@ -51,6 +51,10 @@ rt::Decimal odsetki_dokladne(const rt::Decimal& kwota, const rt::Decimal& procen
 
 }  // namespace
 
+rt::Date pierwszy_dzien_odsetek(rt::Date termin) {
+  return termin.empty() ? termin : przesuniety_termin(termin) + 1;
+}
+
 std::vector<Stopa> stopy_tabeli(std::string_view tabela) {
   std::vector<Stopa> out;
   AreaUse ods("ODSETKI");
@@ -74,7 +78,7 @@ std::optional<WynikOdsetek> oblicz_odsetki(const ZadanieOdsetek& z, const std::v
                                            rt::Date* bez_stopy) {
   WynikOdsetek w;
   if (z.termin.empty() || z.do_dnia.empty()) return w;
-  const rt::Date start = przesuniety_termin(z.termin) + 1;
+  const rt::Date start = z.od_dnia_po_terminie ? z.termin + 1 : przesuniety_termin(z.termin) + 1;
 
   std::vector<ZdarzenieZapl> lista;
   for (const auto& e : z.lista)

@@ -72,7 +72,13 @@ struct ZadanieOdsetek {
   rt::Date do_dnia;   // interest date
   std::vector<ZdarzenieZapl> lista;
   int zaokraglenie = 1;  // dm_ods_zao: 1 each part, 2 the whole
+  // `termin` is the day before the first day counted, not a due date to move: the rest of a
+  // lateness that an earlier document charged in part starts on a day of its own.
+  bool od_dnia_po_terminie = false;
 };
+
+// The first day of lateness of a due date (rule 2): the day after the moved due date.
+rt::Date pierwszy_dzien_odsetek(rt::Date termin);
 
 // The computation itself over the rates given. nullopt when a day of the period has no rate;
 // `bez_stopy` then receives that day.

@@ -1,6 +1,6 @@
 // platform/suite/interest/odsetki_dok.cpp: the interest document of one entry.
-// Reads DELMOTA (order 1), DOKUMENT (order 1), ODSETKI; writes one DELMOTA entry through
-// ZAPIS_DELM with its memo, and DOKUMENT nr_dow_os of the interest type.
+// Reads DELMOTA (orders 1, 11), PLATNOSC, DOKUMENT (order 1), ODSETKI; writes one DELMOTA
+// entry through ZAPIS_DELM with its memo, and DOKUMENT nr_dow_os of the interest type.
 // Locks: the interest type's DOKUMENT row from taking the number to raising it, so two
 // workstations never write one number; the new entry's record lock while its memo is written.
 // Rule: nothing is written unless the interest is above 0; the memo is built from numbers,
@@ -21,6 +21,7 @@
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/menu.h"
@@ -176,7 +177,7 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   return true;
 }
 
-bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista) {
+bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   const std::string kier = var_text("_kier_") == "Nal" ? "s" : "z";
   const std::string dokument = var_text("_dokument"), nr = var_text("_nr_dowodu"),
                     kontr = var_text("_nr_kont");
@@ -187,20 +188,26 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista) {
              " !");
     return false;
   }
-  if (!lista.empty()) {
-    // The list tells how the entry's own amount at its due date was paid.
-    if (db::WorkArea* d = db::find_area("DELMOTA")) {
-      const uint32_t rec = d->recno();
-      const int order = d->order();
-      d->set_order(data::kDelmotaByDocument);
-      if (d->seek(rt::Value(klucz1(kier, dokument, nr, kontr))) && !d->eof()) {
-        rt::Array l;
-        const rt::Decimal stan = proc::Daj_stan(termin, l, true, false);
-        if (stan > kwota) kwota = stan;
-      }
-      d->set_order(order);
-      d->go_to(rec);
+  std::vector<ZdarzenieZapl> lista = podana;
+  HistoriaWpisu historia;
+  std::vector<Naliczenie> wczesniej;
+  if (db::WorkArea* d = db::find_area("DELMOTA")) {
+    const uint32_t rec = d->recno();
+    const int order = d->order();
+    d->set_order(data::kDelmotaByDocument);
+    if (d->seek(rt::Value(klucz1(kier, dokument, nr, kontr))) && !d->eof()) {
+      // The entry's own history, whatever the caller counted: what earlier documents of the
+      // entry left to charge is what it owed less what they charged.
+      rt::Array l;
+      historia.stan = proc::Daj_stan(termin, l, true, false);
+      historia.lista = platnosci_korekt_jak_wplaty(*d, termin, lista_z_tablicy(l));
+      lista = platnosci_korekt_jak_wplaty(*d, termin, std::move(lista));
+      // The list tells how the entry's own amount at its due date was paid.
+      if (!lista.empty() && historia.stan > kwota) kwota = historia.stan;
+      wczesniej = naliczenia_wpisu(*d);
     }
+    d->set_order(order);
+    d->go_to(rec);
   }
   if (kwota.sign() <= 0) {
     ui::KOM3("Kwota, od kto`rej naliczane sa` odsetki, musi byc` wie`ksza od zera !");
@@ -214,18 +221,33 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista) {
     rodzaj = "Z";
   const int zao =
       var("dm_ods_zao").is_number() ? static_cast<int>(var_num("dm_ods_zao").to_int64()) : 1;
-  WynikOdsetek w;
-  if (!DAJ_ODSETKI(dokument + " " + rt::ALLTRIM(nr), do_dnia, termin, kwota, lista, zao, rodzaj, w))
-    return false;
-  if (w.odsetki.sign() <= 0) {
-    ui::KOM3("Wartos`c` naliczonych odsetek wynosi 0 !");
+  const std::string tabela = tabela_rodzaju(rodzaj);
+  ZadanieOdsetek z{kwota, termin, do_dnia, lista, zao == 2 ? 2 : 1};
+  rt::Date bez;
+  // With earlier charges the base and the period shown are those of the first day left.
+  rt::Decimal baza = kwota;
+  rt::Date od = termin;
+  const auto wynik =
+      oblicz_bez_naliczonych(z, historia, wczesniej, stopy_tabeli(tabela), &bez, &od, &baza);
+  if (!wynik) {
+    ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
+              "Dokument: " + dokument + " " + rt::ALLTRIM(nr)});
     return false;
   }
-  pokaz(
-      {" Dokument: " + dokument + " " + rt::ALLTRIM(nr),
-       " Kwota: " + kwota_txt(kwota) + "   Okres: " + rt::DTOC(termin) + " - " + rt::DTOC(do_dnia),
-       " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki)},
-      w.czastki, "Naliczone odsetki");
+  const WynikOdsetek& w = *wynik;
+  if (w.odsetki.sign() <= 0) {
+    std::vector<std::string> linie{"Wartos`c` naliczonych odsetek wynosi 0 !"};
+    if (!wczesniej.empty()) linie.push_back("Odsetki naliczono jux`:");
+    for (const auto& n : wczesniej) linie.push_back(opis_naliczenia(n));
+    ui::KOM3(linie);
+    return false;
+  }
+  std::vector<std::string> naglowek{
+      " Dokument: " + dokument + " " + rt::ALLTRIM(nr),
+      " Kwota: " + kwota_txt(baza) + "   Okres: " + rt::DTOC(od) + " - " + rt::DTOC(do_dnia),
+      " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki)};
+  for (const auto& n : wczesniej) naglowek.push_back(" Bez naliczonych: " + opis_naliczenia(n));
+  pokaz(naglowek, w.czastki, "Naliczone odsetki");
   if (!ui::DECYZJA(true, "Czy zapisac` dokument odsetkowy ?")) return false;
   return zapisz_dok_odsetek(kier, dokument, nr, kontr, do_dnia, w);
 }

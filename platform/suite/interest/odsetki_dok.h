@@ -15,8 +15,11 @@ namespace suite {
 // _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through DAJ_ODSETKI, shows
 // the base, the period, the days, the parts and the interest, and on Yes writes the interest
 // document ("Oo "/"Ow ", the next number of its type, the parts in its memo). With a non-empty
-// list the base is at least the entry's own state at its due date. True when written (the
-// caller redraws). Needs DELMOTA, PLATNOSC and DOKUMENT open.
+// list the base is at least the entry's own state at its due date. The payments of the entry's
+// corrections count as its own payments, and the days and amounts that earlier interest
+// documents and the note of the entry charged are left out (naliczone.h); when nothing is left
+// the message names them. True when written (the caller redraws). Needs DELMOTA, PLATNOSC and
+// DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
 // What ODSETKI writes, once the user has agreed: the interest document of the entry

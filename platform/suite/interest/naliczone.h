@@ -1,0 +1,67 @@
+// platform/suite/interest/naliczone.h: what the earlier interest documents and notes of one
+// settlement entry charged, and the interest of a new document of the entry that leaves it
+// out. Not here: the engine (odsetki.h), writing the document (odsetki_dok.h).
+//
+// The rule: the interest documents and notes of one entry are slices of one computation of
+// its lateness. Each charged, for every day of its period, either all that the entry owed that
+// day (a document computed with the entry's payments, and every note) or one fixed amount (a
+// payment's document computed without payments: the amount paid). A new document charges for
+// each day only what the entry owed that day and no earlier one charged, and never more than
+// its own amount; so part payments, each with its interest document, add up to the interest
+// of the whole lateness, whichever way each was computed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/workarea.h"
+#include "platform/suite/interest/odsetki.h"
+
+namespace suite {
+
+struct Naliczenie {
+  std::string symbol;  // the earlier interest document or note
+  std::string numer;
+  rt::Date od;       // first day it charged
+  rt::Date do_dnia;  // last day it charged
+  // The amount it charged on each of those days; none: all that the entry owed.
+  std::optional<rt::Decimal> kwota;
+};
+
+// The earlier charges of the DELMOTA entry `delm` stands on: its interest documents ("Oo "/
+// "Ow " naming it, their days read from their parts), and the note named in its dok_noty and
+// nr_noty (from the day after the moved due date to the note's interest date). An interest
+// document without payments in its parts, dated on a day the entry was paid, charged the
+// amount paid that day. DELMOTA and PLATNOSC keep their orders and rows.
+std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm);
+
+// "Oo 1/2026 za okres 16.10.2026 - 01.12.2026", for the messages that name an earlier charge.
+std::string opis_naliczenia(const Naliczenie& n);
+
+// The dated list of Daj_stan for the entry `delm` stands on, with the payment rows of its
+// corrections made to count as its own payments do: the list carries them negated, so a
+// correction used against another document would lower the base a second time instead of
+// raising it back. The correction's own element (its date and its negated value) stays.
+std::vector<ZdarzenieZapl> platnosci_korekt_jak_wplaty(db::WorkArea& delm, rt::Date termin,
+                                                       std::vector<ZdarzenieZapl> lista);
+
+// What the entry owed at its due date and the dated list of what changed it after.
+struct HistoriaWpisu {
+  rt::Decimal stan;
+  std::vector<ZdarzenieZapl> lista;
+};
+
+// The interest of the request `z` less what `wczesniej` charged: on each day the request's
+// amount, but at most what the entry owed (`h`) less the amounts charged that day, and nothing
+// on a day charged in full. Without earlier charges this is oblicz_odsetki itself. nullopt
+// when a day to charge has no rate (`bez_stopy` receives it). With earlier charges, `przed`
+// receives the day before the first day charged and `baza` the amount of that day.
+std::optional<WynikOdsetek> oblicz_bez_naliczonych(const ZadanieOdsetek& z, const HistoriaWpisu& h,
+                                                   const std::vector<Naliczenie>& wczesniej,
+                                                   const std::vector<Stopa>& stopy,
+                                                   rt::Date* bez_stopy = nullptr,
+                                                   rt::Date* przed = nullptr,
+                                                   rt::Decimal* baza = nullptr);
+
+}  // namespace suite

@@ -1,0 +1,238 @@
+// The interest offered after a payment, through the payment screen with the real interest
+// engine, the real state of a settlement and the interest document it writes: the amount it
+// runs on, part payments that add up to one computation of the lateness, a note that charged
+// the days already, and a correction used against another document.
+//
+// Rates of the fixture's tables from 1 January 2026: USTAWOWE 9.75 %, HANDLOWE 14.25 %.
+// Each expected figure below is amount x rate x days / 36500, rounded to grosze per part.
+#include "payments/payments.h"
+#include "payments/zapl_delm.h"
+#include "payments_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/rt/numfmt.h"
+#include "platform/suite/interest/czastki.h"
+#include "platform/ui/picture_edit.h"
+#include "settlement/settlement.h"
+#include "tests/support/enterprise_fixture.h"
+
+namespace {
+
+rt::Date dnia(int d, int m) {
+  return rt::Date::from_ymd(2026, m, d);
+}
+
+class OdsetkiZaplatyTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    payments::register_procedures();
+    settlement::register_procedures();  // Daj_stan, ODSETKI, SA_ODSETKI, Ost_dok_noty
+    nagraj("DR_PRZEL", rt::Value(false));
+    typ("Ow ", "z", "0", "1");
+    typ("KZ ", "z", "0", "1", "2");
+    for (const char* t : {"ODSETKI"}) data_->open(t);
+    add("ODSETKI", {{"tabela", "USTAWOWE"}, {"data_od", dnia(1, 1)}, {"stopa", d("9.75")}});
+    add("ODSETKI", {{"tabela", "HANDLOWE"}, {"data_od", dnia(1, 1)}, {"stopa", d("14.25")}});
+    add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}});
+    ramka_ = std::make_unique<rt::PrivateFrame>();
+    for (auto [n, v] :
+         std::vector<std::pair<const char*, rt::Value>>{{"_kier_", "Nal"},
+                                                        {"_oper_kier", "s"},
+                                                        {"_d_zapl", dnia(15, 12)},
+                                                        {"_forma_zapl", rt::PADR("przelew", 30)},
+                                                        {"_dokument", "   "},
+                                                        {"_nr_dowodu", std::string(50, ' ')},
+                                                        {"_data_dok", rt::Date()},
+                                                        {"_nr_kont", "     1"},
+                                                        {"_kontrahent", "ALFA      "},
+                                                        {"_uwagi", std::string(40, ' ')},
+                                                        {"_wartosc", rt::Decimal(0)},
+                                                        {"_wplata", rt::Decimal(0)},
+                                                        {"_kwota", rt::Decimal(0)},
+                                                        {"_wal_", "   "},
+                                                        {"_kw_podatku", rt::Decimal(0)},
+                                                        {"dm_slo_1", "USTAWOWE"},
+                                                        {"dm_slo_2", "HANDLOWE"},
+                                                        {"dm_ods_zao", 1},
+                                                        {"dm_dni", 14}})
+      ramka_->declare(n, v);
+    rt::set_var("dm_ods_dat", 1);
+    db::select_area("DELMOTA");
+  }
+  void TearDown() override {
+    ramka_.reset();
+    PaymentsTest::TearDown();
+  }
+
+  // One payment on the screen: the kind (`w_gore` rows up from where the menu starts), the
+  // only open document of the list, the amount (empty: what it owes), then the interest
+  // question answered and, on Yes, the table chosen (0 USTAWOWE, 1 HANDLOWE), the parts
+  // window closed and the document saved.
+  void zaplac(rt::Date dzien, const char* ile, bool odsetki, int tabela = 0, int w_gore = 0) {
+    rt::set_var("_d_zapl", dzien);
+    rt::set_var("_wplata", rt::Decimal(0));
+    for (int i = 0; i < w_gore; ++i) keys({term::K_UP});
+    keys({term::K_ENTER, term::K_ENTER});
+    if (*ile) {
+      keys({term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+      screen_.vb().push_text(ile);
+    }
+    keys({term::K_CTRL_W});
+    if (zobowiazania_) keys({'N'});  // no transfer order
+    if (odsetki) {
+      keys({'T'});
+      if (tabela == 1) keys({term::K_RIGHT});
+      keys({term::K_ENTER, term::K_ESC, term::K_ENTER});
+    } else {
+      keys({'N'});
+    }
+    ASSERT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  }
+
+  // The values of the interest documents written, in record order.
+  std::vector<std::string> dokumenty_odsetek(const char* sym = "Oo ") {
+    std::vector<std::string> out;
+    auto& a = area("DELMOTA");
+    for (uint32_t r = 1; r <= a.lastrec(); ++r) {
+      a.go_to(r);
+      if (!a.eof() && a.get("dokument").text() == sym)
+        out.push_back(rt::ALLTRIM(rt::STR(a.get("wartosc").num(), 15, 2)));
+    }
+    return out;
+  }
+
+  void payables() {
+    rt::set_var("_kier_", "Zob");
+    rt::set_var("_oper_kier", "z");
+    zobowiazania_ = true;
+  }
+
+  std::unique_ptr<rt::PrivateFrame> ramka_;
+  bool zobowiazania_ = false;
+};
+
+// The second payment of one screen: the interest runs on what it paid (6 057.85 for 91 days,
+// 16.09-15.12), not on what the first payment of the screen paid (14 236.43: 346.06).
+TEST_F(OdsetkiZaplatyTest, TheSecondPaymentOfAScreenRunsOnItsOwnAmount) {
+  wpis("FV ", "FV/72/2026", "14236.43", "PLN", dnia(1, 12));
+  zaplac(dnia(15, 12), "", false);
+  wpis("FV ", "FV/30/2026", "6057.85", "PLN", dnia(15, 9));
+  zaplac(dnia(15, 12), "", true);
+  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"147.26"}));
+}
+
+// Due on 1 May 2026, a holiday before a weekend and 3 May: interest from 5 May. 5 000.00 paid
+// on 10.06, 8 681.16 on 20.07, each on a screen of its own.
+// With payments: 13 681.16 for 37 days (197.63), then only 8 681.16 for 40 days (135.57).
+// Without: 5 000.00 for 37 days (72.23), then 8 681.16 for 77 days (260.97), the first
+// payment of each screen included. Either way 333.20, the interest of the whole lateness, and
+// so when the two are computed each its own way.
+TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
+  struct Case {
+    int pierwsza, druga;  // dm_ods_dat of each payment
+    const char* pierwszy;
+    const char* drugi;
+  };
+  const Case cases[] = {{1, 1, "197.63", "135.57"},
+                        {2, 2, "72.23", "260.97"},
+                        {1, 2, "197.63", "135.57"},
+                        {2, 1, "72.23", "260.97"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pierwsza << " then " << c.druga);
+    const std::string nr = "FV/127/2026/" + std::to_string(++n);
+    const uint32_t e = wpis("FV ", nr.c_str(), "13681.16", "PLN", dnia(1, 5));
+    const auto przed = dokumenty_odsetek();
+    rt::set_var("dm_ods_dat", c.pierwsza);
+    zaplac(dnia(10, 6), "5000", true, 1);
+    rt::set_var("_kwota", rt::Decimal(0));  // a new screen
+    rt::set_var("dm_ods_dat", c.druga);
+    zaplac(dnia(20, 7), "", true, 1);
+    EXPECT_EQ(do_zaplaty(e), d("0"));
+    auto po = dokumenty_odsetek();
+    po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
+    EXPECT_EQ(po, (std::vector<std::string>{c.pierwszy, c.drugi}));
+  }
+}
+
+// Payables: FZ 12 300.00 due Thursday 10.12 with its correction KZ -1 230.00 of 05.12, which
+// was used on 20.12 against another document. 5 000.00 paid on 15.12 (commercial rates):
+// 11 070.00 for 11-15.12 = 21.61. The remainder 7 300.00 on 31.12: 6 070.00 for 16-20.12
+// (11.85), then 7 300.00 for 21-31.12 (31.35) = 43.20; neither the 21.61 again nor the
+// correction taken off a second time (4 840.00 on the last stretch).
+TEST_F(OdsetkiZaplatyTest, PayablesInPartsWithACorrectionUsedElsewhere) {
+  payables();
+  const uint32_t fz = wpis("FZ ", "FZ/901/2026", "12300", "PLN", dnia(10, 12), "0", "     1", "z");
+  area("DELMOTA").go_to(fz);
+  ASSERT_TRUE(area("DELMOTA").lock_record(fz));
+  area("DELMOTA").put("do_zaplaty", d("12300"));
+  area("DELMOTA").unlock();
+  const uint32_t kz = wpis("KZ ", "KZ/1/ELM", "-1230", "PLN", dnia(20, 12), "0", "     1", "z");
+  auto& k = area("DELMOTA");
+  k.go_to(kz);
+  ASSERT_TRUE(k.lock_record(kz));
+  k.put("dokument_r", rt::Value("FZ "));
+  k.put("nr_dow_r", rt::Value(rt::PADR("FZ/901/2026", 50)));
+  k.put("data_dok", rt::Value(dnia(5, 12)));
+  k.put("do_zaplaty", rt::Value(d("0")));
+  const std::string kz_odn = k.get("delm_odn").text();
+  k.unlock();
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "z"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "KZ "},
+                   {"nr_dowodu", "KZ/1/ELM"},
+                   {"waluta", "PLN"},
+                   {"kwota", d("-1230")},
+                   {"data_zapl", dnia(20, 12)},
+                   {"delm_odn", kz_odn}});
+  zaplac(dnia(15, 12), "5000", true, 1, 3);
+  area("DELMOTA").go_to(fz);
+  ASSERT_TRUE(area("DELMOTA").lock_record(fz));
+  area("DELMOTA").put("do_zaplaty", d("7300"));  // the correction back on it since 20.12
+  area("DELMOTA").unlock();
+  zaplac(dnia(31, 12), "", true, 1, 3);  // the remainder on the same screen
+  EXPECT_EQ(dokumenty_odsetek("Ow "), (std::vector<std::string>{"21.61", "43.20"}));
+}
+
+// FV 12 300.00 due 15.10 is on the note No/1/2026 with the interest date 15.12: a payment on
+// 10.12 is not offered interest, and says which note charged the days; a payment on 20.12
+// charges only 16-20.12 on what was left (3 000.00 x 9.75 % x 5 days = 4.01).
+TEST_F(OdsetkiZaplatyTest, DaysAnEarlierNoteChargedAreLeftOut) {
+  typ("No ", "s", "0", "1");
+  const uint32_t e = wpis("FV ", "FV/13/2026", "12300", "PLN", dnia(15, 10));
+  add("DELMOTA", {{"przeds", "01 "},
+                  {"zaklad", "01"},
+                  {"oper_kier", "s"},
+                  {"kontrahent", "     1"},
+                  {"dokument", "No "},
+                  {"nr_dowodu", "1/2026"},
+                  {"waluta", "PLN"},
+                  {"wartosc", d("93.80")},
+                  {"do_zaplaty", d("93.80")},
+                  {"data_dok", dnia(15, 12)},
+                  {"data_plat", dnia(29, 12)},
+                  {"delm_odn", "   900"}});
+  auto& a = area("DELMOTA");
+  a.go_to(e);
+  ASSERT_TRUE(a.lock_record(e));
+  a.put("dok_noty", rt::Value("No "));
+  a.put("nr_noty", rt::Value(rt::PADR("1/2026", 50)));
+  a.unlock();
+  // The note itself is an open entry of the list: the invoice is the first.
+  rt::set_var("_d_zapl", dnia(10, 12));
+  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+  screen_.vb().push_text("9300");
+  keys({term::K_CTRL_W, term::K_ESC});
+  ASSERT_TRUE(payments::zapl_delm(false, false)) << ekran();
+  EXPECT_TRUE(shown("No 1/2026 za okres 16.10.2026 - 15.12.2026")) << ekran();
+  EXPECT_TRUE(dokumenty_odsetek().empty());
+  rt::set_var("_kwota", rt::Decimal(0));
+  zaplac(dnia(20, 12), "", true);
+  EXPECT_EQ(do_zaplaty(e), d("0"));
+  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"4.01"}));
+}
+
+}  // namespace
