@@ -80,6 +80,14 @@ std::optional<Wiersz> daj_zaklad() {
   return w;
 }
 
+// An offset is made in one currency, which each of its documents carries.
+std::string waluta_dokumentow(const Lista& l1, const Lista& l2) {
+  for (const Lista* l : {&l1, &l2})
+    for (const Dok& d : *l)
+      if (!rt::ALLTRIM(d.waluta).empty()) return d.waluta;
+  return "PLN";
+}
+
 rt::Value linie(const std::vector<std::string>& l) {
   rt::Array a;
   for (const auto& s : l) a.push_back(rt::Value(s));
@@ -136,7 +144,9 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
   slot(2) = rt::Value(numer);
   slot(3) = rt::Value(rt::DTOC(data));
   slot(4) = rt::Value(kwota);
-  slot(5) = rt::Value(rt::SLOWNIE(kwota, 0, rt::var_true("p_grosze")));
+  // The words name the offset's currency, so an offset in USD never reads as zloty.
+  slot(5) = rt::Value(rt::SLOWNIE_WAL(kwota, waluta_dokumentow(tab_dok1, tab_dok2),
+                                      rt::var_true("p_grosze")));
   slot(6) = rt::Value(uwagi);
   auto strona = [&](const std::string& kontr, int od) {
     auto w = daj_kontrah(kontr);

@@ -10,6 +10,8 @@
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 
 namespace offtest {
@@ -80,6 +82,16 @@ class CarryOutTest : public OffsetTest {
     std::vector<std::string> v;
     for (const auto& p : platnosci()) v.push_back(p.dokument + "=" + p.kwota.to_string());
     return v;
+  }
+  // An average rate of a currency on a day.
+  void kurs(const char* waluta, rt::Date data, const char* sredni) {
+    add("WALUTY", {{"waluta", waluta},
+                   {"data_wal", data},
+                   {"data_akt", data},
+                   {"bank", "NBP"},
+                   {"id_kurs", "0000000001"},
+                   {"kurs_sred", kw(sredni)},
+                   {"rodzaj", "T"}});
   }
   Lista printed1, printed2;
 };
@@ -196,6 +208,7 @@ TEST_F(CarryOutTest, SpreadingCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    kurs("EUR", day(19), "4.2500");
     Lista l1, l2;
     for (const auto& [kier, sym, nr, kwota, dzien] : c.wpisy) {
       const char* kontr = std::string(kier) == "s" ? "000001" : c.kontr2;
@@ -216,6 +229,47 @@ TEST_F(CarryOutTest, SpreadingCases) {
     TearDown();
   }
   SetUp();
+}
+
+// An offset in a currency is posted in zloty: the PLN value at the average rate of the last
+// day before the offset that has one (as every posting of a currency amount converts), the
+// amount in the currency beside it. Without a rate the offset stays written, unposted, and
+// the user is told so.
+TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
+  rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+    return rt::Value(suite::DO_EFKI(std::span<const rt::Value>(a.data(), a.size())));
+  });
+  kurs("USD", day(18), "3.9000");
+  kurs("USD", day(19), "4.0205");
+  kurs("USD", day(20), "4.1000");  // the offset's own day: not the rate of a posting
+  wpis("000001", "s", "FE", "14", "6449.78", day(2), "USD");
+  wpis("000002", "z", "FI", "1", "7000.00", day(3), "USD");
+  auto k = komp("000001", "000002", {dok("FE", "14", "6449.78", day(2), "s", "USD")},
+                {dok("FI", "1", "7000.00", day(3), "z", "USD")}, "6449.78", "USD");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 1u);
+  j.go_to(1);
+  // 6 449.78 x 4.0205 = 25 931.340490
+  EXPECT_EQ(j.get("wart_pln").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("wart_wpl").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("wart_wyp").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("waluta").text(), "USD");
+  EXPECT_EQ(j.get("wartosc").num(), kw("6449.78"));
+  EXPECT_EQ(j.get("dokument").text(), "KOM");
+
+  // No rate before the offset's day: written, not posted, and said.
+  wpis("000001", "s", "FE", "15", "100.00", day(2), "GBP");
+  wpis("000002", "z", "FI", "2", "100.00", day(3), "GBP");
+  auto g = komp("000001", "000002", {dok("FE", "15", "100.00", day(2), "s", "GBP")},
+                {dok("FI", "2", "100.00", day(3), "z", "GBP")}, "100.00", "GBP");
+  g.nrkomp1 = rt::PADL("6", 50);
+  screen_.vb().push_keys({term::K_ENTER, term::K_ENTER});  // no rate; not posted
+  ASSERT_EQ(wykonaj(g).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(j.lastrec(), 1u);
+  EXPECT_EQ(wpisy_kompensaty().size(), 4u);
+  EXPECT_TRUE(screen_.vb().contains("Brak kursu waluty GBP"));
+  EXPECT_TRUE(screen_.vb().contains("lecz nie została przesłana do FK."));
 }
 
 TEST_F(CarryOutTest, NothingPostedWhenTheSettingsSayNo) {
