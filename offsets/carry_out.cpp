@@ -228,7 +228,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       return {Wynik::NumerZajety,
               {"Dokument o symbolu \"" + k.komp1 + "\" i numerze \"" + k.nrkomp1 + "\"",
                "zostal` jux` wczes`niej wprowadzony"}};
-    k.nrkomp1 = nastepny_numer(k.komp1);
+    k.nrkomp1 = nastepny_numer(k.komp1, k.nrkomp1);
   }
   Blokady b{delm, plat, {}, {}, {}, {}};
 

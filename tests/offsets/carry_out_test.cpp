@@ -370,6 +370,61 @@ TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHigh
   EXPECT_EQ(wpisy_kompensaty().size(), 5u);
 }
 
+// A number the dialog offered and found taken goes on within its own series: the run of
+// digits that counts, not a year beside it, after the highest number of that series.
+TEST_F(CarryOutTest, ATakenOfferedNumberGoesOnInItsOwnSeries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> zajete;
+    std::string oferowany;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the counter, not the year", {"KOM/1/2026", "KOM/2/2026"}, "KOM/2/2026", "KOM/3/2026"},
+      {"the only one of its series", {"KOM/1/2026"}, "KOM/1/2026", "KOM/2/2026"},
+      {"a new year's series beside the old",
+       {"KOM/1/2025", "KOM/2/2025", "KOM/3/2025", "KOM/1/2026"},
+       "KOM/1/2026",
+       "KOM/2/2026"},
+      {"offered not the highest of its series",
+       {"KOM/5/2026", "KOM/2/2026", "X/9/2026"},
+       "KOM/2/2026",
+       "KOM/6/2026"},
+      {"the year first", {"2026/KOM/4"}, "2026/KOM/4", "2026/KOM/5"},
+      {"leading zeros kept", {"KOM/009", "KOM/008"}, "KOM/008", "KOM/010"},
+      {"digits alone, right-aligned",
+       {rt::PADL("7", 50), rt::PADL("12", 50), "A/99"},
+       rt::PADL("7", 50),
+       rt::PADL("13", 50)},
+      {"no digits: the series of digits alone", {"A", rt::PADL("3", 50)}, "A", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const std::string& nr : c.zajete) wpis("000001", "s", "KOM", nr.c_str(), "1.00", day(2));
+    EXPECT_EQ(rt::ALLTRIM(offsets::nastepny_numer("KOM", rt::PADR(c.oferowany, 50))),
+              rt::ALLTRIM(c.want));
+    if (c.want.front() == ' ') {
+      EXPECT_EQ(offsets::nastepny_numer("KOM", c.oferowany), c.want);
+    }
+  }
+  // Through the carrying out: the offer KOM/2/2026, taken, is written as KOM/3/2026.
+  TearDown();
+  SetUp();
+  wpis("000001", "s", "KOM", "KOM/1/2026", "1.00", day(2));
+  wpis("000001", "s", "KOM", "KOM/2/2026", "1.00", day(3));
+  wpis("000001", "s", "FV", "N1", "100.00", day(1));
+  wpis("000002", "z", "FZ", "Z1", "100.00", day(1));
+  auto k = komp("000001", "000002", {dok("FV", "N1", "100.00", day(1), "s")},
+                {dok("FZ", "Z1", "100.00", day(1), "z")}, "100.00");
+  k.nrkomp1 = rt::PADR("KOM/2/2026", 50);
+  k.numer_oferowany = true;
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(rt::ALLTRIM(k.nrkomp1), "KOM/3/2026");
+  for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "KOM/3/2026");
+}
+
 // Two workstations carry out offsets of one symbol with one number at the same moment: a
 // typed number is written once and refused to the other; an offered one gets two numbers.
 TEST_F(CarryOutTest, TwoWorkstationsAtOnceNeverWriteOneNumberTwice) {
