@@ -176,10 +176,10 @@ void ksieguj(const Kompensata& k) {
   if (!suite::is_home_currency(k.waluta) &&
       !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", nullptr, "dochodowy",
                              rt::var_true("dm_waldzis"))) {
-    ui::KOM3({"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) +
-                  " zostal`a zapisana,",
-              "lecz nie zostal`a przesl`ana do FK."},
-             0, 0, 3);
+    ui::KOM3(
+        {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
+         "lecz nie zostal`a przesl`ana do FK."},
+        0, 0, 3);
     return;
   }
   rt::PrivateFrame f;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
-#include <string>
 
 #include "data/tables.h"
 #include "offsets/dialogs.h"

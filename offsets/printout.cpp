@@ -145,8 +145,8 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
   slot(3) = rt::Value(rt::DTOC(data));
   slot(4) = rt::Value(kwota);
   // The words name the offset's currency, so an offset in USD never reads as zloty.
-  slot(5) = rt::Value(rt::SLOWNIE_WAL(kwota, waluta_dokumentow(tab_dok1, tab_dok2),
-                                      rt::var_true("p_grosze")));
+  slot(5) = rt::Value(
+      rt::SLOWNIE_WAL(kwota, waluta_dokumentow(tab_dok1, tab_dok2), rt::var_true("p_grosze")));
   slot(6) = rt::Value(uwagi);
   auto strona = [&](const std::string& kontr, int od) {
     auto w = daj_kontrah(kontr);

@@ -231,8 +231,8 @@ TEST_F(DialogTest, ATypedNumberStaysWhenTheSymbolIsPassedAndEscAtCopiesSaysItWas
   keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
   type("BETA");
   keys({K_ENTER});
-  keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
-  keys({K_ENTER, K_ENTER});                // fields 10 and 11; now field 12
+  keys({K_ENTER, K_INS, K_INS, K_ENTER});     // field 9: both payables
+  keys({K_ENTER, K_ENTER});                   // fields 10 and 11; now field 12
   for (int i = 0; i < 10; ++i) keys({K_UP});  // up to the symbol field
   keys({K_CTRL_W});
   keys({K_ESC});    // no copies: nothing printed

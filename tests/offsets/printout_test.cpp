@@ -6,9 +6,9 @@
 #include "app/demo_data.h"
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
-#include "platform/rt/codepage.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
+#include "platform/rt/codepage.h"
 #include "platform/term/keys.h"
 
 namespace offtest {
