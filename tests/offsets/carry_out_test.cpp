@@ -10,6 +10,7 @@
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
@@ -368,6 +369,58 @@ TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHigh
   EXPECT_EQ(k.nrkomp1, rt::PADL("13", 50));
   for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "13");
   EXPECT_EQ(wpisy_kompensaty().size(), 5u);
+}
+
+// A document an offset paid, deleted from the register, takes the offset with it: its other
+// documents owe again what the offset took off them, and the offset's entries and rows go,
+// so no side is left paid by half an offset. A document paid otherwise names no offset.
+// Killed after any write of the deletion, the next process finds everything as before.
+TEST_F(CarryOutTest, DeletingADocumentAnOffsetPaidWithdrawsTheOffset) {
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "KP "},
+                   {"oper_kier", "s"},
+                   {"delmota", "3"}});
+  const uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1), "PLN", nullptr, "     1");
+  const uint32_t z1 = wpis("000002", "z", "FZ", "Z1", "400.00", day(2), "PLN", nullptr, "     2");
+  const uint32_t z2 = wpis("000002", "z", "FZ", "Z2", "200.00", day(3), "PLN", nullptr, "     3");
+  const uint32_t n2 = wpis("000001", "s", "FV", "N2", "50.00", day(1), "PLN", "30.00", "     4");
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "000001"},
+                   {"oper_kier", "s"},
+                   {"dokument", "FV "},
+                   {"nr_dowodu", "N2"},
+                   {"dok_komp", "KP "},
+                   {"nr_komp", "KP/1"},
+                   {"kwota", kw("20.00")},
+                   {"delm_odn", "     4"}});
+  auto k = komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
+                {dok("FZ", "Z1", "400.00", day(2), "z"), dok("FZ", "Z2", "200.00", day(3), "z")},
+                "600.00");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  db::WorkArea& d = open("DELMOTA");
+  d.go_to(n2);
+  EXPECT_TRUE(suite::KOMPENSATY_WPISU().empty()) << "a cash payment is no offset";
+  d.go_to(z1);
+  ASSERT_EQ(suite::KOMPENSATY_WPISU(),
+            (std::vector<suite::KompensataWpisu>{{"KOM", rt::PADL("5", 50)}}));
+
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+        open("DELMOTA").go_to(z1);
+        return suite::KASUJ_REKORD("z");
+      });
+  EXPECT_GT(completed_at, 0);
+  for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+  open("DELMOTA").go_to(z1);
+  EXPECT_TRUE(open("DELMOTA").deleted());
+  EXPECT_EQ(do_zaplaty(n), kw("1000.00"));
+  EXPECT_EQ(do_zaplaty(z2), kw("200.00"));
+  EXPECT_EQ(do_zaplaty(n2), kw("30.00"));
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_EQ(kwoty(), (std::vector<std::string>{"FV N2=20.00"}));
 }
 
 // A number the dialog offered and found taken goes on within its own series: the run of
