@@ -303,8 +303,8 @@ void Dialog::run() {
                                         x.kwota, x.uwagi, x.tab_dok1, x.tab_dok2, false);
     });
     if (w.wynik == Wynik::Zapisana) {
-      // Whatever became of the printout, the user learns the offset is written, and under
-      // which number when it is not the one on the screen.
+      // The user learns what the screen does not show: the number written when it is not
+      // the one typed or offered, and that the offset is written when nothing was printed.
       std::vector<std::string> l;
       if (k.nrkomp1 != nrkomp1_)
         l.push_back("Kompensate` zapisano pod numerem " + rt::ALLTRIM(k.nrkomp1) + ".");
