@@ -1,5 +1,7 @@
-// data/accounts.cpp: check digits of account and tax numbers.
+// data/accounts.cpp: check digits of account and tax numbers, the account check of a transfer.
 #include "data/accounts.h"
+
+#include "platform/rt/text.h"
 
 namespace data {
 
@@ -34,6 +36,19 @@ bool nrb_valid(std::string_view text) {
   if (d.size() != 26) return false;
   std::string rearranged = d.substr(2) + std::string(kPlDigits) + d.substr(0, 2);
   return mod97(rearranged) == 1;
+}
+
+std::string account_refusal(std::string_view konto, std::string_view owner) {
+  const std::string k = rt::ALLTRIM(konto);
+  std::string compact = k;
+  std::erase_if(compact, [](char c) { return c == ' ' || c == '-'; });
+  const bool plain26 =
+      compact.size() == 26 && compact.find_first_not_of("0123456789") == std::string::npos;
+  const bool iban28 = compact.size() == 28 && rt::UPPER(compact.substr(0, 2)) == "PL" &&
+                      compact.find_first_not_of("0123456789", 2) == std::string::npos;
+  if ((plain26 || iban28) && nrb_valid(compact)) return {};
+  const std::string shown = k.empty() ? std::string("(brak)") : k;
+  return "Niepoprawny numer rachunku: " + std::string(owner) + ", " + shown;
 }
 
 std::string nrb_make(std::string_view bank8, std::string_view account16) {

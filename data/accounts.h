@@ -13,6 +13,11 @@ std::string account_digits(std::string_view text);
 // True when the text holds a 26-digit NRB whose check digits are right (ISO 13616, mod 97
 // with the country code PL).
 bool nrb_valid(std::string_view text);
+// The account check of a transfer, in a file or on paper: empty when the text is 26 digits,
+// or "PL" and 26 digits, grouped by blanks or hyphens or not, with right check digits;
+// otherwise the message (stored form) naming its owner (a counterparty, the branch, the
+// payee) and the account as given ("(brak)" for none).
+std::string account_refusal(std::string_view konto, std::string_view owner);
 // The 26-digit NRB for an 8-digit bank sort code and a 16-digit account number.
 std::string nrb_make(std::string_view bank8, std::string_view account16);
 // The NRB written in groups as printed: "12 3456 7890 1234 5678 9012 3456".

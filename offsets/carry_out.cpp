@@ -20,8 +20,10 @@
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/ui/messages.h"
 
 namespace offsets {
 
@@ -168,8 +170,20 @@ class Numeracja {
 void ksieguj(const Kompensata& k) {
   if (!rt::var_true("p_fk")) return;
   if (rt::var_int("dm_fk") >= 3 && !rt::var_true("dm_dodfk")) return;
+  // The ledger is kept in zloty: an offset in a currency posts its PLN value, converted as
+  // every posting of a currency amount is, and hands on the amount in the currency beside it.
+  rt::Decimal pln = k.kwota;
+  if (!suite::is_home_currency(k.waluta) &&
+      !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", nullptr, "dochodowy",
+                             rt::var_true("dm_waldzis"))) {
+    ui::KOM3(
+        {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
+         "lecz nie zostal`a przesl`ana do FK."},
+        0, 0, 3);
+    return;
+  }
   rt::PrivateFrame f;
-  for (const char* n : {"_wartosc", "_wart_wyp", "_wart_wpl"}) f.declare(n, k.kwota);
+  for (const char* n : {"_wartosc", "_wart_wyp", "_wart_wpl"}) f.declare(n, pln);
   for (const char* n : {"_vat_wart", "_vat_wyp", "_vat_wpl"}) f.declare(n, rt::Decimal(0));
   auto var = [](const char* n) {
     const rt::Value* v = rt::find_var(n);
@@ -214,7 +228,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       return {Wynik::NumerZajety,
               {"Dokument o symbolu \"" + k.komp1 + "\" i numerze \"" + k.nrkomp1 + "\"",
                "zostal` jux` wczes`niej wprowadzony"}};
-    k.nrkomp1 = nastepny_numer(k.komp1);
+    k.nrkomp1 = nastepny_numer(k.komp1, k.nrkomp1);
   }
   Blokady b{delm, plat, {}, {}, {}, {}};
 

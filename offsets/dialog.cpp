@@ -53,6 +53,7 @@ class Dialog {
  private:
   bool edytuj(const std::vector<Pole>& p, const ui::KeyTable& keys);
   void oferuj_numer();
+  void po_symbolu();
   void strona(int nr, bool sprawdz, bool powiedz = true);
   bool kontrahent(int nr, bool sprawdz);
   void po_kontrahencie(int nr, const std::string& skrot, const std::string& kontr);
@@ -73,7 +74,8 @@ class Dialog {
   rt::Decimal kwota1_, kwota_, p_suma_, max_kw_;
   std::string waluta_;
   std::string for_plat_ = rt::SPACE(30), uwagi_ = rt::SPACE(40);
-  std::string oferta_;  // the number last offered for the symbol
+  std::string oferta_;         // the number last offered for the symbol
+  std::string symbol_numeru_;  // the symbol the number field was last filled for
   int opcja_ = 1;
   int nastepne_ = 0;  // a field the after-step sends the cursor to (0: as the key says)
   std::string przed_skrot_, przed_kontr_;
@@ -99,6 +101,14 @@ void Dialog::oferuj_numer() {
   ost_nr_dok(komp1_, nrkomp1_, false);
   dopasuj();
   oferta_ = nrkomp1_;
+  symbol_numeru_ = komp1_;
+}
+
+// After the symbol field: a number typed for this symbol stays (the cursor passes the symbol
+// on its way up, and Ctrl+W may end the dialog there); a new symbol gets its own number.
+void Dialog::po_symbolu() {
+  if (komp1_ == symbol_numeru_ && !rt::ALLTRIM(nrkomp1_).empty()) return;
+  oferuj_numer();
 }
 
 // The marking of one side (0 receivables, 1 payables). A choice the check drops because its
@@ -183,7 +193,7 @@ std::vector<Pole> Dialog::pola() {
                [](const rt::Value& v) { return v.is_date() && !v.date().empty(); }, nullptr});
   p.push_back({5, 24, ui::ref(komp1_), "XXX", [this] { sprawdz_dokument("i", komp1_, true); },
                [this](const rt::Value&) { return sprawdz_dokument("i", komp1_, false); },
-               [this] { oferuj_numer(); }});
+               [this] { po_symbolu(); }});
   p.push_back({6, 24, ui::ref(nrkomp1_), "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
                [this] { oferuj_numer(); },
                [this](const rt::Value&) {
@@ -287,13 +297,24 @@ void Dialog::run() {
     Kompensata k{data_komp_,  komp1_, nrkomp1_, kontr_[0], kontr_[1], tab_dok_[0],
                  tab_dok_[1], kwota_, waluta_,  for_plat_, uwagi_};
     k.numer_oferowany = nrkomp1_ == oferta_;
-    WynikKompensaty w = wykonaj_kompensate(k, [](const Kompensata& x) {
-      wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp, x.kwota, x.uwagi,
-                          x.tab_dok1, x.tab_dok2, false);
+    bool wydrukowana = false;
+    WynikKompensaty w = wykonaj_kompensate(k, [&wydrukowana](const Kompensata& x) {
+      wydrukowana = wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp,
+                                        x.kwota, x.uwagi, x.tab_dok1, x.tab_dok2, false);
     });
     if (w.wynik == Wynik::Zapisana) {
+      // The user learns what the screen does not show: the number written when it is not
+      // the one typed or offered, and that the offset is written when nothing was printed.
+      std::vector<std::string> l;
       if (k.nrkomp1 != nrkomp1_)
-        ui::KOM3("Kompensate` zapisano pod numerem " + rt::ALLTRIM(k.nrkomp1) + ".", 0, 0, 3);
+        l.push_back("Kompensate` zapisano pod numerem " + rt::ALLTRIM(k.nrkomp1) + ".");
+      if (!wydrukowana) {
+        if (l.empty())
+          l.push_back("Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) +
+                      " zostal`a zapisana.");
+        l.push_back("Nie zostal`a wydrukowana (wydruk: Ctrl+F8 w rejestrze).");
+      }
+      if (!l.empty()) ui::KOM3(ui::Lines(l), 0, 0, 3);
       return;
     }
     ui::KOM3(ui::Lines(w.komunikat), 0, 0, 3);

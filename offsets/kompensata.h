@@ -69,9 +69,13 @@ bool wybor_aktualny(const Lista& poprzednie, const std::vector<Pozycja>& lista);
 std::string ostatni_numer(const std::string& symbol);
 // True when a receivables-side entry with this symbol and number exists.
 bool numer_zajety(const std::string& symbol, const std::string& numer);
-// The number after the highest numeric number a receivables-side entry of this symbol holds
-// ("1" when there is none), right-aligned in 50.
-std::string nastepny_numer(const std::string& symbol);
+// The number after `numer` in its own series: the run of digits that counts (not one that
+// reads as a year, where another run can count; else the one most numbers of the symbol
+// share the rest with; else the first) goes on after the highest number of the series
+// that a receivables-side entry of the symbol holds: KOM/2/2026 is followed by KOM/3/2026,
+// 7 by 13 when 12 is taken. A number without digits goes on in the series of numbers of
+// digits alone. Aligned as `numer` is (right-aligned when it starts with a blank).
+std::string nastepny_numer(const std::string& symbol, const std::string& numer);
 
 // ---- carrying out ----
 
@@ -135,8 +139,8 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
 std::string sciezka_wzorca(const std::string& kontr1, const std::string& kontr2);
 // Prints the offset document: copies question (unless czy_generator), device choice and
 // job (unless czy_generator), the template once per copy. A missing counterparty or branch
-// is told to the user and nothing is printed.
-void wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
+// is told to the user and nothing is printed. True when the printout was handed to the device.
+bool wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
                          const std::string& symbol, const std::string& numer, rt::Date data,
                          const rt::Decimal& kwota, const std::string& uwagi, const Lista& tab_dok1,
                          const Lista& tab_dok2, bool czy_generator);

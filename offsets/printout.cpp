@@ -80,6 +80,14 @@ std::optional<Wiersz> daj_zaklad() {
   return w;
 }
 
+// An offset is made in one currency, which each of its documents carries.
+std::string waluta_dokumentow(const Lista& l1, const Lista& l2) {
+  for (const Lista* l : {&l1, &l2})
+    for (const Dok& d : *l)
+      if (!rt::ALLTRIM(d.waluta).empty()) return d.waluta;
+  return "PLN";
+}
+
 rt::Value linie(const std::vector<std::string>& l) {
   rt::Array a;
   for (const auto& s : l) a.push_back(rt::Value(s));
@@ -136,7 +144,9 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
   slot(2) = rt::Value(numer);
   slot(3) = rt::Value(rt::DTOC(data));
   slot(4) = rt::Value(kwota);
-  slot(5) = rt::Value(rt::SLOWNIE(kwota, 0, rt::var_true("p_grosze")));
+  // The words name the offset's currency, so an offset in USD never reads as zloty.
+  slot(5) = rt::Value(
+      rt::SLOWNIE_WAL(kwota, waluta_dokumentow(tab_dok1, tab_dok2), rt::var_true("p_grosze")));
   slot(6) = rt::Value(uwagi);
   auto strona = [&](const std::string& kontr, int od) {
     auto w = daj_kontrah(kontr);
@@ -184,14 +194,14 @@ std::optional<int> ile_kopii() {
 
 }  // namespace
 
-void wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
+bool wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
                          const std::string& symbol, const std::string& numer, rt::Date data,
                          const rt::Decimal& kwota, const std::string& uwagi, const Lista& tab_dok1,
                          const Lista& tab_dok2, bool czy_generator) {
   int kopie = 1;
   if (!czy_generator) {
     auto n = ile_kopii();
-    if (!n || *n <= 0) return;
+    if (!n || *n <= 0) return false;
     kopie = *n;
   }
   rt::Array hashe;
@@ -200,7 +210,7 @@ void wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
     ui::KOM3(
         {"Dokument kompensaty nie zostanie wydrukowany!", "Brak danych kontrahenta lub zakl`adu."},
         0, 0, 3);
-    return;
+    return false;
   }
   const std::string wzorzec = sciezka_wzorca(kontr1, kontr2);
   const rt::Value wartosci(hashe);
@@ -209,19 +219,19 @@ void wydrukuj_kompensate(const std::string& kontr1, const std::string& kontr2,
     rt::PrivateFrame ramka_wydruku;
     ramka_wydruku.declare("dev_tytul", pusta);
     ramka_wydruku.declare("dev_stopka", pusta);
-    print::guarded([&] { print::DRUKUJ_HASHE(wzorzec, wartosci); });
-    return;
+    return print::guarded([&] { print::DRUKUJ_HASHE(wzorzec, wartosci); });
   }
   print::PrintJobVars job;
   job.set("dev_tytul", pusta);
   job.set("dev_stopka", pusta);
-  print::guarded([&] {
+  const bool ok = print::guarded([&] {
     print::DEV();
     print::WYB_URZ();
     print::DEV_OPEN();
     for (int i = 0; i < kopie; ++i) print::DRUKUJ_HASHE(wzorzec, wartosci);
   });
-  print::DEV_CLOSE();
+  const bool oddany = print::DEV_CLOSE();
+  return ok && oddany;
 }
 
 }  // namespace offsets

@@ -132,7 +132,21 @@ void RegisterScreen::delete_entry() {
   const uint32_t rec = delm_->recno();
   db::SemaphoreGuard semaphore(*delm_, 0, true);
   if (!semaphore.held()) return ui::row_held_elsewhere();
-  if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?")) return;
+  // An entry an offset paid takes the offset with it: the question names the offset, so the
+  // user knows its other documents are to pay again.
+  ui::Lines details;
+  if (const auto komp = suite::KOMPENSATY_WPISU(); !komp.empty()) {
+    std::string nazwy;
+    for (const auto& k : komp)
+      nazwy += (nazwy.empty() ? "" : ", ") + rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
+    details = ui::Lines{
+        std::string(komp.size() == 1 ? "Dokument rozliczono kompensata`: "
+                                     : "Dokument rozliczono kompensatami: ") +
+            nazwy + ".",
+        komp.size() == 1 ? "Kompensata zostanie wycofana: jej dokumenty znowu be`da` do zapl`aty."
+                         : "Kompensaty zostana` wycofane: ich dokumenty znowu be`da` do zapl`aty."};
+  }
+  if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, details)) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
@@ -140,6 +154,11 @@ void RegisterScreen::delete_entry() {
   semaphore.release();
   if (!deleted && delm_->deleted())
     ui::KOM3("Dokument zostal` jux` usunie`ty na innym stanowisku.", 0, 0, 3);
+  else if (!deleted)
+    ui::KOM3({"Pozycja nie zostal`a skasowana.",
+              details.empty() ? "Jest ux`ywana na innym stanowisku."
+                              : "Ona lub dokumenty kompensaty sa` ux`ywane na innym stanowisku."},
+             0, 0, 3);
   if (delm_->deleted() && active_->skipBlock && active_->skipBlock(1) == 0) {
     delm_->go_to(rec);
     if (active_->skipBlock(-1) == 0 && active_->goTopBlock) active_->goTopBlock();

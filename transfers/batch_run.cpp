@@ -398,8 +398,13 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
     return false;
   }
   if (!(s.suma_przel > rt::Decimal()) && !(s.split_pay && s.suma_podat > rt::Decimal())) {
-    ui::KOM3({"Wygenerowanie pliku przelewu jest niemox`liwe.",
-              "Wartos`c` zapl`at za wszystkie dokumenty wynosi 0 zl`."});
+    // The true value, and why it gives no transfer: below zero the documents are overpaid.
+    std::vector<std::string> lines = {
+        "Wygenerowanie pliku przelewu jest niemox`liwe.",
+        "Wartos`c` zapl`at za wszystkie dokumenty wynosi " + amount_text(s.suma_przel) + " zl`."};
+    if (s.suma_przel < rt::Decimal())
+      lines.push_back("Dokumenty sa` nadpl`acone, a przelew musi miec` kwote` wie`ksza` od zera.");
+    ui::KOM3(ui::Lines(lines));
     return true;
   }
   // The head office number stands in every Elixir record: one message, not one a transfer.
@@ -430,6 +435,7 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
     if (plan[i].written()) last_written = i;
 
   bool result = true, stopped = false;
+  int written = 0;
   int handle = kCreateAndKeepOpen;
   std::string last_ref;
   {
@@ -474,10 +480,12 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         result = false;
         break;
       }
+      ++written;
     }
     if (handle >= 0) ops->close(handle);
   }
-  if (choices->ack_handle > 0) {
+  // Acknowledgements are of transfers written: a run that wrote none offers none.
+  if (choices->ack_handle > 0 && written > 0) {
     const std::string path = ack.path();
     ack.close();
     wyk_potw(path);
@@ -485,6 +493,10 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
   if (stopped) {
     ui::KOM3({"Generowanie pliku zostal`o przerwane.",
               "Przelewy zapisane w pliku zostal`y zaksie`gowane."});
+    return false;
+  }
+  if (result && written == 0) {
+    ui::KOM3({"Plik przelewu nie zostal` utworzony:", "x`aden przelew nie zostal` zapisany."});
     return false;
   }
   if (result) ui::KOM3("Generowanie pliku zostal`o zakon`czone.");

@@ -10,7 +10,8 @@
 namespace transfers {
 
 // Empty when the account is a valid NRB; otherwise the message (stored form) naming its
-// owner (a counterparty or the branch) and the account as given.
+// owner (a counterparty or the branch) and the account as given. The rule is the one the
+// printed transfer order keeps too (data::account_refusal).
 std::string account_refusal(std::string_view konto, std::string_view owner);
 
 }  // namespace transfers

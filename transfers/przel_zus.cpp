@@ -89,7 +89,8 @@ class ChosenTransfers {
     ui::Window frame(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, "Wystawianie przelewu", 32);
     ui::Window choose(ui::kStyleTitled, 2, 2, 5, cols - 5, "Wybierz kontrahenta", ui::kSetDialog);
     ui::K_NORM();
-    ui::say(4, 4, "Kontrahent:              Nazwa:");
+    // The name is written from column 35, one blank after its label.
+    ui::say(4, 4, "Kontrahent:             Nazwa:");
     for (;;) {
       if (!one_counterparty()) break;
     }

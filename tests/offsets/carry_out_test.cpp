@@ -10,6 +10,9 @@
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 
 namespace offtest {
@@ -80,6 +83,16 @@ class CarryOutTest : public OffsetTest {
     std::vector<std::string> v;
     for (const auto& p : platnosci()) v.push_back(p.dokument + "=" + p.kwota.to_string());
     return v;
+  }
+  // An average rate of a currency on a day.
+  void kurs(const char* waluta, rt::Date data, const char* sredni) {
+    add("WALUTY", {{"waluta", waluta},
+                   {"data_wal", data},
+                   {"data_akt", data},
+                   {"bank", "NBP"},
+                   {"id_kurs", "0000000001"},
+                   {"kurs_sred", kw(sredni)},
+                   {"rodzaj", "T"}});
   }
   Lista printed1, printed2;
 };
@@ -218,6 +231,7 @@ TEST_F(CarryOutTest, SpreadingCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    kurs("EUR", day(19), "4.2500");
     Lista l1, l2;
     for (const auto& [kier, sym, nr, kwota, dzien] : c.wpisy) {
       const char* kontr = std::string(kier) == "s" ? "000001" : c.kontr2;
@@ -238,6 +252,47 @@ TEST_F(CarryOutTest, SpreadingCases) {
     TearDown();
   }
   SetUp();
+}
+
+// An offset in a currency is posted in zloty: the PLN value at the average rate of the last
+// day before the offset that has one (as every posting of a currency amount converts), the
+// amount in the currency beside it. Without a rate the offset stays written, unposted, and
+// the user is told so.
+TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
+  rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+    return rt::Value(suite::DO_EFKI(std::span<const rt::Value>(a.data(), a.size())));
+  });
+  kurs("USD", day(18), "3.9000");
+  kurs("USD", day(19), "4.0205");
+  kurs("USD", day(20), "4.1000");  // the offset's own day: not the rate of a posting
+  wpis("000001", "s", "FE", "14", "6449.78", day(2), "USD");
+  wpis("000002", "z", "FI", "1", "7000.00", day(3), "USD");
+  auto k = komp("000001", "000002", {dok("FE", "14", "6449.78", day(2), "s", "USD")},
+                {dok("FI", "1", "7000.00", day(3), "z", "USD")}, "6449.78", "USD");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 1u);
+  j.go_to(1);
+  // 6 449.78 x 4.0205 = 25 931.340490
+  EXPECT_EQ(j.get("wart_pln").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("wart_wpl").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("wart_wyp").num(), kw("25931.34"));
+  EXPECT_EQ(j.get("waluta").text(), "USD");
+  EXPECT_EQ(j.get("wartosc").num(), kw("6449.78"));
+  EXPECT_EQ(j.get("dokument").text(), "KOM");
+
+  // No rate before the offset's day: written, not posted, and said.
+  wpis("000001", "s", "FE", "15", "100.00", day(2), "GBP");
+  wpis("000002", "z", "FI", "2", "100.00", day(3), "GBP");
+  auto g = komp("000001", "000002", {dok("FE", "15", "100.00", day(2), "s", "GBP")},
+                {dok("FI", "2", "100.00", day(3), "z", "GBP")}, "100.00", "GBP");
+  g.nrkomp1 = rt::PADL("6", 50);
+  screen_.vb().push_keys({term::K_ENTER, term::K_ENTER});  // no rate; not posted
+  ASSERT_EQ(wykonaj(g).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(j.lastrec(), 1u);
+  EXPECT_EQ(wpisy_kompensaty().size(), 4u);
+  EXPECT_TRUE(screen_.vb().contains("Brak kursu waluty GBP"));
+  EXPECT_TRUE(screen_.vb().contains("lecz nie została przesłana do FK."));
 }
 
 TEST_F(CarryOutTest, NothingPostedWhenTheSettingsSayNo) {
@@ -336,6 +391,113 @@ TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHigh
   EXPECT_EQ(k.nrkomp1, rt::PADL("13", 50));
   for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "13");
   EXPECT_EQ(wpisy_kompensaty().size(), 5u);
+}
+
+// A document an offset paid, deleted from the register, takes the offset with it: its other
+// documents owe again what the offset took off them, and the offset's entries and rows go,
+// so no side is left paid by half an offset. A document paid otherwise names no offset.
+// Killed after any write of the deletion, the next process finds everything as before.
+TEST_F(CarryOutTest, DeletingADocumentAnOffsetPaidWithdrawsTheOffset) {
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "KP "},
+                   {"oper_kier", "s"},
+                   {"delmota", "3"}});
+  const uint32_t n = wpis("000001", "s", "FV", "N1", "1000.00", day(1), "PLN", nullptr, "     1");
+  const uint32_t z1 = wpis("000002", "z", "FZ", "Z1", "400.00", day(2), "PLN", nullptr, "     2");
+  const uint32_t z2 = wpis("000002", "z", "FZ", "Z2", "200.00", day(3), "PLN", nullptr, "     3");
+  const uint32_t n2 = wpis("000001", "s", "FV", "N2", "50.00", day(1), "PLN", "30.00", "     4");
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "000001"},
+                   {"oper_kier", "s"},
+                   {"dokument", "FV "},
+                   {"nr_dowodu", "N2"},
+                   {"dok_komp", "KP "},
+                   {"nr_komp", "KP/1"},
+                   {"kwota", kw("20.00")},
+                   {"delm_odn", "     4"}});
+  auto k = komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
+                {dok("FZ", "Z1", "400.00", day(2), "z"), dok("FZ", "Z2", "200.00", day(3), "z")},
+                "600.00");
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  db::WorkArea& d = open("DELMOTA");
+  d.go_to(n2);
+  EXPECT_TRUE(suite::KOMPENSATY_WPISU().empty()) << "a cash payment is no offset";
+  d.go_to(z1);
+  ASSERT_EQ(suite::KOMPENSATY_WPISU(),
+            (std::vector<suite::KompensataWpisu>{{"KOM", rt::PADL("5", 50)}}));
+
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+        open("DELMOTA").go_to(z1);
+        return suite::KASUJ_REKORD("z");
+      });
+  EXPECT_GT(completed_at, 0);
+  for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+  open("DELMOTA").go_to(z1);
+  EXPECT_TRUE(open("DELMOTA").deleted());
+  EXPECT_EQ(do_zaplaty(n), kw("1000.00"));
+  EXPECT_EQ(do_zaplaty(z2), kw("200.00"));
+  EXPECT_EQ(do_zaplaty(n2), kw("30.00"));
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_EQ(kwoty(), (std::vector<std::string>{"FV N2=20.00"}));
+}
+
+// A number the dialog offered and found taken goes on within its own series: the run of
+// digits that counts, not a year beside it, after the highest number of that series.
+TEST_F(CarryOutTest, ATakenOfferedNumberGoesOnInItsOwnSeries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> zajete;
+    std::string oferowany;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the counter, not the year", {"KOM/1/2026", "KOM/2/2026"}, "KOM/2/2026", "KOM/3/2026"},
+      {"the only one of its series", {"KOM/1/2026"}, "KOM/1/2026", "KOM/2/2026"},
+      {"a new year's series beside the old",
+       {"KOM/1/2025", "KOM/2/2025", "KOM/3/2025", "KOM/1/2026"},
+       "KOM/1/2026",
+       "KOM/2/2026"},
+      {"offered not the highest of its series",
+       {"KOM/5/2026", "KOM/2/2026", "X/9/2026"},
+       "KOM/2/2026",
+       "KOM/6/2026"},
+      {"the year first", {"2026/KOM/4"}, "2026/KOM/4", "2026/KOM/5"},
+      {"leading zeros kept", {"KOM/009", "KOM/008"}, "KOM/008", "KOM/010"},
+      {"digits alone, right-aligned",
+       {rt::PADL("7", 50), rt::PADL("12", 50), "A/99"},
+       rt::PADL("7", 50),
+       rt::PADL("13", 50)},
+      {"no digits: the series of digits alone", {"A", rt::PADL("3", 50)}, "A", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const std::string& nr : c.zajete) wpis("000001", "s", "KOM", nr.c_str(), "1.00", day(2));
+    EXPECT_EQ(rt::ALLTRIM(offsets::nastepny_numer("KOM", rt::PADR(c.oferowany, 50))),
+              rt::ALLTRIM(c.want));
+    if (c.want.front() == ' ') {
+      EXPECT_EQ(offsets::nastepny_numer("KOM", c.oferowany), c.want);
+    }
+  }
+  // Through the carrying out: the offer KOM/2/2026, taken, is written as KOM/3/2026.
+  TearDown();
+  SetUp();
+  wpis("000001", "s", "KOM", "KOM/1/2026", "1.00", day(2));
+  wpis("000001", "s", "KOM", "KOM/2/2026", "1.00", day(3));
+  wpis("000001", "s", "FV", "N1", "100.00", day(1));
+  wpis("000002", "z", "FZ", "Z1", "100.00", day(1));
+  auto k = komp("000001", "000002", {dok("FV", "N1", "100.00", day(1), "s")},
+                {dok("FZ", "Z1", "100.00", day(1), "z")}, "100.00");
+  k.nrkomp1 = rt::PADR("KOM/2/2026", 50);
+  k.numer_oferowany = true;
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(rt::ALLTRIM(k.nrkomp1), "KOM/3/2026");
+  for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "KOM/3/2026");
 }
 
 // Two workstations carry out offsets of one symbol with one number at the same moment: a

@@ -214,6 +214,47 @@ TEST_F(DialogTest, ANumberTakenBeforeCtrlWIsAskedAgainOrChosenAnew) {
   }
 }
 
+// A number typed, the documents chosen, then Up to the symbol and Ctrl+W there: the typed
+// number stays (the symbol did not change) and the offset is written under it. Esc at the
+// copies question prints nothing, and the user is told the offset was written all the same.
+TEST_F(DialogTest, ATypedNumberStaysWhenTheSymbolIsPassedAndEscAtCopiesSaysItWasSaved) {
+  wpis("000001", "s", "KOM", "KOM/1/2026", "10.00", day(5), "PLN", "0");
+  db::close_all_areas();
+  keys({K_ENTER});
+  type("KOM");  // the number offered: KOM/1/2026, the last one used
+  keys({ui::kKeyCtrlY});
+  type("KOM/3/2026");
+  keys({K_ENTER});
+  type("ALFA");
+  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
+  keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
+  type("BETA");
+  keys({K_ENTER});
+  keys({K_ENTER, K_INS, K_INS, K_ENTER});     // field 9: both payables
+  keys({K_ENTER, K_ENTER});                   // fields 10 and 11; now field 12
+  for (int i = 0; i < 10; ++i) keys({K_UP});  // up to the symbol field
+  keys({K_CTRL_W});
+  keys({K_ESC});    // no copies: nothing printed
+  keys({K_ENTER});  // the offset written
+  try {
+    offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_TRUE(capture_.jobs().empty());
+  EXPECT_TRUE(screen_.vb().contains("Kompensata KOM KOM/3/2026 została zapisana."));
+  EXPECT_TRUE(screen_.vb().contains("Nie została wydrukowana"));
+  std::multiset<std::string> numery;
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(0);
+  for (d.go_top(); !d.eof(); d.skip())
+    if (d.get("dokument").text() == "KOM") numery.insert(rt::ALLTRIM(d.get("nr_dowodu").text()));
+  EXPECT_EQ(numery, (std::multiset<std::string>{"KOM/1/2026", "KOM/3/2026", "KOM/3/2026"}));
+  for (const auto& p : platnosci()) EXPECT_EQ(p.nr_komp, "KOM/3/2026");
+}
+
 // Another workstation pays part of the receivable after it was marked, and Ctrl+W is pressed
 // in the receivable's number field (whose check drops the choice) or in the last field (the
 // carrying out finds the change). Either way the user is told and stays in the dialog with

@@ -8,6 +8,7 @@
 #include "platform/db/dblib.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
+#include "platform/rt/codepage.h"
 #include "platform/term/keys.h"
 
 namespace offtest {
@@ -73,7 +74,7 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
   EXPECT_EQ(h[0].text(), "KOM");
   EXPECT_EQ(h[2].text(), "20.03.2026");
   EXPECT_EQ(h[3].num(), kw("10"));
-  EXPECT_EQ(h[4].text(), rt::SLOWNIE(kw("10"), 0, false));
+  EXPECT_EQ(rt::cp852_to_utf8(h[4].text()), "dziesięć złotych 00/100");
   EXPECT_EQ(h[5].text(), "uw");
   for (int i = 30; i <= 45; ++i) EXPECT_TRUE(h[i - 1].identical(h[i + 19])) << i;
   EXPECT_EQ(rt::TRIM(h[29].text()), "Alfa sp. z o.o.");
@@ -93,6 +94,15 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
   EXPECT_EQ(offsets::sciezka_wzorca("000001", "000002"), db::install_dir() + "/kompens2.txt");
   std::ofstream(data_->firm_dir() + "kompens2.txt") << "x\r\n";
   EXPECT_EQ(offsets::sciezka_wzorca("000001", "000002"), data_->firm_dir() + "kompens2.txt");
+
+  // An offset in a currency says its amount in that currency, not in zloty.
+  rt::Array h4;
+  Lista u1{dok("FE", "14", "6449.78", day(1), "s", "USD")},
+      u2{dok("FI", "1", "6449.78", day(1), "z", "USD")};
+  ASSERT_TRUE(offsets::przygotuj_hashe(h4, "000001", "000002", "KOM", "4", day(20), kw("6449.78"),
+                                       "", u1, u2));
+  EXPECT_EQ(rt::cp852_to_utf8(h4[4].text()),
+            "sześć tysięcy czterysta czterdzieści dziewięć USD 78/100");
 
   rt::Array h3;
   EXPECT_FALSE(

@@ -55,6 +55,55 @@ TEST_F(EntriesTest, AnEntryDeletedElsewhereWhileAskedIsTold) {
   EXPECT_FALSE(exists(overdue_));
 }
 
+// An entry an offset paid: the question names the offset and says it goes with the entry;
+// Yes withdraws it, so the offset's other document owes again what the offset took off it.
+TEST_F(EntriesTest, DeletingAnEntryAnOffsetPaidNamesTheOffsetAndWithdrawsIt) {
+  doc_type("KOM", "i", "3");
+  auto wpis = [&](const char* kier, const char* sym, const char* nr, const char* wartosc,
+                  const char* odn) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", kier},
+                           {"kontrahent", "     1"},
+                           {"dokument", sym},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec("0.00")},
+                           {"data_dok", day(1)},
+                           {"data_plat", day(10)},
+                           {"delm_odn", odn}});
+  };
+  const uint32_t r = wpis("s", "Fv ", "0/1", "100.00", "    21");
+  const uint32_t z = wpis("z", "Fz ", "0/2", "100.00", "    22");
+  const uint32_t ks = wpis("s", "KOM", "3/2026", "100.00", "");
+  const uint32_t kz = wpis("z", "KOM", "3/2026", "100.00", "");
+  for (const auto& [kier, sym, nr, odn] :
+       {std::tuple{"s", "Fv ", "0/1", "    21"}, std::tuple{"z", "Fz ", "0/2", "    22"}})
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"oper_kier", kier},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"dok_komp", "KOM"},
+                     {"nr_komp", "3/2026"},
+                     {"kwota", dec("100.00")},
+                     {"delm_odn", odn}});
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument rozliczono kompensata`: KOM 3/2026."));
+  EXPECT_TRUE(shown("Kompensata zostanie wycofana: jej dokumenty znowu be`da` do zapl`aty."));
+  EXPECT_FALSE(exists(r));
+  EXPECT_FALSE(exists(ks));
+  EXPECT_FALSE(exists(kz));
+  ASSERT_TRUE(exists(z));
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  d.go_to(z);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("100.00"));
+}
+
 TEST_F(EntriesTest, DeletingTheLastEntryPutsTheCursorOnTheOneBefore) {
   keys({K_CTRL_PGDN, K_DEL, 'T', K_F2, K_ESC});
   reg::Delm_ind("Nal");

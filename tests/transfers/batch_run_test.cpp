@@ -484,6 +484,39 @@ TEST_F(BatchRunTest, AShortWriteLeavesTheTransferUnbookedAndTheFileWhole) {
   EXPECT_TRUE(free_elsewhere(b1));
 }
 
+// A run of one overpaid invoice says its true value and why no transfer comes of it; a run
+// whose every transfer is refused says that nothing was written and offers no acknowledgement.
+TEST_F(BatchRunTest, ARunThatWritesNothingSaysWhyAndOffersNoAcknowledgement) {
+  entry("000001", "A/1", "-34.37");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Wygenerowanie pliku przelewu jest niemożliwe.", {K_ENTER});
+  EXPECT_EQ(run(s, {1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->shown("Wartość zapłat za wszystkie dokumenty wynosi -34.37 zł."));
+  EXPECT_TRUE(
+      screen_->shown("Dokumenty są nadpłacone, a przelew musi mieć kwotę większą od zera."));
+  TearDown();
+  SetUp();
+
+  rt::set_var("dm_przel_o", 1);
+  entry("000001", "A/1", "10.00", "EUR");  // the Elixir file takes PLN only
+  open_batch();
+  rt::PrivateFrame frame2;
+  frame2.declare("r_p_lacz", 1);
+  transfers::BatchState s2 = transfers::batch_state(false);
+  print::CaptureScope capture;
+  screen_->answer("Format pliku przyjmuje tylko przelewy w PLN", {K_ENTER});
+  screen_->answer("Plik przelewu nie został utworzony:", {K_ENTER});
+  EXPECT_EQ(run(s2, {1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->shown("żaden przelew nie został zapisany."));
+  EXPECT_FALSE(screen_->shown("Generowanie pliku zostało zakończone."));
+  EXPECT_TRUE(capture.jobs().empty()) << "no acknowledgement of nothing";
+  EXPECT_FALSE(rt::file_exists(db::PRZEDS_PATH() + db::NAZWA_PROCESU() + ".prz"));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00"}));
+}
+
 TEST_F(BatchRunTest, AcknowledgementsOfARunArePrintedFromItsFileAndTheFileIsGone) {
   rt::set_var("dm_przel_o", 1);
   entry("000001", "A/1", "10.00");

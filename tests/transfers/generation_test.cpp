@@ -12,6 +12,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/picture_edit.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 #include "transfers/worktable.h"
@@ -88,6 +89,26 @@ TEST_F(StartOfRunTest, EmptyDateRefusedThenTheRunGoesOn) {
   EXPECT_EQ(s.ile_przel, 0);
   EXPECT_TRUE(s.ok_dok);
   EXPECT_TRUE(transfers::read_batch_rows().empty());
+  transfers::close_przel("P1");
+}
+
+// A day its month does not have is refused aloud, not by a cursor that stays without a word.
+TEST_F(StartOfRunTest, ADayTheMonthHasNotIsRefusedAloud) {
+  branch("61109010140000071219812874");
+  ASSERT_TRUE(transfers::open_przel("P1"));
+  transfers::BatchState s;
+  s.form_przel = 1;
+  vb_->push_key(K_ENTER);  // generate: yes
+  vb_->push_text("A.TXT");
+  vb_->push_key(K_ENTER);
+  vb_->push_text("31022026");  // the field is full: it is left, and refused
+  vb_->push_key(K_ENTER);      // closes the message
+  vb_->push_key(ui::kKeyCtrlY);
+  vb_->push_text("27022026");
+  vb_->push_key(K_ENTER);  // the format as it stands
+  ASSERT_TRUE(transfers::przyg_baze(s));
+  EXPECT_NE(vb_->seen.find("Niepoprawna data"), std::string::npos);
+  EXPECT_EQ(s.data_przel, rt::Date::from_ymd(2026, 2, 27));
   transfers::close_przel("P1");
 }
 

@@ -182,6 +182,26 @@ TEST_F(PrzelZusTest, ThePrintQuestionIsAskedOnlyWhileNoPackageIsOpen) {
   EXPECT_EQ(register_rows(), 2u);
 }
 
+// The printed form refuses an account that is none, as the file does, and prints nothing
+// until it is mended; the chosen counterparty's name stands apart from its label.
+TEST_F(PrzelZusTest, ThePrintedFormRefusesAWrongAccount) {
+  rt::set_var("dm_przel_f", 1);
+  type("ZLEKONTO");
+  keys({K_ENTER});
+  keys({K_ENTER});  // the counterparty's wrong account, as offered
+  type("150");
+  keys({K_CTRL_W});
+  keys({K_ENTER});  // the refusal
+  keys({K_ESC});    // leaves the form: nothing printed
+  keys({K_ESC});    // leaves the counterparty field
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("Nazwa: Zle konto"), std::string::npos);
+  EXPECT_NE(
+      vb_->seen.find("Niepoprawny numer rachunku: odbiorca Zle konto, 62109010140000071219812874"),
+      std::string::npos);
+}
+
 TEST_F(PrzelZusTest, TheThirtiethCounterpartyBringsTheCheckAndANewList) {
   for (int i = 1; i <= 31; ++i) {
     const std::string n = std::to_string(i);

@@ -1,10 +1,12 @@
 // platform/suite/cash/dr_przel.cpp: DR_PRZEL, the transfer order form and the acknowledgements.
 // Reads PRZEDS and ZAKLAD (the firm), KONTRAHE, KASA (a bank desk's account), DELMOTA (marked
-// documents); writes nothing but the printout.
+// documents); writes nothing but the printout. The payee's account is checked as a transfer
+// file's is (data::account_refusal) before anything prints.
 #include "platform/suite/cash/dr_przel.h"
 
 #include <optional>
 
+#include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
@@ -140,7 +143,13 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
     ui::StatLineGuard pomoc("F2-Rachunki,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
     ui::READMODAL(lista);
     if (term::LASTKEY() == term::K_ESC) return false;
-    if (d.kwota > rt::Decimal(0)) break;
+    if (!(d.kwota > rt::Decimal(0))) continue;
+    // The bank refuses, or misroutes, an order to an account that is not one: the form
+    // checks it as a transfer file does, and stays open for another.
+    const std::string odmowa =
+        data::account_refusal(konto, "odbiorca " + rt::ALLTRIM(rt::LEFT(d.odbiorca.nazwa, 30)));
+    if (odmowa.empty()) break;
+    ui::KOM3(odmowa, 0, 0, 3);
   }
   d.odbiorca.konto = rt::ALLTRIM(konto);
   d.tytul = rt::ALLTRIM(tyt);

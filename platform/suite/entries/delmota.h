@@ -63,10 +63,25 @@ bool ZAPIS_DELM(const DelmArgs& args);
 
 // Deletes the current DELMOTA entry and its payment rows (PLATNOSC of its delm_odn), the
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
+// An offset that paid the entry (KOMPENSATY_WPISU) is withdrawn with it, so its other side
+// is never left paid by half an offset: its payment rows on the other documents go, each
+// document's do_zaplaty rises again by what the offset took off it, and the offset's two
+// entries go. All of it is one unit, under the record locks of every row it changes and the
+// semaphores of the other documents.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
-// own direction decides. True when deleted; false, with nothing changed, when a lock cannot be
-// had or another workstation deleted the entry first (its row then reads deleted).
+// own direction decides. True when deleted; false, with nothing changed, when a lock or a
+// semaphore cannot be had, an offset changed since it was read, or another workstation
+// deleted the entry first (its row then reads deleted).
 bool KASUJ_REKORD(std::string_view oper_kier);
+
+// An offset that paid an entry, as its payment rows name it: symbol (3) and number.
+struct KompensataWpisu {
+  std::string symbol, numer;
+  bool operator==(const KompensataWpisu&) const = default;
+};
+// The offsets whose payment rows paid the current DELMOTA entry, each once, in the order of
+// its rows. The entry's row and DELMOTA's order are put back.
+std::vector<KompensataWpisu> KOMPENSATY_WPISU();
 
 // True when the current DELMOTA entry is an offset document: its type in DOKUMENT has side
 // "i" and settlement kind "3".

@@ -1,6 +1,11 @@
-// platform/suite/entries/entries.cpp: deleting one entry with its payment rows, the offset test,
-// the next free link value and the short number form. KASUJ_REKORD locks every row it deletes
-// before the first deletion and deletes them as one unit: all or nothing, also across a kill.
+// platform/suite/entries/entries.cpp: deleting one entry with its payment rows (and withdrawing
+// the offsets that paid it), the offset test, the next free link value and the short number
+// form. KASUJ_REKORD locks every row it changes before the first change and makes its changes
+// as one unit: all or nothing, also across a kill.
+#include <algorithm>
+#include <map>
+#include <optional>
+
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
@@ -25,6 +30,86 @@ std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& prefix) {
   return rows;
 }
 
+// The symbol is an offset document's: its type has side "i" and settlement kind "3".
+bool offset_type(const std::string& przeds_zaklad, const std::string& symbol) {
+  AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return false;
+  dok.see_all();
+  dok->set_order(data::kDokumentBySymbol);
+  if (!dok->seek(rt::Value(przeds_zaklad + symbol)) || dok->eof()) return false;
+  return dok->get("oper_kier").text() == "i" && dok->get("delmota").text() == "3";
+}
+
+// The offsets among the symbols and numbers of payment rows, each once.
+std::vector<KompensataWpisu> offsets_of_rows(db::WorkArea& p, const std::vector<uint32_t>& rows,
+                                             const std::string& przeds_zaklad) {
+  std::vector<KompensataWpisu> out;
+  for (uint32_t r : rows) {
+    p.go_to(r);
+    const KompensataWpisu k{p.get("dok_komp").text(), p.get("nr_komp").text()};
+    if (rt::ALLTRIM(k.symbol).empty() || rt::ALLTRIM(k.numer).empty()) continue;
+    if (std::find(out.begin(), out.end(), k) != out.end()) continue;
+    if (offset_type(przeds_zaklad, k.symbol)) out.push_back(k);
+  }
+  return out;
+}
+
+// The entry a payment row paid: by its link, else by its document and counterparty.
+std::optional<uint32_t> entry_of_row(db::WorkArea& d, db::WorkArea& p) {
+  const std::string pz = p.get("przeds").text() + p.get("zaklad").text();
+  const std::string odn = p.get("delm_odn").text();
+  if (!rt::ALLTRIM(odn).empty()) {
+    d.set_order(data::kDelmotaByLink);
+    for (d.seek(rt::Value(odn)); !d.eof() && d.get("delm_odn").text() == odn; d.skip(1))
+      if (d.get("przeds").text() + d.get("zaklad").text() == pz) return d.recno();
+    return std::nullopt;
+  }
+  d.set_order(data::kDelmotaByDocument);
+  const std::string key = pz + p.get("oper_kier").text() + p.get("dokument").text() +
+                          p.get("nr_dowodu").text() + p.get("kontrahent").text();
+  if (d.seek(rt::Value(key)) && !d.eof()) return d.recno();
+  return std::nullopt;
+}
+
+// What withdrawing the offsets of a deleted entry changes: the offsets' payment rows on other
+// entries, what each of those entries gets back, and the offsets' own entries.
+struct Withdrawal {
+  std::vector<uint32_t> rows;
+  std::map<uint32_t, rt::Decimal> back;
+  std::vector<uint32_t> entries;
+  bool operator==(const Withdrawal&) const = default;
+};
+
+Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
+                      const std::vector<uint32_t>& own_rows, const std::string& pz) {
+  Withdrawal w;
+  for (const KompensataWpisu& k : offsets_of_rows(p, own_rows, pz)) {
+    const std::string key = pz + k.symbol + k.numer;
+    std::vector<uint32_t> rows;
+    p.set_order(data::kPlatnoscByOffsetDocument);
+    for (p.seek(rt::Value(key)); !p.eof(); p.skip(1)) {
+      if (p.key_value().text().compare(0, key.size(), key) != 0) break;
+      if (std::find(own_rows.begin(), own_rows.end(), p.recno()) == own_rows.end())
+        rows.push_back(p.recno());
+    }
+    for (uint32_t r : rows) {
+      p.go_to(r);
+      w.rows.push_back(r);
+      const std::optional<uint32_t> e = entry_of_row(d, p);
+      if (e && *e != rec) w.back[*e] += p.get("kwota").num();
+    }
+    d.set_order(data::kDelmotaByDocument);
+    for (const char* kier : {"s", "z"}) {
+      const std::string doc = pz + kier + k.symbol + k.numer;
+      for (d.seek(rt::Value(doc)); !d.eof(); d.skip(1)) {
+        if (d.key_value().text().compare(0, doc.size(), doc) != 0) break;
+        if (d.recno() != rec) w.entries.push_back(d.recno());
+      }
+    }
+  }
+  return w;
+}
+
 }  // namespace
 
 bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
@@ -32,28 +117,56 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if (d == nullptr || d->eof() || d->deleted()) return false;
   uint32_t rec = d->recno();
   std::string link = d->get("delm_odn").text();
-  std::string prefix = d->get("przeds").text() + d->get("zaklad").text() + link;
+  const std::string pz = d->get("przeds").text() + d->get("zaklad").text();
+  std::string prefix = pz + link;
+  AreaUse delm("DELMOTA");
+  delm.see_all();
   AreaUse plat("PLATNOSC");
   plat.see_all();
   std::vector<uint32_t> rows;
+  Withdrawal w;
   if (!rt::ALLTRIM(link).empty()) {
     if (!plat.ok()) return false;  // the payment rows could not be reached: keep the entry
     rows = payment_rows(plat.area(), prefix);
+    w = withdrawal(*d, plat.area(), rec, rows, pz);
   }
+  // The other documents of a withdrawn offset may be in a dialog elsewhere.
+  std::vector<db::SemaphoreGuard> semaphores;
+  for (const auto& [e, kwota] : w.back) {
+    db::SemaphoreGuard s(*d, e, true);
+    if (!s) return false;
+    semaphores.push_back(std::move(s));
+  }
+  std::vector<uint32_t> plat_rows = rows, delm_rows = w.entries;
+  plat_rows.insert(plat_rows.end(), w.rows.begin(), w.rows.end());
+  for (const auto& [e, kwota] : w.back) delm_rows.push_back(e);
+  delm_rows.push_back(rec);
   db::RecordLockSet locks;
-  if (!rows.empty() && !locks.add(plat.area(), rows)) return false;
-  if (!locks.add(*d, {rec})) return false;
-  // Read again under the lock: an entry another workstation deleted meanwhile stays as it is.
+  if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
+  if (!locks.add(*d, delm_rows)) return false;
+  // Read again under the lock: an entry another workstation deleted meanwhile stays as it is,
+  // and an offset that changed meanwhile is not withdrawn from what was read before.
   d->go_to(rec);
   if (d->deleted()) return false;
-  // The payment rows and the entry are one unit: a kill between them would leave an entry
-  // lowered by payments that are gone.
+  if (!rows.empty() && (payment_rows(plat.area(), prefix) != rows ||
+                        !(withdrawal(*d, plat.area(), rec, rows, pz) == w)))
+    return false;
+  // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
+  // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
-  if (!rows.empty()) unit.cover(plat.area(), rows);
-  unit.cover(*d, rec);
-  for (uint32_t r : rows) {
+  if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
+  unit.cover(*d, delm_rows);
+  for (uint32_t r : plat_rows) {
     plat->go_to(r);
     plat->delete_record();
+  }
+  for (const auto& [e, kwota] : w.back) {
+    d->go_to(e);
+    d->put("do_zaplaty", d->get("do_zaplaty").num() + kwota);
+  }
+  for (uint32_t e : w.entries) {
+    d->go_to(e);
+    d->delete_record();
   }
   d->go_to(rec);
   d->delete_record();
@@ -62,16 +175,22 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   return true;
 }
 
+std::vector<KompensataWpisu> KOMPENSATY_WPISU() {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof() || d->deleted()) return {};
+  const std::string link = d->get("delm_odn").text();
+  if (rt::ALLTRIM(link).empty()) return {};
+  const std::string pz = d->get("przeds").text() + d->get("zaklad").text();
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return {};
+  plat.see_all();
+  return offsets_of_rows(plat.area(), payment_rows(plat.area(), pz + link), pz);
+}
+
 bool CZY_KOMPENSATA() {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof()) return false;
-  std::string key = d->get("przeds").text() + d->get("zaklad").text() + d->get("dokument").text();
-  AreaUse dok("DOKUMENT");
-  if (!dok.ok()) return false;
-  dok.see_all();
-  dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(rt::Value(key)) || dok->eof()) return false;
-  return dok->get("oper_kier").text() == "i" && dok->get("delmota").text() == "3";
+  return offset_type(d->get("przeds").text() + d->get("zaklad").text(), d->get("dokument").text());
 }
 
 std::string SZUKAJ_ODN(std::string_view table, int order, std::string_view field) {

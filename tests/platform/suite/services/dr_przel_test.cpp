@@ -9,6 +9,8 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
+#include "platform/term/terminal.h"
+#include "platform/ui/picture_edit.h"
 #include "suite_fixture.h"
 
 namespace {
@@ -44,8 +46,8 @@ class DrPrzelTest : public SuiteScreenTest {
                      {"kod", "25001"},
                      {"miasto", "Kielce"},
                      {"konto", ""},
-                     {"konto2", "22 2222"},
-                     {"konto4", "44 4444"}});
+                     {"konto2", "34 1090 1014 0000 0712 1981 2875"},
+                     {"konto4", "07 1050 1445 1000 0022 9012 3456"}});
     // The firm's own templates, small enough to read back.
     std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary)
         << "#01|#04|#05|#08|#09 #10|#11|#12|#13\r\n";
@@ -74,7 +76,9 @@ TEST_F(DrPrzelTest, TransferOrderFromItsForm) {
   keys({term::K_F2, term::K_DOWN, term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
   ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
   std::string w = wydruk();
-  EXPECT_NE(w.find("Handel Demo Sp. z o.o.|11 1111|Alfa|44 4444|1 234.50 PLN|"), std::string::npos)
+  EXPECT_NE(w.find("Handel Demo Sp. z o.o.|11 1111|Alfa|07 1050 1445 1000 0022 9012 3456|"
+                   "1 234.50 PLN|"),
+            std::string::npos)
       << w;
   EXPECT_NE(w.find("tysiąc dwieście trzydzieści cztery złote 50/100"), std::string::npos) << w;
   EXPECT_NE(w.find("|FZ 7/2026|10.03.2026"), std::string::npos) << w;
@@ -98,6 +102,40 @@ TEST_F(DrPrzelTest, TransferOrderForMarkedDocumentsNamesThem) {
   std::string w = wydruk();
   EXPECT_NE(w.find("|Zapłata za dokumenty: FZ 1/2026, FZ 2/2026|10.03.2026"), std::string::npos)
       << w;
+}
+
+// A virtual screen that notes every picture a key was waited on, so a message closed again
+// can still be asked about.
+class Watching : public term::VirtualBackend {
+ public:
+  int read_key(int timeout_ms) override {
+    if (timeout_ms != term::kNoWait)
+      for (const auto& row : rows_utf8()) seen += row + "\n";
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
+  std::string seen;
+};
+
+// The payee's account is checked before the order prints, as a transfer file's is: a wrong
+// one and none at all are refused aloud, the form stays open, and the order goes out to the
+// account typed then.
+TEST_F(DrPrzelTest, AnAccountThatIsNoneIsRefusedBeforeTheOrderPrints) {
+  auto w = std::make_unique<Watching>();
+  Watching& vb = *w;
+  term::install(std::move(w));
+  const int wpisane[] = {ui::kKeyCtrlY,  '-',           '5',
+                         term::K_CTRL_W, term::K_ENTER, ui::kKeyCtrlY,
+                         term::K_CTRL_W, term::K_ENTER, ui::kKeyCtrlY};
+  for (int k : wpisane) vb.push_key(k);
+  vb.push_text("61 1090 1014 0000 0712 1981 2874");
+  vb.push_keys({term::K_CTRL_W, term::K_ENTER});
+  ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
+  EXPECT_NE(vb.seen.find("Niepoprawny numer rachunku: odbiorca Alfa, -5"), std::string::npos);
+  EXPECT_NE(vb.seen.find("Niepoprawny numer rachunku: odbiorca Alfa, (brak)"), std::string::npos);
+  EXPECT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|Alfa|61 1090 1014 0000 0712 1981 2874|"), std::string::npos)
+      << wydruk();
+  EXPECT_EQ(vb.keys_left(), 0u);
 }
 
 TEST_F(DrPrzelTest, EscInTheFormPrintsNothing) {
