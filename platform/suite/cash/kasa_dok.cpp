@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/tables.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -300,7 +301,7 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
 
 }  // namespace
 
-Inkaso inkasuj(const InkasujArgs& a) {
+Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   if (a.kwota.is_zero()) return Inkaso::bez_dokumentu;
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
@@ -358,16 +359,24 @@ Inkaso inkasuj(const InkasujArgs& a) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
-  d.tresc = !rt::ALLTRIM(a.tytul).empty()
-                ? a.tytul
-                : rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " +
-                      rt::ALLTRIM(a.nr_dowodu);
+  // A prepayment pays no document: its symbol ("Po ", "Pl ") names none to pay for.
+  const std::string zewn = fit(a.dokument, 3);
+  const auto typ_zewn = rt::ALLTRIM(zewn).empty() ? std::nullopt : typ_dok(zewn);
+  const bool przedplata = zewn == "Po " || zewn == "Pl " || (typ_zewn && typ_zewn->delmota == "4");
+  if (!rt::ALLTRIM(a.tytul).empty())
+    d.tresc = a.tytul;
+  else if (przedplata)
+    d.tresc = rt::_P("Przedpl`ata");
+  else
+    d.tresc =
+        rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " + rt::ALLTRIM(a.nr_dowodu);
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";
   ZapisanyDok z = zapisz_nowy_dok(d);
   switch (z.wynik) {
     case WynikDok::zapisany:
+      if (dokument != nullptr) *dokument = z.recno;
       return Inkaso::zapisany;
     case WynikDok::numer_zajety:
       ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
@@ -401,6 +410,20 @@ bool INKASUJ(const InkasujArgs& a) {
   if (w == Inkaso::zablokowany)
     ui::KOM3({kKasaZablokowana, "Dokument kasowy nie zostal` utworzony."});
   return w == Inkaso::zapisany;
+}
+
+bool oznacz_przeslany_fk(uint32_t dokument) {
+  AreaUse obr("KASA_OBR");
+  if (!obr.ok() || dokument == 0) return false;
+  obr->go_to(dokument);
+  if (obr->eof() || obr->deleted()) return false;
+  db::RecordLock blokada(obr.area());
+  if (!blokada) return false;
+  obr->put("status1", "T");
+  obr->commit();
+  blokada.release();
+  obr->flush();
+  return true;
 }
 
 void set_czekaj_na_dokument_ms(int ms) {

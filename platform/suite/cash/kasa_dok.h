@@ -134,7 +134,12 @@ enum class Inkaso {
   zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
                   // wait: nothing was written and nothing shown; a payment is then refused whole
 };
-Inkaso inkasuj(const InkasujArgs& a);
+// The record number of the document made goes into `dokument` when given.
+Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument = nullptr);
+// A payment's document whose posting to the ledger went through with the payment's (made
+// with `status1` "N"): marked as sent, so that sending it again asks first. False when the
+// row is gone or stays locked by another workstation.
+bool oznacz_przeslany_fk(uint32_t dokument);
 // True when a document was made; a document kept out by other workstations is told as such.
 bool INKASUJ(const InkasujArgs& a);
 // How long a payment's cash document waits for the desk's documents that other workstations
