@@ -285,7 +285,7 @@ TEST_F(DeleteTest, ReceiptWhoseDeletionEmptiesALaterDayIsRefused) {
   EXPECT_EQ(screen->keys_left(), 0u);
   EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P("Stan kasy spadl`by ponix`ej zera !"))));
   EXPECT_TRUE(screen->ever_shown(
-      rt::cp852_to_utf8(rt::_P("Najniz`szy stan kasy od dnia 02.03.2026: 50.00"))));
+      rt::cp852_to_utf8(rt::_P("Najnix`szy stan kasy od dnia 02.03.2026: 50.00"))));
   area("KASA_OBR").go_to(kp);
   EXPECT_FALSE(area("KASA_OBR").deleted());
   area("KASA").go_to(desk_rec);

@@ -167,7 +167,7 @@ std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata) {
   std::string od;
   if (!s.od.empty() && s.od.year() < 9999) od = " od dnia " + rt::DTOC(s.od);
   return {wyplata ? kWyplataKasy : "Stan kasy spadl`by ponix`ej zera !",
-          "Najniz`szy stan kasy" + od + ": " +
+          "Najnix`szy stan kasy" + od + ": " +
               rt::ALLTRIM(rt::TRANSFORM(rt::Value(s.najnizszy), "999 999 999 999.99"))};
 }
 

@@ -180,7 +180,7 @@ TEST_F(DayBalanceTest, BackDatedPayoutWeighsEveryLaterDay) {
     if (accepted) continue;
     EXPECT_TRUE(shown(rt::_P("Brak s`rodko`w w kasie na wypl`ate` !")));
     EXPECT_TRUE(
-        shown(rt::_P("Najniz`szy stan kasy od dnia ") + rt::DTOC(grudnia(c.day)) + ": " + c.lowest))
+        shown(rt::_P("Najnix`szy stan kasy od dnia ") + rt::DTOC(grudnia(c.day)) + ": " + c.lowest))
         << c.day << " " << c.kwota;
   }
   // A receipt never lowers a day; a bank keeps to its own overdraft.
@@ -211,7 +211,7 @@ TEST_F(DayBalanceTest, EditTakesTheOldDayOutAndPutsTheNewOneIn) {
     EXPECT_EQ(suite::K_SPR_STAN(false, dec(c.kwota), c.symbol, true, grudnia(c.day)), c.accepted)
         << c.symbol << c.day << " " << c.kwota;
   }
-  EXPECT_TRUE(shown(rt::_P("Najniz`szy stan kasy od dnia 04.12.2026: 731.02")));
+  EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 04.12.2026: 731.02")));
 }
 
 // The save of a new document goes through the same check: nothing is written.
