@@ -441,19 +441,25 @@ void DocumentBrowse::add(bool empty) {
     }
     return;
   }
-  if (Dane_dok(true, lower, type_lines(), mies_, rec_popdane_) &&
-      (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", ""))) {
-    // The question stands over the list that shows the new document, under the list's keys
-    // rather than the closed form's picture.
+  if (!Dane_dok(true, lower, type_lines(), mies_, rec_popdane_)) {
     ui::AFTER(*active_);
     help();
-    // The form has put the cursor's row back; the sending is for the document just saved.
-    db::KeepPlace place(*obr_);
-    obr_->go_to(rec_popdane_);
-    Przeslij(screen_interaction());
+    return;
   }
+  // The form has put the cursor's row back; the list stands on the new document before
+  // anything is asked about it, so that the highlight, the details and a Del right after
+  // all take the document just saved.
+  obr_->go_to(rec_popdane_);
   ui::AFTER(*active_);
+  if (pane() == kSingle) show_details();
   help();
+  if (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")) {
+    // The question stands over the list that shows the new document, under the list's keys
+    // rather than the closed form's picture.
+    Przeslij(screen_interaction());
+    ui::AFTER(*active_);
+    help();
+  }
 }
 
 void DocumentBrowse::edit() {

@@ -44,6 +44,17 @@ bool has_counterparty(const EntryValues& v) {
   return !rt::VAL(v.kontrahent).is_zero();
 }
 
+// The name of the counterparty the field holds, as the form shows it: it follows the field
+// whatever was chosen or refused since the form opened.
+std::string counterparty_name(const EntryValues& v) {
+  if (!has_counterparty(v)) return {};
+  suite::AreaUse k("KONTRAHE");
+  if (!k.ok()) return {};
+  k->set_order(data::kKontraheByCode);
+  if (!k->seek(rt::Value(suite::cur_przeds() + suite::fit(v.kontrahent, 6)))) return {};
+  return rt::LEFT(k->text("nazwa"), 40);
+}
+
 void redraw_active() {
   if (ui::Get* g = ui::GETACTIVE()) g->update_buffer();
 }
@@ -249,7 +260,8 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     const std::string kontr_label = rt::_P("Kontrahent: ");
     ui::put_text(x + 4, 4, kontr_label, label);
     ui::put_text(x + 4, 16, rt::_P(v.skrot), jest_kontrahent ? bold : input);
-    ui::put_text(x + 4, 28, rt::_P(nazwa), bold);
+    ui::put_text(x + 4, 28, rt::_P(rt::PADR(jest_kontrahent ? nazwa : counterparty_name(v), 40)),
+                 bold);
     ui::put_text(x + 6, 4, rt::_P("Wartos`c`: "), label);
     ui::put_text(x + 6, 13, rt::TRANSFORM(rt::Value(v.kwota), "999 999 999 999.99"), input);
     if (with_pln) {

@@ -311,7 +311,8 @@ SaveOutcome save_edit(const EntryValues& v) {
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
   if (kasa.deleted()) return SaveOutcome::DeskGone;
-  if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"))) return SaveOutcome::Refused;
+  if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"), true, v.data_ksg))
+    return SaveOutcome::Refused;
   if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
   desk_lock.release();
   row_lock.release();

@@ -6,7 +6,7 @@
 // desk, and gives both back together; a document found deleted under its lock, or once the
 // unit of a workstation that died with it is rolled back, is left alone.
 // Rule: the balances move by exactly the effect that the document adds or takes away, or
-// nothing is written at all.
+// nothing is written at all; a single deletion never leaves a cash desk below zero on any day.
 #include "cashbank/records.h"
 
 #include <stdexcept>
@@ -18,6 +18,7 @@
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/ttrace.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/suite/tables/area_use.h"
@@ -148,7 +149,7 @@ bool set_balance_by_hand(const rt::Decimal& stan) {
   return true;
 }
 
-DeleteResult delete_document() {
+DeleteResult delete_document(std::vector<std::string>* refusal) {
   db::SelectionGuard selection;
   db::WorkArea& obr = open_area_of("KASA_OBR");
   db::WorkArea& kasa = open_area_of("KASA");
@@ -169,6 +170,15 @@ DeleteResult delete_document() {
   unit.cover(kasa, kasa.recno());
 
   const std::string kier = type_direction(obr.text("dokument"));
+  if (refusal != nullptr && kier == "s") {
+    // Read under the desk's lock, as every save that moves the balance reads it.
+    const suite::StanDzienny s =
+        suite::stan_po_zmianie({{obr.date("data_ksg"), -effect(kier, obr.num("kwota"))}});
+    if (!s.wystarczy) {
+      *refusal = suite::odmowa_stanu(s, false);
+      return DeleteResult::Short;
+    }
+  }
   const rt::Decimal stan = kasa.num("stan") - effect(kier, obr.num("kwota"));
   const rt::Decimal vat_stan = kasa.num("vat_stan") - effect(kier, obr.num("kwota_vat"));
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return DeleteResult::OutOfRange;
@@ -187,9 +197,13 @@ DeleteResult delete_document() {
 }
 
 bool Dok_Usun() {
-  switch (delete_document()) {
+  std::vector<std::string> refusal;
+  switch (delete_document(&refusal)) {
     case DeleteResult::Deleted:
       return true;
+    case DeleteResult::Short:
+      ui::KOM3(refusal, 0, 0, 3);
+      return false;
     case DeleteResult::OutOfRange:
       ui::KOM3(balance_overflow_text(open_area_of("KASA")), 0, 0, 3);
       return false;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
@@ -82,13 +83,16 @@ inline constexpr const char* kDokumentUsuniety =
     "Dokument zostal` jux` usunie`ty na innym stanowisku.";
 
 // Gone: the document was deleted on another workstation before its lock was had (nothing
-// changed, the balances included).
-enum class DeleteResult { Deleted, Held, OutOfRange, Gone };
+// changed, the balances included). Short: a cash desk would go below zero on the document's
+// day or a later day (nothing changed).
+enum class DeleteResult { Deleted, Held, OutOfRange, Gone, Short };
 // Deletes the current KASA_OBR row and takes its effect off the current KASA row: the
 // document's lock, then the desk's lock, both given back together at the end; `data_ksg`
 // becomes the system date. Asks nothing, checks no right and logs nothing. The position
-// moves one row back, and the caller's selected area is selected again.
-DeleteResult delete_document();
+// moves one row back, and the caller's selected area is selected again. With `refusal`
+// the deletion of a receipt that would leave a cash desk below zero on a day is refused
+// and the refusal's lines are put there; without it (a desk deleted whole) it is not.
+DeleteResult delete_document(std::vector<std::string>* refusal = nullptr);
 // Dok_Usun (cashbank.h) is the public form: a balance beyond its field is told in a message.
 
 }  // namespace cash

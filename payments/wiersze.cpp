@@ -50,13 +50,14 @@ rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
   return rek;
 }
 
-void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
+bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
                 rt::Date data_zewn, const std::string& kier, bool split_pay, rt::Decimal zapl_pod,
                 bool dokument_kasowy) {
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
-  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk) || !suite::proc::DO_EFKI.bound()) return;
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?")) return;
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk) || !suite::proc::DO_EFKI.bound())
+    return false;
+  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?")) return false;
   rt::PrivateFrame ramka;
   rt::Decimal wartosc = kwot_zaplaty;
   rt::Decimal obca = 0;
@@ -66,12 +67,12 @@ void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
     rt::Decimal kurs = 0;
     if (!suite::PRZELICZ_NA_ZL(obca, p.wal, p.d_zapl, wartosc, kier, &kurs, "dochodowy",
                                rt::var_true("dm_waldzis")))
-      return;
+      return false;
     if (!zapl_pod.is_zero()) {
       rt::Decimal vat_pln = zapl_pod;
       if (!suite::PRZELICZ_NA_ZL(zapl_pod, p.wal, p.d_zapl, vat_pln, kier, &kurs, "dochodowy",
                                  rt::var_true("dm_waldzis")))
-        return;
+        return false;
       zapl_pod = vat_pln;
     }
   }
@@ -85,9 +86,10 @@ void ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
     rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", wartosc);
     rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", zapl_pod);
   }
-  suite::proc::DO_EFKI("", "r", p.nr_kont, {}, {}, p.d_zapl, dok, p.nr_dowodu, data_zewn,
-                       rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
-                       dm_fk, dm_dodfk, rt::var_text("p_zkld"), {}, kier, {}, {}, {}, p.wal, obca);
+  return suite::proc::DO_EFKI(
+      "", "r", p.nr_kont, {}, {}, p.d_zapl, dok, p.nr_dowodu, data_zewn,
+      rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(), dm_fk, dm_dodfk,
+      rt::var_text("p_zkld"), {}, kier, {}, {}, {}, p.wal, obca);
 }
 
 }  // namespace
@@ -207,9 +209,10 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew ? 2 : 1;
   bool dokument_kasowy = false;
+  uint32_t dokument_rec = 0;
   if (przedplata(dok)) {
     a.dokument = dok;
-    if (suite::inkasuj(a) == suite::Inkaso::zablokowany) return odmowa_kasy();
+    if (suite::inkasuj(a, &dokument_rec) == suite::Inkaso::zablokowany) return odmowa_kasy();
   } else {
     suite::TTR_INI(false);
     a.dokument = p.dokument;
@@ -218,11 +221,16 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     if (lista) a.tytul = suite::GETZACO_tekst(p.zaplaty);
     a.split_pay = split_pay;
     a.kw_podatku = zapl_pod;
-    const suite::Inkaso inkaso = suite::inkasuj(a);
+    const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
     if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }
-  ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy);
+  // The document made for the payment is posted by the payment's posting: it says so, so
+  // that sending it to the ledger again asks first.
+  if (ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod,
+                 dokument_kasowy) &&
+      dokument_rec != 0)
+    suite::oznacz_przeslany_fk(dokument_rec);
   unit.complete();
   return true;
 }

@@ -145,9 +145,10 @@ std::string offset(bool two_parties) {
 // Cash forms keep within 26 lines, so two fit on a 60-line page.
 std::string cash(bool receipt) {
   std::string t = "#13\r\n#14\r\n";
-  t += receipt ? "                     KP - KASA PRZYJMIE      Nr #02\r\n"
-               : "                     KW - KASA WYDA          Nr #02\r\n";
-  t += "Kasa: #01                                   Data: #03\r\n"
+  // A bank's document prints as one (#15 its symbol, #16 and #17 the register's word).
+  t += receipt ? "                     #15 - #16 PRZYJMIE      Nr #02\r\n"
+               : "                     #15 - #16 WYDA          Nr #02\r\n";
+  t += "#17: #01                                   Data: #03\r\n"
        "-------------------------------------------------------------------------------\r\n";
   t += receipt ? "Od kogo:  #04\r\n" : "Komu:     #04\r\n";
   t += "          #05\r\n"

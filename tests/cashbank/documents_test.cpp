@@ -4,6 +4,7 @@
 // the entry form and the empty period's add.
 #include "cashbank/documents.h"
 
+#include <optional>
 #include <sstream>
 
 #include "cash_fixture.h"
@@ -209,7 +210,7 @@ TEST_F(DocumentsTest, InsAddsAndEnterEditsThroughTheForm) {
 
 // The sending offered after an add is for the new document, not for the row the cursor
 // stood on (M1, which has a counterparty): the new one has none, which the settlement part
-// reports.
+// reports. The list stays on the new document.
 TEST_F(DocumentsTest, SendingAfterAnAddTakesTheNewDocument) {
   for (const char* right : {"041", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
   keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
@@ -217,7 +218,50 @@ TEST_F(DocumentsTest, SendingAfterAnAddTakesTheNewDocument) {
   cash::Dokumenty(cat_);
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !"));
-  EXPECT_EQ(area("KASA_OBR").recno(), march_);  // the cursor where it stood
+  EXPECT_EQ(area("KASA_OBR").recno(), area("KASA_OBR").lastrec());
+}
+
+// While the sending of a new document is asked, the list's highlight and the details panel
+// stand on that document (KP 1, "zapl`ata za"), not on M1 where the cursor stood before; the
+// question left, a Del deletes the new document and M1 stays.
+TEST_F(DocumentsTest, ListStandsOnTheNewDocumentBeforeTheSendingQuestion) {
+  for (const char* right : {"041", "043", "0412"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
+  const std::string question = rt::cp852_to_utf8(rt::_P("Wybrany dokument przesl`ac` do modul`u:"));
+  std::optional<bool> new_lit;
+  screen_->while_shown(question, [&new_lit] {
+    const term::Screen& s = term::screen();
+    int added = -1, m1 = -1, m2 = -1;
+    for (int r = 0; r < s.rows(); ++r) {
+      const std::string t = s.text(r);
+      if (t.find("KP -1 ") != std::string::npos) added = r;
+      if (t.find("KP -M1") != std::string::npos) m1 = r;
+      if (t.find("KW -M2") != std::string::npos) m2 = r;
+    }
+    if (added < 0 || m1 < 0 || m2 < 0) return;
+    new_lit = s.at(added, 4).attr != s.at(m1, 4).attr && s.at(m1, 4).attr == s.at(m2, 4).attr;
+  });
+  keys({term::K_ENTER, term::K_INS, 13, 'K', 'P', 13, 13, 13, '7', 13, 13, 13, term::K_ESC,
+        term::K_ESC, term::K_DEL, 'T', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  ASSERT_TRUE(new_lit.has_value());
+  EXPECT_TRUE(*new_lit);
+  const std::vector<std::string>* asked = nullptr;
+  for (const auto& rows : screen_->at_key)
+    for (const auto& r : rows)
+      if (!asked && r.find(question) != std::string::npos) asked = &rows;
+  ASSERT_NE(asked, nullptr);
+  bool panel = false;
+  for (const auto& r : *asked)
+    panel = panel || r.find(rt::cp852_to_utf8(rt::_P("Tres`c`: zapl`ata za"))) != std::string::npos;
+  EXPECT_TRUE(panel);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.set_order(0);
+  const uint32_t added = obr.lastrec();
+  obr.go_to(added);
+  EXPECT_TRUE(obr.deleted());
+  obr.go_to(march_);
+  EXPECT_FALSE(obr.deleted());
 }
 
 // Keys that change or show data need their rights: without them F8 says so, and Enter,

@@ -1,6 +1,7 @@
 // The entry form's screen procedures: the check and the choice of the external type.
 #include "cashbank/entry_form.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cash_fixture.h"
@@ -323,6 +324,47 @@ TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
   EXPECT_FALSE(cash::Dane_dok(true, false, tab_, "202603", rec));
   EXPECT_EQ(scope_->vb().keys_left(), 0u);
   EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+}
+
+// A document of AGROMAX edited to DOMAR with a zero amount: after the refusal the form stands
+// on the first step again, and the name beside the field is DOMAR's, not the one the form
+// opened with.
+TEST_F(EntryFormTest, NameFollowsTheCounterpartyAfterARefusedSave) {
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     1"},
+                   {"skrot", "AGROMAX"},
+                   {"nazwa", "Agromax Sp. z o.o."}});
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "DOMAR"}, {"nazwa", "Domar"}});
+  const uint32_t d = add("KASA_OBR", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"typ", "k"},
+                                      {"numer_ks", "0001"},
+                                      {"dokument", "KP "},
+                                      {"nr_dowodu", "KP/1"},
+                                      {"data_ksg", day(5)},
+                                      {"kontrahent", "     1"},
+                                      {"kwota", dec("10.00")},
+                                      {"tresc", "wplata"}});
+  stand_on(desk_, d);
+  RecordingBackend* screen = record_pictures();
+  // The date; the short name cleared and DOMAR typed; the amount cleared; Ctrl+W; the
+  // message closed; Esc at the first step.
+  screen->push_keys({13, 25, 'D', 'O', 'M', 'A', 'R', 13, 25, 23, 13, 27});
+  uint32_t none = 0;
+  EXPECT_FALSE(cash::Dane_dok(false, false, tab_, "202603", none));
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P("Kwota musi byc` wie`ksza od zera !"))));
+  // The picture the Esc was pressed on: the form after the refusal.
+  const std::vector<std::string>& last = screen->at_key.back();
+  const auto row = std::find_if(last.begin(), last.end(), [](const std::string& r) {
+    return r.find("Kontrahent: DOMAR") != std::string::npos;
+  });
+  ASSERT_NE(row, last.end());
+  EXPECT_NE(row->find("Domar"), std::string::npos) << *row;
+  EXPECT_EQ(row->find("Agromax"), std::string::npos) << *row;
+  area("KASA_OBR").go_to(d);
+  EXPECT_EQ(area("KASA_OBR").get("kontrahent").text(), "     1");
 }
 
 TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {

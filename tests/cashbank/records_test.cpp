@@ -9,9 +9,11 @@
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/codepage.h"
 #include "platform/suite/cash/ttrace.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/table_files.h"
+#include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
@@ -266,6 +268,36 @@ TEST_F(DeleteTest, DeleteBeyondTheBalanceFieldIsRefused) {
   EXPECT_EQ(num("KASA", "stan"), dec("999999999999.00"));
   area("KASA_OBR").go_to(d);
   EXPECT_FALSE(area("KASA_OBR").deleted());
+}
+
+// A cash desk whose stored 50.00 follows KP 150.00 of 02.03 and KW 120.00 of 05.03: 170.00
+// from 02.03 to 04.03, 50.00 from 05.03. Deleting the receipt would leave 05.03 at -100.00:
+// refused with the lowest balance, nothing changed. A whole desk's deletion takes the
+// receipt all the same, and a payout's deletion is never refused.
+TEST_F(DeleteTest, ReceiptWhoseDeletionEmptiesALaterDayIsRefused) {
+  const uint32_t desk_rec = desk("k", "0001", "PLN", "50.00");
+  const uint32_t kp = doc("k", "0001", "KP ", "KP/1", "150.00", "0", false, day(2));
+  const uint32_t kw = doc("k", "0001", "KW ", "KW/1", "120.00", "0", false, day(5));
+  RecordingBackend* screen = record_pictures();
+  screen->push_keys({term::K_ENTER});
+  stand_on(desk_rec, kp);
+  EXPECT_FALSE(cash::Dok_Usun());
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P("Stan kasy spadl`by ponix`ej zera !"))));
+  EXPECT_TRUE(screen->ever_shown(
+      rt::cp852_to_utf8(rt::_P("Najnix`szy stan kasy od dnia 02.03.2026: 50.00"))));
+  area("KASA_OBR").go_to(kp);
+  EXPECT_FALSE(area("KASA_OBR").deleted());
+  area("KASA").go_to(desk_rec);
+  EXPECT_EQ(num("KASA", "stan"), dec("50.00"));
+  stand_on(desk_rec, kp);
+  EXPECT_EQ(cash::delete_document(), cash::DeleteResult::Deleted);
+  area("KASA").go_to(desk_rec);
+  EXPECT_EQ(num("KASA", "stan"), dec("-100.00"));
+  stand_on(desk_rec, kw);
+  EXPECT_TRUE(cash::Dok_Usun());
+  area("KASA").go_to(desk_rec);
+  EXPECT_EQ(num("KASA", "stan"), dec("20.00"));
 }
 
 TEST_F(DeleteTest, DeleteIsOfferedByName) {

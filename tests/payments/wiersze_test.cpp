@@ -1,7 +1,11 @@
 // The payment rows with their cash document and ledger posting.
+#include "cashbank/sending.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
+#include "platform/db/dblib.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/start/uprawn.h"
 #include "tests/support/holder.h"
 
 namespace {
@@ -37,6 +41,8 @@ TEST_F(WierszeTest, PrepaymentIsOneUpperCaseRowAndACashReceipt) {
   EXPECT_EQ(obr().get("dok_zewn").text(), "Po ");
   EXPECT_EQ(rt::TRIM(obr().get("nr_zewn").text()), "");
   EXPECT_EQ(obr().get("kwota").num(), d("500"));
+  // Its text says what it is, not that it pays a document "Po".
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), rt::_P("Przedpl`ata"));
 }
 
 // A prepayment is written without a payment's unit around it: a cash receipt kept out by
@@ -191,6 +197,69 @@ TEST_F(WierszeTest, ForeignAmountPostedIsThePaymentsAlsoWithAVatPart) {
   EXPECT_EQ(ostatnie("DO_EFKI")[18].text(), "EUR");
   EXPECT_EQ(wartosc.num(), d("400"));
   EXPECT_FALSE(rt::var_exists("_wartosc"));  // the posting amounts were the call's own
+}
+
+// The document made for a payment that the payment's own posting sent to the ledger says so:
+// F8 -> Fk on it asks before posting it again. A payment that posted nothing leaves it not
+// sent. Posted through the suite's real journal.
+TEST_F(WierszeTest, DocumentOfAPostedPaymentReadsSent) {
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  area("FK_DZIEN");
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "042");
+  rt::set_var("dm_kasa", 1);
+  struct Case {
+    bool p_fk;
+    int dm_fk;
+    bool dodfk;
+    std::initializer_list<int> klawisze;  // "Kasy", then the posting's question
+    const char* status1;
+  };
+  const Case cases[] = {
+      {true, 1, false, {term::K_ENTER}, "T"},
+      {true, 3, true, {term::K_ENTER}, "T"},
+      {true, 2, false, {term::K_ENTER, term::K_ENTER}, "T"},
+      {true, 2, false, {term::K_ENTER, term::K_RIGHT, term::K_ENTER}, "N"},  // No to the question
+      {true, 3, false, {term::K_ENTER}, "N"},
+      {false, 1, false, {term::K_ENTER}, "N"},
+  };
+  for (const Case& c : cases) {
+    rt::set_var("p_fk", c.p_fk);
+    rt::set_var("dm_fk", c.dm_fk);
+    rt::set_var("dm_dodfk", c.dodfk);
+    const uint32_t entry = wpis("FV ", "12/2026", "100");
+    p_.dokument = "FV ";
+    p_.nr_dowodu = "12/2026";
+    keys(c.klawisze);
+    const uint32_t journal = area("FK_DZIEN").lastrec();
+    ASSERT_TRUE(tworz_platnosci(p_, false, d("100"), "FV ", dzien(1), false, std::nullopt, "     1",
+                                "", false, 0, std::nullopt));
+    EXPECT_EQ(area("FK_DZIEN").lastrec() - journal, std::string(c.status1) == "T" ? 1u : 0u);
+    db::WorkArea& dok = obr();
+    dok.go_to(dok.lastrec());
+    EXPECT_EQ(dok.get("status1").text(), c.status1) << c.p_fk << c.dm_fk << c.dodfk;
+    EXPECT_EQ(dok.get("status2").text(), "T");  // booked by the payment itself
+    if (!c.p_fk) continue;
+    // F8 -> Fk on the document: asks first when it was sent; No posts nothing more.
+    area("KASA").go_to(kasa_);
+    db::select_area("KASA_OBR");
+    std::vector<std::string> pytania;
+    cash::Interaction io;
+    io.choose = [](const std::string&, const std::vector<std::string>&) { return 1; };
+    io.ask = [&pytania](bool, const std::string& q, const std::vector<std::string>&) {
+      pytania.push_back(q);
+      return false;
+    };
+    io.message = [](const std::string&) {};
+    const uint32_t before = area("FK_DZIEN").lastrec();
+    EXPECT_TRUE(cash::Przeslij(io));
+    const bool sent = std::string(c.status1) == "T";
+    EXPECT_EQ(pytania, sent ? std::vector<std::string>{"Czy przesl`ac` ponownie ?"}
+                            : std::vector<std::string>{})
+        << c.dm_fk << c.dodfk;
+    EXPECT_EQ(area("FK_DZIEN").lastrec() - before, sent || c.dm_fk == 3 ? 0u : 1u);
+    (void)entry;
+  }
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ TEST_F(CashMenuDeletionProgram, DeletionMenuDeletesTheMarkedDocumentAndKeepsTheB
     ASSERT_TRUE(p.wait_for_text("Kasowanie")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_ENTER});
     ASSERT_TRUE(p.wait_for_text("Symbol i nr dok.")) << dump(p);
-    p.send_text("+");  // the first document marked
+    // The last document, a payout, marked: taking a payout off raises every later day,
+    // where a receipt's deletion may leave a day of the demo desk below zero and is refused.
+    p.send_key(term::K_CTRL_PGDN);
+    p.send_text("+");
     p.send_key(term::K_ENTER);
     ASSERT_TRUE(p.wait_for_text("Skasować dokumenty ?")) << dump(p);
     p.send_text("T");

@@ -72,6 +72,13 @@ rt::Array cash_form_values(std::string_view waluta) {
   v.emplace_back(rt::TRIM(text_of(obr, "operator")));
   v.emplace_back(rt::TRIM(rt::var_text("p_nazwa_p")));
   v.emplace_back(rt::TRIM(rt::var_text("p_nazwa_z")));
+  // A bank's document says it is one: the form's symbol, its heading's word and the label of
+  // the register follow the kind of the desk.
+  const bool bank = text_of(kasa, "typ") == "b";
+  const std::string kier = direction(text_of(obr, "dokument"));
+  v.emplace_back(std::string(bank ? "B" : "K") + (kier == "z" ? "W" : "P"));
+  v.emplace_back(std::string(bank ? "BANK" : "KASA"));
+  v.emplace_back(std::string(bank ? "Bank" : "Kasa"));
   return v;
 }
 

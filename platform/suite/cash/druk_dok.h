@@ -12,11 +12,12 @@
 
 namespace suite {
 
-// The 14 values of the cash form for the current KASA_OBR row of the current KASA row:
+// The 17 values of the cash form for the current KASA_OBR row of the current KASA row:
 // 1 desk, 2 number, 3 date, 4 counterparty, 5 its address, 6 text, 7 amount, 8 currency,
 // 9 amount in words, 10 remarks, 11 external document, 12 operator, 13 enterprise,
-// 14 branch. Table texts go in as they are: a template puts values in and never reads
-// them as fields.
+// 14 branch, 15 the form's symbol ("KP", "KW" of a cash desk, "BP", "BW" of a bank),
+// 16 "KASA" or "BANK", 17 "Kasa" or "Bank". Table texts go in as they are: a template puts values
+// in and never reads them as fields.
 rt::Array cash_form_values(std::string_view waluta);
 // Prints the current document; Esc at the device choice prints nothing. False when
 // nothing was printed (also for a type that is neither a receipt nor a payout, with a

@@ -3,9 +3,11 @@
 // Reads KASA, KASA_OBR, DOKUMENT, DELMOTA; writes through zapisz_nowy_dok (kasa_zapis.cpp).
 #include "platform/suite/cash/kasa_dok.h"
 
+#include <map>
 #include <optional>
 
 #include "data/tables.h"
+#include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -82,22 +84,111 @@ bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data
   return true;
 }
 
-bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, bool komunikat) {
+namespace {
+
+// A document's move of its desk's balance: receipts plus, payouts minus, other types none.
+rt::Decimal ruch_dokumentu(const std::string& oper_kier, const rt::Decimal& kwota) {
+  if (oper_kier == "s") return kwota;
+  if (oper_kier == "z") return -kwota;
+  return rt::Decimal(0);
+}
+
+std::string kierunek_typu(std::map<std::string, std::string>& znane, const std::string& symbol) {
+  auto it = znane.find(symbol);
+  if (it != znane.end()) return it->second;
+  auto typ = typ_dok(symbol);
+  return znane[symbol] = typ ? typ->oper_kier : std::string();
+}
+
+// A move without a date stands after every document: it reaches the stored balance alone.
+rt::Date dzien_ruchu(rt::Date d) {
+  return d.empty() ? rt::Date::from_ymd(9999, 12, 31) : d;
+}
+
+}  // namespace
+
+StanDzienny stan_po_zmianie(const std::vector<RuchStanu>& ruchy) {
+  StanDzienny wynik;
+  db::WorkArea* kasa = db::find_area("KASA");
+  if (kasa == nullptr || kasa->eof()) {
+    wynik.wystarczy = false;
+    return wynik;
+  }
+  if (kasa->get("typ").text() != "k" || ruchy.empty()) return wynik;
+  std::map<rt::Date, rt::Decimal> zmiana_dnia;
+  for (const RuchStanu& r : ruchy) zmiana_dnia[dzien_ruchu(r.data)] += r.kwota;
+  const rt::Date od = zmiana_dnia.begin()->first;
+  // The documents after the first day the change reaches, by day: a day's balance is the
+  // stored one less what came in and went out after it.
+  std::map<rt::Date, rt::Decimal> dokumenty_dnia;
+  {
+    AreaUse obr("KASA_OBR");
+    if (!obr.ok()) {
+      wynik.wystarczy = false;
+      return wynik;
+    }
+    obr.see_all();
+    obr->set_order(data::kKasaObrByDate);
+    const std::string biurko = kasa->get("przeds").text() + kasa->get("zaklad").text() +
+                               kasa->get("typ").text() + kasa->get("numer_ks").text();
+    std::map<std::string, std::string> kierunki;
+    for (obr->seek(rt::Value(biurko)); !obr->eof(); obr->skip(1)) {
+      if (rt::LEFT(obr->get("przeds").text() + obr->get("zaklad").text() + obr->get("typ").text() +
+                       obr->get("numer_ks").text(),
+                   static_cast<int>(biurko.size())) != biurko)
+        break;
+      if (obr->deleted()) continue;
+      const rt::Date d = obr->get("data_ksg").date();
+      if (!(od < d)) continue;
+      dokumenty_dnia[d] += ruch_dokumentu(kierunek_typu(kierunki, obr->get("dokument").text()),
+                                          obr->get("kwota").num());
+      zmiana_dnia.emplace(d, rt::Decimal(0));
+    }
+  }
+  rt::Decimal po_dniu = 0;  // the documents dated after the day looked at
+  for (const auto& [d, kwota] : dokumenty_dnia) po_dniu += kwota;
+  const rt::Decimal stan = kasa->get("stan").num();
+  rt::Decimal zmiana = 0;
+  bool obnizony = false;
+  for (const auto& [d, kwota] : zmiana_dnia) {
+    zmiana += kwota;
+    if (auto it = dokumenty_dnia.find(d); it != dokumenty_dnia.end()) po_dniu -= it->second;
+    if (zmiana.sign() >= 0) continue;
+    const rt::Decimal przed = stan - po_dniu;
+    if (!obnizony || przed < wynik.najnizszy) wynik.najnizszy = przed;
+    if (!obnizony) wynik.od = d;
+    obnizony = true;
+    if ((przed + zmiana).sign() < 0) wynik.wystarczy = false;
+  }
+  return wynik;
+}
+
+std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata) {
+  std::string od;
+  if (!s.od.empty() && s.od.year() < 9999) od = " od dnia " + rt::DTOC(s.od);
+  return {wyplata ? kWyplataKasy : "Stan kasy spadl`by ponix`ej zera !",
+          "Najnix`szy stan kasy" + od + ": " +
+              rt::ALLTRIM(rt::TRANSFORM(rt::Value(s.najnizszy), "999 999 999 999.99"))};
+}
+
+bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, bool komunikat,
+                rt::Date data) {
   db::WorkArea* kasa = db::find_area("KASA");
   if (kasa == nullptr || kasa->eof()) return false;
   if (kasa->get("typ").text() != "k") return true;
   auto typ = typ_dok(symbol);
-  if (!typ || typ->oper_kier != "z") return true;
-  rt::Decimal zmiana = kwota;
+  if (!typ) return true;
+  std::vector<RuchStanu> ruchy{{data, ruch_dokumentu(typ->oper_kier, kwota)}};
   if (!nowy) {
+    // An edit takes the document out on its old day and puts it in on its new one.
     db::WorkArea* obr = db::find_area("KASA_OBR");
-    if (obr != nullptr && !obr->eof()) zmiana = kwota - obr->get("kwota").num();
+    if (obr != nullptr && !obr->eof())
+      ruchy.push_back(
+          {obr->get("data_ksg").date(), -ruch_dokumentu(typ->oper_kier, obr->get("kwota").num())});
   }
-  rt::Decimal stan = kasa->get("stan").num();
-  if (stan - zmiana >= rt::Decimal(0)) return true;
-  if (komunikat)
-    ui::KOM3({kWyplataKasy, "Stan kasy wynosi: " +
-                                rt::ALLTRIM(rt::TRANSFORM(rt::Value(stan), "999 999 999 999.99"))});
+  const StanDzienny s = stan_po_zmianie(ruchy);
+  if (s.wystarczy) return true;
+  if (komunikat) ui::KOM3(odmowa_stanu(s, typ->oper_kier == "z"));
   return false;
 }
 
@@ -210,7 +301,7 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
 
 }  // namespace
 
-Inkaso inkasuj(const InkasujArgs& a) {
+Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   if (a.kwota.is_zero()) return Inkaso::bez_dokumentu;
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
@@ -268,16 +359,24 @@ Inkaso inkasuj(const InkasujArgs& a) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
-  d.tresc = !rt::ALLTRIM(a.tytul).empty()
-                ? a.tytul
-                : rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " +
-                      rt::ALLTRIM(a.nr_dowodu);
+  // A prepayment pays no document: its symbol ("Po ", "Pl ") names none to pay for.
+  const std::string zewn = fit(a.dokument, 3);
+  const auto typ_zewn = rt::ALLTRIM(zewn).empty() ? std::nullopt : typ_dok(zewn);
+  const bool przedplata = zewn == "Po " || zewn == "Pl " || (typ_zewn && typ_zewn->delmota == "4");
+  if (!rt::ALLTRIM(a.tytul).empty())
+    d.tresc = a.tytul;
+  else if (przedplata)
+    d.tresc = rt::_P("Przedpl`ata");
+  else
+    d.tresc =
+        rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " + rt::ALLTRIM(a.nr_dowodu);
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";
   ZapisanyDok z = zapisz_nowy_dok(d);
   switch (z.wynik) {
     case WynikDok::zapisany:
+      if (dokument != nullptr) *dokument = z.recno;
       return Inkaso::zapisany;
     case WynikDok::numer_zajety:
       ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
@@ -311,6 +410,20 @@ bool INKASUJ(const InkasujArgs& a) {
   if (w == Inkaso::zablokowany)
     ui::KOM3({kKasaZablokowana, "Dokument kasowy nie zostal` utworzony."});
   return w == Inkaso::zapisany;
+}
+
+bool oznacz_przeslany_fk(uint32_t dokument) {
+  AreaUse obr("KASA_OBR");
+  if (!obr.ok() || dokument == 0) return false;
+  obr->go_to(dokument);
+  if (obr->eof() || obr->deleted()) return false;
+  db::RecordLock blokada(obr.area());
+  if (!blokada) return false;
+  obr->put("status1", "T");
+  obr->commit();
+  blokada.release();
+  obr->flush();
+  return true;
 }
 
 void set_czekaj_na_dokument_ms(int ms) {

@@ -24,11 +24,31 @@ namespace suite {
 bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data,
               bool komunikat = true);
 
-// Whether the current desk (the KASA row) can take a document of `kwota` of that type: only
-// a payout from a cash desk that would take `stan` below 0 is refused, showing the balance;
-// for an edit (`nowy` false) the change against the current KASA_OBR row's `kwota` counts.
+// A move of the current desk's balance on a day: plus for money in, minus for money out.
+struct RuchStanu {
+  rt::Date data;  // empty: after every document (the stored balance alone)
+  rt::Decimal kwota;
+};
+// What moves leave of the current cash desk (the KASA row) at the end of each day from the
+// first day they lower it on. A day's balance is the stored `stan` less the documents dated
+// after that day, so that a back-dated payout is weighed against the day it is booked on and
+// every later day, as the cash report shows them. A bank account is never refused.
+struct StanDzienny {
+  bool wystarczy = true;  // no such day goes below zero
+  rt::Decimal najnizszy;  // the lowest balance of those days before the moves
+  rt::Date od;            // the first day the moves lower
+};
+StanDzienny stan_po_zmianie(const std::vector<RuchStanu>& ruchy);
+// The refusal's lines, naming the lowest balance: a payout's own words, else that the
+// balance would go below zero.
+std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata);
+
+// Whether the current desk (the KASA row) can take a document of `kwota` of that type dated
+// `data`: a cash desk never goes below zero on that day or any later day (stan_po_zmianie),
+// told with the lowest balance; for an edit (`nowy` false) the current KASA_OBR row leaves
+// its old day and amount for the new ones.
 bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol,
-                bool komunikat = true);
+                bool komunikat = true, rt::Date data = rt::Date());
 
 // A payment type from the catalogue lines (the symbol at positions 2-4). With `wybor` the
 // lines are offered for a choice and the chosen symbol goes into `symbol`; otherwise
@@ -114,7 +134,12 @@ enum class Inkaso {
   zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
                   // wait: nothing was written and nothing shown; a payment is then refused whole
 };
-Inkaso inkasuj(const InkasujArgs& a);
+// The record number of the document made goes into `dokument` when given.
+Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument = nullptr);
+// A payment's document whose posting to the ledger went through with the payment's (made
+// with `status1` "N"): marked as sent, so that sending it again asks first. False when the
+// row is gone or stays locked by another workstation.
+bool oznacz_przeslany_fk(uint32_t dokument);
 // True when a document was made; a document kept out by other workstations is told as such.
 bool INKASUJ(const InkasujArgs& a);
 // How long a payment's cash document waits for the desk's documents that other workstations

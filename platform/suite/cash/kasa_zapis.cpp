@@ -124,7 +124,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::kasa_usunieta;
     return out;
   }
-  if (!K_SPR_STAN(true, d.kwota, d.dokument)) {
+  if (!K_SPR_STAN(true, d.kwota, d.dokument, true, d.data_ksg)) {
     out.wynik = WynikDok::brak_srodkow;
     return out;
   }

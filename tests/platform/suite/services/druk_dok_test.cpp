@@ -8,6 +8,7 @@
 #include "platform/db/dblib.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
+#include "platform/print/templates.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -79,6 +80,34 @@ TEST_F(DrukDokTest, ReceiptAndPayoutOnTheirForms) {
   keys({term::K_ENTER});
   ASSERT_TRUE(suite::DRUK_DOK("PLN"));
   EXPECT_EQ(capture_.last().rfind("Wyplata.txt", 0), 0u);
+}
+
+// The default forms: a cash desk's receipt reads as the desk's, a bank's payout as the bank's.
+TEST_F(DrukDokTest, DefaultFormsTellABankFromACashDesk) {
+  for (const auto& t : print::default_templates())
+    if (t.name == "Wplata.txt" || t.name == "Wyplata.txt")
+      std::ofstream(data_->firm_dir() + t.name, std::ios::binary) << t.text;
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "b"},
+               {"numer_ks", "0002"},
+               {"nazwa", "Rachunek PLN"},
+               {"waluta", "PLN"}});
+  db::find_area("KASA")->go_top();
+  document("KP ", "wpl`ata");
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::DRUK_DOK("PLN"));
+  std::string out = capture_.last();
+  EXPECT_NE(out.find("KP - KASA PRZYJMIE"), std::string::npos) << out;
+  EXPECT_NE(out.find("Kasa: Kasa gl"), std::string::npos) << out;
+  db::find_area("KASA")->go_bottom();
+  document("KW ", "wypl`ata");
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::DRUK_DOK("PLN"));
+  out = capture_.last();
+  EXPECT_NE(out.find("BW - BANK WYDA"), std::string::npos) << out;
+  EXPECT_NE(out.find("Bank: Rachunek PLN"), std::string::npos) << out;
+  EXPECT_EQ(out.find("KASA"), std::string::npos) << out;
 }
 
 TEST_F(DrukDokTest, EscAtTheDeviceOrAWrongTypePrintsNothing) {

@@ -122,6 +122,109 @@ TEST_F(KasaDokTest, OnlyACashPayoutBeyondTheBalanceIsRefused) {
   EXPECT_TRUE(suite::K_SPR_STAN(true, dec("5000"), "BW "));
 }
 
+// A desk of December worked by hand: opened at 10 000.00; KP 2 731.02 on 01.12, KW 12 000.00
+// on 05.12, KP 13 191.02 on 10.12. Day balances: 12 731.02 (01.12 to 04.12), 731.02 (05.12
+// to 09.12), 13 922.04 from 10.12, which is the stored balance.
+class DayBalanceTest : public KasaDokTest {
+ protected:
+  void SetUp() override {
+    KasaDokTest::SetUp();
+    desk_ = add("KASA", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "k"},
+                         {"numer_ks", "0003"},
+                         {"skrot", "KASA GL."},
+                         {"waluta", "PLN"},
+                         {"otwarcie", dec("10000")},
+                         {"stan", dec("13922.04")}});
+    kp1_ = document("KP ", "KP/1", 1, "2731.02");
+    kw_ = document("KW ", "KW/1", 5, "12000.00");
+    kp2_ = document("KP ", "KP/2", 10, "13191.02");
+    kasa().go_to(desk_);
+  }
+  uint32_t document(const char* sym, const char* nr, int day, const char* kwota,
+                    const char* typ = "k", const char* numer_ks = "0003") {
+    return add("KASA_OBR", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", typ},
+                            {"numer_ks", numer_ks},
+                            {"dokument", sym},
+                            {"nr_dowodu", nr},
+                            {"data_ksg", grudnia(day)},
+                            {"kwota", dec(kwota)}});
+  }
+  static rt::Date grudnia(int d) { return rt::Date::from_ymd(2026, 12, d); }
+  uint32_t desk_ = 0, kp1_ = 0, kw_ = 0, kp2_ = 0;
+};
+
+TEST_F(DayBalanceTest, BackDatedPayoutWeighsEveryLaterDay) {
+  struct Case {
+    int day;
+    const char* kwota;
+    const char* lowest;  // empty: accepted
+  };
+  const Case cases[] = {
+      {2, "13000.00", "731.02"},  // the stored 13 922.04 would take it; 05.12 would not
+      {2, "731.02", ""},          // 05.12 left at 0.00
+      {2, "731.03", "731.02"},
+      {6, "731.03", "731.02"},
+      {11, "13922.04", ""},  // after every document: the stored balance
+      {11, "13922.05", "13 922.04"},
+      {14, "20000.00", "13 922.04"},
+  };
+  for (const Case& c : cases) {
+    const bool accepted = std::string(c.lowest).empty();
+    if (!accepted) keys({term::K_ENTER});
+    EXPECT_EQ(suite::K_SPR_STAN(true, dec(c.kwota), "KW ", true, grudnia(c.day)), accepted)
+        << c.day << " " << c.kwota;
+    if (accepted) continue;
+    EXPECT_TRUE(shown(rt::_P("Brak s`rodko`w w kasie na wypl`ate` !")));
+    EXPECT_TRUE(
+        shown(rt::_P("Najnix`szy stan kasy od dnia ") + rt::DTOC(grudnia(c.day)) + ": " + c.lowest))
+        << c.day << " " << c.kwota;
+  }
+  // A receipt never lowers a day; a bank keeps to its own overdraft.
+  EXPECT_TRUE(suite::K_SPR_STAN(true, dec("50000"), "KP ", true, grudnia(2)));
+  kasa().go_to(bank_);
+  EXPECT_TRUE(suite::K_SPR_STAN(true, dec("13000"), "BW ", true, grudnia(2)));
+}
+
+TEST_F(DayBalanceTest, EditTakesTheOldDayOutAndPutsTheNewOneIn) {
+  struct Case {
+    uint32_t* row;
+    const char* symbol;
+    int day;
+    const char* kwota;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {&kp1_, "KP ", 6, "2731.02", false},  // 01.12-05.12 lose 2 731.02: 05.12 at -2 000.00
+      {&kp1_, "KP ", 1, "2000.00", true},   // 05.12 left at 0.00
+      {&kp1_, "KP ", 1, "1999.99", false},
+      {&kw_, "KW ", 11, "12000.00", true},  // a payout moved later lowers no day
+      {&kw_, "KW ", 5, "12731.02", true},
+      {&kw_, "KW ", 4, "12731.03", false},  // 04.12 goes to -0.01
+  };
+  for (const Case& c : cases) {
+    obr().go_to(*c.row);
+    if (!c.accepted) keys({term::K_ENTER});
+    EXPECT_EQ(suite::K_SPR_STAN(false, dec(c.kwota), c.symbol, true, grudnia(c.day)), c.accepted)
+        << c.symbol << c.day << " " << c.kwota;
+  }
+  EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 04.12.2026: 731.02")));
+}
+
+// The save of a new document goes through the same check: nothing is written.
+TEST_F(DayBalanceTest, RefusedBackDatedPayoutWritesNothing) {
+  auto d = dok("KW ", 1, "13000");
+  d.kasa_rec = desk_;
+  d.data_ksg = grudnia(2);
+  keys({term::K_ENTER});
+  EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::brak_srodkow);
+  EXPECT_EQ(obr().lastrec(), kp2_);
+  EXPECT_EQ(stan(desk_), dec("13922.04"));
+}
+
 TEST_F(KasaDokTest, TypeFromCatalogueLines) {
   auto linia = [](const char* sym, const char* nazwa, const char* kier) {
     return " " + std::string(sym) + " |" + rt::PADR(nazwa, 20) + " |Zapl`ata   |" +
