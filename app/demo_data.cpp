@@ -402,8 +402,10 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
     for (int i = 0; i < 24; ++i) {
       bool in = rng.below(2) == 0;
       Decimal kwota = amount(1000 + rng.below(home ? 400000 : 80000));
-      // The currency desk never pays out more than it holds.
-      if (!home && stan < kwota) in = true;
+      // A cash desk never pays out more than it holds (the program refuses it), nor does the
+      // currency bank.
+      const bool holds_cash = std::string(d.typ) == "k" || !home;
+      if (holds_cash && stan < kwota) in = true;
       stan += in ? kwota : -kwota;
       std::string sym = in ? d.in : d.out;
       Date when = first + i * 2;

@@ -63,5 +63,42 @@ TEST(DemoData, TheFirmBuysAtTheBanksSellingRateAndSellsAtItsBuyingRate) {
   }
 }
 
+class CashSink : public DemoSink {
+ public:
+  void add(std::string_view table, const DemoRow& row) override {
+    if (table != "KASA_OBR" && table != "KASA") return;
+    std::map<std::string, rt::Value> r;
+    for (const auto& [f, v] : row) r[f] = v;
+    (table == "KASA" ? desks : documents).push_back(std::move(r));
+  }
+  std::vector<std::map<std::string, rt::Value>> desks, documents;
+};
+
+// A cash desk never pays out what it does not hold, on any day: the program refuses such a
+// payout, and a demo desk below zero would make it refuse deleting the demo's own receipts.
+TEST(DemoData, NoCashDeskIsBelowZeroOnAnyDay) {
+  for (const rt::Date today : {rt::Date::from_ymd(2026, 6, 15), rt::Date::from_ymd(2026, 12, 15)}) {
+    CashSink sink;
+    make_demo_data(sink, today);
+    for (const auto& desk : sink.desks) {
+      if (desk.at("typ").text() != "k") continue;
+      const std::string numer = desk.at("numer_ks").text();
+      std::map<std::string, rt::Decimal> by_day;
+      for (const auto& d : sink.documents) {
+        if (d.at("numer_ks").text() != numer) continue;
+        const bool in = d.at("dokument").text()[1] == 'P';
+        const rt::Decimal kwota = d.at("kwota").num();
+        by_day[rt::DTOS(d.at("data_ksg").date())] += in ? kwota : -kwota;
+      }
+      rt::Decimal stan = desk.at("otwarcie").num();
+      for (const auto& [day, change] : by_day) {
+        stan += change;
+        EXPECT_FALSE(stan < rt::Decimal()) << numer << " " << day << " " << stan.to_string();
+      }
+      EXPECT_EQ(stan, desk.at("stan").num()) << numer;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app
