@@ -3,6 +3,7 @@
 // one, its counterparty's card and the entries it settled.
 // Reads KASA (current row), KASA_OBR (order 2), KONTRAHE (order 1); writes nothing.
 // Gives back the caller's area, screen, key help and colour set.
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
+#include "statements/operations.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 
@@ -86,16 +88,24 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   ui::WorkAreaSource src(*obr);
   ui::bind_keyed(b, src, [range] { return range; });
   db::WorkArea& o = *obr;
-  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr", [&] {
+  // Fixed widths, so that the headings stand where they stand over rows also while the list
+  // is empty (under the message that the period has no documents).
+  const data::TableSpec* table = data::find_table("KASA_OBR");
+  const int symbol_width = table->field("dokument")->len + 1 + table->field("nr_dowodu")->len;
+  constexpr int kShortNumber = 9;  // DAJ_NR_15's short form
+  const int zewn_width = table->field("dok_zewn")->len + 1 + kShortNumber;
+  constexpr const char* kAmountPicture = "@R999999999999.99";
+  b.addColumn(fixed_column("Symbol i nr", symbol_width, [&] {
     return rt::sanitize_text(o.get("dokument").text() + "-" + o.get("nr_dowodu").text());
   }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data", [&] { return rt::DTOC(o.get("data_ksg").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Dokum. zewn.", [&] {
-    return rt::sanitize_text(o.get("dok_zewn").text() + "-" +
-                             suite::DAJ_NR_15(rt::ALLTRIM(o.get("nr_zewn").text()), 9, true));
+  b.addColumn(fixed_column("Data", 10, [&] { return rt::DTOC(o.get("data_ksg").date()); }));
+  b.addColumn(fixed_column("Dokum. zewn.", zewn_width, [&] {
+    return rt::sanitize_text(
+        o.get("dok_zewn").text() + "-" +
+        suite::DAJ_NR_15(rt::ALLTRIM(o.get("nr_zewn").text()), kShortNumber, true));
   }));
-  b.addColumn(ui::_TBCOLUMNNEW("Kwota",
-                               [&] { return rt::TRANSFORM(o.get("kwota"), "@R999999999999.99"); }));
+  b.addColumn(fixed_column("Kwota", static_cast<int>(std::string_view(kAmountPicture).size()) - 2,
+                           [&] { return rt::TRANSFORM(o.get("kwota"), kAmountPicture); }));
   kontrahe->set_order(1);
   o.set_order(2);
   db::select_area(o.number());
