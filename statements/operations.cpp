@@ -231,7 +231,7 @@ bool koj_kont1(db::WorkArea& lines, const Selection& sel, const StatementRef& st
                          ui::kSetDialog)] { ui::ZWIN(w); });
     ui::StatLineGuard help(
         "F2/F3/F4-Sl`ownik kontrahento`w,Enter/Ctrl+W/Ctrl+Enter-Skojarzenie "
-        "kontrahentaEsc-Wyjs`cie");
+        "kontrahenta,Esc-Wyjs`cie");
     ui::say(12, 24, "Kontrahent:");
     ui::GetList form;
     auto pick = [&](const char* group) {

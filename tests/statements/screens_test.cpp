@@ -4,6 +4,7 @@
 // by another workstation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -38,6 +39,11 @@ namespace fs = std::filesystem;
 // letter of a Polish letter.
 class Recording : public testing_support::RecordingBackend {
  public:
+  int read_key(int timeout_ms) override {
+    helps.push_back(ui::statline_text());
+    return RecordingBackend::read_key(timeout_ms);
+  }
+  std::vector<std::string> helps;
   bool ever_shown(std::string_view stored) const {
     return RecordingBackend::ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
@@ -200,6 +206,11 @@ TEST_F(ScreensTest, F2AssociatesTheCurrentLineWithACounterpartyByShortName) {
   w.set_order(1);
   w.go_top();
   EXPECT_EQ(w.get("kontrahent").text(), "000002");
+  // The form's key help names every key apart, Esc after the association's keys.
+  EXPECT_NE(std::find(screen_->helps.begin(), screen_->helps.end(),
+                      rt::_P("F2/F3/F4-Sl`ownik kontrahento`w,Enter/Ctrl+W/Ctrl+Enter-Skojarzenie "
+                             "kontrahenta,Esc-Wyjs`cie")),
+            screen_->helps.end());
 }
 
 TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {
