@@ -100,6 +100,7 @@ class Creation {
     statement_key_ = key_.prefix() + wyc_bank_.text("numer");
     numer_ = rt::ALLTRIM(wyc_bank_.text("numer"));
     dok_prefix_ = key_.prefix().substr(0, data::kPrzedsLen + data::kZakladLen);
+    own_account_ = rt::ALLTRIM(wyc_bank_.text("nr_rach"));
   }
 
   CreationOutcome run();
@@ -138,7 +139,7 @@ class Creation {
   db::WorkArea& kasa_obr_;
   db::WorkArea& dokument_;
   AccountKey key_;
-  std::string statement_key_, numer_, dok_prefix_;
+  std::string statement_key_, numer_, dok_prefix_, own_account_;
   std::vector<uint32_t> appended_;
   CreationOutcome out_;
 };
@@ -171,6 +172,9 @@ void Creation::follow_last_number(const std::string& symbol, int64_t proposed, i
 bool Creation::learn_account(const Operation& op, Lines& refusal) {
   const std::string nr_rach = rt::ALLTRIM(wyc_b_po_.text("nr_rach"));
   if (nr_rach.empty()) return true;
+  // A bank's fee line carries the statement's own account: the firm's account is no
+  // counterparty's, and learned it would match the bank's every line to that counterparty.
+  if (data::same_account(nr_rach, own_account_)) return true;
   const char* empty_field = nullptr;
   for (const char* f : kAccountFields) {
     const std::string held = rt::ALLTRIM(kontrahe_.text(f));
@@ -251,8 +255,11 @@ bool Creation::check(Operation& op) {
   return true;
 }
 
+// A line without a title (a bank's fee line) is described by its operation text, so that
+// every document made from a statement says what it was.
 std::string operation_title_of(db::WorkArea& a) {
-  return operation_title(a.text("szczegoly"));
+  const std::string title = operation_title(a.text("szczegoly"));
+  return title.empty() ? rt::ALLTRIM(a.text("opis_oper")) : title;
 }
 
 void Creation::create(const Operation& op) {

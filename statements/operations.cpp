@@ -133,7 +133,8 @@ std::string shown(db::WorkArea& a, const char* f) {
 StatementRef current_statement(db::WorkArea& h) {
   db::WorkArea* kasa = db::find_area("KASA");
   return StatementRef{rt::var_text("p_przds"), rt::var_text("p_zkld"),
-                      kasa ? kasa->text("numer_ks") : h.text("numer_ks"), h.text("numer")};
+                      kasa ? kasa->text("numer_ks") : h.text("numer_ks"), h.text("numer"),
+                      rt::ALLTRIM(h.text("nr_rach"))};
 }
 
 std::string six(int n) {

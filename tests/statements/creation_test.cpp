@@ -69,7 +69,7 @@ class CreationTest : public ::testing::Test {
   }
   void line(int lp, const char* kwota, const std::string& kontrahent = "K1",
             const std::string& nr_rach = "", const std::string& szczegoly = "tytul",
-            const char* vat = "0") {
+            const char* vat = "0", const std::string& opis = "") {
     dd_.add("WYC_B_PO", {{"przeds", "01"},
                          {"zaklad", "01"},
                          {"numer_ks", "B1"},
@@ -80,6 +80,7 @@ class CreationTest : public ::testing::Test {
                          {"kontrahent", kontrahent},
                          {"nr_rach", nr_rach},
                          {"szczegoly", szczegoly},
+                         {"opis_oper", opis},
                          {"kw_podatku", amount(vat)}});
   }
   CreationOutcome run(int64_t nrs = 15, int64_t nrz = 40, const CreationProgress& p = {},
@@ -233,6 +234,29 @@ TEST_F(CreationTest, AnAccountHeldInAnyOfItsFormsIsNotLearnedAgain) {
     for (const auto& s : want) w += (w.empty() ? "" : "|") + s;
     EXPECT_EQ(rows[i + 1], w) << cases[i].nr_rach;  // row 0 is K1
   }
+}
+
+// A bank's fee line (its title empty, its account the statement's own): the document says
+// what the operation was, and the firm's account is not learned as the bank's, in either of
+// its written forms; the other party's account of an ordinary line still is.
+TEST_F(CreationTest, AFeeLineIsDescribedByItsOperationAndTheOwnAccountIsNotLearned) {
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.go_to(header_);
+  {
+    db::RecordLock l(h);
+    h.put("nr_rach", rt::Value("PL31 1050 1445 9857 6811 8002 5845"));
+  }
+  counterparty("ING", {});
+  const std::string fee = _P("OPL`ATA ZA PRZELEW");
+  line(1, "100.00", "K1", "11 1111 1111", "Za towar||||||||", "0", "PRZELEW");
+  line(2, "-5.00", "ING", "31105014459857681180025845", "||||||||", "0", fee);
+  line(3, "-1.50", "ING", "PL31105014459857681180025845", "", "0", fee);
+  CreationOutcome o = run();
+  EXPECT_TRUE(o.created) << joined(o.messages.back());
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "tresc", "uwagi"}),
+            (std::vector<std::string>{"BP|Za towar|", "BW|" + fee + "|", "BW|" + fee + "|"}));
+  EXPECT_EQ(live("KONTRAHE", {"kontrahent", "konto", "konto1"}),
+            (std::vector<std::string>{"K1|11 1111 1111|", "ING||"}));
 }
 
 TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
