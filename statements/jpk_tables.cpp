@@ -13,6 +13,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/jpk/jpk.h"
@@ -215,7 +216,8 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kontrahe = area("KONTRAHE");
   db::WorkArea& dokument = area("DOKUMENT");
-  rt::Decimal saldo = area("WYCIAG").get("saldo_p").num();
+  db::WorkArea& wyciag = area("WYCIAG");
+  rt::Decimal saldo = wyciag.get("saldo_p").num();
   if (!zr_wbwiersz()) {
     ok_dok = false;
     return false;
@@ -268,6 +270,8 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
 
   bool result = true;
   long long counter = 0;
+  rt::Decimal credits, debits;
+  bool all_signed = true;
   for (; !obr.eof(); obr.skip()) {
     ++counter;
     ui::GOPROGRES(counter, total);
@@ -309,18 +313,49 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     }
     if (!side->second.found) {
       gap("Brak dokumentu w bazie dokumento`w!");
-    } else if (ok_dok) {
+      all_signed = false;
+    } else {
       const rt::Decimal kwota = obr.get(f_kwota).num();
       const rt::Decimal signed_kwota = side->second.receipt ? kwota : -kwota;
       saldo = saldo + signed_kwota;
-      row[4] = rt::Value(signed_kwota);
-      row[5] = rt::Value(saldo);
+      (side->second.receipt ? credits : debits) += kwota;
+      if (ok_dok) {
+        row[4] = rt::Value(signed_kwota);
+        row[5] = rt::Value(saldo);
+      }
     }
 
     if (write && !w.append_record(row))
       throw std::runtime_error("WBWIERSZ: a row could not be appended");
   }
+  // The statement's balances must follow from its lines: a document booked in the period
+  // that the bank's statement does not hold (or one missing) would give a file whose closing
+  // balance the lines do not reach.
+  if (result && all_signed) {
+    const rt::Decimal saldo_k = wyciag.get("saldo_k").num();
+    if (saldo != saldo_k) {
+      suite::JPKERRZAP(balance_gap(wyciag.get("nazwa").text(), dod, ddo,
+                                   wyciag.get("saldo_p").num(), credits, debits, saldo_k));
+      ok_dok = false;
+    }
+  }
   return result;
+}
+
+std::vector<std::string> balance_gap(const std::string& nazwa, rt::Date dod, rt::Date ddo,
+                                     const rt::Decimal& saldo_p, const rt::Decimal& credits,
+                                     const rt::Decimal& debits, const rt::Decimal& saldo_k) {
+  const auto shown = [](const rt::Decimal& v) {
+    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
+  };
+  const rt::Decimal computed = saldo_p + credits - debits;
+  return {rt::_P("Wycia`g: ") + rt::ALLTRIM(nazwa) + rt::_P(" okres: ") + rt::DTOC(dod) + " - " +
+              rt::DTOC(ddo),
+          rt::_P("Saldo pocza`tkowe ") + shown(saldo_p) + rt::_P(" + wpl`ywy ") + shown(credits) +
+              rt::_P(" - wydatki ") + shown(debits) + " = " + shown(computed),
+          rt::_P("Saldo kon`cowe wycia`gu: ") + shown(saldo_k) + rt::_P(", ro`x`nica: ") +
+              shown(saldo_k - computed),
+          rt::_P("Saldo kon`cowe nie wynika z operacji okresu!")};
 }
 
 }  // namespace statements

@@ -11,6 +11,7 @@
 
 #include "data/tables.h"
 #include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
 
 namespace statements {
 
@@ -42,9 +43,17 @@ bool zr_wbwiersz();
 bool b_wbrach(rt::Date dod, rt::Date ddo, bool ok_dok);
 // b_wbwiersz: one WBWIERSZ row per bank document of the account booked from `dod` to `ddo`,
 // with the running balance from WYCIAG `saldo_p`. Every gap is logged and clears `ok_dok`;
-// rows are written only while it holds. False when the user stopped the pass or the table
-// was not made. KASA_OBR, KONTRAHE and DOKUMENT keep their orders, rows and scopes.
+// rows are written only while it holds. A closing balance WYCIAG `saldo_k` that the opening
+// balance and the lines do not give is a gap too (balance_gap). False when the user stopped
+// the pass or the table was not made. KASA_OBR, KONTRAHE and DOKUMENT keep their orders, rows
+// and scopes.
 bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok);
+// The log entry of a statement whose closing balance does not follow from its opening
+// balance, its credits and its debits (both positive): the sum, the closing balance and the
+// difference (closing balance minus the sum).
+std::vector<std::string> balance_gap(const std::string& nazwa, rt::Date dod, rt::Date ddo,
+                                     const rt::Decimal& saldo_p, const rt::Decimal& credits,
+                                     const rt::Decimal& debits, const rt::Decimal& saldo_k);
 
 // zr_bazy: the run over the prepared work directory; true when the generator wrote the file.
 bool zr_bazy(rt::Date dod, rt::Date ddo, int celzloz, const std::string& kodwal);

@@ -189,6 +189,26 @@ TEST_F(JpkRunTest, AGapIsLoggedAndTheGeneratorDoesNotRun) {
             std::string::npos);
 }
 
+// A document in the period that the bank's statement does not hold: 1 000.00 + 250.00 +
+// 65.11 - 100.00 = 1 215.11 where the statement closes at 1 150.00. The difference is a gap
+// of the log, and no file is made.
+TEST_F(JpkRunTest, BalancesThatDisagreeAreAGapAndNoFileIsMade) {
+  document(day(3, 20), "WB", "65.11", "Odsetki");
+  // Yes; the parameters; the log in the viewer (Esc); the result.
+  keys({'T', term::K_CTRL_W, term::K_ESC, term::K_ENTER});
+  EXPECT_TRUE(jpk_rap());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Raport JPK_WB nie zostal` wykonany!"));
+  EXPECT_FALSE(fs::exists(xml_path()));
+  const std::string log = read(dir_ + "/JPK_WB.err");
+  EXPECT_NE(log.find(rt::cp852_to_utf8(
+                _P("Saldo pocza`tkowe 1 000.00 + wpl`ywy 315.11 - wydatki 100.00 = 1 215.11"))),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(rt::cp852_to_utf8(_P("Saldo kon`cowe wycia`gu: 1 150.00, ro`x`nica: -65.11"))),
+            std::string::npos);
+}
+
 TEST_F(JpkRunTest, WorkDirectoryThatCannotBeMadeIsReported) {
   { std::ofstream(dir_) << "not a directory"; }
   keys({term::K_ENTER, term::K_ENTER});
