@@ -115,6 +115,35 @@ std::string jpk_period_label(rt::Date first_day) {
   return std::to_string(rt::YEAR(first_day)) + "_" + (m < 10 ? "0" : "") + std::to_string(m);
 }
 
+std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
+                          const std::string& wyciag) {
+  // A Polish letter stands as its base letter, anything else a file name should not hold as
+  // "-", so "5/2026" of account 0002 gives "0002_5-2026".
+  static const std::string polish = rt::_P("a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
+  static const std::string plain = "acelnoszzACELNOSZZ";
+  const auto clean = [](const std::string& text) {
+    std::string out;
+    for (char c : rt::ALLTRIM(text)) {
+      const size_t at = polish.find(c);
+      if (at != std::string::npos)
+        out += plain[at];
+      else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        out += c;
+      else if (!out.empty() && out.back() != '-')
+        out += '-';
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+  };
+  constexpr size_t kNameMax = 40;
+  std::string name = clean(nazwa).substr(0, kNameMax);
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  if (name.empty()) name = clean(wyciag);
+  std::string account = clean(numer_ks);
+  if (account.empty()) account = "-";
+  return account + "_" + (name.empty() ? "-" : name);
+}
+
 std::string jpk_account_number(const std::string& konto) {
   std::string n;
   for (char c : konto)

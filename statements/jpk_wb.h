@@ -20,6 +20,12 @@ namespace statements {
 std::string jpk_path_text(const std::string& path);
 // The period label of the file name: the first day's year, "_", its month in two digits.
 std::string jpk_period_label(rt::Date first_day);
+// The part of the file's name that tells the account and the statement: the register code,
+// "_", the statement's name (its internal number when the name leaves nothing), each with
+// Polish letters as their base letters and any other character but a letter or a digit as
+// "-"; the name cut to 40.
+std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
+                          const std::string& wyciag);
 // The own account number of the audit file from KASA `konto`: blanks, "-", "/" and "\"
 // removed, "PL" put in front of a number that begins with a digit; empty when none is left.
 std::string jpk_account_number(const std::string& konto);

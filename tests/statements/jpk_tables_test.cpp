@@ -65,6 +65,14 @@ TEST(JpkRules, AccountNumberIsCleanedAndPrefixed) {
   for (const auto& [konto, want] : cases) EXPECT_EQ(jpk_account_number(konto), want) << konto;
 }
 
+TEST(JpkRules, TheFilesNameTellsTheAccountAndTheStatement) {
+  EXPECT_EQ(jpk_file_part("0002", "5/2026", "     3"), "0002_5-2026");
+  EXPECT_EQ(jpk_file_part("B1  ", _P("Grudzien` / z`ro`dl`o"), "     1"), "B1_Grudzien-zrodlo");
+  EXPECT_EQ(jpk_file_part("B1", "../..\\x", "     1"), "B1_x");
+  EXPECT_EQ(jpk_file_part("B1", " // ", "    12"), "B1_12");
+  EXPECT_EQ(jpk_file_part("B1", std::string(50, 'a'), "     1"), "B1_" + std::string(40, 'a'));
+}
+
 TEST(JpkRules, LongPathsShowTheirLastCharacters) {
   EXPECT_EQ(jpk_path_text("  /dane/01/JPKTMP_01/  "), "/dane/01/JPKTMP_01/");
   const std::string longer = "/" + std::string(80, 'k') + "/JPKTMP_01/";

@@ -250,7 +250,7 @@ TEST_F(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocumen
   }
   fs::path xml;
   for (const auto& e : fs::recursive_directory_iterator(dir_))
-    if (e.path().filename() == "JPK_WB_2000_01.xml") xml = e.path();
+    if (e.path().filename() == "JPK_WB_2000_01_0002_Demo.xml") xml = e.path();
   ASSERT_FALSE(xml.empty());
   const std::string x = testing_support::read_file(xml);
   // One line per demo document of the bank, and the totals over them.
