@@ -46,6 +46,29 @@ bool payment_type_serves(const std::string& waluta, const rt::Array& tab_dok_zap
   return false;
 }
 
+namespace {
+
+// The statement whose documents the screen shows, for the filter of KASA_OBR while it runs.
+const StatementDocuments* shown_statement = nullptr;
+constexpr const char* kOwnDocumentFilter = "WYC_DOK_WLASNY()";
+
+void register_own_document_filter() {
+  if (rt::has_procedure("WYC_DOK_WLASNY")) return;
+  rt::register_procedure("WYC_DOK_WLASNY", [](std::span<rt::Value>) {
+    db::WorkArea* obr = db::find_area("KASA_OBR");
+    return rt::Value(!shown_statement || !obr || shown_statement->belongs(*obr));
+  });
+}
+
+// The register's statement (WYCIAG's current row) when it belongs to the account shown.
+StatementDocuments statement_shown(const std::string& numer_ks) {
+  db::WorkArea* wyciag = db::find_area("WYCIAG");
+  if (!wyciag || wyciag->eof() || wyciag->get("numer_ks").text() != numer_ks) return {};
+  return StatementDocuments(*wyciag);
+}
+
+}  // namespace
+
 namespace wyc {
 
 bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
@@ -106,6 +129,21 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   }));
   b.addColumn(fixed_column("Kwota", static_cast<int>(std::string_view(kAmountPicture).size()) - 2,
                            [&] { return rt::TRANSFORM(o.get("kwota"), kAmountPicture); }));
+  // Only the statement's own documents: those that another statement of the register was
+  // made from stay under it, also on a day the two share.
+  const StatementDocuments own = statement_shown(kasa->get("numer_ks").text());
+  const std::string caller_filter = o.filter_text();
+  ui::RestoreStep filter_back([&o, &caller_filter, &own] {
+    if (!own.sorts_out()) return;
+    shown_statement = nullptr;
+    o.set_filter(caller_filter);
+  });
+  if (own.sorts_out()) {
+    register_own_document_filter();
+    shown_statement = &own;
+    o.set_filter(caller_filter.empty() ? std::string(kOwnDocumentFilter)
+                                       : "(" + caller_filter + ") .and. " + kOwnDocumentFilter);
+  }
   kontrahe->set_order(1);
   o.set_order(2);
   db::select_area(o.number());

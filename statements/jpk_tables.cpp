@@ -119,8 +119,7 @@ std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
                           const std::string& wyciag) {
   // A Polish letter stands as its base letter, anything else a file name should not hold as
   // "-", so "5/2026" of account 0002 gives "0002_5-2026".
-  static const std::string polish = rt::_P("a`c`e`l`n`o`s`z`x`A`C`E`L`N`O`S`Z`X`");
-  static const std::string plain = "acelnoszzACELNOSZZ";
+  static const std::string polish = rt::DAJ_POL(2), plain = rt::DAJ_POL(4);
   const auto clean = [](const std::string& text) {
     std::string out;
     for (char c : rt::ALLTRIM(text)) {
@@ -297,17 +296,22 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     ok_dok = false;
   };
 
+  // The statement's own documents only: another statement's of a day they share are its.
+  const StatementDocuments own(wyciag);
   bool result = true;
+  long long seen = 0;
   long long counter = 0;
   rt::Decimal credits, debits;
   bool all_signed = true;
   for (; !obr.eof(); obr.skip()) {
-    ++counter;
-    ui::GOPROGRES(counter, total);
-    if (ui::PRZERWA_Z_INTERWALEM(counter, 5)) {
+    ++seen;
+    ui::GOPROGRES(seen, total);
+    if (ui::PRZERWA_Z_INTERWALEM(seen, 5)) {
       result = false;
       break;
     }
+    if (!own.belongs(obr)) continue;
+    ++counter;
     const bool write = ok_dok;
     rt::Array row(w.fields().size());
     row[0] = rt::Value(rt::Decimal(counter));

@@ -168,7 +168,12 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
               ui::AFTER(b);
             }});
   keys.add({.keys = {term::K_DEL}, .help = ",Del-Usuwanie wycia`gu", .handler = [&](int) {
-              if (w.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
+              // The register row goes; the bank documents made from the statement stay, and
+              // an import of the statement again makes none a second time.
+              if (w.eof() ||
+                  !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?", 0, 0,
+                               ui::Lines("Dokumenty bankowe wycia`gu pozostana` na rachunku.")))
+                return;
               db::SemaphoreGuard held(w);
               if (!held) {
                 ui::KOM3({"Wycia`g jest ux`ywany na innym stanowisku!"});

@@ -292,6 +292,68 @@ TEST_F(JpkTablesTest, LinesCarrySignedAmountsAndTheRunningBalance) {
   EXPECT_EQ(db::find_area("WBWIERSZ"), nullptr);
 }
 
+// Statements 1/2024 (14-15.03) and 2/2024 (15-16.03) share the 15th, the second opening on
+// the first one's closing day. 1/2024: 117 000.00 + 1 000.00 - 372.44 = 117 627.56;
+// 2/2024: 117 627.56 + 1 002.50 = 118 630.06. The lines of 2/2024 are its own document and
+// one entered by hand, not the 372.44 that 1/2024 was made from (with it the lines would end
+// at 118 257.62). Once 1/2024 is deleted from the register, its documents count again.
+TEST_F(JpkTablesTest, StatementsSharingADayTakeOnlyTheirOwnDocuments) {
+  const auto statement = [&](const char* nazwa, int from, int to, const char* saldo_p,
+                             const char* saldo_k) {
+    return dd_.add("WYCIAG", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"numer_ks", "B1"},
+                              {"nazwa", nazwa},
+                              {"data_p", day(2024, 3, from)},
+                              {"data_k", day(2024, 3, to)},
+                              {"saldo_p", amount(saldo_p)},
+                              {"saldo_k", amount(saldo_k)},
+                              {"typ", 1}});
+  };
+  const uint32_t first = statement("1/2024", 14, 15, "117000.00", "117627.56");
+  const uint32_t second = statement("2/2024", 15, 16, "117627.56", "118630.06");
+  const auto made_from = [&](const char* nazwa, int d, const char* symbol, const char* nr,
+                             const char* kwota) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", symbol},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", day(2024, 3, d)},
+                         {"kontrahent", "000001"},
+                         {"tresc", "Przelew"},
+                         {"kwota", amount(kwota)},
+                         {"nr_wyciagu", nazwa}});
+  };
+  made_from("1/2024", 14, "WB", "1", "1000.00");
+  made_from("1/2024", 15, "WY", "2", "372.44");
+  made_from("2/2024", 16, "WB", "3", "1002.50");
+  document(day(2024, 3, 15), "WB", "4", "0.00");  // entered by hand
+  db::WorkArea& w = dd_.open("WYCIAG");
+  w.go_to(second);
+  bool ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 15), day(2024, 3, 16), ok));
+  EXPECT_TRUE(ok) << log_text();
+  EXPECT_EQ(
+      rows("WBWIERSZ"),
+      (std::vector<std::string>{"1|20240315|Alfa sp. z o.o.|" + _P("Zapl`ata") + "|0.00|117627.56",
+                                "2|20240316|Alfa sp. z o.o.|Przelew|1002.50|118630.06"}));
+  EXPECT_EQ(w.recno(), second);
+  w.go_to(first);
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 14), day(2024, 3, 15), ok));
+  EXPECT_TRUE(ok) << log_text();
+  EXPECT_EQ(rows("WBWIERSZ").size(), 3u);  // its two and the one entered by hand
+  {
+    db::RecordLock l(w);
+    w.delete_record();
+  }
+  w.go_to(second);
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 15), day(2024, 3, 16), ok));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(rows("WBWIERSZ").size(), 3u);
+}
+
 TEST_F(JpkTablesTest, EveryGapIsOneEntryAndStopsTheRows) {
   balances("1000.00", "1004.00");
   document(day(2024, 3, 2), "WB", "1", "1.00", "000001", "");
