@@ -1,6 +1,6 @@
 // statements/creation.cpp: bank documents from an imported statement.
 // Reads WYC_BANK (the current header), WYC_B_PO (orders 1 and 2), KONTRAHE (order 1),
-// DOKUMENT (order 1), KASA_OBR (order 1); writes WYC_B_PO dok_nr/dok_bank, the learned
+// DOKUMENT (order 1), KASA_OBR (orders 1 and 2); writes WYC_B_PO dok_nr/dok_bank, the learned
 // KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, one WYCIAG row; deletes the import.
 // Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, all or none,
 // to the end; the rows of these tables are written under them. The register phase adds the
@@ -419,9 +419,8 @@ CreationOutcome Creation::run() {
     if (by_lines < ops.size()) {
       out_.documents = 0;
       out_.messages.push_back(
-          {rt::_P("Dokumenty wycia`gu bankowego nr: ") + numer_ + rt::_P(" jux` istnieja`"),
-           rt::_P("(wycia`g usunie`ty z rejestru i zaimportowany ponownie)."),
-           rt::_P("Nie utworzono ich drugi raz; wycia`g wraca do rejestru.")});
+          {rt::_P("Dokumenty wycia`gu bankowego nr: ") + numer_ + rt::_P(" jux` istnieja`."),
+           rt::_P("Nie utworzono ich ponownie; wycia`g wraca do rejestru.")});
     }
   } else {
     long passed = 0;

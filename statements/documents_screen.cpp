@@ -1,8 +1,10 @@
 // statements/documents_screen.cpp: the bank documents of one statement: the account's
 // KASA_OBR rows booked within the statement's dates, with the detail panel of the current
 // one, its counterparty's card and the entries it settled.
-// Reads KASA (current row), KASA_OBR (order 2), KONTRAHE (order 1); writes nothing.
-// Gives back the caller's area, screen, key help and colour set.
+// Reads KASA and WYCIAG (current rows, WYCIAG's other statements of the account), KASA_OBR
+// (order 2, filtered to the statement's own documents while the screen runs), KONTRAHE
+// (order 1); writes nothing.
+// Gives back the caller's area, screen, key help, colour set and KASA_OBR's filter.
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"

@@ -1,10 +1,12 @@
 // statements/jpk_tables.cpp: the JPK_WB work tables of one run: WBRACH (the bank account and
-// the statement's balances) and WBWIERSZ (one row per bank document of the period).
-// Reads KASA and WYCIAG (current rows), KASA_OBR order 2 over the period, KONTRAHE order 1,
-// DOKUMENT order 1; writes only the two work tables, opened exclusively in the JPK work
-// directory for the length of their step.
-// Rule: every datum the audit file needs is checked on every line, each gap is one log entry,
-// and rows are written only while no gap has been found.
+// the statement's balances) and WBWIERSZ (one row per document of the statement's period
+// that is the statement's own).
+// Reads KASA and WYCIAG (current rows; WYCIAG's other statements of the account), KASA_OBR
+// order 2 over the period, KONTRAHE order 1, DOKUMENT order 1; writes only the two work
+// tables, opened exclusively in the JPK work directory for the length of their step.
+// Rule: every datum the audit file needs is checked on every line, each gap is one log entry
+// (a closing balance the lines do not reach too), and rows are written only while no gap has
+// been found.
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_map>

@@ -443,7 +443,8 @@ TEST_F(CreationTest, AStatementDeletedFromTheRegisterAndImportedAgainGetsNoSecon
   EXPECT_TRUE(o.result);
   EXPECT_TRUE(o.created);
   ASSERT_EQ(o.messages.size(), 2u);
-  EXPECT_EQ(o.messages[0][0], _P("Dokumenty wycia`gu bankowego nr: 0007 jux` istnieja`"));
+  EXPECT_EQ(joined(o.messages[0]), _P("Dokumenty wycia`gu bankowego nr: 0007 jux` istnieja`. / "
+                                      "Nie utworzono ich ponownie; wycia`g wraca do rejestru."));
   EXPECT_EQ(joined(o.messages[1]),
             _P("Wycia`g bankowy nr: 0007 / zostal` utworzony! / Liczba operacji wycia`gu: 2 / "
                "Liczba utworzonych dokumento`w: 0"));
