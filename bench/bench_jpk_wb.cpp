@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -42,6 +43,12 @@ struct Fixture {
     term::install(std::make_unique<Untouched>());
     bench::declare_publics(
         {{"p_przds", "01 "}, {"p_zkld", "01"}, {"p_pol", 2}, {"p_jpkkat", ""}, {"p_jpk_kp", "1"}});
+    // The statement's period: a tenth of the documents, in the middle of the table.
+    lines = data.rows / 10;
+    dod = first + static_cast<int>(data.rows / 2 / kPerDay);
+    // At least a day, so that a small run (DELMOTA_BENCH_ROWS) still has lines to write.
+    ddo = dod + std::max(1, static_cast<int>(lines / kPerDay)) - 1;
+    lines = static_cast<uint32_t>((ddo - dod + 1) * kPerDay);
     const auto t0 = bench::Clock::now();
     fill();
     const auto t1 = bench::Clock::now();
@@ -52,12 +59,6 @@ struct Fixture {
     rt::MAKEDIR(suite::jpk_work_dir());
     std::printf("fixture: %u documents written in %.1f s, indexes built in %.1f s\n", data.rows,
                 bench::seconds(t0, t1), bench::seconds(t1));
-    // The statement's period: a tenth of the documents, in the middle of the table.
-    lines = data.rows / 10;
-    dod = first + static_cast<int>(data.rows / 2 / kPerDay);
-    // At least a day, so that a small run (DELMOTA_BENCH_ROWS) still has lines to write.
-    ddo = dod + std::max(1, static_cast<int>(lines / kPerDay)) - 1;
-    lines = static_cast<uint32_t>((ddo - dod + 1) * kPerDay);
   }
 
   void fill() {
@@ -86,13 +87,22 @@ struct Fixture {
                             {"konto", "61 1090 1014 0000 0712 1981 2874"}});
     }
     {
+      // The closing balance that the period's documents give, which the run checks.
+      long closing = 1000;
+      for (uint32_t i = 0; i < data.rows; ++i) {
+        const rt::Date d = first + static_cast<int>(i / kPerDay);
+        if (d < dod || ddo < d) continue;
+        const long kwota = static_cast<long>(i % 1000 + 1);
+        closing += i % 2 == 0 ? kwota : -kwota;
+      }
       db::Dbf t = db::Dbf::open(firm + "WYCIAG.dbf", db::OpenMode::Exclusive);
       bench::append_row(t, {{"przeds", "01 "},
                             {"zaklad", "01"},
                             {"numer_ks", "B1"},
                             {"wyciag", "     1"},
                             {"nazwa", "Bench"},
-                            {"saldo_p", rt::Value(rt::Decimal(1000))}});
+                            {"saldo_p", rt::Value(rt::Decimal(1000))},
+                            {"saldo_k", rt::Value(rt::Decimal(closing))}});
     }
     bench::jpk_enterprise(data.dir, "Bench", "1", "526-104-08-28");
     db::Dbf t = db::Dbf::open(firm + "KASA_OBR.dbf", db::OpenMode::Exclusive);
@@ -141,9 +151,13 @@ void BM_JpkWbWorkTablesAndFile(benchmark::State& state) {
     ok = suite::B_EPNAGL("WB", 1, fx.dod, fx.ddo, "PLN") && suite::B_EPPODM1("WB", skrot) &&
          statements::b_wbrach(fx.dod, fx.ddo, ok) && statements::b_wbwiersz(fx.dod, fx.ddo, ok) &&
          ok;
-    if (!ok || !suite::JPK_RUNLINK("JPK_WB", {dir, rt::PADL("2", 10), skrot, "", "1",
-                                              statements::jpk_period_label(fx.dod)}))
-      state.SkipWithError("file not written");
+    const std::vector<std::string> args = {
+        dir, rt::PADL("2", 10), skrot, "", "1", statements::jpk_period_label(fx.dod)};
+    // The file of the run before would be replaced only after a question.
+    state.PauseTiming();
+    std::filesystem::remove(suite::jpk_wb_path(args));
+    state.ResumeTiming();
+    if (!ok || !suite::JPK_RUNLINK("JPK_WB", args)) state.SkipWithError("file not written");
     lines += fx.lines;
   }
   state.counters["lines/s"] =

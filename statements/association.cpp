@@ -24,10 +24,14 @@ int width(const char* table, const char* field) {
   return data::find_table(table)->field(field)->len;
 }
 
-// Adds the account to the list (of data::account_key forms) unless it is there already.
-void add_account(std::vector<std::string>& list, const std::string& account) {
+// Adds the account to the list (of data::account_key forms) unless it is there already or
+// is the statement's own, which is never learned.
+void add_account(std::vector<std::string>& list, const std::string& account,
+                 const std::string& own) {
   const std::string key = data::account_key(account);
-  if (key.empty() || std::find(list.begin(), list.end(), key) != list.end()) return;
+  if (key.empty() || data::same_account(account, own) ||
+      std::find(list.begin(), list.end(), key) != list.end())
+    return;
   list.push_back(key);
 }
 
@@ -54,13 +58,13 @@ Lines spr_ilekont(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe, const Statemen
     std::string a = rt::ALLTRIM(kontrahe.get(f).text());
     if (!a.empty()) list.push_back(data::account_key(a));
   }
-  add_account(list, own);
+  add_account(list, own, st.nr_rach);
   wyc_b_po.set_order(2);
   const std::string key = st.key() + n;
   if (list.size() <= 6 && wyc_b_po.seek(rt::Value(key))) {
     for (; !wyc_b_po.eof() && list.size() <= 6; wyc_b_po.skip()) {
       if (wyc_b_po.key_value().text() != key) break;
-      add_account(list, wyc_b_po.get("nr_rach").text());
+      add_account(list, wyc_b_po.get("nr_rach").text(), st.nr_rach);
     }
   }
   if (list.size() <= 6) return {};

@@ -20,6 +20,9 @@ namespace statements {
 // The statement whose lines are worked on, and its enterprise and branch.
 struct StatementRef {
   std::string przeds, zaklad, numer_ks, numer;
+  // The statement's own account (WYC_BANK nr_rach), which a bank's fee line carries: the
+  // firm's account, never to be one of a counterparty's.
+  std::string nr_rach = {};
   // The key of its lines in WYC_B_PO order 1 and 2 (each part padded to its width).
   std::string key() const;
 };
@@ -27,8 +30,8 @@ struct StatementRef {
 // spr_ilekont: may the current WYC_B_PO line be associated with counterparty `nr`? The
 // counterparty's filled accounts, the accounts of the statement's lines already associated
 // with it and the line's own account number at most six different accounts (an account and
-// its other form are one; a blank account is no account). Empty when it may; else the
-// message. Both work areas keep their order and row.
+// its other form are one; a blank account, and the statement's own, are no account). Empty when it
+// may; else the message. Both work areas keep their order and row.
 Lines spr_ilekont(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe, const StatementRef& st,
                   const std::string& nr);
 

@@ -1,6 +1,6 @@
 // statements/creation.cpp: bank documents from an imported statement.
 // Reads WYC_BANK (the current header), WYC_B_PO (orders 1 and 2), KONTRAHE (order 1),
-// DOKUMENT (order 1), KASA_OBR (order 1); writes WYC_B_PO dok_nr/dok_bank, the learned
+// DOKUMENT (order 1), KASA_OBR (orders 1 and 2); writes WYC_B_PO dok_nr/dok_bank, the learned
 // KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, one WYCIAG row; deletes the import.
 // Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, all or none,
 // to the end; the rows of these tables are written under them. The register phase adds the
@@ -8,6 +8,7 @@
 // Rule: the documents of a statement exist all or none, and once only.
 #include "statements/creation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/accounts.h"
@@ -68,6 +69,7 @@ const char* const kAccountFields[] = {"konto", "konto1", "konto2", "konto3", "ko
 constexpr int kWycBPoByNumber = 1;
 constexpr int kWycBPoByCounterparty = 2;
 constexpr int kKasaObrByYearDocument = 1;
+constexpr int kKasaObrByDate = 2;
 
 std::string year_text(rt::Date d) {
   return rt::PADL(std::to_string(d.year()), 4);
@@ -100,6 +102,7 @@ class Creation {
     statement_key_ = key_.prefix() + wyc_bank_.text("numer");
     numer_ = rt::ALLTRIM(wyc_bank_.text("numer"));
     dok_prefix_ = key_.prefix().substr(0, data::kPrzedsLen + data::kZakladLen);
+    own_account_ = rt::ALLTRIM(wyc_bank_.text("nr_rach"));
   }
 
   CreationOutcome run();
@@ -125,6 +128,7 @@ class Creation {
   bool check(Operation& op);
   void create(const Operation& op);
   void undo(size_t made);
+  size_t documents_of_statement(const std::vector<Operation>& ops);
   bool register_statement(const std::vector<Operation>& ops);
   void tell(CreationPhase phase, uint64_t done, uint64_t total) {
     if (progress_) progress_(phase, done, total);
@@ -138,7 +142,7 @@ class Creation {
   db::WorkArea& kasa_obr_;
   db::WorkArea& dokument_;
   AccountKey key_;
-  std::string statement_key_, numer_, dok_prefix_;
+  std::string statement_key_, numer_, dok_prefix_, own_account_;
   std::vector<uint32_t> appended_;
   CreationOutcome out_;
 };
@@ -171,6 +175,9 @@ void Creation::follow_last_number(const std::string& symbol, int64_t proposed, i
 bool Creation::learn_account(const Operation& op, Lines& refusal) {
   const std::string nr_rach = rt::ALLTRIM(wyc_b_po_.text("nr_rach"));
   if (nr_rach.empty()) return true;
+  // A bank's fee line carries the statement's own account: the firm's account is no
+  // counterparty's, and learned it would match the bank's every line to that counterparty.
+  if (data::same_account(nr_rach, own_account_)) return true;
   const char* empty_field = nullptr;
   for (const char* f : kAccountFields) {
     const std::string held = rt::ALLTRIM(kontrahe_.text(f));
@@ -251,8 +258,11 @@ bool Creation::check(Operation& op) {
   return true;
 }
 
+// A line without a title (a bank's fee line) is described by its operation text, so that
+// every document made from a statement says what it was.
 std::string operation_title_of(db::WorkArea& a) {
-  return operation_title(a.text("szczegoly"));
+  const std::string from_details = operation_title(a.text("szczegoly"));
+  return from_details.empty() ? rt::ALLTRIM(a.text("opis_oper")) : from_details;
 }
 
 void Creation::create(const Operation& op) {
@@ -289,7 +299,29 @@ void Creation::create(const Operation& op) {
   kasa_obr_.put("split_pay", rt::Value(!vat.is_zero()));
   kasa_obr_.put("status1", rt::Value("N"));
   kasa_obr_.put("status2", rt::Value("N"));
+  if (kasa_obr_.field_index(kDocumentStatement) >= 0)
+    kasa_obr_.put(kDocumentStatement, rt::Value(numer_));
   kasa_obr_.commit();
+}
+
+// The documents the statement's number gave the account already, in any run, also one whose
+// register row was deleted since: sought over the days of its operations and of its period.
+size_t Creation::documents_of_statement(const std::vector<Operation>& ops) {
+  if (kasa_obr_.field_index(kDocumentStatement) < 0) return 0;
+  rt::Date from = wyc_bank_.get("data_p").date(), to = wyc_bank_.get("data_k").date();
+  for (const Operation& op : ops) {
+    if (from.empty() || op.data_ksg < from) from = op.data_ksg;
+    if (to.empty() || to < op.data_ksg) to = op.data_ksg;
+  }
+  const std::string prefix = dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size());
+  kasa_obr_.set_order(kKasaObrByDate);
+  size_t n = 0;
+  for (kasa_obr_.seek(rt::Value(prefix + rt::DTOS(from)), true);
+       !kasa_obr_.eof() && kasa_obr_.key_value().text().compare(0, prefix.size(), prefix) == 0 &&
+       kasa_obr_.key_value().text().substr(prefix.size(), 8) <= rt::DTOS(to);
+       kasa_obr_.skip())
+    if (document_statement(kasa_obr_) == numer_) ++n;
+  return n;
 }
 
 void Creation::undo(size_t made) {
@@ -367,10 +399,13 @@ CreationOutcome Creation::run() {
   follow_last_number(c_.cDokPrzyj, c_.ProponowanyS, c_.NrS);
   follow_last_number(c_.cDokWyd, c_.ProponowanyZ, c_.NrZ);
 
-  // Documents made by an earlier run whose register phase could not take its locks.
-  size_t existing = 0;
+  // Documents made by an earlier run whose register phase could not take its locks, and the
+  // documents of the same number of the account, made before its register row was deleted
+  // and the statement imported again: a statement gets its documents once.
+  size_t by_lines = 0;
   for (const Operation& op : ops)
-    if (!rt::ALLTRIM(op.dok_bank).empty() && document_exists(op)) ++existing;
+    if (!rt::ALLTRIM(op.dok_bank).empty() && document_exists(op)) ++by_lines;
+  const size_t existing = std::max(by_lines, documents_of_statement(ops));
   if (existing > 0 && existing < ops.size()) {
     out_.messages.push_back(
         {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" ma jux` cze`s`c` dokumento`w."),
@@ -381,6 +416,12 @@ CreationOutcome Creation::run() {
   if (existing == ops.size()) {
     out_.result = true;
     out_.documents = out_.operations;
+    if (by_lines < ops.size()) {
+      out_.documents = 0;
+      out_.messages.push_back(
+          {rt::_P("Dokumenty wycia`gu bankowego nr: ") + numer_ + rt::_P(" jux` istnieja`."),
+           rt::_P("Nie utworzono ich ponownie; wycia`g wraca do rejestru.")});
+    }
   } else {
     long passed = 0;
     for (size_t i = 0; i < ops.size(); ++i) {
@@ -413,7 +454,8 @@ CreationOutcome Creation::run() {
       }
     }
   }
-  if (out_.documents == out_.operations && appended_.size() + existing == ops.size())
+  if (appended_.size() + existing == ops.size() &&
+      (out_.documents == out_.operations || appended_.empty()))
     out_.created = register_statement(ops);
   unit.complete();
 

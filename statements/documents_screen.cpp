@@ -1,8 +1,11 @@
 // statements/documents_screen.cpp: the bank documents of one statement: the account's
 // KASA_OBR rows booked within the statement's dates, with the detail panel of the current
 // one, its counterparty's card and the entries it settled.
-// Reads KASA (current row), KASA_OBR (order 2), KONTRAHE (order 1); writes nothing.
-// Gives back the caller's area, screen, key help and colour set.
+// Reads KASA and WYCIAG (current rows, WYCIAG's other statements of the account), KASA_OBR
+// (order 2, filtered to the statement's own documents while the screen runs), KONTRAHE
+// (order 1); writes nothing.
+// Gives back the caller's area, screen, key help, colour set and KASA_OBR's filter.
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
+#include "statements/operations.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 
@@ -43,6 +47,29 @@ bool payment_type_serves(const std::string& waluta, const rt::Array& tab_dok_zap
     if (a[i].is_logical() && a[i].logical()) return true;
   return false;
 }
+
+namespace {
+
+// The statement whose documents the screen shows, for the filter of KASA_OBR while it runs.
+const StatementDocuments* shown_statement = nullptr;
+constexpr const char* kOwnDocumentFilter = "WYC_DOK_WLASNY()";
+
+void register_own_document_filter() {
+  if (rt::has_procedure("WYC_DOK_WLASNY")) return;
+  rt::register_procedure("WYC_DOK_WLASNY", [](std::span<rt::Value>) {
+    db::WorkArea* obr = db::find_area("KASA_OBR");
+    return rt::Value(!shown_statement || !obr || shown_statement->belongs(*obr));
+  });
+}
+
+// The register's statement (WYCIAG's current row) when it belongs to the account shown.
+StatementDocuments statement_shown(const std::string& numer_ks) {
+  db::WorkArea* wyciag = db::find_area("WYCIAG");
+  if (!wyciag || wyciag->eof() || wyciag->get("numer_ks").text() != numer_ks) return {};
+  return StatementDocuments(*wyciag);
+}
+
+}  // namespace
 
 namespace wyc {
 
@@ -86,16 +113,39 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   ui::WorkAreaSource src(*obr);
   ui::bind_keyed(b, src, [range] { return range; });
   db::WorkArea& o = *obr;
-  b.addColumn(ui::_TBCOLUMNNEW("Symbol i nr", [&] {
+  // Fixed widths, so that the headings stand where they stand over rows also while the list
+  // is empty (under the message that the period has no documents).
+  const data::TableSpec* table = data::find_table("KASA_OBR");
+  const int symbol_width = table->field("dokument")->len + 1 + table->field("nr_dowodu")->len;
+  constexpr int kShortNumber = 9;  // DAJ_NR_15's short form
+  const int zewn_width = table->field("dok_zewn")->len + 1 + kShortNumber;
+  constexpr const char* kAmountPicture = "@R999999999999.99";
+  b.addColumn(fixed_column("Symbol i nr", symbol_width, [&] {
     return rt::sanitize_text(o.get("dokument").text() + "-" + o.get("nr_dowodu").text());
   }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data", [&] { return rt::DTOC(o.get("data_ksg").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Dokum. zewn.", [&] {
-    return rt::sanitize_text(o.get("dok_zewn").text() + "-" +
-                             suite::DAJ_NR_15(rt::ALLTRIM(o.get("nr_zewn").text()), 9, true));
+  b.addColumn(fixed_column("Data", 10, [&] { return rt::DTOC(o.get("data_ksg").date()); }));
+  b.addColumn(fixed_column("Dokum. zewn.", zewn_width, [&] {
+    return rt::sanitize_text(
+        o.get("dok_zewn").text() + "-" +
+        suite::DAJ_NR_15(rt::ALLTRIM(o.get("nr_zewn").text()), kShortNumber, true));
   }));
-  b.addColumn(ui::_TBCOLUMNNEW("Kwota",
-                               [&] { return rt::TRANSFORM(o.get("kwota"), "@R999999999999.99"); }));
+  b.addColumn(fixed_column("Kwota", static_cast<int>(std::string_view(kAmountPicture).size()) - 2,
+                           [&] { return rt::TRANSFORM(o.get("kwota"), kAmountPicture); }));
+  // Only the statement's own documents: those that another statement of the register was
+  // made from stay under it, also on a day the two share.
+  const StatementDocuments own = statement_shown(kasa->get("numer_ks").text());
+  const std::string caller_filter = o.filter_text();
+  ui::RestoreStep filter_back([&o, &caller_filter, &own] {
+    if (!own.sorts_out()) return;
+    shown_statement = nullptr;
+    o.set_filter(caller_filter);
+  });
+  if (own.sorts_out()) {
+    register_own_document_filter();
+    shown_statement = &own;
+    o.set_filter(caller_filter.empty() ? std::string(kOwnDocumentFilter)
+                                       : "(" + caller_filter + ") .and. " + kOwnDocumentFilter);
+  }
   kontrahe->set_order(1);
   o.set_order(2);
   db::select_area(o.number());

@@ -34,15 +34,21 @@ std::string one_character(const char* name) {
   return rt::PADR(rt::LEFT(t, 1), 1);
 }
 
-// The six arguments of the generator, in the order it takes them.
+// The arguments of the generator, in the order it takes them: the six of every run and the
+// part of the name that keeps the files of two accounts, or two statements of a month, apart.
 std::vector<std::string> generator_arguments(const std::string& dir, const std::string& skrot,
                                              rt::Date dod) {
+  const db::WorkArea* kasa = db::find_area("KASA");
+  const db::WorkArea* wyciag = db::find_area("WYCIAG");
   return {dir,
           rt::STR(rt::Decimal(rt::var_int("p_pol", 0))),
           skrot,
           rt::var_text("p_jpkkat"),
           one_character("p_jpk_kp"),
-          jpk_period_label(dod)};
+          jpk_period_label(dod),
+          jpk_file_part(kasa ? kasa->text("numer_ks") : std::string(),
+                        wyciag ? wyciag->text("nazwa") : std::string(),
+                        wyciag ? wyciag->text("wyciag") : std::string())};
 }
 
 }  // namespace

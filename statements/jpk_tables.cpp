@@ -1,10 +1,12 @@
 // statements/jpk_tables.cpp: the JPK_WB work tables of one run: WBRACH (the bank account and
-// the statement's balances) and WBWIERSZ (one row per bank document of the period).
-// Reads KASA and WYCIAG (current rows), KASA_OBR order 2 over the period, KONTRAHE order 1,
-// DOKUMENT order 1; writes only the two work tables, opened exclusively in the JPK work
-// directory for the length of their step.
-// Rule: every datum the audit file needs is checked on every line, each gap is one log entry,
-// and rows are written only while no gap has been found.
+// the statement's balances) and WBWIERSZ (one row per document of the statement's period
+// that is the statement's own).
+// Reads KASA and WYCIAG (current rows; WYCIAG's other statements of the account), KASA_OBR
+// order 2 over the period, KONTRAHE order 1, DOKUMENT order 1; writes only the two work
+// tables, opened exclusively in the JPK work directory for the length of their step.
+// Rule: every datum the audit file needs is checked on every line, each gap is one log entry
+// (a closing balance the lines do not reach too), and rows are written only while no gap has
+// been found.
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/jpk/jpk.h"
@@ -112,6 +115,34 @@ std::string jpk_path_text(const std::string& path) {
 std::string jpk_period_label(rt::Date first_day) {
   const int m = rt::MONTH(first_day);
   return std::to_string(rt::YEAR(first_day)) + "_" + (m < 10 ? "0" : "") + std::to_string(m);
+}
+
+std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
+                          const std::string& wyciag) {
+  // A Polish letter stands as its base letter, anything else a file name should not hold as
+  // "-", so "5/2026" of account 0002 gives "0002_5-2026".
+  static const std::string polish = rt::DAJ_POL(2), plain = rt::DAJ_POL(4);
+  const auto clean = [](const std::string& text) {
+    std::string out;
+    for (char c : rt::ALLTRIM(text)) {
+      const size_t at = polish.find(c);
+      if (at != std::string::npos)
+        out += plain[at];
+      else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        out += c;
+      else if (!out.empty() && out.back() != '-')
+        out += '-';
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+  };
+  constexpr size_t kNameMax = 40;
+  std::string name = clean(nazwa).substr(0, kNameMax);
+  while (!name.empty() && name.back() == '-') name.pop_back();
+  if (name.empty()) name = clean(wyciag);
+  std::string account = clean(numer_ks);
+  if (account.empty()) account = "-";
+  return account + "_" + (name.empty() ? "-" : name);
 }
 
 std::string jpk_account_number(const std::string& konto) {
@@ -215,7 +246,8 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kontrahe = area("KONTRAHE");
   db::WorkArea& dokument = area("DOKUMENT");
-  rt::Decimal saldo = area("WYCIAG").get("saldo_p").num();
+  db::WorkArea& wyciag = area("WYCIAG");
+  rt::Decimal saldo = wyciag.get("saldo_p").num();
   if (!zr_wbwiersz()) {
     ok_dok = false;
     return false;
@@ -266,15 +298,22 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     ok_dok = false;
   };
 
+  // The statement's own documents only: another statement's of a day they share are its.
+  const StatementDocuments own(wyciag);
   bool result = true;
+  long long seen = 0;
   long long counter = 0;
+  rt::Decimal credits, debits;
+  bool all_signed = true;
   for (; !obr.eof(); obr.skip()) {
-    ++counter;
-    ui::GOPROGRES(counter, total);
-    if (ui::PRZERWA_Z_INTERWALEM(counter, 5)) {
+    ++seen;
+    ui::GOPROGRES(seen, total);
+    if (ui::PRZERWA_Z_INTERWALEM(seen, 5)) {
       result = false;
       break;
     }
+    if (!own.belongs(obr)) continue;
+    ++counter;
     const bool write = ok_dok;
     rt::Array row(w.fields().size());
     row[0] = rt::Value(rt::Decimal(counter));
@@ -309,18 +348,49 @@ bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok) {
     }
     if (!side->second.found) {
       gap("Brak dokumentu w bazie dokumento`w!");
-    } else if (ok_dok) {
+      all_signed = false;
+    } else {
       const rt::Decimal kwota = obr.get(f_kwota).num();
       const rt::Decimal signed_kwota = side->second.receipt ? kwota : -kwota;
       saldo = saldo + signed_kwota;
-      row[4] = rt::Value(signed_kwota);
-      row[5] = rt::Value(saldo);
+      (side->second.receipt ? credits : debits) += kwota;
+      if (ok_dok) {
+        row[4] = rt::Value(signed_kwota);
+        row[5] = rt::Value(saldo);
+      }
     }
 
     if (write && !w.append_record(row))
       throw std::runtime_error("WBWIERSZ: a row could not be appended");
   }
+  // The statement's balances must follow from its lines: a document booked in the period
+  // that the bank's statement does not hold (or one missing) would give a file whose closing
+  // balance the lines do not reach.
+  if (result && all_signed) {
+    const rt::Decimal saldo_k = wyciag.get("saldo_k").num();
+    if (saldo != saldo_k) {
+      suite::JPKERRZAP(balance_gap(wyciag.get("nazwa").text(), dod, ddo,
+                                   wyciag.get("saldo_p").num(), credits, debits, saldo_k));
+      ok_dok = false;
+    }
+  }
   return result;
+}
+
+std::vector<std::string> balance_gap(const std::string& nazwa, rt::Date dod, rt::Date ddo,
+                                     const rt::Decimal& saldo_p, const rt::Decimal& credits,
+                                     const rt::Decimal& debits, const rt::Decimal& saldo_k) {
+  const auto shown = [](const rt::Decimal& v) {
+    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
+  };
+  const rt::Decimal computed = saldo_p + credits - debits;
+  return {rt::_P("Wycia`g: ") + rt::ALLTRIM(nazwa) + rt::_P(" okres: ") + rt::DTOC(dod) + " - " +
+              rt::DTOC(ddo),
+          rt::_P("Saldo pocza`tkowe ") + shown(saldo_p) + rt::_P(" + wpl`ywy ") + shown(credits) +
+              rt::_P(" - wydatki ") + shown(debits) + " = " + shown(computed),
+          rt::_P("Saldo kon`cowe wycia`gu: ") + shown(saldo_k) + rt::_P(", ro`x`nica: ") +
+              shown(saldo_k - computed),
+          rt::_P("Saldo kon`cowe nie wynika z operacji okresu!")};
 }
 
 }  // namespace statements

@@ -11,6 +11,7 @@
 
 #include "data/tables.h"
 #include "platform/rt/date.h"
+#include "platform/rt/decimal.h"
 
 namespace statements {
 
@@ -19,6 +20,12 @@ namespace statements {
 std::string jpk_path_text(const std::string& path);
 // The period label of the file name: the first day's year, "_", its month in two digits.
 std::string jpk_period_label(rt::Date first_day);
+// The part of the file's name that tells the account and the statement: the register code,
+// "_", the statement's name (its internal number when the name leaves nothing), each with
+// Polish letters as their base letters and any other character but a letter or a digit as
+// "-"; the name cut to 40.
+std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
+                          const std::string& wyciag);
 // The own account number of the audit file from KASA `konto`: blanks, "-", "/" and "\"
 // removed, "PL" put in front of a number that begins with a digit; empty when none is left.
 std::string jpk_account_number(const std::string& konto);
@@ -42,9 +49,17 @@ bool zr_wbwiersz();
 bool b_wbrach(rt::Date dod, rt::Date ddo, bool ok_dok);
 // b_wbwiersz: one WBWIERSZ row per bank document of the account booked from `dod` to `ddo`,
 // with the running balance from WYCIAG `saldo_p`. Every gap is logged and clears `ok_dok`;
-// rows are written only while it holds. False when the user stopped the pass or the table
-// was not made. KASA_OBR, KONTRAHE and DOKUMENT keep their orders, rows and scopes.
+// rows are written only while it holds. A closing balance WYCIAG `saldo_k` that the opening
+// balance and the lines do not give is a gap too (balance_gap). False when the user stopped
+// the pass or the table was not made. KASA_OBR, KONTRAHE and DOKUMENT keep their orders, rows
+// and scopes.
 bool b_wbwiersz(rt::Date dod, rt::Date ddo, bool& ok_dok);
+// The log entry of a statement whose closing balance does not follow from its opening
+// balance, its credits and its debits (both positive): the sum, the closing balance and the
+// difference (closing balance minus the sum).
+std::vector<std::string> balance_gap(const std::string& nazwa, rt::Date dod, rt::Date ddo,
+                                     const rt::Decimal& saldo_p, const rt::Decimal& credits,
+                                     const rt::Decimal& debits, const rt::Decimal& saldo_k);
 
 // zr_bazy: the run over the prepared work directory; true when the generator wrote the file.
 bool zr_bazy(rt::Date dod, rt::Date ddo, int celzloz, const std::string& kodwal);

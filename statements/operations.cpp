@@ -133,7 +133,8 @@ std::string shown(db::WorkArea& a, const char* f) {
 StatementRef current_statement(db::WorkArea& h) {
   db::WorkArea* kasa = db::find_area("KASA");
   return StatementRef{rt::var_text("p_przds"), rt::var_text("p_zkld"),
-                      kasa ? kasa->text("numer_ks") : h.text("numer_ks"), h.text("numer")};
+                      kasa ? kasa->text("numer_ks") : h.text("numer_ks"), h.text("numer"),
+                      rt::ALLTRIM(h.text("nr_rach"))};
 }
 
 std::string six(int n) {
@@ -231,7 +232,7 @@ bool koj_kont1(db::WorkArea& lines, const Selection& sel, const StatementRef& st
                          ui::kSetDialog)] { ui::ZWIN(w); });
     ui::StatLineGuard help(
         "F2/F3/F4-Sl`ownik kontrahento`w,Enter/Ctrl+W/Ctrl+Enter-Skojarzenie "
-        "kontrahentaEsc-Wyjs`cie");
+        "kontrahenta,Esc-Wyjs`cie");
     ui::say(12, 24, "Kontrahent:");
     ui::GetList form;
     auto pick = [&](const char* group) {

@@ -29,6 +29,7 @@
 #include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 #include "platform/ui/workarea_source.h"
+#include "statements/operations.h"
 #include "statements/statement_table.h"
 #include "statements/statements.h"
 
@@ -41,6 +42,8 @@ constexpr int kModeJpk = 1;
 constexpr int kModeImport = 2;
 
 constexpr int kOrderByDate = 4, kOrderByName = 2, kOrderByNumber = 3;
+
+constexpr const char* kMoneyPicture = "999 999 999 999.99";
 
 }  // namespace
 
@@ -110,16 +113,18 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
   ui::WorkAreaSource src(w);
   ui::bind_prefix(b, src, [prefix] { return prefix; });
   const auto field = [&](const char* f) { return rt::sanitize_text(w.get(f).text()); };
-  b.addColumn(ui::_TBCOLUMNNEW("Data pocz.", [&] { return rt::DTOC(w.get("data_p").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Data konc.", [&] { return rt::DTOC(w.get("data_k").date()); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Nazwa", [&] { return field("nazwa"); }));
-  b.addColumn(ui::_TBCOLUMNNEW("Numer", [&] { return field("numer"); }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo pocza`t."), [&] {
-    return rt::TRANSFORM(w.get("saldo_p"), "999 999 999 999.99");
-  }));
-  b.addColumn(ui::_TBCOLUMNNEW(rt::_P("Saldo kon`cowe"), [&] {
-    return rt::TRANSFORM(w.get("saldo_k"), "999 999 999 999.99");
-  }));
+  // Fixed widths: a width taken from the first row, or from the heading when there is none,
+  // would put the headings elsewhere over an empty register than over a full one.
+  const data::TableSpec* table = data::find_table("WYCIAG");
+  const int money_width = static_cast<int>(std::string_view(kMoneyPicture).size());
+  b.addColumn(fixed_column("Data pocz.", 10, [&] { return rt::DTOC(w.get("data_p").date()); }));
+  b.addColumn(fixed_column("Data konc.", 10, [&] { return rt::DTOC(w.get("data_k").date()); }));
+  b.addColumn(fixed_column("Nazwa", table->field("nazwa")->len, [&] { return field("nazwa"); }));
+  b.addColumn(fixed_column("Numer", table->field("numer")->len, [&] { return field("numer"); }));
+  b.addColumn(fixed_column(rt::_P("Saldo pocza`t."), money_width,
+                           [&] { return rt::TRANSFORM(w.get("saldo_p"), kMoneyPicture); }));
+  b.addColumn(fixed_column(rt::_P("Saldo kon`cowe"), money_width,
+                           [&] { return rt::TRANSFORM(w.get("saldo_k"), kMoneyPicture); }));
   db::select_area(w.number());
   w.set_order(kOrderByDate);
   w.seek(rt::Value(prefix));
@@ -163,7 +168,12 @@ bool wyciagi(bool lJPK, const rt::Array& tab_dok_zapl, const rt::Value& dostep_p
               ui::AFTER(b);
             }});
   keys.add({.keys = {term::K_DEL}, .help = ",Del-Usuwanie wycia`gu", .handler = [&](int) {
-              if (w.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
+              // The register row goes; the bank documents made from the statement stay, and
+              // an import of the statement again makes none a second time.
+              if (w.eof() ||
+                  !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?", 0, 0,
+                               ui::Lines("Dokumenty bankowe wycia`gu pozostana` na rachunku.")))
+                return;
               db::SemaphoreGuard held(w);
               if (!held) {
                 ui::KOM3({"Wycia`g jest ux`ywany na innym stanowisku!"});

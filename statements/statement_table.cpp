@@ -50,6 +50,35 @@ BankAccount current_bank_account() {
   return acc;
 }
 
+std::string document_statement(db::WorkArea& kasa_obr) {
+  const int f = kasa_obr.field_index(kDocumentStatement);
+  return f < 0 ? std::string() : rt::ALLTRIM(kasa_obr.get(f).text());
+}
+
+StatementDocuments::StatementDocuments(db::WorkArea& wyciag) {
+  if (wyciag.eof()) return;
+  own_ = rt::ALLTRIM(wyciag.get("nazwa").text());
+  const uint32_t self = wyciag.recno();
+  const std::string prefix = AccountKey{wyciag.get("przeds").text(), wyciag.get("zaklad").text(),
+                                        wyciag.get("numer_ks").text()}
+                                 .prefix();
+  KeepPlace keep(wyciag);
+  wyciag.set_order(kWyciagByNumber);
+  for (wyciag.seek(rt::Value(prefix), true);
+       !wyciag.eof() && wyciag.key_value().text().compare(0, prefix.size(), prefix) == 0;
+       wyciag.skip()) {
+    if (wyciag.recno() == self) continue;
+    const std::string nazwa = rt::ALLTRIM(wyciag.get("nazwa").text());
+    if (!nazwa.empty() && nazwa != own_) others_.insert(nazwa);
+  }
+}
+
+bool StatementDocuments::belongs(db::WorkArea& kasa_obr) const {
+  if (others_.empty()) return true;
+  const std::string made_from = document_statement(kasa_obr);
+  return made_from.empty() || made_from == own_ || !others_.contains(made_from);
+}
+
 std::string statement_number_text(long number) {
   return rt::PADL(std::to_string(number), width("WYCIAG", "wyciag"));
 }

@@ -8,12 +8,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
 #include "statements/import_write.h"
+
+namespace db {
+class WorkArea;
+}
 
 namespace statements {
 
@@ -26,6 +31,34 @@ struct BankAccount {
 };
 // The current KASA row's account (KASA open and on its row).
 BankAccount current_bank_account();
+
+// The field of a bank document that names the statement it was made from: the bank's
+// number of the imported statement (WYC_BANK numer), blank in a document entered by hand.
+// Tables made before the field was added have none; their documents name no statement.
+inline constexpr const char* kDocumentStatement = "nr_wyciagu";
+// The statement the current KASA_OBR row was made from, trimmed; empty when none.
+std::string document_statement(db::WorkArea& kasa_obr);
+
+// Which documents of the account booked within a statement's period are the statement's own:
+// all but those made from another statement of the account that is in the register, so that
+// two statements sharing a day (the second opening on the first one's closing day) each keep
+// their own operations of that day. A document of a statement deleted from the register is
+// again any covering statement's, as a document entered by hand always is.
+class StatementDocuments {
+ public:
+  // Every document of the period (no statement to tell apart).
+  StatementDocuments() = default;
+  // The current WYCIAG row's, among the statements of its account in WYCIAG; WYCIAG keeps
+  // its order and row.
+  explicit StatementDocuments(db::WorkArea& wyciag);
+  bool belongs(db::WorkArea& kasa_obr) const;
+  // False when every document of the period belongs (no other statement names any).
+  bool sorts_out() const { return !others_.empty(); }
+
+ private:
+  std::string own_;
+  std::set<std::string> others_;
+};
 
 // The internal number as stored: the number right-aligned in six characters.
 std::string statement_number_text(long number);

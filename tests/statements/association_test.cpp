@@ -72,6 +72,12 @@ TEST_F(AssociationTest, SixAccountCheck) {
   EXPECT_EQ(check(new_for_six, "000002").size(), 6u);
   EXPECT_EQ(check(new_for_six, "000777"),
             Lines{rt::_P("Brak kontrahenta o numerze wewne`trznym 000777 w bazie")});
+  // The statement's own account (a bank's fee line) takes no place, written either way.
+  st_.nr_rach = "PL 77 1234";
+  const uint32_t fee = line("S1", "771234");
+  EXPECT_TRUE(check(fee, "000002").empty());
+  line("S1", "PL771234", "000001");
+  EXPECT_TRUE(check(fee, "000001").empty());
 }
 
 TEST_F(AssociationTest, AssociateReplaceAndRemove) {

@@ -42,16 +42,19 @@ class CreationTest : public ::testing::Test {
     type("BP ", "s", 99);
     type("BW ", "z", 3);
     counterparty("K1", {});
-    header_ = dd_.add("WYC_BANK", {{"przeds", "01"},
-                                   {"zaklad", "01"},
-                                   {"numer_ks", "B1"},
-                                   {"numer", "0007"},
-                                   {"nazwa", "0007"},
-                                   {"data_p", day(1)},
-                                   {"data_k", day(31)},
-                                   {"saldo_p", amount("100.00")},
-                                   {"saldo_k", amount("250.00")},
-                                   {"typ", 1}});
+    header_ = header();
+  }
+  uint32_t header(const std::string& numer_ks = "B1") {
+    return dd_.add("WYC_BANK", {{"przeds", "01"},
+                                {"zaklad", "01"},
+                                {"numer_ks", numer_ks},
+                                {"numer", "0007"},
+                                {"nazwa", "0007"},
+                                {"data_p", day(1)},
+                                {"data_k", day(31)},
+                                {"saldo_p", amount("100.00")},
+                                {"saldo_k", amount("250.00")},
+                                {"typ", 1}});
   }
   void type(const std::string& symbol, const std::string& kier, int last) {
     dd_.add("DOKUMENT", {{"przeds", "01"},
@@ -69,10 +72,11 @@ class CreationTest : public ::testing::Test {
   }
   void line(int lp, const char* kwota, const std::string& kontrahent = "K1",
             const std::string& nr_rach = "", const std::string& szczegoly = "tytul",
-            const char* vat = "0") {
+            const char* vat = "0", const std::string& opis = "",
+            const std::string& numer_ks = "B1") {
     dd_.add("WYC_B_PO", {{"przeds", "01"},
                          {"zaklad", "01"},
-                         {"numer_ks", "B1"},
+                         {"numer_ks", numer_ks},
                          {"numer", "0007"},
                          {"lp", rt::PADL(std::to_string(lp), 5)},
                          {"data_ksg", day(lp)},
@@ -80,6 +84,7 @@ class CreationTest : public ::testing::Test {
                          {"kontrahent", kontrahent},
                          {"nr_rach", nr_rach},
                          {"szczegoly", szczegoly},
+                         {"opis_oper", opis},
                          {"kw_podatku", amount(vat)}});
   }
   CreationOutcome run(int64_t nrs = 15, int64_t nrz = 40, const CreationProgress& p = {},
@@ -113,6 +118,17 @@ class CreationTest : public ::testing::Test {
       out.push_back(r);
     }
     return out;
+  }
+  // The imported statements left waiting, deleted as the list deletes them.
+  void delete_imported() {
+    for (const char* t : {"WYC_B_PO", "WYC_BANK"}) {
+      db::WorkArea& a = dd_.open(t);
+      a.set_order(0);
+      for (a.go_top(); !a.eof(); a.skip()) {
+        db::RecordLock l(a);
+        a.delete_record();
+      }
+    }
   }
   std::string last_number(const char* symbol) {
     db::WorkArea& a = dd_.open("DOKUMENT");
@@ -233,6 +249,29 @@ TEST_F(CreationTest, AnAccountHeldInAnyOfItsFormsIsNotLearnedAgain) {
     for (const auto& s : want) w += (w.empty() ? "" : "|") + s;
     EXPECT_EQ(rows[i + 1], w) << cases[i].nr_rach;  // row 0 is K1
   }
+}
+
+// A bank's fee line (its title empty, its account the statement's own): the document says
+// what the operation was, and the firm's account is not learned as the bank's, in either of
+// its written forms; the other party's account of an ordinary line still is.
+TEST_F(CreationTest, AFeeLineIsDescribedByItsOperationAndTheOwnAccountIsNotLearned) {
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.go_to(header_);
+  {
+    db::RecordLock l(h);
+    h.put("nr_rach", rt::Value("PL31 1050 1445 9857 6811 8002 5845"));
+  }
+  counterparty("ING", {});
+  const std::string fee = _P("OPL`ATA ZA PRZELEW");
+  line(1, "100.00", "K1", "11 1111 1111", "Za towar||||||||", "0", "PRZELEW");
+  line(2, "-5.00", "ING", "31105014459857681180025845", "||||||||", "0", fee);
+  line(3, "-1.50", "ING", "PL31105014459857681180025845", "", "0", fee);
+  CreationOutcome o = run();
+  EXPECT_TRUE(o.created) << joined(o.messages.back());
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "tresc", "uwagi"}),
+            (std::vector<std::string>{"BP|Za towar|", "BW|" + fee + "|", "BW|" + fee + "|"}));
+  EXPECT_EQ(live("KONTRAHE", {"kontrahent", "konto", "konto1"}),
+            (std::vector<std::string>{"K1|11 1111 1111|", "ING||"}));
 }
 
 TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
@@ -375,6 +414,72 @@ TEST_F(CreationTest, AStatementWhoseDocumentsExistIsNotMadeTwice) {
   EXPECT_EQ(live("KASA_OBR", {"nr_dowodu"}), (std::vector<std::string>{"15", "40"}));
   EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
   EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+}
+
+// The register row of statement 0007 deleted, the statement imported again: its documents
+// (1 470.00 in, 490.00 out: +980.00) are there, made from 0007 of this account, so none is
+// made a second time and the account still moves by +980.00; the statement returns to the
+// register. With one of its documents gone meanwhile, the import is refused. The same number
+// of another account is another statement.
+TEST_F(CreationTest, AStatementDeletedFromTheRegisterAndImportedAgainGetsNoSecondDocuments) {
+  line(1, "1470.00");
+  line(2, "-490.00");
+  ASSERT_TRUE(run().created);
+  const std::vector<std::string> documents = {"B1|BP|15|1470.00|0007", "B1|BW|40|490.00|0007"};
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            documents);
+  const auto delete_register_row = [&] {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    w.set_order(0);
+    w.go_top();
+    db::RecordLock l(w);
+    w.delete_record();
+  };
+  delete_register_row();
+  header_ = header();
+  line(1, "1470.00");
+  line(2, "-490.00");
+  CreationOutcome o = run(50, 60);
+  EXPECT_TRUE(o.result);
+  EXPECT_TRUE(o.created);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(joined(o.messages[0]), _P("Dokumenty wycia`gu bankowego nr: 0007 jux` istnieja`. / "
+                                      "Nie utworzono ich ponownie; wycia`g wraca do rejestru."));
+  EXPECT_EQ(joined(o.messages[1]),
+            _P("Wycia`g bankowy nr: 0007 / zostal` utworzony! / Liczba operacji wycia`gu: 2 / "
+               "Liczba utworzonych dokumento`w: 0"));
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            documents);
+  EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
+  EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+
+  // One document deleted by hand, the register row again, and the statement once more.
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(0);
+  obr.go_top();
+  {
+    db::RecordLock l(obr);
+    obr.delete_record();
+  }
+  delete_register_row();
+  header_ = header();
+  line(1, "1470.00");
+  line(2, "-490.00");
+  o = run(50, 60);
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(joined(o.messages[0]), _P("Wycia`g bankowy nr: 0007 ma jux` cze`s`c` dokumento`w. / "
+                                      "Tworzenie dokumento`w nie mox`e byc` przeprowadzone!"));
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            (std::vector<std::string>{documents[1]}));
+
+  // Statement 0007 of account B2 gets its own document.
+  delete_imported();
+  header_ = header("B2");
+  line(1, "5.00", "K1", "", "tytul", "0", "", "B2");
+  o = run(70, 80);
+  EXPECT_TRUE(o.created);
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            (std::vector<std::string>{documents[1], "B2|BP|70|5.00|0007"}));
 }
 
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {

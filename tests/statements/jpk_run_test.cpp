@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,7 +131,9 @@ class JpkRunTest : public ::testing::Test {
                          {"kwota", *rt::Decimal::parse(kwota)}});
   }
   void keys(std::initializer_list<int> k) { screen_->push_keys(k); }
-  std::string xml_path() const { return dir_ + "/JPK_WB_2024_03.xml"; }
+  std::string xml_path(const std::string& part = "B1_Marzec") const {
+    return dir_ + "/JPK_WB_2024_03_" + part + ".xml";
+  }
   std::string read(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -187,6 +191,96 @@ TEST_F(JpkRunTest, AGapIsLoggedAndTheGeneratorDoesNotRun) {
   EXPECT_FALSE(fs::exists(dir_ + "/JPK_WB.ktr"));
   EXPECT_NE(read(dir_ + "/JPK_WB.err").find(rt::cp852_to_utf8(_P("Brak opisu operacji!"))),
             std::string::npos);
+}
+
+// A document in the period that the bank's statement does not hold: 1 000.00 + 250.00 +
+// 65.11 - 100.00 = 1 215.11 where the statement closes at 1 150.00. The difference is a gap
+// of the log, and no file is made.
+TEST_F(JpkRunTest, BalancesThatDisagreeAreAGapAndNoFileIsMade) {
+  document(day(3, 20), "WB", "65.11", "Odsetki");
+  // Yes; the parameters; the log in the viewer (Esc); the result.
+  keys({'T', term::K_CTRL_W, term::K_ESC, term::K_ENTER});
+  EXPECT_TRUE(jpk_rap());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(screen_->ever_shown("Raport JPK_WB nie zostal` wykonany!"));
+  EXPECT_FALSE(fs::exists(xml_path()));
+  const std::string log = read(dir_ + "/JPK_WB.err");
+  EXPECT_NE(log.find(rt::cp852_to_utf8(
+                _P("Saldo pocza`tkowe 1 000.00 + wpl`ywy 315.11 - wydatki 100.00 = 1 215.11"))),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(rt::cp852_to_utf8(_P("Saldo kon`cowe wycia`gu: 1 150.00, ro`x`nica: -65.11"))),
+            std::string::npos);
+}
+
+// Two accounts' statements of one month give two files, each named by its account and
+// statement; a second run of a statement asks before it replaces that statement's file.
+TEST_F(JpkRunTest, EachAccountAndStatementHasItsFileAndAReplacementIsAsked) {
+  const auto run = [&](std::vector<std::pair<std::string, int>> answers) {
+    keys({'T', term::K_CTRL_W});
+    answers.push_back({"Raport JPK_WB", term::K_ENTER});
+    screen_->answers = answers;
+    EXPECT_TRUE(jpk_rap());
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  };
+  run({{"Plik JPK_WB zapisano:", term::K_ENTER}});
+  ASSERT_TRUE(fs::exists(xml_path()));
+  const std::string first = read(xml_path());
+
+  // The other account: its own statement "Marzec", 500.00 + 40.00 = 540.00.
+  db::WorkArea& kasa = dd_.open("KASA");
+  const uint32_t b1 = kasa.recno();
+  kasa.go_to(dd_.add("KASA", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"typ", "b"},
+                              {"numer_ks", "B2"},
+                              {"skrot", "WAL"},
+                              {"waluta", "PLN"},
+                              {"konto", "PL27 1140 2004 0000 3002 0135 5387"}}));
+  db::WorkArea& w = dd_.open("WYCIAG");
+  const uint32_t marzec = w.recno();
+  w.go_to(dd_.add("WYCIAG", {{"przeds", "01 "},
+                             {"zaklad", "01"},
+                             {"numer_ks", "B2"},
+                             {"wyciag", "     1"},
+                             {"nazwa", "Marzec"},
+                             {"data_p", day(3, 1)},
+                             {"data_k", day(3, 31)},
+                             {"saldo_p", *rt::Decimal::parse("500.00")},
+                             {"saldo_k", *rt::Decimal::parse("540.00")}}));
+  dd_.add("KASA_OBR", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B2"},
+                       {"dokument", "WB"},
+                       {"nr_dowodu", "7"},
+                       {"data_ksg", day(3, 10)},
+                       {"kontrahent", "000001"},
+                       {"tresc", "Zwrot"},
+                       {"kwota", *rt::Decimal::parse("40.00")}});
+  run({{"Plik JPK_WB zapisano:", term::K_ENTER}});
+  ASSERT_TRUE(fs::exists(xml_path("B2_Marzec")));
+  EXPECT_EQ(read(xml_path()), first);
+  EXPECT_NE(read(xml_path("B2_Marzec")).find("PL27114020040000300201355387"), std::string::npos);
+
+  // The first statement again: No keeps its file, Yes replaces it.
+  kasa.go_to(b1);
+  w.go_to(marzec);
+  fs::last_write_time(xml_path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto before = fs::last_write_time(xml_path());
+  run({{"Czy zasta`pic` istnieja`cy plik JPK_WB?", 'N'},
+       {"Plik JPK_WB nie zostal` zapisany.", term::K_ENTER}});
+  EXPECT_TRUE(screen_->ever_shown("Plik tego rachunku i wycia`gu jux` istnieje:"));
+  EXPECT_TRUE(screen_->ever_shown("Raport JPK_WB nie zostal` wykonany!"));
+  EXPECT_EQ(fs::last_write_time(xml_path()), before);
+  run({{"Czy zasta`pic` istnieja`cy plik JPK_WB?", 'T'}, {"Plik JPK_WB zapisano:", term::K_ENTER}});
+  EXPECT_GT(fs::last_write_time(xml_path()), before);
+  std::vector<std::string> xml;
+  for (const auto& e : fs::directory_iterator(dir_))
+    if (e.path().extension() == ".xml") xml.push_back(e.path().filename());
+  std::sort(xml.begin(), xml.end());
+  EXPECT_EQ(xml, (std::vector<std::string>{"JPK_WB_2024_03_B1_Marzec.xml",
+                                           "JPK_WB_2024_03_B2_Marzec.xml"}));
 }
 
 TEST_F(JpkRunTest, WorkDirectoryThatCannotBeMadeIsReported) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/db/dblib.h"
+#include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
@@ -62,6 +63,14 @@ TEST(JpkRules, AccountNumberIsCleanedAndPrefixed) {
       {"", ""},
   };
   for (const auto& [konto, want] : cases) EXPECT_EQ(jpk_account_number(konto), want) << konto;
+}
+
+TEST(JpkRules, TheFilesNameTellsTheAccountAndTheStatement) {
+  EXPECT_EQ(jpk_file_part("0002", "5/2026", "     3"), "0002_5-2026");
+  EXPECT_EQ(jpk_file_part("B1  ", _P("Grudzien` / z`ro`dl`o"), "     1"), "B1_Grudzien-zrodlo");
+  EXPECT_EQ(jpk_file_part("B1", "../..\\x", "     1"), "B1_x");
+  EXPECT_EQ(jpk_file_part("B1", " // ", "    12"), "B1_12");
+  EXPECT_EQ(jpk_file_part("B1", std::string(50, 'a'), "     1"), "B1_" + std::string(40, 'a'));
 }
 
 TEST(JpkRules, LongPathsShowTheirLastCharacters) {
@@ -132,6 +141,13 @@ class JpkTablesTest : public ::testing::Test {
                          {"kontrahent", kontrahent},
                          {"tresc", _P(tresc)},
                          {"kwota", amount(kwota)}});
+  }
+  // The statement's balances as the bank gave them.
+  void balances(const char* saldo_p, const char* saldo_k) {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    db::RecordLock l(w);
+    w.put("saldo_p", rt::Value(amount(saldo_p)));
+    w.put("saldo_k", rt::Value(amount(saldo_k)));
   }
   // The rows of a work table in the order of its tag, as "field|field|..." texts.
   std::vector<std::string> rows(const std::string& table) {
@@ -248,6 +264,7 @@ TEST_F(JpkTablesTest, LinesCarrySignedAmountsAndTheRunningBalance) {
   document(day(2024, 3, 31), "WB", "5", "0.00");
   document(day(2024, 4, 1), "WB", "6", "7.00");  // the day after
   document(day(2024, 3, 10), "WB", "7", "9.00", "000001", "Inny", "B2");
+  balances("1000.00", "1140.00");
   // The documents browse keeps its scope in order 2 while the caller stands in order 1.
   db::WorkArea& obr = dd_.open("KASA_OBR");
   obr.set_order(2);
@@ -275,7 +292,70 @@ TEST_F(JpkTablesTest, LinesCarrySignedAmountsAndTheRunningBalance) {
   EXPECT_EQ(db::find_area("WBWIERSZ"), nullptr);
 }
 
+// Statements 1/2024 (14-15.03) and 2/2024 (15-16.03) share the 15th, the second opening on
+// the first one's closing day. 1/2024: 117 000.00 + 1 000.00 - 372.44 = 117 627.56;
+// 2/2024: 117 627.56 + 1 002.50 = 118 630.06. The lines of 2/2024 are its own document and
+// one entered by hand, not the 372.44 that 1/2024 was made from (with it the lines would end
+// at 118 257.62). Once 1/2024 is deleted from the register, its documents count again.
+TEST_F(JpkTablesTest, StatementsSharingADayTakeOnlyTheirOwnDocuments) {
+  const auto statement = [&](const char* nazwa, int from, int to, const char* saldo_p,
+                             const char* saldo_k) {
+    return dd_.add("WYCIAG", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"numer_ks", "B1"},
+                              {"nazwa", nazwa},
+                              {"data_p", day(2024, 3, from)},
+                              {"data_k", day(2024, 3, to)},
+                              {"saldo_p", amount(saldo_p)},
+                              {"saldo_k", amount(saldo_k)},
+                              {"typ", 1}});
+  };
+  const uint32_t first = statement("1/2024", 14, 15, "117000.00", "117627.56");
+  const uint32_t second = statement("2/2024", 15, 16, "117627.56", "118630.06");
+  const auto made_from = [&](const char* nazwa, int d, const char* symbol, const char* nr,
+                             const char* kwota) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", symbol},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", day(2024, 3, d)},
+                         {"kontrahent", "000001"},
+                         {"tresc", "Przelew"},
+                         {"kwota", amount(kwota)},
+                         {"nr_wyciagu", nazwa}});
+  };
+  made_from("1/2024", 14, "WB", "1", "1000.00");
+  made_from("1/2024", 15, "WY", "2", "372.44");
+  made_from("2/2024", 16, "WB", "3", "1002.50");
+  document(day(2024, 3, 15), "WB", "4", "0.00");  // entered by hand
+  db::WorkArea& w = dd_.open("WYCIAG");
+  w.go_to(second);
+  bool ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 15), day(2024, 3, 16), ok));
+  EXPECT_TRUE(ok) << log_text();
+  EXPECT_EQ(
+      rows("WBWIERSZ"),
+      (std::vector<std::string>{"1|20240315|Alfa sp. z o.o.|" + _P("Zapl`ata") + "|0.00|117627.56",
+                                "2|20240316|Alfa sp. z o.o.|Przelew|1002.50|118630.06"}));
+  EXPECT_EQ(w.recno(), second);
+  w.go_to(first);
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 14), day(2024, 3, 15), ok));
+  EXPECT_TRUE(ok) << log_text();
+  EXPECT_EQ(rows("WBWIERSZ").size(), 3u);  // its two and the one entered by hand
+  {
+    db::RecordLock l(w);
+    w.delete_record();
+  }
+  w.go_to(second);
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 15), day(2024, 3, 16), ok));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(rows("WBWIERSZ").size(), 3u);
+}
+
 TEST_F(JpkTablesTest, EveryGapIsOneEntryAndStopsTheRows) {
+  balances("1000.00", "1004.00");
   document(day(2024, 3, 2), "WB", "1", "1.00", "000001", "");
   document(day(2024, 3, 3), "WB", "2", "1.00", "000001", "");
   document(day(2024, 3, 4), "WB", "3", "1.00", "000001", "");
@@ -293,6 +373,45 @@ TEST_F(JpkTablesTest, EveryGapIsOneEntryAndStopsTheRows) {
   EXPECT_EQ(rows("WBWIERSZ"), (std::vector<std::string>{"1|20240302|Alfa sp. z o.o.||0.00|0.00"}));
 }
 
+// A document booked in the period that the bank's statement does not hold: the opening
+// balance and the lines do not reach the stored closing balance. 115 592.06 + 10 065.11
+// (10 000.00 and 65.11) - 5 727.85 (5 000.00 and 727.85) = 119 929.32 against 119 864.21:
+// the difference -65.11 is logged as a gap, and the data no longer hold. Without the stray
+// receipt, 115 592.06 + 10 000.00 - 5 727.85 = 119 864.21 holds.
+TEST_F(JpkTablesTest, AClosingBalanceTheLinesDoNotReachIsAGap) {
+  balances("115592.06", "119864.21");
+  document(day(2024, 3, 4), "WB", "1", "10000.00");
+  document(day(2024, 3, 5), "WY", "2", "5000.00");
+  document(day(2024, 3, 6), "WB", "3", "65.11");
+  document(day(2024, 3, 7), "WI", "4", "727.85");
+  bool ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(suite::jpk_err_count(), 1);
+  const std::string log = log_text();
+  for (const char* line :
+       {"Wycia`g: Marzec okres: 01.03.2024 - 31.03.2024",
+        "Saldo pocza`tkowe 115 592.06 + wpl`ywy 10 065.11 - wydatki 5 727.85 = 119 929.32",
+        "Saldo kon`cowe wycia`gu: 119 864.21, ro`x`nica: -65.11",
+        "Saldo kon`cowe nie wynika z operacji okresu!"})
+    EXPECT_NE(log.find(_P(line)), std::string::npos) << line << "\n" << log;
+
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(0);
+  obr.go_to(3);
+  {
+    db::RecordLock l(obr);
+    obr.delete_record();
+  }
+  suite::JPKERRINI(dir_ + "/JPK_WB.err", "JPK_WB", day(2024, 3, 1), day(2024, 3, 31));
+  ok = true;
+  EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(suite::jpk_err_count(), 0);
+  EXPECT_EQ(rows("WBWIERSZ").back(),
+            "3|20240307|Alfa sp. z o.o.|" + _P("Zapl`ata") + "|-727.85|119864.21");
+}
+
 TEST_F(JpkTablesTest, TwoGapsOfOneDocumentAreTwoEntries) {
   document(day(2024, 3, 2), "XX", "9", "1.00", "000002", "");
   bool ok = true;
@@ -305,6 +424,7 @@ TEST_F(JpkTablesTest, TwoGapsOfOneDocumentAreTwoEntries) {
 }
 
 TEST_F(JpkTablesTest, ACounterpartyGapIsLoggedForEveryDocumentOfIt) {
+  balances("1000.00", "1004.00");
   document(day(2024, 3, 2), "WB", "1", "1.00", "999999");
   document(day(2024, 3, 3), "WB", "2", "1.00", "000002");
   document(day(2024, 3, 4), "WB", "3", "1.00", "999999");
@@ -320,6 +440,7 @@ TEST_F(JpkTablesTest, ACounterpartyGapIsLoggedForEveryDocumentOfIt) {
 
 TEST_F(JpkTablesTest, EmptyPeriodGivesAnEmptyTable) {
   document(day(2024, 4, 2), "WB", "1", "1.00");
+  balances("1000.00", "1000.00");
   bool ok = true;
   EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));
   EXPECT_TRUE(ok);
@@ -359,6 +480,7 @@ TEST_F(JpkTablesTest, AStatementOfAHundredThousandDocumentsNumbersEveryLine) {
     }
   }
   dd_.open("KASA_OBR");
+  balances("1000.00", "101000.00");
   term::install(std::make_unique<NothingTyped>());
   bool ok = true;
   EXPECT_TRUE(b_wbwiersz(day(2024, 3, 1), day(2024, 3, 31), ok));

@@ -36,8 +36,10 @@ class StatementsProgramTest : public testing_support::ProgramDirTest {
 constexpr int kCashAndBanks = 5;
 
 // A bank's list of statements is up: F2 adds the statement "Demo" from 01.01.2000 to the day
-// typed as `last_digits`, and it is saved.
-::testing::AssertionResult add_demo_statement(term::PtyProcess& p, const std::string& last_digits) {
+// typed as `last_digits`, with its balances counted from the start (F3 in each) when
+// `balances`, and it is saved.
+::testing::AssertionResult add_demo_statement(term::PtyProcess& p, const std::string& last_digits,
+                                              bool balances = false) {
   p.send_key(term::K_F2);
   if (!p.wait_for_text("Czy dodać nowy wyciąg bankowy?"))
     return ::testing::AssertionFailure() << dump(p);
@@ -47,6 +49,7 @@ constexpr int kCashAndBanks = 5;
   p.send_keys({term::K_ENTER, term::K_ENTER});
   p.send_text("01012000");
   p.send_text(last_digits);
+  if (balances) p.send_keys({term::K_F3, term::K_ENTER, term::K_F3});
   p.send_key(term::K_CTRL_W);
   if (!p.wait_for_text("Chcesz wyjść i zapisać dane?"))
     return ::testing::AssertionFailure() << dump(p);
@@ -235,8 +238,9 @@ TEST_F(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocumen
     ASSERT_TRUE(p.wait_for_text("Banki - JPK_WB")) << dump(p);
     p.send_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});
     ASSERT_TRUE(p.wait_for_text("F2-Wyciągi bankowe (JPK)")) << dump(p);
-    // The last day the file's date type takes.
-    ASSERT_TRUE(add_demo_statement(p, "31122030"));
+    // The last day the file's date type takes; the balances the documents give, which the
+    // run checks.
+    ASSERT_TRUE(add_demo_statement(p, "31122030", true));
     ASSERT_TRUE(p.wait_for_text("Saldo początkowe:")) << dump(p);
     p.send_key(term::K_F6);
     ASSERT_TRUE(p.wait_for_text("Chcesz wygenerować jednorodny plik kontrolny?")) << dump(p);
@@ -249,7 +253,7 @@ TEST_F(StatementsProgramTest, JpkModeWritesTheFileOfAStatementOverTheDemoDocumen
   }
   fs::path xml;
   for (const auto& e : fs::recursive_directory_iterator(dir_))
-    if (e.path().filename() == "JPK_WB_2000_01.xml") xml = e.path();
+    if (e.path().filename() == "JPK_WB_2000_01_0002_Demo.xml") xml = e.path();
   ASSERT_FALSE(xml.empty());
   const std::string x = testing_support::read_file(xml);
   // One line per demo document of the bank, and the totals over them.

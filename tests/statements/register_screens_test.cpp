@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
@@ -116,6 +118,23 @@ class RegisterScreensTest : public ::testing::Test {
   bool register_() {
     rt::Array none;
     return wyciagi(false, none, rt::Value(), rt::Value(), true);
+  }
+  // The rows of every picture that hold all the texts of `heading` (stored form), with the
+  // row under each: where the headings and their separator stood.
+  std::set<std::string> heading_rows(const std::vector<std::string>& heading) const {
+    std::set<std::string> out;
+    for (const std::string& picture : screen_->pictures) {
+      std::vector<std::string> rows;
+      std::istringstream in(rt::utf8_to_cp852(picture));
+      for (std::string row; std::getline(in, row);) rows.push_back(row);
+      for (size_t r = 0; r + 1 < rows.size(); ++r) {
+        bool all = true;
+        for (const std::string& h : heading)
+          all = all && rows[r].find(rt::_P(h)) != std::string::npos;
+        if (all) out.insert(rows[r] + "\n" + rows[r + 1]);
+      }
+    }
+    return out;
   }
   testing_support::DataDir dd_;
   std::unique_ptr<term::VirtualScreenScope> scope_;
@@ -559,6 +578,101 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
 }
 
 // Both lists write their search line under their frame; leaving them gives the menu its
+
+// The register and the documents of a statement put their headings, and the separator under
+// them, at the same places with no row to show (the first-statement offer, the message of an
+// empty period) as with rows.
+TEST_F(RegisterScreensTest, HeadingsStandAtTheSamePlacesWithRowsOrWithout) {
+  const std::vector<std::string> register_heading = {"Data pocz.", "Data konc.", "Nazwa"};
+  keys({'N'});
+  EXPECT_TRUE(register_());
+  const std::set<std::string> empty_register = heading_rows(register_heading);
+  ASSERT_EQ(empty_register.size(), 1u);
+  screen_->pictures.clear();
+  statement("Marzec");
+  keys({term::K_ESC});
+  EXPECT_TRUE(register_());
+  EXPECT_EQ(heading_rows(register_heading), empty_register);
+
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+  const std::vector<std::string> documents_heading = {"Symbol i nr", "Data"};
+  screen_->pictures.clear();
+  keys({term::K_ENTER});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_TRUE(screen_->ever_shown("Brak dokumento`w dla zadanego okresu!"));
+  const std::set<std::string> empty_documents = heading_rows(documents_heading);
+  ASSERT_EQ(empty_documents.size(), 1u);
+  screen_->pictures.clear();
+  dd_.add("KASA_OBR", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B1"},
+                       {"dokument", "BP "},
+                       {"nr_dowodu", "D0301"},
+                       {"dok_zewn", "FV "},
+                       {"nr_zewn", "12"},
+                       {"kwota", *rt::Decimal::parse("12.50")},
+                       {"data_ksg", day(3, 1)}});
+  keys({term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+  EXPECT_EQ(heading_rows(documents_heading), empty_documents);
+}
+
+// Statements 1/2024 (14-15.03) and 2/2024 (15-16.03) share the 15th: the documents of
+// 2/2024 are its own and those entered by hand, not 1/2024's of the 15th, until 1/2024 is
+// deleted from the register. Deleting it says that its documents stay.
+TEST_F(RegisterScreensTest, StatementsSharingADayShowOnlyTheirOwnDocuments) {
+  const auto add_statement = [&](const char* nazwa, int from, int to) {
+    return dd_.add("WYCIAG", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"numer_ks", "B1"},
+                              {"wyciag", nazwa[0] == '1' ? "     1" : "     2"},
+                              {"nazwa", nazwa},
+                              {"data_p", day(3, from)},
+                              {"data_k", day(3, to)},
+                              {"typ", 1}});
+  };
+  add_statement("1/2024", 14, 15);
+  const uint32_t second = add_statement("2/2024", 15, 16);
+  const auto doc = [&](const char* nr, int d, const char* made_from) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", "BP "},
+                         {"nr_dowodu", nr},
+                         {"data_ksg", day(3, d)},
+                         {"nr_wyciagu", made_from}});
+  };
+  doc("FIRST14", 14, "1/2024");
+  doc("FIRST15", 15, "1/2024");
+  doc("HAND15", 15, "");
+  doc("SECOND16", 16, "2/2024");
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+  db::WorkArea& w = dd_.open("WYCIAG");
+  w.go_to(second);
+  keys({term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 15), day(3, 16), false));
+  EXPECT_TRUE(screen_->ever_shown("HAND15"));
+  EXPECT_TRUE(screen_->ever_shown("SECOND16"));
+  EXPECT_FALSE(screen_->ever_shown("FIRST1"));
+  EXPECT_EQ(dd_.open("KASA_OBR").filter_text(), "");
+
+  // The register on 1/2024 (its first row): Del names what stays; yes; No to the offer.
+  screen_->pictures.clear();
+  keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC});
+  EXPECT_TRUE(register_());
+  EXPECT_TRUE(screen_->ever_shown("Dokumenty bankowe wycia`gu pozostana` na rachunku."));
+  EXPECT_EQ(names(), (std::vector<std::string>{"2/2024|20240315"}));
+  w.go_to(second);
+  keys({term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 15), day(3, 16), false));
+  EXPECT_TRUE(screen_->ever_shown("FIRST15"));
+  EXPECT_FALSE(screen_->ever_shown("FIRST14"));
+}
+
 // line back, whatever was typed.
 TEST_F(RegisterScreensTest, ListsLeaveNothingOnTheMenu) {
   statement("Marzec");

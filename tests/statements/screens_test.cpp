@@ -4,6 +4,7 @@
 // by another workstation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +22,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "statements/import_write.h"
+#include "statements/matching.h"
 #include "statements/operations.h"
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
@@ -38,6 +40,11 @@ namespace fs = std::filesystem;
 // letter of a Polish letter.
 class Recording : public testing_support::RecordingBackend {
  public:
+  int read_key(int timeout_ms) override {
+    helps.push_back(ui::statline_text());
+    return RecordingBackend::read_key(timeout_ms);
+  }
+  std::vector<std::string> helps;
   bool ever_shown(std::string_view stored) const {
     return RecordingBackend::ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
@@ -155,7 +162,15 @@ TEST_F(ScreensTest, ImportThroughTheFileChoiceThenMatchAllThenDelete) {
   // empty again and offers the import: No.
   keys({'T', term::K_ENTER, 'T', term::K_ENTER, term::K_CTRL_F2, 'W', term::K_ENTER, term::K_ESC,
         'N', term::K_DEL, 'T', 'N'});
+  // The matching makes the six index files of the account orders in the data directory.
+  std::vector<std::string> order_files;
+  for (int n = 0; n < 6; ++n) order_files.push_back(account_order_file(db::PRZEDS_PATH(), n));
+  int made = 0;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Zakon`czono kojarzenie kontrahento`w")), [&] {
+    for (const std::string& f : order_files) made += fs::exists(f) ? 1 : 0;
+  });
   EXPECT_TRUE(ShImpWyc());
+  EXPECT_EQ(made, 6);
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(screen_->ever_shown("Wybo`r pliku z wycia`giem bankowym"));
   EXPECT_TRUE(screen_->ever_shown("Saldo kon`cowe:           1 055.50"));
@@ -164,9 +179,11 @@ TEST_F(ScreensTest, ImportThroughTheFileChoiceThenMatchAllThenDelete) {
   EXPECT_TRUE(screen_->ever_shown("Liczba przypisanych operacji:      1"));
   EXPECT_EQ(live("WYC_BANK"), 0u);
   EXPECT_EQ(live("WYC_B_PO"), 0u);
-  // The account orders of the matching are gone with the list.
+  // The account orders of the matching are gone with the list: closed, and their files
+  // erased from the disk.
   db::WorkArea& k = dd_.open("KONTRAHE");
   EXPECT_EQ(k.order_count(), k.own_order_count());
+  for (const std::string& f : order_files) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
 TEST_F(ScreensTest, MarksAndTheRemovalOfAssociationsInTheBrowse) {
@@ -200,6 +217,11 @@ TEST_F(ScreensTest, F2AssociatesTheCurrentLineWithACounterpartyByShortName) {
   w.set_order(1);
   w.go_top();
   EXPECT_EQ(w.get("kontrahent").text(), "000002");
+  // The form's key help names every key apart, Esc after the association's keys.
+  EXPECT_NE(std::find(screen_->helps.begin(), screen_->helps.end(),
+                      rt::_P("F2/F3/F4-Sl`ownik kontrahento`w,Enter/Ctrl+W/Ctrl+Enter-Skojarzenie "
+                             "kontrahenta,Esc-Wyjs`cie")),
+            screen_->helps.end());
 }
 
 TEST_F(ScreensTest, TheDetailsWindowAndTheLegend) {

@@ -63,12 +63,16 @@ bool B_EPPODM1(std::string_view rodzaj, std::string& skrot);
 std::string JPK_KNTNAZWA();
 
 // The generator. For "JPK_WB" with the argument array {W, p_pol as text, short name,
-// p_jpkkat, p_jpk_kp, "YYYY_MM"}: reads WBNAGL, WBPODM, WBRACH and WBWIERSZ in W, converts the
-// texts from letter set p_pol, and writes JPK_WB_<YYYY_MM>.xml into p_jpkkat when that is an
-// existing directory, else into W: aside first, then renamed, with progress and Esc. Says
-// where it wrote the file. A value the schema would refuse is logged (and the log shown):
-// false, and no file. p_jpk_kp has no effect.
+// p_jpkkat, p_jpk_kp, "YYYY_MM"[, name part]}: reads WBNAGL, WBPODM, WBRACH and WBWIERSZ in W,
+// converts the texts from letter set p_pol, and writes JPK_WB_<YYYY_MM>[_<name part>].xml
+// into p_jpkkat when that is an existing directory, else into W: aside first, then renamed,
+// with progress and Esc. The name part tells the account and the statement (letters, digits,
+// "-" and "_", at most 60): a file of that name is replaced only after a question. Says where
+// it wrote the file. A value the schema would refuse is logged (and the log shown): false, and
+// no file. p_jpk_kp has no effect.
 bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args);
+// The file the generator writes for these arguments; empty when they are refused.
+std::string jpk_wb_path(const std::vector<std::string>& args);
 
 // The generator's work without its screen: JPK_RUNLINK shows a progress bar over this, takes
 // Esc through `progress` (false stops) and tells the outcome.

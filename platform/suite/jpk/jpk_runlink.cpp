@@ -72,6 +72,16 @@ bool period_label_ok(std::string_view s) {
   return true;
 }
 
+// The account's and the statement's part of the name: letters, digits, "-" and "_" only,
+// so that it can name no other directory and no other file's extension.
+constexpr size_t kNamePartMax = 60;
+bool name_part_ok(std::string_view s) {
+  if (s.empty() || s.size() > kNamePartMax) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
+
 // Appends an entry of the generator to the run's log and shows the log.
 void report(const std::string& dir, const std::vector<std::string>& lines) {
   const std::string log = rt::join_path(dir, "JPK_WB.err");
@@ -202,18 +212,27 @@ Write write_aside(const std::string& final_path, std::string_view text, int& err
 
 }  // namespace
 
+std::string jpk_wb_path(const std::vector<std::string>& args) {
+  if (args.size() < 6 || !period_label_ok(rt::ALLTRIM(args[5]))) return {};
+  const std::string part = args.size() > 6 ? rt::ALLTRIM(args[6]) : std::string();
+  if (args.size() > 6 && !name_part_ok(part)) return {};
+  const std::string dir = rt::native_path(rt::ALLTRIM(args[0]));
+  const std::string kat = rt::ALLTRIM(args[3]);
+  const std::string target_dir = !kat.empty() && rt::ISDIR(kat) ? rt::native_path(kat) : dir;
+  // The name is made of fixed parts and the checked label and name part only.
+  return rt::join_path(
+      target_dir, "JPK_WB_" + rt::ALLTRIM(args[5]) + (part.empty() ? "" : "_" + part) + ".xml");
+}
+
 JpkFile write_jpk_wb(const std::vector<std::string>& args, const JpkProgress& progress) {
   JpkFile f;
-  if (args.size() < 6 || !period_label_ok(rt::ALLTRIM(args[5]))) {
+  f.path = jpk_wb_path(args);
+  if (f.path.empty()) {
     f.problems.push_back(rt::_P("Bl`e`dne parametry generatora pliku JPK."));
     return f;
   }
   const std::string dir = rt::native_path(rt::ALLTRIM(args[0]));
   const Letters pl(std::atoi(rt::ALLTRIM(args[1]).c_str()));
-  const std::string kat = rt::ALLTRIM(args[3]);
-  const std::string target_dir = !kat.empty() && rt::ISDIR(kat) ? rt::native_path(kat) : dir;
-  // The name is made of fixed parts and the checked period label only.
-  f.path = rt::join_path(target_dir, "JPK_WB_" + rt::ALLTRIM(args[5]) + ".xml");
 
   jpk::Wyciag w;
   if (gather(dir, pl, w, f.problems)) f.problems = jpk::jpk_wb_problems(w);
@@ -243,6 +262,15 @@ JpkFile write_jpk_wb(const std::vector<std::string>& args, const JpkProgress& pr
 bool JPK_RUNLINK(std::string_view nazwa, const std::vector<std::string>& args) {
   if (nazwa != "JPK_WB") {
     ui::KOM3("Bl`e`dne parametry generatora pliku JPK.");
+    return false;
+  }
+  // A file of the same account and statement is the work of an earlier run, perhaps already
+  // handed over: it is replaced only when the user says so.
+  const std::string path = jpk_wb_path(args);
+  if (!path.empty() && ::access(path.c_str(), F_OK) == 0 &&
+      !ui::DECYZJA(false, "Czy zasta`pic` istnieja`cy plik JPK_WB?", 0, 0,
+                   {"Plik tego rachunku i wycia`gu jux` istnieje:", ui::shown_path(path)})) {
+    ui::KOM3("Plik JPK_WB nie zostal` zapisany.");
     return false;
   }
   JpkFile f;

@@ -359,8 +359,14 @@ TEST_F(JpkTest, RefusedOrStoppedLeavesNoFile) {
   EXPECT_FALSE(fs::exists(f.path));
   for (const auto& n : files_in(work_)) EXPECT_EQ(n.find(".xml"), std::string::npos) << n;
 
-  // A period label that is no period, and a work table missing.
+  // A period label that is no period, a name part that is no plain name, and a work table
+  // missing.
   EXPECT_EQ(suite::write_jpk_wb(args("", "../../x")).outcome, suite::JpkFile::Refused);
+  std::vector<std::string> named = args();
+  named.push_back("B1_../x");
+  EXPECT_EQ(suite::write_jpk_wb(named).outcome, suite::JpkFile::Refused);
+  named.back() = "B1_5-2026";
+  EXPECT_EQ(suite::jpk_wb_path(named), work_ + "/JPK_WB_2024_03_B1_5-2026.xml");
   fs::remove(work_ + "/WBRACH.dbf");
   f = suite::write_jpk_wb(args());
   EXPECT_EQ(f.outcome, suite::JpkFile::Refused);
