@@ -114,6 +114,32 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   EXPECT_TRUE(rows(*t).empty());
 }
 
+// An entry paid off owes no VAT, whatever payment paid it off: deleting the payment that
+// paid it off gives back, with the amount, the VAT its split payments have not paid (230.00
+// less the 23.00 paid by split payment), not the 0.00 the paying off left.
+TEST_F(PlatnosciTest, DeletingThePaymentThatPaidTheEntryOffGivesItsVatBack) {
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec("0.00")));
+    d.put("kw_pod_doz", rt::Value(dec("0.00")));
+    d.unlock();
+  }
+  payment("Fv ", "F/1", "300.00", day(3), "1", "s", "23.00");
+  payment("Fv ", "F/1", "700.00", day(5), "1");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  t->area().skip(1);
+  ASSERT_EQ(t->area().get("kwota").num(), dec("700.00"));
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("700.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("207.00"));
+}
+
 // Two workstations show the same payment and both delete it: the entry gets its amount back
 // once, and the second one's list drops the row.
 TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
