@@ -88,6 +88,30 @@ TEST_F(PlatnosciTest, TemporaryListHoldsPaymentsOffsetsAndCorrections) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// An interest document names the invoice as its base, as a correction does: the list of the
+// invoice's payments with its corrections takes the correction and its payments and leaves
+// the interest document out, whichever of the two was written first.
+TEST_F(PlatnosciTest, TheListWithCorrectionsLeavesTheInterestDocumentOut) {
+  for (const bool odsetki_pierwsze : {false, true}) {
+    SCOPED_TRACE(odsetki_pierwsze);
+    TearDown();
+    SetUp();
+    if (odsetki_pierwsze) correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "F/1");
+    correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
+    if (!odsetki_pierwsze) correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "F/1");
+    at(e_);
+    EXPECT_TRUE(jest_kor());
+    auto t = TmpPlat::zr_tmpplat();
+    ASSERT_TRUE(t);
+    at(e_);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", true));
+    auto r = rows(*t);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].num(), dec("150.00"));
+    EXPECT_EQ(rt::TRIM(r[0][2].text()), "Kr  K/1");
+  }
+}
+
 TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
   auto t = TmpPlat::zr_tmpplat();
