@@ -4,8 +4,11 @@
 // Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
 // record lock and the row's, and asks only while both locks are held; a prepayment takes the
 // row's semaphore and lock. All are given back on every way out.
-// Rule: a deleted payment's amount and VAT go back to the entry in the same step.
+// Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
+// not paid by split payment when the payment had paid the entry off).
 #include "settlement/platnosci.h"
+
+#include <algorithm>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -78,6 +81,24 @@ bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_ko
   return true;
 }
 
+namespace {
+
+// The VAT that the entry's payment rows other than `bez` paid by split payment.
+rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t bez) {
+  db::KeepPlace miejsce(p);
+  p.set_order(data::kPlatnoscByLink);
+  const std::string key = klucz_plat7(odn);
+  rt::Decimal suma;
+  if (!p.seek(rt::Value(key))) return suma;
+  for (; !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (p.recno() != bez && !p.deleted()) suma += p.get("kw_podatku").num();
+  }
+  return suma;
+}
+
+}  // namespace
+
 WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
                             const std::function<bool(bool)>& potwierdz) {
   db::WorkArea& tmp = t.area();
@@ -137,8 +158,17 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   p->go_to(rek);
   const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
   d->go_to(wpis);
-  d->put("do_zaplaty", rt::Value((d->get("do_zaplaty").num() + kwota).round(2)));
-  d->put("kw_pod_doz", rt::Value((d->get("kw_pod_doz").num() + vat).round(2)));
+  const rt::Decimal przed = d->get("do_zaplaty").num();
+  rt::Decimal vat_po = d->get("kw_pod_doz").num() + vat;
+  // The payment that paid the entry off took all its outstanding VAT, split or not: what
+  // comes back is the VAT its other rows have not paid by split payment.
+  if (przed.is_zero() && !kwota.is_zero())
+    vat_po = std::max(rt::Decimal(0), d->get("kw_podatku").num() -
+                                          vat_innych_wierszy(*p, d->get("delm_odn").text(), rek));
+  p->go_to(rek);
+  d->go_to(wpis);
+  d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
+  d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
   p->delete_record();
   lock_wiersza.release();
   lock_wpisu.release();

@@ -49,8 +49,9 @@ std::string fit(std::string_view t, int n) {
   return rt::PADR(rt::LEFT(t, n), n);
 }
 
-// The corrections of the current DELMOTA entry, or none when the first row linked to it is
-// not of a correction type; DELMOTA and DOKUMENT put back by the caller.
+// The corrections of the current DELMOTA entry; DELMOTA and DOKUMENT put back by the caller.
+// Each linked row answers for its own type: an interest document names its base too, but it
+// is owed on its own and is no correction of it.
 std::vector<uint32_t> korekty(db::WorkArea& delm, db::WorkArea& dok) {
   std::vector<uint32_t> out;
   const std::string key = klucz_delm11(delm.get("kontrahent").text(), delm.get("oper_kier").text(),
@@ -58,12 +59,10 @@ std::vector<uint32_t> korekty(db::WorkArea& delm, db::WorkArea& dok) {
   delm.set_order(data::kDelmotaByCounterpartyRelated);
   for (delm.seek(rt::Value(key)); !delm.eof(); delm.skip(1)) {
     if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!znajdz_typ(dok, delm.get("dokument").text()) || rodzaj_typu(dok) != kRodzajKorekta)
+      continue;
     out.push_back(delm.recno());
   }
-  if (out.empty()) return out;
-  delm.go_to(out.front());
-  if (!znajdz_typ(dok, delm.get("dokument").text()) || rodzaj_typu(dok) != kRodzajKorekta)
-    out.clear();
   return out;
 }
 

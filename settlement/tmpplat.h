@@ -35,8 +35,8 @@ class TmpPlat {
   std::unique_ptr<db::TempTable> table_;
 };
 
-// True when the current DELMOTA entry has corrections (the first row linked to it is of a
-// correction type).
+// True when the current DELMOTA entry has corrections (rows of a correction type linked to it;
+// an interest document that names it is not one).
 bool jest_kor();
 
 }  // namespace settlement

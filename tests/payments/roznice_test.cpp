@@ -2,10 +2,14 @@
 // the ids written back, the difference posted; the refusals that post nothing.
 #include "payments/roznice.h"
 
+#include <tuple>
+
 #include "payments/annex.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
 #include "platform/print/device.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/postings/postings.h"
 
 namespace {
 
@@ -141,6 +145,76 @@ TEST_F(RozniceTest, EachSideIsSettledAtTheRateTheFirmTradesTheCurrencyAt) {
   }
   EXPECT_TRUE(ekran->ever_shown("data, bank, średni, kupno, sprzedaż"));
   EXPECT_TRUE(ekran->ever_shown("NBP          4.2805     4.2505     4.3105"));
+}
+
+// The whole road of a payable paid in euro with dm_kurs 1: FI/3/2026, 5 000.00 EUR bought
+// on the 12th, is paid in full on the 13th through the payment's writer, the rates come from
+// the rate table (the purchase day's proposed, the payment day's taken from the rate list) and
+// the difference reaches the real ledger journal. The firm buys the euro it pays with at the
+// bank's selling rate, 4.3105: 5 000.00 x 4.2833 = 21 416.50 booked, 5 000.00 x 4.3105 =
+// 21 552.50 paid, a loss of -136.00 (the bank's buying rate, 4.2505, would book +164.00).
+// The list shows that rate in the column headed "sprzedaż", the bank's buying one under
+// "kupno".
+TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
+  typ("FI ", "z", "1", "1");
+  kurs("K5", dzien(11), "NBP", "4.3133", "4.2533", "4.2833");  // the day before the purchase
+  kurs("K6", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");  // the payment day
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "z"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "FI "},
+                                       {"nr_dowodu", "3/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("5000")},
+                                       {"do_zaplaty", d("5000")},
+                                       {"data_dok", dzien(12)},
+                                       {"data_sp", dzien(12)},
+                                       {"data_plat", dzien(26)},
+                                       {"delm_odn", "     9"}});
+  na_wpisie(rec);
+  p_.kier = "Zob";
+  p_.dokument = "FI ";
+  p_.nr_dowodu = "3/2026";
+  p_.wal = "EUR";
+  p_.d_zapl = dzien(13);
+  p_.wplata = d("5000");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  db::WorkArea& fk = area("FK_DZIEN");
+  const uint32_t przed = fk.lastrec();
+  // The purchase day's rate as proposed, the newest rate of the list for the payment day,
+  // the annex's device.
+  ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K5");
+  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K6");
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(1));
+  ASSERT_GT(fk.lastrec(), przed);
+  fk.go_to(fk.lastrec());
+  EXPECT_EQ(rt::TRIM(fk.get("rodzaj").text()), "r");
+  EXPECT_EQ(fk.get("waluta").text(), "EUR");
+  EXPECT_EQ(fk.get("wartosc").num(), d("5000.00"));
+  EXPECT_EQ(fk.get("wart_pln").num().to_string(), "-136.00");
+  // The payment day's row read under its headings: average, the bank's buying rate, its
+  // selling rate, the one the payable was settled at.
+  EXPECT_TRUE(ekran->ever_shown("data, bank, średni, kupno, sprzedaż"));
+  EXPECT_TRUE(ekran->ever_shown("13.03.2026 NBP          4.2805     4.2505     4.3105"));
+  // The conversion at the bank's rates reads the same table the same way: the payable's
+  // 5 000.00 EUR cost 21 552.50 on the payment day, the receivable's would bring 21 252.50.
+  for (const auto& [kier, pln_oczekiwane, kurs_oczekiwany] :
+       {std::tuple{"z", "21552.50", "4.3105"}, std::tuple{"s", "21252.50", "4.2505"}}) {
+    SCOPED_TRACE(kier);
+    rt::Decimal pln, kurs_uzyty;
+    ASSERT_TRUE(
+        suite::PRZELICZ_NA_ZL(d("5000"), "EUR", dzien(13), pln, kier, &kurs_uzyty, "bankowy"));
+    EXPECT_EQ(pln.to_string(), d(pln_oczekiwane).to_string());
+    EXPECT_EQ(kurs_uzyty, d(kurs_oczekiwany)) << kurs_uzyty.to_string();
+  }
 }
 
 TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {

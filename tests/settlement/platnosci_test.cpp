@@ -88,6 +88,30 @@ TEST_F(PlatnosciTest, TemporaryListHoldsPaymentsOffsetsAndCorrections) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// An interest document names the invoice as its base, as a correction does: the list of the
+// invoice's payments with its corrections takes the correction and its payments and leaves
+// the interest document out, whichever of the two was written first.
+TEST_F(PlatnosciTest, TheListWithCorrectionsLeavesTheInterestDocumentOut) {
+  for (const bool odsetki_pierwsze : {false, true}) {
+    SCOPED_TRACE(odsetki_pierwsze);
+    TearDown();
+    SetUp();
+    if (odsetki_pierwsze) correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "F/1");
+    correction("Kr ", "K/1", "-150.00", day(5), "2", "Fv ", "F/1");
+    if (!odsetki_pierwsze) correction("Oo ", "1/2026", "60.18", day(16), "901", "Fv ", "F/1");
+    at(e_);
+    EXPECT_TRUE(jest_kor());
+    auto t = TmpPlat::zr_tmpplat();
+    ASSERT_TRUE(t);
+    at(e_);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", true));
+    auto r = rows(*t);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].num(), dec("150.00"));
+    EXPECT_EQ(rt::TRIM(r[0][2].text()), "Kr  K/1");
+  }
+}
+
 TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   payment("Fv ", "F/1", "100.00", day(5), "1", "s", "23.00");
   auto t = TmpPlat::zr_tmpplat();
@@ -112,6 +136,32 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
   EXPECT_TRUE(rows(*t).empty());
+}
+
+// An entry paid off owes no VAT, whatever payment paid it off: deleting the payment that
+// paid it off gives back, with the amount, the VAT its split payments have not paid (230.00
+// less the 23.00 paid by split payment), not the 0.00 the paying off left.
+TEST_F(PlatnosciTest, DeletingThePaymentThatPaidTheEntryOffGivesItsVatBack) {
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec("0.00")));
+    d.put("kw_pod_doz", rt::Value(dec("0.00")));
+    d.unlock();
+  }
+  payment("Fv ", "F/1", "300.00", day(3), "1", "s", "23.00");
+  payment("Fv ", "F/1", "700.00", day(5), "1");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  t->area().skip(1);
+  ASSERT_EQ(t->area().get("kwota").num(), dec("700.00"));
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("700.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("207.00"));
 }
 
 // Two workstations show the same payment and both delete it: the entry gets its amount back
