@@ -166,6 +166,29 @@ TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
   }
 }
 
+// The same invoice, 5 000.00 paid on 10.06 with an interest document computed without
+// payments (5 000.00 for 37 days: 72.23), and the remainder on the same screen the same day:
+// its document charges 8 681.16 for the 37 days (125.40), however it is computed, so the two
+// come to 197.63, the interest of 13 681.16 for 37 days.
+TEST_F(OdsetkiZaplatyTest, TheRemainderPaidTheSameDayIsChargedOnItsOwnAmount) {
+  int n = 0;
+  for (int druga : {2, 1}) {
+    SCOPED_TRACE(druga);
+    const std::string nr = "FV/127/2026/" + std::to_string(++n);
+    const uint32_t e = wpis("FV ", nr.c_str(), "13681.16", "PLN", dnia(1, 5));
+    const auto przed = dokumenty_odsetek();
+    rt::set_var("dm_ods_dat", 2);
+    rt::set_var("_kwota", rt::Decimal(0));  // a new screen
+    zaplac(dnia(10, 6), "5000", true, 1);
+    rt::set_var("dm_ods_dat", druga);
+    zaplac(dnia(10, 6), "", true, 1);
+    EXPECT_EQ(do_zaplaty(e), d("0"));
+    auto po = dokumenty_odsetek();
+    po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
+    EXPECT_EQ(po, (std::vector<std::string>{"72.23", "125.40"}));
+  }
+}
+
 // Payables: FZ 12 300.00 due Thursday 10.12 with its correction KZ -1 230.00 of 05.12, which
 // was used on 20.12 against another document. 5 000.00 paid on 15.12 (commercial rates):
 // 11 070.00 for 11-15.12 = 21.61. The remainder 7 300.00 on 31.12: 6 070.00 for 16-20.12
