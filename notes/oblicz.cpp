@@ -1,5 +1,6 @@
 // notes/oblicz.cpp: the computation pass of an interest note.
-// Reads DELMOTA (order 2, by seek, no locks) and, through Daj_stan, PLATNOSC; writes nothing.
+// Reads DELMOTA (orders 1 and 2, by seek, no locks) and, through Daj_stan, PLATNOSC; writes
+// nothing.
 // Rule: only a document that is part of the note reaches the memo, the total and the parts.
 #include "notes/oblicz.h"
 
@@ -7,6 +8,7 @@
 #include "notes/memo.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/suite/interest/odsetki.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -95,15 +97,17 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
     rt::Array lista = d.wart_zaplat && i < d.wart_zaplat->size() && (*d.wart_zaplat)[i].is_array()
                           ? *(*d.wart_zaplat)[i].array()
                           : rt::Array();
-    if (suite::proc::Daj_stan.bound()) {
-      // The state of this moment: a payment entered since the marking lowers the interest.
-      const rt::Value plat = a.get("data_plat");
-      baza = suite::proc::Daj_stan(plat.is_date() ? plat.date() : rt::Date(), lista, true, false);
-    }
+    const rt::Value plat = a.get("data_plat");
+    const rt::Date plat_d = plat.is_date() ? plat.date() : rt::Date();
+    // The state of this moment: a payment entered since the marking lowers the interest.
+    if (suite::proc::Daj_stan.bound()) baza = suite::proc::Daj_stan(plat_d, lista, true, false);
+    // The list carries a correction's payment rows negated: one used against another document
+    // would lower the base a second time, as if paid, instead of raising it back.
+    const std::vector<suite::ZdarzenieZapl> zdarzenia =
+        suite::platnosci_korekt_jak_wplaty(a, plat_d, suite::lista_z_tablicy(lista));
     const rt::Decimal wartosc = a.get("wartosc").num();
     suite::WynikOdsetek w;
-    if (!suite::DAJ_ODSETKI(opis, d.d_zapl, termin, baza, suite::lista_z_tablicy(lista),
-                            d.zaokraglenie, d.rodzaj, w)) {
+    if (!suite::DAJ_ODSETKI(opis, d.d_zapl, termin, baza, zdarzenia, d.zaokraglenie, d.rodzaj, w)) {
       if (krok) krok();
       continue;
     }

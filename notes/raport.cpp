@@ -227,8 +227,8 @@ bool drukuj_czastki(const std::vector<suite::CzastkiDokumentu>& czastki, std::st
       const rt::Decimal kw_dok = daj_kw_dok(c.symbol, c.numer, c.kontrahent, oper_kier);
       all_wartosc += kw_dok;
       drukuj_dane(c.symbol, c.numer, c.kontrahent, oper_kier,
-                  scal_dane(c.czastki, suite::lista_z_tablicy(l), kw_dok), all_nie_zapl,
-                  all_odsetki, szer_kol);
+                  scal_dane(c.czastki, platnosci_korekt_w_osi(suite::lista_z_tablicy(l)), kw_dok),
+                  all_nie_zapl, all_odsetki, szer_kol);
     }
   }
   if (!zapis) return true;

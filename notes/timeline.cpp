@@ -2,8 +2,11 @@
 // Reads and writes no table.
 #include "notes/timeline.h"
 
+#include <set>
+
 #include "platform/rt/expr.h"
 #include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
 
 namespace notes {
 
@@ -62,6 +65,16 @@ std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
     }
   }
   return os;
+}
+
+std::vector<suite::ZdarzenieZapl> platnosci_korekt_w_osi(std::vector<suite::ZdarzenieZapl> lista) {
+  std::set<std::string> z_wlasnym;
+  for (auto& e : lista) {
+    if (rt::ALLTRIM(e.symbol).empty() && rt::ALLTRIM(e.numer).empty()) continue;
+    if (e.data == e.data_dok && z_wlasnym.insert(e.symbol + "|" + e.numer).second) continue;
+    e.kwota = -e.kwota;
+  }
+  return lista;
 }
 
 int ascan_last(const rt::Array& tablica, const rt::Value& co, const rt::Value& nstart,

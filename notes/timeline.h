@@ -33,6 +33,13 @@ std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
                                  const std::vector<suite::ZdarzenieZapl>& lista,
                                  const rt::Decimal& kw_dok);
 
+// The payment list of ust_l_zapl with the payment rows of the document's corrections counted
+// as its own payments are: the list carries them negated, so a correction used against another
+// document would lower the amount due a second time instead of raising it back, and would miss
+// the part the interest engine made of it. A correction's own element (the first of it dated
+// on its document date) stays.
+std::vector<suite::ZdarzenieZapl> platnosci_korekt_w_osi(std::vector<suite::ZdarzenieZapl> lista);
+
 // ascan_last(array, what, nstart, nile): the position (from 1) of the first match found
 // scanning backwards, 0 when none. `co` is a value compared exactly or a block answering
 // .T.; `nstart` counts from the end, NIL or out of range giving 1; the exact setting is on

@@ -2,6 +2,7 @@
 // empty timeline, printing the report with its page frame, and the stored parts section.
 #include "notes/raport.h"
 
+#include "notes/memo.h"
 #include "notes/oblicz.h"
 #include "notes_fixture.h"
 #include "platform/print/device.h"
@@ -124,6 +125,41 @@ TEST_F(RaportTest, PrintsEveryDocumentTotalsAndStoresTheSection) {
   EXPECT_TRUE(w2.is_zero() && o2.is_zero());
   d.go_to(f3_);
   EXPECT_EQ(notes::daj_czastki().size(), 1u);
+}
+
+// Fv F/1 (10 000.00, due 31.01.2022) with its correction Kr K/5 (-1 000.00 of 20.01.2022),
+// which was used on 20.02.2022 against another document (its payment row -1 000.00): the
+// base at the due date is 9 000.00, and from 21.02 F/1 owes 10 000.00 again. The statutory
+// table, each part rounded: 9 000.00 for 1-8.02 at 7.75 % (15.29) and 9-20.02 at 8.25 %
+// (24.41), 10 000.00 for 21.02-8.03 at 8.25 % (36.16) and 9-15.03 at 9 % (17.26): 93.12. The
+// used correction taken off a second time gave 8 000.00 from 21.02 (82.44), and the timeline
+// 8 000.00 unpaid.
+TEST_F(RaportTest, ACorrectionUsedElsewhereRaisesTheBaseBackInTheNoteAndItsTimeline) {
+  correction("Kr ", "K/5", "-1000.00", day(20, 1, 2022), "5", "Fv ", "F/1");
+  payment("Kr ", "K/5", "-1000.00", day(20, 2, 2022), "5");
+  rt::Array noty = {element("Fv ", "F/1")};
+  rt::Array wart = {dec("9000")};
+  rt::Array zapl = {rt::Array{}};
+  notes::DaneNoty d{"     1", "s", "PLN", day(15, 3, 2022), "P", 1, &noty, &wart, &zapl};
+  const notes::PrzebiegNoty p = notes::oblicz_note(d);
+  EXPECT_EQ(p.wartosc, dec("93.12"));
+  const auto lines = notes::czytaj_linie_noty(p.memo);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].niezaplacone, dec("9000"));
+  EXPECT_EQ(lines[0].dni, 43);
+
+  at(f3_);  // stands for the note's own entry here
+  rt::Decimal wart_dok, nie, ods;
+  {
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kFile));
+    print::DEV_OPEN();
+    EXPECT_TRUE(notes::drukuj_czastki(p.calosc, "s", wart_dok, nie, ods, false, false, 29));
+    print::DEV_CLOSE();
+  }
+  EXPECT_EQ(wart_dok, dec("10000"));
+  EXPECT_EQ(nie, dec("10000"));
+  EXPECT_EQ(ods, dec("93.12"));
 }
 
 // A charged document deleted from the register: no table, yet its timeline's unpaid

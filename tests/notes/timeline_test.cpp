@@ -204,6 +204,20 @@ TEST(ScalDane, InterestAcrossRateChangesThroughTheEngine) {
   }
 }
 
+// The list as ust_l_zapl gives it: the document's own payment, a correction itself and its
+// payment rows (negated there), one of them on the correction's own date. Only the rows turn.
+TEST(PlatnosciKorektWOsi, ACorrectionsPaymentRowsTurnAndItsOwnElementStays) {
+  const auto out = notes::platnosci_korekt_w_osi({{d(3, 2), dec("200"), "", "", {}},
+                                                  {d(5, 2), dec("100"), "Kr ", "K/1", d(5, 2)},
+                                                  {d(5, 2), dec("100"), "Kr ", "K/1", d(5, 2)},
+                                                  {d(9, 2), dec("30"), "Kr ", "K/2", d(1, 2)},
+                                                  {d(12, 2), dec("100"), "Kr ", "K/1", d(5, 2)}});
+  std::vector<rt::Decimal> kwoty;
+  for (const auto& e : out) kwoty.push_back(e.kwota);
+  EXPECT_EQ(kwoty, (std::vector<rt::Decimal>{dec("200"), dec("100"), dec("-100"), dec("-30"),
+                                             dec("-100")}));
+}
+
 TEST(AscanLast, ScansBackwardsFromItsStart) {
   const rt::Array a = {rt::Value(1), rt::Value(2), rt::Value(1)};
   EXPECT_EQ(notes::ascan_last(a, rt::Value(1)), 3);

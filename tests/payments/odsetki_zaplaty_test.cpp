@@ -113,13 +113,22 @@ class OdsetkiZaplatyTest : public PaymentsTest {
 };
 
 // The second payment of one screen: the interest runs on what it paid (6 057.85 for 91 days,
-// 16.09-15.12), not on what the first payment of the screen paid (14 236.43: 346.06).
+// 16.09-15.12), not on what the first payment of the screen paid (14 236.43: 346.06); with
+// payments counted or not (the amount paid is then the base).
 TEST_F(OdsetkiZaplatyTest, TheSecondPaymentOfAScreenRunsOnItsOwnAmount) {
-  wpis("FV ", "FV/72/2026", "14236.43", "PLN", dnia(1, 12));
-  zaplac(dnia(15, 12), "", false);
-  wpis("FV ", "FV/30/2026", "6057.85", "PLN", dnia(15, 9));
-  zaplac(dnia(15, 12), "", true);
-  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"147.26"}));
+  for (int ods_dat : {1, 2}) {
+    SCOPED_TRACE(ods_dat);
+    rt::set_var("dm_ods_dat", ods_dat);
+    rt::set_var("_kwota", rt::Decimal(0));  // a new screen
+    const auto przed = dokumenty_odsetek();
+    wpis("FV ", ("FV/72/2026/" + std::to_string(ods_dat)).c_str(), "14236.43", "PLN", dnia(1, 12));
+    zaplac(dnia(15, 12), "", false);
+    wpis("FV ", ("FV/30/2026/" + std::to_string(ods_dat)).c_str(), "6057.85", "PLN", dnia(15, 9));
+    zaplac(dnia(15, 12), "", true);
+    auto po = dokumenty_odsetek();
+    po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
+    EXPECT_EQ(po, (std::vector<std::string>{"147.26"}));
+  }
 }
 
 // Due on 1 May 2026, a holiday before a weekend and 3 May: interest from 5 May. 5 000.00 paid
@@ -145,6 +154,7 @@ TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
     const uint32_t e = wpis("FV ", nr.c_str(), "13681.16", "PLN", dnia(1, 5));
     const auto przed = dokumenty_odsetek();
     rt::set_var("dm_ods_dat", c.pierwsza);
+    rt::set_var("_kwota", rt::Decimal(0));  // a new screen: its first payment
     zaplac(dnia(10, 6), "5000", true, 1);
     rt::set_var("_kwota", rt::Decimal(0));  // a new screen
     rt::set_var("dm_ods_dat", c.druga);
@@ -153,6 +163,29 @@ TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
     auto po = dokumenty_odsetek();
     po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
     EXPECT_EQ(po, (std::vector<std::string>{c.pierwszy, c.drugi}));
+  }
+}
+
+// The same invoice, 5 000.00 paid on 10.06 with an interest document computed without
+// payments (5 000.00 for 37 days: 72.23), and the remainder on the same screen the same day:
+// its document charges 8 681.16 for the 37 days (125.40), however it is computed, so the two
+// come to 197.63, the interest of 13 681.16 for 37 days.
+TEST_F(OdsetkiZaplatyTest, TheRemainderPaidTheSameDayIsChargedOnItsOwnAmount) {
+  int n = 0;
+  for (int druga : {2, 1}) {
+    SCOPED_TRACE(druga);
+    const std::string nr = "FV/127/2026/" + std::to_string(++n);
+    const uint32_t e = wpis("FV ", nr.c_str(), "13681.16", "PLN", dnia(1, 5));
+    const auto przed = dokumenty_odsetek();
+    rt::set_var("dm_ods_dat", 2);
+    rt::set_var("_kwota", rt::Decimal(0));  // a new screen
+    zaplac(dnia(10, 6), "5000", true, 1);
+    rt::set_var("dm_ods_dat", druga);
+    zaplac(dnia(10, 6), "", true, 1);
+    EXPECT_EQ(do_zaplaty(e), d("0"));
+    auto po = dokumenty_odsetek();
+    po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
+    EXPECT_EQ(po, (std::vector<std::string>{"72.23", "125.40"}));
   }
 }
 

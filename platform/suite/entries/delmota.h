@@ -65,7 +65,8 @@ bool ZAPIS_DELM(const DelmArgs& args);
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
 // An offset that paid the entry (KOMPENSATY_WPISU) is withdrawn with it, so its other side
 // is never left paid by half an offset: its payment rows on the other documents go, each
-// document's do_zaplaty rises again by what the offset took off it, and the offset's two
+// document's do_zaplaty rises again by what the offset took off it (and one it had paid off
+// owes again its VAT less what its remaining rows paid of it), and the offset's two
 // entries go. All of it is one unit, under the record locks of every row it changes and the
 // semaphores of the other documents.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's

@@ -76,9 +76,19 @@ std::optional<uint32_t> entry_of_row(db::WorkArea& d, db::WorkArea& p) {
 struct Withdrawal {
   std::vector<uint32_t> rows;
   std::map<uint32_t, rt::Decimal> back;
+  // Per entry given back: its VAT less what its remaining payment rows paid of it, the VAT it
+  // owes again when the offset had paid it off (paying off clears an entry's VAT).
+  std::map<uint32_t, rt::Decimal> vat;
   std::vector<uint32_t> entries;
   bool operator==(const Withdrawal&) const = default;
 };
+
+// What `vat` may give an entry that owes `kwota` again: never more than it owes, nor of the
+// other sign.
+rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
+  if (vat.sign() * kwota.sign() <= 0) return rt::Decimal(0);
+  return vat.abs() > kwota.abs() ? kwota : vat;
+}
 
 Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
                       const std::vector<uint32_t>& own_rows, const std::string& pz) {
@@ -106,6 +116,18 @@ Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
         if (d.recno() != rec) w.entries.push_back(d.recno());
       }
     }
+  }
+  for (const auto& [e, kwota] : w.back) {
+    d.go_to(e);
+    rt::Decimal vat = d.get("kw_podatku").num();
+    const std::string odn = d.get("delm_odn").text();
+    if (!rt::ALLTRIM(odn).empty())
+      for (uint32_t r : payment_rows(p, pz + odn)) {
+        if (std::find(w.rows.begin(), w.rows.end(), r) != w.rows.end()) continue;
+        p.go_to(r);
+        vat -= p.get("kw_podatku").num();
+      }
+    w.vat[e] = vat;
   }
   return w;
 }
@@ -162,7 +184,9 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   }
   for (const auto& [e, kwota] : w.back) {
     d->go_to(e);
-    d->put("do_zaplaty", d->get("do_zaplaty").num() + kwota);
+    const rt::Decimal przed = d->get("do_zaplaty").num(), po = przed + kwota;
+    d->put("do_zaplaty", po);
+    if (przed.is_zero() && !po.is_zero()) d->put("kw_pod_doz", vat_within(w.vat[e], po));
   }
   for (uint32_t e : w.entries) {
     d->go_to(e);

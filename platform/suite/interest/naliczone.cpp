@@ -98,6 +98,15 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
     if (!n.do_dnia.empty() && !(n.do_dnia < n.od)) out.push_back(n);
   }
 
+  // Documents of one day computed without payments charged, together, what was paid that
+  // day, each its own payment's share: the day's amount is told once, not once per document.
+  for (size_t i = 0; i < out.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (out[i].kwota && out[j].kwota && out[i].do_dnia == out[j].do_dnia) {
+        out[i].kwota = rt::Decimal(0);
+        break;
+      }
+
   if (!rt::ALLTRIM(dok_noty).empty() && !rt::ALLTRIM(nr_noty).empty()) {
     delm.set_order(data::kDelmotaByDocument);
     if (delm.seek(rt::Value(klucz1(kier, dok_noty, nr_noty, kontr))) && !delm.eof() &&
@@ -105,6 +114,15 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       out.push_back({dok_noty, nr_noty, pierwszy, delm.date("data_dok"), std::nullopt});
   }
   return out;
+}
+
+void bez_biezacej_zaplaty(std::vector<Naliczenie>& wczesniej, rt::Date dzien,
+                          const rt::Decimal& kwota) {
+  for (auto& n : wczesniej)
+    if (n.kwota && n.do_dnia == dzien && n.kwota->sign() > 0) {
+      const rt::Decimal reszta = *n.kwota - kwota;
+      n.kwota = reszta.sign() > 0 ? reszta : rt::Decimal(0);
+    }
 }
 
 std::string opis_naliczenia(const Naliczenie& n) {

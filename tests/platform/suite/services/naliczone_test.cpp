@@ -72,8 +72,8 @@ TEST_F(NaliczoneTest, ACorrectionsPaymentRowsCountAsTheEntrysOwnPayments) {
 
 // Each earlier charge with its days: an interest document computed with payments (its parts
 // hold the payment) charged all that was owed; one without payments, dated on a day the entry
-// was paid, the amount paid that day; the note named on the entry, from the day after the
-// moved due date (Sunday 1 March: from Tuesday 3 March) to its interest date.
+// was paid, the amount paid that day (once for the day); the note named on the entry, from the day
+// after the moved due date (Sunday 1 March: from Tuesday 3 March) to its interest date.
 TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
   open("PLATNOSC");
   const uint32_t fv = wpis(
@@ -100,16 +100,29 @@ TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
        {{"dokument_r", "FV "},
         {"nr_dow_r", "F/1"},
         {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec("1.00"), "", "", Date()}})}});
+  // A second one of that day: the day's 200.00 is told once.
+  wpis("Oo ", "3", "0.50", dnia(20, 3),
+       {{"dokument_r", "FV "},
+        {"nr_dow_r", "F/1"},
+        {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec("0.50"), "", "", Date()}})}});
   wpis("No ", "N/1", "9.00", dnia(31, 3));
   const auto n = suite::naliczenia_wpisu(na(fv));
-  ASSERT_EQ(n.size(), 3u);
+  ASSERT_EQ(n.size(), 4u);
+  ASSERT_TRUE(n[2].kwota);
+  EXPECT_EQ(*n[2].kwota, dec("0"));
+  // Beside a payment of 150.00 on 20.03, whose row is among the day's: 50.00 charged before it.
+  auto beside = n;
+  suite::bez_biezacej_zaplaty(beside, dnia(20, 3), dec("150"));
+  EXPECT_EQ(*beside[1].kwota, dec("50"));
+  EXPECT_EQ(*beside[2].kwota, dec("0"));
+  EXPECT_FALSE(beside[0].kwota);
   EXPECT_EQ(suite::opis_naliczenia(n[0]), "Oo 1 za okres 04.03.2026 - 10.03.2026");
   EXPECT_FALSE(n[0].kwota);
   EXPECT_EQ(suite::opis_naliczenia(n[1]), "Oo 2 za okres 05.03.2026 - 20.03.2026");
   ASSERT_TRUE(n[1].kwota);
   EXPECT_EQ(*n[1].kwota, dec("200"));
-  EXPECT_EQ(suite::opis_naliczenia(n[2]), "No N/1 za okres 03.03.2026 - 31.03.2026");
-  EXPECT_FALSE(n[2].kwota);
+  EXPECT_EQ(suite::opis_naliczenia(n[3]), "No N/1 za okres 03.03.2026 - 31.03.2026");
+  EXPECT_FALSE(n[3].kwota);
 }
 
 // The days and amounts left beside earlier charges, at 10 % from 1 January: an entry of
