@@ -5,6 +5,8 @@
 #include "demands/printing.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "demands/memo.h"
@@ -76,6 +78,8 @@ FrameChars current_frame_chars() {
 
 void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
+  // The credits of open corrections stand beside the lines before anything is counted.
+  std::set<std::string> razem = dopisz_korekty();
   if (work && work->key_count() == 0) {
     // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
     // question about registering nothing would leave the user guessing why.
@@ -95,7 +99,7 @@ void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
     const int bar = ui::INITPROGRES();
     ui::RestoreStep close_bar([bar] { ui::ZWIN(bar); });
     PrintOutput out;
-    const RunChoice choice{chosen_template(s), s.data_pwzw, s.lacz};
+    const RunChoice choice{chosen_template(s), s.data_pwzw, s.lacz, std::move(razem)};
     print::guarded([&] {
       print::DEV();
       print::WYB_URZ();

@@ -23,8 +23,9 @@ class PrintOutput : public DemandOutput {
 // The frame characters the setting p_graf asks for.
 FrameChars current_frame_chars();
 
-// The execute step: registration decided once, the device chosen, every demand of the work
-// table printed (and registered). In generation mode the end is told and DELM_TMP packed.
+// The execute step: the credit lines added (dopisz_korekty), registration decided once, the
+// device chosen, every demand of the work table printed (and registered). In generation mode
+// the end is told and DELM_TMP packed.
 void rob_wezw(const std::string& kierunek, bool generator, const RunState& s);
 
 // With true the demand of the current PRZELWEZ row is printed again from its memo; with

@@ -72,16 +72,17 @@ int print_run(DemandOutput& out, const std::string& kierunek, const RunChoice& c
     ui::GOPROGRES(passed + 1, total);
     if (ui::PRZERWANIE()) break;
     const std::string kto = t->get("kontrahent").text(), waluta = t->get("waluta").text();
+    const bool lacz = choice.lacz || choice.razem.count(kto + waluta) > 0;
     bool read = true;
     if (rt::TRIM(t->get("znacznik").text()).empty()) {
-      read = druk_wezw(out, choice.lacz, kto, choice.template_name, choice.data_pwzw, waluta, zn);
+      read = druk_wezw(out, lacz, kto, choice.template_name, choice.data_pwzw, waluta, zn);
       ++printed;
     }
     // A demand that was never printed must not stand in the register as sent.
     if (rejestruj && read) {
       rt::Decimal wartosc;
       std::string tytulem, opis;
-      ustal_dane(choice.lacz, kto, waluta, choice.template_name, wartosc, tytulem, opis);
+      ustal_dane(lacz, kto, waluta, choice.template_name, wartosc, tytulem, opis);
       const bool ok = suite::proc::ADD_PRZEL("2", kierunek, kto, choice.data_pwzw, wartosc, waluta,
                                              tytulem, opis, true);
       if (!ok && !told) {
@@ -90,7 +91,7 @@ int print_run(DemandOutput& out, const std::string& kierunek, const RunChoice& c
         told = true;
       }
     }
-    passed += next_dokument(choice.lacz, kto, waluta);
+    passed += next_dokument(lacz, kto, waluta);
   }
   return printed;
 }

@@ -3,6 +3,7 @@
 // Not here: the template and deadline dialog and the print device (run_dialogs.h).
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "demands/templates.h"
@@ -24,12 +25,15 @@ struct RunChoice {
   std::string template_name;
   rt::Date data_pwzw;  // printed for "#12" and the date of each register row
   bool lacz = true;
+  // kontrahent + waluta of the demands that hold all their documents whatever `lacz` says:
+  // those with a credit line (dopisz_korekty).
+  std::set<std::string> razem;
 };
 
-// Prints every demand of the work table from its top and registers it (kind "2") when
-// `rejestruj`. A demand whose template could not be read is not registered; a failed
-// registration is told once per run. Esc between demands stops the run. Answers the number
-// of demands printed.
+// Prints every demand of the work table from its top (a counterparty and currency in
+// `choice.razem` on one demand) and registers it (kind "2") when `rejestruj`. A demand whose
+// template could not be read is not registered; a failed registration is told once per run.
+// Esc between demands stops the run. Answers the number of demands printed.
 int print_run(DemandOutput& out, const std::string& kierunek, const RunChoice& choice,
               bool rejestruj, const FrameChars& zn);
 

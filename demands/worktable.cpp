@@ -1,10 +1,11 @@
 // demands/worktable.cpp: the per-process demand work table.
-// Reads DELMOTA by record number (an entry's corrections through the suite's
-// kwota_z_korektami) and KONTRAHE in its first order; writes only `tymczas`, which is
-// created exclusively and opened exclusive, so no locks are taken.
+// Reads DELMOTA by record number (an entry's corrections and a counterparty's open
+// corrections through the suite's korekty service) and KONTRAHE in its first order; writes
+// only `tymczas`, which is created exclusively and opened exclusive, so no locks are taken.
 #include "demands/worktable.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -82,7 +83,7 @@ std::string street_line(const std::string& ulica, const std::string& nr_d,
   return rt::LEFT(s, 43);
 }
 
-void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe) {
+void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe, const rt::Decimal* kwota) {
   db::WorkArea* t = db::find_area(kWorkAlias);
   rt::Array row(t->fields().size());
   auto set = [&](const char* field, rt::Value v) {
@@ -93,7 +94,7 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe) {
   set("nr_dowodu", delmota.get("nr_dowodu"));
   set("waluta", delmota.get("waluta"));
   set("kontrahent", delmota.get("kontrahent"));
-  set("kwota", rt::Value(suite::kwota_z_korektami(delmota)));
+  set("kwota", rt::Value(kwota ? *kwota : suite::kwota_z_korektami(delmota)));
   set("wartosc", delmota.get("wartosc"));
   set("d_plat", delmota.get("data_plat"));
   set("d_dok", delmota.get("data_dok"));
@@ -130,6 +131,73 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
     append_work_row(*delm, *kontr);
   }
   return all;
+}
+
+std::set<std::string> dopisz_korekty() {
+  std::set<std::string> z_korektami;
+  db::WorkArea* t = db::find_area(kWorkAlias);
+  db::WorkArea* delm = db::find_area("DELMOTA");
+  db::WorkArea* kontr = db::find_area("KONTRAHE");
+  if (!t || !delm || !kontr) return z_korektami;
+  db::KeepPlace keep_delm(*delm), keep_kontr(*kontr);
+  kontr->set_order(data::kKontraheByCode);
+  // What the lines hold: their entries, the corrections taken into their amounts, and one
+  // entry for each counterparty, direction and currency.
+  std::set<uint32_t> w_liniach;
+  std::vector<uint32_t> w_bazie;
+  std::map<std::string, uint32_t> grupy;
+  for (t->go_top(); !t->eof(); t->skip(1)) {
+    const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
+    if (rec == 0) continue;
+    delm->go_to(rec);
+    if (delm->eof()) continue;
+    w_liniach.insert(rec);
+    // A line below zero (a correction or an overpaid entry chosen on its own) is a credit too.
+    if (t->get("kwota").num() < rt::Decimal())
+      z_korektami.insert(t->get("kontrahent").text() + t->get("waluta").text());
+    suite::kwota_z_korektami(*delm, &w_bazie);
+    grupy.emplace(
+        delm->get("kontrahent").text() + delm->get("oper_kier").text() + delm->get("waluta").text(),
+        rec);
+  }
+  std::set<uint32_t> pomin(w_liniach);
+  pomin.insert(w_bazie.begin(), w_bazie.end());
+  for (const auto& [klucz, rec] : grupy) {
+    delm->go_to(rec);
+    for (const suite::Uznanie& u : suite::uznania(*delm, pomin)) {
+      delm->go_to(u.rekord);
+      if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) continue;
+      append_work_row(*delm, *kontr, &u.kwota);
+      z_korektami.insert(delm->get("kontrahent").text() + delm->get("waluta").text());
+    }
+  }
+  // Credits as large as the debts: nothing is owed, no demand.
+  bool dropped = false;
+  for (auto it = z_korektami.begin(); it != z_korektami.end();) {
+    rt::Decimal suma;
+    std::vector<uint32_t> linie;
+    for (t->seek(rt::Value(*it));
+         !t->eof() && t->key_value().text().compare(0, it->size(), *it) == 0; t->skip(1)) {
+      suma = suma + t->get("kwota").num();
+      linie.push_back(t->recno());
+    }
+    if (suma > rt::Decimal()) {
+      ++it;
+      continue;
+    }
+    for (uint32_t rec : linie) {
+      t->go_to(rec);
+      if (!t->lock_record(rec)) continue;
+      t->delete_record();
+      t->commit();
+      t->unlock();
+      dropped = true;
+    }
+    it = z_korektami.erase(it);
+  }
+  if (dropped) t->pack();
+  t->go_top();
+  return z_korektami;
 }
 
 }  // namespace demands

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/db/dbf.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/decimal.h"
 
 namespace demands {
 
@@ -32,12 +34,23 @@ bool close_wezw(const std::string& nazwa_bazy);
 std::string street_line(const std::string& ulica, const std::string& nr_d, const std::string& nr_m);
 
 // Appends a row for the current DELMOTA entry and the current KONTRAHE row; its amount is
-// what the entry owes with its corrections (suite::kwota_z_korektami).
-void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe);
+// `kwota` when given, else what the entry owes with its corrections (suite::kwota_z_korektami).
+void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe,
+                     const rt::Decimal* kwota = nullptr);
 
 // Appends one row per DELMOTA record number whose counterparty exists (DELMOTA and KONTRAHE
 // open); each missing counterparty is told and makes the answer false. A correction taken
 // into the line of its base, when both are chosen, gets no row of its own.
 bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
+
+// A demand asks for the debt. Beside the lines of each counterparty and currency (DELMOTA and
+// KONTRAHE open) it adds a line for each correction of that counterparty, direction and
+// currency whose remainder below zero no line holds and its base, still owed, does not take
+// (suite::uznania): the base paid, missing or not named. The line carries the part left over,
+// so the demand's sum is what is owed on what it lists. A counterparty and currency that is
+// then owed nothing loses its lines: no demand is due. Answers the kontrahent + waluta keys
+// given such a credit line: a credit belongs to no one document, so each of them is asked on
+// one demand even when demands go one per document.
+std::set<std::string> dopisz_korekty();
 
 }  // namespace demands

@@ -54,6 +54,44 @@ class CaptureOutput : public demands::DemandOutput {
   std::vector<Printed> printed;
 };
 
+// The cells of the printed document table's lines (frame without p_graf), trimmed: a
+// document line gives symbol and number, the two dates, value, amount to pay and currency;
+// a sum line "Suma:", value, amount to pay and currency.
+inline std::vector<std::vector<std::string>> table_lines(const std::string& printed) {
+  std::vector<std::vector<std::string>> out;
+  size_t start = 0;
+  while (start < printed.size()) {
+    size_t end = printed.find('\n', start);
+    if (end == std::string::npos) end = printed.size();
+    std::string line = printed.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] != '|') continue;
+    std::vector<std::string> cells;
+    size_t p = 1;
+    for (size_t q = line.find('|', p); q != std::string::npos; p = q + 1, q = line.find('|', p)) {
+      std::string c = line.substr(p, q - p);
+      c.erase(0, c.find_first_not_of(' '));
+      c.erase(c.find_last_not_of(' ') + 1);
+      cells.push_back(c);
+    }
+    out.push_back(cells);
+  }
+  return out;
+}
+// The amounts to pay of the demands' sum lines, in the order printed.
+inline std::vector<std::string> demand_sums(const std::string& printed) {
+  std::vector<std::string> out;
+  for (const auto& cells : table_lines(printed))
+    if (cells.size() == 4 && cells[0] == "Suma:") out.push_back(cells[2]);
+  return out;
+}
+// The amount to pay printed on the line of a document ("Ks  1/2026"); empty when no line.
+inline std::string line_amount(const std::string& printed, const std::string& document) {
+  for (const auto& cells : table_lines(printed))
+    if (cells.size() == 6 && cells[0] == document) return cells[4];
+  return {};
+}
+
 using AnsweringBackend = testing_support::AnsweringBackend;
 
 class DemandsTest : public ::testing::Test {
@@ -126,6 +164,27 @@ class DemandsTest : public ::testing::Test {
                            {"do_zaplaty", dec(do_zaplaty)},
                            {"data_dok", dok},
                            {"data_plat", plat}});
+  }
+
+  // Document types of the corrections' tests: invoices "Fv " (settlement kind 1) and
+  // corrections "Ks " (kind 2).
+  void invoice_and_correction_types() {
+    for (const auto& [sym, kind] :
+         std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}})
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", sym},
+                       {"oper_kier", "s"},
+                       {"delmota", kind}});
+  }
+  // The entry `rec` names its base document.
+  void names_base(uint32_t rec, const char* symbol, const char* nr) {
+    db::WorkArea& d = open("DELMOTA");
+    d.go_to(rec);
+    ASSERT_TRUE(d.lock_record());
+    d.put("dokument_r", rt::Value(std::string(symbol)));
+    d.put("nr_dow_r", rt::Value(std::string(nr)));
+    d.unlock();
   }
 
   std::unique_ptr<testing_support::DataDir> data_;

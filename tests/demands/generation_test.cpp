@@ -167,6 +167,108 @@ TEST_F(GenerationTest, ADemandAsksForTheInvoiceLessItsCorrections) {
   close_list();
 }
 
+// A correction that no line holds (its base paid, not due yet, or not named) still lowers
+// what its counterparty is asked: what its base, still owed, does not take stands beside the
+// lines as a credit line, so the sum is the debt; a counterparty its credits leave owing
+// nothing gets no demand, and a credit in another currency lowers no demand. Figures by hand.
+TEST_F(GenerationTest, ACorrectionNoLineHoldsStandsBesideTheLinesAsACredit) {
+  invoice_and_correction_types();
+  kontr("     3", "GAMMA", "Gamma");
+  kontr("     4", "DELTA", "Delta");
+  kontr("     5", "EPSILON", "Epsilon");
+  kontr("     6", "ZETA", "Zeta");
+  // Gamma: FV/1 1 000.00 paid in full, its KS/1 -100.00 open; FV/2 500.00 overdue: 400.00. A
+  // euro correction of a paid euro invoice is no part of the zloty demand.
+  entry("s", "     3", "Fv ", "1/2026", "1000.00", "0.00", day(1), day(9));
+  names_base(entry("s", "     3", "Ks ", "1/2026", "-100.00", "-100.00", day(2), day(9)), "Fv ",
+             "1/2026");
+  entry("s", "     3", "Fv ", "2/2026", "500.00", "500.00", day(3), day(9));
+  entry("s", "     3", "Fv ", "1/E", "300.00", "0.00", day(1), day(9), "EUR");
+  names_base(entry("s", "     3", "Ks ", "1/E", "-30.00", "-30.00", day(2), day(9), "EUR"), "Fv ",
+             "1/E");
+  // Delta: FV/3 not due until the 25th with 50.00 left takes 50.00 of its KS/3 -100.00, so
+  // -50.00 stands beside FV/4 500.00: 450.00. FV/5, not due, takes all of its KS/5 -100.00.
+  entry("s", "     4", "Fv ", "3/2026", "1000.00", "50.00", day(1), day(25));
+  names_base(entry("s", "     4", "Ks ", "3/2026", "-100.00", "-100.00", day(2), day(25)), "Fv ",
+             "3/2026");
+  entry("s", "     4", "Fv ", "4/2026", "500.00", "500.00", day(3), day(9));
+  entry("s", "     4", "Fv ", "5/2026", "1000.00", "1000.00", day(4), day(25));
+  names_base(entry("s", "     4", "Ks ", "5/2026", "-100.00", "-100.00", day(5), day(25)), "Fv ",
+             "5/2026");
+  // Epsilon: KS/7 -80.00 names no base; FV/8 300.00: 220.00.
+  entry("s", "     5", "Ks ", "7/2026", "-80.00", "-80.00", day(2), day(9));
+  entry("s", "     5", "Fv ", "8/2026", "300.00", "300.00", day(3), day(9));
+  // Zeta: FV/9 paid, KS/9 -200.00; FV/10 150.00: owes nothing, no demand.
+  entry("s", "     6", "Fv ", "9/2026", "800.00", "0.00", day(1), day(9));
+  names_base(entry("s", "     6", "Ks ", "9/2026", "-200.00", "-200.00", day(2), day(9)), "Fv ",
+             "9/2026");
+  entry("s", "     6", "Fv ", "10/2026", "150.00", "150.00", day(3), day(9));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  db::WorkArea& tmp = *db::find_area("DELM_TMP");
+  std::vector<uint32_t> rows;
+  for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) rows.push_back(tmp.recno());
+  // Which overdue documents are listed does not change: A/1, A/2, B/1, FV/2, FV/4, FV/8, FV/10.
+  EXPECT_EQ(rows.size(), 7u);
+
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  db::select_area(tmp.number());
+  rt::PrivateFrame frame;
+  frame.declare("r_w_lacz", true);
+  s.pliki = demands::ustal_pliki();
+  s.data_pwzw = day(3, 4);
+  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  // Alfa in euro and in zloty, Beta, Gamma, Delta, Epsilon; Zeta none.
+  EXPECT_EQ(demand_sums(printed),
+            (std::vector<std::string>{"20.00", "10.00", "30.00", "400.00", "450.00", "220.00"}));
+  EXPECT_EQ(count(printed, "Wezwanie dla Zeta"), 0);
+  EXPECT_EQ(line_amount(printed, "Ks  1/2026"), "-100.00");
+  EXPECT_EQ(line_amount(printed, "Ks  3/2026"), "-50.00");
+  EXPECT_EQ(line_amount(printed, "Ks  7/2026"), "-80.00");
+  EXPECT_EQ(count(printed, "Ks  5/2026"), 0);
+  EXPECT_EQ(count(printed, "Ks  1/E"), 0);
+  close_list();
+}
+
+// One demand per document: a credit belongs to no one document, so a counterparty with a
+// credit line is asked on one demand with all its documents; the others go one per document.
+TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) {
+  invoice_and_correction_types();
+  kontr("     3", "GAMMA", "Gamma");
+  entry("s", "     3", "Fv ", "1/2026", "1000.00", "0.00", day(1), day(9));
+  names_base(entry("s", "     3", "Ks ", "1/2026", "-100.00", "-100.00", day(2), day(9)), "Fv ",
+             "1/2026");
+  entry("s", "     3", "Fv ", "2/2026", "500.00", "500.00", day(3), day(9));
+  entry("s", "     3", "Fv ", "6/2026", "200.00", "200.00", day(4), day(9));
+  entry("s", "     2", "Fv ", "B/2", "40.00", "40.00", day(4), day(9));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  db::WorkArea& tmp = *db::find_area("DELM_TMP");
+  std::vector<uint32_t> rows;
+  for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) rows.push_back(tmp.recno());
+
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  db::select_area(tmp.number());
+  rt::PrivateFrame frame;
+  frame.declare("r_w_lacz", false);
+  s.pliki = demands::ustal_pliki();
+  s.data_pwzw = day(3, 4);
+  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  // A/2 (euro), A/1, B/1, B/2 one each; Gamma's 500.00 + 200.00 - 100.00 on one.
+  EXPECT_EQ(demand_sums(printed),
+            (std::vector<std::string>{"20.00", "10.00", "30.00", "40.00", "600.00"}));
+  EXPECT_EQ(count(printed, "Wezwanie dla Gamma"), 1);
+  close_list();
+}
+
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
   // As-of date; in the list mark the first row and run; generate, template, deadline; the
   // device when asked; leave the list after the run.

@@ -186,5 +186,33 @@ TEST_F(PrintingTest, ACorrectionMarkedWithItsInvoiceComesIntoItsLine) {
   EXPECT_EQ(count(printed, "       1130.18"), 1);
 }
 
+// Marked alone in the register, an invoice whose counterparty's paid invoice has a correction
+// still open: the demand, its register row and its reprint all ask for the debt, the
+// correction standing beside the invoice.
+TEST_F(PrintingTest, ACorrectionOfAPaidInvoiceIsRegisteredAndReprintedBesideTheLine) {
+  invoice_and_correction_types();
+  // FV/1 1 000.00 paid 1 000.00, KS/1 -100.00 open; FV/2 500.00: 400.00 is owed.
+  entry("s", "     2", "Fv ", "1/2026", "1000.00", "0.00", day(1), day(9));
+  names_base(entry("s", "     2", "Ks ", "1/2026", "-100.00", "-100.00", day(2), day(9)), "Fv ",
+             "1/2026");
+  const uint32_t fv2 = entry("s", "     2", "Fv ", "2/2026", "500.00", "500.00", day(3), day(9));
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; the device
+  demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(fv2))});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(demand_sums(capture_.last()), std::vector<std::string>{"400.00"});
+  EXPECT_EQ(line_amount(capture_.last(), "Ks  1/2026"), "-100.00");
+  db::WorkArea& p = *db::find_area("PRZELWEZ");
+  p.go_top();
+  ASSERT_FALSE(p.eof());
+  EXPECT_EQ(p.get("wartosc").num(), dec("400.00"));
+
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  ASSERT_EQ(capture_.jobs().size(), 2u);
+  EXPECT_EQ(demand_sums(capture_.last()), std::vector<std::string>{"400.00"});
+  EXPECT_EQ(line_amount(capture_.last(), "Ks  1/2026"), "-100.00");
+}
+
 }  // namespace
 }  // namespace demtest

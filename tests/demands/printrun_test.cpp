@@ -44,7 +44,7 @@ class PrintRunTest : public DemandsTest {
     });
   }
   int run(bool lacz, bool rejestruj, const std::string& tmpl = "delmwez1.txt") {
-    return demands::print_run(out_, "s", {tmpl, day(3, 4), lacz}, rejestruj,
+    return demands::print_run(out_, "s", {tmpl, day(3, 4), lacz, {}}, rejestruj,
                               demands::frame_chars(false));
   }
   int ejects() const {

@@ -79,8 +79,6 @@ TEST_F(SingleTest, AMissingVariantIsMadeFromTheDefaultAlsoOnDel) {
 namespace demtest {
 namespace {
 
-// Both demands come from the enterprise: its name, address and tax number, and the account
-// to pay to (the branch has none here, so the enterprise's).
 // The single demand asks for the invoice less its correction, as the batch demands do.
 TEST_F(SingleTest, TheAmountIsTheInvoiceLessItsCorrection) {
   for (const auto& [sym, kind] :
@@ -107,6 +105,8 @@ TEST_F(SingleTest, TheAmountIsTheInvoiceLessItsCorrection) {
   EXPECT_EQ(count(capture_.last(), "kwota 1 070.00 PLN"), 1) << capture_.last();
 }
 
+// Both demands come from the enterprise: its name, address and tax number, and the account
+// to pay to (the branch has none here, so the enterprise's).
 TEST_F(SingleTest, TheSenderIsTheEnterpriseWithItsTaxNumberAndAccount) {
   data_->add("PRZEDS",
              {{"przeds", "01 "},

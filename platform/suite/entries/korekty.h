@@ -1,10 +1,12 @@
 // platform/suite/entries/korekty.h: what is owed on a settlement entry once its corrections
-// that still stand on their own are taken off, for the letters that ask a counterparty to pay.
+// that still stand on their own are taken off, and what a counterparty's corrections leave
+// it owed back, for the letters that ask a counterparty to pay.
 // Not here: folding corrections into their base for good (settlement's recomputation), the
 // reports' amounts with corrections (reports/remaining.cpp).
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/db/workarea.h"
@@ -19,5 +21,20 @@ namespace suite {
 // one of them. The corrections' record numbers go to `korekty` when given. DELMOTA stands
 // where it stood, DOKUMENT too.
 rt::Decimal kwota_z_korektami(db::WorkArea& delmota, std::vector<uint32_t>* korekty = nullptr);
+
+// A correction's remainder that no document of a letter takes: a credit of the counterparty.
+struct Uznanie {
+  uint32_t rekord = 0;  // the correction's DELMOTA record
+  rt::Decimal kwota;    // below zero
+};
+
+// The credits of the current DELMOTA entry's counterparty in its enterprise, branch,
+// direction and currency. Each correction (an entry of a correction type) whose outstanding
+// amount is below zero and which is not in `pomin` (what the letter lists, and the
+// corrections its lines hold) is first taken by its base while the base is still owed
+// (corrections of one base in the order of their symbols and numbers); what is left of it is
+// a credit: all of it when its base is paid, missing or not named. DELMOTA stands where it
+// stood.
+std::vector<Uznanie> uznania(db::WorkArea& delmota, const std::set<uint32_t>& pomin);
 
 }  // namespace suite
