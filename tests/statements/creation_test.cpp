@@ -482,6 +482,33 @@ TEST_F(CreationTest, AStatementDeletedFromTheRegisterAndImportedAgainGetsNoSecon
             (std::vector<std::string>{documents[1], "B2|BP|70|5.00|0007"}));
 }
 
+// Statement 0007 imported with two lines, its register row deleted, and a shorter file of
+// the same statement imported: the account has more documents of 0007 than the file has
+// lines, so none is made again (the account keeps its +980.00) and the statement returns
+// to the register.
+TEST_F(CreationTest, AStatementImportedAgainShorterGetsNoSecondDocuments) {
+  line(1, "1470.00");
+  line(2, "-490.00");
+  ASSERT_TRUE(run().created);
+  const std::vector<std::string> documents = {"B1|BP|15|1470.00|0007", "B1|BW|40|490.00|0007"};
+  {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    w.set_order(0);
+    w.go_top();
+    db::RecordLock l(w);
+    w.delete_record();
+  }
+  header_ = header();
+  line(1, "1470.00");
+  const CreationOutcome o = run(50, 60);
+  EXPECT_TRUE(o.created);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(o.messages[0][0], _P("Dokumenty wycia`gu bankowego nr: 0007 jux` istnieja`."));
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            documents);
+  EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
+}
+
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
   line(1, "1.00");
   CreationOutcome o;
