@@ -10,6 +10,7 @@
 
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
+#include "statements/statement_table.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
@@ -507,6 +508,28 @@ TEST_F(CreationTest, AStatementImportedAgainShorterGetsNoSecondDocuments) {
   EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
             documents);
   EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
+}
+
+// KASA_OBR of the layout before documents named their statement: the documents are made
+// all the same, and none names a statement (every document is then every covering
+// statement's own).
+TEST_F(CreationTest, DocumentsTableOfTheOlderLayoutTakesTheDocuments) {
+  db::close_area("KASA_OBR");
+  data::TableSpec old = *data::find_table("KASA_OBR");
+  std::erase_if(old.fields,
+                [](const data::FieldSpec& f) { return std::string(f.name) == "nr_wyciagu"; });
+  for (const char* ext : {".dbf", ".cdx", ".dbt"})
+    std::filesystem::remove(dd_.firm_dir() + "KASA_OBR" + ext);
+  suite::create_table(old, dd_.firm_dir());
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  ASSERT_LT(obr.field_index("nr_wyciagu"), 0);
+  line(1, "1470.00");
+  line(2, "-490.00");
+  EXPECT_TRUE(run().created);
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"B1|BP|15|1470.00", "B1|BW|40|490.00"}));
+  obr.go_top();
+  EXPECT_EQ(document_statement(obr), "");
 }
 
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
