@@ -21,6 +21,7 @@
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/ui/messages.h"
 
 namespace cash {
 namespace {
@@ -288,8 +289,10 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
       // Taken by another workstation after the check above; told once the locks are gone.
       suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg);
       return SaveOutcome::Refused;
-    case suite::WynikDok::brak_blokady:
     case suite::WynikDok::brak_srodkow:
+      ui::KOM3(r.odmowa);
+      return SaveOutcome::Refused;
+    case suite::WynikDok::brak_blokady:
       return SaveOutcome::Refused;
   }
   rec_popdane = r.recno;
@@ -311,8 +314,14 @@ SaveOutcome save_edit(const EntryValues& v) {
   db::RecordLock desk_lock(kasa);
   if (!desk_lock) return SaveOutcome::Refused;
   if (kasa.deleted()) return SaveOutcome::DeskGone;
-  if (!suite::K_SPR_STAN(false, v.kwota, obr.text("dokument"), true, v.data_ksg))
+  if (const auto odmowa = suite::odmowa_srodkow(false, v.kwota, obr.text("dokument"), v.data_ksg);
+      !odmowa.empty()) {
+    // Told once the locks are gone: other workstations' saves of the desk do not wait on it.
+    desk_lock.release();
+    row_lock.release();
+    ui::KOM3(odmowa);
     return SaveOutcome::Refused;
+  }
   if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
   desk_lock.release();
   row_lock.release();

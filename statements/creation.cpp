@@ -406,14 +406,17 @@ CreationOutcome Creation::run() {
   for (const Operation& op : ops)
     if (!rt::ALLTRIM(op.dok_bank).empty() && document_exists(op)) ++by_lines;
   const size_t existing = std::max(by_lines, documents_of_statement(ops));
-  if (existing > 0 && existing < ops.size()) {
+  // More documents of its number than lines (a statement imported again shorter): none is
+  // made either, whatever the lines say.
+  const bool all_made = existing >= ops.size();
+  if (existing > 0 && !all_made) {
     out_.messages.push_back(
         {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" ma jux` cze`s`c` dokumento`w."),
          rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
     return out_;
   }
 
-  if (existing == ops.size()) {
+  if (all_made) {
     out_.result = true;
     out_.documents = out_.operations;
     if (by_lines < ops.size()) {
@@ -454,7 +457,7 @@ CreationOutcome Creation::run() {
       }
     }
   }
-  if (appended_.size() + existing == ops.size() &&
+  if ((all_made || appended_.size() == ops.size()) &&
       (out_.documents == out_.operations || appended_.empty()))
     out_.created = register_statement(ops);
   unit.complete();

@@ -4,6 +4,8 @@
 // Locks: an edit holds the row's semaphore from the form's opening to its end and writes
 // under the record lock; a new row is numbered and appended under the table lock.
 // Rule: a form that cannot hold its statement does not open, so no edit is lost to another.
+#include <functional>
+
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
@@ -35,8 +37,10 @@ db::WorkArea& wyciag_area() {
   return *a;
 }
 
-// DajObr behind its progress bar and wait window; Esc stops it with the sum so far.
-rt::Decimal turnover_shown(const BankAccount& acc, rt::Date od, rt::Date do_, bool from_saldo) {
+// A sum over the account's documents behind its progress bar and wait window, which names
+// the days counted; Esc stops it with the sum so far.
+rt::Decimal turnover_shown(rt::Date od, rt::Date do_,
+                           const std::function<rt::Decimal(const SweepProgress&)>& sum) {
   // F2 and F3 are not live while the sum is computed.
   term::KeyAction f2 = term::SETKEY(term::K_F2, nullptr);
   term::KeyAction f3 = term::SETKEY(term::K_F3, nullptr);
@@ -44,24 +48,15 @@ rt::Decimal turnover_shown(const BankAccount& acc, rt::Date od, rt::Date do_, bo
     term::SETKEY(term::K_F2, f2);
     term::SETKEY(term::K_F3, f3);
   });
-  // The opening balance counts from the day after the previous statement, when there is one,
-  // and the wait box says so.
-  if (from_saldo) {
-    rt::Decimal saldo_k;
-    const rt::Date poprzedni = DajPopWyc(acc.key, do_ + 1, saldo_k);
-    if (!poprzedni.empty()) od = poprzedni + 1;
-  }
   ui::StatLineGuard help("Esc-Przerwanie");
   ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
   ui::WaitBox wait(std::string("obliczanie obroto`w od ") +
                    (od.empty() ? std::string("pocza`tku") : rt::DTOC(od)) + " do " + rt::DTOC(do_) +
                    "...");
-  const auto progress = [](uint64_t done, uint64_t total) {
+  return sum([](uint64_t done, uint64_t total) {
     ui::GOPROGRES(static_cast<long long>(done), static_cast<long long>(total));
     return !ui::PRZERWANIE();
-  };
-  if (from_saldo) return daj_sald_pocz(acc, do_ + 1, progress);
-  return DajObr(acc, od, do_, progress);
+  });
 }
 
 void put_active(const rt::Decimal& v) {
@@ -138,21 +133,44 @@ bool DaneWyciag(int wiersz, bool dodaj) {
                          "okresu),F3-Saldo pocza`tkowe/kon`cowe (liczone od pocza`tku),Ctrl_W/"
                          "Ctrl+Enter-Wyjs`cie z zapisem,Esc-Wyjs`cie bez zapisu");
   const auto dates_missing = [] { ui::KOM3({rt::_P("Podaj daty wycia`gu.")}); };
+  // The statement's own documents: those of the statement edited, or for a new one all but
+  // the documents made from the statements of the register.
+  StatementPeriod period;
+  period.self = dodaj ? 0 : recno;
+  period.own = dodaj ? StatementDocuments::beside(w, acc.key) : StatementDocuments(w);
+  if (!dodaj) w.go_to(recno);
   // F2/F3 in the balance fields; the value is put into the field being edited.
   const auto balance_keys = [&](int field) {
     term::SETKEY(term::K_F2, [&, field] {
+      if (f.data_p.empty() || (field != 5 && f.data_k.empty())) return dates_missing();
+      period.data_p = f.data_p;
+      period.data_k = f.data_k;
       if (field == 5) {
-        if (f.data_p.empty()) return dates_missing();
-        put_active(turnover_shown(acc, {}, f.data_p - 1, true));
+        // The count starts the day after the previous statement, and the wait box says so.
+        rt::Date od;
+        rt::Decimal saldo;
+        if (const rt::Date poprzedni = previous_statement(acc.key, period, saldo);
+            !poprzedni.empty())
+          od = poprzedni + 1;
+        put_active(turnover_shown(od, f.data_p - 1, [&](const SweepProgress& p) {
+          return statement_opening_carried(acc, period, p);
+        }));
       } else {
-        if (f.data_p.empty() || f.data_k.empty()) return dates_missing();
-        put_active(f.saldo_p + turnover_shown(acc, f.data_p, f.data_k, false));
+        put_active(f.saldo_p + turnover_shown(f.data_p, f.data_k, [&](const SweepProgress& p) {
+                     return statement_own_turnover(acc, period, p);
+                   }));
       }
     });
     term::SETKEY(term::K_F3, [&, field] {
-      const rt::Date until = field == 5 ? (f.data_p.empty() ? rt::Date() : f.data_p - 1) : f.data_k;
-      if (until.empty()) return dates_missing();
-      put_active(otwarcie + turnover_shown(acc, {}, until, false));
+      if (f.data_p.empty() || (field != 5 && f.data_k.empty())) return dates_missing();
+      period.data_p = f.data_p;
+      period.data_k = f.data_k;
+      put_active(
+          turnover_shown({}, field == 5 ? f.data_p - 1 : f.data_k, [&](const SweepProgress& p) {
+            rt::Decimal saldo = statement_opening_from_start(acc, period, otwarcie, p);
+            if (field != 5) saldo = saldo + statement_own_turnover(acc, period, p);
+            return saldo;
+          }));
     });
   };
 

@@ -58,10 +58,20 @@ std::string document_statement(db::WorkArea& kasa_obr) {
 StatementDocuments::StatementDocuments(db::WorkArea& wyciag) {
   if (wyciag.eof()) return;
   own_ = rt::ALLTRIM(wyciag.get("nazwa").text());
-  const uint32_t self = wyciag.recno();
-  const std::string prefix = AccountKey{wyciag.get("przeds").text(), wyciag.get("zaklad").text(),
-                                        wyciag.get("numer_ks").text()}
-                                 .prefix();
+  gather(wyciag,
+         AccountKey{wyciag.get("przeds").text(), wyciag.get("zaklad").text(),
+                    wyciag.get("numer_ks").text()}
+             .prefix(),
+         wyciag.recno());
+}
+
+StatementDocuments StatementDocuments::beside(db::WorkArea& wyciag, const AccountKey& key) {
+  StatementDocuments s;
+  s.gather(wyciag, key.prefix(), 0);
+  return s;
+}
+
+void StatementDocuments::gather(db::WorkArea& wyciag, const std::string& prefix, uint32_t self) {
   KeepPlace keep(wyciag);
   wyciag.set_order(kWyciagByNumber);
   for (wyciag.seek(rt::Value(prefix), true);
@@ -148,8 +158,9 @@ Lines daty_wyc_refusal(rt::Date data_p, rt::Date data_k) {
 }
 
 rt::Decimal DajObr(const BankAccount& acc, rt::Date od, rt::Date do_, const SweepProgress& progress,
-                   bool* stopped) {
+                   bool* stopped, const DocumentFilter& counts) {
   if (stopped) *stopped = false;
+  if (!od.empty() && !do_.empty() && do_ < od) return {};
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& dokument = area("DOKUMENT");
   KeepPlace keep_obr(obr);
@@ -201,8 +212,10 @@ rt::Decimal DajObr(const BankAccount& acc, rt::Date od, rt::Date do_, const Swee
       }
       it = side.emplace(symbol, s).first;
     }
-    if (it->second > 0) sum = sum + obr.get(f_kwota).num();
-    if (it->second < 0) sum = sum - obr.get(f_kwota).num();
+    if (!counts || counts(obr)) {
+      if (it->second > 0) sum = sum + obr.get(f_kwota).num();
+      if (it->second < 0) sum = sum - obr.get(f_kwota).num();
+    }
     ++count;
     if (progress && count % 10 == 0 && !progress(count, total)) {
       if (stopped) *stopped = true;
@@ -241,6 +254,50 @@ rt::Decimal daj_sald_pocz(const BankAccount& acc, rt::Date data_p, const SweepPr
   const rt::Date poprzedni = DajPopWyc(acc.key, data_p, saldo);
   const rt::Date od = poprzedni.empty() ? rt::Date() : poprzedni + 1;
   return saldo + DajObr(acc, od, data_p - 1, progress, stopped);
+}
+
+rt::Date previous_statement(const AccountKey& key, const StatementPeriod& s, rt::Decimal& saldo_k) {
+  const rt::Date data_p = s.data_p;
+  saldo_k = rt::Decimal();
+  db::WorkArea& wyciag = area("WYCIAG");
+  KeepPlace keep(wyciag);
+  wyciag.set_order(kWyciagByNumber);
+  const std::string prefix = key.prefix();
+  rt::Date found;
+  for (wyciag.seek(rt::Value(prefix), true);
+       !wyciag.eof() && wyciag.key_value().text().compare(0, prefix.size(), prefix) == 0;
+       wyciag.skip()) {
+    if (wyciag.recno() == s.self) continue;
+    const rt::Date p = wyciag.get("data_p").date(), k = wyciag.get("data_k").date();
+    if (k.empty() || data_p < k || (k == data_p && !(p < data_p))) continue;
+    if (found.empty() || found < k) {
+      found = k;
+      saldo_k = wyciag.get("saldo_k").num();
+    }
+  }
+  return found;
+}
+
+rt::Decimal statement_opening_carried(const BankAccount& acc, const StatementPeriod& s,
+                                      const SweepProgress& progress) {
+  rt::Decimal saldo;
+  const rt::Date poprzedni = previous_statement(acc.key, s, saldo);
+  const rt::Date od = poprzedni.empty() ? rt::Date() : poprzedni + 1;
+  return saldo + DajObr(acc, od, s.data_p - 1, progress);
+}
+
+rt::Decimal statement_opening_from_start(const BankAccount& acc, const StatementPeriod& s,
+                                         const rt::Decimal& otwarcie,
+                                         const SweepProgress& progress) {
+  return otwarcie + DajObr(acc, {}, s.data_p, progress, nullptr, [&s](db::WorkArea& obr) {
+           return obr.get("data_ksg").date() < s.data_p || !s.own.belongs(obr);
+         });
+}
+
+rt::Decimal statement_own_turnover(const BankAccount& acc, const StatementPeriod& s,
+                                   const SweepProgress& progress) {
+  return DajObr(acc, s.data_p, s.data_k, progress, nullptr,
+                [&s](db::WorkArea& obr) { return s.own.belongs(obr); });
 }
 
 }  // namespace statements

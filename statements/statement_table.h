@@ -51,11 +51,16 @@ class StatementDocuments {
   // The current WYCIAG row's, among the statements of its account in WYCIAG; WYCIAG keeps
   // its order and row.
   explicit StatementDocuments(db::WorkArea& wyciag);
+  // A statement not yet in the register (typed by hand in the form): every statement of the
+  // account's key in WYCIAG is another one, so only documents entered by hand, or made from
+  // a statement no longer in the register, are its own.
+  static StatementDocuments beside(db::WorkArea& wyciag, const AccountKey& key);
   bool belongs(db::WorkArea& kasa_obr) const;
   // False when every document of the period belongs (no other statement names any).
   bool sorts_out() const { return !others_.empty(); }
 
  private:
+  void gather(db::WorkArea& wyciag, const std::string& prefix, uint32_t self);
   std::string own_;
   std::set<std::string> others_;
 };
@@ -94,8 +99,11 @@ using SweepProgress = std::function<bool(uint64_t done, uint64_t total)>;
 // the first document) to `do_` (both included), by the side of each document's type in
 // DOKUMENT ("s" adds, "z" subtracts, other sides and unknown types add nothing). Stopped,
 // it answers the sum so far and sets `stopped`. KASA_OBR and DOKUMENT keep their places.
+// With `counts` only the documents it accepts (the sweep's KASA_OBR row current) are summed.
+using DocumentFilter = std::function<bool(db::WorkArea& kasa_obr)>;
 rt::Decimal DajObr(const BankAccount& acc, rt::Date od, rt::Date do_,
-                   const SweepProgress& progress = {}, bool* stopped = nullptr);
+                   const SweepProgress& progress = {}, bool* stopped = nullptr,
+                   const DocumentFilter& counts = {});
 
 // DajPopWyc: the end date of the account's last statement that ends before `data_p` (empty
 // when there is none), and its closing balance in `saldo_k` (0 when there is none).
@@ -105,6 +113,35 @@ rt::Date DajPopWyc(const AccountKey& key, rt::Date data_p, rt::Decimal& saldo_k)
 // after its end to the day before `data_p` (from the first document without one).
 rt::Decimal daj_sald_pocz(const BankAccount& acc, rt::Date data_p,
                           const SweepProgress& progress = {}, bool* stopped = nullptr);
+
+// The balances the statement form proposes for a statement from `data_p` to `data_k`, whose
+// own documents `own` tells (the statement edited, or one typed by hand) and whose WYCIAG
+// row is `self` (0 for a new one). Banks that date a statement's opening with the previous
+// statement's closing day give two statements one day: the previous statement's documents
+// of that day come before this statement's opening, and its own documents only make its
+// turnover, so that neither statement counts the other's operations.
+struct StatementPeriod {
+  rt::Date data_p, data_k;
+  uint32_t self = 0;
+  StatementDocuments own;
+};
+// The end date of the account's last statement other than `self` that ends before
+// `data_p`, or on it when it began earlier (empty when there is none), and its closing
+// balance in `saldo_k` (0 when there is none).
+rt::Date previous_statement(const AccountKey& key, const StatementPeriod& s, rt::Decimal& saldo_k);
+// From the previous statement (F2): its closing balance plus the documents after its end and
+// before `data_p` (all the documents before `data_p` without a previous statement).
+rt::Decimal statement_opening_carried(const BankAccount& acc, const StatementPeriod& s,
+                                      const SweepProgress& progress = {});
+// From the start (F3): the account's opening balance `otwarcie` plus every document before
+// `data_p` and the documents of `data_p` that are not the statement's own.
+rt::Decimal statement_opening_from_start(const BankAccount& acc, const StatementPeriod& s,
+                                         const rt::Decimal& otwarcie,
+                                         const SweepProgress& progress = {});
+// The statement's own documents from `data_p` to `data_k` (the closing balance is the
+// opening balance plus this).
+rt::Decimal statement_own_turnover(const BankAccount& acc, const StatementPeriod& s,
+                                   const SweepProgress& progress = {});
 
 // The register's browse: the order of a column (1..6; the dates, the name, the number and
 // the balances) and the caption of an order.

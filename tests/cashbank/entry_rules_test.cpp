@@ -12,6 +12,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/locks.h"
 #include "platform/db/oslock.h"
+#include "platform/rt/codepage.h"
 #include "platform/suite/cash/ttrace.h"
 #include "tests/support/sleep_watch.h"
 #include "tests/support/workstation.h"
@@ -393,6 +394,33 @@ TEST_F(EntrySaveTest, DeskDeletedOnAnotherWorkstationTakesNoDocument) {
   expect_nothing_written();
   EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::DeskGone),
             "Kasa 0001 zostal`a usunie`ta na innym stanowisku.");
+}
+
+// A desk of 1 000.00 after KW/4 500.00 on 08.03: an edit of KW/4 to 1 500.01 would leave
+// 08.03 at -0.01. Refused, told with the lowest balance once the document's and the desk's
+// locks are gone, so that another workstation's save of the desk does not wait on it.
+TEST_F(EntrySaveTest, EditRefusedByTheDayBalanceIsToldWithTheDeskFree) {
+  const uint32_t kw = doc("k", "0001", "KW ", "KW/4", "500.00", "0", false, day(8));
+  stand_on(desk_, kw);
+  auto* screen = testing_support::open_recording_screen(scope_);
+  const std::string refusal = rt::cp852_to_utf8(rt::_P("Brak s`rodko`w w kasie na wypl`ate` !"));
+  bool free = false;
+  screen->while_shown(refusal, [&] {
+    testing_support::Holder other(testing_support::Holder::TablePath{path("KASA")}, desk_);
+    free = other.held();
+  });
+  screen->push_keys({term::K_ENTER});
+  cash::EntryValues v = document("KW ", "z", 4, "1500.01");
+  v.data_ksg = day(8);
+  EXPECT_EQ(cash::save_edit(v), cash::SaveOutcome::Refused);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(
+      rt::cp852_to_utf8(rt::_P("Najnix`szy stan kasy od dnia 08.03.2026: 1 000.00"))));
+  EXPECT_TRUE(free);
+  area("KASA_OBR").go_to(kw);
+  EXPECT_EQ(area("KASA_OBR").get("kwota").num(), dec("500.00"));
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
 }
 
 // A document left under a deleted desk (its removal stopped by a crash) is not edited into a

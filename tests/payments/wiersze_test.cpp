@@ -105,6 +105,29 @@ TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
   EXPECT_EQ(obr().lastrec(), 1u);
 }
 
+// A payable of 1 500.00 paid in cash from a desk holding 1 000.00: the desk refuses the
+// payout, and the payment stands whole without it (its row, nothing in the desk), as when no
+// document is wanted; the message says that no cash document was made.
+TEST_F(WierszeTest, PayoutTheDeskCannotTakeLeavesThePaymentWithoutADocument) {
+  rt::set_var("dm_kasa", 1);
+  p_.kier = "Zob";
+  wpis("FZ ", "7/26", "1500");
+  p_.dokument = "FZ ";
+  p_.nr_dowodu = "7/26";
+  keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("1500"), "FZ ", dzien(1), false, std::nullopt, "     1",
+                              "", false, 0, std::nullopt));
+  EXPECT_TRUE(shown(rt::_P("Dokument kasowy nie zostal` utworzony."))) << ekran();
+  EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 10.03.2026: 1 000.00")));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num(), d("1500"));
+  EXPECT_EQ(w[0]["oper_kier"].text(), "z");
+  EXPECT_EQ(obr().lastrec(), 0u);
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num(), d("1000"));
+}
+
 TEST_F(WierszeTest, TransferReferenceAndBankPreselected) {
   rt::set_var("dm_kasa", 1);
   add("PRZELWEZ", {{"przeds", "01 "}, {"zaklad", "01"}, {"odnosnik", "   417"}});

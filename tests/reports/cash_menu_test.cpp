@@ -455,6 +455,30 @@ TEST_F(CashMenuTest, DeletionLeavesADocumentWhoseRecordIsLockedElsewhere) {
   EXPECT_TRUE(area("KASA_OBR").deleted());
 }
 
+// A receipt whose deletion would take a later day below zero stays, told with the lowest
+// balance, and the run goes on. Worked by hand: the desk's 1 000.00 follow KP/9 1 000.00 on
+// 01.03, KP 1 100.00 on 02.03, KP 2 50.00 on 03.03 and KW 3 30.00 on 04.03, so 01.03 ended
+// at 880.00; without KP/9 it would end at -120.00. The payout's deletion leaves 1 030.00.
+TEST_F(CashMenuTest, DeletionOfAReceiptThatEmptiesADayIsRefusedAndTheRunGoesOn) {
+  cash::register_procedures();
+  const uint32_t kp9 = cdoc("k", "0001", "KP ", "9", "1000.00", "0", "000001", day(1));
+  report::BatchDesc d = reports::deletion_run(reports::cash_selection("      "), {}, {}, {});
+  db::select_area("KASA_OBR");
+  HeldScreen* screen = answering_screen();
+  screen->push_key('T');
+  screen->answer("Stan kasy spadłby poniżej zera !", {term::K_ENTER});
+  EXPECT_EQ(report::run_batch(d, {kp9, kw_}), report::RunEnd::Done);
+  EXPECT_TRUE(screen->all_answered());
+  EXPECT_TRUE(screen->shown("Najniższy stan kasy od dnia 01.03.2026: 880.00"));
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(kp9);
+  EXPECT_FALSE(obr.deleted());
+  obr.go_to(kw_);
+  EXPECT_TRUE(obr.deleted());
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1030.00"));
+}
+
 // The desk held elsewhere: no document of the run goes, each one saying why.
 TEST_F(CashMenuTest, DeletionUnderADeskHeldElsewhereSaysSo) {
   cash::register_procedures();

@@ -10,6 +10,7 @@
 
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
+#include "statements/statement_table.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
@@ -480,6 +481,55 @@ TEST_F(CreationTest, AStatementDeletedFromTheRegisterAndImportedAgainGetsNoSecon
   EXPECT_TRUE(o.created);
   EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
             (std::vector<std::string>{documents[1], "B2|BP|70|5.00|0007"}));
+}
+
+// Statement 0007 imported with two lines, its register row deleted, and a shorter file of
+// the same statement imported: the account has more documents of 0007 than the file has
+// lines, so none is made again (the account keeps its +980.00) and the statement returns
+// to the register.
+TEST_F(CreationTest, AStatementImportedAgainShorterGetsNoSecondDocuments) {
+  line(1, "1470.00");
+  line(2, "-490.00");
+  ASSERT_TRUE(run().created);
+  const std::vector<std::string> documents = {"B1|BP|15|1470.00|0007", "B1|BW|40|490.00|0007"};
+  {
+    db::WorkArea& w = dd_.open("WYCIAG");
+    w.set_order(0);
+    w.go_top();
+    db::RecordLock l(w);
+    w.delete_record();
+  }
+  header_ = header();
+  line(1, "1470.00");
+  const CreationOutcome o = run(50, 60);
+  EXPECT_TRUE(o.created);
+  ASSERT_EQ(o.messages.size(), 2u);
+  EXPECT_EQ(o.messages[0][0], _P("Dokumenty wycia`gu bankowego nr: 0007 jux` istnieja`."));
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota", "nr_wyciagu"}),
+            documents);
+  EXPECT_EQ(live("WYCIAG", {"nazwa"}), (std::vector<std::string>{"0007"}));
+}
+
+// KASA_OBR of the layout before documents named their statement: the documents are made
+// all the same, and none names a statement (every document is then every covering
+// statement's own).
+TEST_F(CreationTest, DocumentsTableOfTheOlderLayoutTakesTheDocuments) {
+  db::close_area("KASA_OBR");
+  data::TableSpec old = *data::find_table("KASA_OBR");
+  std::erase_if(old.fields,
+                [](const data::FieldSpec& f) { return std::string(f.name) == "nr_wyciagu"; });
+  for (const char* ext : {".dbf", ".cdx", ".dbt"})
+    std::filesystem::remove(dd_.firm_dir() + "KASA_OBR" + ext);
+  suite::create_table(old, dd_.firm_dir());
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  ASSERT_LT(obr.field_index("nr_wyciagu"), 0);
+  line(1, "1470.00");
+  line(2, "-490.00");
+  EXPECT_TRUE(run().created);
+  EXPECT_EQ(live("KASA_OBR", {"numer_ks", "dokument", "nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"B1|BP|15|1470.00", "B1|BW|40|490.00"}));
+  obr.go_top();
+  EXPECT_EQ(document_statement(obr), "");
 }
 
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {

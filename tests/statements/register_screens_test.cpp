@@ -473,6 +473,86 @@ TEST_F(RegisterScreensTest, BalanceKeysCountFromThePreviousStatementOrFromTheSta
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// Two statements sharing 15.03, worked by hand: 1 000.00 entered by hand on 01.03;
+// 1/2024 (14.03-15.03, opening 1 000.00) made BP 200.00 on 14.03 and BP 100.00 on 15.03:
+// closing 1 300.00; 2/2024 (15.03-16.03, opening 1 300.00) made BP 50.00 on 15.03 and
+// BW 30.00 on 16.03, and BP 7.00 was entered by hand on 16.03: closing 1 327.00. F2 in an
+// edited statement's form proposes its own documents' balances: 1 427.00 and 1 200.00 would
+// take in 1/2024's 100.00 of 15.03 or leave it out of the opening, 1 350.00 2/2024's 50.00.
+TEST_F(RegisterScreensTest, BalanceKeysOfStatementsSharingADayCountTheirOwnDocuments) {
+  for (const auto& [symbol, side] : {std::pair{"BP ", "s"}, std::pair{"BW ", "z"}})
+    dd_.add("DOKUMENT",
+            {{"przeds", "01 "}, {"zaklad", "01"}, {"dokument", symbol}, {"oper_kier", side}});
+  const auto doc = [&](const char* symbol, rt::Date d, const char* kwota, const char* wyciag) {
+    dd_.add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "b"},
+                         {"numer_ks", "B1"},
+                         {"dokument", symbol},
+                         {"nr_dowodu", rt::DTOS(d) + kwota},
+                         {"data_ksg", d},
+                         {"kwota", rt::Value(*rt::Decimal::parse(kwota))},
+                         {"nr_wyciagu", wyciag}});
+  };
+  doc("BP ", day(3, 1), "1000.00", "");
+  doc("BP ", day(3, 14), "200.00", "1/2024");
+  doc("BP ", day(3, 15), "100.00", "1/2024");
+  doc("BP ", day(3, 15), "50.00", "2/2024");
+  doc("BW ", day(3, 16), "30.00", "2/2024");
+  doc("BP ", day(3, 16), "7.00", "");
+  const auto stored = [&](const char* nazwa, const char* wyciag, rt::Date p, rt::Date k,
+                          const char* saldo_p) {
+    return dd_.add("WYCIAG", {{"przeds", "01 "},
+                              {"zaklad", "01"},
+                              {"numer_ks", "B1"},
+                              {"wyciag", wyciag},
+                              {"nazwa", nazwa},
+                              {"data_p", p},
+                              {"data_k", k},
+                              {"saldo_p", rt::Value(*rt::Decimal::parse(saldo_p))}});
+  };
+  const uint32_t first = stored("1/2024", "     1", day(3, 14), day(3, 15), "1000.00");
+  const uint32_t second = stored("2/2024", "     2", day(3, 15), day(3, 16), "1300.00");
+  db::WorkArea& w = dd_.open("WYCIAG");
+  const auto balances = [&](uint32_t rec) {
+    w.go_to(rec);
+    return w.get("saldo_p").num().to_string() + "|" + w.get("saldo_k").num().to_string();
+  };
+  const auto to_opening = [&] {
+    keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  };
+
+  // 1/2024: F2 in the closing balance leaves out 2/2024's document of 15.03.
+  w.go_to(first);
+  to_opening();
+  keys({term::K_ENTER, term::K_F2});
+  screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, false));
+  EXPECT_EQ(balances(first), "1000.00|1300.00");
+
+  // 2/2024, its opening kept: F2 in the closing balance.
+  w.go_to(second);
+  to_opening();
+  keys({term::K_ENTER, term::K_F2});
+  screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, false));
+  EXPECT_EQ(balances(second), "1300.00|1327.00");
+
+  // 2/2024 again, its opening emptied: F2 in the opening balance carries 1/2024's closing
+  // over.
+  w.go_to(second);
+  {
+    db::RecordLock lock(w);
+    w.put("saldo_p", rt::Value(rt::Decimal()));
+  }
+  to_opening();
+  keys({term::K_F2});
+  screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
+  EXPECT_TRUE(DaneWyciag(15, false));
+  EXPECT_EQ(balances(second), "1300.00|1327.00");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(RegisterScreensTest, AnEditKeepsItsNameAndHoldsTheStatement) {
   const uint32_t rec = statement("Marzec");
   db::WorkArea& w = dd_.open("WYCIAG");

@@ -47,18 +47,18 @@ class StatementTableTest : public ::testing::Test {
         out.push_back(a.get("wyciag").text());
     return out;
   }
-  void statement(const std::string& konto, const std::string& nazwa, rt::Date p, rt::Date k,
-                 const char* saldo_k) {
-    dd_.add("WYCIAG", {{"przeds", "01"},
-                       {"zaklad", "01"},
-                       {"numer_ks", konto},
-                       {"nazwa", nazwa},
-                       {"data_p", p},
-                       {"data_k", k},
-                       {"saldo_k", amount(saldo_k)}});
+  uint32_t statement(const std::string& konto, const std::string& nazwa, rt::Date p, rt::Date k,
+                     const char* saldo_k) {
+    return dd_.add("WYCIAG", {{"przeds", "01"},
+                              {"zaklad", "01"},
+                              {"numer_ks", konto},
+                              {"nazwa", nazwa},
+                              {"data_p", p},
+                              {"data_k", k},
+                              {"saldo_k", amount(saldo_k)}});
   }
-  void document(const std::string& konto, const std::string& symbol, rt::Date d,
-                const char* kwota) {
+  void document(const std::string& konto, const std::string& symbol, rt::Date d, const char* kwota,
+                const std::string& nr_wyciagu = "") {
     dd_.add("KASA_OBR", {{"przeds", "01"},
                          {"zaklad", "01"},
                          {"typ", "b"},
@@ -66,7 +66,8 @@ class StatementTableTest : public ::testing::Test {
                          {"dokument", symbol},
                          {"nr_dowodu", "1"},
                          {"data_ksg", d},
-                         {"kwota", amount(kwota)}});
+                         {"kwota", amount(kwota)},
+                         {"nr_wyciagu", nr_wyciagu}});
   }
   void type(const std::string& symbol, const std::string& kier) {
     dd_.add("DOKUMENT",
@@ -260,6 +261,57 @@ TEST_F(StatementTableTest, FirstStatementCountsFromTheFirstDocument) {
   EXPECT_TRUE(DajPopWyc(b1_, day(2024, 1, 1), saldo).empty());
   EXPECT_TRUE(saldo.is_zero());
   EXPECT_EQ(daj_sald_pocz(acc_, day(2024, 1, 1)).to_string(), "40.00");
+}
+
+// Two statements sharing a day, worked by hand: 1 000.00 entered by hand on 01.03;
+// statement 1/2024 (14.03-15.03) made BP 200.00 on 14.03 and BP 100.00 on 15.03, closing
+// at 1 300.00; statement 2/2024 (15.03-16.03) made BP 50.00 on 15.03 and BW 30.00 on 16.03,
+// and BP 7.00 was entered by hand on 16.03: 1 300.00 + 50.00 - 30.00 + 7.00 = 1 327.00. The
+// account opened at 500.00. Each statement's form proposes the balances of its own
+// documents: 2/2024 opens at 1/2024's closing, not at 1 200.00 (1/2024's 100.00 of 15.03
+// left out), and turns over 27.00, not 127.00 (those 100.00 in).
+TEST_F(StatementTableTest, StatementsSharingADayEachCountTheirOwnDocuments) {
+  type("BP ", "s");
+  type("BW ", "z");
+  const uint32_t first = statement("B1", "1/2024", day(2024, 3, 14), day(2024, 3, 15), "1300.00");
+  const uint32_t second = statement("B1", "2/2024", day(2024, 3, 15), day(2024, 3, 16), "1327.00");
+  document("B1", "BP ", day(2024, 3, 1), "1000.00");
+  document("B1", "BP ", day(2024, 3, 14), "200.00", "1/2024");
+  document("B1", "BP ", day(2024, 3, 15), "100.00", "1/2024");
+  document("B1", "BP ", day(2024, 3, 15), "50.00", "2/2024");
+  document("B1", "BW ", day(2024, 3, 16), "30.00", "2/2024");
+  document("B1", "BP ", day(2024, 3, 16), "7.00");
+  db::WorkArea& w = dd_.open("WYCIAG");
+  const auto edited = [&](uint32_t rec) {
+    w.go_to(rec);
+    StatementPeriod s;
+    s.data_p = w.get("data_p").date();
+    s.data_k = w.get("data_k").date();
+    s.self = rec;
+    s.own = StatementDocuments(w);
+    return s;
+  };
+  StatementPeriod typed;  // a new one typed by hand for 16.03 beside both
+  typed.data_p = typed.data_k = day(2024, 3, 16);
+  typed.own = StatementDocuments::beside(w, b1_);
+  struct Case {
+    const char* name;
+    StatementPeriod s;
+    const char *carried, *own, *from_start;
+  };
+  const Case cases[] = {
+      {"2/2024", edited(second), "1300.00", "27.00", "1800.00"},
+      {"1/2024", edited(first), "1000.00", "300.00", "1500.00"},
+      // Only the document entered by hand is its own; 2/2024 ended on its day before it.
+      {"typed", typed, "1327.00", "7.00", "1820.00"},
+  };
+  const rt::Decimal otwarcie = amount("500.00");
+  for (const Case& c : cases) {
+    EXPECT_EQ(statement_opening_carried(acc_, c.s).to_string(), c.carried) << c.name;
+    EXPECT_EQ(statement_own_turnover(acc_, c.s).to_string(), c.own) << c.name;
+    EXPECT_EQ(statement_opening_from_start(acc_, c.s, otwarcie).to_string(), c.from_start)
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -171,13 +171,13 @@ std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata) {
               rt::ALLTRIM(rt::TRANSFORM(rt::Value(s.najnizszy), "999 999 999 999.99"))};
 }
 
-bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, bool komunikat,
-                rt::Date data) {
+std::vector<std::string> odmowa_srodkow(bool nowy, const rt::Decimal& kwota,
+                                        const std::string& symbol, rt::Date data) {
   db::WorkArea* kasa = db::find_area("KASA");
-  if (kasa == nullptr || kasa->eof()) return false;
-  if (kasa->get("typ").text() != "k") return true;
+  if (kasa == nullptr || kasa->eof()) return {"Brak kasy !"};
+  if (kasa->get("typ").text() != "k") return {};
   auto typ = typ_dok(symbol);
-  if (!typ) return true;
+  if (!typ) return {};
   std::vector<RuchStanu> ruchy{{data, ruch_dokumentu(typ->oper_kier, kwota)}};
   if (!nowy) {
     // An edit takes the document out on its old day and puts it in on its new one.
@@ -187,8 +187,17 @@ bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, 
           {obr->get("data_ksg").date(), -ruch_dokumentu(typ->oper_kier, obr->get("kwota").num())});
   }
   const StanDzienny s = stan_po_zmianie(ruchy);
-  if (s.wystarczy) return true;
-  if (komunikat) ui::KOM3(odmowa_stanu(s, typ->oper_kier == "z"));
+  if (s.wystarczy) return {};
+  return odmowa_stanu(s, typ->oper_kier == "z");
+}
+
+bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol, bool komunikat,
+                rt::Date data) {
+  db::WorkArea* kasa = db::find_area("KASA");
+  if (kasa == nullptr || kasa->eof()) return false;
+  const std::vector<std::string> odmowa = odmowa_srodkow(nowy, kwota, symbol, data);
+  if (odmowa.empty()) return true;
+  if (komunikat) ui::KOM3(odmowa);
   return false;
 }
 
@@ -384,8 +393,13 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
       break;
     case WynikDok::brak_blokady:
       return Inkaso::zablokowany;
-    case WynikDok::brak_srodkow:
-      break;  // K_SPR_STAN has shown the balance
+    case WynikDok::brak_srodkow: {
+      // Told once the desk's locks are gone; the payment goes on without its document.
+      std::vector<std::string> linie = z.odmowa;
+      linie.push_back("Dokument kasowy nie zostal` utworzony.");
+      ui::KOM3(linie);
+      break;
+    }
     case WynikDok::za_duza_kwota:
       ui::KOM3(
           {"Kwota dokumentu przekracza zakres pola !", "Dokument kasowy nie zostal` utworzony."});

@@ -49,6 +49,11 @@ std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata);
 // its old day and amount for the new ones.
 bool K_SPR_STAN(bool nowy, const rt::Decimal& kwota, const std::string& symbol,
                 bool komunikat = true, rt::Date data = rt::Date());
+// K_SPR_STAN's refusal as its lines, shown by nothing (empty when the desk takes the
+// document): for a writer that holds the desk's locks, which tells it once they are gone,
+// so that no other workstation waits on a message.
+std::vector<std::string> odmowa_srodkow(bool nowy, const rt::Decimal& kwota,
+                                        const std::string& symbol, rt::Date data);
 
 // A payment type from the catalogue lines (the symbol at positions 2-4). With `wybor` the
 // lines are offered for a choice and the chosen symbol goes into `symbol`; otherwise
@@ -106,6 +111,7 @@ struct ZapisanyDok {
   uint32_t recno = 0;
   int64_t numer = 0;
   std::string nr_dowodu;
+  std::vector<std::string> odmowa;  // brak_srodkow: the refusal's lines, for the caller to show
 };
 ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d);
 

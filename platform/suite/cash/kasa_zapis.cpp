@@ -124,7 +124,9 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::kasa_usunieta;
     return out;
   }
-  if (!K_SPR_STAN(true, d.kwota, d.dokument, true, d.data_ksg)) {
+  // Read under the locks; told by the caller once they are gone.
+  out.odmowa = odmowa_srodkow(true, d.kwota, d.dokument, d.data_ksg);
+  if (!out.odmowa.empty()) {
     out.wynik = WynikDok::brak_srodkow;
     return out;
   }

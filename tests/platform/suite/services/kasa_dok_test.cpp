@@ -12,6 +12,8 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
+#include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 
 namespace {
@@ -136,7 +138,8 @@ class DayBalanceTest : public KasaDokTest {
                          {"skrot", "KASA GL."},
                          {"waluta", "PLN"},
                          {"otwarcie", dec("10000")},
-                         {"stan", dec("13922.04")}});
+                         {"stan", dec("13922.04")},
+                         {"dok_wyd", "KW "}});
     kp1_ = document("KP ", "KP/1", 1, "2731.02");
     kw_ = document("KW ", "KW/1", 5, "12000.00");
     kp2_ = document("KP ", "KP/2", 10, "13191.02");
@@ -214,13 +217,55 @@ TEST_F(DayBalanceTest, EditTakesTheOldDayOutAndPutsTheNewOneIn) {
   EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 04.12.2026: 731.02")));
 }
 
-// The save of a new document goes through the same check: nothing is written.
+// The save of a new document goes through the same check: nothing is written, and the
+// refusal is handed back to be told once the desk's locks are gone.
 TEST_F(DayBalanceTest, RefusedBackDatedPayoutWritesNothing) {
   auto d = dok("KW ", 1, "13000");
   d.kasa_rec = desk_;
   d.data_ksg = grudnia(2);
-  keys({term::K_ENTER});
-  EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::brak_srodkow);
+  const suite::ZapisanyDok z = suite::zapisz_nowy_dok(d);
+  EXPECT_EQ(z.wynik, suite::WynikDok::brak_srodkow);
+  EXPECT_EQ(z.odmowa,
+            (std::vector<std::string>{"Brak s`rodko`w w kasie na wypl`ate` !",
+                                      "Najnix`szy stan kasy od dnia 02.12.2026: 731.02"}));
+  EXPECT_EQ(obr().lastrec(), kp2_);
+  EXPECT_EQ(stan(desk_), dec("13922.04"));
+}
+
+// A payment's payout refused by the desk's day balance: the message says that no cash
+// document was made (the payment goes on without one) and stands while the desk's documents
+// are free, so no other workstation's save waits on the user.
+TEST_F(DayBalanceTest, PaymentsRefusedPayoutIsToldWithTheDocumentsFree) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* screen = testing_support::open_recording_screen(scope);
+  const std::string refusal = rt::cp852_to_utf8(rt::_P("Brak s`rodko`w w kasie na wypl`ate` !"));
+  bool free = false;
+  screen->while_shown(refusal, [&] {
+    testing_support::Holder other(
+        testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+        testing_support::Holder::WholeTable{});
+    free = other.held();
+  });
+  screen->push_keys({term::K_DOWN, term::K_ENTER, term::K_ENTER});  // KASA GL., the message
+  suite::InkasujArgs a;
+  a.rodzaj = "k";
+  a.waluta = "PLN";
+  a.kier = "z";
+  a.data = grudnia(2);
+  a.kontrahent = "     1";
+  a.kwota = dec("13000");
+  a.dokument = "FZ ";
+  a.nr_dowodu = "1/2026";
+  uint32_t made = 0;
+  EXPECT_EQ(suite::inkasuj(a, &made), suite::Inkaso::bez_dokumentu);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(refusal));
+  EXPECT_TRUE(screen->ever_shown(
+      rt::cp852_to_utf8(rt::_P("Najnix`szy stan kasy od dnia 02.12.2026: 731.02"))));
+  EXPECT_TRUE(
+      screen->ever_shown(rt::cp852_to_utf8(rt::_P("Dokument kasowy nie zostal` utworzony."))));
+  EXPECT_TRUE(free);
+  EXPECT_EQ(made, 0u);
   EXPECT_EQ(obr().lastrec(), kp2_);
   EXPECT_EQ(stan(desk_), dec("13922.04"));
 }
