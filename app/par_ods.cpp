@@ -19,6 +19,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace app {
@@ -118,6 +119,7 @@ rt::Value par_ods() {
   {
     ui::Window window(ui::kStyleTitled, kTop, 8, kTop + 2 + kRows, 72,
                       "Parametry naliczania odsetek", ui::kSetDialog);
+    ui::StatLineGuard help(settings_help_save());
     const term::Attr normal = ui::set_attr(ui::kSetDialog, ui::kNormal);
     std::vector<int> value_col;
     for (int i = 0; i < kRows; ++i) {

@@ -23,6 +23,7 @@
 #include "platform/ui/get.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace app {
@@ -258,6 +259,7 @@ rt::Value par_przel() {
   int key = 0;
   {
     ui::Window window(ui::kStyleTitled, 8, 9, 21, 70, "Parametry przelewo`w", ui::kSetDialog);
+    ui::StatLineGuard help(settings_help_save());
     ui::ColourGuard colours(ui::kSetDialog);
     ui::K_NORM();
     TransferScreen screen;

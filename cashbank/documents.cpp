@@ -452,6 +452,9 @@ void DocumentBrowse::add(bool empty) {
   obr_->go_to(rec_popdane_);
   ui::AFTER(*active_);
   if (pane() == kSingle) show_details();
+  // The windows closed since the list drew its caption gave that row back as it was before
+  // the list opened.
+  ui::DAJ_WZORZEC(q_.text, rt::_P(caption()));
   help();
   if (suite::SPR_UPRAW("042", "f", "") || suite::SPR_UPRAW("043", "f", "")) {
     // The question stands over the list that shows the new document, under the list's keys

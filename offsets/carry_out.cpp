@@ -224,10 +224,13 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   // amounts are taken for a written offset's.
   db::Unit unit(db::PRZEDS_PATH());
   if (numer_zajety(k.komp1, k.nrkomp1)) {
+    // The number trimmed, as the field's message shows it: stored right-aligned in 50
+    // characters it would stand off the screen.
     if (!k.numer_oferowany)
-      return {Wynik::NumerZajety,
-              {"Dokument o symbolu \"" + k.komp1 + "\" i numerze \"" + k.nrkomp1 + "\"",
-               "zostal` jux` wczes`niej wprowadzony"}};
+      return {
+          Wynik::NumerZajety,
+          {"Dokument o symbolu \"" + k.komp1 + "\" i numerze \"" + rt::ALLTRIM(k.nrkomp1) + "\"",
+           "zostal` jux` wczes`niej wprowadzony"}};
     k.nrkomp1 = nastepny_numer(k.komp1, k.nrkomp1);
   }
   Blokady b{delm, plat, {}, {}, {}, {}};

@@ -114,6 +114,8 @@ class ChosenTransfers {
         args.row = 4;
         args.col = 35;
         if (!suite::F1_KONTRAH() || !suite::F_KONTRAH(args, skrot, nr)) return true;
+        // The field shows whom the order is for, not the letters the search began from.
+        ui::put_text(4, 17, rt::PADR(skrot, 10), ui::set_attr(0, ui::kValue));
       }
     }
     if (key == term::K_ESC || key == term::K_CTRL_W) return !leave();

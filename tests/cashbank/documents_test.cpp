@@ -352,7 +352,8 @@ TEST_F(DocumentsTest, EmptyPeriodOffersTheAddOrEnds) {
 }
 
 // After a new document is saved, the question of sending it stands over the list that shows
-// it, with the question's own keys on the last row, not the closed form's.
+// it, with the question's own keys on the last row, not the closed form's, and the list's
+// search caption on the row above, not what that row held before the list opened.
 TEST_F(DocumentsTest, SendingQuestionAfterAnAddStandsOverTheListWithItsKeys) {
   for (const char* right : {"041", "043"}) suite::NADAJ_UPRAWNIENIE("JAN", right);
   stand_on(desk("k", "0003", "PLN", "0"));
@@ -370,6 +371,8 @@ TEST_F(DocumentsTest, SendingQuestionAfterAnAddStandsOverTheListWithItsKeys) {
   for (const auto& r : *asked) listed = listed || r.find("71.00") != std::string::npos;
   EXPECT_TRUE(listed);
   EXPECT_EQ(rt::ALLTRIM(asked->back()), rt::cp852_to_utf8(rt::_P("Enter-Wybo`r,Esc-Rezygnacja")));
+  ASSERT_GE(asked->size(), 2u);
+  EXPECT_EQ(rt::ALLTRIM((*asked)[asked->size() - 2]), "Symbol i nr:");
 }
 
 // A terminal resized on the list shows what the list opened at that size shows, the details

@@ -365,8 +365,9 @@ TEST_F(CarryOutTest, DocumentsChangedSinceMarkingAreNamedAndNothingIsWritten) {
 }
 
 // The number is confirmed or chosen under the numbering of the symbol: a typed number that
-// is taken is refused with the field's message; a number the dialog offered is replaced by the
-// one after the highest number taken (numbers that are not all digits do not count).
+// is taken is refused with the field's message, the number trimmed as the field shows it (a
+// stored number is right-aligned in 50 characters); a number the dialog offered is replaced by
+// the one after the highest number taken (numbers that are not all digits do not count).
 TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHighest) {
   wpis("000001", "s", "KOM", rt::PADL("7", 50).c_str(), "10.00", day(10), "PLN", "0");
   wpis("000001", "s", "KOM", rt::PADL("12", 50).c_str(), "10.00", day(2), "PLN", "0");
@@ -378,9 +379,8 @@ TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHigh
   k.nrkomp1 = rt::PADL("7", 50);
   auto w = wykonaj(k);
   EXPECT_EQ(w.wynik, offsets::Wynik::NumerZajety);
-  EXPECT_EQ(w.komunikat, (std::vector<std::string>{
-                             "Dokument o symbolu \"KOM\" i numerze \"" + rt::PADL("7", 50) + "\"",
-                             "zostal` jux` wczes`niej wprowadzony"}));
+  EXPECT_EQ(w.komunikat, (std::vector<std::string>{"Dokument o symbolu \"KOM\" i numerze \"7\"",
+                                                   "zostal` jux` wczes`niej wprowadzony"}));
   EXPECT_TRUE(platnosci().empty());
   EXPECT_EQ(wpisy_kompensaty().size(), 3u);
   EXPECT_EQ(do_zaplaty(n), kw("100"));

@@ -202,6 +202,28 @@ TEST_F(PrzelZusTest, ThePrintedFormRefusesAWrongAccount) {
       std::string::npos);
 }
 
+// A counterparty found from the start of its short name: the field shows whom the order is
+// for while the form is open, not the letters typed.
+TEST_F(PrzelZusTest, TheFieldShowsTheCounterpartyFoundFromTheLettersTyped) {
+  rt::set_var("dm_przel_f", 1);
+  type("ZLE");
+  keys({K_ENTER});
+  keys({K_ENTER});  // the list, standing on ZLEKONTO
+  keys({K_ESC});    // leaves the form
+  keys({K_ESC});    // leaves the counterparty field
+  przel_zus();
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("Polecenie przelewu"), std::string::npos);
+  for (size_t at = vb_->seen.find("Polecenie przelewu"); at != std::string::npos;
+       at = vb_->seen.find("Polecenie przelewu", at + 1)) {
+    const size_t picture = vb_->seen.rfind("Wystawianie przelewu", at);
+    ASSERT_NE(picture, std::string::npos);
+    EXPECT_NE(vb_->seen.substr(picture, at - picture).find("Kontrahent:  ZLEKONTO"),
+              std::string::npos)
+        << vb_->seen.substr(picture, at - picture);
+  }
+}
+
 TEST_F(PrzelZusTest, TheThirtiethCounterpartyBringsTheCheckAndANewList) {
   for (int i = 1; i <= 31; ++i) {
     const std::string n = std::to_string(i);

@@ -107,6 +107,12 @@ rt::Decimal liczba(const char* n) {
   return v != nullptr && v->is_number() ? v->num() : rt::Decimal(0);
 }
 
+bool kwota_przyjeta(const rt::Decimal& kwota) {
+  if (kwota > rt::Decimal(0)) return true;
+  ui::KOM3("Kwota przelewu musi byc` wie`ksza od zera !");
+  return false;
+}
+
 // The form of a transfer order; false after Esc.
 bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decimal& vat,
                bool split) {
@@ -132,18 +138,21 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
       if (n > 0) konto = rt::PADR(konta[static_cast<size_t>(n - 1)], 34);
       if (ui::GETACTIVE() != nullptr) ui::GETACTIVE()->update_buffer();
     });
+    // An amount refused is told, or the cursor would stay in its field without a word.
     lista.add(12, 21, ui::ref(d.kwota), kPicKwota).valid([&](ui::Get&) {
-      return d.kwota > rt::Decimal(0);
+      return kwota_przyjeta(d.kwota);
     });
     if (split)
       lista.add(13, 21, ui::ref(vat), kPicKwota).valid([&](ui::Get&) {
-        return vat >= rt::Decimal(0) && vat <= d.kwota;
+        if (vat >= rt::Decimal(0) && vat <= d.kwota) return true;
+        ui::KOM3("Kwota VAT nie mox`e byc` ujemna ani wie`ksza od kwoty przelewu !");
+        return false;
       });
     lista.add(14, 21, ui::ref(tyt), "@S50");
     ui::StatLineGuard pomoc("F2-Rachunki,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
     ui::READMODAL(lista);
     if (term::LASTKEY() == term::K_ESC) return false;
-    if (!(d.kwota > rt::Decimal(0))) continue;
+    if (!kwota_przyjeta(d.kwota)) continue;
     // The bank refuses, or misroutes, an order to an account that is not one: the form
     // checks it as a transfer file does, and stays open for another.
     const std::string odmowa =

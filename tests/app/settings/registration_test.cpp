@@ -33,5 +33,22 @@ TEST_F(RegistrationTest, EveryScreenIsInTheMenuAndRunsByName) {
   EXPECT_TRUE(read_mem(kas_path()).has_value());
 }
 
+// Every screen's status line lists its keys, the settings screens included: a screen that drew
+// none left the line the closed menu had blanked.
+TEST_F(RegistrationTest, EveryScreenListsItsKeysOnTheStatusLine) {
+  register_settings_screens();
+  for (const char* name :
+       {"get_params", "get_param2", "Par_fk", "par_przel", "par_ods", "Kas_par"}) {
+    SCOPED_TRACE(name);
+    vb_->frames.clear();
+    vb_->push_keys({term::K_ESC});
+    std::vector<rt::Value> none;
+    rt::call_procedure(name, none);
+    ASSERT_FALSE(vb_->frames.empty());
+    const std::vector<std::string> rows = vb_->frames.front().dump_utf8();
+    EXPECT_NE(rows.back().find("Esc"), std::string::npos) << rows.back();
+  }
+}
+
 }  // namespace
 }  // namespace app

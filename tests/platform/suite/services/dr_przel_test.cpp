@@ -138,6 +138,46 @@ TEST_F(DrPrzelTest, AnAccountThatIsNoneIsRefusedBeforeTheOrderPrints) {
   EXPECT_EQ(vb.keys_left(), 0u);
 }
 
+// An order for nothing is refused aloud, whether the amount's field is left with Enter or the
+// form is confirmed from another field; the form stays open for the amount.
+TEST_F(DrPrzelTest, AnOrderForNothingIsRefusedAloud) {
+  auto w = std::make_unique<Watching>();
+  Watching& vb = *w;
+  term::install(std::move(w));
+  rt::set_var("_wplata", dec("0"));
+  vb.push_keys({term::K_CTRL_W, term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+  vb.push_text("100");
+  vb.push_keys({term::K_CTRL_W, term::K_ENTER});
+  ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
+  size_t razy = 0;
+  for (size_t at = vb.seen.find("Kwota przelewu musi być większa od zera !");
+       at != std::string::npos;
+       at = vb.seen.find("Kwota przelewu musi być większa od zera !", at + 1))
+    ++razy;
+  EXPECT_EQ(razy, 2u) << vb.seen;
+  EXPECT_NE(wydruk().find("|100.00 PLN|"), std::string::npos) << wydruk();
+  EXPECT_EQ(vb.keys_left(), 0u);
+}
+
+// A split payment's VAT part above the amount is refused aloud too.
+TEST_F(DrPrzelTest, AVatPartAboveTheAmountIsRefusedAloud) {
+  auto w = std::make_unique<Watching>();
+  Watching& vb = *w;
+  term::install(std::move(w));
+  ramka_->declare("_split_pay", true);
+  vb.push_keys({term::K_DOWN, term::K_DOWN});
+  vb.push_text("2000");
+  vb.push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  vb.push_text("200");
+  vb.push_keys({term::K_CTRL_W, term::K_ENTER});
+  ASSERT_TRUE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
+  EXPECT_NE(vb.seen.find("Kwota VAT nie może być ujemna ani większa od kwoty przelewu !"),
+            std::string::npos)
+      << vb.seen;
+  EXPECT_EQ(rt::get_var("_kw_podatku").num(), dec("200"));
+  EXPECT_EQ(vb.keys_left(), 0u);
+}
+
 TEST_F(DrPrzelTest, EscInTheFormPrintsNothing) {
   keys({term::K_ESC});
   EXPECT_FALSE(suite::DR_PRZEL("przel4.txt", true, "PLN", rt::Date::from_ymd(2026, 3, 10), true));
