@@ -191,8 +191,12 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     // One computation pass.
     PrzebiegNoty p;
     {
-      const int pick = ui::_ALERT("Wybierz tabele` wg. kto`rej naliczac` odsetki:",
-                                  {rt::var_text("dm_slo_1"), rt::var_text("dm_slo_2")}, 1);
+      // Esc chooses the second table, so the help names it rather than offering to leave.
+      const std::string slo2 = rt::ALLTRIM(rt::var_text("dm_slo_2"));
+      const int pick =
+          ui::_ALERT_KEYS("Wybierz tabele` wg. kto`rej naliczac` odsetki:",
+                          {rt::var_text("dm_slo_1"), rt::var_text("dm_slo_2")}, 1,
+                          slo2.empty() ? std::string("Enter-Wybo`r") : "Enter-Wybo`r,Esc-" + slo2);
       ui::WaitBox czekaj("obliczanie odsetek ...");
       const int pasek = ui::INITPROGRES();
       const long long total = 2 * static_cast<long long>(s.noty.size());

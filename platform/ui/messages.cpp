@@ -253,6 +253,11 @@ int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int def
   return alert_with_help(prompt, buttons, default_button, details, kChoiceHelp);
 }
 
+int _ALERT_KEYS(const Lines& prompt, const std::vector<std::string>& buttons, int default_button,
+                std::string_view help) {
+  return alert_with_help(prompt, buttons, default_button, {}, help);
+}
+
 const char* const kRowHeldElsewhere =
     "Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !";
 

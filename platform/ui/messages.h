@@ -56,6 +56,9 @@ bool DECYZJA(bool default_yes, const Lines& question, int zero1 = 0, int zero2 =
 // Answers the chosen button (1-based), 0 on Esc. The first letter of a button chooses it.
 int _ALERT(const Lines& prompt, const std::vector<std::string>& buttons, int default_button = 1,
            const Lines& details = {});
+// The same with the caller's key help, for a choice whose Esc chooses rather than leaves.
+int _ALERT_KEYS(const Lines& prompt, const std::vector<std::string>& buttons, int default_button,
+                std::string_view help);
 // The message for a row that another workstation holds (its semaphore or record lock),
 // shown wherever that stops an action the user asked for.
 void row_held_elsewhere();

@@ -147,6 +147,19 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
         << rows.back();
   }
   EXPECT_EQ(menus, 1);
+  // Esc at the choice of the rate table takes the second table: its help does not offer to
+  // leave.
+  const std::string tabela = rt::cp852_to_utf8(rt::_P("Wybierz tabele` wg. kto`rej"));
+  int choices = 0;
+  for (const auto& rows : screen_->at_key) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(tabela) != std::string::npos; }))
+      continue;
+    ++choices;
+    EXPECT_NE(rows.back().find("Enter-Wyb"), std::string::npos) << rows.back();
+    EXPECT_EQ(rows.back().find("Rezygnacja"), std::string::npos) << rows.back();
+  }
+  EXPECT_EQ(choices, 1);
 }
 
 // Left at the print dialog, the issued note still stands in the register of transfers and

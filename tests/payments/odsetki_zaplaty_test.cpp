@@ -9,6 +9,7 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/numfmt.h"
 #include "platform/suite/interest/czastki.h"
 #include "platform/ui/picture_edit.h"
@@ -129,6 +130,31 @@ TEST_F(OdsetkiZaplatyTest, TheSecondPaymentOfAScreenRunsOnItsOwnAmount) {
     po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
     EXPECT_EQ(po, (std::vector<std::string>{"147.26"}));
   }
+}
+
+// Esc at the choice of the table takes the second one (6 057.85 for 91 days at 14.25 %:
+// 215.22), and the choice's help says so rather than offering to leave.
+TEST_F(OdsetkiZaplatyTest, EscAtTheTableChoiceTakesTheSecondTableAndItsHelpSaysSo) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  wpis("FV ", "FV/30/2026", "6057.85", "PLN", dnia(15, 9));
+  rt::set_var("_d_zapl", dnia(15, 12));
+  ekran->push_keys(
+      {term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T', term::K_ESC, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"215.22"}));
+  int choices = 0;
+  const std::string prompt = rt::cp852_to_utf8(rt::_P("Wybierz tabele` wg. kto`rej"));
+  for (const auto& rows : ekran->at_key) {
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(prompt) != std::string::npos; }))
+      continue;
+    ++choices;
+    EXPECT_NE(rows.back().find("Esc-HANDLOWE"), std::string::npos) << rows.back();
+    EXPECT_EQ(rows.back().find("Rezygnacja"), std::string::npos) << rows.back();
+  }
+  EXPECT_EQ(choices, 1);
 }
 
 // Due on 1 May 2026, a holiday before a weekend and 3 May: interest from 5 May. 5 000.00 paid

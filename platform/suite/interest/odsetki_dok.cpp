@@ -218,8 +218,9 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   std::string rodzaj = "P";
   const std::string slo1 = rt::ALLTRIM(var_text("dm_slo_1")),
                     slo2 = rt::ALLTRIM(var_text("dm_slo_2"));
-  if (!slo2.empty() &&
-      ui::_ALERT("Wybierz tabele` wg. kto`rej naliczac` odsetki:", {slo1, slo2}, 1) != 1)
+  // Esc chooses the second table here, so the help says so rather than offering to leave.
+  if (!slo2.empty() && ui::_ALERT_KEYS("Wybierz tabele` wg. kto`rej naliczac` odsetki:",
+                                       {slo1, slo2}, 1, "Enter-Wybo`r,Esc-" + slo2) != 1)
     rodzaj = "Z";
   const int zao =
       var("dm_ods_zao").is_number() ? static_cast<int>(var_num("dm_ods_zao").to_int64()) : 1;
