@@ -151,7 +151,9 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   db::select_area(o.number());
   o.seek(rt::Value(range.from));
   b.goTop();
-  ui::StatLineGuard help("F2-Dane,F6-JPK,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie");
+  // F6 runs JPK_WB in JPK mode only; elsewhere the line offers no key the screen refuses.
+  ui::StatLineGuard help(std::string("F2-Dane,") + (lJPK ? "F6-JPK," : "") +
+                         "Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie");
   const ui::ListFrame frame(b, ui::set_attr(ui::kSetBrowse, 1));
 
   const int p_query = rt::var_int("p_query", 2);

@@ -619,11 +619,20 @@ TEST_F(RegisterScreensTest, DocumentsOfTheStatementRange) {
   keys({'2', '0', '2', '3', term::K_ESC});
   EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
   EXPECT_EQ(rt::TRIM(dd_.open("KASA_OBR").get("nr_dowodu").text()), "D0301");
-  // F6 outside JPK mode does nothing: no question of the JPK_WB run waits for a key.
+  // F6 outside JPK mode does nothing: no question of the JPK_WB run waits for a key, and the
+  // help line does not offer it; in JPK mode it does.
+  screen_->helps.clear();
   keys({term::K_F6, term::K_ESC});
   EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_FALSE(screen_->ever_shown("JPK_WB"));
+  ASSERT_FALSE(screen_->helps.empty());
+  EXPECT_EQ(screen_->helps.front(), rt::_P("F2-Dane,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie"));
+  screen_->helps.clear();
+  keys({term::K_ESC});
+  EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), true));
+  ASSERT_FALSE(screen_->helps.empty());
+  EXPECT_EQ(screen_->helps.front(), rt::_P("F2-Dane,F6-JPK,Esc/Ctrl+W/Ctrl+Enter-Wyjs`cie"));
 
   // Home-currency types only for a PLZ account... are what it needs; currency types are not.
   db::WorkArea& kasa = dd_.open("KASA");
