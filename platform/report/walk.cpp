@@ -57,6 +57,10 @@ class Walker {
     }
     sums_.assign(types_.size(), rt::Decimal());
     detail_ = !d.detail_alias.empty();
+    // A layout without a detail column (the flat settlement list's default) has nothing to
+    // print of a detail row: walking them would only give an empty line each.
+    detail_printed_ = std::any_of(cols_.begin(), cols_.end(),
+                                  [](const Column& col) { return col.type.level == 0; });
   }
 
   // Title, headings and rule: the page head of every page.
@@ -114,7 +118,7 @@ class Walker {
       if (passes(1)) {
         print_row(detail_ ? 1 : -1);
         ++printed;
-        if (det) details(*det);
+        if (det && detail_printed_) details(*det);
       }
       main.skip(1);
     }
@@ -200,7 +204,8 @@ class Walker {
   std::vector<Column> cols_;
   std::vector<rt::Decimal> sums_;
   bool detail_ = false;
-  std::string line_;  // the row being made, its room kept from row to row
+  bool detail_printed_ = false;  // some printed column is of the detail level
+  std::string line_;             // the row being made, its room kept from row to row
 };
 
 }  // namespace

@@ -91,6 +91,20 @@ TEST_F(WalkTest, PaymentsUnderTheirEntriesUpToTheDetailTablesEnd) {
                            "                          150.00"}));
 }
 
+// A layout that prints no detail column (the flat settlement list's default) prints the
+// entries alone: a payment has nothing to show, so it gives no line, not an empty one.
+TEST_F(WalkTest, DetailRowsWithoutAPrintedDetailColumnGiveNoLines) {
+  report::ReportDesc d = with_payments();
+  d.layout = "  1  2  0  3  0  0";
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  EXPECT_EQ(report::print_report(d, report::default_composition(d)), 4);
+  print::DEV_CLOSE();
+  EXPECT_EQ(body(), lines({"FK  4/26       -20.00", "FV  1/26       100.00",
+                           "FV  2/26        50.00", "FV  3/26       200.00"}));
+}
+
 TEST_F(WalkTest, LogicalKeysAndALeftOutDetail) {
   report::ReportDesc d = with_payments();
   d.detail_key = rt::Value::block([](std::span<rt::Value>) {
