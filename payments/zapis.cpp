@@ -121,8 +121,10 @@ void oferta_odsetek(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kwo
               suite::opis_naliczenia(*n) + " !"});
     return;
   }
+  // Of several entries paid together the question concerns the first late one: it is named.
   if (!ui::DECYZJA(false, "Czy naliczac` odsetki dla wybranego delmotaunku ?", 0, 0,
-                   "Data zapl`aty jest po`z`niejsza nix` data pl`atnos`ci dokumentu !"))
+                   {"Data zapl`aty jest po`z`niejsza nix` data pl`atnos`ci dokumentu !",
+                    "Dokument: " + dokument_wpisu(*d)}))
     return;
   rt::Value nr, szablon;
   if (!suite::proc::SA_ODSETKI() ||

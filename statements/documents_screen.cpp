@@ -5,6 +5,8 @@
 // (order 2, filtered to the statement's own documents while the screen runs), KONTRAHE
 // (order 1); writes nothing.
 // Gives back the caller's area, screen, key help, colour set and KASA_OBR's filter.
+#include <algorithm>
+
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
@@ -116,12 +118,17 @@ bool Dokumenty(const rt::Array& tab_dok_zapl, const rt::Value& dostep_pln,
   // Fixed widths, so that the headings stand where they stand over rows also while the list
   // is empty (under the message that the period has no documents).
   const data::TableSpec* table = data::find_table("KASA_OBR");
-  const int symbol_width = table->field("dokument")->len + 1 + table->field("nr_dowodu")->len;
+  // The number is as wide as the document browses show it (dm_szer_nr), as in the account's
+  // own document list: at its full 50 characters the amount would stand off an 80-column
+  // screen.
+  const int nr_width = std::clamp(rt::var_int("dm_szer_nr", 20), 1, table->field("nr_dowodu")->len);
+  const int symbol_width = table->field("dokument")->len + 1 + nr_width;
   constexpr int kShortNumber = 9;  // DAJ_NR_15's short form
   const int zewn_width = table->field("dok_zewn")->len + 1 + kShortNumber;
   constexpr const char* kAmountPicture = "@R999999999999.99";
   b.addColumn(fixed_column("Symbol i nr", symbol_width, [&] {
-    return rt::sanitize_text(o.get("dokument").text() + "-" + o.get("nr_dowodu").text());
+    return rt::sanitize_text(o.get("dokument").text() + "-" +
+                             rt::PADR(rt::LEFT(o.get("nr_dowodu").text(), nr_width), nr_width));
   }));
   b.addColumn(fixed_column("Data", 10, [&] { return rt::DTOC(o.get("data_ksg").date()); }));
   b.addColumn(fixed_column("Dokum. zewn.", zewn_width, [&] {

@@ -70,25 +70,26 @@ class OdsetkiZaplatyTest : public PaymentsTest {
   // question answered and, on Yes, the table chosen (0 USTAWOWE, 1 HANDLOWE), the parts
   // window closed and the document saved.
   void zaplac(rt::Date dzien, const char* ile, bool odsetki, int tabela = 0, int w_gore = 0) {
+    term::VirtualBackend& kb = nagrywany_ ? *nagrywany_ : screen_.vb();
     rt::set_var("_d_zapl", dzien);
     rt::set_var("_wplata", rt::Decimal(0));
-    for (int i = 0; i < w_gore; ++i) keys({term::K_UP});
-    keys({term::K_ENTER, term::K_ENTER});
+    for (int i = 0; i < w_gore; ++i) kb.push_keys({term::K_UP});
+    kb.push_keys({term::K_ENTER, term::K_ENTER});
     if (*ile) {
-      keys({term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
-      screen_.vb().push_text(ile);
+      kb.push_keys({term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+      kb.push_text(ile);
     }
-    keys({term::K_CTRL_W});
-    if (zobowiazania_) keys({'N'});  // no transfer order
+    kb.push_keys({term::K_CTRL_W});
+    if (zobowiazania_) kb.push_keys({'N'});  // no transfer order
     if (odsetki) {
-      keys({'T'});
-      if (tabela == 1) keys({term::K_RIGHT});
-      keys({term::K_ENTER, term::K_ESC, term::K_ENTER});
+      kb.push_keys({'T'});
+      if (tabela == 1) kb.push_keys({term::K_RIGHT});
+      kb.push_keys({term::K_ENTER, term::K_ESC, term::K_ENTER});
     } else {
-      keys({'N'});
+      kb.push_keys({'N'});
     }
     ASSERT_TRUE(payments::zapl_delm(false, false)) << ekran();
-    EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+    EXPECT_EQ(kb.keys_left(), 0u) << ekran();
   }
 
   // The values of the interest documents written, in record order.
@@ -111,6 +112,8 @@ class OdsetkiZaplatyTest : public PaymentsTest {
 
   std::unique_ptr<rt::PrivateFrame> ramka_;
   bool zobowiazania_ = false;
+  // The recording screen a test opened, when it looks at the windows shown on the way.
+  testing_support::RecordingBackend* nagrywany_ = nullptr;
 };
 
 // The second payment of one screen: the interest runs on what it paid (6 057.85 for 91 days,
@@ -190,6 +193,26 @@ TEST_F(OdsetkiZaplatyTest, ALatePaymentInTwoPartsIsChargedOnce) {
     po.erase(po.begin(), po.begin() + static_cast<long>(przed.size()));
     EXPECT_EQ(po, (std::vector<std::string>{c.pierwszy, c.drugi}));
   }
+}
+
+// The same invoice: the window of the interest shows the period charged, from 5 May (not
+// from the due date), and for the remainder from the day after the days the first document
+// charged.
+TEST_F(OdsetkiZaplatyTest, TheWindowShowsThePeriodCharged) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  nagrywany_ = testing_support::open_recording_screen(scope);
+  wpis("FV ", "FV/127/2026", "13681.16", "PLN", dnia(1, 5));
+  rt::set_var("_kwota", rt::Decimal(0));
+  zaplac(dnia(10, 6), "5000", true, 1);
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 13 681.16   Okres: 05.05.2026 - 10.06.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 37   Odsetki: 197.63"));
+  rt::set_var("_kwota", rt::Decimal(0));
+  zaplac(dnia(20, 7), "", true, 1);
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 8 681.16   Okres: 11.06.2026 - 20.07.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 40   Odsetki: 135.57"));
+  EXPECT_FALSE(nagrywany_->ever_shown("Okres: 01.05.2026"));
+  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"197.63", "135.57"}));
+  nagrywany_ = nullptr;
 }
 
 // The same invoice, 5 000.00 paid on 10.06 with an interest document computed without

@@ -1,6 +1,8 @@
 // Writing a payment: the amount cases, the outstanding VAT, the lists with and without
 // amounts, the hold on every lowered entry, and the follow-ups.
 
+#include <algorithm>
+
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
@@ -209,8 +211,11 @@ TEST_F(ZapisTest, LateIsStrictlyAfterTheDueDate) {
 
 // The engine reads the entry and the amount from the privates: those of the late entry and
 // of what this payment applied to it, not the screen's (another document, the amount of the
-// screen's previous payment, an empty number after a list).
+// screen's previous payment, an empty number after a list). The question, asked once for the
+// list, names that entry.
 TEST_F(ZapisTest, InterestOfferUsesTheFirstLateEntryOfAList) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
   uint32_t a = wpis("FV ", "A", "10", "PLN", dzien(20));
   uint32_t b = wpis("FZ ", "B", "12", "PLN", dzien(5), "0", "     1", "z");
   uint32_t c = wpis("FV ", "C", "10", "PLN", dzien(25));
@@ -229,8 +234,17 @@ TEST_F(ZapisTest, InterestOfferUsesTheFirstLateEntryOfAList) {
                 rt::TRIM(rt::get_var("_nr_dowodu").text()), rt::get_var("_nr_kont").text()};
     return rt::Value();
   });
-  keys({term::K_LEFT, term::K_ENTER});  // Yes to the interest question (default No)
+  ekran->push_keys({term::K_LEFT, term::K_ENTER});  // Yes to the interest question (default No)
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_FALSE(ekran->at_key.empty());
+  const auto& pytanie = ekran->at_key.front();
+  const auto na_ekranie = [&](const std::string& utf8) {
+    return std::any_of(pytanie.begin(), pytanie.end(),
+                       [&](const std::string& r) { return r.find(utf8) != std::string::npos; });
+  };
+  EXPECT_TRUE(na_ekranie("Czy naliczać odsetki"));
+  EXPECT_TRUE(na_ekranie("Dokument: FZ B"));
   ASSERT_EQ(ile("Ost_dok_noty"), 1u);
   EXPECT_EQ(ostatnie("Ost_dok_noty")[1].text(), "z");
   ASSERT_EQ(ile("Daj_stan"), 1u);

@@ -708,6 +708,47 @@ TEST_F(RegisterScreensTest, HeadingsStandAtTheSamePlacesWithRowsOrWithout) {
   EXPECT_EQ(heading_rows(documents_heading), empty_documents);
 }
 
+// On an 80-column screen the amount of a document stands beside its number without moving
+// the columns: the number is as wide as the document browses show it (dm_szer_nr), a longer
+// one cut there; 25, the widest that leaves the amount whole, fills the list exactly.
+TEST_F(RegisterScreensTest, TheAmountStandsBesideTheNumberOnAnEightyColumnScreen) {
+  const std::string nr = "WB/2024/03/0000123456/ODDZIAL-KRAKOW";
+  dd_.add("KASA_OBR", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"typ", "b"},
+                       {"numer_ks", "B1"},
+                       {"dokument", "BP "},
+                       {"nr_dowodu", nr},
+                       {"dok_zewn", "FV "},
+                       {"nr_zewn", "12"},
+                       {"kwota", *rt::Decimal::parse("123456789.05")},
+                       {"data_ksg", day(3, 1)}});
+  rt::Array types{rt::Value("BP ")};
+  const rt::Value yes(rt::Array{rt::Value(true)}), no(rt::Array{rt::Value(false)});
+  const auto row_with = [&](const std::vector<std::string>& parts) {
+    for (const std::string& picture : screen_->pictures) {
+      std::istringstream in(picture);
+      for (std::string row; std::getline(in, row);) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && row.find(part) != std::string::npos;
+        if (all) return true;
+      }
+    }
+    return false;
+  };
+  for (int szer : {20, 25}) {
+    SCOPED_TRACE(szer);
+    rt::declare_public("dm_szer_nr", szer);
+    screen_->pictures.clear();
+    keys({term::K_ESC});
+    EXPECT_TRUE(wyc::Dokumenty(types, yes, no, day(3, 1), day(3, 31), false));
+    EXPECT_FALSE(heading_rows({"Symbol i nr", "Data", "Dokum. zewn.", "Kwota"}).empty());
+    EXPECT_TRUE(row_with({"BP -" + nr.substr(0, static_cast<size_t>(szer)) + " ", "01.03.2024",
+                          "FV -12", "123456789.05"}));
+    EXPECT_FALSE(screen_->ever_shown(nr.substr(0, static_cast<size_t>(szer) + 1)));
+  }
+}
+
 // Statements 1/2024 (14-15.03) and 2/2024 (15-16.03) share the 15th: the documents of
 // 2/2024 are its own and those entered by hand, not 1/2024's of the 15th, until 1/2024 is
 // deleted from the register. Deleting it says that its documents stay.

@@ -227,11 +227,13 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   const std::string tabela = tabela_rodzaju(rodzaj);
   ZadanieOdsetek z{kwota, termin, do_dnia, lista, zao == 2 ? 2 : 1};
   rt::Date bez;
-  // With earlier charges the base and the period shown are those of the first day left.
+  // The period shown is the one charged: from the first day of lateness (a due date on a day
+  // free from work has moved), or with earlier charges from the first day they left, whose
+  // amount is then the base shown.
   rt::Decimal baza = kwota;
-  rt::Date od = termin;
+  rt::Date przed = pierwszy_dzien_odsetek(termin) - 1;
   const auto wynik =
-      oblicz_bez_naliczonych(z, historia, wczesniej, stopy_tabeli(tabela), &bez, &od, &baza);
+      oblicz_bez_naliczonych(z, historia, wczesniej, stopy_tabeli(tabela), &bez, &przed, &baza);
   if (!wynik) {
     ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
               "Dokument: " + dokument + " " + rt::ALLTRIM(nr)});
@@ -247,7 +249,7 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   }
   std::vector<std::string> naglowek{
       " Dokument: " + dokument + " " + rt::ALLTRIM(nr),
-      " Kwota: " + kwota_txt(baza) + "   Okres: " + rt::DTOC(od) + " - " + rt::DTOC(do_dnia),
+      " Kwota: " + kwota_txt(baza) + "   Okres: " + rt::DTOC(przed + 1) + " - " + rt::DTOC(do_dnia),
       " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki)};
   for (const auto& n : wczesniej) naglowek.push_back(" Bez naliczonych: " + opis_naliczenia(n));
   pokaz(naglowek, w.czastki, "Naliczone odsetki");
