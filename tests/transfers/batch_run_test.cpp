@@ -627,6 +627,24 @@ TEST_F(BatchRunTest, AFileOfOneCurrencyRefusesADocumentOfAnotherAndNamesItsOwn) 
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"100.00", "0.00", "0.00"}));
 }
 
+// "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run
+// takes the same documents.
+TEST_F(BatchRunTest, NoToGeneratingKeepsTheMarks) {
+  entry("000001", "A/1", "100.00");
+  entry("000002", "B/1", "50.00");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER, K_ESC});
+  // Mark all, run, No; run again: generate, file name, date.
+  vb().push_keys({K_CTRL_PLUS, K_ENTER, 'N', K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(transfers::g__przel(false));
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_FALSE(screen_->shown("Nie zaznaczono"));
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"A/1 100.00", "B/1 50.00"}));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
+}
+
 }  // namespace
 }  // namespace batchtest
 
