@@ -334,6 +334,15 @@ std::string amount_text(const rt::Decimal& d) {
   return rt::ALLTRIM(rt::STR(d, 20, 2));
 }
 
+bool in_zloty(const BatchState& s) {
+  return s.waluta.empty() || s.waluta == "PLN";
+}
+
+// The run's total, its currency named when it is not the złoty.
+std::string total_text(const BatchState& s) {
+  return amount_text(s.suma_przel) + (in_zloty(s) ? "" : " " + s.waluta);
+}
+
 // The run's end on every way out: the entries given back, the candidate list packed.
 class RunClose {
  public:
@@ -358,7 +367,7 @@ class RunClose {
 // The questions of a run before its loop; nullopt when the user declines the file.
 std::optional<RunChoices> ask_choices(const BatchState& s, AckFile& ack) {
   std::vector<std::string> details = {"Wielkos`c` opl`aty za wybrane dokumenty wynosi:",
-                                      amount_text(s.suma_przel)};
+                                      total_text(s)};
   if (s.split_pay) {
     details.push_back("Wielkos`c` opl`aty za podatek wynosi:");
     details.push_back(amount_text(s.suma_podat));
@@ -399,9 +408,9 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
   }
   if (!(s.suma_przel > rt::Decimal()) && !(s.split_pay && s.suma_podat > rt::Decimal())) {
     // The true value, and why it gives no transfer: below zero the documents are overpaid.
-    std::vector<std::string> lines = {
-        "Wygenerowanie pliku przelewu jest niemox`liwe.",
-        "Wartos`c` zapl`at za wszystkie dokumenty wynosi " + amount_text(s.suma_przel) + " zl`."};
+    std::vector<std::string> lines = {"Wygenerowanie pliku przelewu jest niemox`liwe.",
+                                      "Wartos`c` zapl`at za wszystkie dokumenty wynosi " +
+                                          total_text(s) + (in_zloty(s) ? " zl`." : ".")};
     if (s.suma_przel < rt::Decimal())
       lines.push_back("Dokumenty sa` nadpl`acone, a przelew musi miec` kwote` wie`ksza` od zera.");
     ui::KOM3(ui::Lines(lines));

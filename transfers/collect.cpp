@@ -16,6 +16,7 @@
 #include "platform/ui/messages.h"
 #include "transfers/gates.h"
 #include "transfers/worktable.h"
+#include "transfers/writer.h"
 
 namespace transfers {
 
@@ -98,6 +99,19 @@ Collected tym_base(BatchState& s) {
     s.ok_dok = false;
     return Collected::Failed;
   };
+  // A file orders one currency, the one its format carries or else its first document's,
+  // so that no total of the run adds amounts of two; told before anything is asked.
+  const std::string waluta = transfer_currency(delm->text("waluta"));
+  const std::string format_cur = format_currency(s.form_przel, s.split_pay);
+  if (!format_cur.empty() && waluta != format_cur)
+    return fail({document_line(*delm), "Format pliku przyjmuje tylko przelewy w " + format_cur +
+                                           ", a dokument jest w " + waluta + "."});
+  if (!s.waluta.empty() && waluta != s.waluta)
+    return fail({document_line(*delm),
+                 "Plik przelewu obejmuje dokumenty jednej waluty (" + s.waluta +
+                     "), a dokument jest w " + waluta + ".",
+                 "Przelewy w " + waluta + " wygeneruj osobnym plikiem."});
+
   const std::string numerek = delm->text("kontrahent");
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + numerek)))
@@ -139,6 +153,7 @@ Collected tym_base(BatchState& s) {
   row.nip = clean_nip(kontr->text("nip"));
   if (!append_batch_row(row)) return fail("Brak mox`liwos`ci otwarcia bazy tymczasowej");
 
+  if (s.waluta.empty()) s.waluta = waluta;
   ++s.ile_przel;
   s.suma_przel += row.kwota;
   s.suma_podat += row.kw_podatku;

@@ -22,6 +22,9 @@ struct BatchState {
   rt::Decimal suma_przel, suma_podat;
   int ile_przel = 0;
   bool ok_dok = true;  // cleared by any document that cannot be taken
+  // The currency of the run's file, its first document's: no total of a run adds amounts
+  // of two currencies.
+  std::string waluta;
   // The entries collected by the run, held from their collection to the end of the run so
   // that no other workstation pays them meanwhile; given back by release_entries().
   std::vector<db::SemaphoreGuard> semaphores;

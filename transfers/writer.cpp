@@ -113,14 +113,23 @@ std::string convert_letters(std::string_view text, int p_pol, int dm_przel_z) {
   return rt::_RT(text, rt::DAJ_POL(p_pol), target);
 }
 
+std::string format_currency(int format, bool split_pay) {
+  return data::transfer_format(format, split_pay).family == data::TransferFamily::Bph ? "" : "PLN";
+}
+
+std::string transfer_currency(std::string_view waluta) {
+  const std::string cur = rt::UPPER(rt::ALLTRIM(std::string(waluta)));
+  return cur.empty() || cur == "PLZ" ? "PLN" : cur;
+}
+
 Rendered render_transfer(const TransferData& dane, int format, bool split_pay, bool with_header,
                          const WriterSettings& settings) {
   const data::TransferFormat& f = data::transfer_format(format, split_pay);
   TransferData d = dane;
 
-  if (f.family != data::TransferFamily::Bph && d[5].is_char()) {
-    const std::string cur = rt::UPPER(rt::ALLTRIM(d[5].text()));
-    if (!cur.empty() && cur != "PLN" && cur != "PLZ")
+  if (const std::string own = format_currency(format, split_pay); !own.empty() && d[5].is_char()) {
+    const std::string cur = transfer_currency(d[5].text());
+    if (cur != own)
       return refused("Format pliku przyjmuje tylko przelewy w PLN, a przelew jest w " + cur + ".");
   }
   // Elixir carries the amount in grosze (element 2), the others as an amount (element 3).

@@ -42,6 +42,12 @@ struct Rendered {
   std::string bytes;    // header (when asked and the format has one) and record, CR LF each
   std::string message;  // stored form, when refused
 };
+// The currency a file of format `format` can order, as the code of its transfers: "PLN"
+// for a format without a currency field, empty for one that carries the currency.
+std::string format_currency(int format, bool split_pay);
+// A currency code as a transfer carries it: trimmed, upper case, PLZ and empty read as PLN.
+std::string transfer_currency(std::string_view waluta);
+
 // The bytes of one transfer in format `format` of the ordinary or split-payment list; the
 // array is not changed.
 Rendered render_transfer(const TransferData& dane, int format, bool split_pay, bool with_header,

@@ -202,7 +202,9 @@ void GEN(const BatchDesc& d) {
             .help = ",Enter/Ctrl_W-Wykonanie",
             .handler =
                 [&](int) {
-                  if (run_batch(d, list().marked()) != RunEnd::NothingMarked)
+                  // A run its start refused did nothing: the user's marks stay.
+                  const RunEnd end = run_batch(d, list().marked());
+                  if (end != RunEnd::NothingMarked && end != RunEnd::StartRefused)
                     list().set_rows(list_rows(d, order), false);
                 }})
       .add({.keys = {term::K_ESC},

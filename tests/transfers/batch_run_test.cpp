@@ -313,15 +313,15 @@ TEST_F(BatchRunTest, BphHeaderAfterASkippedTransferCountsTheRecordsWritten) {
   rt::set_var("dm_przel_p", 3);
   entry("000001", "A/1", "100.00");
   entry("000002", "B/1", "-20.00");
-  entry("000002", "B/2", "30.00", "EUR");
+  entry("000002", "B/2", "30.00");
   open_batch();
   rt::PrivateFrame frame;
-  frame.declare("r_p_lacz", 1);
+  frame.declare("r_p_lacz", 2);
   transfers::BatchState s = transfers::batch_state(false);
   screen_->answer("mniejsza od zera", {K_ENTER});
   EXPECT_EQ(run(s, {1, 2, 3}), report::RunEnd::Done);
   const std::string bytes = file("PRZELEW.TXT");
-  // BPH carries the currency, so the EUR transfer is written; the credit note is not.
+  // One transfer per document: the credit note alone is not written, 100.00 + 30.00 are.
   EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "ECIMP3|2|130.00");
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "-20.00", "0.00"}));
   EXPECT_EQ(rows("DELM_TMP", {"nr_dowodu"}), (std::vector<std::string>{"B/1"}))
@@ -501,15 +501,25 @@ TEST_F(BatchRunTest, ARunThatWritesNothingSaysWhyAndOffersNoAcknowledgement) {
   SetUp();
 
   rt::set_var("dm_przel_o", 1);
-  entry("000001", "A/1", "10.00", "EUR");  // the Elixir file takes PLN only
+  entry("000001", "A/1", "10.00", "EUR");
   open_batch();
   rt::PrivateFrame frame2;
   frame2.declare("r_p_lacz", 1);
   transfers::BatchState s2 = transfers::batch_state(false);
+  // Collected for a file that carries the currency, ended as one that takes PLN only: the
+  // end of the run still refuses the record itself, and so writes nothing.
+  s2.form_przel = 2;
+  s2.data_przel = day(20);
+  s2.konto_przel = kOwnAccount;
+  db::find_area(suite::kDelmTmpAlias)->go_to(1);
+  ASSERT_EQ(transfers::tym_base(s2), transfers::Collected::Taken);
+  s2.form_przel = 1;
   print::CaptureScope capture;
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
   screen_->answer("Format pliku przyjmuje tylko przelewy w PLN", {K_ENTER});
   screen_->answer("Plik przelewu nie został utworzony:", {K_ENTER});
-  EXPECT_EQ(run(s2, {1}), report::RunEnd::Done);
+  EXPECT_FALSE(transfers::rob_przel(s2));
+  EXPECT_TRUE(screen_->all_answered());
   EXPECT_TRUE(screen_->shown("żaden przelew nie został zapisany."));
   EXPECT_FALSE(screen_->shown("Generowanie pliku zostało zakończone."));
   EXPECT_TRUE(capture.jobs().empty()) << "no acknowledgement of nothing";
@@ -558,6 +568,81 @@ TEST_F(BatchRunTest, AnAcknowledgementFileThatCannotBeMadeIsReportedAndTheRunGoe
   EXPECT_TRUE(capture.jobs().empty());
   EXPECT_NE(file("PRZELEW.TXT").find("\"FZ -A/1|||\""), std::string::npos);
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00"}));
+}
+
+// The tester's run: only a EUR document marked for an Elixir file, with the registration
+// and the cash-desk questions on. The document is refused as it is collected, before the
+// payee's account, the fee, the registration or the cash desk is asked about.
+TEST_F(BatchRunTest, ADocumentInACurrencyTheFileCannotOrderIsRefusedBeforeAnyQuestion) {
+  rt::set_var("dm_ewid_p", 2);
+  rt::set_var("dm_kasa", 1);
+  const uint32_t fi6 = entry("000001", "FI/6", "2406.94", "EUR");
+  screen_->answer("Format pliku przyjmuje tylko przelewy w PLN, a dokument jest w EUR.", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER, K_ESC});
+  // Mark all, run: generate, file name, date.
+  vb().push_keys({K_CTRL_PLUS, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(transfers::g__przel(false));
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(screen_->shown("Dokument: FZ FI/6 z dnia: 02.03.2026"));
+  for (const char* asked : {"Wielkość opłaty", "Czy wygenerować plik przelewu",
+                            "Czy zaewidencjonować", "Kwoty przesyłać do:"})
+    EXPECT_FALSE(screen_->shown(asked)) << asked;
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty", "waluta"}), (std::vector<std::string>{"2406.94 EUR"}));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(free_elsewhere(fi6));
+}
+
+// A file that carries the currency (BPH) orders the currency of its first document: a
+// document in another is refused before the fee is summed, and a run of one currency sums
+// and names it: 2406.94 + 100.00 = 2506.94 EUR.
+TEST_F(BatchRunTest, AFileOfOneCurrencyRefusesADocumentOfAnotherAndNamesItsOwn) {
+  rt::set_var("dm_przel_p", 3);
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  const uint32_t a2 = entry("000001", "A/2", "2406.94", "EUR");
+  const uint32_t a3 = entry("000001", "A/3", "100.00", "EUR");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Plik przelewu obejmuje dokumenty jednej waluty (PLN), a dokument jest w EUR.",
+                  {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1, a2, a3})),
+            report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Przelewy w EUR wygeneruj osobnym plikiem."));
+  EXPECT_FALSE(screen_->shown("Wielkość opłaty"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  for (uint32_t r : {a1, a2, a3}) EXPECT_TRUE(free_elsewhere(r)) << r;
+
+  transfers::BatchState eur = transfers::batch_state(false);
+  EXPECT_EQ(run(eur, {a2, a3}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("2506.94 EUR"));
+  const std::string bytes = file("PRZELEW.TXT");
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "ECIMP3|1|2506.94");
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"100.00", "0.00", "0.00"}));
+}
+
+// "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run
+// takes the same documents.
+TEST_F(BatchRunTest, NoToGeneratingKeepsTheMarks) {
+  entry("000001", "A/1", "100.00");
+  entry("000002", "B/1", "50.00");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER, K_ESC});
+  // Mark all, run, No; run again: generate, file name, date.
+  vb().push_keys({K_CTRL_PLUS, K_ENTER, 'N', K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(transfers::g__przel(false));
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_FALSE(screen_->shown("Nie zaznaczono"));
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"A/1 100.00", "B/1 50.00"}));
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
 }
 
 }  // namespace
