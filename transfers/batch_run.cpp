@@ -335,12 +335,18 @@ std::string amount_text(const rt::Decimal& d) {
 }
 
 bool in_zloty(const BatchState& s) {
-  return s.waluta.empty() || s.waluta == "PLN";
+  for (const auto& [waluta, suma] : s.sumy_walut)
+    if (waluta != "PLN") return false;
+  return true;
 }
 
-// The run's total, its currency named when it is not the złoty.
+// The run's total, or its total in each currency, named, when any is not the złoty.
 std::string total_text(const BatchState& s) {
-  return amount_text(s.suma_przel) + (in_zloty(s) ? "" : " " + s.waluta);
+  if (in_zloty(s)) return amount_text(s.suma_przel);
+  std::string out;
+  for (const auto& [waluta, suma] : s.sumy_walut)
+    out += (out.empty() ? "" : ", ") + amount_text(suma) + " " + waluta;
+  return out;
 }
 
 // The run's end on every way out: the entries given back, the candidate list packed.

@@ -99,18 +99,14 @@ Collected tym_base(BatchState& s) {
     s.ok_dok = false;
     return Collected::Failed;
   };
-  // A file orders one currency, the one its format carries or else its first document's,
-  // so that no total of the run adds amounts of two; told before anything is asked.
+  // A format without a currency field orders złoty only: a document in another currency is
+  // told before anything is summed or asked. A format that carries the currency takes each
+  // document in its own, and the run keeps a total per currency.
   const std::string waluta = transfer_currency(delm->text("waluta"));
   const std::string format_cur = format_currency(s.form_przel, s.split_pay);
   if (!format_cur.empty() && waluta != format_cur)
     return fail({document_line(*delm), "Format pliku przyjmuje tylko przelewy w " + format_cur +
                                            ", a dokument jest w " + waluta + "."});
-  if (!s.waluta.empty() && waluta != s.waluta)
-    return fail({document_line(*delm),
-                 "Plik przelewu obejmuje dokumenty jednej waluty (" + s.waluta +
-                     "), a dokument jest w " + waluta + ".",
-                 "Przelewy w " + waluta + " wygeneruj osobnym plikiem."});
 
   const std::string numerek = delm->text("kontrahent");
   kontr->set_order(data::kKontraheByCode);
@@ -153,7 +149,7 @@ Collected tym_base(BatchState& s) {
   row.nip = clean_nip(kontr->text("nip"));
   if (!append_batch_row(row)) return fail("Brak mox`liwos`ci otwarcia bazy tymczasowej");
 
-  if (s.waluta.empty()) s.waluta = waluta;
+  s.sumy_walut[waluta] += row.kwota;
   ++s.ile_przel;
   s.suma_przel += row.kwota;
   s.suma_podat += row.kw_podatku;

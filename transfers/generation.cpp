@@ -94,7 +94,7 @@ bool przyg_baze(BatchState& s) {
   s.suma_przel = s.suma_podat = rt::Decimal();
   s.ile_przel = 0;
   s.ok_dok = true;
-  s.waluta.clear();
+  s.sumy_walut.clear();
   ui::RestoreStep back_to_list([] {
     if (db::WorkArea* t = db::find_area("DELM_TMP")) db::select_area(t->number());
   });

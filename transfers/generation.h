@@ -4,6 +4,7 @@
 // Not here: collecting the marked documents, writing and booking them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,9 @@ struct BatchState {
   rt::Decimal suma_przel, suma_podat;
   int ile_przel = 0;
   bool ok_dok = true;  // cleared by any document that cannot be taken
-  // The currency of the run's file, its first document's: no total of a run adds amounts
-  // of two currencies.
-  std::string waluta;
+  // The run's amounts per currency, so that what the user is shown never adds amounts of
+  // two currencies (a format that carries the currency may order several in one file).
+  std::map<std::string, rt::Decimal> sumy_walut;
   // The entries collected by the run, held from their collection to the end of the run so
   // that no other workstation pays them meanwhile; given back by release_entries().
   std::vector<db::SemaphoreGuard> semaphores;

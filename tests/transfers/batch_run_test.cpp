@@ -313,15 +313,15 @@ TEST_F(BatchRunTest, BphHeaderAfterASkippedTransferCountsTheRecordsWritten) {
   rt::set_var("dm_przel_p", 3);
   entry("000001", "A/1", "100.00");
   entry("000002", "B/1", "-20.00");
-  entry("000002", "B/2", "30.00");
+  entry("000002", "B/2", "30.00", "EUR");
   open_batch();
   rt::PrivateFrame frame;
-  frame.declare("r_p_lacz", 2);
+  frame.declare("r_p_lacz", 1);
   transfers::BatchState s = transfers::batch_state(false);
   screen_->answer("mniejsza od zera", {K_ENTER});
   EXPECT_EQ(run(s, {1, 2, 3}), report::RunEnd::Done);
   const std::string bytes = file("PRZELEW.TXT");
-  // One transfer per document: the credit note alone is not written, 100.00 + 30.00 are.
+  // BPH carries the currency, so the EUR transfer is written; the credit note is not.
   EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "ECIMP3|2|130.00");
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "-20.00", "0.00"}));
   EXPECT_EQ(rows("DELM_TMP", {"nr_dowodu"}), (std::vector<std::string>{"B/1"}))
@@ -594,10 +594,10 @@ TEST_F(BatchRunTest, ADocumentInACurrencyTheFileCannotOrderIsRefusedBeforeAnyQue
   EXPECT_TRUE(free_elsewhere(fi6));
 }
 
-// A file that carries the currency (BPH) orders the currency of its first document: a
-// document in another is refused before the fee is summed, and a run of one currency sums
-// and names it: 2406.94 + 100.00 = 2506.94 EUR.
-TEST_F(BatchRunTest, AFileOfOneCurrencyRefusesADocumentOfAnotherAndNamesItsOwn) {
+// A file that carries the currency (BPH) takes each document in its own: the fee question
+// names the total of each currency and never adds them (2406.94 + 100.00 = 2506.94 EUR;
+// 100.00 PLN), and the file holds one transfer of each.
+TEST_F(BatchRunTest, AFileThatCarriesTheCurrencyShowsATotalForEachCurrency) {
   rt::set_var("dm_przel_p", 3);
   const uint32_t a1 = entry("000001", "A/1", "100.00");
   const uint32_t a2 = entry("000001", "A/2", "2406.94", "EUR");
@@ -606,25 +606,13 @@ TEST_F(BatchRunTest, AFileOfOneCurrencyRefusesADocumentOfAnotherAndNamesItsOwn) 
   rt::PrivateFrame frame;
   frame.declare("r_p_lacz", 1);
   transfers::BatchState s = transfers::batch_state(false);
-  screen_->answer("Plik przelewu obejmuje dokumenty jednej waluty (PLN), a dokument jest w EUR.",
-                  {K_ENTER});
-  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
-  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
-  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1, a2, a3})),
-            report::RunEnd::Done);
+  EXPECT_EQ(run(s, {a1, a2, a3}), report::RunEnd::Done);
   EXPECT_TRUE(screen_->all_answered());
-  EXPECT_TRUE(screen_->shown("Przelewy w EUR wygeneruj osobnym plikiem."));
-  EXPECT_FALSE(screen_->shown("Wielkość opłaty"));
-  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
-  for (uint32_t r : {a1, a2, a3}) EXPECT_TRUE(free_elsewhere(r)) << r;
-
-  transfers::BatchState eur = transfers::batch_state(false);
-  EXPECT_EQ(run(eur, {a2, a3}), report::RunEnd::Done);
-  EXPECT_TRUE(screen_->all_answered());
-  EXPECT_TRUE(screen_->shown("2506.94 EUR"));
+  EXPECT_TRUE(screen_->shown("2506.94 EUR, 100.00 PLN"));
+  EXPECT_FALSE(screen_->shown("2606.94"));
   const std::string bytes = file("PRZELEW.TXT");
-  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "ECIMP3|1|2506.94");
-  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"100.00", "0.00", "0.00"}));
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")).substr(0, 9), "ECIMP3|2|");
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
 }
 
 // "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run
