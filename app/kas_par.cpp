@@ -43,7 +43,7 @@ void read_number(int line, int col, const char* var, const char* picture, const 
     rt::Value* v = rt::find_var(var);
     if (!v) return false;
     // The screen takes only what the next load of the settings takes back.
-    const bool ok = check(*v) && suite::setting_valid(var, *v);
+    const bool ok = check(*v) && suite::check_setting(var, *v);
     if (!ok) x.update_buffer();
     return ok;
   });
@@ -90,7 +90,11 @@ std::vector<Row> rows() {
       option("Dane na dok. kasowym/bankowym drukowac` w formie: ", "kas_bold",
              {"   Normalnej   ", " Wytl`uszczonej "}),
       number("Szerokos`c` lewego marginesu dla dok. kasowego/bankowego: ", "kas_margin", "99",
-             [](rt::Value& v) { return !below(v, 0); }),
+             [](rt::Value& v) {
+               if (!below(v, 0)) return true;
+               ui::KOM3("Szerokos`c` marginesu nie mox`e byc` ujemna !", 0, 0, 3);
+               return false;
+             }),
       option("Okres wys`wietlanych dokumento`w: ", "kas_okr", {" Miesie`czne ", "   Roczne   "}),
       yes_no("Podpowiadac` ostatnio wprowadzone dane: ", "kas_popdan"),
       yes_no("Na wydruku dok. kasowego/bankowego umieszczac` konto FK: ", "kas_konto"),

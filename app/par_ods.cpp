@@ -50,9 +50,18 @@ struct Copies {
 
 // The first name must not be empty and the two names must differ. They are compared as they
 // will be stored, trimmed, so names that differ only in leading blanks count as equal.
+// A refusal says which rule the names broke.
 bool names_acceptable(const Copies& c) {
   const std::string first = rt::ALLTRIM(c.slo_1.text());
-  return !first.empty() && first != rt::ALLTRIM(c.slo_2.text());
+  if (first.empty()) {
+    ui::KOM3("Nazwa pierwszej tabeli odsetek nie mox`e byc` pusta !", 0, 0, 3);
+    return false;
+  }
+  if (first == rt::ALLTRIM(c.slo_2.text())) {
+    ui::KOM3("Nazwy obu tabel odsetek musza` byc` ro`x`ne !", 0, 0, 3);
+    return false;
+  }
+  return true;
 }
 
 const std::vector<std::string> kRounding = {" Od cze`s`ciowych kwot ", " Od cal`os`ci odsetek  "};

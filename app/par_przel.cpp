@@ -168,13 +168,13 @@ class TransferScreen {
         break;
       case 4:
         ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S20", [var](const rt::Value& v) {
-          return v.is_char() && suite::check_directory(v.text()) && suite::setting_valid(var, v) &&
+          return v.is_char() && suite::check_directory(v.text()) && suite::check_setting(var, v) &&
                  ui::SPRAWDZ_KAT(v.text(), false);
         });
         break;
       case 5:
         ui::READ_PAR(line(r), col(r), ui::ref_var(var), "@S13", [var](const rt::Value& v) {
-          return v.is_char() && suite::setting_valid(var, v) && ui::SPRAWDZ_NAZ(v.text());
+          return v.is_char() && suite::check_setting(var, v) && ui::SPRAWDZ_NAZ(v.text());
         });
         break;
       case 6:
@@ -206,7 +206,7 @@ class TransferScreen {
       rt::set_var("dm_przel_d", number);
     });
     ui::READ_PAR(line(8), col(8), ui::ref_var("dm_przel_d"), "@S8", [](const rt::Value& v) {
-      return suite::setting_valid("dm_przel_d", v) &&
+      return suite::check_setting("dm_przel_d", v) &&
              numer_centrali(v.is_char() ? v.text() : std::string(), setting_int("dm_przel_p") == 2);
     });
     term::SETKEY(term::K_F2, saved);

@@ -116,7 +116,7 @@ int run_settings_form(const SettingsForm& f) {
         // it refuses a directory.
         if (suite::directory_setting(r.var) && v.is_char() && !suite::check_directory(v.text()))
           return false;
-        return suite::setting_valid(r.var, v) && (!r.valid || r.valid(v));
+        return suite::check_setting(r.var, v) && (!r.valid || r.valid(v));
       });
     const int key = term::LASTKEY();
     // The row whose edit can take another row out of the walk (the order row) marks it.

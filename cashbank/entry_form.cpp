@@ -358,7 +358,9 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     gl.add(x + 6, 13, ui::ref(v.kwota), "999 999 999 999.99", "_kwota");
     if (with_pln)
       gl.add(x + 6, 36, ui::ref(v.pln), "9 999 999 999.9999", "_pln").valid([&](ui::Get&) {
-        return v.pln.sign() >= 0;
+        if (v.pln.sign() >= 0) return true;
+        ui::KOM3("Kwota w PLN musi byc` wie`ksza lub ro`wna zero !", 0, 0, 3);
+        return false;
       });
     if (bank) {
       pass_on();
@@ -378,7 +380,11 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
       }
       if (v.split_pay)
         gl.add(x + 8, 46, ui::ref(v.kw_podat), "9 999 999 999.9999", "_kw_podat")
-            .valid([&](ui::Get&) { return v.kw_podat.sign() >= 0; });
+            .valid([&](ui::Get&) {
+              if (v.kw_podat.sign() >= 0) return true;
+              ui::KOM3("Kwota VAT musi byc` wie`ksza lub ro`wna zero !", 0, 0, 3);
+              return false;
+            });
       else
         ui::put_text(x + 8, 46, rt::TRANSFORM(rt::Value(v.kw_podat), "9 999 999 999.9999"), bold);
     }

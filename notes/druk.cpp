@@ -108,7 +108,11 @@ std::optional<UstawieniaDruku> dialog_druku() {
     });
     l.add(11, 17 + 17, ui::ref(u.spr_prowadzi), "", "_SPR_PROWADZI");
     l.add(12, 17 + static_cast<int>(l3.size()) + 1, ui::ref(kopie), "99", "ILE_KOPII")
-        .valid([](ui::Get& g) { return g.var_get().num() >= rt::Decimal(0); });
+        .valid([](ui::Get& g) {
+          if (g.var_get().num() >= rt::Decimal(0)) return true;
+          ui::KOM3("Liczba egzemplarzy nie mox`e byc` ujemna !", 0, 0, 3);
+          return false;
+        });
     l.add(13, 17 + static_cast<int>(rt::_P(l4).size()) + 1, ui::ref(szer), "99", "SZER_KOL")
         .valid([](ui::Get& g) { return ok_szer(static_cast<int>(g.var_get().num().to_int64())); });
     ui::READMODAL(l);

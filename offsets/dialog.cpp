@@ -190,14 +190,23 @@ std::vector<Pole> Dialog::pola() {
   auto kontr_f2 = [this](int nr) { return [this, nr] { kontrahent(nr, false); }; };
   std::vector<Pole> p;
   p.push_back({4, 20, ui::ref(data_komp_), "@D", nullptr,
-               [](const rt::Value& v) { return v.is_date() && !v.date().empty(); }, nullptr});
+               [](const rt::Value& v) {
+                 if (v.is_date() && !v.date().empty()) return true;
+                 ui::KOM3("Data kompensaty nie mox`e byc` pusta !", 0, 0, 3);
+                 return false;
+               },
+               nullptr});
   p.push_back({5, 24, ui::ref(komp1_), "XXX", [this] { sprawdz_dokument("i", komp1_, true); },
                [this](const rt::Value&) { return sprawdz_dokument("i", komp1_, false); },
                [this] { po_symbolu(); }});
   p.push_back({6, 24, ui::ref(nrkomp1_), "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
                [this] { oferuj_numer(); },
                [this](const rt::Value&) {
-                 return !rt::ALLTRIM(nrkomp1_).empty() && ost_nr_dok(komp1_, nrkomp1_, true);
+                 if (rt::ALLTRIM(nrkomp1_).empty()) {
+                   ui::KOM3("Numer kompensaty nie mox`e byc` pusty !", 0, 0, 3);
+                   return false;
+                 }
+                 return ost_nr_dok(komp1_, nrkomp1_, true);
                },
                nullptr});
   for (int nr = 0; nr < 2; ++nr) {

@@ -215,11 +215,19 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
       ui::GetList lista;
       const int kol_daty = 27 + szer("Data ksie`gowania:") + 1;
       if (ddata.empty())
-        lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get&) { return !data.empty(); });
+        lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get&) {
+          if (!data.empty()) return true;
+          ui::KOM3("Data ksie`gowania nie mox`e byc` pusta !", 0, 0, 3);
+          return false;
+        });
       else
         ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 6));
       lista.add(14, 27 + szer("Wartos`c`:") + 1, ui::ref(kwota), kPicKwota).valid([&](ui::Get&) {
-        return czy_roznice_kursowe ? kwota >= rt::Decimal(0) : !kwota.is_zero();
+        if (czy_roznice_kursowe ? kwota >= rt::Decimal(0) : !kwota.is_zero()) return true;
+        ui::KOM3(czy_roznice_kursowe ? "Wartos`c` nie mox`e byc` ujemna !"
+                                     : "Wartos`c` nie mox`e byc` ro`wna zero !",
+                 0, 0, 3);
+        return false;
       });
       {
         ui::StatLineGuard pomoc("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");

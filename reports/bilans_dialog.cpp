@@ -83,13 +83,22 @@ bool bilans_dialog(BilansChoice& c) {
     const int row = 15 + opcja;
     switch (opcja) {
       case 1:
-        ui::READ_PAR(row, col(1), ui::ref(c.data_od), "@D",
-                     [](const rt::Value& v) { return !date_value(v).empty(); });
+        ui::READ_PAR(row, col(1), ui::ref(c.data_od), "@D", [](const rt::Value& v) {
+          if (!date_value(v).empty()) return true;
+          ui::KOM3("Data pocza`tkowa nie mox`e byc` pusta !", 0, 0, 3);
+          return false;
+        });
         break;
       case 2:
         ui::READ_PAR(row, col(2), ui::ref(c.data_do), "@D", [&c](const rt::Value& v) {
           const rt::Date d = date_value(v);
-          return !d.empty() && d >= c.data_od;
+          if (d.empty()) {
+            ui::KOM3("Data kon`cowa nie mox`e byc` pusta !", 0, 0, 3);
+            return false;
+          }
+          if (d >= c.data_od) return true;
+          ui::KOM3("Data kon`cowa musi byc` wie`ksza lub ro`wna pocza`towej !", 0, 0, 3);
+          return false;
         });
         break;
       case 3:

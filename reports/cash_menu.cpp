@@ -131,7 +131,9 @@ void Wyb_dat(rt::Date& okres_od, rt::Date& okres_do) {
   ui::Window window(ui::kStyleTitled, 12, 20, 15, 56, "Podaj okres", ui::kSetDialog);
   auto filled = [](ui::Get& g) {
     const rt::Value v = g.var_get();
-    return v.is_date() && !v.date().empty();
+    if (v.is_date() && !v.date().empty()) return true;
+    ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
+    return false;
   };
   for (;;) {
     ui::say(14, 23, " od:");

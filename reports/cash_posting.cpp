@@ -87,6 +87,20 @@ bool posting_date_valid(rt::Date d, rt::Date last) {
   return !d.empty() && !(d < last);
 }
 
+namespace {
+
+// Why the posting date is refused, told in the field.
+void posting_date_refused(rt::Date d, rt::Date last) {
+  if (d.empty())
+    ui::KOM3("Data przesl`ania nie mox`e byc` pusta !", 0, 0, 3);
+  else
+    ui::KOM3({"Data przesl`ania nie mox`e byc` wczes`niejsza",
+              "nix` data ostatniego dokumentu (" + rt::DTOC(last) + ") !"},
+             0, 0, 3);
+}
+
+}  // namespace
+
 report::BatchDesc posting_run(bool receipts, const std::string& kontrahent, const CashSelection& s,
                               rt::Array baza1, std::vector<std::string> baza2,
                               std::vector<std::string> baza3) {
@@ -138,7 +152,9 @@ bool Data_zaksieg(rt::Date& m_data_prz, rt::Date last_data, rt::Decimal& wartosc
       form.add(11, 27 + static_cast<int>(label.size()) + 1, ui::ref(m_data_prz), "@D")
           .valid([last_data](ui::Get& g) {
             const rt::Value v = g.var_get();
-            return v.is_date() && posting_date_valid(v.date(), last_data);
+            if (v.is_date() && posting_date_valid(v.date(), last_data)) return true;
+            posting_date_refused(v.is_date() ? v.date() : rt::Date(), last_data);
+            return false;
           });
       {
         ui::StatLineGuard help("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");

@@ -59,8 +59,11 @@ std::vector<std::string> clauses() {
           "            Nic               "};
 }
 
+// A date field refuses an empty date, saying so.
 bool filled(const rt::Value& v) {
-  return v.is_date() && !v.date().empty();
+  if (v.is_date() && !v.date().empty()) return true;
+  ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
+  return false;
 }
 
 ui::VarRef ref_int(int& v) {

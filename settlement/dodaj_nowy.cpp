@@ -47,6 +47,23 @@ char rodzaj_biezacego() {
   return dok ? rodzaj_typu(*dok) : '\0';
 }
 
+// A field's refusal, told: the cursor never stays in a field without a word.
+bool odmowa(const char* komunikat) {
+  ui::KOM3(komunikat, 0, 0, 3);
+  return false;
+}
+
+// The currency field: spr_wal refuses some codes without a word; the field tells why.
+bool waluta_ok(Wpis& w) {
+  if (rt::ALLTRIM(w.waluta).size() < 3) return odmowa("Symbol waluty musi miec` trzy znaki !");
+  if (spr_wal(w)) return suite::EXIST_WAL(w.waluta);
+  if (!dewizowy_typ()) return odmowa("Dokument nie jest dewizowy: obowia`zuje waluta PLN !");
+  // An ill-formed code has had its message from the dictionary check.
+  if (suite::OK_SLO_WAL(w.waluta, false, false))
+    return odmowa("Dokument dewizowy wymaga waluty innej nix` PLN !");
+  return false;
+}
+
 // The register's order and row, put back when the form ends.
 class PolozenieRejestru {
  public:
@@ -172,11 +189,11 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
         return dobry_d(true, w);
       });
     l.add(6, 36, ui::ref(w.nr_dowodu), "@S15", "_NR_DOWODU").valid([&](ui::Get&) {
-      if (rt::ALLTRIM(w.nr_dowodu).empty()) return false;
+      if (rt::ALLTRIM(w.nr_dowodu).empty()) return odmowa("Numer dokumentu nie mox`e byc` pusty !");
       return !(kopia && w.oper_kier == "s") || ok_kop_nr(stary_nr, w.nr_dowodu);
     });
     l.add(6, 59, ui::ref(w.data_dok), "", "_DATA_DOK").valid([&](ui::Get&) {
-      return !w.data_dok.empty();
+      return !w.data_dok.empty() || odmowa("Data dokumentu nie mox`e byc` pusta !");
     });
     if (kontrahent_staly) {
       ui::put_text(8, 17, w.kontrahent, ui::parse_colour(ui::K_BOLD()));
@@ -192,10 +209,12 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
       });
     }
     l.add(10, 19, ui::ref(w.wartosc), "9 999 999 999.99", "_WARTOSC").valid([&](ui::Get&) {
-      return rodzaj_biezacego() != kRodzajRaty || w.wartosc.sign() > 0;
+      return rodzaj_biezacego() != kRodzajRaty || w.wartosc.sign() > 0 ||
+             odmowa("Wartos`c` dokumentu ratalnego musi byc` wie`ksza od zera !");
     });
     l.add(10, 49, ui::ref(w.kw_podatku), "9 999 999 999.99", "_KW_PODATKU").valid([&](ui::Get&) {
-      return rodzaj_biezacego() != kRodzajRaty || w.kw_podatku.sign() > 0;
+      return rodzaj_biezacego() != kRodzajRaty || w.kw_podatku.sign() > 0 ||
+             odmowa("Kwota podatku dokumentu ratalnego musi byc` wie`ksza od zera !");
     });
     l.add(12, 13, ui::ref(w.waluta), "!!!", "_WALUTA")
         .on_enter([&](ui::Get& g) {
@@ -203,7 +222,7 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
           g.update_buffer();
         })
         .valid([&](ui::Get& g) {
-          const bool ok = spr_wal(w) && suite::EXIST_WAL(w.waluta);
+          const bool ok = waluta_ok(w);
           g.update_buffer();
           return ok;
         });

@@ -106,7 +106,11 @@ bool tworz_odsetki() {
     for (;;) {
       ui::GetList lista_pol;
       lista_pol.add(10, 47, ui::ref(kwota), "999 999 999 999.99", "_KWOTA")
-          .valid([](ui::Get& g) { return !g.var_get().num().is_zero(); })
+          .valid([](ui::Get& g) {
+            if (!g.var_get().num().is_zero()) return true;
+            ui::KOM3("Kwota, od kto`rej naliczac` odsetki, nie mox`e byc` ro`wna zero !", 0, 0, 3);
+            return false;
+          })
           .hot_key(term::K_F2, [&] {
             if (ui::Get* g = ui::GETACTIVE(); g && g->name() == "_KWOTA") {
               kwota = do_zaplaty;

@@ -84,10 +84,17 @@ TEST_F(SettingsRowsTest, TheWalkSkipsARowThatDoesNotApplyUntilItDoes) {
   EXPECT_EQ(ui::statline_depth(), 0);
 }
 
-TEST_F(SettingsRowsTest, AValueOutsideItsRangeIsNotAccepted) {
-  screen_.vb().push_keys({K_DOWN, K_DOWN, '1', '4', K_ENTER, K_ESC});
+// A number outside its setting's range is refused with the range in the message; the row
+// keeps the cursor, so the number typed next is taken there.
+TEST_F(SettingsRowsTest, AValueOutsideItsRangeIsRefusedWithItsRange) {
+  auto recording = std::make_unique<testing_support::RecordingBackend>();
+  testing_support::RecordingBackend& screen = *recording;
+  term::install(std::move(recording));
+  screen.push_keys({K_DOWN, K_DOWN, '1', '4', K_ENTER, ' ', '3', '0', K_ENTER, K_ESC});
   EXPECT_EQ(run_settings_form(form_), K_ESC);
-  EXPECT_EQ(rt::get_var("dm_szer_nr").num(), rt::Decimal(20));
+  EXPECT_TRUE(screen.ever_shown("Dozwolone są liczby całkowite od 15 do 50 !"));
+  EXPECT_EQ(rt::get_var("dm_szer_nr").num(), rt::Decimal(30));
+  EXPECT_EQ(screen.keys_left(), 0u);
 }
 
 TEST_F(SettingsRowsTest, CtrlWEndsTheScreenKeepingTheChanges) {

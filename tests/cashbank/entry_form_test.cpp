@@ -393,6 +393,54 @@ TEST_F(EntryFormTest, HomeCurrencyBankAsksForTheSplitPayment) {
   EXPECT_EQ(obr.get("kwota_vat").num(), dec("23.00"));
 }
 
+// A negative PLN value or VAT part is refused with a message; the field keeps the cursor and
+// the value typed after the message (Esc closes it) is the one stored.
+TEST_F(EntryFormTest, NegativePlnValueAndVatSayWhy) {
+  struct Case {
+    const char* name;
+    const char* typ;
+    const char* waluta;
+    std::vector<std::string> tab;
+    std::vector<int> keys;
+    const char* message;
+    const char* field;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"VAT part",
+       "b",
+       "PLN",
+       tab_,
+       {13, 'K', 'P', 13, 13, 13,  '1', '0', '0', 13, ' ',
+        13, '-', '5', 13, 27, '2', '3', 13,  13,  13, 27},
+       "Kwota VAT musi być większa lub równa zero !",
+       "kwota_vat",
+       "23.00"},
+      {"PLN value",
+       "k",
+       "EUR",
+       {cash::catalogue_line("WB ", "Wpl`ata walutowa", "s")},
+       {13, 'W', 'B', 13, 13, 13, '2', '0', 13, '-', '1', 13, 27, '8', '6', 13, 13, 13, 27},
+       "Kwota w PLN musi być większa lub równa zero !",
+       "pln",
+       "86.00"},
+  };
+  int n = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stand_on(desk(c.typ, ("000" + std::to_string(++n)).c_str(), c.waluta, "0"));
+    RecordingBackend* screen = record_pictures();
+    for (int k : c.keys) screen->push_keys({k});
+    uint32_t rec = 0;
+    ASSERT_TRUE(cash::Dane_dok(true, false, c.tab, "202603", rec));
+    EXPECT_EQ(screen->keys_left(), 0u);
+    EXPECT_TRUE(screen->ever_shown(c.message));
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(rec);
+    EXPECT_EQ(obr.get(c.field).num(), dec(c.stored));
+  }
+}
+
 // A desk in a foreign currency: the PLN value is read after the amount and stored with four
 // places; on a table of the older layout the form has no such field and stores the rest.
 class ForeignDeskFormTest : public CashTest, public ::testing::WithParamInterface<bool> {

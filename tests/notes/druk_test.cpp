@@ -12,6 +12,7 @@
 #include "platform/rt/expr.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
 
 namespace {
@@ -84,6 +85,19 @@ class DrukTest : public NotesTest {
   std::string memo_;
   uint32_t nota_ = 0;
 };
+
+// A negative number of copies is refused aloud; the number typed after the message is taken.
+TEST_F(DrukTest, ANegativeNumberOfCopiesSaysWhy) {
+  open("DELMOTA").go_to(nota_);
+  db::select_area("DELMOTA");
+  keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY, '-', '1', term::K_ENTER, term::K_ESC, '3',
+        term::K_ENTER, term::K_ENTER});
+  const auto u = notes::dialog_druku();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->ile_kopii, 3);
+  EXPECT_TRUE(shown("Liczba egzemplarzy nie mox`e byc` ujemna !"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
 
 TEST_F(DrukTest, ThreeCopiesOfTheCalculationTableAndOneRegistration) {
   EXPECT_TRUE(druk(true, ust(3), calosc_));

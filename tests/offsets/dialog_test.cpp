@@ -1,6 +1,7 @@
 // The offset dialog on the virtual screen: lists behind F2 and Enter, the amount offered and
 // its checks, Esc and its question, Ctrl+W writing the offset.
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -93,6 +94,49 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   ASSERT_EQ(capture_.jobs().size(), 1u);
   EXPECT_NE(capture_.last().find("K KOM"), std::string::npos);
   EXPECT_EQ(posted.size(), 1u);
+}
+
+// An emptied date or number is refused with a message (closed by Enter); the cursor stays
+// and what is typed next goes on from there.
+TEST_F(DialogTest, AnEmptyDateOrNumberSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void()> keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"date",
+       [&] {
+         keys({ui::kKeyCtrlY, K_ENTER, K_ENTER});
+         type("19032026");
+         type("KOM");
+       },
+       "Data kompensaty nie może być pusta !"},
+      {"number",
+       [&] {
+         keys({K_ENTER});
+         type("KOM");
+         keys({ui::kKeyCtrlY, K_ENTER, K_ENTER});
+         type("7");
+       },
+       "Numer kompensaty nie może być pusty !"},
+  };
+  rt::set_var("p_query", 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.keys();
+    // On to the counterparty, which shows ALFA's name; then Esc and No leave.
+    keys({K_ENTER});
+    type("ALFA");
+    keys({K_ENTER, K_ESC, 'N'});
+    try {
+      offsets::kompensaty();
+    } catch (const ScriptUsedUp& e) {
+      FAIL() << e.what() << "\n" << screen_text();
+    }
+    EXPECT_TRUE(screen_.vb().contains(c.message));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  }
 }
 
 // The number offered is taken, so the field refuses it; Esc and Yes keep the cursor in the

@@ -1,8 +1,12 @@
 // The payment screens on the virtual screen: kinds per direction, the document form with its
 // over-payment answers and split-payment refusals, the remainder, the prepayment and the
 // header.
+#include <functional>
+
 #include "payments/annex.h"
+#include "payments/ksiega.h"
 #include "payments/payments.h"
+#include "payments/roznice.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/ui/picture_edit.h"
@@ -405,6 +409,83 @@ TEST_F(EkranTest, AZeroPaymentIsRefusedAloud) {
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_EQ(ekran->pictures_with("Kwota zapłaty nie może być równa zero !"), 1);
   EXPECT_EQ(do_zaplaty(a).to_string(), "40.00");
+}
+
+// The date and amount fields around a payment say why they refuse a value; the cursor stays,
+// and the value typed after the message is the one taken.
+TEST_F(EkranTest, RefusedDatesAndAmountsSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(testing_support::RecordingBackend&)> keys;
+    std::function<bool()> run;
+    const char* message;
+  };
+  using term::K_CTRL_W;
+  using term::K_ENTER;
+  using term::K_ESC;
+  uint32_t faktura = 0;
+  std::string kier = "Nal";
+  const Case cases[] = {
+      {"payment date",
+       [](testing_support::RecordingBackend& e) {
+         e.push_text("ALFA");
+         e.push_keys({K_ENTER, ui::kKeyCtrlY, K_ENTER, K_ESC});
+         e.push_text("09032026");
+         e.push_keys({K_CTRL_W, K_ENTER, K_ENTER, K_CTRL_W, K_ESC});
+       },
+       [&] {
+         faktura = wpis("FV ", "1/26", "100");
+         ramka_.reset();
+         payments::zaplata("Nal");
+         return do_zaplaty(faktura).is_zero() && wiersze().size() == 1 &&
+                wiersze()[0]["data_zapl"].date() == dzien(9);
+       },
+       "Data zapłaty nie może być pusta !"},
+      {"sale date",
+       [](testing_support::RecordingBackend& e) {
+         e.push_keys({ui::kKeyCtrlY, K_ENTER, K_ESC});
+         e.push_text("05032026");
+         e.push_keys({K_ENTER});
+       },
+       [&] {
+         na_wpisie(wpis("FE ", "E/2", "100", "EUR"));
+         return payments::ustal_dsp(true) && area("DELMOTA").get("data_sp").date() == dzien(5);
+       },
+       "Data sprzedaży nie może być pusta !"},
+      {"posting date",
+       [](testing_support::RecordingBackend& e) {
+         e.push_keys({ui::kKeyCtrlY, K_ENTER, K_ESC});
+         e.push_text("09032026");
+         e.push_keys({K_CTRL_W, K_ENTER});
+       },
+       [&] {
+         return payments::z_do_ksieg(kier, "FE ", rt::Date(), "E/1", "     1", d("-150"), true) &&
+                ostatnie("KSIEGUJ")[0].date() == dzien(9);
+       },
+       "Data księgowania nie może być pusta !"},
+      {"negative difference",
+       [](testing_support::RecordingBackend& e) {
+         e.push_keys({ui::kKeyCtrlY, '-', '5', K_ENTER, K_ESC});
+         e.push_text("150");
+         e.push_keys({K_CTRL_W, K_ENTER});
+       },
+       [&] {
+         return payments::z_do_ksieg(kier, "FE ", dzien(10), "E/1", "     1", d("-150"), true) &&
+                ostatnie("KSIEGUJ")[7].num() == d("150");
+       },
+       "Wartość nie może być ujemna !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::set_working_date(dzien(10));
+    std::unique_ptr<term::VirtualScreenScope> scope;
+    auto* ekran = testing_support::open_recording_screen(scope);
+    c.keys(*ekran);
+    EXPECT_TRUE(c.run());
+    EXPECT_EQ(ekran->pictures_with(c.message), 1);
+    EXPECT_EQ(ekran->keys_left(), 0u);
+  }
+  rt::set_working_date(rt::Date());
 }
 
 TEST_F(EkranTest, HeaderLeadsToThePaymentAndComesBack) {

@@ -14,6 +14,7 @@
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
 #include "platform/suite/documents/dokumenty.h"
+#include "platform/ui/picture_edit.h"
 #include "reports/cash_batches.h"
 #include "reports/cash_columns.h"
 #include "reports/cash_posting.h"
@@ -393,11 +394,23 @@ TEST_F(CashMenuTest, PostingDateBeforeTheLastDocumentIsRefused) {
   rt::set_working_date(day(10, 5));
   rt::Date data = day(10, 5);
   rt::Decimal sum = dec("150.00");
-  // 19.05 typed over the proposed 20.05 cannot leave the field; Esc gives up.
-  keys({'1', '9', '0', '5', '2', '0', '2', '6', term::K_ENTER, term::K_ESC});
+  cashtest::RecordingBackend* vb = record_pictures();
+  // 19.05 typed over the proposed 20.05 cannot leave the field, and the message says why;
+  // Esc closes it and Esc gives up.
+  vb->push_keys({'1', '9', '0', '5', '2', '0', '2', '6', term::K_ESC, term::K_ESC});
   EXPECT_FALSE(reports::Data_zaksieg(data, day(20, 5), sum, "s"));
+  EXPECT_TRUE(vb->ever_shown("Data przesłania nie może być wcześniejsza"));
+  EXPECT_TRUE(vb->ever_shown("niż data ostatniego dokumentu (20.05.2026) !"));
+  // An emptied date is refused aloud too; the date typed after the message is taken.
   data = day(10, 5);
-  keys({term::K_ENTER});
+  vb->push_keys(
+      {ui::kKeyCtrlY, term::K_ENTER, term::K_ESC, '2', '1', '0', '5', '2', '0', '2', '6'});
+  EXPECT_TRUE(reports::Data_zaksieg(data, day(20, 5), sum, "s"));
+  EXPECT_TRUE(vb->ever_shown("Data przesłania nie może być pusta !"));
+  EXPECT_EQ(data, day(21, 5));
+  EXPECT_EQ(vb->keys_left(), 0u);
+  data = day(10, 5);
+  vb->push_keys({term::K_ENTER});
   EXPECT_TRUE(reports::Data_zaksieg(data, day(20, 5), sum, "s"));
   EXPECT_EQ(data, day(20, 5));
   EXPECT_EQ(sum, dec("150.00"));

@@ -50,7 +50,8 @@ TEST_F(DajDateTest, EscapeLeavesAtOnceOrAfterTheQuestion) {
 }
 
 TEST_F(DajDateTest, AnEmptyDateIsRefusedAtTheField) {
-  keys({25, K_ENTER, K_ESC});  // Ctrl+Y empties the field; Enter is refused there
+  // Ctrl+Y empties the field; Enter is refused there with a message, which Esc closes.
+  keys({25, K_ENTER, K_ESC, K_ESC});
   EXPECT_FALSE(reports::Daj_date(date_, false));
   EXPECT_EQ(date_, rt::Date::from_ymd(2026, 3, 20));
 }

@@ -1,10 +1,14 @@
 // The period and state-date dialogs on the virtual screen, and zapl_do.
 #include "reports/dialogs.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/rt/numfmt.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "reports/bilans.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -59,6 +63,55 @@ TEST_F(PeriodDialog, WithoutAnOrderingOnlyThePeriod) {
   EXPECT_TRUE(none.is_nil());
   EXPECT_TRUE(vb->ever_shown("Wybierz okres"));
   EXPECT_FALSE(vb->ever_shown("Uporząd:"));
+}
+
+// Each date field of the report dialogs says why it refuses a date, and keeps the cursor: the
+// date typed after the message is the one taken.
+TEST_F(PeriodDialog, RefusedDatesSayWhy) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::function<bool()> run;
+    const char* message;
+  };
+  const int y = ui::kKeyCtrlY, e = term::K_ENTER, esc = term::K_ESC, w = term::K_CTRL_W;
+  const auto digits = [](const char* t) {
+    std::vector<int> k;
+    for (; *t; ++t) k.push_back(*t);
+    return k;
+  };
+  const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  rt::Date stan = day(31, 3);
+  reports::BilansChoice choice{day(1, 1), day(31, 3), day(15, 3), 1};
+  const Case cases[] = {
+      {"period start", join({y, e, esc}, join(digits("02012026"), {w})),
+       [&] { return reports::Daj_okres(od, do_, porz) && od == day(2, 1); },
+       "Data nie może być pusta !"},
+      {"state date", join({y, e, esc}, digits("30032026")),
+       [&] { return reports::Daj_date(stan, false) && stan == day(30, 3); },
+       "Data nie może być pusta !"},
+      {"balance start", join({y, e, esc}, join(digits("02012026"), {w})),
+       [&] { return reports::bilans_dialog(choice) && choice.data_od == day(2, 1); },
+       "Data początkowa nie może być pusta !"},
+      {"balance end empty", join({term::K_DOWN, y, e, esc}, join(digits("30032026"), {w})),
+       [&] { return reports::bilans_dialog(choice) && choice.data_do == day(30, 3); },
+       "Data końcowa nie może być pusta !"},
+      {"balance end before start",
+       join(join({term::K_DOWN}, digits("01012025")), join({esc}, join(digits("29032026"), {w}))),
+       [&] { return reports::bilans_dialog(choice) && choice.data_do == day(29, 3); },
+       "Data końcowa musi być większa lub równa początowej !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vb->pictures.clear();
+    for (int k : c.keys) vb->push_keys({k});
+    EXPECT_TRUE(c.run());
+    EXPECT_TRUE(vb->ever_shown(c.message));
+    EXPECT_EQ(vb->keys_left(), 0u);
+  }
 }
 
 class StateDateDialog : public ReportsTest {

@@ -596,6 +596,18 @@ TEST_F(LetterOptionsDialog, RefusedFormStaysOpenAtTheSameOption) {
   EXPECT_TRUE(vb->ever_shown("Określ dodatkowe informacje"));
 }
 
+// An emptied date is refused in its field with a message (Enter closes it); the date typed
+// next is the one kept.
+TEST_F(LetterOptionsDialog, AnEmptiedDateSaysWhy) {
+  reports::LetterOptions o = options();
+  keys({term::K_DOWN, 25, term::K_ENTER, term::K_ENTER, '0', '2', '0', '1', '2', '0', '2', '6',
+        term::K_CTRL_W, term::K_ESC});
+  EXPECT_FALSE(reports::letters::Open_urz(o));
+  EXPECT_TRUE(vb->ever_shown("Data nie może być pusta !"));
+  EXPECT_EQ(o.data_od, day(2, 1));
+  EXPECT_EQ(vb->keys_left(), 0u);
+}
+
 TEST_F(LetterOptionsDialog, EditedValuesStayAndDeviceChoiceLeft) {
   reports::LetterOptions o = options();
   // The ordering switched and the form accepted; Esc at the device choice.

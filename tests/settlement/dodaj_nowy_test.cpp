@@ -4,6 +4,7 @@
 #include "settlement/dodaj_nowy.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
@@ -41,6 +42,16 @@ class DodajNowyTest : public SettlementTest {
     keys({K_ENTER});
     text(value);
     keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  }
+  // As type_entry, up to the currency field (PLN offered on a home type).
+  void type_entry_to_currency(const char* sym, const char* nr, const char* value) {
+    text(sym);
+    text(nr);
+    keys({K_ENTER, K_ENTER});
+    text("ALFA");
+    keys({K_ENTER});
+    text(value);
+    keys({K_ENTER, K_ENTER});
   }
   db::WorkArea& find(const char* sym, const char* nr) {
     db::WorkArea& d = open("DELMOTA");
@@ -82,6 +93,110 @@ TEST_F(DodajNowyTest, AThousandsSeparatorInTheValueIsRefusedAloud) {
   db::WorkArea& d = find("Fv ", "N/3");
   ASSERT_FALSE(d.eof());
   EXPECT_EQ(d.get("wartosc").num(), dec("12345.67"));
+}
+
+// Each refusal of a typed value says why, and the cursor stays in the field: the value typed
+// after the message lands there and is saved.
+TEST_F(DodajNowyTest, RefusedFieldsSayWhy) {
+  struct Case {
+    const char* name;
+    const char* nr;
+    std::function<void()> type;
+    const char* message;
+    std::function<void(db::WorkArea&)> check;
+  };
+  using term::K_ESC;
+  const Case cases[] = {
+      {"empty number", "N/11",
+       [&] {
+         text("Fv ");
+         keys({K_ENTER, K_ESC});
+         text("N/11");
+         keys({K_ENTER, K_ENTER});
+         text("ALFA");
+         keys({K_ENTER});
+         text("100");
+         keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+       },
+       "Numer dokumentu nie mox`e byc` pusty !", nullptr},
+      {"empty date", "N/12",
+       [&] {
+         text("Fv ");
+         text("N/12");
+         keys({K_ENTER, ui::kKeyCtrlY, K_ENTER, K_ESC});
+         text("19032026");
+         text("ALFA");
+         keys({K_ENTER});
+         text("100");
+         keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+       },
+       "Data dokumentu nie mox`e byc` pusta !",
+       [](db::WorkArea& d) { EXPECT_EQ(d.get("data_dok").date(), day(19)); }},
+      {"short currency", "N/13",
+       [&] {
+         type_entry_to_currency("Fv ", "N/13", "100");
+         keys({ui::kKeyCtrlY, 'P', 'L', K_ENTER, K_ESC});
+         text("PLN");
+         keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+       },
+       "Symbol waluty musi miec` trzy znaki !",
+       [](db::WorkArea& d) { EXPECT_EQ(d.get("waluta").text(), "PLN"); }},
+      {"foreign currency on a home type", "N/14",
+       [&] {
+         type_entry_to_currency("Fv ", "N/14", "100");
+         text("EUR");
+         keys({K_ESC, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+       },
+       "Dokument nie jest dewizowy: obowia`zuje waluta PLN !",
+       [](db::WorkArea& d) { EXPECT_EQ(d.get("waluta").text(), "PLN"); }},
+      {"instalments of no value", "R/15",
+       [&] {
+         text("Rt ");
+         text("R/15");
+         keys({K_ENTER, K_ENTER});
+         text("ALFA");
+         keys({K_ENTER});
+         text("0");
+         keys({K_ENTER, K_ESC});
+         text("300");
+         keys({K_ENTER});
+         text("30");
+         keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+         text("3");
+         keys({K_ENTER});
+       },
+       "Wartos`c` dokumentu ratalnego musi byc` wie`ksza od zera !", nullptr},
+      {"instalments of no VAT", "R/16",
+       [&] {
+         text("Rt ");
+         text("R/16");
+         keys({K_ENTER, K_ENTER});
+         text("ALFA");
+         keys({K_ENTER});
+         text("300");
+         keys({K_ENTER});
+         text("0");
+         keys({K_ENTER, K_ESC});
+         text("30");
+         keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+         text("3");
+         keys({K_ENTER});
+       },
+       "Kwota podatku dokumentu ratalnego musi byc` wie`ksza od zera !", nullptr},
+  };
+  for (const auto& c : cases) {
+    screen_->pictures.clear();
+    c.type();
+    dodaj_nowy(true, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u) << c.name;
+    EXPECT_TRUE(shown(c.message)) << c.name;
+    // An instalment entry is stored under its number and ordinal.
+    const bool raty = c.nr[0] == 'R';
+    db::WorkArea& d = find(raty ? "Rt " : "Fv ", (std::string(c.nr) + (raty ? ":01" : "")).c_str());
+    ASSERT_FALSE(d.eof()) << c.name;
+    EXPECT_EQ(d.get("wartosc").num(), dec("100.00")) << c.name;
+    if (c.check) c.check(d);
+  }
 }
 
 TEST_F(DodajNowyTest, PgUpKeepsTheValuesAndEscLeavesWithoutAWord) {

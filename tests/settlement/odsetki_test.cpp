@@ -6,6 +6,7 @@
 #include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "tests/support/kill_test.h"
@@ -75,6 +76,20 @@ TEST_F(OdsetkiTest, DateCheckAndWhichPaymentsCount) {
   EXPECT_TRUE(lista_do_odsetek(dec("1000.00"), dec("1000.00"), l, 3, true).empty());
   keys({'T'});
   EXPECT_EQ(lista_do_odsetek(dec("1000.00"), dec("1000.00"), l, 3, true).size(), 1u);
+}
+
+// An amount of 0 is refused aloud; the amount typed after the message is the one charged.
+TEST_F(OdsetkiTest, AZeroAmountIsRefusedAloud) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  keys({ui::kKeyCtrlY, '0', term::K_ENTER, term::K_ESC});
+  text("1000");
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Kwota, od kto`rej naliczac` odsetki, nie mox`e byc` ro`wna zero !"));
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
 }
 
 TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {

@@ -211,7 +211,10 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
   // A symbol the lines do not carry is answered with the lines themselves, so that the user
   // sees which types may be used and takes one of them.
   if (wybrany.empty()) {
-    if (linie.empty()) return false;
+    if (linie.empty()) {
+      ui::KOM3("Brak typo`w dokumento`w do wyboru !", 0, 0, 3);
+      return false;
+    }
     int start = 1;
     for (size_t i = 0; i < linie.size(); ++i)
       if (symbol_linii(linie[i]) == fit(symbol, 3)) start = static_cast<int>(i) + 1;
@@ -220,7 +223,11 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
     wybrany = symbol_linii(linie[static_cast<size_t>(n - 1)]);
   }
   auto typ = typ_dok(wybrany);
-  if (!typ) return false;
+  if (!typ) {
+    // A line whose type was removed from the types' table since the lines were read.
+    ui::KOM3("Nie znaleziono typu dokumentu " + rt::ALLTRIM(wybrany) + " !", 0, 0, 3);
+    return false;
+  }
   symbol = wybrany;
   oper_kier = typ->oper_kier;
   numer = typ->nr_dow_os + 1;

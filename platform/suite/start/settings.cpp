@@ -223,6 +223,25 @@ bool setting_valid(std::string_view name, const Value& v) {
   return d == nullptr || valid_by_def(*d, normalised(*d, v));
 }
 
+bool check_setting(std::string_view name, const Value& v) {
+  if (setting_valid(name, v)) return true;
+  const SettingDef* d = find_def(name);
+  if (d->type == 'N') {
+    ui::KOM3("Dozwolone sa` liczby cal`kowite od " + std::to_string(d->min) + " do " +
+                 std::to_string(d->max) + " !",
+             0, 0, 3);
+    return false;
+  }
+  if (d->type == 'C' && v.is_char() && directory_setting(name) && !directory_stays_put(v.text()))
+    return check_directory(v.text());
+  if (d->type == 'C' && v.is_char())
+    ui::KOM3("Tekst nie mox`e byc` dl`ux`szy nix` " + std::to_string(d->max) + " znako`w !", 0, 0,
+             3);
+  else
+    ui::KOM3("Niepoprawna wartos`c` !", 0, 0, 3);
+  return false;
+}
+
 bool directory_setting(std::string_view name) {
   const std::string key = rt::var_key(name);
   for (const char* n : {"dm_przel_k", "dm_kat_wyc", "p_jpkkat"})

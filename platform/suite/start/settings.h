@@ -51,6 +51,9 @@ const std::vector<SettingDef>& kas_settings();  // the 13 kas_* settings
 // is stored (texts trimmed, a directory with its closing separator); names outside both
 // indexes are accepted whatever they hold. The screens check their typed rows with it too.
 bool setting_valid(std::string_view name, const rt::Value& v);
+// setting_valid at a screen: false, after telling the user why (the range of a number, the
+// longest text, the directory rule), when the value is refused.
+bool check_setting(std::string_view name, const rt::Value& v);
 // Whether the setting names a directory (dm_przel_k, dm_kat_wyc, p_jpkkat).
 bool directory_setting(std::string_view name);
 // Rule (5) for a directory's text: true when it has no ".." component and no control byte.

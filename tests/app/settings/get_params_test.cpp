@@ -1,5 +1,7 @@
 // The program settings screen and the additional settings screen: what Esc and Ctrl+W save,
 // the file restored on opening, the secondary order row, the statement directory, the width.
+#include <functional>
+
 #include "app/settings_screens.h"
 #include "platform/ui/picture_edit.h"
 #include "screen_fixture.h"
@@ -173,11 +175,34 @@ TEST_F(GetParamsTest, F2OnTheDirectoryRowFillsItFromThePicker) {
   EXPECT_FALSE(GETKEY_ACTION(K_F2));
 }
 
-TEST_F(GetParamsTest, ThePaymentTermCannotBeNegative) {
-  set("dm_dni", 14);
-  keys({K_DOWN, '-', '5', K_ENTER, K_ESC});
-  get_params();
-  EXPECT_EQ(num("dm_dni"), 14);
+// A number refused on a settings screen says why; the row keeps the cursor, so the number
+// typed after the message (closed with a space) is the one saved.
+TEST_F(GetParamsTest, RefusedNumbersSayWhy) {
+  struct Case {
+    const char* var;
+    int down;  // the row, counted from the first
+    const char* refused;
+    std::function<void()> screen;
+    const char* message;
+  } cases[] = {
+      {"dm_dni", 1, "-5", [] { get_params(); }, "Dozwolone są liczby całkowite od 0 do 999 !"},
+      {"dm_szer_nr", 0, "14", [] { get_param2(); }, "Dozwolone są liczby całkowite od 15 do 50 !"},
+      {"kas_margin", 7, "-1", [] { Kas_par(); }, "Szerokość marginesu nie może być ujemna !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.var);
+    set(c.var, 3);
+    keys_n(K_DOWN, c.down);
+    keys({kKeyCtrlY});
+    text(c.refused);
+    keys({K_ENTER, ' '});
+    text("30");
+    keys({K_ENTER, K_ESC});
+    c.screen();
+    EXPECT_TRUE(vb_->saw(c.message));
+    EXPECT_EQ(num(c.var), 30);
+    EXPECT_EQ(vb_->keys_left(), 0u);
+  }
 }
 
 TEST_F(GetParamsTest, TheAdditionalScreenAcceptsWidthsFrom15To50) {
@@ -189,9 +214,12 @@ TEST_F(GetParamsTest, TheAdditionalScreenAcceptsWidthsFrom15To50) {
     SCOPED_TRACE(c.typed);
     set("dm_szer_nr", 20);
     fs::remove_all(dir_ / "01");
-    // A refused width keeps the cursor in the row; Esc gives the row up and ends the screen.
+    // A refused width keeps the cursor in the row and says why (a space closes the message);
+    // Esc gives the row up and ends the screen.
     text(c.typed);
-    keys({K_ENTER, K_ESC});
+    keys({K_ENTER});
+    if (c.stored == 20) keys({' '});
+    keys({K_ESC});
     EXPECT_TRUE(get_param2().is_nil());
     EXPECT_EQ(num("dm_szer_nr"), c.stored);
     EXPECT_EQ(num_in(*read_mem(dm_path()), "dm_szer_nr"), c.stored);

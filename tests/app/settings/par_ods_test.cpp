@@ -79,14 +79,19 @@ TEST_F(ParOdsTest, TheTwoNamesMustDifferAsTheyWillBeStored) {
     set("dm_slo_1", "USTAWOWE");
     set("dm_slo_2", "HANDLOWE");
     fs::remove_all(dir_ / "01");
-    // A refused name keeps the cursor; Esc then leaves unsaved.
+    // A refused name keeps the cursor and says why (a space closes the message); Esc then
+    // leaves unsaved.
     if (*c.first)
       type_names(c.first, c.second, K_CTRL_W);
     else
       keys({kKeyCtrlY, K_CTRL_W});
-    if (!c.saved) keys({K_ESC});
+    if (!c.saved) keys({' ', K_ESC});
     par_ods();
     EXPECT_EQ(vb_->keys_left(), 0u);
+    if (!c.saved) {
+      EXPECT_TRUE(vb_->saw(*c.first ? "Nazwy obu tabel odsetek muszą być różne !"
+                                    : "Nazwa pierwszej tabeli odsetek nie może być pusta !"));
+    }
     EXPECT_EQ(read_mem(dm_path()).has_value(), c.saved);
     if (c.saved) {
       EXPECT_EQ(var("dm_slo_1").text(), rt::ALLTRIM(c.first));

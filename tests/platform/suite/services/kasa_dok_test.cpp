@@ -305,6 +305,17 @@ TEST_F(KasaDokTest, TypeFromCatalogueLines) {
   keys({term::K_ESC});
   EXPECT_FALSE(suite::KAS_SPR_DOK(true, sym, kier, nr, szablon, linie));
   EXPECT_EQ(sym, "KW ");
+  // No lines at all, or a line whose type is gone: refused with a word (Esc closes it).
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* screen = testing_support::open_recording_screen(scope);
+  screen->push_keys({term::K_ESC, term::K_ESC});
+  EXPECT_FALSE(suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, {}));
+  sym = "XX ";
+  EXPECT_FALSE(
+      suite::KAS_SPR_DOK(false, sym, kier, nr, szablon, {linia("XX ", "Usunie`ty", "Zakup")}));
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown("Brak typów dokumentów do wyboru !"));
+  EXPECT_TRUE(screen->ever_shown("Nie znaleziono typu dokumentu XX !"));
 }
 
 TEST_F(KasaDokTest, SaveNumbersPastATakenNumberAndMovesTheBalance) {
