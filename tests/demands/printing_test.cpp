@@ -148,13 +148,12 @@ TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
 // Marked in the register together with its invoice, a correction comes into the invoice's
 // line and has none of its own: the demand asks for the debt, not for more nor for less.
 TEST_F(PrintingTest, ACorrectionMarkedWithItsInvoiceComesIntoItsLine) {
-  for (const auto& [sym, kind] :
-       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}, {"Oo ", "1"}})
-    add("DOKUMENT", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"dokument", sym},
-                     {"oper_kier", "s"},
-                     {"delmota", kind}});
+  invoice_and_correction_types();
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "Oo "},
+                   {"oper_kier", "s"},
+                   {"delmota", "1"}});
   db::WorkArea& d = *db::find_area("DELMOTA");
   auto names_fv900 = [&](uint32_t rec) {
     d.go_to(rec);

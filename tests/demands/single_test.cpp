@@ -81,13 +81,7 @@ namespace {
 
 // The single demand asks for the invoice less its correction, as the batch demands do.
 TEST_F(SingleTest, TheAmountIsTheInvoiceLessItsCorrection) {
-  for (const auto& [sym, kind] :
-       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}})
-    add("DOKUMENT", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"dokument", sym},
-                     {"oper_kier", "s"},
-                     {"delmota", kind}});
+  invoice_and_correction_types();
   db::WorkArea& d = *db::find_area("DELMOTA");
   const uint32_t fv =
       entry("s", "     1", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
