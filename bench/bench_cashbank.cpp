@@ -2,7 +2,7 @@
 // lock, the append with its eight orders, the balance move), the VAT account recomputed,
 // and the document browse opened to its first stable screen and one quick-search keystroke
 // in it, over a bank with 1,000,000 documents spread over ten years (DELMOTA_BENCH_ROWS
-// changes the 1,000,000).
+// changes the 1,000,000); the day-balance check of a payout from a cash desk beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/term/terminal.h"
 
@@ -68,6 +69,15 @@ struct Fixture : bench::DataDir {
       t.put(rec, t.field_index("numer_ks"), rt::Value("0001"));
       t.put(rec, t.field_index("waluta"), rt::Value("PLN"));
       t.append(rec, false);
+      // A cash desk beside it, whose payouts are weighed against every day's balance.
+      rec = t.blank_record();
+      t.put(rec, t.field_index("przeds"), rt::Value("01 "));
+      t.put(rec, t.field_index("zaklad"), rt::Value("01"));
+      t.put(rec, t.field_index("typ"), rt::Value("k"));
+      t.put(rec, t.field_index("numer_ks"), rt::Value("0002"));
+      t.put(rec, t.field_index("waluta"), rt::Value("PLN"));
+      t.put(rec, t.field_index("stan"), rt::Value(rt::Decimal(1000000000LL)));
+      t.append(rec, false);
     }
     db::Dbf t = db::Dbf::open(dir + "/01/KASA_OBR.dbf", db::OpenMode::Exclusive);
     const int fp = t.field_index("przeds"), fz = t.field_index("zaklad"), ft = t.field_index("typ"),
@@ -88,6 +98,19 @@ struct Fixture : bench::DataDir {
       t.put(rec, fkw, rt::Value(rt::Decimal(static_cast<long long>(100 + i % 1000))));
       t.put(rec, fv, rt::Value(rt::Decimal(static_cast<long long>(i % 7))));
       t.put(rec, fs, rt::Value(i % 2 == 0));
+      t.append(rec, false);
+    }
+    // The cash desk: a tenth as many documents over the same ten years.
+    for (uint32_t i = 0; i < rows / 10; ++i) {
+      std::string rec = t.blank_record();
+      t.put(rec, fp, rt::Value("01 "));
+      t.put(rec, fz, rt::Value("01"));
+      t.put(rec, ft, rt::Value("k"));
+      t.put(rec, fk, rt::Value("0002"));
+      t.put(rec, fd, rt::Value(i % 3 ? "KP " : "KW "));
+      t.put(rec, fn, rt::Value("K/" + std::to_string(i)));
+      t.put(rec, fdata, rt::Value(first + static_cast<int>(i % 3650)));
+      t.put(rec, fkw, rt::Value(rt::Decimal(static_cast<long long>(100 + i % 1000))));
       t.append(rec, false);
     }
   }
@@ -118,6 +141,27 @@ void BM_SaveNewDocument(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveNewDocument)->Unit(benchmark::kMillisecond);
+
+// The day-balance check of a cash payout (read under the locks of every save of the desk),
+// dated after its last document and back-dated into its last year; the desk holds a tenth
+// of the rows.
+void BM_CashPayoutDayBalance(benchmark::State& state) {
+  fixture();
+  db::WorkArea& kasa = *db::find_area("KASA");
+  const int order = kasa.order();
+  kasa.set_order(data::kKasaByCode);
+  if (!kasa.seek(rt::Value(std::string("01 01k0002")))) {
+    state.SkipWithError("no cash desk");
+    return;
+  }
+  const rt::Date dzien =
+      state.range(0) == 0 ? rt::Date::from_ymd(2026, 3, 6) : rt::Date::from_ymd(2025, 1, 1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(suite::odmowa_srodkow(true, rt::Decimal(150), "KW ", dzien));
+  kasa.set_order(order);
+  kasa.go_top();
+}
+BENCHMARK(BM_CashPayoutDayBalance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The VAT account over every document of the bank, with its progress reported per document.
 void BM_VatAccount(benchmark::State& state) {
