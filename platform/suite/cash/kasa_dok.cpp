@@ -117,11 +117,23 @@ StanDzienny stan_po_zmianie(const std::vector<RuchStanu>& ruchy) {
   if (kasa->get("typ").text() != "k" || ruchy.empty()) return wynik;
   std::map<rt::Date, rt::Decimal> zmiana_dnia;
   for (const RuchStanu& r : ruchy) zmiana_dnia[dzien_ruchu(r.data)] += r.kwota;
-  const rt::Date od = zmiana_dnia.begin()->first;
-  // The documents after the first day the change reaches, by day: a day's balance is the
-  // stored one less what came in and went out after it.
+  // Only days from the first one the moves lower can be refused: a change that lowers none
+  // (a receipt, a payout moved later) reads no document at all.
+  std::optional<rt::Date> od;
+  rt::Decimal narastajaco = 0;
+  for (const auto& [d, kwota] : zmiana_dnia) {
+    narastajaco += kwota;
+    if (narastajaco.sign() < 0) {
+      od = d;
+      break;
+    }
+  }
+  if (!od) return wynik;
+  // The documents after that day, by day: a day's balance is the stored one less what came
+  // in and went out after it. The date order starts there, so a desk's history before the
+  // day is never read, under the locks its writers hold.
   std::map<rt::Date, rt::Decimal> dokumenty_dnia;
-  {
+  if (od->year() < 9999) {
     AreaUse obr("KASA_OBR");
     if (!obr.ok()) {
       wynik.wystarczy = false;
@@ -132,14 +144,13 @@ StanDzienny stan_po_zmianie(const std::vector<RuchStanu>& ruchy) {
     const std::string biurko = kasa->get("przeds").text() + kasa->get("zaklad").text() +
                                kasa->get("typ").text() + kasa->get("numer_ks").text();
     std::map<std::string, std::string> kierunki;
-    for (obr->seek(rt::Value(biurko)); !obr->eof(); obr->skip(1)) {
+    for (obr->seek(rt::Value(biurko + rt::DTOS(*od + 1)), true); !obr->eof(); obr->skip(1)) {
       if (rt::LEFT(obr->get("przeds").text() + obr->get("zaklad").text() + obr->get("typ").text() +
                        obr->get("numer_ks").text(),
                    static_cast<int>(biurko.size())) != biurko)
         break;
       if (obr->deleted()) continue;
       const rt::Date d = obr->get("data_ksg").date();
-      if (!(od < d)) continue;
       dokumenty_dnia[d] += ruch_dokumentu(kierunek_typu(kierunki, obr->get("dokument").text()),
                                           obr->get("kwota").num());
       zmiana_dnia.emplace(d, rt::Decimal(0));
