@@ -121,14 +121,10 @@ std::string jpk_file_part(const std::string& numer_ks, const std::string& nazwa,
                           const std::string& wyciag) {
   // A Polish letter stands as its base letter, anything else a file name should not hold as
   // "-", so "5/2026" of account 0002 gives "0002_5-2026".
-  static const std::string polish = rt::DAJ_POL(2), plain = rt::DAJ_POL(4);
   const auto clean = [](const std::string& text) {
     std::string out;
-    for (char c : rt::ALLTRIM(text)) {
-      const size_t at = polish.find(c);
-      if (at != std::string::npos)
-        out += plain[at];
-      else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+    for (char c : rt::_RT(rt::ALLTRIM(text), rt::DAJ_POL(2), rt::DAJ_POL(4))) {
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
         out += c;
       else if (!out.empty() && out.back() != '-')
         out += '-';
