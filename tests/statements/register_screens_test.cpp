@@ -521,22 +521,19 @@ TEST_F(RegisterScreensTest, BalanceKeysOfStatementsSharingADayCountTheirOwnDocum
   const auto to_opening = [&] {
     keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   };
+  // F2 in the closing balance of the statement, its opening kept; saved with Ctrl+W.
+  const auto f2_in_closing = [&](uint32_t rec) {
+    w.go_to(rec);
+    to_opening();
+    keys({term::K_ENTER, term::K_F2});
+    screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
+    EXPECT_TRUE(DaneWyciag(15, false));
+    return balances(rec);
+  };
 
-  // 1/2024: F2 in the closing balance leaves out 2/2024's document of 15.03.
-  w.go_to(first);
-  to_opening();
-  keys({term::K_ENTER, term::K_F2});
-  screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
-  EXPECT_TRUE(DaneWyciag(15, false));
-  EXPECT_EQ(balances(first), "1000.00|1300.00");
-
-  // 2/2024, its opening kept: F2 in the closing balance.
-  w.go_to(second);
-  to_opening();
-  keys({term::K_ENTER, term::K_F2});
-  screen_->later = {{term::K_CTRL_W, term::K_ENTER}};
-  EXPECT_TRUE(DaneWyciag(15, false));
-  EXPECT_EQ(balances(second), "1300.00|1327.00");
+  // 1/2024 leaves out 2/2024's document of 15.03.
+  EXPECT_EQ(f2_in_closing(first), "1000.00|1300.00");
+  EXPECT_EQ(f2_in_closing(second), "1300.00|1327.00");
 
   // 2/2024 again, its opening emptied: F2 in the opening balance carries 1/2024's closing
   // over.
