@@ -45,12 +45,13 @@ void tym_base(const std::string& kierunek) {
   // Paid, moved or changed since the list was built: left out without a word.
   if (delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
-      delm->get("oper_kier").text() != kierunek ||
-      !(suite::kwota_z_korektami(*delm) > rt::Decimal()))
+      delm->get("oper_kier").text() != kierunek)
     return;
+  const rt::Decimal kwota = suite::kwota_z_korektami(*delm);
+  if (!(kwota > rt::Decimal())) return;
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) return;
-  append_work_row(*delm, *kontr);
+  append_work_row(*delm, *kontr, &kwota);
 }
 
 report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {

@@ -114,9 +114,10 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   db::KeepPlace keep_delm(*delm), keep_kontr(*kontr);
   kontr->set_order(data::kKontraheByCode);
   std::vector<uint32_t> w_bazie;
+  std::map<uint32_t, rt::Decimal> kwoty;
   for (uint32_t recno : tab_zazn) {
     delm->go_to(recno);
-    if (!delm->eof()) suite::kwota_z_korektami(*delm, &w_bazie);
+    if (!delm->eof()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
   }
   bool all = true;
   for (uint32_t recno : tab_zazn) {
@@ -128,7 +129,7 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
       all = false;
       continue;
     }
-    append_work_row(*delm, *kontr);
+    append_work_row(*delm, *kontr, &kwoty[recno]);
   }
   return all;
 }

@@ -13,6 +13,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/ui/messages.h"
 #include "settlement/settlement.h"
 
@@ -32,10 +33,6 @@ rt::Decimal suma_platnosci(db::WorkArea& plat, const std::string& odn) {
   return suma;
 }
 
-bool jest_korekta(db::WorkArea& dok, const std::string& symbol) {
-  return znajdz_typ(dok, symbol) && rodzaj_typu(dok) == kRodzajKorekta;
-}
-
 bool uwzgledniac_domyslnie() {
   const rt::Value* v = rt::find_var("dm_uwz_kor");
   return v && v->is_logical() && v->logical();
@@ -46,21 +43,11 @@ bool uwzgledniac_domyslnie() {
 rt::Decimal daj_wart_kor() {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
-  db::WorkArea* dok = db::find_area("DOKUMENT");
-  if (!delm || !plat || !dok || delm->eof()) return rt::Decimal(0).round(2);
-  db::KeepPlace pd(*delm), pk(*dok);
-  const std::string key =
-      klucz_delm11(delm->get("kontrahent").text(), delm->get("oper_kier").text(),
-                   delm->get("dokument").text(), delm->get("nr_dowodu").text());
-  delm->set_order(data::kDelmotaByCounterpartyRelated);
-  std::vector<uint32_t> korekty;
-  for (delm->seek(rt::Value(key)); !delm->eof(); delm->skip(1)) {
-    if (delm->key_value().text().compare(0, key.size(), key) != 0) break;
-    // Each linked row answers for its own type: an interest document names its base too,
-    // but it is an entry of its own and is neither folded in nor rewritten.
-    if (!jest_korekta(*dok, delm->get("dokument").text())) continue;
-    korekty.push_back(delm->recno());
-  }
+  if (!delm || !plat || delm->eof()) return rt::Decimal(0).round(2);
+  db::KeepPlace pd(*delm);
+  // Each linked row answers for its own type: an interest document names its base too, but it
+  // is an entry of its own and is neither folded in nor rewritten.
+  const std::vector<uint32_t> korekty = suite::korekty_wpisu(*delm);
   if (korekty.empty()) return rt::Decimal(0).round(2);
   const bool tak =
       ui::DECYZJA(uwzgledniac_domyslnie(), "Uwzgle`dnic` wartos`c` z korekt w delmoatunku?");

@@ -16,6 +16,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
@@ -195,21 +196,15 @@ void podl_kor() {
   // The chooser lists unpaid documents: with no open correction it would say that the
   // counterparty owes nothing, which is not what was asked.
   {
-    const std::string key =
-        klucz_delm11(d->get("kontrahent").text(), d->get("oper_kier").text(), sym, nr);
+    const std::vector<uint32_t> korekty = suite::korekty_wpisu(*d);
     db::KeepPlace miejsce(*d);
-    d->set_order(data::kDelmotaByCounterpartyRelated);
-    int korekt = 0, otwartych = 0;
-    for (d->seek(rt::Value(key)); !d->eof(); d->skip(1)) {
-      if (d->key_value().text().compare(0, key.size(), key) != 0) break;
-      db::KeepPlace typ(*dok);
-      if (!znajdz_typ(*dok, d->get("dokument").text()) || rodzaj_typu(*dok) != kRodzajKorekta)
-        continue;
-      ++korekt;
+    int otwartych = 0;
+    for (uint32_t rec : korekty) {
+      d->go_to(rec);
       if (!d->get("do_zaplaty").num().is_zero()) ++otwartych;
     }
     const std::string dokument = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr);
-    if (korekt == 0) {
+    if (korekty.empty()) {
       ui::KOM3("Dokument " + dokument + " nie ma korekt !");
       return;
     }

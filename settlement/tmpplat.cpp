@@ -11,6 +11,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
 
@@ -47,23 +48,6 @@ bool usun_pozostalosc(const std::string& dbf, const std::string& stem) {
 
 std::string fit(std::string_view t, int n) {
   return rt::PADR(rt::LEFT(t, n), n);
-}
-
-// The corrections of the current DELMOTA entry; DELMOTA and DOKUMENT put back by the caller.
-// Each linked row answers for its own type: an interest document names its base too, but it
-// is owed on its own and is no correction of it.
-std::vector<uint32_t> korekty(db::WorkArea& delm, db::WorkArea& dok) {
-  std::vector<uint32_t> out;
-  const std::string key = klucz_delm11(delm.get("kontrahent").text(), delm.get("oper_kier").text(),
-                                       delm.get("dokument").text(), delm.get("nr_dowodu").text());
-  delm.set_order(data::kDelmotaByCounterpartyRelated);
-  for (delm.seek(rt::Value(key)); !delm.eof(); delm.skip(1)) {
-    if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
-    if (!znajdz_typ(dok, delm.get("dokument").text()) || rodzaj_typu(dok) != kRodzajKorekta)
-      continue;
-    out.push_back(delm.recno());
-  }
-  return out;
 }
 
 }  // namespace
@@ -107,10 +91,11 @@ bool TmpPlat::add_plat(db::WorkArea& plat) {
 
 bool TmpPlat::daj_plat_kor() {
   db::WorkArea* delm = db::find_area("DELMOTA");
-  db::WorkArea* dok = db::find_area("DOKUMENT");
-  if (!delm || !dok || delm->eof()) return true;
-  db::KeepPlace pd(*delm), pk(*dok);
-  for (uint32_t rec : korekty(*delm, *dok)) {
+  if (!delm || delm->eof()) return true;
+  db::KeepPlace pd(*delm);
+  // Each linked row answers for its own type: an interest document names its base too, but it
+  // is owed on its own and is no correction of it.
+  for (uint32_t rec : suite::korekty_wpisu(*delm)) {
     delm->go_to(rec);
     rt::Array r{delm->get("delm_odn"),
                 rt::Value(-delm->get("wartosc").num()),
@@ -132,10 +117,8 @@ bool TmpPlat::daj_plat_kor() {
 
 bool jest_kor() {
   db::WorkArea* delm = db::find_area("DELMOTA");
-  db::WorkArea* dok = db::find_area("DOKUMENT");
-  if (!delm || !dok || delm->eof()) return false;
-  db::KeepPlace pd(*delm), pk(*dok);
-  return !korekty(*delm, *dok).empty();
+  if (!delm || delm->eof()) return false;
+  return !suite::korekty_wpisu(*delm).empty();
 }
 
 }  // namespace settlement

@@ -5,6 +5,7 @@
 // Rule: the counters grow only for an entry that is held and written into the work table.
 #include "transfers/collect.h"
 
+#include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
@@ -14,7 +15,6 @@
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
-#include "transfers/gates.h"
 #include "transfers/worktable.h"
 #include "transfers/writer.h"
 
@@ -116,7 +116,7 @@ Collected tym_base(BatchState& s) {
   const std::string konto = payee_account(*kontr, numerek);
   if (konto.empty()) return fail("Kontrahent: " + skrot + ". Brak zdefiniowanego numeru konta.");
   // A file is never written to an account the bank would refuse or misroute.
-  const std::string refusal = account_refusal(konto, "kontrahent " + skrot);
+  const std::string refusal = data::account_refusal(konto, "kontrahent " + skrot);
   if (!refusal.empty()) return fail({refusal, document_line(*delm)});
 
   db::SemaphoreGuard semaphore(*delm, rekord, false);

@@ -3,6 +3,7 @@
 // work table `tymczas`; writes the run's state.
 #include "transfers/generation.h"
 
+#include "data/accounts.h"
 #include "data/tables.h"
 #include "data/transfer_formats.h"
 #include "platform/db/dblib.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
-#include "transfers/gates.h"
 #include "transfers/worktable.h"
 
 namespace transfers {
@@ -122,7 +122,8 @@ bool przyg_baze(BatchState& s) {
     return false;
   }
   // No file is written from an own account the bank would not take.
-  const std::string refusal = account_refusal(konto, "zakl`ad " + rt::TRIM(suite::cur_zaklad()));
+  const std::string refusal =
+      data::account_refusal(konto, "zakl`ad " + rt::TRIM(suite::cur_zaklad()));
   if (!refusal.empty()) {
     ui::KOM3(refusal);
     s.ok_dok = false;

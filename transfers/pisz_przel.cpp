@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/messages.h"
 #include "transfers/acknowledgement.h"
 #include "transfers/dialogs.h"
-#include "transfers/gates.h"
 #include "transfers/writer.h"
 
 namespace transfers {
@@ -184,8 +184,8 @@ bool pisz_przel(PiszPrzel& a) {
                                                         : "Wybierz bank dla kontrahenta");
   const std::string payee_name =
       a.komu == Payee::TaxOffice ? std::string("urza`d skarbowy") : "kontrahent " + t.payee.skrot;
-  for (const std::string& why : {account_refusal(t.own_account, "konto zleceniodawcy"),
-                                 account_refusal(t.payee_account, payee_name)}) {
+  for (const std::string& why : {data::account_refusal(t.own_account, "konto zleceniodawcy"),
+                                 data::account_refusal(t.payee_account, payee_name)}) {
     if (why.empty()) continue;
     ui::KOM3({why, "Przelew nie zostal` zapisany."});
     return false;

@@ -58,15 +58,24 @@ class GenerationTest : public DemandsTest {
     d.put("do_zaplaty", rt::Value(rt::Decimal()));
     d.unlock();
   }
-  // The list's run over its rows 1 to 3, with the deadline of 3 April.
-  report::RunEnd run_rows(demands::RunState& s) {
+  // The list's run over its rows (1 to 3 unless given), with the deadline of 3 April; `lacz`
+  // asks for one demand per counterparty.
+  report::RunEnd run_rows(demands::RunState& s, const std::vector<uint32_t>& rows = {1, 2, 3},
+                          bool lacz = true) {
     db::select_area(db::find_area("DELM_TMP")->number());
     rt::PrivateFrame frame;
-    frame.declare("r_w_lacz", true);
+    frame.declare("r_w_lacz", lacz);
     s.pliki = demands::ustal_pliki();
     s.data_pwzw = day(3, 4);
     report::BatchDesc list = demands::demand_list("s", s);
-    return report::run_batch(list, {1, 2, 3});
+    return report::run_batch(list, rows);
+  }
+  // The record numbers of the overdue list's rows.
+  static std::vector<uint32_t> listed_rows() {
+    db::WorkArea& tmp = *db::find_area("DELM_TMP");
+    std::vector<uint32_t> rows;
+    for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) rows.push_back(tmp.recno());
+    return rows;
   }
   uint32_t a1_ = 0, a2_ = 0, b1_ = 0;
   print::CaptureScope capture_;
@@ -109,30 +118,23 @@ TEST_F(GenerationTest, ARunWhoseEntriesWereAllPaidMeanwhileSaysNoDemandWasDue) {
 // the invoice less the correction, an invoice its corrections cancel is not listed, and an
 // interest document that names the invoice is asked for on its own line.
 TEST_F(GenerationTest, ADemandAsksForTheInvoiceLessItsCorrections) {
-  for (const auto& [sym, kind] :
-       std::vector<std::pair<const char*, const char*>>{{"Fv ", "1"}, {"Ks ", "2"}, {"Oo ", "1"}})
-    add("DOKUMENT", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"dokument", sym},
-                     {"oper_kier", "s"},
-                     {"delmota", kind}});
-  auto names = [&](uint32_t rec, const char* nr) {
-    db::WorkArea& d = open("DELMOTA");
-    d.go_to(rec);
-    ASSERT_TRUE(d.lock_record());
-    d.put("dokument_r", rt::Value(std::string("Fv ")));
-    d.put("nr_dow_r", rt::Value(rt::PADR(nr, 50)));
-    d.unlock();
-  };
+  invoice_and_correction_types();
+  add("DOKUMENT", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"dokument", "Oo "},
+                   {"oper_kier", "s"},
+                   {"delmota", "1"}});
   // 12 300.00 less 10 000.00 paid; the correction's -1 230.00 still its own.
   const uint32_t fv =
       entry("s", "     2", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
-  names(entry("s", "     2", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9)),
-        "900/2026");
-  names(entry("s", "     2", "Oo ", "1/2026", "60.18", "60.18", day(10), day(12)), "900/2026");
+  names_base(entry("s", "     2", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9)), "Fv ",
+             "900/2026");
+  names_base(entry("s", "     2", "Oo ", "1/2026", "60.18", "60.18", day(10), day(12)), "Fv ",
+             "900/2026");
   // Cancelled by its correction: nothing is owed on it.
   entry("s", "     2", "Fv ", "901/2026", "500.00", "500.00", day(1), day(9));
-  names(entry("s", "     2", "Ks ", "901/2026", "-500.00", "-500.00", day(2), day(9)), "901/2026");
+  names_base(entry("s", "     2", "Ks ", "901/2026", "-500.00", "-500.00", day(2), day(9)), "Fv ",
+             "901/2026");
   db::close_all_areas();
   ASSERT_NO_FATAL_FAILURE(build_list());
   db::WorkArea& tmp = *db::find_area("DELM_TMP");
@@ -150,12 +152,7 @@ TEST_F(GenerationTest, ADemandAsksForTheInvoiceLessItsCorrections) {
   answer_device();
   demands::RunState s;
   keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
-  db::select_area(tmp.number());
-  rt::PrivateFrame frame;
-  frame.declare("r_w_lacz", true);
-  s.pliki = demands::ustal_pliki();
-  s.data_pwzw = day(3, 4);
-  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  EXPECT_EQ(run_rows(s, rows), report::RunEnd::Done);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   const std::string printed = capture_.last();
   EXPECT_EQ(count(printed, "Fv  900/2026"), 1);
@@ -205,21 +202,14 @@ TEST_F(GenerationTest, ACorrectionNoLineHoldsStandsBesideTheLinesAsACredit) {
   entry("s", "     6", "Fv ", "10/2026", "150.00", "150.00", day(3), day(9));
   db::close_all_areas();
   ASSERT_NO_FATAL_FAILURE(build_list());
-  db::WorkArea& tmp = *db::find_area("DELM_TMP");
-  std::vector<uint32_t> rows;
-  for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) rows.push_back(tmp.recno());
+  const std::vector<uint32_t> rows = listed_rows();
   // Which overdue documents are listed does not change: A/1, A/2, B/1, FV/2, FV/4, FV/8, FV/10.
   EXPECT_EQ(rows.size(), 7u);
 
   answer_device();
   demands::RunState s;
   keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
-  db::select_area(tmp.number());
-  rt::PrivateFrame frame;
-  frame.declare("r_w_lacz", true);
-  s.pliki = demands::ustal_pliki();
-  s.data_pwzw = day(3, 4);
-  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  EXPECT_EQ(run_rows(s, rows), report::RunEnd::Done);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   const std::string printed = capture_.last();
   // Alfa in euro and in zloty, Beta, Gamma, Delta, Epsilon; Zeta none.
@@ -247,19 +237,11 @@ TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) 
   entry("s", "     2", "Fv ", "B/2", "40.00", "40.00", day(4), day(9));
   db::close_all_areas();
   ASSERT_NO_FATAL_FAILURE(build_list());
-  db::WorkArea& tmp = *db::find_area("DELM_TMP");
-  std::vector<uint32_t> rows;
-  for (tmp.go_top(); !tmp.eof(); tmp.skip(1)) rows.push_back(tmp.recno());
 
   answer_device();
   demands::RunState s;
   keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
-  db::select_area(tmp.number());
-  rt::PrivateFrame frame;
-  frame.declare("r_w_lacz", false);
-  s.pliki = demands::ustal_pliki();
-  s.data_pwzw = day(3, 4);
-  EXPECT_EQ(report::run_batch(demands::demand_list("s", s), rows), report::RunEnd::Done);
+  EXPECT_EQ(run_rows(s, listed_rows(), false), report::RunEnd::Done);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   const std::string printed = capture_.last();
   // A/2 (euro), A/1, B/1, B/2 one each; Gamma's 500.00 + 200.00 - 100.00 on one.

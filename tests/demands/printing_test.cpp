@@ -154,22 +154,14 @@ TEST_F(PrintingTest, ACorrectionMarkedWithItsInvoiceComesIntoItsLine) {
                    {"dokument", "Oo "},
                    {"oper_kier", "s"},
                    {"delmota", "1"}});
-  db::WorkArea& d = *db::find_area("DELMOTA");
-  auto names_fv900 = [&](uint32_t rec) {
-    d.go_to(rec);
-    ASSERT_TRUE(d.lock_record());
-    d.put("dokument_r", rt::Value(std::string("Fv ")));
-    d.put("nr_dow_r", rt::Value(rt::PADR("900/2026", 50)));
-    d.unlock();
-  };
   const uint32_t fv =
       entry("s", "     2", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
   const uint32_t ks =
       entry("s", "     2", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9));
   const uint32_t oo = entry("s", "     2", "Oo ", "1/2026", "60.18", "60.18", day(10), day(12));
-  names_fv900(ks);
-  names_fv900(oo);
-  d.go_to(fv);
+  names_base(ks, "Fv ", "900/2026");
+  names_base(oo, "Fv ", "900/2026");
+  db::find_area("DELMOTA")->go_to(fv);
   keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; several
   demands::druk_przel(
       false, rt::Array{rt::Value(static_cast<long long>(ks)), rt::Value(static_cast<long long>(fv)),

@@ -82,16 +82,10 @@ namespace {
 // The single demand asks for the invoice less its correction, as the batch demands do.
 TEST_F(SingleTest, TheAmountIsTheInvoiceLessItsCorrection) {
   invoice_and_correction_types();
-  db::WorkArea& d = *db::find_area("DELMOTA");
   const uint32_t fv =
       entry("s", "     1", "Fv ", "900/2026", "12300.00", "2300.00", day(1), day(9));
-  const uint32_t ks =
-      entry("s", "     1", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9));
-  d.go_to(ks);
-  ASSERT_TRUE(d.lock_record());
-  d.put("dokument_r", rt::Value(std::string("Fv ")));
-  d.put("nr_dow_r", rt::Value(rt::PADR("900/2026", 50)));
-  d.unlock();
+  names_base(entry("s", "     1", "Ks ", "900/2026", "-1230.00", "-1230.00", day(2), day(9)), "Fv ",
+             "900/2026");
   answer_device();
   answering_->answer("Podaj now", {K_ENTER, K_ENTER});
   demands::r_wezwanie({rt::Value(static_cast<long long>(fv))}, false);

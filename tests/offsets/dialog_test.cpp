@@ -42,6 +42,11 @@ class DialogTest : public OffsetTest {
     keys({K_ENTER});
     type("KOM");
     keys({K_ENTER});  // the number offered: "1", free
+    strony();
+  }
+  // From the counterparty field: receivables of ALFA (N1), payables of BETA (both), up to
+  // field 12.
+  void strony() {
     type("ALFA");
     keys({K_ENTER});
     keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
@@ -151,15 +156,8 @@ TEST_F(DialogTest, ARefusedNumberIsNotPassedOnByEscAndYes) {
   keys({ui::kKeyCtrlY});     // the field emptied
   type("2");
   keys({K_ENTER});
-  type("ALFA");
-  keys({K_ENTER});
-  keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
-  keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
-  type("BETA");
-  keys({K_ENTER});
-  keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
-  keys({K_ENTER, K_ENTER});                // fields 10 and 11
-  keys({K_ENTER, K_ENTER, K_ENTER});       // 600.00 offered; the first payment form
+  strony();
+  keys({K_ENTER, K_ENTER, K_ENTER});  // 600.00 offered; the first payment form
   keys({K_CTRL_W});
   keys({'1', K_ENTER, K_ENTER});  // one copy, the preview device
   try {
@@ -222,15 +220,8 @@ TEST_F(DialogTest, ANumberTakenBeforeCtrlWIsAskedAgainOrChosenAnew) {
       type(c.typed);
     }
     keys({K_ENTER});
-    type("ALFA");
-    keys({K_ENTER});
-    keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
-    keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
-    type("BETA");
-    keys({K_ENTER});
-    keys({K_ENTER, K_INS, K_INS, K_ENTER});  // field 9: both payables
-    keys({K_ENTER, K_ENTER});                // fields 10 and 11
-    keys({K_ENTER, K_ENTER, K_ENTER});       // 600.00 offered; the first payment form
+    strony();
+    keys({K_ENTER, K_ENTER, K_ENTER});  // 600.00 offered; the first payment form
     keys({kInnyZapisuje, K_CTRL_W});
     if (c.typed) {
       keys({K_ENTER});  // the message; back in the number field
@@ -269,14 +260,7 @@ TEST_F(DialogTest, ATypedNumberStaysWhenTheSymbolIsPassedAndEscAtCopiesSaysItWas
   keys({ui::kKeyCtrlY});
   type("KOM/3/2026");
   keys({K_ENTER});
-  type("ALFA");
-  keys({K_ENTER});
-  keys({K_ENTER, K_ENTER});  // field 5: the list opens; Enter takes N1
-  keys({K_ENTER, K_ENTER});  // fields 6 (checked) and 7
-  type("BETA");
-  keys({K_ENTER});
-  keys({K_ENTER, K_INS, K_INS, K_ENTER});     // field 9: both payables
-  keys({K_ENTER, K_ENTER});                   // fields 10 and 11; now field 12
+  strony();                                   // now field 12
   for (int i = 0; i < 10; ++i) keys({K_UP});  // up to the symbol field
   keys({K_CTRL_W});
   keys({K_ESC});    // no copies: nothing printed

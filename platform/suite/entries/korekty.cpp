@@ -1,11 +1,13 @@
 // platform/suite/entries/korekty.cpp: an entry's amount owed with its corrections.
 // Reads DELMOTA (order 11, the entries that name a base; order 2, a counterparty's entries
-// and a correction's base) and DOKUMENT (the settlement kind);
+// and a correction's base) and DOKUMENT (the settlement kind, once per type and walk);
 // writes nothing and takes no locks: a letter is a reading of the register.
 #include "platform/suite/entries/korekty.h"
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
@@ -15,35 +17,63 @@ namespace suite {
 
 namespace {
 
-// A missing type is not a correction.
-bool is_correction_type(const std::string& przeds_zaklad, const std::string& symbol) {
-  AreaUse dok("DOKUMENT");
-  if (!dok.ok()) return false;
-  dok->set_order(data::kDokumentBySymbol);
-  if (!dok->seek(rt::Value(przeds_zaklad + symbol)) || dok->eof()) return false;
-  return dok->get("delmota").text() == "2";
-}
+// Whether symbols are of a correction type, DOKUMENT borrowed once for a whole walk and each
+// symbol looked up once: a counterparty's entries repeat a few types. A missing type is not a
+// correction.
+class CorrectionTypes {
+ public:
+  explicit CorrectionTypes(std::string przeds_zaklad) : firma_(std::move(przeds_zaklad)) {}
+  bool operator()(const std::string& symbol) {
+    if (auto it = kept_.find(symbol); it != kept_.end()) return it->second;
+    if (!dok_) {
+      dok_.emplace("DOKUMENT");
+      if (dok_->ok()) (*dok_)->set_order(data::kDokumentBySymbol);
+    }
+    const bool korekta = dok_->ok() && (*dok_)->seek(rt::Value(firma_ + symbol)) &&
+                         !(*dok_)->eof() && (*dok_)->get("delmota").text() == "2";
+    kept_.emplace(symbol, korekta);
+    return korekta;
+  }
+
+ private:
+  std::string firma_;
+  std::optional<AreaUse> dok_;
+  std::map<std::string, bool> kept_;
+};
 
 }  // namespace
 
-rt::Decimal kwota_z_korektami(db::WorkArea& delmota, std::vector<uint32_t>* korekty) {
-  if (delmota.eof()) return rt::Decimal();
-  rt::Decimal kwota = delmota.get("do_zaplaty").num();
+std::vector<uint32_t> korekty_wpisu(db::WorkArea& delmota) {
+  std::vector<uint32_t> out;
+  if (delmota.eof()) return out;
   const std::string firma = delmota.get("przeds").text() + delmota.get("zaklad").text();
   const std::string key = firma + delmota.get("kontrahent").text() +
                           delmota.get("oper_kier").text() + delmota.get("dokument").text() +
                           delmota.get("nr_dowodu").text();
   // Nearly no entry has corrections: the keys alone answer without moving DELMOTA.
-  if (!delmota.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key))) return kwota;
+  if (!delmota.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key))) return out;
+  CorrectionTypes korekta(firma);
   db::KeepPlace keep(delmota);
   delmota.set_order(data::kDelmotaByCounterpartyRelated);
   for (delmota.seek(rt::Value(key)); !delmota.eof(); delmota.skip(1)) {
     if (delmota.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (korekta(delmota.get("dokument").text())) out.push_back(delmota.recno());
+  }
+  return out;
+}
+
+rt::Decimal kwota_z_korektami(db::WorkArea& delmota, std::vector<uint32_t>* korekty) {
+  if (delmota.eof()) return rt::Decimal();
+  rt::Decimal kwota = delmota.get("do_zaplaty").num();
+  const std::vector<uint32_t> wszystkie = korekty_wpisu(delmota);
+  if (wszystkie.empty()) return kwota;
+  db::KeepPlace keep(delmota);
+  for (uint32_t rec : wszystkie) {
+    delmota.go_to(rec);
     const rt::Decimal reszta = delmota.get("do_zaplaty").num();
-    if (!(reszta < rt::Decimal()) || !is_correction_type(firma, delmota.get("dokument").text()))
-      continue;
+    if (!(reszta < rt::Decimal())) continue;
     kwota += reszta;
-    if (korekty) korekty->push_back(delmota.recno());
+    if (korekty) korekty->push_back(rec);
   }
   return kwota;
 }
@@ -55,6 +85,7 @@ std::vector<Uznanie> uznania(db::WorkArea& delmota, const std::set<uint32_t>& po
   const std::string key =
       firma + delmota.get("kontrahent").text() + delmota.get("oper_kier").text();
   const std::string waluta = delmota.get("waluta").text();
+  CorrectionTypes korekta(firma);
   db::KeepPlace keep(delmota);
   delmota.set_order(data::kDelmotaByCounterpartyDocument);
   struct Korekta {
@@ -67,7 +98,7 @@ std::vector<Uznanie> uznania(db::WorkArea& delmota, const std::set<uint32_t>& po
     if (delmota.key_value().text().compare(0, key.size(), key) != 0) break;
     const rt::Decimal reszta = delmota.get("do_zaplaty").num();
     if (delmota.get("waluta").text() != waluta || !(reszta < rt::Decimal()) ||
-        pomin.count(delmota.recno()) || !is_correction_type(firma, delmota.get("dokument").text()))
+        pomin.count(delmota.recno()) || !korekta(delmota.get("dokument").text()))
       continue;
     const std::string dok_r = delmota.get("dokument_r").text();
     const std::string nr_r = delmota.get("nr_dow_r").text();

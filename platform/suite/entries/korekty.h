@@ -1,6 +1,6 @@
-// platform/suite/entries/korekty.h: what is owed on a settlement entry once its corrections
-// that still stand on their own are taken off, and what a counterparty's corrections leave
-// it owed back, for the letters that ask a counterparty to pay.
+// platform/suite/entries/korekty.h: which entries correct a settlement entry, what is owed on
+// it once its corrections that still stand on their own are taken off, and what a
+// counterparty's corrections leave it owed back, for the letters that ask a counterparty to pay.
 // Not here: folding corrections into their base for good (settlement's recomputation), the
 // reports' amounts with corrections (reports/remaining.cpp).
 #pragma once
@@ -14,11 +14,15 @@
 
 namespace suite {
 
+// The record numbers of the current DELMOTA entry's corrections: the entries of a correction
+// type (DOKUMENT kind "2") of the same counterparty and direction that name it as their base
+// (order 11), in that order. An interest document names its base too but is owed on its own,
+// so it is not one of them. DELMOTA stands where it stood, DOKUMENT too.
+std::vector<uint32_t> korekty_wpisu(db::WorkArea& delmota);
+
 // The current DELMOTA entry's outstanding amount with the negative outstanding amounts of its
-// corrections (entries of a correction type, DOKUMENT kind "2", of the same counterparty and
-// direction that name it as their base) added: a letter never asks for what a correction has
-// cancelled. An interest document names its base too but is owed on its own, so it is not
-// one of them. The corrections' record numbers go to `korekty` when given. DELMOTA stands
+// corrections (korekty_wpisu) added: a letter never asks for what a correction has cancelled.
+// The record numbers of the corrections so added go to `korekty` when given. DELMOTA stands
 // where it stood, DOKUMENT too.
 rt::Decimal kwota_z_korektami(db::WorkArea& delmota, std::vector<uint32_t>* korekty = nullptr);
 
