@@ -164,6 +164,31 @@ TEST_F(PlatnosciTest, DeletingThePaymentThatPaidTheEntryOffGivesItsVatBack) {
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("207.00"));
 }
 
+// Paid off by 900.00 and 100.00 without split payment: deleting the 100.00 gives back the
+// VAT, but the entry owes 100.00 again and so no more than 100.00 of VAT.
+TEST_F(PlatnosciTest, VatGivenBackIsNoMoreThanTheEntryOwesAgain) {
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec("0.00")));
+    d.put("kw_pod_doz", rt::Value(dec("0.00")));
+    d.unlock();
+  }
+  payment("Fv ", "F/1", "900.00", day(3), "1");
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  t->area().skip(1);
+  ASSERT_EQ(t->area().get("kwota").num(), dec("100.00"));
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("100.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("100.00"));
+}
+
 // Two workstations show the same payment and both delete it: the entry gets its amount back
 // once, and the second one's list drops the row.
 TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
