@@ -24,24 +24,7 @@ class EkranTest : public PaymentsTest {
                      {"kontrahent", "     1"},
                      {"skrot", "ALFA"},
                      {"nazwa", "Alfa Sp. z o.o."}});
-    ramka_ = std::make_unique<rt::PrivateFrame>();
-    for (auto [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"_kier_", "Nal"},
-                                                        {"_oper_kier", "s"},
-                                                        {"_d_zapl", dzien(10)},
-                                                        {"_forma_zapl", rt::PADR("przelew", 30)},
-                                                        {"_dokument", "   "},
-                                                        {"_nr_dowodu", std::string(50, ' ')},
-                                                        {"_data_dok", rt::Date()},
-                                                        {"_nr_kont", "     1"},
-                                                        {"_kontrahent", "ALFA      "},
-                                                        {"_uwagi", std::string(40, ' ')},
-                                                        {"_wartosc", rt::Decimal(0)},
-                                                        {"_wplata", rt::Decimal(0)},
-                                                        {"_kwota", rt::Decimal(0)},
-                                                        {"_wal_", "   "},
-                                                        {"_kw_podatku", rt::Decimal(0)}})
-      ramka_->declare(n, v);
+    ramka_ = ramka_platnosci(dzien(10));
     db::select_area("DELMOTA");
   }
   void TearDown() override {

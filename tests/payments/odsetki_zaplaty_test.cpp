@@ -35,27 +35,9 @@ class OdsetkiZaplatyTest : public PaymentsTest {
     add("ODSETKI", {{"tabela", "USTAWOWE"}, {"data_od", dnia(1, 1)}, {"stopa", d("9.75")}});
     add("ODSETKI", {{"tabela", "HANDLOWE"}, {"data_od", dnia(1, 1)}, {"stopa", d("14.25")}});
     add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "     1"}, {"skrot", "ALFA"}});
-    ramka_ = std::make_unique<rt::PrivateFrame>();
-    for (auto [n, v] :
-         std::vector<std::pair<const char*, rt::Value>>{{"_kier_", "Nal"},
-                                                        {"_oper_kier", "s"},
-                                                        {"_d_zapl", dnia(15, 12)},
-                                                        {"_forma_zapl", rt::PADR("przelew", 30)},
-                                                        {"_dokument", "   "},
-                                                        {"_nr_dowodu", std::string(50, ' ')},
-                                                        {"_data_dok", rt::Date()},
-                                                        {"_nr_kont", "     1"},
-                                                        {"_kontrahent", "ALFA      "},
-                                                        {"_uwagi", std::string(40, ' ')},
-                                                        {"_wartosc", rt::Decimal(0)},
-                                                        {"_wplata", rt::Decimal(0)},
-                                                        {"_kwota", rt::Decimal(0)},
-                                                        {"_wal_", "   "},
-                                                        {"_kw_podatku", rt::Decimal(0)},
-                                                        {"dm_slo_1", "USTAWOWE"},
-                                                        {"dm_slo_2", "HANDLOWE"},
-                                                        {"dm_ods_zao", 1},
-                                                        {"dm_dni", 14}})
+    ramka_ = ramka_platnosci(dnia(15, 12));
+    for (auto [n, v] : std::vector<std::pair<const char*, rt::Value>>{
+             {"dm_slo_1", "USTAWOWE"}, {"dm_slo_2", "HANDLOWE"}, {"dm_ods_zao", 1}, {"dm_dni", 14}})
       ramka_->declare(n, v);
     rt::set_var("dm_ods_dat", 1);
     db::select_area("DELMOTA");

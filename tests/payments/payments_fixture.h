@@ -162,6 +162,30 @@ class PaymentsTest : public ::testing::Test {
                            {"vat_odn", "V" + std::to_string(linki_)}});
   }
 
+  // The privates the payment screen's header declares for its forms: receivables of
+  // counterparty 1 (ALFA) paid by transfer on `d_zapl`, every value of a payment empty.
+  static std::unique_ptr<rt::PrivateFrame> ramka_platnosci(rt::Date d_zapl) {
+    auto ramka = std::make_unique<rt::PrivateFrame>();
+    for (auto [n, v] :
+         std::vector<std::pair<const char*, rt::Value>>{{"_kier_", "Nal"},
+                                                        {"_oper_kier", "s"},
+                                                        {"_d_zapl", d_zapl},
+                                                        {"_forma_zapl", rt::PADR("przelew", 30)},
+                                                        {"_dokument", "   "},
+                                                        {"_nr_dowodu", std::string(50, ' ')},
+                                                        {"_data_dok", rt::Date()},
+                                                        {"_nr_kont", "     1"},
+                                                        {"_kontrahent", "ALFA      "},
+                                                        {"_uwagi", std::string(40, ' ')},
+                                                        {"_wartosc", rt::Decimal(0)},
+                                                        {"_wplata", rt::Decimal(0)},
+                                                        {"_kwota", rt::Decimal(0)},
+                                                        {"_wal_", "   "},
+                                                        {"_kw_podatku", rt::Decimal(0)}})
+      ramka->declare(n, v);
+    return ramka;
+  }
+
   // The current DELMOTA row is the entry (as the screens leave it).
   void na_wpisie(uint32_t rec) {
     area("DELMOTA").go_to(rec);

@@ -37,6 +37,41 @@ Rows read(const fs::path& firm) {
   return r;
 }
 
+// From the main menu to a receivable paid in full into the cash desk: the counterparty and
+// an open FV invoice chosen from the lists, the acknowledgement not printed, "Kasy" chosen.
+void pay_an_invoice_into_the_cash_desk(PtyProcess& p) {
+  // The payments' submenu follows the settings, the switch, the counterparties and the
+  // registers; its first item pays receivables.
+  testing_support::open_main_menu_item(p, 4);
+  ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Realizacja zapłaty")) << dump(p);
+  ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
+  p.send_key(term::K_F2);  // the counterparty from the list
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
+  p.send_key(term::K_CTRL_W);
+  ASSERT_TRUE(p.wait_for_text("Faktura / Rachunek")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+  // The symbol typed in the form opens the list of that symbol's open invoices (in PLN).
+  p.send_key(term::K_ESC);
+  ASSERT_TRUE(p.wait_for_text("F2-Dokumenty")) << dump(p);
+  p.send_text("FV");
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
+  p.send_key(term::K_CTRL_W);
+  // The acknowledgement is offered before anything is written (not printed here).
+  ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
+  p.send_text("N");
+  // Where the money goes: the cash desk.
+  ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
+  p.send_text("K");
+}
+
 class PaymentE2eTest : public testing_support::ProgramDirTest {
  protected:
   PaymentE2eTest() : ProgramDirTest("e2ep_") {}
@@ -48,36 +83,8 @@ TEST_F(PaymentE2eTest, ReceivablePaidFromTheMenuWithACashReceipt) {
     PtyProcess p(DELMOTA_BIN, {dir_.string()});
     ASSERT_TRUE(testing_support::wait_for_main_menu(p));
     przed = read(dir_ / "01");
-    // The payments' submenu follows the settings, the switch, the counterparties and the
-    // registers; its first item pays receivables.
-    testing_support::open_main_menu_item(p, 4);
-    ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Realizacja zapłaty")) << dump(p);
-    ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
-    p.send_key(term::K_F2);  // the counterparty from the list
-    ASSERT_TRUE(p.wait_idle()) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
-    p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Faktura / Rachunek")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
-    // The symbol typed in the form opens the list of that symbol's open invoices (in PLN).
-    p.send_key(term::K_ESC);
-    ASSERT_TRUE(p.wait_for_text("F2-Dokumenty")) << dump(p);
-    p.send_text("FV");
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
-    p.send_key(term::K_CTRL_W);
-    // The acknowledgement is offered before anything is written (not printed here).
-    ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
-    p.send_text("N");
-    // Where the money goes: the cash desk; a late invoice then asks about interest (No).
-    ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
-    p.send_text("K");
+    ASSERT_NO_FATAL_FAILURE(pay_an_invoice_into_the_cash_desk(p));
+    // A late invoice then asks about interest (No).
     ASSERT_TRUE(p.wait_idle()) << dump(p);
     if (p.contains("Czy naliczać odsetki")) p.send_text("N");
     ASSERT_TRUE(p.wait_for_no_text("F2-Dokumenty")) << dump(p);
@@ -118,30 +125,7 @@ TEST_F(PaymentE2eTest, APaymentCutOffByACrashIsToldAtTheNextStart) {
     crash.env = {"DELMOTA_KILL_AFTER_WRITE=2"};
     PtyProcess p(DELMOTA_BIN, {dir_.string()}, crash);
     ASSERT_TRUE(testing_support::wait_for_main_menu(p));
-    testing_support::open_main_menu_item(p, 4);
-    ASSERT_TRUE(p.wait_for_text("Realizacja zapłat - Należności")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("F2/F3/F4-Kontrahenci")) << dump(p);
-    p.send_key(term::K_F2);
-    ASSERT_TRUE(p.wait_idle()) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Nazwa:")) << dump(p);
-    p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Faktura / Rachunek")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
-    p.send_key(term::K_ESC);
-    ASSERT_TRUE(p.wait_for_text("F2-Dokumenty")) << dump(p);
-    p.send_text("FV");
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Dokumenty niezapłacone")) << dump(p);
-    p.send_key(term::K_ENTER);
-    ASSERT_TRUE(p.wait_for_text("Waluta: PLN")) << dump(p);
-    p.send_key(term::K_CTRL_W);
-    ASSERT_TRUE(p.wait_for_text("Czy drukować potwierdzenie zapłaty należności ?")) << dump(p);
-    p.send_text("N");
-    ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
-    p.send_text("K");
+    ASSERT_NO_FATAL_FAILURE(pay_an_invoice_into_the_cash_desk(p));
     ASSERT_TRUE(p.wait_exit(20000)) << dump(p);
     EXPECT_NE(p.exit_code(), 0);
   }

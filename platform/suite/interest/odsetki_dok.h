@@ -12,9 +12,10 @@
 namespace suite {
 
 // ODSETKI(due date, payment list): reads the caller's privates _kwota, _d_zapl, _kier_,
-// _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through DAJ_ODSETKI, shows
-// the base, the period, the days, the parts and the interest, and on Yes writes the interest
-// document ("Oo "/"Ow ", the next number of its type, the parts in its memo). With a non-empty
+// _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through
+// oblicz_bez_naliczonych (naliczone.h) on its rates, shows the base, the period, the days, the
+// parts and the interest, and on Yes writes the interest document ("Oo "/"Ow ", the next
+// number of its type, the parts in its memo). With a non-empty
 // list the base is at least the entry's own state at its due date. The payments of the entry's
 // corrections count as its own payments, and the days and amounts that earlier interest
 // documents and the note of the entry charged are left out (naliczone.h); when nothing is left
