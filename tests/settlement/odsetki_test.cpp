@@ -173,6 +173,29 @@ TEST_F(OdsetkiTest, ASecondDocumentChargesOnlyTheDaysAfterTheFirst) {
   EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Dok. odsetek dla 11 dni");
 }
 
+// A dialog's document on the day of a payment, computed without payments on all that was
+// owed (1 000.00 for 3-10.03 at 10 %: 2.19), charged those days whole: a later document
+// counting payments charges only 600.00 for 11-31.03 (3.45), never 3-10.03 again.
+TEST_F(OdsetkiTest, ADialogsDocumentOnAPaymentDayIsNotTakenForThePayments) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  rt::set_var("dm_ods_dat", 2);
+  rt::set_clock([] { return day(10); });
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("2.19"));
+  rt::set_var("dm_ods_dat", 1);
+  rt::set_clock([] { return day(31); });
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.45"));
+}
+
 TEST_F(OdsetkiTest, ANumberTakenByHandIsPassedOver) {
   const uint32_t own = entry("Oo ", "7", "1.00", day(1), "7");
   rt::PrivateFrame f;

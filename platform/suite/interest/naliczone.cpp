@@ -43,19 +43,60 @@ rt::Date koniec_czastki(const Czastka& c) {
   return na_zdarzeniu(c) ? c.data : c.data - 1;
 }
 
-// What the entry's payment rows on `dzien` add up to (PLATNOSC order 7, the entry's link).
-rt::Decimal zaplacono_dnia(std::string_view delm_odn, rt::Date dzien) {
-  rt::Decimal s;
+// The entry's payment rows on `dzien` (PLATNOSC order 7, the entry's link), each amount.
+std::vector<rt::Decimal> zaplaty_dnia(std::string_view delm_odn, rt::Date dzien) {
+  std::vector<rt::Decimal> v;
   db::WorkArea* plat = db::find_area("PLATNOSC");
-  if (plat == nullptr || rt::ALLTRIM(delm_odn).empty()) return s;
+  if (plat == nullptr || rt::ALLTRIM(delm_odn).empty()) return v;
   db::KeepPlace pol(*plat);
   plat->set_order(data::kPlatnoscByLink);
   const std::string key = cur_przeds() + cur_zaklad() + pad(delm_odn, 6);
   for (plat->seek(rt::Value(key), true); !plat->eof(); plat->skip(1)) {
     if (plat->key_value().text().compare(0, key.size(), key) != 0) break;
-    if (plat->date("data_zapl") == dzien) s += plat->num("kwota");
+    if (plat->date("data_zapl") == dzien && !plat->deleted()) v.push_back(plat->num("kwota"));
   }
-  return s;
+  return v;
+}
+
+// Whether parts computed without payments are the interest of `kwota` a day at the rates of
+// `stopy`, to a grosz a part: the parts keep no base, so a base is told by the interest it
+// gives.
+bool czastki_od_kwoty(const std::vector<Czastka>& c, const rt::Decimal& kwota,
+                      const std::vector<Stopa>& stopy) {
+  rt::Decimal roznica;
+  int ile = 0;
+  for (const Czastka& x : c) {
+    if (x.dni <= 0) continue;
+    const rt::Date od = koniec_czastki(x) - x.dni + 1;
+    auto it = std::upper_bound(stopy.begin(), stopy.end(), od,
+                               [](rt::Date d, const Stopa& st) { return d < st.od; });
+    if (it == stopy.begin()) return false;
+    --it;
+    roznica += kwota * it->procent * rt::Decimal(x.dni) / rt::Decimal(36500) - x.odsetki;
+    ++ile;
+  }
+  return ile > 0 && !(rt::Decimal::from_units(ile, 2) < roznica.abs());
+}
+
+// The fixed amount a day that a document computed without payments charged: a payment's
+// document runs on what was paid that day (one row, or the day's rows together), a document
+// of the dialog on an amount typed or on all that was owed. Only a base its parts bear out is
+// taken; none: all that the entry owed, so that no day is charged twice.
+std::optional<rt::Decimal> kwota_bez_platnosci(const std::vector<Czastka>& c,
+                                               const std::vector<rt::Decimal>& zaplaty,
+                                               const std::vector<std::vector<Stopa>>& tabele) {
+  std::vector<rt::Decimal> kandydaci = zaplaty;
+  if (zaplaty.size() > 1) {
+    rt::Decimal razem;
+    for (const auto& z : zaplaty) razem += z;
+    kandydaci.push_back(razem);
+  }
+  for (const auto& k : kandydaci) {
+    if (k.sign() <= 0) continue;
+    for (const auto& stopy : tabele)
+      if (czastki_od_kwoty(c, k, stopy)) return k;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,6 +119,9 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
     if (delm.key_value().text().compare(0, key11.size(), key11) != 0) break;
     if (odsetkowy(delm.text("dokument"))) dokumenty.push_back(delm.recno());
   }
+  // The document's own table is not stored: its parts are read against both.
+  const std::vector<std::vector<Stopa>> tabele = {stopy_tabeli(tabela_rodzaju("P")),
+                                                  stopy_tabeli(tabela_rodzaju("Z"))};
   for (uint32_t r : dokumenty) {
     delm.go_to(r);
     Naliczenie n{delm.text("dokument"), delm.text("nr_dowodu"), pierwszy, delm.date("data_dok"),
@@ -88,24 +132,12 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       const auto& c = cz->front().czastki;
       n.od = koniec_czastki(c.front()) - c.front().dni + 1;
       n.do_dnia = koniec_czastki(c.back());
-      // Computed without payments: the parts hold no element, and the document was made
-      // for the payment of its interest date.
-      if (std::none_of(c.begin(), c.end(), na_zdarzeniu)) {
-        const rt::Decimal a = zaplacono_dnia(odn, delm.date("data_dok"));
-        if (a.sign() > 0) n.kwota = a;
-      }
+      // Computed without payments: the parts hold no element.
+      if (std::none_of(c.begin(), c.end(), na_zdarzeniu))
+        n.kwota = kwota_bez_platnosci(c, zaplaty_dnia(odn, delm.date("data_dok")), tabele);
     }
     if (!n.do_dnia.empty() && !(n.do_dnia < n.od)) out.push_back(n);
   }
-
-  // Documents of one day computed without payments charged, together, what was paid that
-  // day, each its own payment's share: the day's amount is told once, not once per document.
-  for (size_t i = 0; i < out.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (out[i].kwota && out[j].kwota && out[i].do_dnia == out[j].do_dnia) {
-        out[i].kwota = rt::Decimal(0);
-        break;
-      }
 
   if (!rt::ALLTRIM(dok_noty).empty() && !rt::ALLTRIM(nr_noty).empty()) {
     delm.set_order(data::kDelmotaByDocument);
@@ -114,15 +146,6 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       out.push_back({dok_noty, nr_noty, pierwszy, delm.date("data_dok"), std::nullopt});
   }
   return out;
-}
-
-void bez_biezacej_zaplaty(std::vector<Naliczenie>& wczesniej, rt::Date dzien,
-                          const rt::Decimal& kwota) {
-  for (auto& n : wczesniej)
-    if (n.kwota && n.do_dnia == dzien && n.kwota->sign() > 0) {
-      const rt::Decimal reszta = *n.kwota - kwota;
-      n.kwota = reszta.sign() > 0 ? reszta : rt::Decimal(0);
-    }
 }
 
 std::string opis_naliczenia(const Naliczenie& n) {

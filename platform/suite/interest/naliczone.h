@@ -31,17 +31,12 @@ struct Naliczenie {
 
 // The earlier charges of the DELMOTA entry `delm` stands on: its interest documents ("Oo "/
 // "Ow " naming it, their days read from their parts), and the note named in its dok_noty and
-// nr_noty (from the day after the moved due date to the note's interest date). An interest
-// document without payments in its parts, dated on a day the entry was paid, charged the
-// amount paid that day (the first such document of a day; the others of that day 0, as the
-// day's payments are shared among them). DELMOTA and PLATNOSC keep their orders and rows.
+// nr_noty (from the day after the moved due date to the note's interest date). A document
+// computed without payments charged a fixed amount when its parts bear one out (a payment
+// row of its day, or the day's rows together, at the rates of either interest table); else,
+// as every document computed with payments, all that the entry owed. DELMOTA and PLATNOSC
+// keep their orders and rows.
 std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm);
-
-// The earlier charges beside a payment of `kwota` on `dzien` whose rows are written: a
-// document computed without payments on that day charged what was paid that day without this
-// payment, which it never saw.
-void bez_biezacej_zaplaty(std::vector<Naliczenie>& wczesniej, rt::Date dzien,
-                          const rt::Decimal& kwota);
 
 // "Oo 1/2026 za okres 16.10.2026 - 01.12.2026", for the messages that name an earlier charge.
 std::string opis_naliczenia(const Naliczenie& n);

@@ -205,8 +205,6 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
       // The list tells how the entry's own amount at its due date was paid.
       if (!lista.empty() && historia.stan > kwota) kwota = historia.stan;
       wczesniej = naliczenia_wpisu(*d);
-      // `_kwota` is this payment's own amount, already among the rows of its day.
-      bez_biezacej_zaplaty(wczesniej, do_dnia, var_num("_kwota"));
     }
     d->set_order(order);
     d->go_to(rec);

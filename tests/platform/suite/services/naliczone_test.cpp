@@ -71,15 +71,22 @@ TEST_F(NaliczoneTest, ACorrectionsPaymentRowsCountAsTheEntrysOwnPayments) {
 }
 
 // Each earlier charge with its days: an interest document computed with payments (its parts
-// hold the payment) charged all that was owed; one without payments, dated on a day the entry
-// was paid, the amount paid that day (once for the day); the note named on the entry, from the day
-// after the moved due date (Sunday 1 March: from Tuesday 3 March) to its interest date.
+// hold the payment) charged all that was owed; one without payments charged the amount its
+// parts bear out at a table's rate: a payment row of its day (200.00 and 150.00 on 20.03, at
+// 10 % for 16 days: 0.88 and 0.66), and when none fits (a dialog's document on all that was
+// owed: 4.38), all that was owed; the note named on the entry, from the day after the moved
+// due date (Sunday 1 March: from Tuesday 3 March) to its interest date.
 TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
+  rt::declare_public("dm_slo_1", "USTAWOWE");
+  rt::declare_public("dm_slo_2", "HANDLOWE");
+  add("ODSETKI", {{"tabela", "USTAWOWE"}, {"data_od", dnia(1, 1)}, {"stopa", dec("10.00")}});
+  add("ODSETKI", {{"tabela", "HANDLOWE"}, {"data_od", dnia(1, 1)}, {"stopa", dec("14.00")}});
   open("PLATNOSC");
   const uint32_t fv = wpis(
       "FV ", "F/1", "1000", dnia(1, 2),
       {{"data_plat", dnia(1, 3)}, {"delm_odn", "     7"}, {"dok_noty", "No "}, {"nr_noty", "N/1"}});
-  for (auto [dzien, kwota] : {std::pair{dnia(10, 3), "300"}, std::pair{dnia(20, 3), "200"}})
+  for (auto [dzien, kwota] : {std::pair{dnia(10, 3), "300"}, std::pair{dnia(20, 3), "200"},
+                              std::pair{dnia(20, 3), "150"}})
     add("PLATNOSC", {{"przeds", "01 "},
                      {"zaklad", "01"},
                      {"delm_odn", "     7"},
@@ -95,34 +102,26 @@ TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
         {"nr_dow_r", "F/1"},
         {"opis", czastki({{dnia(8, 3), dec("0"), 4, dec("1.00"), "", "", Date()},
                           {dnia(10, 3), dec("300"), 3, dec("3.00"), "", "", Date()}})}});
-  // Without payments, dated on the payment of 20.03: 5-20.03 on 200.00.
-  wpis("Oo ", "2", "1.00", dnia(20, 3),
-       {{"dokument_r", "FV "},
-        {"nr_dow_r", "F/1"},
-        {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec("1.00"), "", "", Date()}})}});
-  // A second one of that day: the day's 200.00 is told once.
-  wpis("Oo ", "3", "0.50", dnia(20, 3),
-       {{"dokument_r", "FV "},
-        {"nr_dow_r", "F/1"},
-        {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec("0.50"), "", "", Date()}})}});
+  // Without payments, 5-20.03, one on each payment of 20.03, one on all that was owed.
+  for (auto [nr, odsetki] :
+       {std::pair{"2", "0.88"}, std::pair{"3", "0.66"}, std::pair{"4", "4.38"}})
+    wpis("Oo ", nr, odsetki, dnia(20, 3),
+         {{"dokument_r", "FV "},
+          {"nr_dow_r", "F/1"},
+          {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec(odsetki), "", "", Date()}})}});
   wpis("No ", "N/1", "9.00", dnia(31, 3));
   const auto n = suite::naliczenia_wpisu(na(fv));
-  ASSERT_EQ(n.size(), 4u);
-  ASSERT_TRUE(n[2].kwota);
-  EXPECT_EQ(*n[2].kwota, dec("0"));
-  // Beside a payment of 150.00 on 20.03, whose row is among the day's: 50.00 charged before it.
-  auto beside = n;
-  suite::bez_biezacej_zaplaty(beside, dnia(20, 3), dec("150"));
-  EXPECT_EQ(*beside[1].kwota, dec("50"));
-  EXPECT_EQ(*beside[2].kwota, dec("0"));
-  EXPECT_FALSE(beside[0].kwota);
+  ASSERT_EQ(n.size(), 5u);
   EXPECT_EQ(suite::opis_naliczenia(n[0]), "Oo 1 za okres 04.03.2026 - 10.03.2026");
   EXPECT_FALSE(n[0].kwota);
   EXPECT_EQ(suite::opis_naliczenia(n[1]), "Oo 2 za okres 05.03.2026 - 20.03.2026");
   ASSERT_TRUE(n[1].kwota);
   EXPECT_EQ(*n[1].kwota, dec("200"));
-  EXPECT_EQ(suite::opis_naliczenia(n[3]), "No N/1 za okres 03.03.2026 - 31.03.2026");
+  ASSERT_TRUE(n[2].kwota);
+  EXPECT_EQ(*n[2].kwota, dec("150"));
   EXPECT_FALSE(n[3].kwota);
+  EXPECT_EQ(suite::opis_naliczenia(n[4]), "No N/1 za okres 03.03.2026 - 31.03.2026");
+  EXPECT_FALSE(n[4].kwota);
 }
 
 // The days and amounts left beside earlier charges, at 10 % from 1 January: an entry of
