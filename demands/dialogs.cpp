@@ -18,15 +18,6 @@ namespace demands {
 
 namespace {
 
-// A date field that refuses an empty date says why, so the user is not left guessing.
-auto not_empty_date(const char* message) {
-  return [message](const rt::Value& v) {
-    if (v.is_date() && !v.date().empty()) return true;
-    ui::KOM3(message, 0, 0, 3);
-    return false;
-  };
-}
-
 // Colour set 38, a titled window and the key help of a form for the length of a dialog.
 class DialogFrame {
  public:
@@ -68,7 +59,7 @@ bool przyg_baze(RunState& s) {
         ui::WYBOR_OP(12, 38, co, s.pliki);
       else
         ui::READ_PAR(13, 28, ui::ref(data), "@D",
-                     not_empty_date("Data pl`atnos`ci nie mox`e byc` pusta !"));
+                     ui::NotEmptyDate("Data pl`atnos`ci nie mox`e byc` pusta !"));
       if (ui::INC_OPCJE(opcja, 2, 3, nullptr, true)) break;
     }
     result = term::LASTKEY() != term::K_ESC;
@@ -99,7 +90,8 @@ std::optional<rt::Date> ustal_datest(rt::Date proposed) {
   ui::say(12, 22, "Stan na dzien`: ");
   rt::Date data = proposed;
   for (int row = 1;;) {
-    ui::READ_PAR(12, 37, ui::ref(data), "@D", not_empty_date("Data stanu nie mox`e byc` pusta !"));
+    ui::READ_PAR(12, 37, ui::ref(data), "@D",
+                 ui::NotEmptyDate("Data stanu nie mox`e byc` pusta !"));
     if (ui::INC_OPCJE(row, 1, 3, nullptr, true)) break;
   }
   if (term::LASTKEY() == term::K_ESC) return std::nullopt;

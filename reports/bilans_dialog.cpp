@@ -83,11 +83,8 @@ bool bilans_dialog(BilansChoice& c) {
     const int row = 15 + opcja;
     switch (opcja) {
       case 1:
-        ui::READ_PAR(row, col(1), ui::ref(c.data_od), "@D", [](const rt::Value& v) {
-          if (!date_value(v).empty()) return true;
-          ui::KOM3("Data pocza`tkowa nie mox`e byc` pusta !", 0, 0, 3);
-          return false;
-        });
+        ui::READ_PAR(row, col(1), ui::ref(c.data_od), "@D",
+                     ui::NotEmptyDate("Data pocza`tkowa nie mox`e byc` pusta !"));
         break;
       case 2:
         ui::READ_PAR(row, col(2), ui::ref(c.data_do), "@D", [&c](const rt::Value& v) {

@@ -129,21 +129,15 @@ void Wyb_dat(rt::Date& okres_od, rt::Date& okres_do) {
   ui::ColourGuard colours(ui::kSetDialog);
   ui::K_NORM();
   ui::Window window(ui::kStyleTitled, 12, 20, 15, 56, "Podaj okres", ui::kSetDialog);
-  auto filled = [](ui::Get& g) {
-    const rt::Value v = g.var_get();
-    if (v.is_date() && !v.date().empty()) return true;
-    ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
-    return false;
-  };
   for (;;) {
     ui::say(14, 23, " od:");
     ui::GetList form;
     form.add(14, 28, ui::ref(okres_od), "@D", "okres_od")
-        .valid(filled)
+        .valid(ui::NotEmptyDate())
         .hot_key(term::K_F2, Daj_daty);
     ui::say(14, 38, "  do:");
     form.add(14, 44, ui::ref(okres_do), "@D", "okres_do")
-        .valid(filled)
+        .valid(ui::NotEmptyDate())
         .hot_key(term::K_F2, Daj_daty);
     {
       ui::StatLineGuard help("F2-Miesia`ce,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");

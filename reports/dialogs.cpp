@@ -22,13 +22,6 @@ namespace {
 
 const std::vector<std::string> kOrders = {"    Data dok.     ", " Symbol i nr dok. "};
 
-// A date field refuses an empty date, saying so.
-bool filled(const rt::Value& v) {
-  if (v.is_date() && !v.date().empty()) return true;
-  ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
-  return false;
-}
-
 }  // namespace
 
 bool Daj_okres(rt::Date& data_od, rt::Date& data_do, rt::Value& jaki_porz) {
@@ -59,10 +52,10 @@ bool Daj_okres(rt::Date& data_od, rt::Date& data_do, rt::Value& jaki_porz) {
   for (;;) {
     switch (opcja) {
       case 1:
-        ui::READ_PAR(12, col(1), ui::ref(data_od), "@D", filled);
+        ui::READ_PAR(12, col(1), ui::ref(data_od), "@D", ui::NotEmptyDate());
         break;
       case 2:
-        ui::READ_PAR(13, col(2), ui::ref(data_do), "@D", filled);
+        ui::READ_PAR(13, col(2), ui::ref(data_do), "@D", ui::NotEmptyDate());
         break;
       default:
         ui::WYBOR_OP(14, col(3), jaki_porz, orders);
@@ -91,7 +84,7 @@ bool Daj_date(rt::Date& stan_data, bool w_generatorze) {
       {
         ui::StatLineGuard help("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
         answer = ui::READ_PAR(12, 27 + static_cast<int>(label.size()) + 1, ui::ref(stan_data), "@D",
-                              filled);
+                              ui::NotEmptyDate());
       }
       if (answer) break;
       if (rt::var_int("p_query") <= 1 || !ui::DECYZJA(false, "Czy kontynuowac` ?")) break;

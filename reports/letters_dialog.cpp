@@ -59,13 +59,6 @@ std::vector<std::string> clauses() {
           "            Nic               "};
 }
 
-// A date field refuses an empty date, saying so.
-bool filled(const rt::Value& v) {
-  if (v.is_date() && !v.date().empty()) return true;
-  ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
-  return false;
-}
-
 ui::VarRef ref_int(int& v) {
   return {[&v] { return rt::Value(v); },
           [&v](const rt::Value& x) {
@@ -123,19 +116,19 @@ void edit_option(LetterOptions& o, int i, int row, int col) {
       ui::WYBOR_OP(row, col, o.jaki_porz, kOrders);
       break;
     case 2:
-      ui::READ_PAR(row, col, ui::ref(o.data_od), "@D", filled);
+      ui::READ_PAR(row, col, ui::ref(o.data_od), "@D", ui::NotEmptyDate());
       break;
     case 3:
-      ui::READ_PAR(row, col, ui::ref(o.data_do), "@D", filled);
+      ui::READ_PAR(row, col, ui::ref(o.data_do), "@D", ui::NotEmptyDate());
       break;
     case 4:
-      ui::READ_PAR(row, col, ui::ref(o.d_wpl_od), "@D", filled);
+      ui::READ_PAR(row, col, ui::ref(o.d_wpl_od), "@D", ui::NotEmptyDate());
       break;
     case 5:
-      ui::READ_PAR(row, col, ui::ref(o.d_wpl_do), "@D", filled);
+      ui::READ_PAR(row, col, ui::ref(o.d_wpl_do), "@D", ui::NotEmptyDate());
       break;
     case 6:
-      ui::READ_PAR(row, col, ui::ref(o.stan_data), "@D", filled);
+      ui::READ_PAR(row, col, ui::ref(o.stan_data), "@D", ui::NotEmptyDate());
       break;
     case 7:
       ui::WYBOR_OP(row, col, o.niezaplacone);

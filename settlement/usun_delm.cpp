@@ -282,11 +282,7 @@ void Usun_delm(const std::string& oper_kier) {
         ui::StatLineGuard status(
             "F2/F3/F4-Lista kontrahento`w,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
         ui::GetList l;
-        l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid([](ui::Get& g) {
-          if (!g.var_get().date().empty()) return true;
-          ui::KOM3("Data nie mox`e byc` pusta !", 0, 0, 3);
-          return false;
-        });
+        l.add(9, 11, ui::ref(z.jaka_data), "", "JAKA_DATA").valid(ui::NotEmptyDate());
         l.add(13, 11, ui::ref(z.ost_data), "", "OST_DATA")
             .on_enter([&](ui::Get& g) {
               z.ost_data = z.jaka_data;

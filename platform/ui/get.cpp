@@ -337,6 +337,12 @@ bool READ_PAR(int row, int col, VarRef var, std::string_view picture,
   return term::LASTKEY() != term::K_ESC;
 }
 
+bool NotEmptyDate::operator()(const rt::Value& v) const {
+  if (v.is_date() && !v.date().empty()) return true;
+  KOM3(message_, 0, 0, 3);
+  return false;
+}
+
 Get& TAKNIE(GetList& list, int row, int col, std::string_view label, VarRef var) {
   if (!label.empty()) {
     std::string shown = rt::_P(label);

@@ -1,7 +1,8 @@
 // platform/ui/get.h: entry forms: input fields (gets) with pictures, WHEN and VALID, on-enter
 // actions and per-field hot keys; the modal read (READMODAL, MYREAD), the active field
 // (GETACTIVE), saving a caller's form (SAVEGETS/RESTGETS), one-row reads (READ_PAR, TAKNIE,
-// WYBOR_SL) and the editing flag (QELEDYCJA).
+// WYBOR_SL), the check of a date that must be given (NotEmptyDate) and the editing flag
+// (QELEDYCJA).
 // Not here: key-by-key editing of one value (picture_edit.h), option rows and INC_OPCJE
 // (menu.h), message boxes (messages.h).
 //
@@ -179,6 +180,19 @@ bool QELEDYCJA(std::optional<bool> on = std::nullopt);
 // Esc, which puts the old value back); false after Esc.
 bool READ_PAR(int row, int col, VarRef var, std::string_view picture = {},
               std::function<bool(const rt::Value&)> valid = nullptr);
+
+// The VALID of a date field that must hold a date, for READ_PAR and a form's field alike: an
+// empty date is refused with `message` (a stored text), so the cursor never stays in the
+// field without a word.
+class NotEmptyDate {
+ public:
+  explicit NotEmptyDate(const char* message = "Data nie mox`e byc` pusta !") : message_(message) {}
+  bool operator()(const rt::Value& v) const;
+  bool operator()(Get& g) const { return (*this)(g.var_get()); }
+
+ private:
+  const char* message_;
+};
 
 // Adds a Tak/Nie choice of a logical to the list (the label, when not empty, is written at
 // the position and the choice one column after it). Space and the arrows switch it.
