@@ -190,12 +190,7 @@ std::vector<Pole> Dialog::pola() {
   auto kontr_f2 = [this](int nr) { return [this, nr] { kontrahent(nr, false); }; };
   std::vector<Pole> p;
   p.push_back({4, 20, ui::ref(data_komp_), "@D", nullptr,
-               [](const rt::Value& v) {
-                 if (v.is_date() && !v.date().empty()) return true;
-                 ui::KOM3("Data kompensaty nie mox`e byc` pusta !", 0, 0, 3);
-                 return false;
-               },
-               nullptr});
+               ui::NotEmptyDate("Data kompensaty nie mox`e byc` pusta !"), nullptr});
   p.push_back({5, 24, ui::ref(komp1_), "XXX", [this] { sprawdz_dokument("i", komp1_, true); },
                [this](const rt::Value&) { return sprawdz_dokument("i", komp1_, false); },
                [this] { po_symbolu(); }});

@@ -215,11 +215,8 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
       ui::GetList lista;
       const int kol_daty = 27 + szer("Data ksie`gowania:") + 1;
       if (ddata.empty())
-        lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get&) {
-          if (!data.empty()) return true;
-          ui::KOM3("Data ksie`gowania nie mox`e byc` pusta !", 0, 0, 3);
-          return false;
-        });
+        lista.add(12, kol_daty, ui::ref(data), "@D")
+            .valid(ui::NotEmptyDate("Data ksie`gowania nie mox`e byc` pusta !"));
       else
         ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 6));
       lista.add(14, 27 + szer("Wartos`c`:") + 1, ui::ref(kwota), kPicKwota).valid([&](ui::Get&) {

@@ -85,13 +85,9 @@ bool ustal_dsp(bool czy_sprzedaz) {
     ui::put_text(12, 11 + szer(l1), rt::DTOC(d->get("data_dok").date()), ui::set_attr(38, 6));
     ui::say(13, 11, l2);
     for (;;) {
-      ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D", [&](const rt::Value& v) {
-        if (v.is_date() && !v.date().empty()) return true;
-        ui::KOM3(czy_sprzedaz ? "Data sprzedax`y nie mox`e byc` pusta !"
-                              : "Data zakupu nie mox`e byc` pusta !",
-                 0, 0, 3);
-        return false;
-      });
+      ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D",
+                   ui::NotEmptyDate(czy_sprzedaz ? "Data sprzedax`y nie mox`e byc` pusta !"
+                                                 : "Data zakupu nie mox`e byc` pusta !"));
       int pole = 1;
       const int k = term::LASTKEY();
       if (!ui::INC_OPCJE(pole, 1) && k != term::K_ENTER) continue;

@@ -93,11 +93,8 @@ void edytuj_wiersz(int opcja, bool& split_pay) {
       break;
     }
     case 2:
-      ui::READ_PAR(5, 19, ui::ref_var("_d_zapl"), "@D", [](const rt::Value& v) {
-        if (v.is_date() && !v.date().empty()) return true;
-        ui::KOM3("Data zapl`aty nie mox`e byc` pusta !", 0, 0, 3);
-        return false;
-      });
+      ui::READ_PAR(5, 19, ui::ref_var("_d_zapl"), "@D",
+                   ui::NotEmptyDate("Data zapl`aty nie mox`e byc` pusta !"));
       break;
     case 3: {
       ui::GetList lista;
