@@ -33,17 +33,8 @@ class DodajNowyTest : public SettlementTest {
     frame_.reset();
     SettlementTest::TearDown();
   }
-  // Symbol, number, date kept, counterparty ALFA, value, and Enter through the rest.
-  void type_entry(const char* sym, const char* nr, const char* value) {
-    text(sym);
-    text(nr);
-    keys({K_ENTER, K_ENTER});
-    text("ALFA");
-    keys({K_ENTER});
-    text(value);
-    keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
-  }
-  // As type_entry, up to the currency field (PLN offered on a home type).
+  // Symbol, number, date kept, counterparty ALFA, value, and Enter up to the currency field
+  // (PLN offered on a home type).
   void type_entry_to_currency(const char* sym, const char* nr, const char* value) {
     text(sym);
     text(nr);
@@ -52,6 +43,11 @@ class DodajNowyTest : public SettlementTest {
     keys({K_ENTER});
     text(value);
     keys({K_ENTER, K_ENTER});
+  }
+  // As type_entry_to_currency, and Enter through the rest.
+  void type_entry(const char* sym, const char* nr, const char* value) {
+    type_entry_to_currency(sym, nr, value);
+    keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
   }
   db::WorkArea& find(const char* sym, const char* nr) {
     db::WorkArea& d = open("DELMOTA");

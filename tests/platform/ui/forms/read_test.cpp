@@ -62,10 +62,16 @@ class RecordingBackend : public VirtualBackend {
   std::string seen;
 };
 
-TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
+// Puts a recording back end in place of the virtual one for the rest of the test.
+RecordingBackend& install_recording() {
   auto owned = std::make_unique<RecordingBackend>();
   RecordingBackend& rec = *owned;
   install(std::move(owned));
+  return rec;
+}
+
+TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
+  RecordingBackend& rec = install_recording();
   rt::Date d;
   std::vector<std::string> seen;
   probe_active(K_F9, &seen);
@@ -85,9 +91,7 @@ TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
 // is refused with a message (Esc closes it) instead of being dropped; the field keeps the
 // cursor and the amount is typed again. A point in a whole number is refused the same way.
 TEST_F(ReadTest, ASecondDecimalPointIsRefusedAloud) {
-  auto owned = std::make_unique<RecordingBackend>();
-  RecordingBackend& rec = *owned;
-  install(std::move(owned));
+  RecordingBackend& rec = install_recording();
   Decimal kwota = 0, ile = 0;
   GetList list;
   list.add(5, 5, ref(kwota), "999 999 999 999.99", "kwota");
@@ -108,9 +112,7 @@ TEST_F(ReadTest, ASecondDecimalPointIsRefusedAloud) {
 // A field refused by VALID or as an impossible date takes a new value from the first
 // character typed, as when it was entered: nothing typed is added to the refused value.
 TEST_F(ReadTest, AValueTypedAfterARefusalStartsAfresh) {
-  auto owned = std::make_unique<RecordingBackend>();
-  RecordingBackend& rec = *owned;
-  install(std::move(owned));
+  RecordingBackend& rec = install_recording();
   Decimal kwota = 0;
   rt::Date d;
   std::string kod = "AB";
@@ -145,9 +147,7 @@ TEST_F(ReadTest, AValueTypedAfterARefusalStartsAfresh) {
 
 // A third decimal digit typed into an amount is refused aloud and the amount keeps two.
 TEST_F(ReadTest, ADigitPastTheLastDecimalPlaceIsRefusedAloud) {
-  auto owned = std::make_unique<RecordingBackend>();
-  RecordingBackend& rec = *owned;
-  install(std::move(owned));
+  RecordingBackend& rec = install_recording();
   Decimal kwota = 0;
   GetList list;
   list.add(5, 5, ref(kwota), "999 999 999 999.99", "kwota");
