@@ -34,26 +34,30 @@ std::string account(uint32_t i) {
 std::string ing_file(int lines, const std::string& numer) {
   std::string f = ":20:MT940\r\n:25:/PL" + std::string(kKonto) + "\r\n:28C:" + numer +
                   "\r\n:60F:C230101PLN0,00\r\n";
+  long suma = 0;
   for (int i = 0; i < lines / 6; ++i) {
+    suma += 1 + i % 999;
     f +=
         ":61:2301020102C" + std::to_string(1 + i % 999) + ",00S034" + std::to_string(i) + "//R\r\n";
     f += ":86:034\r\n:86:034~00VE02PRZELEW\r\n~20Faktura " + std::to_string(i) + "\r\n";
     f += "~32Kontrahent " + std::to_string(i % 5000) + "\r\n~38" + account(i % 5000) + "\r\n";
   }
-  return f + ":62F:C230131PLN0,00\r\n";
+  return f + ":62F:C230131PLN" + std::to_string(suma) + ",00\r\n";
 }
 
 // About `lines` lines of a PROFFICE statement (five lines an operation).
 std::string proffice_file(int lines, const std::string& numer) {
   std::string f = "\r\n:20:1\r\n:25:/PL" + std::string(kKonto) + "\r\n:28C:" + numer +
                   "\r\n:60F:C230101PLN0,00\r\n";
+  long suma = 0;
   for (int i = 0; i < lines / 5; ++i) {
+    suma += 1 + i % 999;
     f += ":61:2301020102CN" + std::to_string(1 + i % 999) + ",00NTRF\r\n:86:020^00PRZELEW\r\n";
     f += "^20Faktura " + std::to_string(i) + "\r\n^32Kontrahent " + std::to_string(i % 5000) +
          "\r\n";
     f += "^38" + account(i % 5000) + "\r\n";
   }
-  return f + ":62F:C230131PLN0,00\r\n";
+  return f + ":62F:C230131PLN" + std::to_string(suma) + ",00\r\n";
 }
 
 statements::ImportContext context(int typ) {

@@ -59,9 +59,7 @@ void read_bs(Reader& r) {
         r.refuse_format({"Brak okres`lenia rodzaju kwoty: \"C\", \"D\", \"RC\" lub \"RD\""});
         break;
       }
-      // The funds code is a letter; a digit here is already the amount.
-      std::string after = sub(line, start);
-      if (!after.empty() && !(after[0] >= '0' && after[0] <= '9')) after.erase(0, 1);
+      std::string after = without_funds_code(sub(line, start));
       size_t n = after.find('N');
       if (n == std::string::npos) {
         r.refuse_format({"Brak okres`lenia znacznika kon`ca kwoty \"N\""});
@@ -166,7 +164,7 @@ void read_mbank(Reader& r) {
         format("Brak okres`lenia rodzaju kwoty: \"C\" lub \"D\"");
         break;
       }
-      std::string rest = sub(line, 16);
+      std::string rest = without_funds_code(sub(line, 16));
       size_t s = rest.find('S');
       if (s == std::string::npos) {
         format("Blok: \":61:\" - brak znaku \"S\" poprzedzaja`cego kod operacji");

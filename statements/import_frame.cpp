@@ -6,6 +6,7 @@
 
 #include "data/accounts.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "statements/import_reader.h"
 
@@ -32,6 +33,11 @@ std::string trim(std::string_view s) {
 
 std::string n_text(int n) {
   return std::to_string(n);
+}
+
+std::string without_funds_code(std::string rest) {
+  if (!rest.empty() && (rest[0] < '0' || rest[0] > '9')) rest.erase(0, 1);
+  return rest;
 }
 
 Reader::Reader(std::string_view bytes, const ImportContext& c)
@@ -286,6 +292,25 @@ bool opening_lines(Reader& r) {
 
 }  // namespace
 
+// A file whose operations do not lead from its opening balance to its closing one has lost or
+// misread a line (an amount read as 0.00 books nothing and says nothing): importing it would
+// make the bank's documents disagree with the bank.
+void check_balance(Reader& r) {
+  rt::Decimal suma;
+  for (const ImportedLine& l : r.st.lines) suma = suma + l.kwota;
+  const rt::Decimal wyliczone = r.st.saldo_p + suma;
+  if (wyliczone == r.st.saldo_k) return;
+  auto kwota = [](const rt::Decimal& v) {
+    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
+  };
+  r.refuse({rt::_P("Operacje wycia`gu nie prowadza` od salda pocza`tkowego do kon`cowego."),
+            rt::_P("Saldo pocza`tkowe: ") + kwota(r.st.saldo_p) + rt::_P(", suma operacji: ") +
+                kwota(suma),
+            rt::_P("Saldo kon`cowe wyliczone: ") + kwota(wyliczone) + rt::_P(", w pliku: ") +
+                kwota(r.st.saldo_k),
+            rt::_P("Ro`z`nica: ") + kwota(r.st.saldo_k - wyliczone)});
+}
+
 }  // namespace detail
 
 using detail::Reader;
@@ -452,6 +477,7 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
         break;
     }
   }
+  if (!r.failed()) detail::check_balance(r);
   if (r.failed()) {
     result.refusal = r.refusal();
     return result;

@@ -93,7 +93,7 @@ void read_ing(Reader& r) {
         op.open = true;
       } else {
         rt::Date d = line_date(r, line);
-        std::string rest = sub(line, 16);
+        std::string rest = without_funds_code(sub(line, 16));
         size_t s = rest.find('S');
         rt::Decimal v = valprzec(rest.substr(0, s));
         if (sub(line, 15, 1) == "D") v = -v;
@@ -187,7 +187,7 @@ void read_pkobp(Reader& r) {
       append_pko(r, op);
       if (r.failed()) break;
       op = PkoOperation{};
-      std::string rest = sub(line, 16);
+      std::string rest = without_funds_code(sub(line, 16));
       rt::Decimal v = valprzec(rest.substr(0, rest.find('N')));
       if (sub(line, 15, 1) == "D") v = -v;
       op.kwota = r.amount(v);

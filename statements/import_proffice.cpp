@@ -117,8 +117,7 @@ void read_proffice(Reader& r, bool pekao) {
       ImportedLine* l = r.add_line(date);
       if (!l) break;
       sign = debit ? -1 : 1;
-      std::string rest = line.substr(mark + 1);
-      if (!rest.empty() && r.st.waluta.size() >= 3 && rest[0] == r.st.waluta[2]) rest.erase(0, 1);
+      std::string rest = without_funds_code(line.substr(mark + 1));
       size_t n = rest.find('N');
       if (n == std::string::npos) {
         r.refuse_format({"Brak kodu ksie`gowania (znak \"N\")"});

@@ -90,6 +90,13 @@ std::string sub(std::string_view s, int from, int count = -1);
 bool starts(std::string_view s, std::string_view prefix);
 std::string trim(std::string_view s);
 std::string n_text(int n);  // a number written without blanks
+// The amount part of a ":61:" line after its debit/credit mark, without the funds code: one
+// letter (the third of the currency code) that some banks write before the amount. Read as
+// the amount it would stop at once and give 0.00.
+std::string without_funds_code(std::string rest);
+
+// Refuses a statement whose operations do not add up from its opening to its closing balance.
+void check_balance(Reader& r);
 
 void read_ing(Reader& r);
 void read_pkobp(Reader& r);

@@ -154,7 +154,7 @@ TEST(Frame, OpeningLines) {
 TEST(Frame, HeaderFields) {
   // The opening balance keeps its sign; lines between the number and the balance are passed.
   std::string f = crlf({":20:MT940", ":25:" + std::string(kKonto), ":28C:  42 ", ":NS:xx", "other",
-                        ":60F:D230131EUR1234,56", ":62F:C230131EUR1,00"});
+                        ":60F:D230131EUR1234,56", ":62F:D230131EUR1234,56"});
   ReadResult r = read_statement(f, context(kIng));
   ASSERT_TRUE(r.ok()) << joined(r.refusal);
   EXPECT_EQ(r.statement->numer, "42");

@@ -4,6 +4,8 @@
 // operation's texts, the reference named after a skipped operation).
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "import_support.h"
 
 namespace statements {
@@ -47,7 +49,7 @@ TEST(Readers, FixturesGiveTheirRows) {
        "20230131",
        "-500.00",
        "20230131",
-       "-500.00",
+       "585.00",
        {"1|20230131|-150.00||Faktura nr 1|Kowalski|PL33333333333333333333333333|0.00|",
         "2|20240102|1230.00||/VAT/23,00/IDC/1234567890/INV/FV1 "
         "split||44444444444444444444444444|23.00|",
@@ -59,7 +61,7 @@ TEST(Readers, FixturesGiveTheirRows) {
        "20191231",
        "100.00",
        "20200102",
-       "-271.50",
+       "268.50",
        {_P("1|20200102|200.00|PRZELEW|Faktura|nr 9|Zakl`ad S`wie`tokrzyski Kielce Polna "
            "1|PL55555555555555555555555555|0.00|"),
         _P("2|20200102|-30.00|OPL`ATA|tylko|||0.00|"), "3|20200102|-5.00|STORNO||||0.00|",
@@ -83,7 +85,7 @@ TEST(Readers, FixturesGiveTheirRows) {
        "20221231",
        "0.00",
        "20230105",
-       "-150.00",
+       "150.00",
        {_P("1|20230102|100.00|PRZELEW|Faktura|Zakl`ad L`o`dz`|PL77777777777777777777777777|0.00|"),
         _P("2|20230103|-20.00|SPLIT|zapl`ata|Firma NIP: 1111111111||-3.74|FV 2"),
         "3|20230104|30.00|IDP|tekst|X NIP: 222||1.00|DOK7",
@@ -133,6 +135,92 @@ TEST(Readers, AMissingClosingBalanceAfterANonrefOperationNamesTheLastImportedOne
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(joined(r.refusal), _P("Bl`e`dny format pliku wycia`gu! / Transakcja nr: 99999 / Brak "
                                   "salda kon`cowego. Sekcja :62F:"));
+}
+
+// Some banks write the funds code (the third letter of the currency) between the debit/credit
+// mark and the amount. Every dialect reads the same amounts with it as without it: the same
+// fixture with "N" put after each mark gives the same rows.
+TEST(Readers, AFundsCodeAfterTheMarkChangesNoAmount) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"ing.sta", kIng},     {"pkobp.sta", kPkoBp},       {"bs.sta", kBs},
+      {"mbank.sta", kMbank}, {"proffice.sta", kProffice}, {"paribas.sta", kParibas},
+      {"pekao.sta", kPekao}};
+  const std::regex mark(R"((\n:61:\d{6}(?:\d{4})?(?:RC|RD|C|D))(\d))");
+  for (const auto& [name, typ] : cases) {
+    SCOPED_TRACE(name);
+    const std::string plain = fixture(name);
+    const std::string funds = std::regex_replace(plain, mark, "$1N$2");
+    ASSERT_NE(funds, plain);
+    ReadResult a = read_statement(plain, context(typ));
+    ReadResult b = read_statement(funds, context(typ));
+    ASSERT_TRUE(a.ok()) << joined(a.refusal);
+    ASSERT_TRUE(b.ok()) << joined(b.refusal);
+    EXPECT_EQ(rows(*b.statement), rows(*a.statement));
+  }
+}
+
+// A PKO BP statement with the funds code: a credit and a debit that lead from 243 971.75 to
+// 243 971.75 + 11 851.69 - 7 001.94 = 248 821.50.
+TEST(Readers, APkoStatementWithTheFundsCodeReadsItsAmounts) {
+  const std::string file =
+      "\r\n\r\n\r\n:20:MT940\r\n:25:/PL12 1050 0000 1111 2222 3333 4444\r\n:28C:9/2026\r\n"
+      ":60F:C261214PLN243971,75\r\n"
+      ":61:2612151215CN11851,69NTRFNONREF//PKO00001\r\n:86:020~00PRZELEW\r\n~20Faktura 1\r\n"
+      ":61:2612151215DN7001,94NTRFNONREF//PKO00002\r\n:86:020~00PRZELEW\r\n~20Faktura 2\r\n"
+      ":62F:C261215PLN248821,50\r\n";
+  ReadResult r = read_statement(file, context(kPkoBp));
+  ASSERT_TRUE(r.ok()) << joined(r.refusal);
+  ASSERT_EQ(r.statement->lines.size(), 2u);
+  EXPECT_EQ(money(r.statement->lines[0].kwota), "11851.69");
+  EXPECT_EQ(money(r.statement->lines[1].kwota), "-7001.94");
+}
+
+// Operations that do not lead from the opening balance to the closing one: the file is
+// refused with both closing figures and the difference, in every dialect (each fixture with
+// its closing balance raised by 10.00).
+TEST(Readers, AStatementWhoseOperationsMissTheClosingBalanceIsRefused) {
+  struct Case {
+    const char* fixture;
+    int typ;
+    const char* closing;
+    const char* raised;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"ing.sta", kIng, ":62F:C230105PLN1055,50", ":62F:C230105PLN1065,50",
+       "Saldo pocza`tkowe: 1 000.00, suma operacji: 55.50 / Saldo kon`cowe wyliczone: 1 055.50, "
+       "w pliku: 1 065.50 / Ro`z`nica: 10.00"},
+      {"pkobp.sta", kPkoBp, ":62F:C230131PLN585,00", ":62F:C230131PLN595,00",
+       "Saldo pocza`tkowe: -500.00, suma operacji: 1 085.00 / Saldo kon`cowe wyliczone: 585.00, "
+       "w pliku: 595.00 / Ro`z`nica: 10.00"},
+      {"bs.sta", kBs, ":62F:C200102PLN268,50", ":62F:C200102PLN278,50",
+       "Saldo pocza`tkowe: 100.00, suma operacji: 168.50 / Saldo kon`cowe wyliczone: 268.50, "
+       "w pliku: 278.50 / Ro`z`nica: 10.00"},
+      {"mbank.sta", kMbank, ":62F:C230103PLN11,34", ":62F:C230103PLN21,34",
+       "Saldo pocza`tkowe: 0.00, suma operacji: 11.34 / Saldo kon`cowe wyliczone: 11.34, "
+       "w pliku: 21.34 / Ro`z`nica: 10.00"},
+      {"proffice.sta", kProffice, ":62F:C230105PLN150,00", ":62F:C230105PLN160,00",
+       "Saldo pocza`tkowe: 0.00, suma operacji: 150.00 / Saldo kon`cowe wyliczone: 150.00, "
+       "w pliku: 160.00 / Ro`z`nica: 10.00"},
+      {"paribas.sta", kParibas, ":62F:C230102PLN5,00", ":62F:C230102PLN15,00",
+       "Saldo pocza`tkowe: 0.00, suma operacji: 5.00 / Saldo kon`cowe wyliczone: 5.00, "
+       "w pliku: 15.00 / Ro`z`nica: 10.00"},
+      {"pekao.sta", kPekao, ":62F:D200102PLN5,00", ":62F:C200102PLN5,00",
+       "Saldo pocza`tkowe: 0.00, suma operacji: -5.00 / Saldo kon`cowe wyliczone: -5.00, "
+       "w pliku: 5.00 / Ro`z`nica: 10.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string file = fixture(c.fixture);
+    size_t at = file.find(c.closing);
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at, std::string(c.closing).size(), c.raised);
+    ReadResult r = read_statement(file, context(c.typ));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(joined(r.refusal),
+              _P("Operacje wycia`gu nie prowadza` od salda pocza`tkowego do kon`cowego. / ") +
+                  _P(c.expected));
+  }
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ std::string crlf(const std::vector<std::string>& lines) {
 const std::string kHead =
     ":20:MT940\r\n:25:" + std::string(kKonto) + "\r\n:28C:1\r\n:60F:C230101PLN1,00\r\n";
 
+// The body holds one operation of 1.00 (or is refused before its end).
 ReadResult ing(const std::vector<std::string>& body) {
-  return read_statement(kHead + crlf(body) + ":62F:C230101PLN1,00\r\n", context(kIng));
+  return read_statement(kHead + crlf(body) + ":62F:C230101PLN2,00\r\n", context(kIng));
 }
 
 bool clean(const std::string& t) {
@@ -114,9 +115,10 @@ TEST(Safety, ACutFileIsRefusedOrWhole) {
 
 TEST(Safety, SeveralStatementsInOneFile) {
   const std::string op = ":61:2301020102C1,00S034R\r\n:86:1\r\n:86:~00\r\n";
-  const std::string tail = ":62F:C230101PLN1,00\r\n";
+  const std::string tail = ":62F:C230101PLN2,00\r\n";
+  // The second statement opens where the first closed.
   const std::string second =
-      ":20:MT940\r\n:25:" + std::string(kKonto) + "\r\n:28C:2\r\n:60F:C230101PLN1,00\r\n";
+      ":20:MT940\r\n:25:" + std::string(kKonto) + "\r\n:28C:2\r\n:60F:C230101PLN2,00\r\n";
   std::vector<std::string> asked;
   auto ctx = context(kIng);
   ctx.number_taken = [&](const std::string& n) {
@@ -124,7 +126,7 @@ TEST(Safety, SeveralStatementsInOneFile) {
     return Lines{};
   };
   // Two statements of the account: all operations, each number checked.
-  ReadResult two = read_statement(kHead + op + tail + second + op + tail, ctx);
+  ReadResult two = read_statement(kHead + op + tail + second + op + ":62F:C230101PLN3,00\r\n", ctx);
   ASSERT_TRUE(two.ok()) << joined(two.refusal);
   EXPECT_EQ(two.statement->lines.size(), 2u);
   EXPECT_EQ(asked, (std::vector<std::string>{"1", "2"}));
