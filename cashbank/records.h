@@ -81,6 +81,9 @@ void trace_receipt(db::WorkArea& kasa_obr);
 // The message of a document that another workstation deleted after this one showed it.
 inline constexpr const char* kDokumentUsuniety =
     "Dokument zostal` jux` usunie`ty na innym stanowisku.";
+// The message of a document that another workstation holds (sending or saving it).
+inline constexpr const char* kDokumentZablokowany =
+    "Dokument jest zablokowany przez innego ux`ytkownika w sieci !";
 
 // Gone: the document was deleted on another workstation before its lock was had (nothing
 // changed, the balances included). Short: a cash desk would go below zero on the document's

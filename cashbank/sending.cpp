@@ -185,7 +185,10 @@ bool Przeslij(const Interaction& io) {
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
   db::RecordLock lock(obr);
-  if (!lock) return true;
+  if (!lock) {
+    io.message(kDokumentZablokowany);
+    return true;
+  }
   // The lock read the row again: a document deleted meanwhile is neither posted nor booked.
   if (obr.eof() || obr.deleted()) {
     io.message(kDokumentUsuniety);

@@ -99,8 +99,9 @@ std::optional<UstawieniaDruku> dialog_druku() {
   for (;;) {
     ui::GetList l;
     l.add(10, 17 + 19, ui::ref(u.data_noty), "@D", "_DATA_NOTY").valid([&](ui::Get& g) {
+      if (!ui::NotEmptyDate("Data wydruku noty nie mox`e byc` pusta !")(g.var_get())) return false;
       const rt::Date v = g.var_get().date();
-      if (v.empty() || v < data_dok) {
+      if (v < data_dok) {
         ui::KOM3("Data wydruku nie mox`e byc` wczes`niejsza nix` data noty !", 0, 0, 3);
         return false;
       }

@@ -18,6 +18,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/get.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/statline.h"
 #include "platform/ui/window.h"
 
 namespace offsets {
@@ -143,10 +144,11 @@ bool przygotuj_hashe(rt::Array& hashe, const std::string& kontr1, const std::str
   slot(1) = rt::Value(symbol);
   slot(2) = rt::Value(numer);
   slot(3) = rt::Value(rt::DTOC(data));
-  slot(4) = rt::Value(kwota);
-  // The words name the offset's currency, so an offset in USD never reads as zloty.
-  slot(5) = rt::Value(
-      rt::SLOWNIE_WAL(kwota, waluta_dokumentow(tab_dok1, tab_dok2), rt::var_true("p_grosze")));
+  // The figure and the words name the offset's currency, so an offset in USD never reads as
+  // zloty.
+  const std::string waluta = waluta_dokumentow(tab_dok1, tab_dok2);
+  slot(4) = rt::Value(print::field_text(rt::Value(kwota)) + " " + rt::ALLTRIM(waluta));
+  slot(5) = rt::Value(rt::SLOWNIE_WAL(kwota, waluta, rt::var_true("p_grosze")));
   slot(6) = rt::Value(uwagi);
   auto strona = [&](const std::string& kontr, int od) {
     auto w = daj_kontrah(kontr);
@@ -184,6 +186,7 @@ namespace {
 // The copies question; nullopt on Esc.
 std::optional<int> ile_kopii() {
   ui::ColourGuard kolory(38);
+  ui::StatLineGuard status("Enter-Potwierdzenie,Esc-Rezygnacja");
   ui::Window okno(-2, 15, 55, 18, 75, "Liczba kopii", 38);
   ui::K_NORM();
   rt::Decimal ile(1);

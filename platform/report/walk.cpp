@@ -3,6 +3,7 @@
 // order and row are put back however the walk ends (a break included).
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "platform/db/keep_place.h"
@@ -55,7 +56,6 @@ class Walker {
       const int title_word = k < d.titles.size() ? longest_word(rt::_P(d.titles[k])) : 0;
       cols_.push_back({k, t, std::max({column_width(t), title_word, 1})});
     }
-    sums_.assign(types_.size(), rt::Decimal());
     detail_ = !d.detail_alias.empty();
     // A layout without a detail column (the flat settlement list's default) has nothing to
     // print of a detail row: walking them would only give an empty line each.
@@ -105,6 +105,8 @@ class Walker {
     else
       main.go_top();
     db::WorkArea* det = detail_ ? db::find_area(d_.detail_alias) : nullptr;
+    main_currency_ = CurrencyOf(&main);
+    detail_currency_ = CurrencyOf(det);
     Progress progress(d_.caption, main.lastrec());
     long printed = 0, seen = 0;
     while (!main.eof() && holds(d_.while_block)) {
@@ -125,8 +127,40 @@ class Walker {
     return printed;
   }
 
+  // The totals: one line, or one line per currency when the rows were of several, since
+  // amounts of different currencies make no sum.
   void finish() {
     print::DEV_LINIA(rule());
+    std::vector<const std::string*> order;
+    for (const auto& [cur, sums] : sums_) order.push_back(&cur);
+    // The home currency (or none given) first, then the others by code.
+    std::stable_partition(order.begin(), order.end(),
+                          [](const std::string* c) { return c->empty() || *c == "PLN"; });
+    if (order.empty()) order.push_back(&kNoCurrency);
+    for (const std::string* cur : order) total_line(*cur, order.size() > 1);
+    print::DEV_LINIA(print::TXT_REKLAMA());
+  }
+
+ private:
+  inline static const std::string kNoCurrency;
+
+  // The currency field of the area whose rows a level prints; none when it has no such field.
+  struct CurrencyOf {
+    explicit CurrencyOf(db::WorkArea* a = nullptr)
+        : area(a), field(a ? a->field_index("waluta") : -1) {}
+    std::string of_row() const {
+      return field >= 0 && !area->eof() ? rt::ALLTRIM(area->get(field).text()) : std::string();
+    }
+    db::WorkArea* area;
+    int field;
+  };
+
+  // The totals of the rows of one currency; `named` puts the currency into the label.
+  void total_line(const std::string& key, bool named) {
+    static const std::vector<rt::Decimal> kNone;
+    const std::string cur = named ? key : std::string();
+    auto found = sums_.find(key);
+    const std::vector<rt::Decimal>& sums = found != sums_.end() ? found->second : kNone;
     bool any = false;
     std::string l;
     for (size_t i = 0; i < cols_.size(); ++i) {
@@ -134,21 +168,23 @@ class Walker {
       if (i) l += ' ';
       if (totalled(col)) {
         any = true;
-        append_padded(l, col, rt::Value(sums_[col.index]));
+        append_padded(l, col, rt::Value(col.index < sums.size() ? sums[col.index] : rt::Decimal()));
       } else {
         l += std::string(static_cast<size_t>(col.width), ' ');
       }
     }
-    if (any) {
-      if (!cols_.empty() && !totalled(cols_[0]))
-        l.replace(0, std::min<size_t>(6, cols_[0].width),
-                  std::string("Razem:").substr(0, std::min<size_t>(6, cols_[0].width)));
-      print::DEV_LINIA(rt::TRIM(l));
+    if (!any) return;
+    std::string label = cur.empty() ? "Razem:" : "Razem " + cur + ":";
+    if (!totalled(cols_[0])) {
+      const size_t room = static_cast<size_t>(cols_[0].width);
+      if (room < label.size() && !cur.empty()) label = cur + ":";
+      l.replace(0, std::min(room, label.size()), label.substr(0, room));
+    } else if (!cur.empty()) {
+      print::DEV_LINIA(label);
     }
-    print::DEV_LINIA(print::TXT_REKLAMA());
+    print::DEV_LINIA(rt::TRIM(l));
   }
 
- private:
   bool totalled(const Column& col) const {
     return col.index < c_.totals.size() && c_.totals[col.index] && col.type.numeric() &&
            !col.type.currencies;
@@ -178,6 +214,13 @@ class Walker {
     }
   }
 
+  void add_to_total(int level, size_t column, const rt::Decimal& v) {
+    std::vector<rt::Decimal>& sums =
+        sums_[(level == 0 ? detail_currency_ : main_currency_).of_row()];
+    if (sums.size() < types_.size()) sums.resize(types_.size());
+    sums[column] = sums[column] + v;
+  }
+
   // A row of the given level's columns (-1: all), the other columns blank.
   void print_row(int level) {
     std::string& l = line_;
@@ -191,7 +234,7 @@ class Walker {
         continue;
       }
       rt::Value v = call_block(d_.values[col.index]);
-      if (totalled(col) && v.is_number()) sums_[col.index] = sums_[col.index] + v.num();
+      if (totalled(col) && v.is_number()) add_to_total(level, col.index, v.num());
       append_padded(l, col, v);
     }
     const size_t end = l.find_last_not_of(' ');
@@ -202,7 +245,8 @@ class Walker {
   const Composition& c_;
   std::vector<TypeSpec> types_;
   std::vector<Column> cols_;
-  std::vector<rt::Decimal> sums_;
+  std::map<std::string, std::vector<rt::Decimal>> sums_;  // per currency of the rows
+  CurrencyOf main_currency_, detail_currency_;
   bool detail_ = false;
   bool detail_printed_ = false;  // some printed column is of the detail level
   std::string line_;             // the row being made, its room kept from row to row

@@ -7,7 +7,10 @@
 #include "cash_fixture.h"
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
+#include "platform/print/device.h"
+#include "platform/print/print.h"
 #include "platform/report/description.h"
+#include "platform/report/generuj.h"
 #include "platform/rt/expr.h"
 #include "platform/term/keys.h"
 #include "tests/support/enterprise_fixture.h"
@@ -86,6 +89,40 @@ TEST_F(CashTest, GeneratorGetsTheListOfTheKind) {
   area("KASA").go_to(2);
   EXPECT_FALSE(d.while_block.eval().logical());  // a bank in the list of desks
   EXPECT_EQ(rt::TRIM(d.caption.eval().text()), rt::_P("Skro`t: ") + "0002");
+}
+
+// "Aktualny stan" summed over desks of two currencies: a total per currency, never 25 141.98
+// PLN and 5 068.08 EUR added into 30 210.06.
+TEST_F(CashTest, TheListsTotalOfDesksOfSeveralCurrenciesIsGivenPerCurrency) {
+  desk("k", "0001", "PLN", "20000.00");
+  desk("k", "0002", "EUR", "5068.08");
+  desk("k", "0003", "PLN", "5141.98");
+  open_set();
+  rt::declare_public("p_licz_wie", 60);  // lines on a page
+  db::select_area("KASA");
+  area("KASA").set_order(data::kKasaByShortName);
+  const report::ReportDesc d = cash::list_description("k");
+  report::Composition comp = report::default_composition(d);
+  comp.positions[22] = 3;  // "Aktualny stan" printed third, with its total
+  comp.totals[22] = true;
+  print::CaptureScope capture;
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  report::print_report(d, comp);
+  print::DEV_CLOSE();
+  const std::string s = capture.last();
+  std::vector<std::string> lines;  // the total lines
+  for (size_t at = 0; at < s.size();) {
+    size_t e = std::min(s.find("\r\n", at), s.size());
+    if (s.compare(at, 5, "Razem") == 0) lines.push_back(s.substr(at, e - at));
+    at = e + 2;
+  }
+  ASSERT_EQ(lines.size(), 2u) << s;
+  EXPECT_EQ(lines[0].substr(0, 10), "Razem PLN:");
+  EXPECT_EQ(rt::ALLTRIM(lines[0].substr(10)), "25141.98");
+  EXPECT_EQ(lines[1].substr(0, 10), "Razem EUR:");
+  EXPECT_EQ(rt::ALLTRIM(lines[1].substr(10)), "5068.08");
 }
 
 // "Wykaz kas" given a fifth column prints all five. The line (86 characters) is wider than

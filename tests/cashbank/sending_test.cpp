@@ -278,9 +278,12 @@ TEST_F(SendTest, EmptyCounterpartyOrHeldRowSendsNothingToTheRegister) {
   EXPECT_EQ(script_.messages,
             std::vector<std::string>{
                 "Brak mox`liwos`ci przesl`ania do delmotaunko`w - 'pusty' kontrahent !"});
+  // A document another workstation is sending: nothing sent, and the user is told why.
   Holder other(path("KASA_OBR"), receipt_, Holder::Lock);
   EXPECT_TRUE(send(1));
-  EXPECT_TRUE(script_.messages.empty());
+  EXPECT_TRUE(zapl_.empty());
+  EXPECT_EQ(script_.messages, std::vector<std::string>{
+                                  "Dokument jest zablokowany przez innego ux`ytkownika w sieci !"});
 }
 
 // The document was deleted on another workstation after this one's list showed it: it is

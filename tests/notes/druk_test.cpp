@@ -99,6 +99,25 @@ TEST_F(DrukTest, ANegativeNumberOfCopiesSaysWhy) {
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// An emptied print date says that it cannot be empty (not that it is before the note's date);
+// the date typed after the message is taken.
+TEST_F(DrukTest, AnEmptyPrintDateSaysItCannotBeEmpty) {
+  open("DELMOTA").go_to(nota_);
+  db::select_area("DELMOTA");
+  const rt::Date data_noty = open("DELMOTA").get("data_dok").date();
+  const std::string typed = rt::DTOC(data_noty + 1);
+  keys({ui::kKeyCtrlY, term::K_ENTER, term::K_ESC});
+  for (char c : typed)
+    if (c != '.') keys({c});
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});  // the date, filled, goes on by itself
+  const auto u = notes::dialog_druku();
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->data_noty, data_noty + 1);
+  EXPECT_TRUE(shown("Data wydruku noty nie mox`e byc` pusta !"));
+  EXPECT_FALSE(shown("Data wydruku nie mox`e byc` wczes`niejsza nix` data noty !"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(DrukTest, ThreeCopiesOfTheCalculationTableAndOneRegistration) {
   EXPECT_TRUE(druk(true, ust(3), calosc_));
   const std::string out = capture_.last();

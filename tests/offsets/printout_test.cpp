@@ -73,7 +73,7 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
   ASSERT_EQ(h.size(), 86u);
   EXPECT_EQ(h[0].text(), "KOM");
   EXPECT_EQ(h[2].text(), "20.03.2026");
-  EXPECT_EQ(h[3].num(), kw("10"));
+  EXPECT_EQ(h[3].text(), "10.00 PLN");
   EXPECT_EQ(rt::cp852_to_utf8(h[4].text()), "dziesięć złotych 00/100");
   EXPECT_EQ(h[5].text(), "uw");
   for (int i = 30; i <= 45; ++i) EXPECT_TRUE(h[i - 1].identical(h[i + 19])) << i;
@@ -101,6 +101,7 @@ TEST_F(PrintoutTest, TheSlotsOfOneCounterpartyAndOfTwo) {
       u2{dok("FI", "1", "6449.78", day(1), "z", "USD")};
   ASSERT_TRUE(offsets::przygotuj_hashe(h4, "000001", "000002", "KOM", "4", day(20), kw("6449.78"),
                                        "", u1, u2));
+  EXPECT_EQ(h4[3].text(), "6 449.78 USD");
   EXPECT_EQ(rt::cp852_to_utf8(h4[4].text()),
             "sześć tysięcy czterysta czterdzieści dziewięć USD 78/100");
 

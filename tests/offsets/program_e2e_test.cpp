@@ -106,6 +106,10 @@ TEST_F(OffsetProgramTest, AnOffsetFromTheMenuIsWrittenPrintedAndReprintedFromThe
   p.send_key(term::K_ENTER);
   p.send_key(term::K_CTRL_W);
   ASSERT_TRUE(p.wait_for_text("Liczba kopii")) << dump(p);
+  // The copies question offers its own keys, not the dictionaries of the dialog behind it.
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
+  EXPECT_FALSE(p.contains("F2-Słowniki")) << dump(p);
+  EXPECT_TRUE(p.contains("Enter-Potwierdzenie,Esc-Rezygnacja")) << dump(p);
   p.send_text("1");
   p.send_key(term::K_ENTER);
   ASSERT_TRUE(testing_support::choose_file_device(p));

@@ -136,25 +136,27 @@ TEST_F(WalkTest, ConditionsTotalsAndBlankCells) {
     const char* name;
     std::vector<report::Condition> conditions;
     std::vector<std::string> body;
-    const char* totals;
+    std::vector<std::string> totals;
   } cases[] = {
+      // Rows of two currencies: a total line each, złoty first, labelled by the currency
+      // where the first column has no room for more.
       {"no condition",
        {},
        lines({"FK  4/26       -20.00     -20.00", "FV  1/26       100.00     100.00",
               "FV  2/26        50.00      50.00", "FV  3/26       200.00     200.00"}),
-       "Raz            330.00"},
+       lines({"PLN            280.00", "EUR             50.00"})},
       {"a number at least",
        {{3, report::Op::Ge, rt::Value(rt::Decimal(100))}},
        lines({"FV  1/26       100.00     100.00", "FV  3/26       200.00     200.00"}),
-       "Raz            300.00"},
+       lines({"Raz            300.00"})},
       {"a text containing, and a currency",
        {{1, report::Op::Contains, rt::Value("/26")}, {2, report::Op::Ne, rt::Value("PLN")}},
        lines({"FV  2/26        50.00      50.00"}),
-       "Raz             50.00"},
+       lines({"Raz             50.00"})},
       {"a condition of the wrong type holds for no row",
        {{3, report::Op::Eq, rt::Value("100")}},
        {},
-       "Raz              0.00"},
+       lines({"Raz              0.00"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +171,14 @@ TEST_F(WalkTest, ConditionsTotalsAndBlankCells) {
     EXPECT_EQ(body(), c.body);
     std::string s = capture_.last();
     size_t foot = s.rfind("\r\nSystem WELTA");
-    size_t start = s.rfind("\r\n", foot - 1) + 2;
-    EXPECT_EQ(s.substr(start, foot - start), c.totals);
+    size_t start = s.rfind("-\r\n", foot - 1) + 3;
+    std::vector<std::string> totals;
+    for (size_t at = start; at < foot;) {
+      size_t e = s.find("\r\n", at);
+      totals.push_back(s.substr(at, e - at));
+      at = e + 2;
+    }
+    EXPECT_EQ(totals, c.totals);
   }
 }
 
