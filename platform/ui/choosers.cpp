@@ -104,6 +104,18 @@ bool WYB_KATALOG(std::string& dir, int) {
   return true;
 }
 
+namespace {
+
+// A directory as a message names it: a setting ends with "\" whether or not the name typed
+// ended with a separator already, and "brak/\" would read as a stray character.
+std::string shown_dir(std::string t) {
+  auto sep = [](char c) { return c == '/' || c == '\\'; };
+  while (t.size() > 1 && sep(t.back()) && sep(t[t.size() - 2])) t.erase(t.size() - 1);
+  return t;
+}
+
+}  // namespace
+
 bool SPRAWDZ_KAT(std::string_view dir, bool must_exist) {
   std::string t = rt::ALLTRIM(dir);
   if (t.empty()) return true;
@@ -112,7 +124,7 @@ bool SPRAWDZ_KAT(std::string_view dir, bool must_exist) {
     return false;
   }
   if (must_exist && !rt::ISDIR(t)) {
-    KOM3({"Katalog " + t, "nie istnieje !"}, 0, 0, 3);
+    KOM3({"Katalog " + shown_dir(t), "nie istnieje !"}, 0, 0, 3);
     return false;
   }
   return true;
@@ -141,7 +153,7 @@ bool SPRAWDZ_PLIK(std::string_view name, std::string_view dir) {
   if (!SPRAWDZ_NAZ(t)) return false;
   std::string d = rt::ALLTRIM(dir);
   if (!d.empty() && !rt::ISDIR(d)) {
-    KOM3({"Katalog " + d, "nie istnieje !"}, 0, 0, 3);
+    KOM3({"Katalog " + shown_dir(d), "nie istnieje !"}, 0, 0, 3);
     return false;
   }
   std::string path = d.empty() ? t : rt::join_path(d, t);

@@ -338,13 +338,13 @@ void BLWERYFIKACJA(std::vector<WlPair> pairs) {
   std::string text = o.checked ? "Wykaz podatniko`w VAT z dnia " + rt::DTOC(o.date)
                                : std::string("Wykaz podatniko`w VAT: nie sprawdzono");
   text = rt::_P(text) + "\r\n\r\n";
-  // One line per pair within the viewer's width; the reason of a pair not checked follows
-  // on a line of its own.
+  // One line per pair within the viewer's 74 columns (an account as its 26 digits); the reason
+  // of a pair not checked follows on a line of its own.
   for (const auto& p : pairs) {
     std::string konto = rt::ALLTRIM(p.konto);
     if (data::nrb_valid(konto)) konto = data::account_digits(konto);
     text += rt::PADR(rt::ALLTRIM(p.kontrahent), 6) + " " + rt::PADR(p.skrot, 10) + " " +
-            rt::PADR(rt::ALLTRIM(p.nip), 13) + " " + rt::PADR(konto, 28) + " " +
+            rt::PADR(rt::ALLTRIM(p.nip), 13) + " " + rt::PADR(konto, 26) + " " +
             (p.status == WlStatus::NotChecked ? std::string("nie sprawdzono")
                                               : rt::_P(wl_status_text(p))) +
             "\r\n";

@@ -167,4 +167,21 @@ TEST_F(WhiteListTest, TheOutcomeIsShownUnderTheFileDate) {
   term::uninstall();
 }
 
+// A counterparty absent from the list is shown whole: its status is not cut at the viewer's
+// edge.
+TEST_F(WhiteListTest, AnAbsentCounterpartysStatusIsShownWhole) {
+  const std::string install = dir_.string();
+  db::set_install_dir(install);
+  fs::create_directories(dir_ / "BIALALISTA");
+  std::ofstream(dir_ / "BIALALISTA" / "20261214.json") << flat_file(good_hashes());
+  auto backend = std::make_unique<Watching>();
+  Watching* w = backend.get();
+  term::install(std::move(backend));
+  auto p = pairs();
+  ASSERT_GT(p.size(), 3u);
+  suite::BLWERYFIKACJA({p[3]});
+  EXPECT_NE(w->seen.find("brak w wykazie"), std::string::npos) << w->seen;
+  term::uninstall();
+}
+
 }  // namespace

@@ -65,6 +65,15 @@ TEST_F(ChooserTest, DirectoryChecks) {
   expect_screen_restored();
 }
 
+// A directory setting ends with "\\" after a name that may end with "/" already: the message
+// names it with one separator.
+TEST_F(ChooserTest, AMissingDirectoryIsNamedWithOneSeparator) {
+  keys({K_ENTER});
+  EXPECT_FALSE(ui::SPRAWDZ_PLIK("nowy.txt", d() + "/brak/\\"));
+  EXPECT_TRUE(shown_contains("Katalog " + d() + "/brak/"));
+  EXPECT_FALSE(shown_contains("brak/\\"));
+}
+
 TEST_F(ChooserTest, SprawdzPlikAsksBeforeReplacingAFile) {
   EXPECT_TRUE(ui::SPRAWDZ_PLIK("nowy.txt", d()));
   EXPECT_FALSE(ui::SPRAWDZ_PLIK("   ", d()));
