@@ -44,8 +44,11 @@ RunEnd run_batch(const BatchDesc& d, const std::vector<uint32_t>& marked) {
     uint64_t done = 0;
     for (uint32_t recno : marked) {
       if (ui::PRZERWANIE("")) {
-        // The end block learns that the run was stopped before its last marked row.
+        // The end block learns that the run was stopped before its last marked row, and a
+        // printout the start block opened says so, as a walk stopped by Esc does: a file left
+        // empty or cut short would otherwise pass for the whole run.
         rt::set_var("___przerwanie", rt::Value(true));
+        if (print::job_open()) print::DEV_LINIA(print::kInterruptedLine);
         end = RunEnd::Interrupted;
         break;
       }

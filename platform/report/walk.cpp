@@ -63,8 +63,9 @@ class Walker {
                                   [](const Column& col) { return col.type.level == 0; });
   }
 
-  // Title, headings and rule: the page head of every page.
-  rt::Value page_head() const {
+  // Title, headings and rule: the page head of every page; with `master`, the main row whose
+  // details go on on the page, marked as continued.
+  rt::Value page_head(const std::string& master = std::string()) const {
     rt::Array head;
     std::vector<std::string> titles = title_lines(d_.title);
     for (size_t i = 0; i < titles.size(); ++i)
@@ -84,6 +85,7 @@ class Walker {
       head.emplace_back(rt::TRIM(l));
     }
     head.emplace_back(rule());
+    if (!rt::TRIM(master).empty()) head.emplace_back(rt::TRIM(master) + " (cd.)");
     return rt::Value(head);
   }
 
@@ -120,7 +122,13 @@ class Walker {
       if (passes(1)) {
         print_row(detail_ ? 1 : -1);
         ++printed;
-        if (det && detail_printed_) details(*det);
+        if (det && detail_printed_) {
+          // A page that begins among this row's details names the row again under its head.
+          const std::string master = line_;
+          rt::set_var("dev_tytul", page_head(master));
+          details(*det);
+          rt::set_var("dev_tytul", page_head());
+        }
       }
       main.skip(1);
     }

@@ -1,6 +1,7 @@
 // The batch list's rows and runs: the order in which blocks run and how a run ends.
 #include "platform/report/gen.h"
 
+#include "platform/print/print.h"
 #include "platform/term/keys.h"
 #include "report_fixture.h"
 
@@ -99,6 +100,25 @@ TEST_F(GenTest, BlocksRunInOrderAndHowRunsEnd) {
     EXPECT_EQ(report::run_batch(d, {3, 1}), c.end);
     EXPECT_EQ(log_, c.log);
   }
+}
+
+// A run whose start block opened a printout, stopped by Esc before its first row: the
+// printout says it was stopped rather than being left empty.
+TEST_F(GenTest, ARunStoppedBeforeItsFirstRowSaysSoInItsPrintout) {
+  report::BatchDesc d = recording();
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  d.start_block = rt::Value::block([](std::span<rt::Value>) {
+    print::DEV_OPEN();
+    return rt::Value(true);
+  });
+  d.end_block = rt::Value::block([](std::span<rt::Value>) {
+    print::DEV_CLOSE();
+    return rt::Value();
+  });
+  screen_.vb().push_key(term::K_ESC);
+  EXPECT_EQ(report::run_batch(d, {3, 1}), report::RunEnd::Interrupted);
+  EXPECT_NE(capture_.last().find(print::kInterruptedLine), std::string::npos) << capture_.last();
 }
 
 TEST_F(GenTest, AStoppedPrintoutDoesNotEndTheNextRun) {

@@ -126,6 +126,38 @@ TEST_F(WalkTest, LogicalKeysAndALeftOutDetail) {
   EXPECT_EQ(b[2], "                           60.00");
 }
 
+// A page that begins among a main row's details names that row again under its head, so
+// the payments on it are not read as another document's.
+TEST_F(WalkTest, APageBeginningAmongDetailsNamesItsMainRowAgain) {
+  for (int day = 1; day <= 12; ++day) payment("000001", "1.00", day);
+  rt::set_var("p_licz_wie", rt::Value(12));
+  report::ReportDesc d = with_payments();
+  print::PrintJobVars vars;
+  vars.set("urzadzenie", rt::Value(1));
+  print::DEV_OPEN();
+  report::print_report(d, report::default_composition(d));
+  print::DEV_CLOSE();
+  const std::string s = capture_.last();
+  std::vector<std::string> pages;
+  for (size_t at = 0; at < s.size();) {
+    size_t e = std::min(s.find('\f', at), s.size());
+    pages.push_back(s.substr(at, e - at));
+    at = e + 1;
+  }
+  int continued = 0;
+  for (size_t i = 1; i < pages.size(); ++i) {
+    // The first line under the page head's rule.
+    size_t rule = pages[i].find("-\r\n");
+    if (rule == std::string::npos) continue;
+    size_t start = rule + 3, end = pages[i].find("\r\n", start);
+    const std::string first = pages[i].substr(start, end - start);
+    if (first.rfind("FV  1/26", 0) == 0 && first.find("(cd.)") != std::string::npos) ++continued;
+    // A page opening with a payment line has its document named first.
+    EXPECT_NE(first.rfind("  ", 0), 0u) << "page " << i + 1 << ":\n" << pages[i];
+  }
+  EXPECT_GT(continued, 0) << s;
+}
+
 TEST_F(WalkTest, ConditionsTotalsAndBlankCells) {
   report::ReportDesc d = flat();
   column(d, field("DELMOTA", "wartosc"), "1n102;$", "Kwoty walut");
