@@ -223,6 +223,9 @@ int RegisterScreen::key_mode() const {
 // What each operation of the key table runs; whether a key is live in the current mode is
 // the table's (layout.cpp), what the current row allows is checked here.
 void RegisterScreen::act(Op op, int key) {
+  // A command ends a quick search: what is typed after it starts a new one from the
+  // selection text instead of lengthening the text typed before it.
+  if (op != Op::TypedSearch && op != Op::Direction) wwar_[idx()] = roz_war_[idx()];
   switch (op) {
     case Op::Left:
       return ui::WLEWO(*active_);

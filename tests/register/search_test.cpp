@@ -50,6 +50,21 @@ TEST_F(SearchTest, QuickSearchFollowsTheTypedTextAndBackspace) {
   EXPECT_TRUE(shown("Symbol i nr dok.: Kr"));
 }
 
+// A quick search after a command (here F7, the interest menu, left with Esc) starts anew:
+// the text typed before the command is not lengthened.
+TEST_F(SearchTest, AQuickSearchAfterACommandStartsAnew) {
+  text("Fv A");
+  keys({K_F7, K_ESC});
+  text("Kr");
+  keys({K_F2, K_ESC});
+  reg::Delm_ind("Nal");
+  auto seen = calls_of(reg::proc::kPodlKor);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].recno, correction_);
+  EXPECT_TRUE(shown("Symbol i nr dok.: Kr"));
+  EXPECT_FALSE(shown("Symbol i nr dok.: Fv AKr"));
+}
+
 TEST_F(SearchTest, SelectionNarrowsTheListAndAMissKeepsIt) {
   watch_screen();
   keys({K_F3});
