@@ -109,15 +109,15 @@ class TableSink : public DemoSink {
 // statements from another, so that a transfer can be issued and a statement imported from a
 // fresh installation; the other settings keep their defaults.
 void demo_directory_settings(const std::string& dir) {
-  const std::string transfers = dir + "/PRZELEWY/";
-  const std::string statements = statement_dir_setting(dir);
-  for (const std::string& d : {transfers, dir + "/" + kStatementDir + "/"})
+  for (const char* name : {kTransferDir, kStatementDir}) {
+    const std::string d = dir + "/" + name + "/";
     if (!rt::MAKEDIR(d))
       throw StartError("Nie mox`na utworzyc` katalogu " + ui::shown_path(d) + ".");
+  }
   for (const char* zaklad : kDemoZaklady) {
     suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
-    rt::set_var("dm_kat_wyc", rt::Value(statements));
-    rt::set_var("dm_przel_k", rt::Value(transfers));
+    rt::set_var("dm_kat_wyc", rt::Value(installation_dir_setting(kStatementDir)));
+    rt::set_var("dm_przel_k", rt::Value(installation_dir_setting(kTransferDir)));
     rt::set_var("dm_przel_n", rt::Value("przelew.txt"));
     rt::set_var("dm_przel_d", rt::Value("10501445"));
     std::string why;
@@ -192,12 +192,8 @@ void check_installation(const std::string& dir) {
 
 }  // namespace
 
-std::string statement_dir_setting(const std::string& dir) {
-  const std::string absolute = dir + "/" + kStatementDir + "/";
-  // The setting holds 64 characters; the program works in its installation directory, so
-  // the name alone leads to the same directory there.
-  if (absolute.size() <= kStatementDirWidth) return absolute;
-  return std::string(kStatementDir) + "/";
+std::string installation_dir_setting(const char* name) {
+  return std::string(name) + "\\";
 }
 
 void register_table_indexes() {

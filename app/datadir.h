@@ -42,12 +42,13 @@ struct PrepareOptions {
   WaitNotice waiting;
 };
 
-// The directory of bank statement files that a new installation proposes, inside it.
+// The directories of bank statement files and of transfer files that a new installation
+// proposes, inside it.
 inline constexpr const char* kStatementDir = "WYCIAGI";
-inline constexpr size_t kStatementDirWidth = 64;  // the setting dm_kat_wyc
-// The setting for that directory of the installation `dir` (native): its full name when it
-// fits the setting, else its name, which the program finds in its working directory.
-std::string statement_dir_setting(const std::string& dir);
+inline constexpr const char* kTransferDir = "PRZELEWY";
+// The setting for such a directory: its name relative to the installation, which is the
+// program's working directory, so a copied or moved installation keeps its own directories.
+std::string installation_dir_setting(const char* name);
 
 // What prepare_installation did.
 enum class Prepared { Existing, Created };

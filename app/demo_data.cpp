@@ -148,18 +148,31 @@ struct DocType {
 };
 
 const DocType kDocTypes[] = {
-    {"FV ", "Faktura VAT", "s", "1", "0"},         {"FZ ", "Faktura zakupu", "z", "1", "0"},
-    {"FE ", "Faktura eksportowa", "s", "1", "1"},  {"FI ", "Faktura importowa", "z", "1", "1"},
-    {"KS ", "Korekta sprzedax`y", "s", "2", "0"},  {"KZ ", "Korekta zakupu", "z", "2", "0"},
-    {"FR ", "Faktura ratalna", "s", "5", "0"},     {"Oo ", "Dok. odsetkowy", "s", "1", "0"},
-    {"Ow ", "Dok. odsetkowy", "z", "1", "0"},      {"No ", "Nota odsetkowa", "s", "1", "0"},
-    {"Nw ", "Nota odsetkowa", "z", "1", "0"},      {"Do ", "Nota odsetkowa wal.", "s", "1", "1"},
-    {"Dw ", "Nota odsetkowa wal.", "z", "1", "1"}, {"Po ", "Przedpl`ata", "s", "4", "0"},
-    {"Pl ", "Przedpl`ata", "z", "4", "0"},         {"KP ", "Kasa przyjmie", "s", "3", "0"},
-    {"KW ", "Kasa wypl`aci", "z", "3", "0"},       {"BP ", "Bank przyja`l`", "s", "3", "0"},
-    {"BW ", "Bank wypl`acil`", "z", "3", "0"},     {"KOM", "Kompensata", "i", "3", "0"},
-    {"KPW", "Kasa przyjmie wal.", "s", "3", "1"},  {"KWW", "Kasa wypl`aci wal.", "z", "3", "1"},
-    {"BPW", "Bank przyja`l` wal.", "s", "3", "1"}, {"BWW", "Bank wypl`acil` wal.", "z", "3", "1"},
+    {"FV ", "Faktura VAT", "s", "1", "0"},
+    {"FZ ", "Faktura zakupu", "z", "1", "0"},
+    {"FE ", "Faktura eksportowa", "s", "1", "1"},
+    {"FI ", "Faktura importowa", "z", "1", "1"},
+    {"KS ", "Korekta sprzedax`y", "s", "2", "0"},
+    {"KZ ", "Korekta zakupu", "z", "2", "0"},
+    {"FR ", "Faktura ratalna", "s", "5", "0"},
+    {"FRZ", "Faktura ratalna zakupu", "z", "5", "0"},
+    {"Oo ", "Dok. odsetkowy", "s", "1", "0"},
+    {"Ow ", "Dok. odsetkowy", "z", "1", "0"},
+    {"No ", "Nota odsetkowa", "s", "1", "0"},
+    {"Nw ", "Nota odsetkowa", "z", "1", "0"},
+    {"Do ", "Nota odsetkowa wal.", "s", "1", "1"},
+    {"Dw ", "Nota odsetkowa wal.", "z", "1", "1"},
+    {"Po ", "Przedpl`ata", "s", "4", "0"},
+    {"Pl ", "Przedpl`ata", "z", "4", "0"},
+    {"KP ", "Kasa przyjmie", "s", "3", "0"},
+    {"KW ", "Kasa wypl`aci", "z", "3", "0"},
+    {"BP ", "Bank przyja`l`", "s", "3", "0"},
+    {"BW ", "Bank wypl`acil`", "z", "3", "0"},
+    {"KOM", "Kompensata", "i", "3", "0"},
+    {"KPW", "Kasa przyjmie wal.", "s", "3", "1"},
+    {"KWW", "Kasa wypl`aci wal.", "z", "3", "1"},
+    {"BPW", "Bank przyja`l` wal.", "s", "3", "1"},
+    {"BWW", "Bank wypl`acil` wal.", "z", "3", "1"},
 };
 
 // Types that number their documents: payments (cash and bank), interest documents and notes.
@@ -313,18 +326,19 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
     e.vat = foreign ? Decimal() : rt::E_ROUND(e.wartosc * Decimal(23) / Decimal(123));
     e.odn = right6(++odn);
 
-    // What was paid: settled, partly paid, unpaid, a few overpaid.
+    // What was paid: settled, partly paid, unpaid, a few overpaid; never after today, so that
+    // a balance as of today and the plain balance agree.
     Decimal paid;
     int fate = rng.below(20);
     if (!correction && e.dok < today - 10) {
       const char* forma = rng.below(2) ? "przelew" : "goto`wka";
       if (fate < 9) {
         paid = e.wartosc;
-        add_payment(sink, e, paid, e.dok + rng.below(40), forma);
+        add_payment(sink, e, paid, std::min(e.dok + rng.below(40), today), forma);
       } else if (fate < 13) {
         Decimal first = rt::E_ROUND(e.wartosc * Decimal::from_units(3 + rng.below(5), 1));
         paid = first;
-        add_payment(sink, e, first, e.dok + rng.below(20), forma);
+        add_payment(sink, e, first, std::min(e.dok + rng.below(20), today), forma);
       } else if (fate == 13) {
         paid = e.wartosc + amount(100 + rng.below(5000));
         add_payment(sink, e, amount(gross / 2), e.dok + 3, forma);

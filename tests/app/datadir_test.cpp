@@ -281,9 +281,9 @@ TEST_F(DataDirTest, DemoBranchesCanIssueATransferAtOnce) {
   for (const char* zaklad : kDemoZaklady) {
     rt::clear_all_vars();
     suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
-    const std::string dir = rt::var_text("dm_przel_k");
-    EXPECT_TRUE(fs::is_directory(dir)) << dir;
-    EXPECT_EQ(fs::path(dir).parent_path().filename(), "PRZELEWY");
+    // Inside the installation, named relative to it: a copy writes into its own directory.
+    EXPECT_EQ(rt::var_text("dm_przel_k"), "PRZELEWY\\");
+    EXPECT_TRUE(fs::is_directory(master_ / "PRZELEWY"));
     EXPECT_EQ(rt::var_text("dm_przel_n"), "przelew.txt");
     EXPECT_EQ(rt::var_text("dm_przel_d"), "10501445");
   }
@@ -293,16 +293,9 @@ TEST_F(DataDirTest, DemoBranchesReadStatementsFromADirectoryOfTheInstallation) {
   for (const char* zaklad : kDemoZaklady) {
     rt::clear_all_vars();
     suite::INI_DELMOTA(kDemoPrzeds, zaklad, false);
-    const std::string dir = rt::var_text("dm_kat_wyc");
-    EXPECT_TRUE(fs::is_directory(dir)) << dir;
-    EXPECT_EQ(fs::path(dir), master_ / "WYCIAGI/") << zaklad;
+    EXPECT_EQ(rt::var_text("dm_kat_wyc"), "WYCIAGI\\") << zaklad;
+    EXPECT_TRUE(fs::is_directory(master_ / "WYCIAGI"));
   }
-  // An installation too deep for the setting's 64 characters proposes the directory's name,
-  // which the program finds in its working directory, the installation.
-  EXPECT_EQ(statement_dir_setting("/srv"), "/srv/WYCIAGI/");
-  EXPECT_EQ(statement_dir_setting("/" + std::string(54, 'k')),
-            "/" + std::string(54, 'k') + "/WYCIAGI/");
-  EXPECT_EQ(statement_dir_setting("/" + std::string(55, 'k')), "WYCIAGI/");
 }
 
 TEST_F(DataDirTest, AMissingTableLaterStopsTheStartAndEmptiesNothing) {

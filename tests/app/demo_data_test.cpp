@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/text.h"
+
 namespace app {
 namespace {
 
@@ -37,6 +39,43 @@ TEST(DemoData, EveryEntryHasComeInOnOrAfterItsDateAndNotAfterToday) {
     open += r.at("do_zaplaty").num().is_zero() ? 0 : 1;
   }
   EXPECT_GT(open, 0);
+}
+
+class TableSink : public DemoSink {
+ public:
+  explicit TableSink(std::string t) : table_(std::move(t)) {}
+  void add(std::string_view table, const DemoRow& row) override {
+    if (table != table_) return;
+    std::map<std::string, rt::Value> r;
+    for (const auto& [f, v] : row) r[f] = v;
+    rows.push_back(std::move(r));
+  }
+  std::vector<std::map<std::string, rt::Value>> rows;
+
+ private:
+  std::string table_;
+};
+
+// No payment is dated after the working date: "as of today" and the plain balance agree.
+TEST(DemoData, NoPaymentIsDatedAfterToday) {
+  const rt::Date today = rt::Date::from_ymd(2026, 12, 15);
+  TableSink sink("PLATNOSC");
+  make_demo_data(sink, today);
+  ASSERT_FALSE(sink.rows.empty());
+  for (const auto& r : sink.rows)
+    EXPECT_FALSE(today < r.at("data_zapl").date())
+        << r.at("dokument").text() << r.at("nr_dowodu").text();
+}
+
+// Both sides have an instalment invoice type.
+TEST(DemoData, BothSidesHaveAnInstalmentType) {
+  TableSink sink("DOKUMENT");
+  make_demo_data(sink, rt::Date::from_ymd(2026, 12, 15));
+  std::map<std::string, int> sides;
+  for (const auto& r : sink.rows)
+    if (rt::ALLTRIM(r.at("delmota").text()) == "5") ++sides[r.at("oper_kier").text()];
+  EXPECT_GT(sides["s"], 0);
+  EXPECT_GT(sides["z"], 0);
 }
 
 class RatesSink : public DemoSink {
