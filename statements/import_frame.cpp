@@ -308,7 +308,7 @@ void check_balance(Reader& r) {
                 kwota(suma),
             rt::_P("Saldo kon`cowe wyliczone: ") + kwota(wyliczone) + rt::_P(", w pliku: ") +
                 kwota(r.st.saldo_k),
-            rt::_P("Ro`z`nica: ") + kwota(r.st.saldo_k - wyliczone)});
+            rt::_P("Ro`x`nica: ") + kwota(r.st.saldo_k - wyliczone)});
 }
 
 }  // namespace detail

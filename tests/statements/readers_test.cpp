@@ -189,25 +189,25 @@ TEST(Readers, AStatementWhoseOperationsMissTheClosingBalanceIsRefused) {
   const std::vector<Case> cases = {
       {"ing.sta", kIng, ":62F:C230105PLN1055,50", ":62F:C230105PLN1065,50",
        "Saldo pocza`tkowe: 1 000.00, suma operacji: 55.50 / Saldo kon`cowe wyliczone: 1 055.50, "
-       "w pliku: 1 065.50 / Ro`z`nica: 10.00"},
+       "w pliku: 1 065.50 / Ro`x`nica: 10.00"},
       {"pkobp.sta", kPkoBp, ":62F:C230131PLN585,00", ":62F:C230131PLN595,00",
        "Saldo pocza`tkowe: -500.00, suma operacji: 1 085.00 / Saldo kon`cowe wyliczone: 585.00, "
-       "w pliku: 595.00 / Ro`z`nica: 10.00"},
+       "w pliku: 595.00 / Ro`x`nica: 10.00"},
       {"bs.sta", kBs, ":62F:C200102PLN268,50", ":62F:C200102PLN278,50",
        "Saldo pocza`tkowe: 100.00, suma operacji: 168.50 / Saldo kon`cowe wyliczone: 268.50, "
-       "w pliku: 278.50 / Ro`z`nica: 10.00"},
+       "w pliku: 278.50 / Ro`x`nica: 10.00"},
       {"mbank.sta", kMbank, ":62F:C230103PLN11,34", ":62F:C230103PLN21,34",
        "Saldo pocza`tkowe: 0.00, suma operacji: 11.34 / Saldo kon`cowe wyliczone: 11.34, "
-       "w pliku: 21.34 / Ro`z`nica: 10.00"},
+       "w pliku: 21.34 / Ro`x`nica: 10.00"},
       {"proffice.sta", kProffice, ":62F:C230105PLN150,00", ":62F:C230105PLN160,00",
        "Saldo pocza`tkowe: 0.00, suma operacji: 150.00 / Saldo kon`cowe wyliczone: 150.00, "
-       "w pliku: 160.00 / Ro`z`nica: 10.00"},
+       "w pliku: 160.00 / Ro`x`nica: 10.00"},
       {"paribas.sta", kParibas, ":62F:C230102PLN5,00", ":62F:C230102PLN15,00",
        "Saldo pocza`tkowe: 0.00, suma operacji: 5.00 / Saldo kon`cowe wyliczone: 5.00, "
-       "w pliku: 15.00 / Ro`z`nica: 10.00"},
+       "w pliku: 15.00 / Ro`x`nica: 10.00"},
       {"pekao.sta", kPekao, ":62F:D200102PLN5,00", ":62F:C200102PLN5,00",
        "Saldo pocza`tkowe: 0.00, suma operacji: -5.00 / Saldo kon`cowe wyliczone: -5.00, "
-       "w pliku: 5.00 / Ro`z`nica: 10.00"},
+       "w pliku: 5.00 / Ro`x`nica: 10.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
