@@ -82,6 +82,13 @@ std::string kwota_txt(const rt::Decimal& d, int w) {
   return rt::ALLTRIM(rt::STR(d, w, 2));
 }
 
+// What a cash or bank document paid stands although the rest of its amount went nowhere:
+// the user is told so.
+void reszta_nierozliczona(const rt::Decimal& reszta) {
+  ui::KOM3("Pozostal`a kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(reszta), kPicKwota)) +
+           " nie zostal`a rozliczona");
+}
+
 // The payment as the recording takes it, from the transaction variables.
 Platnosc z_zmiennych(bool czy_kasa) {
   Platnosc p;
@@ -175,6 +182,8 @@ class ZaplDelm {
   bool bedzie_przel_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
+  // Payment rows were written for documents: a cash document that made them has been sent.
+  bool zaplacono_ = false;
   // What the chosen entry owed when the user chose it (a single entry only), and which it is.
   std::optional<rt::Decimal> widziane_;
   uint32_t widziany_wpis_ = 0;
@@ -483,6 +492,7 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
                              spl_pay_zb_, SumTab(akw_), akw);
   do_zmiennych(p);
+  if (ok) zaplacono_ = true;
   return ok;
 }
 
@@ -577,6 +587,8 @@ bool ZaplDelm::reszta(bool& nastepny) {
     if (ui::_ALERT(prompt, {"Przedpl`ata", "Rezygnacja"}) == 1) {
       ustaw("_wplata", tot_wplata_);
       przedplata_reszty();
+    } else {
+      reszta_nierozliczona(tot_wplata_);
     }
     return true;
   }
@@ -858,7 +870,12 @@ bool ZaplDelm::run() {
     if (!petla_dokumentow()) return false;
     rt::set_var("wybor", 0);
   }
-  if (wybor_ == 3 || zrob_przedpl_) return przedplata_dialog();
+  if (wybor_ == 3 || zrob_przedpl_) {
+    if (przedplata_dialog()) return true;
+    if (!zaplacono_) return false;
+    reszta_nierozliczona(roznica_);
+    return true;
+  }
   return wynik_;
 }
 
