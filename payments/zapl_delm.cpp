@@ -776,11 +776,28 @@ bool ZaplDelm::formularz_przedplaty() {
   ui::say(15, 11, "Kwota wpl`acona:                      Waluta:");
   if (split_) ui::say(16, 11, "Kwota podatku:                   ");
   ui::say(split_ ? 17 : 16, 11, "Uwagi:                                        ");
+  // From a cash or bank document the prepayment is the money the document moved (or what is
+  // left of it after the documents it paid): the amount comes back whenever it is changed.
+  std::optional<rt::Decimal> z_dokumentu;
+  if (czy_kasa_) z_dokumentu = num("_wplata");
   for (;;) {
     ui::GetList lista;
-    lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota).valid([](ui::Get&) {
-      return przedplata_ok();
-    });
+    lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
+        .valid([z_dokumentu](ui::Get&) {
+          if (z_dokumentu && num("_wplata") != *z_dokumentu) {
+            ui::KOM3({"Przedpl`ata z dokumentu wynosi " +
+                          rt::ALLTRIM(rt::TRANSFORM(rt::Value(*z_dokumentu), kPicKwota)) + " !",
+                      "Kwoty dokumentu kasowego lub bankowego nie mox`na zmienic`."});
+            ustaw("_wplata", *z_dokumentu);
+            return false;
+          }
+          return przedplata_ok();
+        })
+        .on_enter([z_dokumentu](ui::Get& g) {
+          if (!z_dokumentu) return;
+          ustaw("_wplata", *z_dokumentu);
+          g.update_buffer();
+        });
     std::optional<ui::StatLineGuard> pomoc;
     if (czy_kasa_) {
       pomoc.emplace("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
@@ -829,7 +846,8 @@ bool ZaplDelm::przedplata_dialog() {
   }
   bedzie_przel_ = false;
   bool mozna = true;
-  if (krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
+  // Money paid out from a desk or an account has left already: an order would pay it twice.
+  if (!czy_kasa_ && krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
       ui::DECYZJA(
           true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
           {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",

@@ -1,6 +1,7 @@
 // A cash document sent to the settlement register from the desk's document list (F8,
 // "Delmotaunki") with the real payment dialog: the document paying invoices is marked sent
-// also when the rest of its amount is left unassigned.
+// also when the rest of its amount is left unassigned, and a prepayment takes the
+// document's own amount and no transfer order.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -146,6 +147,49 @@ TEST_F(CashSendingTest, AReceiptThatPaidAnInvoiceIsSentThoughItsRestIsLeft) {
     EXPECT_EQ(status2(kp), "T");
     EXPECT_EQ(widziane("Czy przesl`ac` ponownie ?"), 1);
     EXPECT_EQ(area("KASA_OBR").lastrec(), wyzej);  // no cash document of the payment's own
+  }
+}
+
+// A prepayment sent from a receipt of 600.00 ("Po ") and from a payout of 400.00 ("Pl "):
+// 650 and 450 typed over the amount are refused and the amount comes back; the payout is
+// offered no transfer order, as the money left the desk already.
+TEST_F(CashSendingTest, APrepaymentFromACashDocumentTakesTheDocumentsAmount) {
+  struct Przypadek {
+    const char* sym;
+    const char* nr;
+    const char* kwota;
+    const char* zewn;
+    const char* wpisana;
+    std::vector<int> po;  // after the form: the receipt's acknowledgement question
+    const char* pokazana;
+  };
+  const Przypadek przypadki[] = {
+      {"KP ", "KP/28/2026", "600", "Po ", "650", {'N'}, "600.00"},
+      {"KW ", "KW/24/2026", "400", "Pl ", "450", {}, "400.00"},
+  };
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    const size_t wierszy = wiersze().size();
+    ekran_->pictures.clear();
+    const uint32_t rec = dokument(p.sym, p.nr, p.kwota, p.zewn);
+    // Down to the new document: F8 on it, "Delmotaunki", the prepayment kind (the preset);
+    // the amount typed over, refused (the message), and the form confirmed.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+    for (char c : std::string(p.wpisana)) k.push_back(c);
+    k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+    k.insert(k.end(), p.po.begin(), p.po.end());
+    kasy(k);
+    EXPECT_EQ(
+        widziane((std::string("Przedpl`ata z dokumentu wynosi ") + p.pokazana + " !").c_str()), 1);
+    EXPECT_EQ(widziane("Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?"), 0);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + 1);
+    EXPECT_EQ(w.back()["dokument"].text(), p.zewn);
+    EXPECT_EQ(w.back()["kwota"].num().to_string(), p.pokazana);
+    EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
+    EXPECT_EQ(status2(rec), "T");
   }
 }
 
