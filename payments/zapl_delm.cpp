@@ -458,6 +458,8 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
 // reference.
 bool ZaplDelm::oferta() {
   bedzie_przel_ = false;
+  // Marked entries leave the single document's symbol and number empty: the forms name them.
+  const bool jeden = zaplaty_z_var().empty();
   if (!naleznosci()) {
     if (!krajowa(txt("_wal_"))) return true;
     if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
@@ -466,7 +468,7 @@ bool ZaplDelm::oferta() {
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
     if (wydruk)
-      dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
+      dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
     else
       bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
     return true;
@@ -474,7 +476,7 @@ bool ZaplDelm::oferta() {
   if (!suite::proc::DR_PRZEL.bound()) return true;
   if (rt::var_int("p_query", 1) <= 1 ||
       ui::DECYZJA(false, "Czy drukowac` potwierdzenie zapl`aty nalex`nos`ci ?"))
-    dr_przel("potwier.txt", false, txt("_wal_"), true);
+    dr_przel("potwier.txt", false, txt("_wal_"), jeden);
   return true;
 }
 

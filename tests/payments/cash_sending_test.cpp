@@ -1,7 +1,7 @@
 // A cash document sent to the settlement register from the desk's document list (F8,
 // "Delmotaunki") with the real payment dialog: the document paying invoices is marked sent
-// also when the rest of its amount is left unassigned, and a prepayment takes the
-// document's own amount and no transfer order.
+// also when the rest of its amount is left unassigned, a prepayment takes the document's
+// own amount and no transfer order, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -191,6 +191,34 @@ TEST_F(CashSendingTest, APrepaymentFromACashDocumentTakesTheDocumentsAmount) {
     EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
     EXPECT_EQ(status2(rec), "T");
   }
+}
+
+// A receipt of 250.00 pays two marked invoices, 100.00 and 150.00: the acknowledgement
+// printed for it names both, not an empty line.
+TEST_F(CashSendingTest, TheAcknowledgementOfMarkedInvoicesNamesThem) {
+  rt::set_var("p_query", 1);
+  print::CaptureScope wydruki;
+  print::write_default_templates(data_->firm_dir());
+  const uint32_t a = wpis("FV ", "1/2026", "100");
+  const uint32_t b = wpis("FV ", "2/2026", "150");
+  dokument("KP ", "KP/30/2026", "250");
+  // F8, "Delmotaunki"; invoices; both marked; the spreading list as proposed, not continued;
+  // the acknowledgement printed (the device chosen).
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N',
+        term::K_ENTER},
+       true);
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(b).to_string(), "0.00");
+  ASSERT_EQ(wydruki.jobs().size(), 1u);
+  const std::string w = rt::cp852_to_utf8(wydruki.last());
+  const size_t za = w.find("Potwierdzamy otrzymanie zapłaty za dokumenty:");
+  ASSERT_NE(za, std::string::npos) << w;
+  // The line under the words names the documents, without words of its own.
+  const size_t od = w.find('\n', za) + 1;
+  const std::string linia = w.substr(od, w.find('\n', od) - od);
+  EXPECT_TRUE(linia.ends_with("   FV 1/2026, FV 2/2026\r")) << w;
+  EXPECT_EQ(linia.find("Zapłata"), std::string::npos) << w;
+  EXPECT_NE(w.find("250.00 PLN"), std::string::npos) << w;
 }
 
 }  // namespace
