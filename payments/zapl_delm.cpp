@@ -82,6 +82,13 @@ std::string kwota_txt(const rt::Decimal& d, int w) {
   return rt::ALLTRIM(rt::STR(d, w, 2));
 }
 
+// What a cash or bank document paid stands although the rest of its amount went nowhere:
+// the user is told so.
+void reszta_nierozliczona(const rt::Decimal& reszta) {
+  ui::KOM3("Pozostal`a kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(reszta), kPicKwota)) +
+           " nie zostal`a rozliczona");
+}
+
 // The payment as the recording takes it, from the transaction variables.
 Platnosc z_zmiennych(bool czy_kasa) {
   Platnosc p;
@@ -175,6 +182,8 @@ class ZaplDelm {
   bool bedzie_przel_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
+  // Payment rows were written for documents: a cash document that made them has been sent.
+  bool zaplacono_ = false;
   // What the chosen entry owed when the user chose it (a single entry only), and which it is.
   std::optional<rt::Decimal> widziane_;
   uint32_t widziany_wpis_ = 0;
@@ -449,6 +458,8 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
 // reference.
 bool ZaplDelm::oferta() {
   bedzie_przel_ = false;
+  // Marked entries leave the single document's symbol and number empty: the forms name them.
+  const bool jeden = zaplaty_z_var().empty();
   if (!naleznosci()) {
     if (!krajowa(txt("_wal_"))) return true;
     if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
@@ -457,7 +468,7 @@ bool ZaplDelm::oferta() {
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
     if (wydruk)
-      dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty());
+      dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
     else
       bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
     return true;
@@ -465,7 +476,7 @@ bool ZaplDelm::oferta() {
   if (!suite::proc::DR_PRZEL.bound()) return true;
   if (rt::var_int("p_query", 1) <= 1 ||
       ui::DECYZJA(false, "Czy drukowac` potwierdzenie zapl`aty nalex`nos`ci ?"))
-    dr_przel("potwier.txt", false, txt("_wal_"), true);
+    dr_przel("potwier.txt", false, txt("_wal_"), jeden);
   return true;
 }
 
@@ -483,6 +494,7 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
                              spl_pay_zb_, SumTab(akw_), akw);
   do_zmiennych(p);
+  if (ok) zaplacono_ = true;
   return ok;
 }
 
@@ -577,6 +589,8 @@ bool ZaplDelm::reszta(bool& nastepny) {
     if (ui::_ALERT(prompt, {"Przedpl`ata", "Rezygnacja"}) == 1) {
       ustaw("_wplata", tot_wplata_);
       przedplata_reszty();
+    } else {
+      reszta_nierozliczona(tot_wplata_);
     }
     return true;
   }
@@ -764,11 +778,28 @@ bool ZaplDelm::formularz_przedplaty() {
   ui::say(15, 11, "Kwota wpl`acona:                      Waluta:");
   if (split_) ui::say(16, 11, "Kwota podatku:                   ");
   ui::say(split_ ? 17 : 16, 11, "Uwagi:                                        ");
+  // From a cash or bank document the prepayment is the money the document moved (or what is
+  // left of it after the documents it paid): the amount comes back whenever it is changed.
+  std::optional<rt::Decimal> z_dokumentu;
+  if (czy_kasa_) z_dokumentu = num("_wplata");
   for (;;) {
     ui::GetList lista;
-    lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota).valid([](ui::Get&) {
-      return przedplata_ok();
-    });
+    lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
+        .valid([z_dokumentu](ui::Get&) {
+          if (z_dokumentu && num("_wplata") != *z_dokumentu) {
+            ui::KOM3({"Przedpl`ata z dokumentu wynosi " +
+                          rt::ALLTRIM(rt::TRANSFORM(rt::Value(*z_dokumentu), kPicKwota)) + " !",
+                      "Kwoty dokumentu kasowego lub bankowego nie mox`na zmienic`."});
+            ustaw("_wplata", *z_dokumentu);
+            return false;
+          }
+          return przedplata_ok();
+        })
+        .on_enter([z_dokumentu](ui::Get& g) {
+          if (!z_dokumentu) return;
+          ustaw("_wplata", *z_dokumentu);
+          g.update_buffer();
+        });
     std::optional<ui::StatLineGuard> pomoc;
     if (czy_kasa_) {
       pomoc.emplace("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
@@ -817,7 +848,8 @@ bool ZaplDelm::przedplata_dialog() {
   }
   bedzie_przel_ = false;
   bool mozna = true;
-  if (krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
+  // Money paid out from a desk or an account has left already: an order would pay it twice.
+  if (!czy_kasa_ && krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
       ui::DECYZJA(
           true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
           {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
@@ -858,7 +890,12 @@ bool ZaplDelm::run() {
     if (!petla_dokumentow()) return false;
     rt::set_var("wybor", 0);
   }
-  if (wybor_ == 3 || zrob_przedpl_) return przedplata_dialog();
+  if (wybor_ == 3 || zrob_przedpl_) {
+    if (przedplata_dialog()) return true;
+    if (!zaplacono_) return false;
+    reszta_nierozliczona(roznica_);
+    return true;
+  }
   return wynik_;
 }
 

@@ -15,7 +15,8 @@
 namespace payments {
 
 // One payment; true when it was written (or the transfers kind ended, or a prepayment
-// dialog was confirmed).
+// dialog was confirmed), also when documents were paid and the prepayment of the rest of a
+// cash document was then left: its payment stands and it has been sent.
 bool zapl_delm(bool czy_kasa, bool split_pay);
 
 // The menu's entry: "Nal" receivables, anything else payables.

@@ -701,6 +701,25 @@ TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountToMarkedInterestDocuments) {
   }
 }
 
+// Two payable interest documents, 30.00 and 45.00, marked and paid together by a transfer
+// order: the order is for the documents marked, not for one (whose symbol and number the
+// marks have emptied), so its title names them.
+TEST_F(EkranTest, TransferOrderOfMarkedInterestDocumentsIsForThemAll) {
+  payables();
+  nagraj("DR_PRZEL", rt::Value(true));
+  const uint32_t a = wpis("Ow ", "1/26", "30", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t b = wpis("Ow ", "2/26", "45", "PLN", dzien(20), "0", "     1", "z");
+  // Interest (payables start on transfers); both marked; yes to the transfer order.
+  keys({term::K_UP, term::K_UP, term::K_ENTER, ' ', ' ', term::K_ENTER, 'T'});
+  EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  ASSERT_EQ(ile("DR_PRZEL"), 1u);
+  EXPECT_EQ(ostatnie("DR_PRZEL")[0].text(), "przel4.txt");
+  EXPECT_FALSE(ostatnie("DR_PRZEL")[4].logical());
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(b).to_string(), "0.00");
+}
+
 // An amount left in a form abandoned with Esc is not spread over the documents marked in
 // the next payment of the same run: each is proposed its whole outstanding amount.
 TEST_F(EkranTest, AnAmountLeftWithEscIsNotSpreadOverTheNextPayment) {

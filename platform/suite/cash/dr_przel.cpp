@@ -102,6 +102,12 @@ std::string tytul(bool jeden) {
   return GETZACO_tekst(zaznaczone());
 }
 
+// The acknowledgement's own words introduce the documents paid: marked ones are listed bare.
+std::string dokumenty(bool jeden) {
+  if (jeden || zaznaczone().empty()) return tytul(true);
+  return GETZACO(zaznaczone()).back();
+}
+
 rt::Decimal liczba(const char* n) {
   const rt::Value* v = rt::find_var(n);
   return v != nullptr && v->is_number() ? v->num() : rt::Decimal(0);
@@ -247,7 +253,7 @@ bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& walut
   DanePotwierdzenia p;
   p.firma = firma();
   p.kontrahent = kontrahent(konta);
-  p.dokumenty = tytul(jeden);
+  p.dokumenty = dokumenty(jeden);
   p.kwota = liczba("_wplata");
   p.waluta = wal;
   p.data = data;
