@@ -15,6 +15,7 @@
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
+#include "transfers/single_data.h"
 #include "transfers/worktable.h"
 #include "transfers/writer.h"
 
@@ -107,6 +108,17 @@ Collected tym_base(BatchState& s) {
   if (!format_cur.empty() && waluta != format_cur)
     return fail({document_line(*delm), "Format pliku przyjmuje tylko przelewy w " + format_cur +
                                            ", a dokument jest w " + waluta + "."});
+
+  // A split payment pays the VAT the entry owes in a transfer of what it owes in all: VAT
+  // above that amount is no order a bank takes (an overpaid entry is refused as planned).
+  if (s.split_pay && delm->get("do_zaplaty").num().sign() > 0) {
+    const rt::Decimal vat = delm->get("kw_pod_doz").num(), kwota = delm->get("do_zaplaty").num();
+    std::vector<std::string> why = split_refusal(vat, kwota, kwota, vat);
+    if (!why.empty()) {
+      why.insert(why.begin(), document_line(*delm));
+      return fail(ui::Lines(why));
+    }
+  }
 
   const std::string numerek = delm->text("kontrahent");
   kontr->set_order(data::kKontraheByCode);

@@ -271,7 +271,8 @@ class SplitDialog {
       if (!ends) continue;
       const int key = term::LASTKEY();
       if (key == term::K_ESC) break;
-      const auto refusal = split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz);
+      const auto refusal =
+          split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz, amounts_edited_);
       if (refusal.empty()) break;
       ui::KOM3(ui::Lines(refusal), 0, 0, refusal.size() > 3 ? 10 : 4);
     }

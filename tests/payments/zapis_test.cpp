@@ -56,7 +56,7 @@ TEST_F(ZapisTest, OutstandingVatAfterAPayment) {
   p_.dokument = "FV ";
   p_.wplata = d("50");
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-  EXPECT_EQ(kw_pod_doz(a), d("0"));  // not a split payment
+  EXPECT_EQ(kw_pod_doz(a), d("23"));  // not a split payment: the VAT is still owed
   uint32_t b = wpis("FV ", "2", "123", "PLN", dzien(20), "23");
   na_wpisie(b);
   p_.wplata = d("50");

@@ -450,6 +450,27 @@ TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
   EXPECT_NE(file("PRZELEW.TXT").find("/VAT/23,00/"), std::string::npos);
 }
 
+// FZ A/1 (12 300.00, VAT 2 300.00) paid 11 000.00 by an ordinary payment owes 1 300.00 and
+// still its whole VAT: a split transfer of 1 300.00 cannot carry 2 300.00 of VAT, so the
+// document is refused as it is collected, with both figures, and no file is written.
+TEST_F(BatchRunTest, ASplitTransferIsNeverWrittenWithVatAboveItsAmount) {
+  rt::set_var("dm_przel_s", 2);
+  const uint32_t a1 = entry("000001", "A/1", "1300.00", "PLN", "2300.00");
+  open_batch(true);
+  transfers::BatchState s = transfers::batch_state(true);
+  screen_->answer("jest większa od kwoty zapłay (1300.00)", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Kwota do zapłaty za podatek (2300.00)"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty", "kw_pod_doz"}),
+            (std::vector<std::string>{"1300.00 2300.00"}));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
 // A disk that fills while the second record is written.
 class FullAfterOneRecord : public transfers::TransferFileOps {
  public:
