@@ -636,6 +636,29 @@ TEST_F(BatchRunTest, AFileThatCarriesTheCurrencyShowsATotalForEachCurrency) {
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
 }
 
+// ELMET FZ/61 (4 090.79), LAKMET FZ/9 (13 770.24) and STALPOL's credit note FZ/25 (-39.23)
+// marked: STALPOL's transfer of -39.23 is refused, so the file orders 4 090.79 + 13 770.24 =
+// 17 861.03, and that is the fee the question names, not 17 821.80 with the credit note.
+TEST_F(BatchRunTest, TheFeeAskedIsWhatTheFileWillHold) {
+  kontr("000003", "STALPOL", "Stalpol Sp. z o.o.", kBetaAccount);
+  const uint32_t elmet = entry("000001", "FZ/61", "4090.79");
+  const uint32_t lakmet = entry("000002", "FZ/9", "13770.24");
+  const uint32_t stalpol = entry("000003", "FZ/25", "-39.23");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("mniejsza od zera", {K_ENTER});
+  EXPECT_EQ(run(s, {elmet, lakmet, stalpol}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("17861.03"));
+  EXPECT_FALSE(screen_->shown("17821.80"));
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"FZ/61 4090.79", "FZ/9 13770.24"}));
+  EXPECT_EQ(rows("DELMOTA", {"nr_dowodu", "do_zaplaty"}),
+            (std::vector<std::string>{"FZ/25 -39.23", "FZ/61 0.00", "FZ/9 0.00"}));
+}
+
 // "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run
 // takes the same documents.
 TEST_F(BatchRunTest, NoToGeneratingKeepsTheMarks) {
