@@ -254,6 +254,29 @@ TEST_F(BatchRunTest, DocumentsThatCannotBeTakenAreEachReportedAndSpoilTheRun) {
   EXPECT_TRUE(free_elsewhere(fine)) << "the collected entry is given back";
 }
 
+// Esc at the choice among MAKPOL's two accounts is told as a choice left (not as an account
+// missing), and the run writes nothing.
+TEST_F(BatchRunTest, EscAtThePayeesAccountChoiceIsToldAsLeft) {
+  data_->add("KONTRAHE", {{"przeds", "01 "},
+                          {"kontrahent", "000003"},
+                          {"skrot", "MAKPOL"},
+                          {"konto", kAlfaAccount},
+                          {"konto1", kBetaAccount}});
+  const uint32_t fz = entry("000003", "FZ/49", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Wybierz bank dla kontrahenta", {K_ESC});
+  screen_->answer("Kontrahent: MAKPOL. Zrezygnowano z wyboru numeru konta.", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({fz})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(screen_->shown("Brak zdefiniowanego numeru konta"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(free_elsewhere(fz));
+}
+
 TEST_F(BatchRunTest, EscBetweenTheMarkedRowsWritesNothing) {
   const uint32_t a1 = entry("000001", "A/1", "10.00");
   const uint32_t b1 = entry("000002", "B/1", "20.00");
