@@ -198,10 +198,12 @@ bool dla_kazdego(const std::vector<uint32_t>& zaplaty, F&& f) {
   return ok;
 }
 
-// An entry paid off owes no VAT either: the reports' outstanding VAT would show it on a
-// paid invoice.
+// An entry paid off (or overpaid) owes no VAT either: the reports' outstanding VAT would
+// show it on a paid invoice.
 void bez_vat_gdy_zaplacony(db::WorkArea& d) {
-  if (d.get("do_zaplaty").num().is_zero()) d.put("kw_pod_doz", rt::Decimal(0));
+  const rt::Decimal dz = d.get("do_zaplaty").num();
+  if (dz.is_zero() || (dz < rt::Decimal(0) && d.get("kw_pod_doz").num() > rt::Decimal(0)))
+    d.put("kw_pod_doz", rt::Decimal(0));
 }
 
 }  // namespace
