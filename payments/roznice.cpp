@@ -140,6 +140,21 @@ bool wyb_walut(const rt::Value& id, int co, bool czy_nbp, const std::string& wal
   return false;
 }
 
+// The rate proposed for the sale or purchase day: that of the last day before it that has
+// one (the day before may be a Sunday or a holiday), as the payment's posting takes it.
+// WALUTY's controlling order is the kind and day one.
+rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date dzien) {
+  const std::string kod = suite::fit(waluta, 3);
+  w.seek(rt::Value("T" + rt::DTOS(dzien)), true);
+  if (w.eof())
+    w.go_bottom();
+  else
+    w.skip(-1);
+  for (; !w.bof() && !w.eof() && w.get("rodzaj").text() == "T"; w.skip(-1))
+    if (w.get("waluta").text() == kod && w.get("data_wal").date() < dzien) return w.get("id_kurs");
+  return rt::Value("");
+}
+
 }  // namespace
 
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
@@ -148,8 +163,7 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   if (!w.ok()) return false;
   rt::Value id1(""), id2("");
   w->set_order(data::kWalutyByKindDate);
-  if (w->seek(rt::Value("T" + rt::DTOS(data_sp - 1) + suite::fit(waluta, 3))) && !w->eof())
-    id1 = w->get("id_kurs");
+  id1 = kurs_przed_dniem(w.area(), waluta, data_sp);
   kur_sp.reset();
   kur_zap.reset();
   ui::ColourGuard kolory(38);

@@ -198,10 +198,12 @@ bool dla_kazdego(const std::vector<uint32_t>& zaplaty, F&& f) {
   return ok;
 }
 
-// An entry paid off owes no VAT either: the reports' outstanding VAT would show it on a
-// paid invoice.
+// An entry paid off (or overpaid) owes no VAT either: the reports' outstanding VAT would
+// show it on a paid invoice.
 void bez_vat_gdy_zaplacony(db::WorkArea& d) {
-  if (d.get("do_zaplaty").num().is_zero()) d.put("kw_pod_doz", rt::Decimal(0));
+  const rt::Decimal dz = d.get("do_zaplaty").num();
+  if (dz.is_zero() || (dz < rt::Decimal(0) && d.get("kw_pod_doz").num() > rt::Decimal(0)))
+    d.put("kw_pod_doz", rt::Decimal(0));
 }
 
 }  // namespace
@@ -211,7 +213,8 @@ bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Deci
   const bool vat = ile_podat && ile_podat->size() == zaplaty.size();
   return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t i) {
     if (i < ile.size()) d.put("do_zaplaty", d.get("do_zaplaty").num() - ile[i]);
-    if (vat) d.put("kw_pod_doz", d.get("kw_pod_doz").num() - (*ile_podat)[i]);
+    if (vat)
+      d.put("kw_pod_doz", std::max(d.get("kw_pod_doz").num() - (*ile_podat)[i], rt::Decimal(0)));
     bez_vat_gdy_zaplacony(d);
   });
 }
@@ -302,11 +305,11 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   }
   d.go_to(biezacy);
 
-  rt::Decimal vat_po = 0;
-  if (split_pay) {
-    vat_po = d.get("kw_pod_doz").num() - zapl_podat;
-    if (vat_po < rt::Decimal(0)) vat_po = 0;
-  }
+  // Only a split payment pays VAT by itself: any other payment leaves the VAT owed as it was
+  // (a later split payment of the rest still has it to pay), until the entry is paid off.
+  rt::Decimal vat_po = d.get("kw_pod_doz").num();
+  if (split_pay) vat_po -= zapl_podat;
+  if (vat_po < rt::Decimal(0)) vat_po = 0;
 
   const DecyzjaKwoty dec = decyzja_kwoty(D, p.wplata, dopusc);
   p.kwota = dec.kwota;
@@ -349,6 +352,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     d.go_to(biezacy);
     d.put("do_zaplaty", dec.nowe_do_zaplaty);
     d.put("kw_pod_doz", vat_po);
+    bez_vat_gdy_zaplacony(d);
     d.commit();
   }
   unit.complete();

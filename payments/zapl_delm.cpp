@@ -438,6 +438,13 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
               "jest wie`ksza od kwoty zapl`ay (" + kwota_txt(wplata, 15) + ")"});
     return false;
   }
+  // The VAT account takes at most the VAT the invoice still owes.
+  if (vat > doz) {
+    ui::KOM3({"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
+              "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + kwota_txt(doz, 13) + ").",
+              "Transakcja niemox`liwa do wykonania."});
+    return false;
+  }
   if (vat < doz && wplata >= dz) {
     ui::KOM3({"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13),
               "Kwota pozostal`a do zapl`aty za podatek wynosi " + kwota_txt(doz, 13),
@@ -709,6 +716,9 @@ bool ZaplDelm::przelewy() {
     akw_.clear();
     if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
     zapamietaj_widziane();
+    // Documents paid together by one split payment carry the VAT each of them owes.
+    const bool zbiorczo = split_ && spl_pay_zb_ && !zaplaty_z_var().empty();
+    if (zbiorczo) ustaw("_kw_podatku", SumTab(akw_));
     ustaw("_dokument", rt::PADR(dok, 3));
     ustaw("_nr_dowodu", rt::PADR(nr, 50));
     const rt::Decimal wplata = num("_wplata");
@@ -741,8 +751,11 @@ bool ZaplDelm::przelewy() {
           Platnosc p = z_zmiennych(czy_kasa_);
           if (p.zaplaty.empty()) p.widziane = widziane_;
           Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
-          // Only the file order has a register row whose reference the rows may take.
-          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw);
+          Kwoty akw = zbiorczo && !akw_.empty() ? Kwoty(akw_) : Kwoty();
+          // Only the file order has a register row whose reference the rows may take. A split
+          // payment books the VAT part the order carries.
+          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
+                                     akw ? SumTab(*akw) : rt::Decimal(0), akw);
           do_zmiennych(p);
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)

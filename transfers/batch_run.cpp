@@ -12,6 +12,7 @@
 #include "transfers/batch_run.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "data/tables.h"
@@ -334,19 +335,46 @@ std::string amount_text(const rt::Decimal& d) {
   return rt::ALLTRIM(rt::STR(d, 20, 2));
 }
 
-bool in_zloty(const BatchState& s) {
-  for (const auto& [waluta, suma] : s.sumy_walut)
+using Totals = std::map<std::string, rt::Decimal>;
+
+bool in_zloty(const Totals& sumy) {
+  for (const auto& [waluta, suma] : sumy)
     if (waluta != "PLN") return false;
   return true;
 }
+bool in_zloty(const BatchState& s) {
+  return in_zloty(s.sumy_walut);
+}
 
-// The run's total, or its total in each currency, named, when any is not the złoty.
-std::string total_text(const BatchState& s) {
-  if (in_zloty(s)) return amount_text(s.suma_przel);
+// A total, or the total in each currency, named, when any is not the złoty.
+std::string total_text(const Totals& sumy) {
+  if (in_zloty(sumy)) {
+    rt::Decimal all;
+    for (const auto& [waluta, suma] : sumy) all += suma;
+    return amount_text(all);
+  }
   std::string out;
-  for (const auto& [waluta, suma] : s.sumy_walut)
+  for (const auto& [waluta, suma] : sumy)
     out += (out.empty() ? "" : ", ") + amount_text(suma) + " " + waluta;
   return out;
+}
+std::string total_text(const BatchState& s) {
+  return total_text(s.sumy_walut);
+}
+
+// What the file will order: the transfers the plan writes, per currency, and their VAT.
+struct PlannedTotals {
+  Totals sumy;
+  rt::Decimal podatek;
+};
+PlannedTotals planned_totals(const std::vector<PlannedTransfer>& plan) {
+  PlannedTotals p;
+  for (const auto& t : plan) {
+    if (!t.written()) continue;
+    p.sumy[transfer_currency(t.waluta)] += t.amount;
+    p.podatek += t.vat;
+  }
+  return p;
 }
 
 // The run's end on every way out: the entries given back, the candidate list packed.
@@ -370,13 +398,15 @@ class RunClose {
   BatchState& s_;
 };
 
-// The questions of a run before its loop; nullopt when the user declines the file.
-std::optional<RunChoices> ask_choices(const BatchState& s, AckFile& ack) {
+// The questions of a run before its loop; nullopt when the user declines the file. The
+// fee named is what the file will order: a transfer the plan refuses is not in it.
+std::optional<RunChoices> ask_choices(const BatchState& s, const PlannedTotals& w_pliku,
+                                      AckFile& ack) {
   std::vector<std::string> details = {"Wielkos`c` opl`aty za wybrane dokumenty wynosi:",
-                                      total_text(s)};
+                                      total_text(w_pliku.sumy)};
   if (s.split_pay) {
     details.push_back("Wielkos`c` opl`aty za podatek wynosi:");
-    details.push_back(amount_text(s.suma_podat));
+    details.push_back(amount_text(w_pliku.podatek));
   }
   if (!ui::DECYZJA(true, "Czy wygenerowac` plik przelewu ?", 0, 0, ui::Lines(details)))
     return std::nullopt;
@@ -430,11 +460,13 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         {"Numer centrali banku musi miec` osiem cyfr.", "Plik przelewu nie zostal` utworzony."});
     return false;
   }
+  std::vector<WorkRow> rows = read_batch_rows();
+  BatchRun run = run_of(s);
+  std::vector<PlannedTransfer> plan = plan_transfers(rows, run, ws, rt::var_int("dm_przel_m", 1));
   AckFile ack;
-  const std::optional<RunChoices> choices = ask_choices(s, ack);
+  const std::optional<RunChoices> choices = ask_choices(s, planned_totals(plan), ack);
   if (!choices) return true;
 
-  std::vector<WorkRow> rows = read_batch_rows();
   // The file is written from the amounts collected: an entry changed since is told before
   // the first record, while nothing is in the file yet.
   if (auto m = zmienione_wpisy(rows); !m.empty()) {
@@ -442,8 +474,6 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
     ui::KOM3(ui::Lines(m));
     return false;
   }
-  BatchRun run = run_of(s);
-  std::vector<PlannedTransfer> plan = plan_transfers(rows, run, ws, rt::var_int("dm_przel_m", 1));
   for (size_t j = 0; j < rows.size(); ++j) write_batch_mark(j, rows[j].znacznik);
   size_t last_written = plan.size();
   for (size_t i = 0; i < plan.size(); ++i)

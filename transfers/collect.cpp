@@ -5,6 +5,8 @@
 // Rule: the counters grow only for an entry that is held and written into the work table.
 #include "transfers/collect.h"
 
+#include <optional>
+
 #include "data/accounts.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -15,6 +17,7 @@
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
+#include "transfers/single_data.h"
 #include "transfers/worktable.h"
 #include "transfers/writer.h"
 
@@ -66,14 +69,17 @@ bool still_candidate(db::WorkArea& delm, bool split_pay) {
 }
 
 // The payee's account for this run: the one already settled for the counterparty, or the
-// one chosen now from its KONTRAHE row (current).
-std::string payee_account(db::WorkArea& kontr, const std::string& numerek) {
+// one chosen now from its KONTRAHE row (current); nullopt when the user left the choice.
+std::optional<std::string> payee_account(db::WorkArea& kontr, const std::string& numerek) {
   std::string konto;
   if (czy_byl(numerek, konto)) return rt::ALLTRIM(konto);
   db::SelectionGuard keep;
   db::select_area(kontr.number());
   std::string bank;
-  suite::WYB_BANK(bank, konto, "Wybierz bank dla kontrahenta \"" + kontr.text("skrot") + "\".");
+  if (!suite::WYB_BANK(bank, konto,
+                       "Wybierz bank dla kontrahenta \"" + kontr.text("skrot") + "\".") &&
+      !suite::accounts_of_row(kontr).empty())
+    return std::nullopt;
   return rt::ALLTRIM(konto);
 }
 
@@ -108,12 +114,27 @@ Collected tym_base(BatchState& s) {
     return fail({document_line(*delm), "Format pliku przyjmuje tylko przelewy w " + format_cur +
                                            ", a dokument jest w " + waluta + "."});
 
+  // A split payment pays the VAT the entry owes in a transfer of what it owes in all: VAT
+  // above that amount is no order a bank takes (an overpaid entry is refused as planned).
+  if (s.split_pay && delm->get("do_zaplaty").num().sign() > 0) {
+    const rt::Decimal vat = delm->get("kw_pod_doz").num(), kwota = delm->get("do_zaplaty").num();
+    std::vector<std::string> why = split_refusal(vat, kwota, kwota, vat);
+    if (!why.empty()) {
+      why.insert(why.begin(), document_line(*delm));
+      return fail(ui::Lines(why));
+    }
+  }
+
   const std::string numerek = delm->text("kontrahent");
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + numerek)))
     return fail({document_line(*delm), "Nie znaleziono kontrahenta w bazie."});
   const std::string skrot = rt::TRIM(kontr->text("skrot"));
-  const std::string konto = payee_account(*kontr, numerek);
+  const std::optional<std::string> wybrane = payee_account(*kontr, numerek);
+  if (!wybrane)
+    return fail(
+        {"Kontrahent: " + skrot + ". Zrezygnowano z wyboru numeru konta.", document_line(*delm)});
+  const std::string konto = *wybrane;
   if (konto.empty()) return fail("Kontrahent: " + skrot + ". Brak zdefiniowanego numeru konta.");
   // A file is never written to an account the bank would refuse or misroute.
   const std::string refusal = data::account_refusal(konto, "kontrahent " + skrot);

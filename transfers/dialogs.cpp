@@ -134,6 +134,11 @@ class Dialog {
     ui::say(14, 11, "Szczego`l`y pl`atnos`ci:");
     ui::say(14 + n, 18, "Kwota: ");
     if (!one_document_) show_bold(14 + n, 27, rt::TRANSFORM(rt::Value(amount_), kAmountPicture));
+    // The values stand beside their labels from the start, drawn as their fields draw them.
+    ui::GetList values;
+    for (int i = 0; i < n; ++i)
+      values.add(14 + i, 32, ui::ref(lines_[static_cast<size_t>(i)]), obraz_);
+    if (one_document_) values.add(14 + n, 25, ui::ref(amount_), kAmountPicture);
   }
   void build_rows() {
     rows_.clear();
@@ -271,7 +276,8 @@ class SplitDialog {
       if (!ends) continue;
       const int key = term::LASTKEY();
       if (key == term::K_ESC) break;
-      const auto refusal = split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz);
+      const auto refusal =
+          split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz, amounts_edited_);
       if (refusal.empty()) break;
       ui::KOM3(ui::Lines(refusal), 0, 0, refusal.size() > 3 ? 10 : 4);
     }
@@ -307,9 +313,14 @@ class SplitDialog {
     ui::say(14, 11, "Szczego`l`y pl`atnos`ci:");
     ui::say(15, 11, "Kwota: ");
     ui::say(15, 35, "Podatek VAT: ");
+    ui::GetList values;
+    values.add(14, 32, ui::ref(line_), "@S33");
     if (!amounts_edited_) {
       bold(15, 18, rt::TRANSFORM(rt::Value(amount_), kAmountPicture));
       bold(15, 48, rt::TRANSFORM(rt::Value(vat_), kAmountPicture));
+    } else {
+      values.add(15, 18, ui::ref(amount_), kAmountPicture);
+      values.add(15, 49, ui::ref(vat_), "99999999999.99");
     }
   }
   int line_row() const {

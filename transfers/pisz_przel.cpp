@@ -51,12 +51,14 @@ PartyRow party_of(db::WorkArea& a) {
   return r;
 }
 
-// The account chosen for the entity whose row is current in `a`.
-std::string choose_account(db::WorkArea& a, const char* prompt) {
+// The account chosen for the entity whose row is current in `a`; nullopt when the user left
+// the choice of its accounts (an entity without one gives an empty account).
+std::optional<std::string> choose_account(db::WorkArea& a, const char* prompt) {
   db::SelectionGuard keep;
   db::select_area(a.number());
   std::string bank, konto;
-  suite::WYB_BANK(bank, konto, prompt);
+  if (!suite::WYB_BANK(bank, konto, prompt) && !suite::accounts_of_row(a).empty())
+    return std::nullopt;
   return rt::ALLTRIM(konto);
 }
 
@@ -178,12 +180,22 @@ bool pisz_przel(PiszPrzel& a) {
   t.komu = a.komu;
   t.payer = party_of(*payer);
   t.payee = party_of(*payee);
-  t.own_account = choose_account(*payer, kPayerPrompt[static_cast<int>(a.kto)]);
-  t.payee_account =
-      choose_account(*payee, a.komu == Payee::TaxOffice ? "Wybierz bank dla urze`du skarbowego"
-                                                        : "Wybierz bank dla kontrahenta");
   const std::string payee_name =
       a.komu == Payee::TaxOffice ? std::string("urza`d skarbowy") : "kontrahent " + t.payee.skrot;
+  const std::optional<std::string> own =
+      choose_account(*payer, kPayerPrompt[static_cast<int>(a.kto)]);
+  const std::optional<std::string> theirs =
+      own ? choose_account(*payee, a.komu == Payee::TaxOffice
+                                       ? "Wybierz bank dla urze`du skarbowego"
+                                       : "Wybierz bank dla kontrahenta")
+          : std::nullopt;
+  if (!own || !theirs) {
+    ui::KOM3({"Zrezygnowano z wyboru rachunku: " + (own ? payee_name : "konto zleceniodawcy"),
+              "Przelew nie zostal` zapisany."});
+    return false;
+  }
+  t.own_account = *own;
+  t.payee_account = *theirs;
   for (const std::string& why : {data::account_refusal(t.own_account, "konto zleceniodawcy"),
                                  data::account_refusal(t.payee_account, payee_name)}) {
     if (why.empty()) continue;

@@ -49,9 +49,17 @@ std::string split_detail_line(const std::string& numbers) {
   return rt::PADR(nr, 33);
 }
 
+std::vector<std::string> vat_above_outstanding(const rt::Decimal& vat,
+                                               const rt::Decimal& kw_pod_doz) {
+  const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
+  return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
+          "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + v(kw_pod_doz) + ").",
+          "Transakcja niemox`liwa do wykonania."};
+}
+
 std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
-                                       const rt::Decimal& do_zaplaty,
-                                       const rt::Decimal& kw_pod_doz) {
+                                       const rt::Decimal& do_zaplaty, const rt::Decimal& kw_pod_doz,
+                                       bool one_document) {
   const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
   const auto a = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 15, 2)); };
   if (vat.sign() > 0 && kw_pod_doz.is_zero())
@@ -61,6 +69,9 @@ std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal
   if (vat > amount)
     return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
             "jest wie`ksza od kwoty zapl`ay (" + a(amount) + ")"};
+  // The VAT account takes at most the VAT the invoice still owes; the entry's figure says
+  // nothing of several documents paid together.
+  if (one_document && vat > kw_pod_doz) return vat_above_outstanding(vat, kw_pod_doz);
   if (vat < kw_pod_doz && amount >= do_zaplaty)
     return {"Kwota do zapl`aty za podatek wynosi " + v(vat),
             "Kwota pozostal`a do zapl`aty za podatek wynosi " + v(kw_pod_doz),

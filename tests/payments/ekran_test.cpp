@@ -309,6 +309,36 @@ TEST_F(EkranTest, SplitPaymentVatRefusals) {
   EXPECT_EQ(kw_pod_doz(a), d("0"));
 }
 
+// FV/200/2026 (12 300.00, VAT 2 300.00) paid 5 000.00 without split payment still owes its
+// whole VAT: 12 300.00 - 5 000.00 = 7 300.00 left, 2 300.00 of it VAT. The rest paid later by
+// split payment with that VAT part is taken and leaves nothing owed.
+TEST_F(EkranTest, APartialPaymentWithoutSplitKeepsTheVatForALaterSplitPayment) {
+  const uint32_t fv = wpis("FV ", "FV/200/2026", "12300", "PLN", dzien(20), "2300");
+  keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("5000");
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "7300.00");
+  EXPECT_EQ(kw_pod_doz(fv).to_string(), "2300.00");
+  ASSERT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(wiersze()[0]["kw_podatku"].num().to_string(), "0.00");
+  EXPECT_FALSE(wiersze()[0]["split_pay"].logical());
+  // Invoices, not collectively; the document (its whole rest proposed); the VAT part typed.
+  rt::set_var("_wplata", rt::Decimal(0));
+  keys({term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB, term::K_TAB});
+  kwota("2300");
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "7300.00");
+  EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "2300.00");
+  EXPECT_TRUE(w[1]["split_pay"].logical());
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(fv).to_string(), "0.00");
+}
+
 // Carrying the excess pays the entry's outstanding amount, and the VAT part is checked against
 // that amount, not against the whole payment.
 TEST_F(EkranTest, VatPartAboveTheCarriedAmountIsRefused) {
@@ -338,6 +368,27 @@ TEST_F(EkranTest, VatPartAboveTheCarriedAmountIsRefused) {
   EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "7.68");
   EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
   EXPECT_EQ(kw_pod_doz(a).to_string(), "0.00");
+}
+
+// ELMET FZ/38/2026 owes VAT 1 850.21: a VAT part of 2 000.00 in a payment of 5 000.00 is
+// more than the VAT account may take for it, and is refused naming both figures.
+TEST_F(EkranTest, VatPartAboveTheVatOwedIsRefused) {
+  payables();
+  const uint32_t a =
+      wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(20), "1850.21", "     1", "z");
+  // Invoices, not collectively; the document; amount and VAT part typed; the script ends on
+  // the refusal.
+  keys({term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB});
+  kwota("5000");
+  keys({term::K_TAB});
+  kwota("2000");
+  keys({term::K_CTRL_W});
+  EXPECT_THROW(payments::zapl_delm(false, true), term::ScriptUsedUp);
+  EXPECT_TRUE(shown(rt::_P("jest wie`ksza od podatku pozostal`ego do zapl`aty (1850.21).")))
+      << ekran();
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(a).to_string(), "9894.60");
+  EXPECT_EQ(kw_pod_doz(a).to_string(), "1850.21");
 }
 
 TEST_F(EkranTest, PrepaymentOfReceivables) {

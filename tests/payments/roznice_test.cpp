@@ -98,6 +98,29 @@ TEST_F(RozniceTest, ReceivableGainWithTheSaleSideRate) {
   EXPECT_EQ(db::selected_area()->alias(), "DELMOTA");
 }
 
+// Sold on Sunday 15.02.2026: no rate of Saturday, so the sale-day rate proposed is that of
+// Friday 13.02.2026 (average 4.2150; a dollar rate of the same day is passed over). Paid at
+// the bank's buying rate 4.30: 1 000.00 x (4.30 - 4.2150) = 85.00.
+TEST_F(RozniceTest, ASaleOnASundayTakesTheRateOfTheLastDayBeforeIt) {
+  const rt::Date piatek = rt::Date::from_ymd(2026, 2, 13);
+  kurs("K13", piatek, "NBP", "4.10", "4.30", "4.2150");
+  add("WALUTY", {{"waluta", "USD"},
+                 {"data_wal", piatek},
+                 {"data_akt", piatek},
+                 {"bank", "NBP"},
+                 {"id_kurs", "U13"},
+                 {"kurs_sred", d("3.90")},
+                 {"rodzaj", "T"}});
+  const uint32_t rec = zaplacony("FE ", "s", rt::Date::from_ymd(2026, 2, 15));
+  oba_kursy();
+  urzadzenie();
+  payments::Roznice(p_);
+  EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K13");
+  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K2");
+  ASSERT_EQ(ile("DO_EFKI"), 1u);
+  EXPECT_EQ(wartosc_.num(), d("85"));
+}
+
 TEST_F(RozniceTest, PayableLossAndTheAverageRateSetting) {
   zaplacony("ZE ", "z");
   oba_kursy();
@@ -290,17 +313,17 @@ TEST_F(RozniceTest, ZeroRatesAndZeroDifferencePostNothing) {
   EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "");
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 
-  // A sale day without a "T" row of the day before: the first field starts empty.
-  zaplacony("FE ", "s", dzien(20));
+  // A sale day before every "T" row of the currency: the first field starts empty.
+  zaplacony("FE ", "s", dzien(3));
   ekran->push_keys({term::K_ESC, term::K_LEFT, term::K_ENTER});
   payments::Roznice(p_);
   EXPECT_EQ(ile("DO_EFKI"), 0u);
 }
 
-// Without a "T" row of the day before the sale, neither field shows a rate: one shown there
+// Without a "T" row of a day before the sale, neither field shows a rate: one shown there
 // would be a row the user never chose, which Enter then refuses.
 TEST_F(RozniceTest, RateFieldsWithoutADefaultStartEmpty) {
-  zaplacony("FE ", "s", dzien(20));
+  zaplacony("FE ", "s", dzien(3));
   EXPECT_THROW(payments::Roznice(p_), term::ScriptUsedUp);
   EXPECT_FALSE(screen_.vb().contains("NBP")) << ekran();
   EXPECT_FALSE(screen_.vb().contains("PKO")) << ekran();
@@ -309,7 +332,7 @@ TEST_F(RozniceTest, RateFieldsWithoutADefaultStartEmpty) {
             std::string::npos)
       << screen_.vb().shown().text(term::DefRows() - 1);
   // Both chosen from the lists, the dialog is accepted.
-  uint32_t rec = zaplacony("FE ", "s", dzien(20));
+  uint32_t rec = zaplacony("FE ", "s", dzien(3));
   keys({term::K_F2, term::K_ENTER, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER});
   urzadzenie();
   payments::Roznice(p_);

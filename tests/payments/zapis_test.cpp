@@ -56,7 +56,15 @@ TEST_F(ZapisTest, OutstandingVatAfterAPayment) {
   p_.dokument = "FV ";
   p_.wplata = d("50");
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-  EXPECT_EQ(kw_pod_doz(a), d("0"));  // not a split payment
+  EXPECT_EQ(kw_pod_doz(a), d("23"));  // not a split payment: the VAT is still owed
+  // Paid off, or overpaid as allowed: nothing is owed, VAT neither.
+  for (auto [nr, wplata] : {std::pair{"1a", "123"}, {"1b", "150"}}) {
+    const uint32_t c = wpis("FV ", nr, "123", "PLN", dzien(20), "23");
+    na_wpisie(c);
+    p_.wplata = d(wplata);
+    ASSERT_TRUE(zapis_zapl(p_, false, 1, nullptr, false, std::nullopt));
+    EXPECT_EQ(kw_pod_doz(c), d("0")) << wplata;
+  }
   uint32_t b = wpis("FV ", "2", "123", "PLN", dzien(20), "23");
   na_wpisie(b);
   p_.wplata = d("50");

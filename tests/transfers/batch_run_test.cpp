@@ -254,6 +254,29 @@ TEST_F(BatchRunTest, DocumentsThatCannotBeTakenAreEachReportedAndSpoilTheRun) {
   EXPECT_TRUE(free_elsewhere(fine)) << "the collected entry is given back";
 }
 
+// Esc at the choice among MAKPOL's two accounts is told as a choice left (not as an account
+// missing), and the run writes nothing.
+TEST_F(BatchRunTest, EscAtThePayeesAccountChoiceIsToldAsLeft) {
+  data_->add("KONTRAHE", {{"przeds", "01 "},
+                          {"kontrahent", "000003"},
+                          {"skrot", "MAKPOL"},
+                          {"konto", kAlfaAccount},
+                          {"konto1", kBetaAccount}});
+  const uint32_t fz = entry("000003", "FZ/49", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Wybierz bank dla kontrahenta", {K_ESC});
+  screen_->answer("Kontrahent: MAKPOL. Zrezygnowano z wyboru numeru konta.", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({fz})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(screen_->shown("Brak zdefiniowanego numeru konta"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(free_elsewhere(fz));
+}
+
 TEST_F(BatchRunTest, EscBetweenTheMarkedRowsWritesNothing) {
   const uint32_t a1 = entry("000001", "A/1", "10.00");
   const uint32_t b1 = entry("000002", "B/1", "20.00");
@@ -450,6 +473,27 @@ TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
   EXPECT_NE(file("PRZELEW.TXT").find("/VAT/23,00/"), std::string::npos);
 }
 
+// FZ A/1 (12 300.00, VAT 2 300.00) paid 11 000.00 by an ordinary payment owes 1 300.00 and
+// still its whole VAT: a split transfer of 1 300.00 cannot carry 2 300.00 of VAT, so the
+// document is refused as it is collected, with both figures, and no file is written.
+TEST_F(BatchRunTest, ASplitTransferIsNeverWrittenWithVatAboveItsAmount) {
+  rt::set_var("dm_przel_s", 2);
+  const uint32_t a1 = entry("000001", "A/1", "1300.00", "PLN", "2300.00");
+  open_batch(true);
+  transfers::BatchState s = transfers::batch_state(true);
+  screen_->answer("jest większa od kwoty zapłay (1300.00)", {K_ENTER});
+  screen_->answer("nie wszystkie zaznaczone dokumenty", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_EQ(report::run_batch(transfers::batch_list(s), candidates({a1})), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Kwota do zapłaty za podatek (2300.00)"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty", "kw_pod_doz"}),
+            (std::vector<std::string>{"1300.00 2300.00"}));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
 // A disk that fills while the second record is written.
 class FullAfterOneRecord : public transfers::TransferFileOps {
  public:
@@ -613,6 +657,29 @@ TEST_F(BatchRunTest, AFileThatCarriesTheCurrencyShowsATotalForEachCurrency) {
   const std::string bytes = file("PRZELEW.TXT");
   EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")).substr(0, 9), "ECIMP3|2|");
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
+}
+
+// ELMET FZ/61 (4 090.79), LAKMET FZ/9 (13 770.24) and STALPOL's credit note FZ/25 (-39.23)
+// marked: STALPOL's transfer of -39.23 is refused, so the file orders 4 090.79 + 13 770.24 =
+// 17 861.03, and that is the fee the question names, not 17 821.80 with the credit note.
+TEST_F(BatchRunTest, TheFeeAskedIsWhatTheFileWillHold) {
+  kontr("000003", "STALPOL", "Stalpol Sp. z o.o.", kBetaAccount);
+  const uint32_t elmet = entry("000001", "FZ/61", "4090.79");
+  const uint32_t lakmet = entry("000002", "FZ/9", "13770.24");
+  const uint32_t stalpol = entry("000003", "FZ/25", "-39.23");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("mniejsza od zera", {K_ENTER});
+  EXPECT_EQ(run(s, {elmet, lakmet, stalpol}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("17861.03"));
+  EXPECT_FALSE(screen_->shown("17821.80"));
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota"}),
+            (std::vector<std::string>{"FZ/61 4090.79", "FZ/9 13770.24"}));
+  EXPECT_EQ(rows("DELMOTA", {"nr_dowodu", "do_zaplaty"}),
+            (std::vector<std::string>{"FZ/25 -39.23", "FZ/61 0.00", "FZ/9 0.00"}));
 }
 
 // "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run

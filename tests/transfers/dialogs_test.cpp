@@ -121,6 +121,23 @@ TEST_F(SingleDialogTest, LaterTransferOfAPackageAndEsc) {
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// The dialog opens with its details written: the detail lines and the amount stand beside
+// their labels while the cursor is still on the file name.
+TEST_F(SingleDialogTest, DetailsAndAmountAreShownWhenTheDialogOpens) {
+  rt::set_var("dm_przel_p", 2);  // the first format: four lines of 35
+  SingleTransferForm f = form();
+  f.kwota = *rt::Decimal::parse("4090.79");
+  keys({K_ESC});
+  EXPECT_EQ(daj_n_plik(f), 0);
+  ASSERT_EQ(screen_->at_key.size(), 1u);
+  const std::vector<std::string>& rows = screen_->at_key[0];
+  EXPECT_NE(rows[14].find("Szczegóły płatności: Zaplata za dokument:"), std::string::npos)
+      << rows[14];
+  EXPECT_NE(rows[17].find("FV 1"), std::string::npos) << rows[17];
+  EXPECT_NE(rows[18].find("Kwota:"), std::string::npos) << rows[18];
+  EXPECT_NE(rows[18].find("4090.79"), std::string::npos) << rows[18];
+}
+
 TEST_F(SingleDialogTest, AnAmountOfZeroIsRefused) {
   rt::set_var("dm_przel_p", 2);
   SingleTransferForm f = form();
@@ -196,6 +213,18 @@ TEST_F(SplitDialogTest, SeveralDocumentsAndALaterTransferOfAPackage) {
   EXPECT_EQ(daj_n_pl_s(later), 3);
   EXPECT_EQ(later.plik, "pakiet.txt");
   EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// The split-payment dialog too opens with its detail line, amount and VAT part written.
+TEST_F(SplitDialogTest, DetailsAndAmountsAreShownWhenTheDialogOpens) {
+  SplitTransferForm f = form("FV 1", "90.00", "20.00");
+  keys({K_ESC});
+  EXPECT_EQ(daj_n_pl_s(f), 0);
+  ASSERT_EQ(screen_->at_key.size(), 1u);
+  const std::vector<std::string>& rows = screen_->at_key[0];
+  EXPECT_NE(rows[14].find("Zapłata za: FV 1"), std::string::npos) << rows[14];
+  EXPECT_NE(rows[15].find("90.00"), std::string::npos) << rows[15];
+  EXPECT_NE(rows[15].find("20.00"), std::string::npos) << rows[15];
 }
 
 TEST_F(SplitDialogTest, AnotherFormatKeepsTheLine) {

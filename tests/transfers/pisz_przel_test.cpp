@@ -130,6 +130,27 @@ TEST_F(PiszPrzelTest, AnInvalidAccountWritesAndRegistersNothing) {
   EXPECT_EQ(register_rows(), 0u);
 }
 
+// Esc at the choice among AGROMAX's two accounts is told as a choice left, not as an
+// account missing or wrong, and nothing is written or registered.
+TEST_F(PiszPrzelTest, EscAtThePayeesAccountChoiceIsToldAsLeft) {
+  db::WorkArea& k = data_->open("KONTRAHE");
+  ASSERT_TRUE(k.lock_record(k.recno()));
+  k.put("skrot", rt::Value("AGROMAX"));
+  k.put("konto1", rt::Value("20102055581111123456789012"));
+  k.unlock();
+  std::unique_ptr<VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  PiszPrzel a = payment();
+  for (int i = 0; i < 6; ++i) ekran->push_key(K_ENTER);  // file name, four lines, amount
+  ekran->push_keys({K_ESC, K_ENTER});  // the payee's accounts left; the message read
+  EXPECT_FALSE(pisz_przel(a));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Zrezygnowano z wyboru rachunku: kontrahent AGROMAX"));
+  EXPECT_FALSE(ekran->ever_shown("Niepoprawny numer rachunku"));
+  EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+  EXPECT_EQ(register_rows(), 0u);
+}
+
 TEST_F(PiszPrzelTest, AForeignCurrencyInAPlnFormatWritesAndRegistersNothing) {
   PiszPrzel a = payment();
   a.waluta = "EUR";

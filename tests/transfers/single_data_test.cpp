@@ -128,11 +128,17 @@ TEST(SplitPayment, AcceptanceChecks) {
       {"20.00", "20.00", "100.00", "23.00", 0},    // equal passes
       {"20.00", "100.00", "100.00", "23.00", 10},  // VAT left once the document is paid
       {"20.00", "90.00", "100.00", "23.00", 0},
+      {"2000.00", "5000.00", "9894.60", "1850.21", 3},  // VAT above the VAT owed
+      {"1850.21", "5000.00", "9894.60", "1850.21", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(split_refusal(d(c.vat), d(c.amount), d(c.do_zaplaty), d(c.kw_pod_doz)).size(),
               c.lines)
         << c.vat << " " << c.amount;
+  EXPECT_EQ(split_refusal(d("2000"), d("5000"), d("9894.60"), d("1850.21"))[1],
+            "jest wie`ksza od podatku pozostal`ego do zapl`aty (1850.21).");
+  // Several documents paid together: their VAT is theirs, not the current entry's.
+  EXPECT_TRUE(split_refusal(d("30"), d("200"), d("100"), d("23"), false).empty());
   EXPECT_EQ(split_refusal(d("1.5"), d("10"), d("10"), d("0"))[0],
             "Kwota do zapl`aty za podatek wynosi 1.50PLN.");
 }

@@ -1,0 +1,154 @@
+// Payables paid by the transfers kind with split payment, through the real transfer order
+// and its dialog: the VAT part the order carries is booked with the payment (its row, the
+// bank document, the entry's VAT still owed), and a VAT part above what the entry owes is
+// refused before anything is written.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "payments/payments.h"
+#include "payments/zapl_delm.h"
+#include "payments_fixture.h"
+#include "platform/ui/picture_edit.h"
+#include "transfers/transfers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrzelewSplitTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    payments::register_procedures();
+    transfers::register_procedures();
+    nagraj("DR_PRZEL", rt::Value(false));
+    katalog_ = data_->root() + "/przelewy/";
+    fs::create_directories(katalog_);
+    for (auto [n, v] : std::vector<std::pair<const char*, rt::Value>>{
+             {"dm_przel_k", rt::Value(katalog_)},
+             {"dm_przel_n", rt::Value("PRZELEW.TXT")},
+             {"dm_przel_d", rt::Value("10501445")},
+             {"dm_przel_f", rt::Value(2)},  // orders go to a file
+             {"dm_przel_s", rt::Value(2)},  // in the first split-payment format
+             {"dm_przel_o", rt::Value(2)},
+             {"dm_przel_m", rt::Value(1)},
+             {"dm_przel_z", rt::Value(1)},
+             {"dm_przel_c", rt::Value(1)},
+             {"p_pol", rt::Value(2)},
+             {"pro_tyt", rt::Value(false)}})
+      rt::declare_public(n, v);
+    rt::set_var("dm_kasa", 1);  // the payment's document: asked, the bank offered
+    typ("FZ ", "z", "0", "1");
+    typ("BW ", "z", "0", "0", "3");
+    add("ZAKLAD", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"nazwa", "Firma Testowa"},
+                   {"miasto", "Krakow"},
+                   {"kod", "30001"},
+                   {"ulica", "Dluga"},
+                   {"nr_d", "5"},
+                   {"konto", "61109010140000071219812874"}});
+    ramka_ = ramka_platnosci(dzien(10));
+    rt::set_var("_kier_", "Zob");
+    rt::set_var("_oper_kier", "z");
+    db::select_area("DELMOTA");
+  }
+  void TearDown() override {
+    ramka_.reset();
+    PaymentsTest::TearDown();
+  }
+  void kontrahent(const char* skrot) {
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", "     1"},
+                     {"skrot", skrot},
+                     {"nazwa", skrot},
+                     {"miasto", "Lodz"},
+                     {"kod", "90001"},
+                     {"ulica", "Piotrkowska"},
+                     {"nr_d", "100"},
+                     {"nip", "123-456-32-18"},
+                     {"konto", "20102055581111123456789012"}});
+  }
+  // The kind (transfers, preset for payables), not collectively, the document; in the order's
+  // dialog the file name, the detail line, the amount and the VAT part typed.
+  void przelew(std::unique_ptr<term::VirtualScreenScope>& scope, const char* kwota,
+               const char* vat) {
+    ekran_ = testing_support::open_recording_screen(scope);
+    ekran_->push_keys(
+        {term::K_ENTER, 'N', term::K_ENTER, term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+    ekran_->push_text(kwota);
+    ekran_->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+    ekran_->push_text(vat);
+    ekran_->push_keys({term::K_ENTER});
+  }
+  std::string plik() {
+    std::ifstream f(katalog_ + "PRZELEW.TXT", std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  std::unique_ptr<rt::PrivateFrame> ramka_;
+  std::string katalog_;
+  testing_support::RecordingBackend* ekran_ = nullptr;
+};
+
+// MAKPOL FZ/49/2026 (18 480.05, VAT 3 455.62) paid 10 000.00 with VAT 1 869.92: the row, the
+// bank document and the register carry that VAT, and the entry keeps 18 480.05 - 10 000.00 =
+// 8 480.05 to pay, 3 455.62 - 1 869.92 = 1 585.70 of it VAT.
+TEST_F(PrzelewSplitTest, TheVatPartOfTheOrderIsBookedWithThePayment) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  przelew(scope, "10000", "1869.92");
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find("/VAT/1869,92/"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "10000.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "1869.92");
+  EXPECT_TRUE(w[0]["split_pay"].logical());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "8480.05");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "1585.70");
+  auto& bank = area("KASA_OBR");
+  ASSERT_EQ(bank.lastrec(), 1u);
+  bank.go_to(1);
+  EXPECT_EQ(bank.get("dokument").text(), "BW ");
+  EXPECT_EQ(bank.get("kwota").num().to_string(), "10000.00");
+  EXPECT_EQ(bank.get("kwota_vat").num(), d("1869.92"));
+  EXPECT_TRUE(bank.get("split_pay").logical());
+  auto& rej = area("PRZELWEZ");
+  ASSERT_EQ(rej.lastrec(), 1u);
+  rej.go_to(1);
+  EXPECT_EQ(rej.get("kw_podatku").num().to_string(), "1869.92");
+  EXPECT_EQ(w[0]["odnosnik"].text(), rej.get("odnosnik").text());
+}
+
+// ELMET FZ/38/2026 owes VAT 1 850.21: an order of 5 000.00 with VAT 2 000.00 is refused
+// naming both figures, and nothing of it is written.
+TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
+  kontrahent("ELMET");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(20), "1850.21", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  przelew(scope, "5000", "2000");
+  ekran_->push_keys({term::K_ENTER});  // the refusal read
+  ekran_->push_keys({term::K_ESC});    // the order given up
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("Kwota do zapłaty za podatek (2000.00)"));
+  EXPECT_TRUE(ekran_->ever_shown("jest większa od podatku pozostałego do zapłaty (1850.21)."));
+  EXPECT_FALSE(fs::exists(katalog_ + "PRZELEW.TXT"));
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(area("PRZELWEZ").lastrec(), 0u);
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "9894.60");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
+}
+
+}  // namespace
