@@ -51,6 +51,9 @@ bool ask_run(BatchState& s, std::string& name, rt::Date& date, int& format) {
                ui::kSetDialog);
   ui::say(12, 12, "Nazwa pliku: ");
   ui::say(13, 12, "Data przelewu: ");
+  // Both proposals show from the start, not only when the cursor reaches their fields.
+  ui::put_text(12, 25, name, ui::set_attr(ui::kSetDialog, ui::kValue));
+  ui::put_text(13, 27, rt::DTOC(date), ui::set_attr(ui::kSetDialog, ui::kValue));
   if (ask_format) {
     ui::say(14, 12, "Format pliku: ");
     ui::put_text(14, 26, rt::_P(names[static_cast<size_t>(format - 1)]),

@@ -86,7 +86,9 @@ class ChosenTransfers {
   int run() {
     ui::ColourGuard colours(ui::kSetDialog);
     const int rows = term::screen().rows(), cols = term::screen().cols();
-    ui::Window frame(ui::kStyleTitled, 0, 0, rows - 3, cols - 1, "Wystawianie przelewu", 32);
+    // As large as the program's frame behind it, whose bottom line would show below a
+    // smaller one: nothing of this window is written under its frame.
+    ui::Window frame(ui::kStyleTitled, 0, 0, rows - 2, cols - 1, "Wystawianie przelewu", 32);
     ui::Window choose(ui::kStyleTitled, 2, 2, 5, cols - 5, "Wybierz kontrahenta", ui::kSetDialog);
     ui::K_NORM();
     // The name is written from column 35, one blank after its label.

@@ -92,6 +92,24 @@ TEST_F(StartOfRunTest, EmptyDateRefusedThenTheRunGoesOn) {
   transfers::close_przel("P1");
 }
 
+// The dialog shows the proposed name and date when it opens, before the cursor reaches them.
+TEST_F(StartOfRunTest, TheDialogShowsItsValuesWhenItOpens) {
+  branch("61109010140000071219812874");
+  ASSERT_TRUE(transfers::open_przel("P1"));
+  transfers::BatchState s;
+  s.form_przel = 1;
+  s.file_przel = "B.TXT";
+  s.data_przel = rt::Date::from_ymd(2026, 12, 16);
+  vb_->push_key(K_ENTER);  // generate: yes
+  vb_->push_key(K_ESC);    // at the name: the first picture of the dialog is enough
+  EXPECT_FALSE(transfers::przyg_baze(s));
+  const size_t at = vb_->seen.find("Nazwa pliku:");
+  ASSERT_NE(at, std::string::npos);
+  const std::string first = vb_->seen.substr(at, vb_->seen.find("Format pliku:", at) - at);
+  EXPECT_NE(first.find("Data przelewu: 16.12.2026"), std::string::npos) << first;
+  transfers::close_przel("P1");
+}
+
 // A day its month does not have is refused aloud, not by a cursor that stays without a word.
 TEST_F(StartOfRunTest, ADayTheMonthHasNotIsRefusedAloud) {
   branch("61109010140000071219812874");

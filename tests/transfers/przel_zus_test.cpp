@@ -13,6 +13,7 @@
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/window.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 
@@ -204,6 +205,22 @@ TEST_F(PrzelZusTest, ThePrintedFormRefusesAWrongAccount) {
 
 // A counterparty found from the start of its short name: the field shows whom the order is
 // for while the form is open, not the letters typed.
+// The window covers the program's frame behind it: one bottom line, not two.
+TEST_F(PrzelZusTest, TheWindowCoversTheFrameBehindIt) {
+  const int rows = term::screen().rows(), cols = term::screen().cols();
+  ui::Window behind(ui::kStyleTitled, 0, 0, rows - 2, cols - 1, "System", 32);
+  keys({K_ESC});  // leaves the counterparty field
+  przel_zus();
+  const size_t at = vb_->seen.find("Wystawianie przelewu");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream picture(vb_->seen.substr(vb_->seen.rfind("\n", at) + 1));
+  int bottoms = 0;
+  std::string line;
+  for (int r = 0; r < rows && std::getline(picture, line); ++r)
+    if (line.rfind("╚", 0) == 0) ++bottoms;
+  EXPECT_EQ(bottoms, 1) << vb_->seen.substr(at);
+}
+
 TEST_F(PrzelZusTest, TheFieldShowsTheCounterpartyFoundFromTheLettersTyped) {
   rt::set_var("dm_przel_f", 1);
   type("ZLE");
