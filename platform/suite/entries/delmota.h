@@ -77,6 +77,9 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 
 // Deletes the current DELMOTA entry and its payment rows (PLATNOSC of its delm_odn), the
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
+// Its corrections (KOREKTY_WPISU) go with it, so none is left naming an entry that is gone;
+// while one of them has payment rows nothing is deleted (those payments are to be deleted
+// first, in the correction's own view).
 // An offset that paid the entry (KOMPENSATY_WPISU) is withdrawn with it, so its other side
 // is never left paid by half an offset: its payment rows on the other documents go, each
 // document's do_zaplaty rises again by what the offset took off it (and one it had paid off
@@ -85,9 +88,20 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 // semaphores of the other documents.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
 // own direction decides. True when deleted; false, with nothing changed, when a lock or a
-// semaphore cannot be had, an offset changed since it was read, or another workstation
-// deleted the entry first (its row then reads deleted).
+// semaphore cannot be had, an offset changed since it was read, a correction has payment
+// rows, or another workstation deleted the entry first (its row then reads deleted).
 bool KASUJ_REKORD(std::string_view oper_kier);
+
+// A correction of an entry, as its DELMOTA row names it: symbol (3), number, and whether
+// payment rows of its link stand.
+struct KorektaWpisu {
+  std::string symbol, numer;
+  bool zaplacona = false;
+  bool operator==(const KorektaWpisu&) const = default;
+};
+// The corrections of the current DELMOTA entry (korekty.h, korekty_wpisu), in their order.
+// The entry's row and DELMOTA's order are put back.
+std::vector<KorektaWpisu> KOREKTY_WPISU();
 
 // An offset that paid an entry, as its payment rows name it: symbol (3) and number.
 struct KompensataWpisu {

@@ -350,6 +350,30 @@ TEST_F(MovedCorrectionsTest, AMoveKilledAfterAnyWriteLeavesEverythingAsBefore) {
   EXPECT_EQ(payment_counterparty(2), "8 K/1");
 }
 
+// Deleting an invoice deletes its corrections with it, in one unit with its payment rows
+// (killed after any write, everything is as before); while a correction has a payment row,
+// nothing is deleted.
+TEST_F(MovedCorrectionsTest, KasujRekordTakesTheCorrectionsAlongUnlessOneIsPaid) {
+  delm().go_to(1);
+  EXPECT_FALSE(suite::KASUJ_REKORD("s"));
+  EXPECT_EQ(visible_rows("DELMOTA"), 2);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 2);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(2);
+  ASSERT_TRUE(p.lock_record(2));
+  p.delete_record();
+  p.unlock();
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        delm().go_to(1);
+        return suite::KASUJ_REKORD("s");
+      });
+  EXPECT_GT(completed_at, 2);
+  EXPECT_EQ(visible_rows("DELMOTA"), 0);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 0);
+}
+
 TEST_F(ZapisDelmTest, RemovalOfAMissingKeyWritesNothing) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   EXPECT_FALSE(suite::ZAPIS_DELM(removal(entry("9/2026", "1"), "9/2026", "1")));
