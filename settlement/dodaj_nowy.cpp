@@ -119,6 +119,10 @@ bool sprawdz_calosc(Wpis& w, bool kopia) {
   }
   if (kopia && !ok_kop_dok(w)) return false;
   if (!suite::EXIST_WAL(w.waluta)) return false;
+  // An entry never replaces another: a new key, or the key an edit moves to, must be free. A
+  // new instalment document's keys are looked at once their count is known (zapis.cpp).
+  const bool raty = rodzaj_biezacego() == kRodzajRaty && w.nowy_lub_kopia();
+  if (!raty && !klucz_wolny(w, w.nr_dowodu)) return false;
   if (rodzaj_biezacego() == kRodzajKorekta) {
     if (Jaka_korekta(w) == 0) return false;
   } else {
@@ -127,10 +131,6 @@ bool sprawdz_calosc(Wpis& w, bool kopia) {
     w.nr_d_r = w.stary.nr_d_r;
     if (w.tryb == Wpis::Tryb::Nowy) w.d_r = "   ", w.nr_d_r = std::string(kNumerLen, ' ');
   }
-  // An entry never replaces another: a new key, or the key an edit moves to, must be free. A
-  // new instalment document's keys are looked at once their count is known (zapis.cpp).
-  const bool raty = rodzaj_biezacego() == kRodzajRaty && w.nowy_lub_kopia();
-  if (!raty && !klucz_wolny(w, w.nr_dowodu)) return false;
   if (liczba("p_query", 1) > 1 && !ui::DECYZJA(true, "Czy zapisac` dane ?")) return false;
   return true;
 }
