@@ -3,6 +3,7 @@
 // interest documents. Reads DELMOTA and KONTRAHE; the writes are the called operations'.
 // Locks: the row's semaphore around edit, delete and memo editing, released on the same row
 // whatever row the called dialog leaves the table on.
+#include <optional>
 #include <span>
 
 #include "platform/db/dblib.h"
@@ -127,38 +128,76 @@ void RegisterScreen::back_to_counterparties() {
   b3_->refreshAll();
 }
 
+namespace {
+
+// The question's lines on the offsets that paid the current entry: they are withdrawn with it,
+// so the user knows their other documents are to pay again.
+std::vector<std::string> offset_lines() {
+  const auto komp = suite::KOMPENSATY_WPISU();
+  if (komp.empty()) return {};
+  std::string nazwy;
+  for (const auto& k : komp)
+    nazwy += (nazwy.empty() ? "" : ", ") + rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
+  return {std::string(komp.size() == 1 ? "Dokument rozliczono kompensata`: "
+                                       : "Dokument rozliczono kompensatami: ") +
+              nazwy + ".",
+          komp.size() == 1
+              ? "Kompensata zostanie wycofana: jej dokumenty znowu be`da` do zapl`aty."
+              : "Kompensaty zostana` wycofane: ich dokumenty znowu be`da` do zapl`aty."};
+}
+
+// The question's lines on the current entry's corrections, which are deleted with it so that
+// none is left naming an entry that is gone; nullopt, after a message, when one of them has
+// payments: those are deleted first, in the correction's own view.
+std::optional<std::vector<std::string>> correction_lines() {
+  const auto korekty = suite::KOREKTY_WPISU();
+  if (korekty.empty()) return std::vector<std::string>{};
+  std::string nazwy, zaplacone;
+  for (const auto& k : korekty) {
+    const std::string nazwa = rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
+    nazwy += (nazwy.empty() ? "" : ", ") + nazwa;
+    if (k.zaplacona) zaplacone += (zaplacone.empty() ? "" : ", ") + nazwa;
+  }
+  if (!zaplacone.empty()) {
+    ui::KOM3({"Dokumentu nie mox`na skasowac`: zapl`acono jego korekte` " + zaplacone + ".",
+              "Najpierw nalex`y usuna`c` zapl`aty korekty."},
+             0, 0, 3);
+    return std::nullopt;
+  }
+  const bool jedna = korekty.size() == 1;
+  return std::vector<std::string>{
+      std::string(jedna ? "Dokument ma korekte`: " : "Dokument ma korekty: ") + nazwy + ".",
+      jedna ? "Korekta zostanie skasowana razem z nim."
+            : "Korekty zostana` skasowane razem z nim."};
+}
+
+}  // namespace
+
 void RegisterScreen::delete_entry() {
   if (delm_->eof() || !note_check()) return;
   const uint32_t rec = delm_->recno();
   db::SemaphoreGuard semaphore(*delm_, 0, true);
   if (!semaphore.held()) return ui::row_held_elsewhere();
-  // An entry an offset paid takes the offset with it: the question names the offset, so the
-  // user knows its other documents are to pay again.
-  ui::Lines details;
-  if (const auto komp = suite::KOMPENSATY_WPISU(); !komp.empty()) {
-    std::string nazwy;
-    for (const auto& k : komp)
-      nazwy += (nazwy.empty() ? "" : ", ") + rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
-    details = ui::Lines{
-        std::string(komp.size() == 1 ? "Dokument rozliczono kompensata`: "
-                                     : "Dokument rozliczono kompensatami: ") +
-            nazwy + ".",
-        komp.size() == 1 ? "Kompensata zostanie wycofana: jej dokumenty znowu be`da` do zapl`aty."
-                         : "Kompensaty zostana` wycofane: ich dokumenty znowu be`da` do zapl`aty."};
-  }
-  if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, details)) return;
+  std::vector<std::string> details = offset_lines();
+  const bool kompensaty = !details.empty();
+  const auto korekty = correction_lines();
+  if (!korekty) return;
+  details.insert(details.end(), korekty->begin(), korekty->end());
+  if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, ui::Lines(details))) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
   delm_->go_to(rec);
   semaphore.release();
+  const std::string kto = kompensaty && !korekty->empty()
+                              ? "Ona, jej korekty lub dokumenty kompensaty sa` ux`ywane"
+                          : kompensaty        ? "Ona lub dokumenty kompensaty sa` ux`ywane"
+                          : !korekty->empty() ? "Ona lub jej korekty sa` ux`ywane"
+                                              : "Jest ux`ywana";
   if (!deleted && delm_->deleted())
     ui::KOM3("Dokument zostal` jux` usunie`ty na innym stanowisku.", 0, 0, 3);
   else if (!deleted)
-    ui::KOM3({"Pozycja nie zostal`a skasowana.",
-              details.empty() ? "Jest ux`ywana na innym stanowisku."
-                              : "Ona lub dokumenty kompensaty sa` ux`ywane na innym stanowisku."},
-             0, 0, 3);
+    ui::KOM3({"Pozycja nie zostal`a skasowana.", kto + " na innym stanowisku."}, 0, 0, 3);
   if (delm_->deleted() && active_->skipBlock && active_->skipBlock(1) == 0) {
     delm_->go_to(rec);
     if (active_->skipBlock(-1) == 0 && active_->goTopBlock) active_->goTopBlock();

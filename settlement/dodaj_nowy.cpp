@@ -119,6 +119,10 @@ bool sprawdz_calosc(Wpis& w, bool kopia) {
   }
   if (kopia && !ok_kop_dok(w)) return false;
   if (!suite::EXIST_WAL(w.waluta)) return false;
+  // An entry never replaces another: a new key, or the key an edit moves to, must be free. A
+  // new instalment document's keys are looked at once their count is known (zapis.cpp).
+  const bool raty = rodzaj_biezacego() == kRodzajRaty && w.nowy_lub_kopia();
+  if (!raty && !klucz_wolny(w, w.nr_dowodu)) return false;
   if (rodzaj_biezacego() == kRodzajKorekta) {
     if (Jaka_korekta(w) == 0) return false;
   } else {

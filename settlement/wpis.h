@@ -7,7 +7,9 @@
 // call that reads them by name (the book posting, the ledger posting).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,15 @@ bool ok_kop_dok(const Wpis& w);
 bool ok_kop_nr(const std::string& stary_nr, const std::string& nr);
 
 // ---- saving ----
+// The entry that holds the key the save would give the entry under the number `nr`: its
+// DELMOTA record, or none. The key an edit keeps is its own and counts as free.
+std::optional<uint32_t> zajmujacy_klucz(const Wpis& w, const std::string& nr);
+// An entry never replaces another: tells the user which entry holds the key (symbol, number,
+// counterparty, date and value) and that the form's entry cannot take its place.
+void klucz_zajety(uint32_t rekord);
+// The key is free (no message), or the user is told which entry holds it (false).
+bool klucz_wolny(const Wpis& w, const std::string& nr);
+
 // Where the saving writes: the suite's writer and journal, or a test's recorder.
 struct Zapisy {
   std::function<bool(const suite::DelmArgs&)> zapis_delm;

@@ -4,13 +4,16 @@
 // to the ledger (DO_EFKI), each as the settings say.
 // Locks: none of its own; the writer locks what it writes, the register holds the edited
 // entry's semaphore.
-// Rule: only an entry whose every write succeeded is posted; a failed write is reported
-// naming the document; a removal that fails writes nothing further.
+// Rules: only an entry whose every write succeeded is posted; a failed write is reported
+// naming the document; a removal that fails writes nothing further; a key another entry holds
+// is refused naming that entry, with the form kept (the writer looks again under its lock).
 #include <algorithm>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/db/unit.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -18,6 +21,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 #include "settlement/raty.h"
 #include "settlement/record.h"
@@ -131,6 +135,49 @@ bool wpis_istnieje(db::WorkArea& d, const Wpis& w) {
 
 }  // namespace
 
+std::optional<uint32_t> zajmujacy_klucz(const Wpis& w, const std::string& nr) {
+  if (w.tryb == Wpis::Tryb::Edycja && w.nr_kont == w.stary.nr_kont &&
+      w.dokument == w.stary.dokument && nr == w.stary.nr_dowodu)
+    return std::nullopt;
+  suite::DelmArgs a;
+  a.oper_kier = w.oper_kier;
+  a.dokument = w.dokument;
+  a.nr_dowodu = nr;
+  a.kontrahent = w.nr_kont;
+  return suite::entry_at_key(a);
+}
+
+void klucz_zajety(uint32_t rekord) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (!d) return;
+  std::string opis, data, wartosc;
+  {
+    db::KeepPlace miejsce(*d);
+    d->go_to(rekord);
+    std::string skrot = rt::ALLTRIM(d->get("kontrahent").text());
+    if (db::WorkArea* k = db::find_area("KONTRAHE")) {
+      db::KeepPlace pk(*k);
+      k->set_order(data::kKontraheByCode);
+      if (k->seek(rt::Value(suite::cur_przeds() + d->get("kontrahent").text())) && !k->eof())
+        skrot = rt::ALLTRIM(k->get("skrot").text());
+    }
+    opis = "Dokument " + opis_dok(d->get("dokument").text(), d->get("nr_dowodu").text()) +
+           " kontrahenta " + skrot + " jux` istnieje";
+    data = rt::DTOC(d->date("data_dok"));
+    wartosc = rt::ALLTRIM(rt::TRANSFORM(d->get("wartosc"), "999 999 999 999.99")) + " " +
+              rt::ALLTRIM(d->get("waluta").text());
+  }
+  ui::KOM3({opis, "(z dnia " + data + " na kwote` " + wartosc + ").",
+            "Zapis nie mox`e go zasta`pic`: zmien` numer dokumentu",
+            "albo popraw tamten dokument."});
+}
+
+bool klucz_wolny(const Wpis& w, const std::string& nr) {
+  const std::optional<uint32_t> r = zajmujacy_klucz(w, nr);
+  if (r) klucz_zajety(*r);
+  return !r;
+}
+
 Zapisy Zapisy::suite() {
   return {[](const suite::DelmArgs& a) { return suite::ZAPIS_DELM(a); },
           [](const std::vector<rt::Value>& a) { return suite::DO_EFKI(a); }};
@@ -152,8 +199,10 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const bool zm_dr = kor_liczy && w.d_r != w.stary.d_r;
   const bool zm_nrr = kor_liczy && w.nr_d_r != w.stary.nr_d_r;
   const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
+  int odp = 0;
+  std::optional<db::Unit> przeniesienie;
   if (przeniesiony) {
-    const int odp = ui::_ALERT(
+    odp = ui::_ALERT(
         "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
         std::vector<std::string>{zm_kontr ? "Zmieniono kontrahenta." : "",
                                  zm_sym ? "Zmieniono symbol dokumentu." : "",
@@ -161,6 +210,9 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                                  zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
                                  zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""});
     if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
+    // The removal of the old key and the save under the new one are one change: a kill
+    // between them would leave the entry's payments and corrections without their entry.
+    if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
     if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
       ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
                     opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
@@ -171,7 +223,13 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
 
   znajdz_typ(*dok, w.dokument);
   int n = 1;
-  if (rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia()) n = pytaj_o_raty(w.wartosc);
+  const bool ratalny = rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia();
+  if (ratalny) n = pytaj_o_raty(w.wartosc);
+  // The form looked at the key of every other entry before the save was agreed; a new
+  // instalment document's keys are known only now.
+  if (ratalny && n <= 1 && !klucz_wolny(w, w.nr_dowodu)) return PoZapisie::DoFormularza;
+  for (int i = 1; ratalny && i <= n && n > 1; ++i)
+    if (!klucz_wolny(w, numer_raty(w.nr_dowodu, i))) return PoZapisie::DoFormularza;
   bool mozna_fk = true;
   if (n > 1) {
     const int rzaok = liczba("dm_rzaok", 2);
@@ -198,8 +256,20 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     }
   } else {
     suite::DelmArgs a = argumenty(w);
-    a.edycja = edycja && !przeniesiony;
+    // An edit that keeps its key rewrites its entry, also when only its corrected document
+    // changed and the old entry is to stay ("Nie"): there is no other key to write beside it.
+    const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
+    a.edycja = edycja && (!przeniesiony || (odp == 2 && klucz_ten_sam));
     mozna_fk = z.zapis_delm(a);
+    if (przeniesienie && mozna_fk) przeniesienie->complete();
+    przeniesienie.reset();  // a save refused takes the removal back with it
+    // Another workstation saved an entry under the key since the form looked: nothing was
+    // written (a removed old entry is back), so the form is shown again.
+    if (!mozna_fk && !a.edycja)
+      if (const std::optional<uint32_t> r = zajmujacy_klucz(w, w.nr_dowodu)) {
+        klucz_zajety(*r);
+        return PoZapisie::DoFormularza;
+      }
     if (!mozna_fk && a.edycja && !wpis_istnieje(*d, w))
       ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
                     " zostal` jux` usunie`ty na innym stanowisku.",

@@ -104,6 +104,71 @@ TEST_F(EntriesTest, DeletingAnEntryAnOffsetPaidNamesTheOffsetAndWithdrawsIt) {
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("100.00"));
 }
 
+// ZIELMAR's invoice FV/500/2026 of 1 230.00 and its correction KS/500/2026 of -123.00,
+// standing first in the register's order.
+class DeletedCorrectionsTest : public EntriesTest {
+ protected:
+  void SetUp() override {
+    EntriesTest::SetUp();
+    doc_type("FV ", "s", "1");
+    doc_type("KS ", "s", "2");
+    kontr("    23", "ZIELMAR", "Zielmar Szko`l`ka Ros`lin");
+    invoice_ = wpis("FV ", "FV/500/2026", "1230.00", "   900", "", "");
+    correction_ks_ = wpis("KS ", "KS/500/2026", "-123.00", "   901", "FV ", "FV/500/2026");
+  }
+  uint32_t wpis(const char* sym, const char* nr, const char* wartosc, const char* odn,
+                const char* sym_r, const char* nr_r) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", "s"},
+                           {"kontrahent", "    23"},
+                           {"dokument", sym},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec(wartosc)},
+                           {"data_dok", day(2)},
+                           {"data_plat", day(16)},
+                           {"dokument_r", sym_r},
+                           {"nr_dow_r", nr_r},
+                           {"delm_odn", odn}});
+  }
+  uint32_t invoice_ = 0, correction_ks_ = 0;
+};
+
+// The question names the correction, and Yes deletes it with its invoice: no correction is
+// left as a credit of 123.00 against nothing.
+TEST_F(DeletedCorrectionsTest, DeletingAnInvoiceNamesItsCorrectionAndDeletesItToo) {
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument ma korekte`: KS KS/500/2026."));
+  EXPECT_TRUE(shown("Korekta zostanie skasowana razem z nim."));
+  EXPECT_FALSE(exists(invoice_));
+  EXPECT_FALSE(exists(correction_ks_));
+}
+
+// A correction with a payment keeps its invoice: the deletion is refused naming it, before
+// any question.
+TEST_F(DeletedCorrectionsTest, AnInvoiceWhoseCorrectionHasAPaymentIsNotDeleted) {
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "s"},
+                   {"kontrahent", "    23"},
+                   {"dokument", "KS "},
+                   {"nr_dowodu", "KS/500/2026"},
+                   {"waluta", "PLN"},
+                   {"kwota", dec("-123.00")},
+                   {"data_zapl", day(5)},
+                   {"delm_odn", "   901"}});
+  keys({K_DEL, kDismiss, K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokumentu nie mox`na skasowac`: zapl`acono jego korekte` KS KS/500/2026."));
+  EXPECT_FALSE(shown("Czy skasowac` pozycje` ?"));
+  EXPECT_TRUE(exists(invoice_));
+  EXPECT_TRUE(exists(correction_ks_));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 TEST_F(EntriesTest, DeletingTheLastEntryPutsTheCursorOnTheOneBefore) {
   keys({K_CTRL_PGDN, K_DEL, 'T', K_F2, K_ESC});
   reg::Delm_ind("Nal");

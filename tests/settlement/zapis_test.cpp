@@ -104,6 +104,19 @@ TEST_F(ZapisTest, InstalmentsSplitValueAndVat) {
   EXPECT_EQ(journal.size(), 1u);  // one posting for the whole document
 }
 
+// A new instalment document whose second instalment's key another entry holds is refused
+// naming it, before any instalment is written; the form is shown again.
+TEST_F(ZapisTest, InstalmentsOneOfWhoseKeysIsTakenAreNotWritten) {
+  entry("Rt ", "A:02", "50.00", day(1), "1");
+  Wpis w = nowy("Rt ", "A", "100.00");
+  text("3");
+  keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(zapisz_wpis(w, recorder()), PoZapisie::DoFormularza);
+  EXPECT_TRUE(writes.empty());
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(shown("Dokument Rt A:02 kontrahenta ALFA jux` istnieje"));
+}
+
 TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
   struct Case {
     int key;

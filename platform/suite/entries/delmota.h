@@ -8,6 +8,7 @@
 // branch (p_przds, p_zkld): the caller's open areas when it has them, else opened here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,23 +47,39 @@ struct DelmArgs {
   std::optional<std::string> opis;
 };
 
-// Writes one entry, keyed by direction, symbol, number and counterparty.
-// Saving a key that has no entry appends one: wartosc is the PLN value for a home-currency
-// entry and the currency value (the PLN value when that is 0) otherwise; do_zaplaty equals
-// wartosc, kw_pod_doz equals kw_podatku, delm_odn is the next free link. Saving a key that
-// has an entry rewrites it and moves do_zaplaty and kw_pod_doz by the change of value and of
-// VAT, so what payments lowered stays lowered. Removing (zapis false) deletes the entry at
-// the key; when the very next call saves an entry under a new key, that entry takes over the
-// removed one's link, its payment rows (moved to the new key) and what they paid, so an edit
-// that moves an entry never leaves its payments behind.
-// An edit (edycja) whose key has no entry any more writes nothing and answers false.
+// Writes one entry, keyed by direction, symbol, number and counterparty. An entry never
+// replaces another: only an edit (edycja) rewrites the entry at its key.
+// A save that is not an edit appends an entry when no entry holds the key: wartosc is the PLN
+// value for a home-currency entry and the currency value (the PLN value when that is 0)
+// otherwise; do_zaplaty equals wartosc, kw_pod_doz equals kw_podatku, delm_odn is the next
+// free link. When an entry holds the key (whatever the caller's filter shows) it writes
+// nothing and answers false; the key is looked up under the table lock the append takes, so
+// of two workstations saving one new key one gets it and the other is refused.
+// An edit rewrites the entry at its key and moves do_zaplaty and kw_pod_doz by the change of
+// value and of VAT, so what payments lowered stays lowered; an edit whose key has no entry any
+// more (deleted meanwhile elsewhere) writes nothing and answers false.
+// Removing (zapis false) deletes the entry at the key; when the very next call saves an entry
+// under a new key that no other entry holds, that entry takes over the removed one's link,
+// its payment rows (moved to the new key) and what they paid, and its corrections name it by
+// the new key (moved with it to a new counterparty, their payment rows too), as one unit; so
+// an edit that moves an entry never leaves its payments or corrections behind. When that save
+// is refused (the key held, a row locked) the removed entry is put back as it was.
 // True when written; DELMOTA then stands on the written entry (its order unchanged). Locks:
-// the entry's record lock for an edit or removal, the table lock while a new link is taken
-// and its row appended whole. A lock that cannot be had writes nothing and answers false.
+// the entry's record lock for an edit or removal, the table lock while a new or moved key is
+// looked up and taken (and a new entry's link taken and its row appended whole). A lock that
+// cannot be had writes nothing and answers false.
 bool ZAPIS_DELM(const DelmArgs& args);
+
+// The entry that holds the key of `args` (direction, symbol, number, counterparty) as
+// ZAPIS_DELM looks it up, whatever the caller's filter shows: its DELMOTA record number, or
+// none. The caller's area stays where it stood.
+std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 
 // Deletes the current DELMOTA entry and its payment rows (PLATNOSC of its delm_odn), the
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
+// Its corrections (KOREKTY_WPISU) go with it, so none is left naming an entry that is gone;
+// while one of them has payment rows nothing is deleted (those payments are to be deleted
+// first, in the correction's own view).
 // An offset that paid the entry (KOMPENSATY_WPISU) is withdrawn with it, so its other side
 // is never left paid by half an offset: its payment rows on the other documents go, each
 // document's do_zaplaty rises again by what the offset took off it (and one it had paid off
@@ -71,9 +88,20 @@ bool ZAPIS_DELM(const DelmArgs& args);
 // semaphores of the other documents.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
 // own direction decides. True when deleted; false, with nothing changed, when a lock or a
-// semaphore cannot be had, an offset changed since it was read, or another workstation
-// deleted the entry first (its row then reads deleted).
+// semaphore cannot be had, an offset changed since it was read, a correction has payment
+// rows, or another workstation deleted the entry first (its row then reads deleted).
 bool KASUJ_REKORD(std::string_view oper_kier);
+
+// A correction of an entry, as its DELMOTA row names it: symbol (3), number, and whether
+// payment rows of its link stand.
+struct KorektaWpisu {
+  std::string symbol, numer;
+  bool zaplacona = false;
+  bool operator==(const KorektaWpisu&) const = default;
+};
+// The corrections of the current DELMOTA entry (korekty.h, korekty_wpisu), in their order.
+// The entry's row and DELMOTA's order are put back.
+std::vector<KorektaWpisu> KOREKTY_WPISU();
 
 // An offset that paid an entry, as its payment rows name it: symbol (3) and number.
 struct KompensataWpisu {

@@ -1,7 +1,7 @@
-// platform/suite/entries/entries.cpp: deleting one entry with its payment rows (and withdrawing
-// the offsets that paid it), the offset test, the next free link value and the short number
-// form. KASUJ_REKORD locks every row it changes before the first change and makes its changes
-// as one unit: all or nothing, also across a kill.
+// platform/suite/entries/entries.cpp: deleting one entry with its payment rows and its
+// corrections (and withdrawing the offsets that paid it), the offset test, the next free link
+// value and the short number form. KASUJ_REKORD locks every row it changes before the first
+// change and makes its changes as one unit: all or nothing, also across a kill.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -132,6 +133,26 @@ Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
   return w;
 }
 
+// The corrections of the entry `d` stands on, and the payment rows of their links.
+struct Corrections {
+  std::vector<uint32_t> rows;
+  std::vector<std::vector<uint32_t>> payments;  // per correction
+  bool operator==(const Corrections&) const = default;
+};
+Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& pz) {
+  Corrections k;
+  const uint32_t rec = d.recno();
+  k.rows = korekty_wpisu(d);
+  for (uint32_t c : k.rows) {
+    d.go_to(c);
+    const std::string odn = d.get("delm_odn").text();
+    k.payments.push_back(p && !rt::ALLTRIM(odn).empty() ? payment_rows(*p, pz + odn)
+                                                        : std::vector<uint32_t>{});
+  }
+  d.go_to(rec);
+  return k;
+}
+
 }  // namespace
 
 bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
@@ -152,9 +173,17 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     rows = payment_rows(plat.area(), prefix);
     w = withdrawal(*d, plat.area(), rec, rows, pz);
   }
-  // The other documents of a withdrawn offset may be in a dialog elsewhere.
+  // A correction paid in part is not deleted behind its payments' back.
+  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
+  for (const auto& paid : k.payments)
+    if (!paid.empty()) return false;
+  // The other documents of a withdrawn offset, and the corrections, may be in a dialog
+  // elsewhere.
   std::vector<db::SemaphoreGuard> semaphores;
-  for (const auto& [e, kwota] : w.back) {
+  std::vector<uint32_t> held;
+  for (const auto& [e, kwota] : w.back) held.push_back(e);
+  held.insert(held.end(), k.rows.begin(), k.rows.end());
+  for (uint32_t e : held) {
     db::SemaphoreGuard s(*d, e, true);
     if (!s) return false;
     semaphores.push_back(std::move(s));
@@ -162,6 +191,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   std::vector<uint32_t> plat_rows = rows, delm_rows = w.entries;
   plat_rows.insert(plat_rows.end(), w.rows.begin(), w.rows.end());
   for (const auto& [e, kwota] : w.back) delm_rows.push_back(e);
+  delm_rows.insert(delm_rows.end(), k.rows.begin(), k.rows.end());
   delm_rows.push_back(rec);
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
@@ -173,6 +203,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if (!rows.empty() && (payment_rows(plat.area(), prefix) != rows ||
                         !(withdrawal(*d, plat.area(), rec, rows, pz) == w)))
     return false;
+  if (!(corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
@@ -189,6 +220,10 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     if (przed.is_zero() && !po.is_zero()) d->put("kw_pod_doz", vat_within(w.vat[e], po));
   }
   for (uint32_t e : w.entries) {
+    d->go_to(e);
+    d->delete_record();
+  }
+  for (uint32_t e : k.rows) {
     d->go_to(e);
     d->delete_record();
   }
@@ -209,6 +244,25 @@ std::vector<KompensataWpisu> KOMPENSATY_WPISU() {
   if (!plat.ok()) return {};
   plat.see_all();
   return offsets_of_rows(plat.area(), payment_rows(plat.area(), pz + link), pz);
+}
+
+std::vector<KorektaWpisu> KOREKTY_WPISU() {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof() || d->deleted()) return {};
+  const std::string pz = d->get("przeds").text() + d->get("zaklad").text();
+  AreaUse delm("DELMOTA");
+  delm.see_all();
+  AreaUse plat("PLATNOSC");
+  if (plat.ok()) plat.see_all();
+  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
+  std::vector<KorektaWpisu> out;
+  const uint32_t rec = d->recno();
+  for (size_t i = 0; i < k.rows.size(); ++i) {
+    d->go_to(k.rows[i]);
+    out.push_back({d->get("dokument").text(), d->get("nr_dowodu").text(), !k.payments[i].empty()});
+  }
+  d->go_to(rec);
+  return out;
 }
 
 bool CZY_KOMPENSATA() {

@@ -1,19 +1,25 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
-// Reads and writes DELMOTA; re-keys PLATNOSC rows of an entry that an edit moved.
+// Reads and writes DELMOTA; re-keys the PLATNOSC rows and the corrections of an entry that an
+// edit moved.
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
-// entry under its record lock; a new entry's link is taken and its row appended whole under
-// DELMOTA's table lock, so two workstations never share a link; the payment rows of a moved
-// entry are all locked before any of them changes.
-// Rule: wartosc - do_zaplaty (what payments settled) survives every edit and move.
+// entry under its record lock; a key given to a new or moved entry is looked up and taken
+// under DELMOTA's table lock (a new entry's link and row too), so two workstations never
+// share a key or a link; the payment rows and corrections of a moved entry are all locked
+// before any of them changes, and change with it as one unit.
+// Rules: wartosc - do_zaplaty (what payments settled) survives every edit and move; an entry
+// is rewritten only by an edit of itself, never by a save that brings another entry's key.
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "data/tables.h"
 #include "platform/db/dbf.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -119,48 +125,90 @@ bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
   return ok;
 }
 
-// The payment rows of a link, all locked into `locks`; false when one of them cannot be had
-// (none is then held).
-bool lock_payments(db::WorkArea& p, const std::string& link, std::vector<uint32_t>& rows,
-                   db::RecordLockSet& locks) {
+// The payment rows of a link.
+std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& link) {
+  std::vector<uint32_t> rows;
   p.set_order(data::kPlatnoscByLink);
   std::string prefix = cur_przeds() + cur_zaklad() + link;
   for (p.seek(rt::Value(prefix)); !p.eof(); p.skip(1)) {
     if (p.key_value().text().compare(0, prefix.size(), prefix) != 0) break;
     rows.push_back(p.recno());
   }
-  return locks.take(p, rows);
+  return rows;
 }
 
 // Takes over the removed entry under the new key: the row comes back with the new key and
-// values, and its payment rows follow it to the new key. Not applicable (nullopt) when the
-// removed row is gone; false when its payment rows cannot all be locked: the old entry is
-// then put back as it was, so the payments never lose their entry.
-std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
+// values; its payment rows follow it to the new key and its corrections name it by that key
+// (a correction moved to another counterparty takes its own payment rows along), all as one
+// unit. Not applicable (nullopt) when the removed row is gone; false when the new key is held
+// by another entry, when a correction's key is held at the new counterparty, or when a row
+// cannot be locked: the old entry is then put back as it was, so the payments and corrections
+// never lose their entry.
+std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x,
+                                  const std::string& key) {
   if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
   a.go_to(r.recno);
   if (a.eof() || !a.deleted()) return std::nullopt;
+  db::TableLock table(a);
+  if (!table) return false;
+  if (seek_entry(a, key)) return false;
+  a.go_to(r.recno);
   db::RecordLock entry(a, r.recno);
-  if (!entry) return false;
-  std::string link = a.get("delm_odn").text();
+  if (!entry || !a.deleted()) return false;
+  const std::string link = a.get("delm_odn").text();
+  const std::string kontrahent = fit(x.kontrahent, field_width(a, "kontrahent"));
+  const bool new_counterparty = a.get("kontrahent").text() != kontrahent;
+  const std::vector<uint32_t> corrections = korekty_wpisu(a);
   AreaUse plat("PLATNOSC");
   plat.see_all();
-  std::vector<uint32_t> rows;
-  db::RecordLockSet payments;
-  if (!rt::ALLTRIM(link).empty() && plat.ok() &&
-      !lock_payments(plat.area(), link, rows, payments)) {
-    a.recall();
-    return false;
+  std::vector<uint32_t> rows, correction_rows;
+  if (!rt::ALLTRIM(link).empty() && plat.ok()) rows = payment_rows(plat.area(), link);
+  for (uint32_t c : corrections) {
+    if (!new_counterparty) break;
+    a.go_to(c);
+    const std::string own_link = a.get("delm_odn").text();
+    const std::string moved = cur_przeds() + cur_zaklad() + a.get("oper_kier").text() +
+                              a.get("dokument").text() + a.get("nr_dowodu").text() + kontrahent;
+    if (seek_entry(a, moved)) return false;
+    if (!rt::ALLTRIM(own_link).empty() && plat.ok())
+      for (uint32_t p : payment_rows(plat.area(), own_link)) correction_rows.push_back(p);
   }
+  std::vector<uint32_t> plat_rows = rows;
+  plat_rows.insert(plat_rows.end(), correction_rows.begin(), correction_rows.end());
+  db::RecordLockSet locks;
+  if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
+  if (!corrections.empty() && !locks.add(a, corrections)) return false;
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(a, r.recno);
+  if (!corrections.empty()) unit.cover(a, corrections);
+  if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
+  a.go_to(r.recno);
+  // Rewritten first and recalled with that write: the row never stands back under its old
+  // values between the two.
+  if (!rewrite_entry(a, x)) return false;  // nothing changed; the caller puts the row back
   a.recall();
-  if (!rewrite_entry(a, x)) return false;  // the old entry is back as it was
-  entry.release();
+  const std::vector<std::pair<const char*, rt::Value>> base{{"oper_kier", a.get("oper_kier")},
+                                                            {"kontrahent", a.get("kontrahent")},
+                                                            {"dokument", a.get("dokument")},
+                                                            {"nr_dowodu", a.get("nr_dowodu")},
+                                                            {"waluta", a.get("waluta")}};
   for (uint32_t rec : rows) {
     plat->go_to(rec);
-    for (const char* f : {"oper_kier", "kontrahent", "dokument", "nr_dowodu", "waluta"})
-      plat->put(f, a.get(f));
+    for (const auto& [f, v] : base) plat->put(f, v);
   }
-  payments.release();
+  for (uint32_t c : corrections) {
+    a.go_to(c);
+    a.put("dokument_r", rt::Value(fit(x.dokument, field_width(a, "dokument_r"))));
+    a.put("nr_dow_r", rt::Value(fit(x.nr_dowodu, field_width(a, "nr_dow_r"))));
+    if (new_counterparty) a.put("kontrahent", rt::Value(kontrahent));
+  }
+  for (uint32_t rec : correction_rows) {
+    plat->go_to(rec);
+    plat->put("kontrahent", rt::Value(kontrahent));
+  }
+  unit.complete();
+  locks.release();
+  entry.release();
   a.go_to(r.recno);
   return true;
 }
@@ -177,9 +225,12 @@ void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
   entry.release();
 }
 
-bool append_entry(db::WorkArea& a, const DelmArgs& x) {
+bool append_entry(db::WorkArea& a, const DelmArgs& x, const std::string& key) {
   db::TableLock table(a);
   if (!table) return false;
+  // Looked up again under the lock: the caller's look may be older than another
+  // workstation's entry saved under the same key meanwhile.
+  if (seek_entry(a, key)) return false;
   std::string link = SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN");
   rt::Array rec(a.fields().size());
   auto set = [&](const char* f, rt::Value v) {
@@ -201,7 +252,12 @@ bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
   uint32_t rec = a.recno();
   db::RecordLock lock(a, rec);
   if (!lock || a.deleted()) return false;
+  // Within the caller's unit when it has one: the save that follows takes the removed entry
+  // over, and the two stand or fall together.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(a, rec);
   a.delete_record();
+  unit.complete();
   lock.release();
   g_removed = Removed{rec,     cur_przeds(), cur_zaklad(), x.oper_kier, x.forma_plat,
                       x.uwagi, x.data_plat,  x.data_wpl,   x.kw_podatku};
@@ -209,6 +265,14 @@ bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
 }
 
 }  // namespace
+
+std::optional<uint32_t> entry_at_key(const DelmArgs& x) {
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return std::nullopt;
+  delm.see_all();
+  if (!seek_entry(delm.area(), entry_key(delm.area(), x))) return std::nullopt;
+  return delm->recno();
+}
 
 bool ZAPIS_DELM(const DelmArgs& x) {
   std::optional<Removed> removed = std::exchange(g_removed, std::nullopt);
@@ -222,14 +286,14 @@ bool ZAPIS_DELM(const DelmArgs& x) {
       !amount_fits(a, "kw_podatku", x.kw_podatku.round(2)))
     return false;
   bool ok = false;
-  if (seek_entry(a, key))
-    ok = edit_entry(a, x);
-  else if (x.edycja)
-    ok = false;  // deleted meanwhile on another workstation: not written back as a new entry
-  else if (auto adopted = removed ? adopt_removed(a, *removed, x) : std::nullopt)
+  if (x.edycja)
+    // An entry gone from its key was deleted meanwhile on another workstation: it is not
+    // written back as a new entry.
+    ok = seek_entry(a, key) && edit_entry(a, x);
+  else if (auto adopted = removed ? adopt_removed(a, *removed, x, key) : std::nullopt)
     ok = *adopted;
   else
-    ok = append_entry(a, x);
+    ok = append_entry(a, x, key);
   if (ok)
     delm.keep_row();
   else if (removed)

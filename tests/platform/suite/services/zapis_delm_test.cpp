@@ -1,5 +1,7 @@
 // The entry writer, the deletion of an entry with its payments, links and number forms.
 #include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/suite/entries/delmota.h"
 #include "suite_fixture.h"
 #include "tests/support/kill_test.h"
@@ -31,6 +33,12 @@ class ZapisDelmTest : public SuiteTest {
     a.uwagi = "uwaga";
     a.data_wpl = Date::from_ymd(2026, 3, 3);
     a.kw_podatku = dec(vat);
+    return a;
+  }
+  // The save of an edit of the entry at the key.
+  suite::DelmArgs edit(const std::string& nr, const char* value, const char* vat = "0") {
+    suite::DelmArgs a = entry(nr, value, vat);
+    a.edycja = true;
     return a;
   }
   // The removal call of an edit that moved entry `old` (the edit's new values elsewhere).
@@ -116,7 +124,7 @@ TEST_F(ZapisDelmTest, ValueStoredInTheEntrysCurrency) {
 TEST_F(ZapisDelmTest, EditKeepsWhatPaymentsSettled) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00", "230.00")));
   pay("600.00", "200.00");
-  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1200.00", "276.00")));
+  ASSERT_TRUE(suite::ZAPIS_DELM(edit("1/2026", "1200.00", "276.00")));
   EXPECT_EQ(num("wartosc"), dec("1200.00"));
   EXPECT_EQ(num("do_zaplaty"), dec("600.00"));
   EXPECT_EQ(num("kw_pod_doz"), dec("76.00"));
@@ -131,9 +139,10 @@ TEST_F(ZapisDelmTest, MemoIsWrittenWithTheEntry) {
   a.opis = "wyliczenie\r\n";
   ASSERT_TRUE(suite::ZAPIS_DELM(a));
   EXPECT_EQ(text("opis"), "wyliczenie\r\n");
-  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1100.00")));
+  ASSERT_TRUE(suite::ZAPIS_DELM(edit("1/2026", "1100.00")));
   EXPECT_EQ(text("opis"), "wyliczenie\r\n");
   a.opis = "inne";
+  a.edycja = true;
   ASSERT_TRUE(suite::ZAPIS_DELM(a));
   EXPECT_EQ(text("opis"), "inne");
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("2/2026", "10.00")));
@@ -196,6 +205,175 @@ TEST_F(ZapisDelmTest, EditWithoutRemovalLeavesTheOldEntryBeside) {
   EXPECT_EQ(visible_rows("DELMOTA"), 2);
 }
 
+// A save that is not an edit never takes the place of the entry at its key: the booked
+// entry keeps its value, what its payment settled and its VAT still owed.
+TEST_F(ZapisDelmTest, ANewEntryUnderAKeyAnEntryHoldsIsRefusedAndTheEntryKept) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00", "230.00")));
+  pay("600.00", "200.00");
+  EXPECT_FALSE(suite::ZAPIS_DELM(entry("1/2026", "50.00", "9.35")));
+  EXPECT_EQ(visible_rows("DELMOTA"), 1);
+  delm().go_to(1);
+  EXPECT_EQ(num("wartosc"), dec("1000.00"));
+  EXPECT_EQ(num("do_zaplaty"), dec("400.00"));
+  EXPECT_EQ(num("kw_pod_doz"), dec("30.00"));
+  EXPECT_EQ(suite::entry_at_key(entry("1/2026", "0")), std::optional<uint32_t>(1));
+  EXPECT_EQ(suite::entry_at_key(entry("2/2026", "0")), std::nullopt);
+}
+
+// An edit moved onto another entry's key: the other entry stays as it was, and the moved one
+// is back under its old key with its payment.
+TEST_F(ZapisDelmTest, AMoveOntoAKeyAnotherEntryHoldsPutsTheMovedEntryBack) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("250.00", "0");
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("2/2026", "500.00")));
+  auto edited = entry("2/2026", "1000.00");
+  ASSERT_TRUE(suite::ZAPIS_DELM(removal(edited, "1/2026", "1000.00")));
+  EXPECT_FALSE(suite::ZAPIS_DELM(edited));
+  EXPECT_EQ(visible_rows("DELMOTA"), 2);
+  delm().go_to(1);
+  EXPECT_FALSE(delm().deleted());
+  EXPECT_EQ(rt::TRIM(text("nr_dowodu")), "1/2026");
+  EXPECT_EQ(num("do_zaplaty"), dec("750.00"));
+  delm().go_to(2);
+  EXPECT_EQ(num("wartosc"), dec("500.00"));
+  EXPECT_EQ(num("do_zaplaty"), dec("500.00"));
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(1);
+  EXPECT_EQ(rt::TRIM(p.get("nr_dowodu").text()), "1/2026");
+}
+
+// Two workstations save one new key at the same moment: one entry, one refusal.
+TEST_F(ZapisDelmTest, TwoWorkstationsSavingOneNewKeyGetOneEntryAndOneRefusal) {
+  auto saves = [&](const char* value) {
+    return std::vector<testing_support::Workstation::Step>{[&, value] {
+      for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+      return suite::ZAPIS_DELM(entry("7/2026", value));
+    }};
+  };
+  db::close_all_areas();
+  testing_support::Workstation a(saves("100.00")), b(saves("200.00"));
+  ASSERT_TRUE(a.start());
+  ASSERT_TRUE(b.start());
+  const int written = int{a.finish()} + int{b.finish()};
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(visible_rows("DELMOTA"), 1);
+  delm().go_top();
+  EXPECT_EQ(num("do_zaplaty"), num("wartosc"));
+}
+
+class MovedCorrectionsTest : public ZapisDelmTest {
+ protected:
+  void SetUp() override {
+    ZapisDelmTest::SetUp();
+    for (const auto& [sym, kind] : {std::pair{"Fv ", "1"}, std::pair{"Kr ", "2"}})
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", sym},
+                       {"oper_kier", "s"},
+                       {"delmota", kind}});
+    open("DELMOTA");
+    // The invoice 1/2026 with a payment, and its correction K/1 with a payment of its own.
+    ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+    pay("250.00", "0");
+    ASSERT_TRUE(suite::ZAPIS_DELM(correction("K/1", "     7")));
+    pay("-30.00", "0");
+  }
+  suite::DelmArgs correction(const char* nr, const char* kontr) {
+    suite::DelmArgs k = entry(nr, "-100.00");
+    k.dokument = "Kr ";
+    k.kontrahent = kontr;
+    k.dokument_r = "Fv ";
+    k.nr_dow_r = "1/2026";
+    return k;
+  }
+  // The invoice moved to `nr` of counterparty `kontr` ("Tak" to the removal of its old key).
+  bool move(const char* from_nr, const char* from_kontr, const char* nr, const char* kontr) {
+    suite::DelmArgs edited = entry(nr, "1000.00");
+    edited.kontrahent = kontr;
+    suite::DelmArgs r = removal(edited, from_nr, "1000.00");
+    r.kontrahent = from_kontr;
+    return suite::ZAPIS_DELM(r) && suite::ZAPIS_DELM(edited);
+  }
+  // The correction's base, counterparty and the counterparty of its payment row.
+  std::string correction_link() {
+    delm().go_to(2);
+    return rt::TRIM(text("dokument_r")) + " " + rt::TRIM(text("nr_dow_r")) + " " +
+           rt::ALLTRIM(text("kontrahent"));
+  }
+  std::string payment_counterparty(uint32_t rec) {
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(rec);
+    return rt::ALLTRIM(p.get("kontrahent").text()) + " " + rt::TRIM(p.get("nr_dowodu").text());
+  }
+};
+
+// A moved invoice's correction names it by its new number, and follows it to another
+// counterparty with its payment row; a correction whose own key the new counterparty already
+// holds stops the move, and the invoice and its correction stay as they were.
+TEST_F(MovedCorrectionsTest, TheCorrectionsFollowTheirInvoicesKey) {
+  ASSERT_TRUE(move("1/2026", "     7", "1/2026/K", "     7"));
+  EXPECT_EQ(correction_link(), "Fv 1/2026/K 7");
+  EXPECT_EQ(payment_counterparty(1), "7 1/2026/K");
+
+  ASSERT_TRUE(suite::ZAPIS_DELM(correction("K/1", "     8")));  // record 3
+  EXPECT_FALSE(move("1/2026/K", "     7", "1/2026/K", "     8"));
+  delm().go_to(1);
+  EXPECT_FALSE(delm().deleted());
+  EXPECT_EQ(rt::ALLTRIM(text("kontrahent")), "7");
+  EXPECT_EQ(correction_link(), "Fv 1/2026/K 7");
+
+  delm().go_to(3);
+  ASSERT_TRUE(suite::KASUJ_REKORD("s"));
+  ASSERT_TRUE(move("1/2026/K", "     7", "1/2026/K", "     8"));
+  EXPECT_EQ(correction_link(), "Fv 1/2026/K 8");
+  EXPECT_EQ(payment_counterparty(1), "8 1/2026/K");
+  EXPECT_EQ(payment_counterparty(2), "8 K/1");
+  delm().go_to(1);
+  EXPECT_EQ(num("do_zaplaty"), dec("750.00"));
+}
+
+// The removal of the old key and the move (the entry, its payment rows, its correction and
+// the correction's payment row) made in one unit, as the entry form makes them: killed after
+// any write, the next process finds everything as before.
+TEST_F(MovedCorrectionsTest, AMoveKilledAfterAnyWriteLeavesEverythingAsBefore) {
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        db::Unit unit(db::PRZEDS_PATH());
+        if (!move("1/2026", "     7", "1/2026", "     8")) return false;
+        unit.complete();
+        return true;
+      });
+  EXPECT_GT(completed_at, 3);
+  open("DOKUMENT");
+  EXPECT_EQ(correction_link(), "Fv 1/2026 8");
+  EXPECT_EQ(payment_counterparty(2), "8 K/1");
+}
+
+// Deleting an invoice deletes its corrections with it, in one unit with its payment rows
+// (killed after any write, everything is as before); while a correction has a payment row,
+// nothing is deleted.
+TEST_F(MovedCorrectionsTest, KasujRekordTakesTheCorrectionsAlongUnlessOneIsPaid) {
+  delm().go_to(1);
+  EXPECT_FALSE(suite::KASUJ_REKORD("s"));
+  EXPECT_EQ(visible_rows("DELMOTA"), 2);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 2);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(2);
+  ASSERT_TRUE(p.lock_record(2));
+  p.delete_record();
+  p.unlock();
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        delm().go_to(1);
+        return suite::KASUJ_REKORD("s");
+      });
+  EXPECT_GT(completed_at, 2);
+  EXPECT_EQ(visible_rows("DELMOTA"), 0);
+  EXPECT_EQ(visible_rows("PLATNOSC"), 0);
+}
+
 TEST_F(ZapisDelmTest, RemovalOfAMissingKeyWritesNothing) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   EXPECT_FALSE(suite::ZAPIS_DELM(removal(entry("9/2026", "1"), "9/2026", "1")));
@@ -204,7 +382,7 @@ TEST_F(ZapisDelmTest, RemovalOfAMissingKeyWritesNothing) {
 
 TEST_F(ZapisDelmTest, AnAmountTheTableCannotHoldWritesNothing) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
-  EXPECT_FALSE(suite::ZAPIS_DELM(entry("1/2026", "1000000000000.00")));
+  EXPECT_FALSE(suite::ZAPIS_DELM(edit("1/2026", "1000000000000.00")));
   EXPECT_FALSE(suite::ZAPIS_DELM(entry("2/2026", "1000000000000.00")));
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
   delm().go_to(1);
@@ -215,7 +393,7 @@ TEST_F(ZapisDelmTest, ANegativeAmountTooWideForTheFieldWritesNothingAndKeepsNoLo
   // The sign takes a place of the field too: -999 999 999 999.00 needs 16 characters.
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   EXPECT_FALSE(suite::ZAPIS_DELM(entry("2/2026", "-999999999999.00")));
-  EXPECT_FALSE(suite::ZAPIS_DELM(entry("1/2026", "-999999999999.00")));
+  EXPECT_FALSE(suite::ZAPIS_DELM(edit("1/2026", "-999999999999.00")));
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
   // Another workstation can still lock the table and the entry.
   db::Dbf other = db::Dbf::open(dir_ + "/01/DELMOTA.dbf");
@@ -229,7 +407,7 @@ TEST_F(ZapisDelmTest, EntryLockedElsewhereIsNotWritten) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   db::Dbf other = db::Dbf::open(dir_ + "/01/DELMOTA.dbf");
   ASSERT_TRUE(other.locks().lock_record(1, 0));
-  EXPECT_FALSE(suite::ZAPIS_DELM(entry("1/2026", "2000.00")));
+  EXPECT_FALSE(suite::ZAPIS_DELM(edit("1/2026", "2000.00")));
   other.close();
   delm().go_to(1);
   EXPECT_EQ(num("wartosc"), dec("1000.00"));
@@ -351,8 +529,10 @@ TEST_F(ZapisDelmTest, TheCallersFilterHidesNoEntryFromTheWriter) {
   delm().clear_scope(1);
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("3/2026", "300.00")));
   EXPECT_EQ(text("delm_odn"), "     3");
-  // Saving the settled key again edits it: no second entry under one key.
-  ASSERT_TRUE(suite::ZAPIS_DELM(entry("2/2026", "250.00")));
+  // A new entry under the settled key is refused, not made a second entry under one key nor
+  // written over the settled one; an edit of the settled key edits it.
+  EXPECT_FALSE(suite::ZAPIS_DELM(entry("2/2026", "250.00")));
+  ASSERT_TRUE(suite::ZAPIS_DELM(edit("2/2026", "250.00")));
   EXPECT_EQ(text("delm_odn"), "     2");
   EXPECT_EQ(num("do_zaplaty"), dec("50.00"));
   EXPECT_EQ(delm().filter_text(), filter);
