@@ -9,6 +9,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
@@ -149,7 +150,12 @@ void RegisterScreen::delete_entry() {
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, details)) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
+  const std::string kontr = delm_->get("kontrahent").text(), sym = delm_->get("dokument").text(),
+                    nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text();
+  const rt::Date data_dok = delm_->get("data_dok").date();
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+  // What the ledger was given for the document goes back out with it.
+  if (deleted) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
   delm_->go_to(rec);
   semaphore.release();
   if (!deleted && delm_->deleted())
