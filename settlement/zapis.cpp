@@ -5,7 +5,8 @@
 // Locks: none of its own; the writer locks what it writes, the register holds the edited
 // entry's semaphore.
 // Rule: only an entry whose every write succeeded is posted; a failed write is reported
-// naming the document; a removal that fails writes nothing further.
+// naming the document; a removal that fails writes nothing further. The ledger gets the
+// difference between the document's value and what the journal already holds for it.
 #include <algorithm>
 
 #include "data/tables.h"
