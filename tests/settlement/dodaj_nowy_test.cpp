@@ -328,6 +328,12 @@ TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
                                   nowy_nr + " (" + nr + " -1500.00): 1500.00"}));
     EXPECT_FALSE(find("Fv ", nowy_nr.c_str()).eof());
     EXPECT_TRUE(find("Fv ", nr.c_str()).eof());
+    // Under its new number, saved again unchanged: the moving row counts, nothing is posted.
+    at(find("Fv ", nowy_nr.c_str()).recno());
+    keys({term::K_CTRL_W});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(wiersze().size(), 3u);
   }
 }
 
