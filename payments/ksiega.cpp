@@ -177,7 +177,7 @@ bool kod_pliku_dozwolony(const std::string& kod) {
 
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
-                const rt::Decimal& wartosc, bool czy_roznice_kursowe) {
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej) {
   const std::string kier_przed = kier;
   struct Oddaj {
     std::string& k;
@@ -207,6 +207,7 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
     kwota = s.kwota;
   }
   rt::Date data = ddata.empty() ? rt::BIEZ_DATE() : ddata;
+  if (ddata.empty() && !najwczesniej.empty() && data < najwczesniej) data = najwczesniej;
   {
     ui::Window okno(-2, 10, 25, 15, 56, "Wprowadz`", 38);
     for (;;) {
@@ -215,8 +216,15 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
       ui::GetList lista;
       const int kol_daty = 27 + szer("Data ksie`gowania:") + 1;
       if (ddata.empty())
-        lista.add(12, kol_daty, ui::ref(data), "@D")
-            .valid(ui::NotEmptyDate("Data ksie`gowania nie mox`e byc` pusta !"));
+        lista.add(12, kol_daty, ui::ref(data), "@D").valid([&](ui::Get& g) {
+          if (!ui::NotEmptyDate("Data ksie`gowania nie mox`e byc` pusta !")(g)) return false;
+          // The book keeps its rows in date order: a payment is not booked before it was made.
+          if (najwczesniej.empty() || !(data < najwczesniej)) return true;
+          ui::KOM3({"Data ksie`gowania nie mox`e byc` wczes`niejsza",
+                    "nix` data zapl`aty (" + rt::DTOC(najwczesniej) + ") !"},
+                   0, 0, 3);
+          return false;
+        });
       else
         ui::put_text(12, kol_daty, rt::DTOC(ddata), ui::set_attr(38, 6));
       lista.add(14, 27 + szer("Wartos`c`:") + 1, ui::ref(kwota), kPicKwota).valid([&](ui::Get&) {
@@ -263,7 +271,8 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
                 const std::string& kontrahent, const rt::Decimal& wartosc,
                 bool czy_roznice_kursowe) {
-  return z_do_ksieg(p.kier, p.dokument, ddata, nr_dowodu, kontrahent, wartosc, czy_roznice_kursowe);
+  return z_do_ksieg(p.kier, p.dokument, ddata, nr_dowodu, kontrahent, wartosc, czy_roznice_kursowe,
+                    p.d_zapl);
 }
 
 }  // namespace payments

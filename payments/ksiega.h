@@ -42,10 +42,12 @@ bool kod_pliku_dozwolony(const std::string& kod);
 
 // The posting. `kier` is the direction ("Nal" revenue side), given back unchanged.
 // False when the dialog was left with Esc; true otherwise (refused, posted or not written).
+// A date typed in the dialog (`ddata` empty) is refused before `najwczesniej` when given.
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
-                const rt::Decimal& wartosc, bool czy_roznice_kursowe);
-// The same for a payment's document and direction.
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe,
+                rt::Date najwczesniej = rt::Date());
+// The same for a payment's document and direction; a typed date is not before the payment's.
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
                 const std::string& kontrahent, const rt::Decimal& wartosc,
                 bool czy_roznice_kursowe);

@@ -10,6 +10,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
@@ -186,7 +187,18 @@ void RegisterScreen::delete_entry() {
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, ui::Lines(details))) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
+  const std::string kontr = delm_->get("kontrahent").text(), sym = delm_->get("dokument").text(),
+                    nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text();
+  const rt::Date data_dok = delm_->get("data_dok").date();
+  const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+  // What the ledger was given for the document, and for the corrections deleted with it,
+  // goes back out with them.
+  if (deleted) {
+    suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
+    for (const suite::KorektaWpisu& k : lista_korekt)
+      suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
+  }
   delm_->go_to(rec);
   semaphore.release();
   const std::string kto = kompensaty && !korekty->empty()

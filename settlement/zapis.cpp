@@ -7,6 +7,8 @@
 // Rules: only an entry whose every write succeeded is posted; a failed write is reported
 // naming the document; a removal that fails writes nothing further; a key another entry holds
 // is refused naming that entry, with the form kept (the writer looks again under its lock).
+// The ledger gets the difference between the document's value and what the journal already
+// holds for it.
 #include <algorithm>
 #include <optional>
 
@@ -133,6 +135,103 @@ bool wpis_istnieje(db::WorkArea& d, const Wpis& w) {
          !d.eof();
 }
 
+// One journal posting of a save: its 20 arguments and the PLN amount it posts.
+struct Ksiegowanie {
+  std::vector<rt::Value> argumenty;
+  rt::Decimal pln;
+  bool wycofanie = false;  // the former key's value taken back
+  std::string stary;       // with a former symbol and number (one row moving the document)
+};
+
+std::vector<rt::Value> argumenty_fk(const std::string& kontr, const std::string& nr,
+                                    const std::string& sym, rt::Date data, const rt::Value& d7,
+                                    const rt::Value& d8, const rt::Value& d9, int dm_fk,
+                                    bool dodfk) {
+  return {"",
+          "r",
+          kontr,
+          nr,
+          sym,
+          data,
+          d7,
+          d8,
+          d9,
+          rt::Value(liczba("dm_na_delm", 0)),
+          rt::Value(dm_fk),
+          rt::Value(dodfk),
+          rt::Value(),
+          rt::Value(),
+          rt::Value()};
+}
+
+// What the save posts so that the journal holds, for the entry's key (one key per instalment
+// of a new split), the value just written, and for a former key the save removed, nothing. A
+// move of symbol or number of one counterparty is one row, as the ledger takes it (the new
+// value and the former one reversed); otherwise the former key's sum is reversed by its own
+// row. Differences of 0 are not posted.
+std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bool stary_usuniety,
+                                     bool zm_kontr) {
+  const int dm_fk = liczba("dm_fk", 3);
+  const bool dodfk = logiczna("dm_dodfk");
+  std::vector<Ksiegowanie> out;
+  znajdz_typ(dok, w.dokument);
+  const bool korekta = rodzaj_typu(dok) == kRodzajKorekta;
+  auto wlasne = [&](const std::string& nr, const rt::Decimal& pln, const rt::Decimal& wal) {
+    const suite::ZaksiegowaneFk jest = suite::ZAKSIEGOWANE_FK(w.nr_kont, w.dokument, nr);
+    Ksiegowanie k;
+    k.pln = pln.round(2) - jest.pln;
+    k.argumenty = argumenty_fk(
+        w.nr_kont, nr, w.dokument, w.data_dok, korekta ? rt::Value(w.d_r) : rt::Value(w.dokument),
+        korekta ? rt::Value(w.nr_d_r) : rt::Value(nr),
+        korekta ? rt::Value(w.data_zewn) : rt::Value(w.data_dok), dm_fk, dodfk);
+    k.argumenty.insert(k.argumenty.end(),
+                       {rt::Value(), rt::Value(), rt::Value(), w.waluta, wal - jest.wal});
+    return k;
+  };
+  if (n > 1) {
+    const int rzaok = liczba("dm_rzaok", 2);
+    const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
+    const auto waluta = podziel_na_raty(w.wartosc_n, n, rzaok);
+    for (int i = 1; i <= n; ++i) {
+      Ksiegowanie k = wlasne(numer_raty(w.nr_dowodu, i), kwoty[static_cast<size_t>(i - 1)],
+                             waluta[static_cast<size_t>(i - 1)]);
+      if (!k.pln.is_zero()) out.push_back(std::move(k));
+    }
+    return out;
+  }
+  Ksiegowanie nowy = wlasne(w.nr_dowodu, w.wartosc, w.wartosc_n);
+  const suite::ZaksiegowaneFk stary =
+      stary_usuniety ? suite::ZAKSIEGOWANE_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu)
+                     : suite::ZaksiegowaneFk{};
+  if (!stary.pln.is_zero() && !zm_kontr) {
+    // One row: the entry under its new symbol or number, the former one reversed.
+    nowy.argumenty.resize(15);
+    nowy.argumenty.insert(nowy.argumenty.end(), {w.stary.dokument, w.stary.nr_dowodu,
+                                                 w.stary.data_dok, w.stary.waluta, -stary.pln});
+    nowy.stary = w.stary.dokument + w.stary.nr_dowodu;
+    out.push_back(std::move(nowy));
+    return out;
+  }
+  if (!stary.pln.is_zero()) {
+    znajdz_typ(dok, w.stary.dokument);
+    const bool stara_korekta = rodzaj_typu(dok) == kRodzajKorekta;
+    Ksiegowanie k;
+    k.pln = -stary.pln;
+    k.wycofanie = true;
+    k.argumenty = argumenty_fk(
+        w.stary.nr_kont, w.stary.nr_dowodu, w.stary.dokument, w.stary.data_dok,
+        stara_korekta ? rt::Value(w.stary.d_r) : rt::Value(w.stary.dokument),
+        stara_korekta ? rt::Value(w.stary.nr_d_r) : rt::Value(w.stary.nr_dowodu),
+        stara_korekta ? rt::Value(w.data_zewn) : rt::Value(w.stary.data_dok), dm_fk, dodfk);
+    k.argumenty.insert(k.argumenty.end(),
+                       {rt::Value(), rt::Value(), rt::Value(), w.stary.waluta, -stary.wal});
+    out.push_back(std::move(k));
+    znajdz_typ(dok, w.dokument);
+  }
+  if (!nowy.pln.is_zero()) out.push_back(std::move(nowy));
+  return out;
+}
+
 }  // namespace
 
 std::optional<uint32_t> zajmujacy_klucz(const Wpis& w, const std::string& nr) {
@@ -201,6 +300,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
   int odp = 0;
   std::optional<db::Unit> przeniesienie;
+  bool stary_usuniety = false;
   if (przeniesiony) {
     odp = ui::_ALERT(
         "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
@@ -213,6 +313,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     // The removal of the old key and the save under the new one are one change: a kill
     // between them would leave the entry's payments and corrections without their entry.
     if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
+    stary_usuniety = odp == 1;
     if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
       ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
                     opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
@@ -296,47 +397,34 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     d->set_order(data::kDelmotaByDocument);
     d->go_to(zapisany);
   }
-  // Ledger posting.
+  // Ledger posting: the journal is brought to what the ledger should hold for the entry (and
+  // for the former key the save removed), so a save that changed nothing posts nothing.
   const int dm_fk = liczba("dm_fk", 3);
   const bool dodfk = logiczna("dm_dodfk");
-  const bool zmiana_nr = zm_sym || zm_nr;
   if (logiczna("p_fk") && (dm_fk < 3 || dodfk)) {
-    bool posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
-    if (dm_fk == 2)
-      posylaj = ui::DECYZJA(
-          true, "Czy przesl`ac` dane do FK ?", 0, 0,
-          zmiana_nr ? ui::Lines{"Nasta`pil`a zmiana symbolu/numeru dokumentu.",
-                                "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
-                    : ui::Lines{});
-    if (posylaj) {
-      for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
-        zmienne.ramka().declare(n, rt::Value(0));
-      if (wartosc_pln(w, przeliczylem)) {
-        rt::set_var("_wartosc", w.wartosc);
-        znajdz_typ(*dok, w.dokument);
-        const bool korekta = rodzaj_typu(*dok) == kRodzajKorekta;
-        std::vector<rt::Value> a{"",
-                                 "r",
-                                 w.nr_kont,
-                                 w.nr_dowodu,
-                                 w.dokument,
-                                 w.data_dok,
-                                 korekta ? w.d_r : w.dokument,
-                                 korekta ? w.nr_d_r : w.nr_dowodu,
-                                 korekta ? w.data_zewn : w.data_dok,
-                                 rt::Value(liczba("dm_na_delm", 0)),
-                                 rt::Value(dm_fk),
-                                 rt::Value(dodfk),
-                                 rt::Value(),
-                                 rt::Value(),
-                                 rt::Value()};
-        if (zmiana_nr) {
-          a.insert(a.end(), {w.stary.dokument, w.stary.nr_dowodu, w.stary.data_dok, w.stary.waluta,
-                             -w.stary.wartosc});
-        } else {
-          a.insert(a.end(), {rt::Value(), rt::Value(), rt::Value(), w.waluta, w.wartosc_n});
-        }
-        z.do_efki(a);
+    for (const char* nazwa : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
+      zmienne.ramka().declare(nazwa, rt::Value(0));
+    if (wartosc_pln(w, przeliczylem)) {
+      // A move of the corrected document alone keeps the journal's key.
+      const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
+      const std::vector<Ksiegowanie> k = ksiegowania(w, *dok, n, inny_klucz, zm_kontr);
+      if (!k.empty()) {
+        const bool wycofuje = std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) {
+          return x.wycofanie || !x.stary.empty();
+        });
+        bool posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
+        if (dm_fk == 2)
+          posylaj = ui::DECYZJA(
+              true, "Czy przesl`ac` dane do FK ?", 0, 0,
+              wycofuje ? ui::Lines{zm_sym || zm_nr ? "Nasta`pil`a zmiana symbolu/numeru dokumentu."
+                                                   : "Nasta`pil`a zmiana kontrahenta dokumentu.",
+                                   "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
+                       : ui::Lines{});
+        if (posylaj)
+          for (const Ksiegowanie& x : k) {
+            rt::set_var("_wartosc", x.pln);
+            z.do_efki(x.argumenty);
+          }
         d->go_to(zapisany);
       }
     }

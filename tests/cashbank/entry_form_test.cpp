@@ -254,6 +254,40 @@ TEST_F(EntryFormTest, TemplateWithTheSymbolNumbersByIt) {
   EXPECT_EQ(dok.get("nr_dow_os").num(), dec("1"));
 }
 
+// A number typed off the template is stored as typed and leaves the series where it was: its
+// year is not a running number. A number typed by the template carries its series on.
+TEST_F(EntryFormTest, NumberTypedOffTheTemplateLeavesTheSeries) {
+  const uint32_t typ = add("DOKUMENT", {{"przeds", "01 "},
+                                        {"zaklad", "01"},
+                                        {"dokument", "KS "},
+                                        {"nazwa_dok", "Wplata"},
+                                        {"oper_kier", "s"},
+                                        {"delmota", "3"},
+                                        {"dewizy", "0"},
+                                        {"szablon", "{S}/{N}/{RRRR}"},
+                                        {"nr_dow_os", 24}});
+  tab_.push_back(cash::catalogue_line("KS ", "Wplata", "s"));
+  struct Case {
+    const char* typed;
+    const char* counter;
+  };
+  for (const Case& c :
+       {Case{"KS-25/2026", "24"}, Case{"KS/25/2026/A", "24"}, Case{"KS/30/2026", "30"}}) {
+    SCOPED_TRACE(c.typed);
+    scope_->vb().push_keys({13, 'K', 'S', 13});
+    scope_->vb().push_text(c.typed);
+    scope_->vb().push_keys({13, 13, '9', 13, 13, 13, 27});
+    uint32_t rec = 0;
+    ASSERT_TRUE(cash::Dane_dok(true, false, tab_, "202603", rec));
+    EXPECT_EQ(scope_->vb().keys_left(), 0u);
+    area("KASA_OBR").go_to(rec);
+    EXPECT_EQ(rt::TRIM(area("KASA_OBR").get("nr_dowodu").text()), c.typed);
+    db::WorkArea& dok = area("DOKUMENT");
+    dok.go_to(typ);
+    EXPECT_EQ(dok.get("nr_dow_os").num(), dec(c.counter));
+  }
+}
+
 TEST_F(EntryFormTest, PgUpGoesBackAndEscLeavesAfterTheQuestion) {
   // PgUp in the number step ends the later reads at once and returns to the first step,
   // with the values kept; the document is then completed from there.

@@ -230,6 +230,28 @@ TEST_F(TworzTest, ATemplateWithTheSymbolKeepsTheRunningNumber) {
   EXPECT_EQ(t.get("nr_dow_os").num().to_string(), "6");
 }
 
+// A note numbered off the template (its symbol lost: "o/2/2026") is stored as typed and
+// leaves the series where it was: the next note is still offered number 6, not 2027.
+TEST_F(TworzTest, ANumberTypedOffTheTemplateLeavesTheSeries) {
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01No "))));
+  const uint32_t typ = t.recno();
+  ASSERT_TRUE(t.lock_record(typ));
+  t.put("szablon", rt::Value("{S}/{N}/{RRRR}"));
+  t.unlock();
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER});
+  screen_->push_text("o/2/2026");
+  keys({K_ENTER,           //
+        K_ENTER, K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(rt::TRIM(open("DELMOTA").get("nr_dowodu").text()), "o/2/2026");
+  t.go_to(typ);
+  EXPECT_EQ(t.get("nr_dow_os").num().to_string(), "5");
+}
+
 // The dialog's fields one column after their labels as shown; a due date before the interest
 // date is refused at its field, and checked again after Esc, which puts back the dates the
 // form was read with.

@@ -320,3 +320,28 @@ TEST_F(ZapisTest, PaidInterestDocumentGoesToTheBookWithoutAnInterestOffer) {
 }
 
 }  // namespace
+
+// The book keeps its rows in date order: the posting date of a paid interest document typed
+// before the payment's own date is refused, saying why, and the date typed next is taken.
+TEST_F(ZapisTest, InterestBookedNotBeforeItsPayment) {
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  na_wpisie(wpis("Oo ", "8", "47.21", "PLN", dzien(1)));
+  p_.dokument = "Oo ";
+  p_.nr_dowodu = "8";
+  p_.wybor = 2;
+  p_.wplata = d("47.21");
+  p_.d_zapl = rt::Date::from_ymd(2026, 12, 15);
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_text("14122026");
+  ekran->push_keys({term::K_ESC});
+  ekran->push_text("15122026");
+  // The amount confirmed, then the description (when asked) and the first revenue column.
+  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(ekran->pictures_with("niż data zapłaty (15.12.2026) !"), 1);
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  EXPECT_EQ(ostatnie("KSIEGUJ")[0].date(), rt::Date::from_ymd(2026, 12, 15));
+  EXPECT_EQ(ostatnie("KSIEGUJ")[7].num(), d("47.21"));
+}

@@ -39,6 +39,51 @@ TEST_F(EntriesTest, DeleteAlwaysAsksAndNoKeepsTheEntry) {
   EXPECT_EQ(seen[0].recno, future_) << "the cursor goes to the next entry";
 }
 
+// A deleted document goes back out of the ledger journal: F/1, posted 1 230.00 and then
+// 270.00 more, gets -1 500.00 (the journal nets 0.00 for it); F/2, never posted, gets nothing
+// and asks nothing. With "Po zapytaniu" the reversal is asked first.
+TEST_F(EntriesTest, DeletingAPostedDocumentReversesItsPosting) {
+  set("p_fk", true);
+  set("dm_dodfk", false);
+  set("dm_na_delm", 2);
+  for (int dm_fk : {1, 2}) {
+    SCOPED_TRACE(dm_fk);
+    set("dm_fk", dm_fk);
+    // Numbers that stand first in the register's order, new in each round.
+    const std::string f1 = "0/" + std::to_string(2 * dm_fk - 1),
+                      f2 = "0/" + std::to_string(2 * dm_fk);
+    for (const char* kwota : {"1230.00", "270.00"})
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     1"},
+                       {"dokument", "Fv "},
+                       {"nr_dowodu", f1},
+                       {"waluta", "PLN"},
+                       {"wart_pln", dec(kwota)}});
+    const uint32_t a1 =
+        entry("s", "     1", "Fv ", f1.c_str(), "1500.00", "1500.00", day(1), day(10));
+    const uint32_t a2 = entry("s", "     1", "Fv ", f2.c_str(), "200.00", "0.00", day(2), day(10));
+    db::close_all_areas();
+    const uint32_t przed = db::open_area(dir_ + "/01/FK_DZIEN").lastrec();
+    db::close_all_areas();
+    keys({K_DEL, 'T'});
+    if (dm_fk == 2) keys({K_ENTER});
+    keys({K_DEL, 'T', K_ESC});
+    reg::Delm_ind("Nal");
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_FALSE(exists(a1));
+    EXPECT_FALSE(exists(a2));
+    db::close_all_areas();
+    db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+    ASSERT_EQ(j.lastrec(), przed + 1);
+    j.go_to(przed + 1);
+    EXPECT_EQ(rt::TRIM(j.get("nr_dowodu").text()), f1);
+    EXPECT_EQ(j.get("wart_pln").num(), dec("-1500.00"));
+    EXPECT_EQ(j.get("data_dok").date(), day(1));
+    db::close_all_areas();
+  }
+}
+
 // Another workstation deletes the entry while the user is asked: the deletion looks at the
 // row under its lock, and the user is told it is gone already.
 TEST_F(EntriesTest, AnEntryDeletedElsewhereWhileAskedIsTold) {
@@ -145,6 +190,37 @@ TEST_F(DeletedCorrectionsTest, DeletingAnInvoiceNamesItsCorrectionAndDeletesItTo
   EXPECT_TRUE(shown("Korekta zostanie skasowana razem z nim."));
   EXPECT_FALSE(exists(invoice_));
   EXPECT_FALSE(exists(correction_ks_));
+}
+
+// Both documents were posted: the deletion takes both postings back out of the journal,
+// 1 230.00 and -123.00 reversed, so the ledger nets 0.00 for each.
+TEST_F(DeletedCorrectionsTest, DeletingAnInvoiceReversesItsCorrectionsPostingToo) {
+  set("p_fk", true);
+  set("dm_dodfk", false);
+  set("dm_na_delm", 2);
+  set("dm_fk", 1);
+  for (auto [sym, nr, kwota] :
+       {std::tuple{"FV ", "FV/500/2026", "1230.00"}, std::tuple{"KS ", "KS/500/2026", "-123.00"}})
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "    23"},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec(kwota)}});
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_FALSE(exists(invoice_));
+  EXPECT_FALSE(exists(correction_ks_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  std::map<std::string, rt::Decimal> net;
+  for (j.go_top(); !j.eof(); j.skip(1))
+    net[rt::TRIM(j.get("nr_dowodu").text())] += j.get("wart_pln").num();
+  EXPECT_EQ(net["FV/500/2026"], dec("0.00"));
+  EXPECT_EQ(net["KS/500/2026"], dec("0.00"));
+  EXPECT_EQ(j.lastrec(), 4u);
+  db::close_all_areas();
 }
 
 // A correction with a payment keeps its invoice: the deletion is refused naming it, before

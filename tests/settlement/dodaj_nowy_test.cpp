@@ -265,4 +265,76 @@ TEST_F(DodajNowyTest, CorrectionSavedWithoutItsBasicDocument) {
   EXPECT_TRUE(shown("Czy zrezygnowac` z zapisu nr dok., kto`rego dotyczy korekta ?"));
 }
 
+// The ledger journal holds for the document what the ledger should, whatever the saves: the
+// new entry posts 1 230.00; saved again unchanged it posts nothing (not a second 1 230.00);
+// changed to 1 500.00 it posts the difference 270.00; renumbered it moves the 1 500.00 in one
+// row (the former number's 1 500.00 reversed). With "Po zapytaniu" nothing to post asks nothing.
+TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
+  for (int dm_fk : {1, 2}) {
+    SCOPED_TRACE(dm_fk);
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", dm_fk);
+    rt::set_var("dm_dodfk", false);
+    rt::set_var("dm_na_delm", 2);
+    const std::string nr = "FV/900/" + std::to_string(dm_fk);
+    const std::string nowy_nr = "FV/901/" + std::to_string(dm_fk);
+    auto pytanie = [&] {
+      if (dm_fk == 2) keys({K_ENTER});
+    };
+    auto wiersze = [&] {
+      std::vector<std::string> out;
+      db::WorkArea& j = open("FK_DZIEN");
+      for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+        j.go_to(r);
+        const std::string dok = rt::TRIM(j.get("nr_dowodu").text());
+        if (dok != nr && dok != nowy_nr) continue;
+        std::string opis = dok;
+        if (!rt::TRIM(j.get("nr_old").text()).empty())
+          opis += " (" + rt::TRIM(j.get("nr_old").text()) + " " +
+                  j.get("wartosc").num().to_string() + ")";
+        out.push_back(opis + ": " + j.get("wart_pln").num().to_string());
+      }
+      return out;
+    };
+    using Wiersze = std::vector<std::string>;
+    type_entry("Fv ", nr.c_str(), "1230");
+    pytanie();
+    dodaj_nowy(true, false, false);
+    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00"}));
+    const uint32_t rec = find("Fv ", nr.c_str()).recno();
+    // Saved again as it stands: no posting and no question.
+    at(rec);
+    keys({term::K_CTRL_W});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00"}));
+    // The value changed: the difference.
+    at(rec);
+    keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    text("1500");
+    keys({term::K_CTRL_W});
+    pytanie();
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00", nr + ": 270.00"}));
+    // Renumbered with the former entry removed: the document moves, 1 500.00 to 1 500.00.
+    at(rec);
+    keys({K_ENTER});
+    text(nowy_nr.c_str());
+    keys({term::K_CTRL_W, K_ENTER});
+    pytanie();
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00", nr + ": 270.00",
+                                  nowy_nr + " (" + nr + " -1500.00): 1500.00"}));
+    EXPECT_FALSE(find("Fv ", nowy_nr.c_str()).eof());
+    EXPECT_TRUE(find("Fv ", nr.c_str()).eof());
+    // Under its new number, saved again unchanged: the moving row counts, nothing is posted.
+    at(find("Fv ", nowy_nr.c_str()).recno());
+    keys({term::K_CTRL_W});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(wiersze().size(), 3u);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // again when the real writer cannot move it.
 #include "data/tables.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "settlement/wpis.h"
 #include "settlement_fixture.h"
@@ -49,9 +50,14 @@ class ZapisTest : public SettlementTest {
     w.forma_plat = "przelew";
     return w;
   }
-  // An edit of a stored entry "Fv 1" with the number changed to 2.
+  // An edit of a stored entry "Fv 1", posted to the ledger, with the number changed to 2.
   Wpis edycja_numeru() {
     uint32_t r = entry("Fv ", "1", "100.00", day(2), "1");
+    {
+      rt::PrivateFrame f;
+      f.declare("_wartosc", dec("100.00"));
+      EXPECT_TRUE(suite::DO_EFKI(std::vector<rt::Value>{"", "r", "     1", "1", "Fv ", day(2)}));
+    }
     at(r);
     Wpis w;
     wpis_z_biezacego(w, Wpis::Tryb::Edycja);
@@ -101,7 +107,11 @@ TEST_F(ZapisTest, InstalmentsSplitValueAndVat) {
     EXPECT_EQ(writes[static_cast<size_t>(i)].kw_podatku, dec(vats[i]));
   }
   EXPECT_EQ(writes[2].data_plat, day(16, 5));
-  EXPECT_EQ(journal.size(), 1u);  // one posting for the whole document
+  // Each instalment is a document of the register, edited and deleted on its own: the journal
+  // holds each under its own number, so that a later save or deletion finds what it posted.
+  ASSERT_EQ(journal.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(rt::TRIM(journal[static_cast<size_t>(i)][3].text()), "A:0" + std::to_string(i + 1));
 }
 
 // A new instalment document whose second instalment's key another entry holds is refused
@@ -140,10 +150,17 @@ TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
       EXPECT_EQ(writes[0].wartosc_pln, dec("-100.00"));
       EXPECT_EQ(rt::TRIM(writes[1].nr_dowodu), "2");
     }
+    // With the former entry removed its posting moves with it (the former number reversed);
+    // kept, it keeps its posting and the new number is posted beside it.
     if (c.result == PoZapisie::Zapisano) {
       ASSERT_EQ(journal.size(), 1u);
-      EXPECT_EQ(rt::TRIM(journal[0][16].text()), "1");  // the former number
-      EXPECT_EQ(journal[0][19].num(), dec("-100.00"));
+      EXPECT_EQ(rt::TRIM(journal[0][3].text()), "2");
+      if (c.writes == 2) {
+        EXPECT_EQ(rt::TRIM(journal[0][16].text()), "1");  // the former number
+        EXPECT_EQ(journal[0][19].num(), dec("-100.00"));
+      } else {
+        EXPECT_TRUE(journal[0][16].is_nil());
+      }
     }
   }
 }

@@ -139,15 +139,6 @@ bool match(const std::vector<Part>& parts, size_t pi, std::string_view text, siz
   return false;
 }
 
-int64_t last_digit_run(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && !is_digit(text[end - 1])) --end;
-  if (end == 0) return 0;
-  size_t start = end;
-  while (start > 0 && is_digit(text[start - 1]) && end - start < 18) --start;
-  return std::stoll(std::string(text.substr(start, end - start)));
-}
-
 // The pending number field of the form being read.
 struct Pending {
   bool active = false;
@@ -202,8 +193,10 @@ int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst) {
   std::string t = rt::ALLTRIM(tekst);
   auto parts = parse_trimmed(typ.szablon);
   int64_t n = 0;
+  // A text typed off the template has no running number: a run of its digits (the year, a
+  // suffix) taken for one would carry the type's series past it.
   if (has_number(parts) && match(parts, 0, t, 0, symbol_text(typ.symbol), &n)) return n;
-  return last_digit_run(t);
+  return 0;
 }
 
 void SZABL_GET(const Numeracja& typ, int row, int col, int64_t numer, rt::Date data, int shown) {

@@ -43,7 +43,8 @@ bool szablon_numerowany(const Numeracja& typ);
 std::optional<std::string> szablon_tekst(const Numeracja& typ, int64_t numer, rt::Date data);
 
 // The running number in `tekst`: the number at the place of the number field when the text
-// follows the template, otherwise the value of the text's last run of digits; 0 when none.
+// follows the template; 0 for a text that does not (a number typed off the template, or any
+// text of a free-number template), which therefore never raises the type's last number.
 int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst);
 
 // The number field of a form: one 50-character input holding the text built from the

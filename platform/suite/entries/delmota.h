@@ -92,11 +92,13 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 // rows, or another workstation deleted the entry first (its row then reads deleted).
 bool KASUJ_REKORD(std::string_view oper_kier);
 
-// A correction of an entry, as its DELMOTA row names it: symbol (3), number, and whether
-// payment rows of its link stand.
+// A correction of an entry, as its DELMOTA row names it: symbol (3), number, whether
+// payment rows of its link stand, and its date and currency (what its postings are under).
 struct KorektaWpisu {
   std::string symbol, numer;
   bool zaplacona = false;
+  rt::Date data_dok;
+  std::string waluta;
   bool operator==(const KorektaWpisu&) const = default;
 };
 // The corrections of the current DELMOTA entry (korekty.h, korekty_wpisu), in their order.

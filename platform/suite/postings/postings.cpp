@@ -4,6 +4,7 @@
 #include "platform/suite/postings/postings.h"
 
 #include <ctime>
+#include <vector>
 
 #include "data/tables.h"
 #include "platform/db/dbf.h"
@@ -122,6 +123,92 @@ bool DO_EFKI(std::span<const rt::Value> args) {
   }
   a.unlock_record(a.recno());
   return true;
+}
+
+namespace {
+
+bool same_text(const db::WorkArea& a, const char* field, std::string_view v) {
+  const int i = a.field_index(field);
+  if (i < 0) return false;
+  return rt::TRIM(a.get(field).text()) ==
+         rt::TRIM(fit(v, a.fields()[static_cast<size_t>(i)].width));
+}
+
+int setting(std::string_view name, int def) {
+  const rt::Value* v = rt::find_var(name);
+  if (v && v->is_number()) return static_cast<int>(v->num().to_int64());
+  if (v && v->is_logical()) return v->logical() ? 1 : 0;
+  return def;
+}
+bool setting_on(std::string_view name) {
+  const rt::Value* v = rt::find_var(name);
+  if (v && v->is_logical()) return v->logical();
+  return v && v->is_number() && !v->num().is_zero();
+}
+
+}  // namespace
+
+ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
+                               std::string_view nr_dowodu) {
+  ZaksiegowaneFk z;
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return z;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const std::string przeds = cur_przeds(), zaklad = cur_zaklad();
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!same_text(a, "przeds", przeds) || !same_text(a, "zaklad", zaklad) ||
+        !same_text(a, "kontrahent", kontrahent))
+      continue;
+    const bool przeniesienie = !rt::TRIM(a.get("dok_old").text()).empty();
+    if (same_text(a, "dokument", dokument) && same_text(a, "nr_dowodu", nr_dowodu)) {
+      z.pln += a.get("wart_pln").num();
+      if (!przeniesienie) z.wal += a.get("wartosc").num();
+    }
+    if (przeniesienie && same_text(a, "dok_old", dokument) && same_text(a, "nr_old", nr_dowodu))
+      z.pln += a.get("wartosc").num();
+  }
+  return z;
+}
+
+bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
+                rt::Date data_dok, std::string_view waluta) {
+  const int dm_fk = setting("dm_fk", 3);
+  const bool dodfk = setting_on("dm_dodfk");
+  if (!setting_on("p_fk") || !(dm_fk < 3 || dodfk)) return true;
+  const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(kontrahent, dokument, nr_dowodu);
+  if (z.pln.is_zero() && z.wal.is_zero()) return true;
+  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
+                                 ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
+                                               rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
+                                           "jego ksie`gowanie zostanie wycofane."}))
+    return true;
+  rt::PrivateFrame ramka;
+  ramka.declare("_wartosc", rt::Value(-z.pln));
+  for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
+    ramka.declare(n, rt::Value(0));
+  const std::vector<rt::Value> a{"",
+                                 "r",
+                                 std::string(kontrahent),
+                                 std::string(nr_dowodu),
+                                 std::string(dokument),
+                                 data_dok,
+                                 std::string(dokument),
+                                 std::string(nr_dowodu),
+                                 data_dok,
+                                 rt::Value(setting("dm_na_delm", 0)),
+                                 rt::Value(dm_fk),
+                                 rt::Value(dodfk),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 rt::Value(),
+                                 std::string(waluta),
+                                 rt::Value(-z.wal)};
+  return DO_EFKI(a);
 }
 
 int kolumna_ksiegi(int kolumna_wew) {

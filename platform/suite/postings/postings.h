@@ -23,6 +23,24 @@ namespace suite {
 // opened or appended to.
 bool DO_EFKI(std::span<const rt::Value> args);
 
+// What the journal holds for one document of a counterparty: the sums of its rows (PLN from
+// the private amount `_wartosc`, the currency value from position 20). A row that moved a
+// document to a new symbol or number (positions 16 to 18 given) counts its PLN value for the
+// new document and its position 20, the former value reversed, for the former one.
+struct ZaksiegowaneFk {
+  rt::Decimal pln;
+  rt::Decimal wal;
+};
+ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
+                               std::string_view nr_dowodu);
+
+// A deleted settlement document taken back out of the ledger: when the settings post to it
+// (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question), what the journal
+// holds for the document is posted reversed. Nothing is posted, and nothing asked, when the
+// document nets to 0. True unless a posting due failed.
+bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
+                rt::Date data_dok, std::string_view waluta);
+
 // One book row of KSIEGUJ (positions 1 to 10 and 16 of its call).
 struct KsiegaArgs {
   rt::Date data;

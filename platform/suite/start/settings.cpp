@@ -2,13 +2,18 @@
 // their defaults, hardened restore and save by pattern, INI_DELMOTA, INI_KASA.
 #include "platform/suite/start/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "platform/db/dblib.h"
 #include "platform/db/fileio.h"
+#include "platform/db/oslock.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/failure.h"
@@ -178,6 +183,59 @@ std::string dir_of(std::string_view file) {
   return cut == std::string::npos ? std::string() : f.substr(0, cut);
 }
 
+// The same value of a setting: the same kind and content (texts as stored, trimmed).
+bool same_value(const Value& a, const Value& b) {
+  if (a.is_char() && b.is_char()) return rt::ALLTRIM(a.text()) == rt::ALLTRIM(b.text());
+  if (a.is_number() && b.is_number()) return a.num() == b.num();
+  if (a.is_logical() && b.is_logical()) return a.logical() == b.logical();
+  if (a.is_date() && b.is_date()) return a.date() == b.date();
+  return a.is_nil() && b.is_nil();
+}
+
+// What this workstation last read from or wrote to each settings file, per variable: a value
+// still equal to it at saving was not changed here, so the file's value (another
+// workstation's change) stands.
+std::map<std::string, std::vector<rt::MemVar>>& baselines() {
+  static std::map<std::string, std::vector<rt::MemVar>> b;
+  return b;
+}
+
+void remember(const std::string& native_file, const std::vector<std::string>& patterns) {
+  std::vector<rt::MemVar> vars;
+  for (const auto& p : patterns)
+    for (const std::string& name : rt::vars_matching(p))
+      if (const Value* v = rt::read_var(name)) vars.push_back({name, *v});
+  baselines()[native_file] = std::move(vars);
+}
+
+const Value* in_list(const std::vector<rt::MemVar>& list, std::string_view name) {
+  const std::string key = rt::var_key(name);
+  for (const auto& m : list)
+    if (rt::var_key(m.name) == key) return &m.value;
+  return nullptr;
+}
+
+// Holds the lock of a settings file (a lock file beside it) while it is read and replaced.
+class SettingsFileLock {
+ public:
+  explicit SettingsFileLock(const std::string& native_file) {
+    fd_ = ::open((native_file + ".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0) lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kWaitMs);
+  }
+  ~SettingsFileLock() {
+    lock_.release();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SettingsFileLock(const SettingsFileLock&) = delete;
+  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+  bool held() const { return lock_.held(); }
+
+ private:
+  static constexpr int kWaitMs = 5000;
+  int fd_ = -1;
+  db::RangeLock lock_;
+};
+
 }  // namespace
 
 // `accept`, when given, may refuse a further variable of the file (counted as rejected).
@@ -340,7 +398,10 @@ LoadResult restore_patterns(std::string_view file, const std::vector<std::string
 }
 
 LoadResult restore_family(std::string_view file, std::string_view pattern) {
-  return restore_patterns(file, {std::string(pattern)});
+  LoadResult r = restore_patterns(file, {std::string(pattern)});
+  // What this workstation works from now: the file's values, or the defaults where it has none.
+  if (r.ok) remember(r.file, {std::string(pattern)});
+  return r;
 }
 
 bool save_family(std::string_view file, std::string_view pattern, std::string* error) {
@@ -354,11 +415,41 @@ bool save_family(std::string_view file, std::string_view pattern, std::string* e
     if (error) *error = ui::fault_text(kind, dir);
     return false;
   }
+  const std::string native = rt::native_path(rt::mem_file_name(file));
+  // Another workstation may have saved the family since this one read it: the file is read
+  // again under its lock, and only what was changed here is written over it.
+  SettingsFileLock lock(native);
+  if (!lock.held()) {
+    if (error) *error = "Ustawienia zapisuje teraz inne stanowisko. Spro`buj ponownie za chwile`.";
+    return false;
+  }
+  const auto base = baselines().find(native);
+  std::string bytes;
+  std::vector<rt::MemVar> on_disk;
+  std::string why;
+  if (base != baselines().end() && rt::file_exists(native) && rt::READFILE(native, bytes) &&
+      rt::decode_mem(bytes, &on_disk, &why)) {
+    for (const std::string& name : rt::vars_matching(pattern)) {
+      const Value* mine = rt::read_var(name);
+      const Value* was = in_list(base->second, name);
+      const Value* theirs = in_list(on_disk, name);
+      if (!mine || !was || !theirs || !same_value(*mine, *was) || same_value(*mine, *theirs))
+        continue;
+      const SettingDef* d = find_def(name);
+      const Value value = d ? normalised(*d, *theirs) : *theirs;
+      const bool same_kind =
+          value.is_char() == mine->is_char() && value.is_number() == mine->is_number() &&
+          value.is_logical() == mine->is_logical() && value.is_date() == mine->is_date();
+      if (same_kind && (!d || valid_by_def(*d, value))) rt::set_var(name, value);
+    }
+  }
   std::string technical;
-  if (rt::save_vars(file, pattern, &technical)) return true;
+  if (rt::save_vars(file, pattern, &technical)) {
+    remember(native, {std::string(pattern)});
+    return true;
+  }
   const int err = rt::FERROR();
-  log_failure(rt::native_path(rt::mem_file_name(file)) +
-              ": nie mox`na zapisac` ustawien`. Szczego`l`y: " + technical);
+  log_failure(native + ": nie mox`na zapisac` ustawien`. Szczego`l`y: " + technical);
   if (error)
     *error = err != 0 ? ui::fault_text(rt::fault_of_errno(err), rt::mem_file_name(file))
                       : "Ustawien` nie mox`na zapisac` w pliku " +
@@ -505,6 +596,7 @@ LoadResult WELTA(std::string_view version, bool report) {
   // The suite file holds the p_* family; an installation may also name its operator and
   // working date there.
   LoadResult r = restore_patterns(kSuiteFile, {"p_*", "qeloperator", "qel_data"}, stored_type_fits);
+  if (r.ok) remember(r.file, {"p_*"});
   repair_suite_values();
   if (report) report_load(r);
   return r;

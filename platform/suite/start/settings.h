@@ -13,6 +13,7 @@
 // (5) A directory setting stays where it belongs: no ".." component and no control byte (an
 //     absolute directory is fine), refused at the screen with a word and in the loader as
 //     under rule (2).
+// (6) A save writes back only what this workstation changed, over the file as it is then.
 #pragma once
 
 #include <string>
@@ -77,9 +78,12 @@ struct LoadResult {
 void report_load(const LoadResult& r);
 // Restores the variables of `pattern` from the memory file under rules (2) and (3).
 LoadResult restore_family(std::string_view file, std::string_view pattern);
-// Saves every variable of the pattern to the file, replacing it whole (a save of a settings
-// family makes the memory-file subdirectory first). False on failure, with the reason as a
-// Polish stored text for the screen; the technical text goes to the operations log.
+// Saves the variables of the pattern to the file (a save of a settings family makes the
+// memory-file subdirectory first). Under the file's lock (a ".lck" file beside it) the file is
+// read again: a variable this workstation has not changed since it last read or wrote the file
+// takes the file's value (another workstation's saved change stands, and is taken up here);
+// the changed ones are written over it. False on failure, with the reason as a Polish stored
+// text for the screen; the technical text goes to the operations log.
 bool save_family(std::string_view file, std::string_view pattern, std::string* error = nullptr);
 
 // Shows "Nie mox`na zapisac` ustawien`:" with the reason save_family gave.

@@ -3,6 +3,7 @@
 #include "app/settings_screens.h"
 #include "platform/ui/picture_edit.h"
 #include "screen_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace app {
 namespace {
@@ -60,6 +61,27 @@ TEST_F(ParOdsTest, CtrlWTakesTheCopiesOverAndSaves) {
   EXPECT_EQ(in(*f, "dm_slo_2").text(), "");
   EXPECT_EQ(num_in(*f, "dm_ods_dat"), 3);
   EXPECT_TRUE(in(*f, "dm_czastki").logical());
+}
+
+// Two workstations save the program settings: B's "Przesyl`ac` zapl`ate`" (dm_kasa 1), saved
+// while A had the interest screen open, survives A's save of the rounding, and A works on
+// with it.
+TEST_F(ParOdsTest, AnotherWorkstationsSavedSettingSurvivesThisSave) {
+  set("dm_kasa", 2);
+  ASSERT_TRUE(suite::save_dm());
+  ::testing_support::Workstation b({[] {
+    rt::set_var("dm_kasa", 1);
+    return suite::save_dm();
+  }});
+  ASSERT_TRUE(b.step());
+  keys({K_DOWN, K_DOWN, K_LEFT, K_CTRL_W});
+  par_ods();
+  std::optional<testing_support::MemFile> f = read_mem(dm_path());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(num_in(*f, "dm_kasa"), 1);
+  EXPECT_EQ(num_in(*f, "dm_ods_zao"), 2);
+  EXPECT_EQ(num("dm_kasa"), 1);
+  EXPECT_EQ(num("dm_ods_zao"), 2);
 }
 
 TEST_F(ParOdsTest, TheTwoNamesMustDifferAsTheyWillBeStored) {

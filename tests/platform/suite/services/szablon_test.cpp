@@ -45,8 +45,8 @@ TEST(SzablonTest, FreeNumberTemplateProposesNothing) {
   EXPECT_FALSE(suite::szablon_numerowany(kp(std::string(50, '#'))));
   EXPECT_EQ(suite::szablon_tekst(kp(std::string(50, '#')), 4, kDzien), "");
   EXPECT_TRUE(suite::szablon_numerowany(kp("")));
-  // What the user typed there is read by its last run of digits.
-  EXPECT_EQ(suite::SZABL_NUM(kp(std::string(50, '#')), "KP-17/2026/A"), 2026);
+  // What the user typed there carries no running number of the type's series.
+  EXPECT_EQ(suite::SZABL_NUM(kp(std::string(50, '#')), "KP-17/2026/A"), 0);
   EXPECT_EQ(suite::SZABL_NUM(kp(std::string(50, '#')), "bez numeru"), 0);
 }
 
@@ -66,8 +66,9 @@ TEST(SzablonTest, NumberReadBackFromWhatTheTemplateBuilt) {
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(suite::SZABL_NUM(kp(c.szablon), *t), c.numer) << c.szablon << " " << *t;
   }
-  // A text that does not follow the template: its last run of digits.
-  EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), "KP/41/26"), 26);
+  // A text that does not follow the template has no running number (not its year).
+  for (const char* off : {"KP/41/26", "KP-25/2026", "o/2/2026", "KP/41/2026/A"})
+    EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), off), 0) << off;
   EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), "  KP/41/2026  "), 41);
 }
 
