@@ -62,10 +62,12 @@ std::vector<uint32_t> wiersze_platnosci(db::WorkArea& delm, db::WorkArea& plat, 
   return out;
 }
 
-// The entries of DELMOTA whose key in `order` begins with `key` and that `pasuje` takes.
+// The entries of DELMOTA whose key in `order` begins with `key` and that `pasuje` takes. The
+// index alone answers for the many keys that are nowhere.
 template <class F>
 void wpisy_klucza(db::WorkArea& delm, int order, const std::string& key, F&& pasuje,
                   std::vector<uint32_t>& out) {
+  if (!delm.order_has_key(order, rt::Value(key))) return;
   delm.set_order(order);
   for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
     if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
@@ -73,10 +75,19 @@ void wpisy_klucza(db::WorkArea& delm, int order, const std::string& key, F&& pas
   }
 }
 
+// What goes together: the entries, their payment rows, and whether one of those rows is dated
+// after the run's last payment date.
+struct Grupa {
+  std::vector<uint32_t> wpisy;  // in record-number order
+  std::vector<uint32_t> wiersze;
+  bool pozniejsza = false;
+};
+
 // The entries the entry `rec` is bound to directly: the entry it names as its base, those
 // that name it (corrections, interest documents), its note or the entries its note covers,
-// and for an offset its two sides and the entries it paid.
-std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec) {
+// and for an offset its two sides and the entries it paid. Its payment rows go to `g`.
+std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec,
+                                rt::Date ost_data, Grupa& g) {
   std::vector<uint32_t> out;
   delm.go_to(rec);
   const std::string pz = firma();
@@ -85,6 +96,18 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
   const std::string dok_r = delm.get("dokument_r").text(), nr_r = delm.get("nr_dow_r").text();
   const std::string dok_noty = delm.get("dok_noty").text(), nr_noty = delm.get("nr_noty").text();
   const auto kazdy = [] { return true; };
+
+  // The offsets: those named by this entry's payment rows, and this entry's own symbol and
+  // number when payment rows name it as their offset.
+  std::set<std::pair<std::string, std::string>> kompensaty;
+  for (uint32_t r : wiersze_platnosci(delm, plat, &g.pozniejsza, ost_data)) {
+    g.wiersze.push_back(r);
+    plat.go_to(r);
+    const std::string k = plat.get("dok_komp").text(), n = plat.get("nr_komp").text();
+    if (!pusty(k) || !pusty(n)) kompensaty.emplace(k, n);
+  }
+  if (plat.order_has_key(data::kPlatnoscByOffsetDocument, rt::Value(pz + sym + nr)))
+    kompensaty.emplace(sym, nr);
 
   if (!pusty(dok_r) || !pusty(nr_r))
     wpisy_klucza(delm, data::kDelmotaByDocument, pz + kier + dok_r + nr_r + kontr, kazdy, out);
@@ -98,18 +121,6 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
         delm, data::kDelmotaByCounterpartyDocument, pz + kontr + kier,
         [&] { return delm.get("dok_noty").text() == sym && delm.get("nr_noty").text() == nr; },
         out);
-
-  // The offsets: this entry's own symbol and number when payment rows name it as their
-  // offset, and the offsets named by this entry's payment rows.
-  delm.go_to(rec);
-  std::set<std::pair<std::string, std::string>> kompensaty;
-  for (uint32_t r : wiersze_platnosci(delm, plat, nullptr, rt::Date())) {
-    plat.go_to(r);
-    const std::string k = plat.get("dok_komp").text(), n = plat.get("nr_komp").text();
-    if (!pusty(k) || !pusty(n)) kompensaty.emplace(k, n);
-  }
-  if (plat.order_has_key(data::kPlatnoscByOffsetDocument, rt::Value(pz + sym + nr)))
-    kompensaty.emplace(sym, nr);
   for (const auto& [k, n] : kompensaty) {
     for (const char* strona : {"s", "z"})
       wpisy_klucza(delm, data::kDelmotaByDocument, pz + strona + k + n, kazdy, out);
@@ -134,37 +145,35 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
 }
 
 // The entry `rec` and everything bound to it, however far: the entries that go together or
-// not at all, in record-number order.
-std::vector<uint32_t> grupa_wpisu(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec) {
-  std::set<uint32_t> grupa{rec};
+// not at all, with their payment rows.
+Grupa grupa_wpisu(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec, rt::Date ost_data) {
+  Grupa g;
+  std::set<uint32_t> wpisy{rec};
   std::vector<uint32_t> do_zbadania{rec};
   while (!do_zbadania.empty()) {
     const uint32_t r = do_zbadania.back();
     do_zbadania.pop_back();
-    for (uint32_t p : powiazane(delm, plat, r))
-      if (grupa.insert(p).second) do_zbadania.push_back(p);
+    for (uint32_t p : powiazane(delm, plat, r, ost_data, g))
+      if (wpisy.insert(p).second) do_zbadania.push_back(p);
   }
-  return {grupa.begin(), grupa.end()};
+  g.wpisy.assign(wpisy.begin(), wpisy.end());
+  std::sort(g.wiersze.begin(), g.wiersze.end());
+  g.wiersze.erase(std::unique(g.wiersze.begin(), g.wiersze.end()), g.wiersze.end());
+  return g;
 }
 
-// Whether the entry `rec` may go: there, settled to exactly 0, dated within the run, of its
-// counterparty, with no payment after the last payment date.
-bool do_usuniecia(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec, const UsuwanieZakres& z) {
-  delm.go_to(rec);
-  if (delm.eof() || delm.deleted()) return false;
-  const rt::Value dd = delm.get("data_dok");
-  if (!dd.is_date() || dd.date() > z.jaka_data) return false;
-  if (!delm.get("do_zaplaty").num().is_zero()) return false;
-  if (!z.wszyscy && delm.get("kontrahent").text() != pad(z.nr_kont, kKontrahentLen)) return false;
-  bool pozniejsza = false;
-  wiersze_platnosci(delm, plat, &pozniejsza, z.ost_data);
-  return !pozniejsza;
-}
-
-bool do_usuniecia(db::WorkArea& delm, db::WorkArea& plat, const std::vector<uint32_t>& grupa,
-                  const UsuwanieZakres& z) {
-  return std::all_of(grupa.begin(), grupa.end(),
-                     [&](uint32_t r) { return do_usuniecia(delm, plat, r, z); });
+// Whether the group may go: none of its payments after the last payment date, and each entry
+// there, settled to exactly 0, dated within the run and of its counterparty.
+bool do_usuniecia(db::WorkArea& delm, const Grupa& g, const UsuwanieZakres& z) {
+  if (g.pozniejsza) return false;
+  const std::string nr_kont = pad(z.nr_kont, kKontrahentLen);
+  return std::all_of(g.wpisy.begin(), g.wpisy.end(), [&](uint32_t rec) {
+    delm.go_to(rec);
+    if (delm.eof() || delm.deleted()) return false;
+    const rt::Value dd = delm.get("data_dok");
+    return dd.is_date() && dd.date() <= z.jaka_data && delm.get("do_zaplaty").num().is_zero() &&
+           (z.wszyscy || delm.get("kontrahent").text() == nr_kont);
+  });
 }
 
 std::string opis_wpisu(db::WorkArea& delm, uint32_t rec) {
@@ -214,18 +223,18 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     const bool kandydat = !rozpatrzone.count(rec) && !delm->deleted() &&
                           delm->get("oper_kier").text() == kier &&
                           delm->get("do_zaplaty").num().is_zero();
-    std::vector<uint32_t> grupa;
+    Grupa grupa;
     bool usuwac = false;
     if (kandydat) {
-      grupa = grupa_wpisu(*delm, *plat, rec);
-      rozpatrzone.insert(grupa.begin(), grupa.end());
-      usuwac = do_usuniecia(*delm, *plat, grupa, z);
+      grupa = grupa_wpisu(*delm, *plat, rec, z.ost_data);
+      rozpatrzone.insert(grupa.wpisy.begin(), grupa.wpisy.end());
+      usuwac = do_usuniecia(*delm, grupa, z);
     }
     if (usuwac && pytac) {
       delm->go_to(rec);
       const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
       std::vector<std::string> razem;
-      for (uint32_t r : grupa)
+      for (uint32_t r : grupa.wpisy)
         if (r != rec) razem.push_back(opis_wpisu(*delm, r));
       const int odp = d.pytanie ? d.pytanie(sym, nr, razem) : 1;
       if (odp == 2)
@@ -240,52 +249,43 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     if (usuwac) {
       db::RecordLockSet wpisy;
       // Chosen from what was read before the locks: an entry deleted meanwhile, owing again
-      // after a payment of it was deleted, or a new entry bound to the group, and it stays.
-      if (wpisy.take(*delm, grupa) &&
-          (grupa_wpisu(*delm, *plat, rec) != grupa || !do_usuniecia(*delm, *plat, grupa, z)))
-        wpisy = {};
+      // after a payment of it was deleted, paid later since, or a new entry bound to the group,
+      // and it stays. Under the entries' locks no payment of them is added or taken away.
+      Grupa teraz;
+      if (wpisy.take(*delm, grupa.wpisy)) {
+        teraz = grupa_wpisu(*delm, *plat, rec, z.ost_data);
+        if (teraz.wpisy != grupa.wpisy || !do_usuniecia(*delm, teraz, z)) wpisy = {};
+      }
       if (wpisy) {
         db::RecordLockSet wiersze;
-        std::vector<uint32_t> rows;
-        bool pozniejsza = false;
-        for (;;) {
-          pozniejsza = false;
-          rows.clear();
-          for (uint32_t r : grupa) {
-            delm->go_to(r);
-            const std::vector<uint32_t> swoje =
-                wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
-            rows.insert(rows.end(), swoje.begin(), swoje.end());
-          }
-          std::sort(rows.begin(), rows.end());
-          rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-          if (wiersze.take(*plat, rows)) break;
+        while (!wiersze.take(*plat, teraz.wiersze)) {
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
             w.przerwano = true;
             break;
           }
         }
-        if (!w.przerwano && !pozniejsza) {
+        if (!w.przerwano) {
+          const std::vector<uint32_t>& rows = teraz.wiersze;
           std::vector<std::string> opisy;
-          for (uint32_t r : grupa) opisy.push_back("Dok.: " + opis_wpisu(*delm, r));
+          for (uint32_t r : teraz.wpisy) opisy.push_back("Dok.: " + opis_wpisu(*delm, r));
           // A kill between the payment rows and the entries would leave entries settled to 0
           // with no payments, which every state as of a date reads as unpaid, or one half of
           // what belongs together.
           db::Unit unit(db::PRZEDS_PATH());
           if (!rows.empty()) unit.cover(*plat, rows);
-          unit.cover(*delm, grupa);
+          unit.cover(*delm, teraz.wpisy);
           for (uint32_t r : rows) {
             plat->go_to(r);
             plat->delete_record();
           }
-          for (uint32_t r : grupa) {
+          for (uint32_t r : teraz.wpisy) {
             delm->go_to(r);
             delm->delete_record();
           }
           if (pytac && z.pytac)
             for (const std::string& o : opisy) suite::RAPORT(7000, o);
           unit.complete();
-          w.usunieto += static_cast<long>(grupa.size());
+          w.usunieto += static_cast<long>(teraz.wpisy.size());
         }
       }
     }
