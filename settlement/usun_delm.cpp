@@ -234,8 +234,14 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
       delm->go_to(rec);
       const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
       std::vector<std::string> razem;
-      for (uint32_t r : grupa.wpisy)
-        if (r != rec) razem.push_back(opis_wpisu(*delm, r));
+      for (uint32_t r : grupa.wpisy) {
+        if (r == rec) continue;
+        std::string opis = opis_wpisu(*delm, r);
+        // An offset's other side bears the same symbol and number.
+        if (delm->get("oper_kier").text() != kier)
+          opis += kier == "s" ? " (zobowia`zanie)" : " (nalez`nos`c`)";
+        razem.push_back(std::move(opis));
+      }
       const int odp = d.pytanie ? d.pytanie(sym, nr, razem) : 1;
       if (odp == 2)
         usuwac = false;

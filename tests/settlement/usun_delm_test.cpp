@@ -301,7 +301,18 @@ TEST_F(UsunDelmTest, AnOffsetGoesWithBothSidesAndEveryDocumentItPaidOrNotAtAll) 
   for (uint32_t r : {kom_s, kom_z, fv, fz}) EXPECT_FALSE(gone("DELMOTA", r)) << r;
 
   set("DELMOTA", fz, {{"data_dok", rt::Value(day(2))}});
-  w = usun_zbilansowane(zakres(), {});
+  // Asked once, about the first entry in date order; the others are named with it.
+  std::vector<std::string> asked;
+  UsuwanieDialog d;
+  d.pytanie = [&](const std::string& sym, const std::string& nr,
+                  const std::vector<std::string>& razem) {
+    asked.push_back(sym + rt::TRIM(nr));
+    asked.insert(asked.end(), razem.begin(), razem.end());
+    return 1;
+  };
+  w = usun_zbilansowane(zakres(true), d);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Fv FV/108/2026", "KOM-IZ", "KOM-IZ (zobowia`zanie)",
+                                             "Fz -FZ/40/2026 (zobowia`zanie)"}));
   EXPECT_EQ(w.usunieto, 4);
   for (uint32_t r : {kom_s, kom_z, fv, fz}) EXPECT_TRUE(gone("DELMOTA", r)) << r;
   for (uint32_t r : {p_fv, p_fv2, p_fz}) EXPECT_TRUE(gone("PLATNOSC", r)) << r;
