@@ -16,6 +16,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "reports/blocks.h"
@@ -94,9 +95,11 @@ bool may_have_corrections(db::WorkArea& delmota, const std::string& firm) {
   return delmota.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(std::move(key)));
 }
 
+// A correction counted on its base: it names one, and the base still stands. One whose base
+// is gone is owed on its own.
 bool names_base(db::WorkArea& delmota) {
   return !rt::ALLTRIM(delmota.text("dokument_r")).empty() &&
-         !rt::ALLTRIM(delmota.text("nr_dow_r")).empty();
+         !rt::ALLTRIM(delmota.text("nr_dow_r")).empty() && suite::baza_istnieje(delmota);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/korekty.h"
 #include "settlement/settlement.h"
 #include "settlement/walk_copies.h"
 
@@ -137,7 +138,9 @@ rt::Decimal Daj_stan(rt::Date stan_data, std::vector<suite::ZdarzenieZapl>* list
         !pusty(tekst(*delm, pola.dokument_r)) || !pusty(tekst(*delm, pola.nr_dow_r));
     const rt::Decimal wartosc = delm->get(pola.wartosc).num();
     if (strona == "i" || rodzaj == kRodzajZaplata) return rt::Decimal(0).round(2);
-    if (rodzaj == kRodzajKorekta && powiazana && wartosc.sign() <= 0)
+    // Such a correction is counted when its base is examined; with the base gone it is owed on
+    // its own.
+    if (rodzaj == kRodzajKorekta && powiazana && wartosc.sign() <= 0 && suite::baza_istnieje(*delm))
       return rt::Decimal(0).round(2);
     const std::string_view odn = tekst(*delm, pola.delm_odn);
     const rt::Value data_dok = delm->get(pola.data_dok);

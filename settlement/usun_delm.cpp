@@ -1,15 +1,23 @@
 // settlement/usun_delm.cpp: removal of settled entries with their payment rows.
-// Reads DELMOTA (order 3 or 5), PLATNOSC (order 7 by link, order 1 by key for an entry without
-// a link); marks rows deleted in both; writes the operations log (7000, 7001).
-// Locks: the entry's record lock, then every payment row of the entry together, before the
-// first row is deleted; all given back as the entry ends. No semaphores. The entry is chosen
-// again under its lock: deleted, owing, or paid later since, it stays. One entry's payment
-// rows, the entry and its log row are written as one unit.
-// Rule: an entry goes with all its payment rows or stays whole; the payments of another entry
-// that shares its symbol and number are never touched.
+// Reads DELMOTA (order 3 or 5 for the walk; orders 1, 2 and 11 for what an entry is bound to),
+// PLATNOSC (order 7 by link, order 1 by key for an entry without a link, order 5 by offset);
+// marks rows deleted in both; writes the operations log (7000, 7001).
+// Locks: the record locks of every entry of a group, then every payment row of the group
+// together, before the first row is deleted; all given back as the group ends. No semaphores.
+// The group is found and chosen again under its locks: one of its entries deleted, owing, paid
+// later since, or a new one bound to it, and the group stays. A group's payment rows, entries
+// and log rows are written as one unit.
+// Rule: an entry goes only together with everything bound to it (the entry it corrects or
+// names, its corrections and interest documents, its note or the entries of its note, the
+// offset that paid it with both its sides and every entry that offset paid), each of them
+// settled to 0 and within the run's dates and counterparty, or all of them stay; an entry goes
+// with all its payment rows; the payments of another entry that shares its symbol and number
+// are never touched.
 #include "settlement/usun_delm.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +33,10 @@
 namespace settlement {
 
 namespace {
+
+bool pusty(const std::string& s) {
+  return s.find_first_not_of(' ') == std::string::npos;
+}
 
 // The payment rows of the entry DELMOTA stands on: by its link, or by its key when it has none.
 std::vector<uint32_t> wiersze_platnosci(db::WorkArea& delm, db::WorkArea& plat, bool* pozniejsza,
@@ -50,6 +62,125 @@ std::vector<uint32_t> wiersze_platnosci(db::WorkArea& delm, db::WorkArea& plat, 
   return out;
 }
 
+// The entries of DELMOTA whose key in `order` begins with `key` and that `pasuje` takes. The
+// index alone answers for the many keys that are nowhere.
+template <class F>
+void wpisy_klucza(db::WorkArea& delm, int order, const std::string& key, F&& pasuje,
+                  std::vector<uint32_t>& out) {
+  if (!delm.order_has_key(order, rt::Value(key))) return;
+  delm.set_order(order);
+  for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
+    if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (pasuje()) out.push_back(delm.recno());
+  }
+}
+
+// What goes together: the entries, their payment rows, and whether one of those rows is dated
+// after the run's last payment date.
+struct Grupa {
+  std::vector<uint32_t> wpisy;  // in record-number order
+  std::vector<uint32_t> wiersze;
+  bool pozniejsza = false;
+};
+
+// The entries the entry `rec` is bound to directly: the entry it names as its base, those
+// that name it (corrections, interest documents), its note or the entries its note covers,
+// and for an offset its two sides and the entries it paid. Its payment rows go to `g`.
+std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec,
+                                rt::Date ost_data, Grupa& g) {
+  std::vector<uint32_t> out;
+  delm.go_to(rec);
+  const std::string pz = firma();
+  const std::string kier = delm.get("oper_kier").text(), kontr = delm.get("kontrahent").text();
+  const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+  const std::string dok_r = delm.get("dokument_r").text(), nr_r = delm.get("nr_dow_r").text();
+  const std::string dok_noty = delm.get("dok_noty").text(), nr_noty = delm.get("nr_noty").text();
+  const auto kazdy = [] { return true; };
+
+  // The offsets: those named by this entry's payment rows, and this entry's own symbol and
+  // number when payment rows name it as their offset.
+  std::set<std::pair<std::string, std::string>> kompensaty;
+  for (uint32_t r : wiersze_platnosci(delm, plat, &g.pozniejsza, ost_data)) {
+    g.wiersze.push_back(r);
+    plat.go_to(r);
+    const std::string k = plat.get("dok_komp").text(), n = plat.get("nr_komp").text();
+    if (!pusty(k) || !pusty(n)) kompensaty.emplace(k, n);
+  }
+  if (plat.order_has_key(data::kPlatnoscByOffsetDocument, rt::Value(pz + sym + nr)))
+    kompensaty.emplace(sym, nr);
+
+  if (!pusty(dok_r) || !pusty(nr_r))
+    wpisy_klucza(delm, data::kDelmotaByDocument, pz + kier + dok_r + nr_r + kontr, kazdy, out);
+  wpisy_klucza(delm, data::kDelmotaByCounterpartyRelated, klucz_delm11(kontr, kier, sym, nr), kazdy,
+               out);
+  if (!pusty(dok_noty) && !pusty(nr_noty))
+    wpisy_klucza(delm, data::kDelmotaByDocument, pz + kier + dok_noty + nr_noty + kontr, kazdy,
+                 out);
+  if (nota_odsetkowa(sym))
+    wpisy_klucza(
+        delm, data::kDelmotaByCounterpartyDocument, pz + kontr + kier,
+        [&] { return delm.get("dok_noty").text() == sym && delm.get("nr_noty").text() == nr; },
+        out);
+  for (const auto& [k, n] : kompensaty) {
+    for (const char* strona : {"s", "z"})
+      wpisy_klucza(delm, data::kDelmotaByDocument, pz + strona + k + n, kazdy, out);
+    const std::string key = pz + k + n;
+    std::vector<uint32_t> wiersze;
+    plat.set_order(data::kPlatnoscByOffsetDocument);
+    for (plat.seek(rt::Value(key), true); !plat.eof(); plat.skip(1)) {
+      if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
+      wiersze.push_back(plat.recno());
+    }
+    for (uint32_t r : wiersze) {
+      plat.go_to(r);
+      const std::string odn = plat.get("delm_odn").text();
+      wpisy_klucza(
+          delm, data::kDelmotaByDocument,
+          pz + plat.get("oper_kier").text() + plat.get("dokument").text() +
+              plat.get("nr_dowodu").text() + plat.get("kontrahent").text(),
+          [&] { return pusty(odn) || delm.get("delm_odn").text() == odn; }, out);
+    }
+  }
+  return out;
+}
+
+// The entry `rec` and everything bound to it, however far: the entries that go together or
+// not at all, with their payment rows.
+Grupa grupa_wpisu(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec, rt::Date ost_data) {
+  Grupa g;
+  std::set<uint32_t> wpisy{rec};
+  std::vector<uint32_t> do_zbadania{rec};
+  while (!do_zbadania.empty()) {
+    const uint32_t r = do_zbadania.back();
+    do_zbadania.pop_back();
+    for (uint32_t p : powiazane(delm, plat, r, ost_data, g))
+      if (wpisy.insert(p).second) do_zbadania.push_back(p);
+  }
+  g.wpisy.assign(wpisy.begin(), wpisy.end());
+  std::sort(g.wiersze.begin(), g.wiersze.end());
+  g.wiersze.erase(std::unique(g.wiersze.begin(), g.wiersze.end()), g.wiersze.end());
+  return g;
+}
+
+// Whether the group may go: none of its payments after the last payment date, and each entry
+// there, settled to exactly 0, dated within the run and of its counterparty.
+bool do_usuniecia(db::WorkArea& delm, const Grupa& g, const UsuwanieZakres& z) {
+  if (g.pozniejsza) return false;
+  const std::string nr_kont = pad(z.nr_kont, kKontrahentLen);
+  return std::all_of(g.wpisy.begin(), g.wpisy.end(), [&](uint32_t rec) {
+    delm.go_to(rec);
+    if (delm.eof() || delm.deleted()) return false;
+    const rt::Value dd = delm.get("data_dok");
+    return dd.is_date() && dd.date() <= z.jaka_data && delm.get("do_zaplaty").num().is_zero() &&
+           (z.wszyscy || delm.get("kontrahent").text() == nr_kont);
+  });
+}
+
+std::string opis_wpisu(db::WorkArea& delm, uint32_t rec) {
+  delm.go_to(rec);
+  return delm.get("dokument").text() + "-" + rt::ALLTRIM(delm.get("nr_dowodu").text());
+}
+
 }  // namespace
 
 UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d) {
@@ -60,7 +191,8 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
   bool pytac = z.pytac;
   const std::string kier = pad(z.oper_kier, 1);
   const std::string prefix = firma() + (z.wszyscy ? kier : pad(z.nr_kont, kKontrahentLen) + kier);
-  delm->set_order(z.wszyscy ? data::kDelmotaByDocDate : data::kDelmotaByCounterpartyDocDate);
+  const int porzadek = z.wszyscy ? data::kDelmotaByDocDate : data::kDelmotaByCounterpartyDocDate;
+  delm->set_order(porzadek);
   long long total = 0;
   {
     delm->set_scope(0, rt::Value(prefix));
@@ -70,33 +202,47 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     delm->clear_scope(1);
   }
   if (!pytac) suite::RAPORT(7001, "okres do: " + rt::DTOC(z.jaka_data));
-  long long pozycja = 1;
-  delm->seek(rt::Value(prefix), true);
-  while (!delm->eof()) {
+  // The range is read first: a group takes entries from anywhere in it, and the walk must not
+  // stand on a row the group removed.
+  std::vector<uint32_t> zakres;
+  for (delm->seek(rt::Value(prefix), true); !delm->eof(); delm->skip(1)) {
     if (delm->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
     const rt::Value dd = delm->get("data_dok");
     if (!dd.is_date() || dd.date() > z.jaka_data) break;
-    const uint32_t rec = delm->recno();
-    delm->skip(1);
-    const uint32_t nastepny = delm->eof() ? 0 : delm->recno();
-    delm->go_to(rec);
+    zakres.push_back(delm->recno());
+  }
+  // The entries of every group already looked at: a group is asked about and judged once.
+  std::set<uint32_t> rozpatrzone;
+  long long pozycja = 1;
+  for (const uint32_t rec : zakres) {
     if (d.przerwanie && d.przerwanie()) {
       w.przerwano = true;
       break;
     }
-    const bool kandydat =
-        delm->get("oper_kier").text() == kier && delm->get("do_zaplaty").num().is_zero() &&
-        (z.wszyscy || delm->get("kontrahent").text() == pad(z.nr_kont, kKontrahentLen));
+    delm->go_to(rec);
+    const bool kandydat = !rozpatrzone.count(rec) && !delm->deleted() &&
+                          delm->get("oper_kier").text() == kier &&
+                          delm->get("do_zaplaty").num().is_zero();
+    Grupa grupa;
     bool usuwac = false;
     if (kandydat) {
-      bool pozniejsza = false;
-      wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
-      delm->go_to(rec);
-      usuwac = !pozniejsza;
+      grupa = grupa_wpisu(*delm, *plat, rec, z.ost_data);
+      rozpatrzone.insert(grupa.wpisy.begin(), grupa.wpisy.end());
+      usuwac = do_usuniecia(*delm, grupa, z);
     }
     if (usuwac && pytac) {
+      delm->go_to(rec);
       const std::string sym = delm->get("dokument").text(), nr = delm->get("nr_dowodu").text();
-      const int odp = d.pytanie ? d.pytanie(sym, nr) : 1;
+      std::vector<std::string> razem;
+      for (uint32_t r : grupa.wpisy) {
+        if (r == rec) continue;
+        std::string opis = opis_wpisu(*delm, r);
+        // An offset's other side bears the same symbol and number.
+        if (delm->get("oper_kier").text() != kier)
+          opis += kier == "s" ? " (zobowia`zanie)" : " (nalez`nos`c`)";
+        razem.push_back(std::move(opis));
+      }
+      const int odp = d.pytanie ? d.pytanie(sym, nr, razem) : 1;
       if (odp == 2)
         usuwac = false;
       else if (odp == 3)
@@ -107,49 +253,50 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
       }
     }
     if (usuwac) {
-      db::RecordLock lock(*delm, rec);
-      // Chosen from what was read before the lock: an entry deleted meanwhile, or owing
-      // again after a payment of it was deleted, is left as it is.
-      delm->go_to(rec);
-      if (lock && (delm->deleted() || !delm->get("do_zaplaty").num().is_zero())) lock = {};
-      if (lock) {
+      db::RecordLockSet wpisy;
+      // Chosen from what was read before the locks: an entry deleted meanwhile, owing again
+      // after a payment of it was deleted, paid later since, or a new entry bound to the group,
+      // and it stays. Under the entries' locks no payment of them is added or taken away.
+      Grupa teraz;
+      if (wpisy.take(*delm, grupa.wpisy)) {
+        teraz = grupa_wpisu(*delm, *plat, rec, z.ost_data);
+        if (teraz.wpisy != grupa.wpisy || !do_usuniecia(*delm, teraz, z)) wpisy = {};
+      }
+      if (wpisy) {
         db::RecordLockSet wiersze;
-        std::vector<uint32_t> rows;
-        bool pozniejsza = false;
-        for (;;) {
-          pozniejsza = false;
-          rows = wiersze_platnosci(*delm, *plat, &pozniejsza, z.ost_data);
-          delm->go_to(rec);
-          if (wiersze.take(*plat, rows)) break;
+        while (!wiersze.take(*plat, teraz.wiersze)) {
           if (!d.przerwac_zablokowana || d.przerwac_zablokowana()) {
             w.przerwano = true;
             break;
           }
         }
-        if (!w.przerwano && !pozniejsza) {
-          const std::string opis = "Dok.: " + delm->get("dokument").text() + "-" +
-                                   rt::ALLTRIM(delm->get("nr_dowodu").text());
-          // A kill between the payment rows and the entry would leave an entry settled to 0
-          // with no payments, which every state as of a date reads as unpaid.
+        if (!w.przerwano) {
+          const std::vector<uint32_t>& rows = teraz.wiersze;
+          std::vector<std::string> opisy;
+          for (uint32_t r : teraz.wpisy) opisy.push_back("Dok.: " + opis_wpisu(*delm, r));
+          // A kill between the payment rows and the entries would leave entries settled to 0
+          // with no payments, which every state as of a date reads as unpaid, or one half of
+          // what belongs together.
           db::Unit unit(db::PRZEDS_PATH());
           if (!rows.empty()) unit.cover(*plat, rows);
-          unit.cover(*delm, rec);
+          unit.cover(*delm, teraz.wpisy);
           for (uint32_t r : rows) {
             plat->go_to(r);
             plat->delete_record();
           }
-          delm->go_to(rec);
-          delm->delete_record();
-          if (pytac && z.pytac) suite::RAPORT(7000, opis);
+          for (uint32_t r : teraz.wpisy) {
+            delm->go_to(r);
+            delm->delete_record();
+          }
+          if (pytac && z.pytac)
+            for (const std::string& o : opisy) suite::RAPORT(7000, o);
           unit.complete();
-          ++w.usunieto;
+          w.usunieto += static_cast<long>(teraz.wpisy.size());
         }
       }
     }
     if (w.przerwano) break;
     if (d.postep) d.postep(pozycja++, total);
-    if (nastepny == 0) break;
-    delm->go_to(nastepny);
   }
   return w;
 }
@@ -230,6 +377,24 @@ int potwierdzenie(ui::GetList& wybor) {
         break;
     }
   }
+}
+
+// The entries that go with the one asked about, named so that nobody removes them unknowingly:
+// "Razem z nim:" and the documents, as many to a line as fit the question.
+std::vector<std::string> razem_z(const std::vector<std::string>& razem) {
+  std::vector<std::string> out;
+  if (razem.empty()) return out;
+  std::string linia = " Razem z nim:";
+  for (size_t i = 0; i < razem.size(); ++i) {
+    const std::string cz = " " + razem[i] + (i + 1 < razem.size() ? "," : "");
+    if (linia.size() + cz.size() > 60) {
+      out.push_back(linia);
+      linia.clear();
+    }
+    linia += cz;
+  }
+  out.push_back(linia);
+  return out;
 }
 
 }  // namespace
@@ -335,10 +500,12 @@ void Usun_delm(const std::string& oper_kier) {
     ui::StatLineGuard status("Esc-Przerwanie");
     ui::RestoreStep postep([h = ui::INITPROGRES()] { ui::ZWIN(h); });
     UsuwanieDialog d;
-    d.pytanie = [&](const std::string& sym, const std::string& nr) {
-      return ui::_ALERT(
-          " Czy usunac` dokument " + sym + "-" + rt::ALLTRIM(nr) + " z ewidencji " + slowo + " ?",
-          {"Tak", "Nie", "Wszystkie", "Rezygnacja"});
+    d.pytanie = [&](const std::string& sym, const std::string& nr,
+                    const std::vector<std::string>& razem) {
+      std::vector<std::string> pytanie{" Czy usunac` dokument " + sym + "-" + rt::ALLTRIM(nr) +
+                                       " z ewidencji " + slowo + " ?"};
+      for (std::string& l : razem_z(razem)) pytanie.push_back(std::move(l));
+      return ui::_ALERT(pytanie, {"Tak", "Nie", "Wszystkie", "Rezygnacja"});
     };
     d.przerwac_zablokowana = [] {
       return ui::DECYZJA(false, "Czy przerwac` proces usuwania ?", 0, 0,

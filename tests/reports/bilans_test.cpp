@@ -123,6 +123,29 @@ TEST_F(BalanceSumsTest, CorrectionCountedOnceWithAStateDate) {
   }
 }
 
+// A correction counts on its invoice while the invoice stands; one whose invoice is gone
+// (removed by an earlier run, or never entered) counts on its own with a state date: K1's
+// -273.12 is owed back, where K2's -100.00 lowers its invoice of 1 000.00 to 900.00. The
+// settlement's own state as of a date counts.
+TEST_F(BalanceSumsTest, ACorrectionWhoseInvoiceIsGoneCountsOnItsOwn) {
+  real_daj_stan();
+  rt::set_var("dm_uwz_kor", rt::Value(true));
+  doc_type("FV ", "1");
+  doc_type("KOR", "2");
+  entry("s", "K1", "KOR", "13", day(6, 3), "-273.12", "PLN",
+        {{"dokument_r", rt::Value("FV ")}, {"nr_dow_r", rt::Value("67")}});
+  entry("s", "K2", "FV ", "5", day(5, 3), "1000.00");
+  entry("s", "K2", "KOR", "5", day(6, 3), "-100.00", "PLN",
+        {{"dokument_r", rt::Value("FV ")}, {"nr_dow_r", rt::Value("5")}});
+  open_set();
+  for (const auto& [nr, expected] : {std::pair{"K1    ", "-273.12"}, {"K2    ", "900.00"}}) {
+    SCOPED_TRACE(nr);
+    const auto sums = reports::balance_sums('R', "X", nr, day(1, 1), day(31, 12), day(31, 3));
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(rt::E_ROUND(sums->nalezy[0]).to_string(), expected);
+  }
+}
+
 // Deleted rows count in the progress total but never in a sum; each currency keeps its own
 // row; a payment after the state date and a prepayment received after it are left out (a
 // balance by settlements adds the prepayments too).

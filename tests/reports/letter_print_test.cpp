@@ -468,6 +468,30 @@ TEST_F(Letters, CurrenciesAndUnpaidEntries) {
   }
 }
 
+// A correction still owed back (-273.12) whose invoice is gone is in the letter on its own:
+// the amount left as of the state date and today is -273.12, and the sums with an unpaid
+// invoice of 100.00 are -173.12, not 100.00 as if nothing were owed back. The settlement's own
+// state as of a date counts.
+TEST_F(Letters, AnOwedCorrectionWhoseInvoiceIsGoneIsInTheBalance) {
+  real_daj_stan();
+  rt::set_var("dm_uwz_kor", rt::Value(true));
+  doc_type("KOR", "2");
+  entry("s", "K1", "KOR", "13", day(6, 3), "-273.12", "PLN",
+        {{"dokument_r", rt::Value("FV ")},
+         {"nr_dow_r", rt::Value("67")},
+         {"data_wpl", rt::Value(day(6, 3))}});
+  entry("s", "K1", "FV ", "2", day(7, 3), "100.00", "PLN", {{"data_wpl", rt::Value(day(7, 3))}});
+  const std::string out = run_letters(options(), {"K1"});
+  const size_t row = out.find("| KO | 13 ");  // the symbol cut to its column
+  ASSERT_NE(row, std::string::npos) << out;
+  const std::string line = out.substr(row, out.find('\r', row) - row);
+  EXPECT_EQ(count(line, amt("-273.12")), 3u) << line;
+  const size_t sum = out.find("| Suma:");
+  ASSERT_NE(sum, std::string::npos) << out;
+  const std::string sum_line = out.substr(sum, out.find('\r', sum) - sum);
+  EXPECT_EQ(count(sum_line, amt("-173.12")), 3u) << sum_line;
+}
+
 // By date the walk starts at the period and stops after it; by symbol and number every entry
 // is read and those outside the period are passed over. An entry without a date of receipt
 // is never listed. Positions follow the printed rows.

@@ -101,6 +101,30 @@ TEST_F(RemainingTest, AsOfAStateDate) {
   }
 }
 
+// The correction of -200.00 counts on its invoice of 1 000.00 while the invoice stands (0.00
+// on the correction now and as of a date); once the invoice is gone, it is owed on its own
+// (-200.00) however corrections are counted. The settlement's own state as of a date counts.
+TEST_F(RemainingTest, ACorrectionWhoseInvoiceIsGoneIsOwedOnItsOwn) {
+  real_daj_stan();
+  rt::set_var("dm_uwz_kor", rt::Value(true));
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  const auto as_of = [&](uint32_t row) {
+    d.go_to(row);
+    rt::Array none;
+    return rt::E_ROUND(reports::Daj_st_z_kor(day(31, 3), none, false)).to_string();
+  };
+  EXPECT_EQ(remaining(correction, true), "0.00");
+  EXPECT_EQ(as_of(correction), "0.00");
+  EXPECT_EQ(as_of(invoice), "800.00");
+  d.go_to(invoice);
+  ASSERT_TRUE(d.lock_record(invoice));
+  d.delete_record();
+  d.unlock();
+  EXPECT_EQ(remaining(correction, true), "-200.00");
+  EXPECT_EQ(remaining(correction, false), "-200.00");
+  EXPECT_EQ(as_of(correction), "-200.00");
+}
+
 // The enterprise, branch and setting are those of the moment: one chosen by assignment, by a
 // private of the same name, or released again, counts from the next entry.
 TEST_F(RemainingTest, TheEnterpriseAndSettingOfTheMomentCount) {

@@ -1,7 +1,8 @@
 // Shared fixture of the settlement reports' tests: a data directory with enterprise "01 "
 // branch "01", the settings the reports read, the working date fixed at 31.12.2026, a virtual
 // screen with scripted keys, the capture device for printouts and a stand-in for Daj_stan
-// that answers a set amount per DELMOTA row.
+// that answers a set amount per DELMOTA row, or the settlement's own Daj_stan where a test
+// checks what the state itself counts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
+#include "settlement/settlement.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 
@@ -118,6 +120,17 @@ class ReportsTest : public ::testing::Test {
           {"nazwa", rt::Value(nazwa)}};
     r.insert(r.end(), extra.begin(), extra.end());
     return dir.add("KONTRAHE", r);
+  }
+  // The settlement's own state as of a date in place of the stand-in.
+  void real_daj_stan() {
+    suite::proc::Daj_stan.provide([](rt::Date d, rt::Array& lista, bool korekty, bool relacja) {
+      std::vector<suite::ZdarzenieZapl> l;
+      const rt::Decimal stan = settlement::Daj_stan(d, &l, korekty, relacja);
+      lista.clear();
+      for (const auto& e : l)
+        lista.push_back(rt::Value(rt::Array{e.data, e.kwota, e.symbol, e.numer, e.data_dok}));
+      return stan;
+    });
   }
   // Opens the tables a balance reads, as Bilans does.
   void open_set() {

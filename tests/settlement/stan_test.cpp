@@ -52,8 +52,10 @@ TEST_F(StanTest, EntriesThatAreNotExaminedGiveNothing) {
       {"type of neither side", entry("Ti ", "4", "100.00", day(1), "4")},
       {"payment document", entry("Kp ", "5", "100.00", day(1), "5")},
       {"type unknown", entry("Qq ", "6", "100.00", day(1), "6")},
-      {"a linked negative correction", correction("Kr ", "7", "-100.00", day(1), "7", "Fv ", "X")},
+      {"a negative correction of a document that stands",
+       correction("Kr ", "7", "-100.00", day(1), "7", "Fv ", "X")},
   };
+  entry("Fv ", "X", "100.00", day(1), "8");
   for (const auto& c : cases) {
     payment("Fv ", "2", "10.00", day(12), "2");
     std::vector<ZdarzenieZapl> l{{day(1), dec("9"), "", "", {}}};
@@ -90,6 +92,24 @@ TEST_F(StanTest, CorrectionsCountOnTheirDocument) {
   d.set_order(1);
   ASSERT_TRUE(d.seek(rt::Value(settlement::klucz_delm1("s", "Kr ", "K3"))));
   EXPECT_EQ(Daj_stan(day(10), nullptr, true), dec("25.00"));
+}
+
+// A correction of -273.12 to an invoice of 8 166.63 paid in full counts on the invoice while
+// the invoice stands (-273.12 owed back on the invoice, 0 on the correction); once the invoice
+// is gone (removed by a run or deleted), the correction counts on its own: -273.12.
+TEST_F(StanTest, ACorrectionWhoseBaseIsGoneCountsOnItsOwn) {
+  const uint32_t fv = entry("Fv ", "FV/67/2026", "8166.63", day(2), "1");
+  payment("Fv ", "FV/67/2026", "8166.63", day(5), "1");
+  const uint32_t kr = correction("Kr ", "KS/13/2026", "-273.12", day(4), "2", "Fv ", "FV/67/2026");
+  std::vector<ZdarzenieZapl> l;
+  EXPECT_EQ(stan(fv, day(10), &l), dec("-273.12"));
+  EXPECT_EQ(stan(kr, day(10), &l), dec("0.00"));
+  db::WorkArea& d = at(fv);
+  ASSERT_TRUE(d.lock_record(fv));
+  d.delete_record();
+  d.unlock();
+  EXPECT_EQ(stan(kr, day(10), &l), dec("-273.12"));
+  EXPECT_EQ(stan(kr, day(3), &l), dec("0.00"));  // dated after the state date
 }
 
 TEST_F(StanTest, AreasAreLeftAsTheyWere) {

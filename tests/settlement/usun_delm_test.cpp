@@ -27,6 +27,40 @@ class UsunDelmTest : public SettlementTest {
     d.unlock();
     return r;
   }
+  // Sets fields of a row of DELMOTA or PLATNOSC.
+  void set(const char* table, uint32_t rec, const Row& fields) {
+    db::WorkArea& a = open(table);
+    a.go_to(rec);
+    ASSERT_TRUE(a.lock_record(rec));
+    for (const auto& [f, v] : fields) a.put(f, v);
+    a.unlock();
+  }
+  // Names the base document of an entry (a correction, an interest document).
+  void names(uint32_t rec, const char* sym, const char* nr) {
+    set("DELMOTA", rec,
+        {{"dokument_r", rt::Value(rt::PADR(sym, 3))}, {"nr_dow_r", rt::Value(rt::PADR(nr, 50))}});
+  }
+  void owes(uint32_t rec, const char* amount) {
+    set("DELMOTA", rec, {{"do_zaplaty", rt::Value(dec(amount))}});
+  }
+  // The whole menu entry: the dates typed, all counterparties, asked (one question, answered
+  // "Tak") or not; the count's message closed.
+  void run_screen(const char* oper_kier, bool ask) {
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Liczba usunie`tych")),
+                         [&] { keys({term::K_ENTER}); });
+    text("10032026");
+    keys({term::K_ENTER});
+    text("*");
+    if (ask) {  // the form and "Tak" to asking; "Tak" typed once the question is up
+      screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usunac` dokument")),
+                           [&] { keys({term::K_ENTER}); });
+      keys({term::K_ENTER, term::K_ENTER});
+    } else {
+      keys({term::K_ENTER, 'N', term::K_ENTER});
+    }
+    Usun_delm(oper_kier);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
   bool gone(const char* table, uint32_t rec) {
     db::WorkArea& a = open(table);
     a.go_to(rec);
@@ -91,7 +125,7 @@ TEST_F(UsunDelmTest, TakTakWszystkieAndStopping) {
   std::vector<int> answers{1, 1, 3};
   UsuwanieDialog d;
   int asked = 0;
-  d.pytanie = [&](const std::string&, const std::string&) {
+  d.pytanie = [&](const std::string&, const std::string&, const std::vector<std::string>&) {
     return answers[static_cast<size_t>(asked++)];
   };
   auto w = usun_zbilansowane(zakres(true), d);
@@ -102,7 +136,9 @@ TEST_F(UsunDelmTest, TakTakWszystkieAndStopping) {
 
   for (const char* nr : {"6", "7"}) settled(nr, day(std::atoi(nr)), nr);
   UsuwanieDialog stop;
-  stop.pytanie = [](const std::string&, const std::string&) { return 4; };
+  stop.pytanie = [](const std::string&, const std::string&, const std::vector<std::string>&) {
+    return 4;
+  };
   w = usun_zbilansowane(zakres(true), stop);
   EXPECT_TRUE(w.przerwano);
   EXPECT_EQ(w.usunieto, 0);
@@ -141,7 +177,9 @@ TEST_F(UsunDelmTest, EntryChangedWhileAskedAboutStays) {
                                        return true;
                                      }});
   UsuwanieDialog dlg;
-  dlg.pytanie = [&](const std::string&, const std::string&) { return inny.step() ? 1 : 4; };
+  dlg.pytanie = [&](const std::string&, const std::string&, const std::vector<std::string>&) {
+    return inny.step() ? 1 : 4;
+  };
   const auto w = usun_zbilansowane(zakres(true), dlg);
   EXPECT_FALSE(w.przerwano);
   EXPECT_EQ(w.usunieto, 0);
@@ -187,7 +225,9 @@ TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesTheEntryWithAllItsPayments) {
       testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
         open_set();
         UsuwanieDialog d;
-        d.pytanie = [](const std::string&, const std::string&) { return 1; };
+        d.pytanie = [](const std::string&, const std::string&, const std::vector<std::string>&) {
+          return 1;
+        };
         return usun_zbilansowane(zakres(true), d).usunieto == 1;
       });
   // Two payment rows, the entry, the log row.
@@ -198,6 +238,144 @@ TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesTheEntryWithAllItsPayments) {
   auto rows = log();
   std::erase_if(rows, [](const auto& r) { return r.first == suite::kKodWycofania; });
   EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{{7000, "Dok.: Fv -A"}}));
+}
+
+// A purchase invoice paid in full (8 166.63) whose correction of -273.12 is still owed back by
+// the supplier: the invoice is not settled while its correction owes, so both stay. Once the
+// correction is settled too (the supplier returned 273.12), the question names the correction
+// that goes with the invoice, and both go with their payment rows.
+TEST_F(UsunDelmTest, AnInvoiceStaysWhileItsCorrectionIsOwedAndGoesWithIt) {
+  const uint32_t fz = entry("Fz ", "FZ/67/2026", "8166.63", day(2), "1", "z");
+  owes(fz, "0.00");
+  const uint32_t p_fz = payment("Fz ", "FZ/67/2026", "8166.63", day(5), "1", "z");
+  const uint32_t kz = entry("Kz ", "KZ/13/2026", "-273.12", day(4), "2", "z");
+  names(kz, "Fz ", "FZ/67/2026");
+  run_screen("z", false);
+  EXPECT_TRUE(shown("Liczba usunie`tych delmotaunko`w z ewidencji: 0 !"));
+  EXPECT_FALSE(gone("DELMOTA", fz));
+  EXPECT_FALSE(gone("DELMOTA", kz));
+  EXPECT_FALSE(gone("PLATNOSC", p_fz));
+
+  const uint32_t p_kz = payment("Kz ", "KZ/13/2026", "-273.12", day(8), "2", "z");
+  owes(kz, "0.00");
+  run_screen("z", true);
+  EXPECT_TRUE(shown(" Czy usunac` dokument Fz -FZ/67/2026 z ewidencji zobowia`zan` ?"));
+  EXPECT_TRUE(shown(" Razem z nim: Kz -KZ/13/2026"));
+  EXPECT_TRUE(shown("Liczba usunie`tych delmotaunko`w z ewidencji: 2 !"));
+  for (uint32_t r : {fz, kz}) EXPECT_TRUE(gone("DELMOTA", r)) << r;
+  for (uint32_t r : {p_fz, p_kz}) EXPECT_TRUE(gone("PLATNOSC", r)) << r;
+  EXPECT_EQ(log(), (std::vector<std::pair<int, std::string>>{{7001, "okres do: 10.03.2026"},
+                                                             {7000, "Dok.: Fz -FZ/67/2026"},
+                                                             {7000, "Dok.: Kz -KZ/13/2026"}}));
+}
+
+// An offset's two entries, the receivable it paid in part (still owed) and the payable it paid
+// off: nothing of the offset goes while the receivable owes, not even the receivable side that
+// numbers the offsets; the offset's payment rows stay on both documents. Once the receivable is
+// settled, the four go together, the payable side too though the run is of receivables; a
+// payable dated after the run's date keeps them all.
+TEST_F(UsunDelmTest, AnOffsetGoesWithBothSidesAndEveryDocumentItPaidOrNotAtAll) {
+  const uint32_t kom_s = entry("KOM", "IZ", "500.00", day(6), "", "s");
+  const uint32_t kom_z = entry("KOM", "IZ", "500.00", day(6), "", "z");
+  for (uint32_t r : {kom_s, kom_z}) owes(r, "0.00");
+  const uint32_t fv = entry("Fv ", "FV/108/2026", "7984.00", day(1), "1", "s");
+  owes(fv, "7484.00");
+  const uint32_t p_fv = payment("Fv ", "FV/108/2026", "500.00", day(6), "1", "s");
+  const uint32_t fz = entry("Fz ", "FZ/40/2026", "500.00", day(2), "2", "z");
+  owes(fz, "0.00");
+  const uint32_t p_fz = payment("Fz ", "FZ/40/2026", "500.00", day(6), "2", "z");
+  for (uint32_t r : {p_fv, p_fz})
+    set("PLATNOSC", r, {{"dok_komp", rt::Value("KOM")}, {"nr_komp", rt::Value("IZ")}});
+
+  auto w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 0);
+  for (uint32_t r : {kom_s, kom_z, fv, fz}) EXPECT_FALSE(gone("DELMOTA", r)) << r;
+  for (uint32_t r : {p_fv, p_fz}) EXPECT_FALSE(gone("PLATNOSC", r)) << r;
+
+  // Paid off, but the payable is dated after the run's date.
+  const uint32_t p_fv2 = payment("Fv ", "FV/108/2026", "7484.00", day(9), "1", "s");
+  owes(fv, "0.00");
+  set("DELMOTA", fz, {{"data_dok", rt::Value(day(11))}});
+  w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 0);
+  for (uint32_t r : {kom_s, kom_z, fv, fz}) EXPECT_FALSE(gone("DELMOTA", r)) << r;
+
+  set("DELMOTA", fz, {{"data_dok", rt::Value(day(2))}});
+  // Asked once, about the first entry in date order; the others are named with it.
+  std::vector<std::string> asked;
+  UsuwanieDialog d;
+  d.pytanie = [&](const std::string& sym, const std::string& nr,
+                  const std::vector<std::string>& razem) {
+    asked.push_back(sym + rt::TRIM(nr));
+    asked.insert(asked.end(), razem.begin(), razem.end());
+    return 1;
+  };
+  w = usun_zbilansowane(zakres(true), d);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Fv FV/108/2026", "KOM-IZ", "KOM-IZ (zobowia`zanie)",
+                                             "Fz -FZ/40/2026 (zobowia`zanie)"}));
+  EXPECT_EQ(w.usunieto, 4);
+  for (uint32_t r : {kom_s, kom_z, fv, fz}) EXPECT_TRUE(gone("DELMOTA", r)) << r;
+  for (uint32_t r : {p_fv, p_fv2, p_fz}) EXPECT_TRUE(gone("PLATNOSC", r)) << r;
+}
+
+// An interest document names the invoice it charged, and a note is named by the invoices it
+// charged: a paid invoice stays while its interest document (47.21) or its note (30.00) is
+// still owed, and goes together with them once they are paid. A settled correction whose
+// invoice is gone already is bound to nothing and goes alone.
+TEST_F(UsunDelmTest, AnInvoiceStaysWhileAnInterestDocumentOrNoteOfItIsOwed) {
+  const uint32_t kr = correction("Kr ", "KS/9/2026", "-50.00", day(3), "5", "Fv ", "FV/1/2026");
+  owes(kr, "0.00");
+  const uint32_t fv3 = settled("FV/3/2026", day(1), "1");
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "47.21", day(5), "2");
+  names(oo, "Fv ", "FV/3/2026");
+  const uint32_t fv4 = settled("FV/4/2026", day(2), "3");
+  set("DELMOTA", fv4,
+      {{"dok_noty", rt::Value("No ")}, {"nr_noty", rt::Value(rt::PADR("No/1/2026", 50))}});
+  const uint32_t no = entry("No ", "No/1/2026", "30.00", day(6), "4");
+
+  auto w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 1);
+  EXPECT_TRUE(gone("DELMOTA", kr));
+  for (uint32_t r : {fv3, oo, fv4, no}) EXPECT_FALSE(gone("DELMOTA", r)) << r;
+
+  payment("Oo ", "Oo/1/2026", "47.21", day(7), "2");
+  owes(oo, "0.00");
+  w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 2);
+  EXPECT_TRUE(gone("DELMOTA", fv3));
+  EXPECT_TRUE(gone("DELMOTA", oo));
+  EXPECT_FALSE(gone("DELMOTA", fv4));
+
+  owes(no, "0.00");
+  w = usun_zbilansowane(zakres(), {});
+  EXPECT_EQ(w.usunieto, 2);
+  EXPECT_TRUE(gone("DELMOTA", fv4));
+  EXPECT_TRUE(gone("DELMOTA", no));
+}
+
+// An invoice and its correction go as one unit: killed after any write of the run, the next
+// process finds both with all their payments, as before the run.
+TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesAnInvoiceWithItsCorrection) {
+  const uint32_t a = settled("A", day(1), "1");
+  payment("Fv ", "A", "60.00", day(2), "1");
+  payment("Fv ", "A", "60.00", day(3), "1");
+  const uint32_t k = correction("Kr ", "K", "-20.00", day(2), "2", "Fv ", "A");
+  owes(k, "0.00");
+  payment("Kr ", "K", "-20.00", day(4), "2");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        open_set();
+        UsuwanieDialog d;
+        d.pytanie = [](const std::string&, const std::string&, const std::vector<std::string>&) {
+          return 1;
+        };
+        return usun_zbilansowane(zakres(true), d).usunieto == 2;
+      });
+  // Three payment rows, the two entries, their two log rows.
+  EXPECT_EQ(completed_at, 8);
+  open_set();
+  EXPECT_TRUE(gone("DELMOTA", a));
+  EXPECT_TRUE(gone("DELMOTA", k));
 }
 
 // The Tak/Nie choice after the form shows "Tak" from the start, takes T and N, and only Enter

@@ -62,6 +62,24 @@ std::vector<uint32_t> korekty_wpisu(db::WorkArea& delmota) {
   return out;
 }
 
+bool baza_istnieje(db::WorkArea& delmota) {
+  if (delmota.eof()) return false;
+  const std::string dok_r = delmota.get("dokument_r").text();
+  const std::string nr_r = delmota.get("nr_dow_r").text();
+  if (dok_r.find_first_not_of(' ') == std::string::npos &&
+      nr_r.find_first_not_of(' ') == std::string::npos)
+    return false;
+  const std::string key = delmota.get("przeds").text() + delmota.get("zaklad").text() +
+                          delmota.get("oper_kier").text() + dok_r + nr_r +
+                          delmota.get("kontrahent").text();
+  // The index alone answers when the key is nowhere; a key it holds may be a removed row's,
+  // which the seek passes over.
+  if (!delmota.order_has_key(data::kDelmotaByDocument, rt::Value(key))) return false;
+  db::KeepPlace keep(delmota);
+  delmota.set_order(data::kDelmotaByDocument);
+  return delmota.seek(rt::Value(key)) && !delmota.eof();
+}
+
 rt::Decimal kwota_z_korektami(db::WorkArea& delmota, std::vector<uint32_t>* korekty) {
   if (delmota.eof()) return rt::Decimal();
   rt::Decimal kwota = delmota.get("do_zaplaty").num();

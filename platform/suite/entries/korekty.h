@@ -20,6 +20,13 @@ namespace suite {
 // so it is not one of them. DELMOTA stands where it stood, DOKUMENT too.
 std::vector<uint32_t> korekty_wpisu(db::WorkArea& delmota);
 
+// Whether the current DELMOTA entry names a base document (`dokument_r`, `nr_dow_r`) that still
+// stands in DELMOTA: an entry of that symbol and number of the same enterprise, branch,
+// direction and counterparty. Only then is a correction counted on its base; one whose base is
+// gone (removed, or never entered) counts on its own in every state, report and letter.
+// DELMOTA stands where it stood.
+bool baza_istnieje(db::WorkArea& delmota);
+
 // The current DELMOTA entry's outstanding amount with the negative outstanding amounts of its
 // corrections (korekty_wpisu) added: a letter never asks for what a correction has cancelled.
 // The record numbers of the corrections so added go to `korekty` when given. DELMOTA stands
