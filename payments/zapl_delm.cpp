@@ -792,6 +792,7 @@ bool ZaplDelm::przelewy() {
           const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
                                      akw ? SumTab(*akw) : rt::Decimal(0), akw);
           do_zmiennych(p);
+          if (ok) zaplacono_ = true;
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
             ui::KOM3(
@@ -936,6 +937,8 @@ bool ZaplDelm::run() {
   if (wybor_ == 4) {
     przelewy();
     rt::set_var("wybor", 0);
+    // A cash or bank document left in the transfers kind without a payment is not sent.
+    if (czy_kasa_ && !zaplacono_) return false;
   } else if (wybor_ != 3) {
     pierwsza_lista();
     if (!petla_dokumentow()) return false;

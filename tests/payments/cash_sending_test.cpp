@@ -1,8 +1,8 @@
 // A cash document sent to the settlement register from the desk's document list (F8,
 // "Delmotaunki") with the real payment dialog: the document paying invoices is marked sent
 // also when the rest of its amount is left unassigned, the invoice window and a prepayment
-// take the document's own amount (a prepayment with no transfer order), and the acknowledgement
-// names the documents paid.
+// take the document's own amount (a prepayment with no transfer order), the transfers kind
+// sends it only when it paid, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -291,6 +291,52 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
   EXPECT_EQ(do_zaplaty(a).to_string(), "300.00");
   EXPECT_EQ(do_zaplaty(b).to_string(), "400.00");
   EXPECT_EQ(status2(kp), "N");
+}
+
+// A payout of 400.00 sent through the transfers kind to a payable that owes 1 250.00: left
+// without a choice, or with the order not made, nothing is paid and the payout stays unsent;
+// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00) and the
+// payout is sent.
+TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
+  // The transfer order's printing answers whether it was made.
+  auto zrobiony = std::make_shared<bool>(false);
+  rt::register_procedure("DR_PRZEL",
+                         [zrobiony](std::span<rt::Value>) { return rt::Value(*zrobiony); });
+  struct Przypadek {
+    const char* nr;
+    std::vector<int> klawisze;  // in the list of payables
+    bool zrobiony;              // the transfer order was made
+    const char* zostaje;
+    const char* wyslany;
+  };
+  const Przypadek przypadki[] = {
+      {"KW/30/2026", {term::K_ESC}, false, "1250.00", "N"},
+      {"KW/31/2026", {term::K_ENTER, term::K_ESC}, false, "1250.00", "N"},
+      {"KW/32/2026", {term::K_ENTER, term::K_ESC}, true, "850.00", "T"},
+  };
+  const uint32_t fz = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    *zrobiony = p.zrobiony;
+    const size_t wierszy = wiersze().size();
+    const uint32_t kw = dokument("KW ", p.nr, "400");
+    // Down to the payout, F8, "Delmotaunki", down to "Przelewy".
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(),
+             {term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
+    kasy(k);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + (p.zrobiony ? 1 : 0));
+    if (p.zrobiony) {
+      EXPECT_EQ(rt::TRIM(w.back()["nr_dowodu"].text()), "7/2026");
+      EXPECT_EQ(w.back()["kwota"].num().to_string(), "400.00");
+      EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
+    }
+    EXPECT_EQ(do_zaplaty(fz).to_string(), p.zostaje);
+    EXPECT_EQ(status2(kw), p.wyslany);
+  }
 }
 
 // A receipt of 250.00 pays two marked invoices, 100.00 and 150.00: the acknowledgement
