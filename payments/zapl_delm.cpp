@@ -89,6 +89,14 @@ void reszta_nierozliczona(const rt::Decimal& reszta) {
            " nie zostal`a rozliczona");
 }
 
+// From a cash or bank document the payment is the money the document moved: `dlaczego` says
+// what wanted another amount.
+void kwota_z_dokumentu(const rt::Decimal& kwota, const std::string& dlaczego) {
+  ui::KOM3({"Zapl`ata z dokumentu wynosi " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), kPicKwota)) + " !",
+            dlaczego});
+}
+
 // The payment as the recording takes it, from the transaction variables.
 Platnosc z_zmiennych(bool czy_kasa) {
   Platnosc p;
@@ -166,12 +174,13 @@ class ZaplDelm {
   bool formularz_przedplaty();
   void zapamietaj_widziane(bool tylko_nowy = false);
   bool zmieniony_po_wyborze(db::WorkArea& d);
+  bool kwota_dokumentu();
 
   bool czy_kasa_, split_;
   bool spl_pay_zb_ = false;
   std::vector<rt::Decimal> kwoty_, akw_;
   int wybor_ = 1;
-  rt::Decimal pom_wplata_;
+  rt::Decimal pom_wplata_, pom_podatek_;
   int rowpocz_ = 13;
   bool pierwszy_ = true;
   rt::Decimal tot_wplata_, tot_ile_, tymczas_;
@@ -332,6 +341,15 @@ void odswiez(ui::GetList& lista) {
   for (auto& g : lista.items()) g->update_buffer();
 }
 
+// From a cash or bank document the form pays the money the document moved, never another
+// amount: one typed over it, or left by a return to the form, is refused and put back.
+bool ZaplDelm::kwota_dokumentu() {
+  if (!czy_kasa_ || num("_wplata") == pom_wplata_) return true;
+  kwota_z_dokumentu(pom_wplata_, "Kwoty dokumentu kasowego lub bankowego nie mox`na zmienic`.");
+  ustaw("_wplata", pom_wplata_);
+  return false;
+}
+
 // The document form; false when it was left with Esc.
 bool ZaplDelm::formularz() {
   const int r = rowpocz_;
@@ -390,7 +408,7 @@ bool ZaplDelm::formularz() {
       });
   lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
-      .valid([](ui::Get&) { return wplata_ok(); })
+      .valid([this](ui::Get&) { return kwota_dokumentu() && wplata_ok(); })
       .on_enter([this](ui::Get& g) {
         if (!czy_kasa_) return;
         ustaw("_wplata", pom_wplata_);
@@ -513,6 +531,7 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ui::KOM3("Wszystkie dane musza` byc` wypel`nione !");
     return true;
   }
+  if (!kwota_dokumentu()) return true;
   if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
     ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
     ustaw("_nr_dowodu", std::string(50, ' '));
@@ -637,6 +656,22 @@ bool ZaplDelm::petla_dokumentow() {
         ustaw("_wplata", tot_wplata_);
         continue;
       }
+      // The marked entries of a cash or bank document share its amount: paid whole (a
+      // collective split payment) they may want more than the document moved.
+      if (czy_kasa_ && (pom_wplata_ < rt::Decimal(0) ? num("_wplata") < pom_wplata_
+                                                     : num("_wplata") > pom_wplata_)) {
+        kwota_z_dokumentu(pom_wplata_,
+                          "Zaznaczone dokumenty wymagaja` " +
+                              rt::ALLTRIM(rt::TRANSFORM(rt::Value(num("_wplata")), kPicKwota)) +
+                              ".");
+        zaplaty_do_var({});
+        kwoty_.clear();
+        akw_.clear();
+        zrob_przedpl_ = false;
+        ustaw("_wplata", pom_wplata_);
+        ustaw("_kw_podatku", pom_podatek_);
+        continue;
+      }
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);
@@ -757,6 +792,7 @@ bool ZaplDelm::przelewy() {
           const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
                                      akw ? SumTab(*akw) : rt::Decimal(0), akw);
           do_zmiennych(p);
+          if (ok) zaplacono_ = true;
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
             ui::KOM3(
@@ -889,7 +925,10 @@ bool ZaplDelm::run() {
   ramka.declare("_kwota_zapl", rt::Decimal(0));
   ramka.declare("czy_kasa", czy_kasa_);
   ramka.declare("_split_pay", split_);
-  if (czy_kasa_) pom_wplata_ = num("_wplata");
+  if (czy_kasa_) {
+    pom_wplata_ = num("_wplata");
+    pom_podatek_ = num("_kw_podatku");
+  }
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;
   rt::set_var("wybor", wybor_);
@@ -898,6 +937,8 @@ bool ZaplDelm::run() {
   if (wybor_ == 4) {
     przelewy();
     rt::set_var("wybor", 0);
+    // A cash or bank document left in the transfers kind without a payment is not sent.
+    if (czy_kasa_ && !zaplacono_) return false;
   } else if (wybor_ != 3) {
     pierwsza_lista();
     if (!petla_dokumentow()) return false;

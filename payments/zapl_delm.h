@@ -16,7 +16,8 @@ namespace payments {
 
 // One payment; true when it was written (or the transfers kind ended, or a prepayment
 // dialog was confirmed), also when documents were paid and the prepayment of the rest of a
-// cash document was then left: its payment stands and it has been sent.
+// cash document was then left: its payment stands and it has been sent. A cash document
+// whose transfers kind paid nothing has not been sent (false).
 bool zapl_delm(bool czy_kasa, bool split_pay);
 
 // The menu's entry: "Nal" receivables, anything else payables.

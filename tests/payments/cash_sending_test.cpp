@@ -1,7 +1,8 @@
 // A cash document sent to the settlement register from the desk's document list (F8,
 // "Delmotaunki") with the real payment dialog: the document paying invoices is marked sent
-// also when the rest of its amount is left unassigned, a prepayment takes the document's
-// own amount and no transfer order, and the acknowledgement names the documents paid.
+// also when the rest of its amount is left unassigned, the invoice window and a prepayment
+// take the document's own amount (a prepayment with no transfer order), the transfers kind
+// sends it only when it paid, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -190,6 +191,151 @@ TEST_F(CashSendingTest, APrepaymentFromACashDocumentTakesTheDocumentsAmount) {
     EXPECT_EQ(w.back()["kwota"].num().to_string(), p.pokazana);
     EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
     EXPECT_EQ(status2(rec), "T");
+  }
+}
+
+// A receipt of 3 000.00 sent to the invoice it names: the invoice window pays the receipt's
+// amount, however the form is left. 3 500 typed over it (the invoice owes 3 500.00) is refused
+// and put back, left with Enter or Ctrl+W: the invoice is paid 3 000.00 and owes 3 500.00 -
+// 3 000.00 = 500.00. Against an invoice of 2 144.49 the over-payment question's "return to
+// the form" leaves 2 144.49 in the field: confirmed, that too is refused at the save, and the
+// receipt's 3 000.00 carried pays 2 144.49 with 3 000.00 - 2 144.49 = 855.51 as a prepayment.
+TEST_F(CashSendingTest, TheInvoiceWindowOfAReceiptPaysTheReceiptsAmount) {
+  struct Przypadek {
+    const char* nr;
+    const char* faktura;
+    const char* winna;
+    std::vector<int> klawisze;                                 // the form, from its first field
+    std::vector<std::pair<const char*, const char*>> wiersze;  // symbol, amount
+    const char* zostaje;
+  };
+  const std::vector<int> wpisana{term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY, '3', '5', '0', '0'};
+  auto z = [&wpisana](std::vector<int> reszta) {
+    std::vector<int> k = wpisana;
+    k.insert(k.end(), reszta.begin(), reszta.end());
+    return k;
+  };
+  const Przypadek przypadki[] = {
+      // 3 500 typed, left with Enter: the message, the form confirmed, no acknowledgement.
+      {"KP/40/2026",
+       "140/2026",
+       "3500",
+       z({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'}),
+       {{"FV ", "3000.00"}},
+       "500.00"},
+      // The same left with Ctrl+W.
+      {"KP/41/2026",
+       "141/2026",
+       "3500",
+       z({term::K_CTRL_W, term::K_ENTER, term::K_CTRL_W, 'N'}),
+       {{"FV ", "3000.00"}},
+       "500.00"},
+      // Confirmed at once; "Powro`t do edycji"; confirmed again: the message; confirmed, the
+      // excess carried, no acknowledgement, the rest a prepayment.
+      {"KP/42/2026",
+       "142/2026",
+       "2144.49",
+       {term::K_CTRL_W, term::K_RIGHT, term::K_RIGHT, term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
+        term::K_CTRL_W, term::K_ENTER, 'N', term::K_ENTER},
+       {{"FV ", "2144.49"}, {"Po ", "855.51"}},
+       "0.00"},
+  };
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    ekran_->pictures.clear();
+    const size_t wierszy = wiersze().size();
+    const uint32_t fv = wpis("FV ", p.faktura, p.winna);
+    const uint32_t kp = dokument("KP ", p.nr, "3000", "FV ", p.faktura);
+    // Down to the receipt, F8, "Delmotaunki", invoices, the named invoice in the list.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
+    kasy(k);
+    EXPECT_EQ(widziane("Zapl`ata z dokumentu wynosi 3 000.00 !"), 1);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + p.wiersze.size());
+    for (size_t i = 0; i < p.wiersze.size(); ++i) {
+      const auto& r = w[wierszy + i];
+      EXPECT_EQ(r.at("dokument").text(), p.wiersze[i].first);
+      EXPECT_EQ(r.at("kwota").num().to_string(), p.wiersze[i].second);
+      EXPECT_EQ(rt::TRIM(r.at("forma_zapl").text()), "z kasy");
+    }
+    EXPECT_EQ(do_zaplaty(fv).to_string(), p.zostaje);
+    EXPECT_EQ(status2(kp), "T");
+  }
+}
+
+// A receipt of 500.00 (VAT 50.00) with split payment pays invoices marked together as wholes:
+// 300.00 + 400.00 = 700.00 is more than the receipt, so the marks are refused and nothing is
+// paid; the receipt, left, stays unsent.
+TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
+  const uint32_t a = wpis("FV ", "150/2026", "300", "PLN", dzien(20), "56.10");
+  const uint32_t b = wpis("FV ", "151/2026", "400", "PLN", dzien(20), "74.80");
+  const uint32_t kp = dokument("KP ", "KP/43/2026", "500");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kp);
+    ASSERT_TRUE(obr.lock_record(kp));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d("50"));
+    obr.unlock();
+  }
+  // F8, "Delmotaunki", invoices, collectively; both marked, chosen; the message; the form
+  // left, not continued.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER, term::K_ENTER,
+        term::K_ESC, 'N'});
+  EXPECT_EQ(widziane("Zapl`ata z dokumentu wynosi 500.00 !"), 1);
+  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 700.00."), 1);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(a).to_string(), "300.00");
+  EXPECT_EQ(do_zaplaty(b).to_string(), "400.00");
+  EXPECT_EQ(status2(kp), "N");
+}
+
+// A payout of 400.00 sent through the transfers kind to a payable that owes 1 250.00: left
+// without a choice, or with the order not made, nothing is paid and the payout stays unsent;
+// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00) and the
+// payout is sent.
+TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
+  // The transfer order's printing answers whether it was made.
+  auto zrobiony = std::make_shared<bool>(false);
+  rt::register_procedure("DR_PRZEL",
+                         [zrobiony](std::span<rt::Value>) { return rt::Value(*zrobiony); });
+  struct Przypadek {
+    const char* nr;
+    std::vector<int> klawisze;  // in the list of payables
+    bool zrobiony;              // the transfer order was made
+    const char* zostaje;
+    const char* wyslany;
+  };
+  const Przypadek przypadki[] = {
+      {"KW/30/2026", {term::K_ESC}, false, "1250.00", "N"},
+      {"KW/31/2026", {term::K_ENTER, term::K_ESC}, false, "1250.00", "N"},
+      {"KW/32/2026", {term::K_ENTER, term::K_ESC}, true, "850.00", "T"},
+  };
+  const uint32_t fz = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    *zrobiony = p.zrobiony;
+    const size_t wierszy = wiersze().size();
+    const uint32_t kw = dokument("KW ", p.nr, "400");
+    // Down to the payout, F8, "Delmotaunki", down to "Przelewy".
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(),
+             {term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+    k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
+    kasy(k);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + (p.zrobiony ? 1 : 0));
+    if (p.zrobiony) {
+      EXPECT_EQ(rt::TRIM(w.back()["nr_dowodu"].text()), "7/2026");
+      EXPECT_EQ(w.back()["kwota"].num().to_string(), "400.00");
+      EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
+    }
+    EXPECT_EQ(do_zaplaty(fz).to_string(), p.zostaje);
+    EXPECT_EQ(status2(kw), p.wyslany);
   }
 }
 
