@@ -186,12 +186,12 @@ TEST_F(OdsetkiZaplatyTest, TheWindowShowsThePeriodCharged) {
   wpis("FV ", "FV/127/2026", "13681.16", "PLN", dnia(1, 5));
   rt::set_var("_kwota", rt::Decimal(0));
   zaplac(dnia(10, 6), "5000", true, 1);
-  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 13 681.16   Okres: 05.05.2026 - 10.06.2026"));
-  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 37   Odsetki: 197.63"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 13 681.16 PLN   Okres: 05.05.2026 - 10.06.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 37   Odsetki: 197.63 PLN"));
   rt::set_var("_kwota", rt::Decimal(0));
   zaplac(dnia(20, 7), "", true, 1);
-  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 8 681.16   Okres: 11.06.2026 - 20.07.2026"));
-  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 40   Odsetki: 135.57"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 8 681.16 PLN   Okres: 11.06.2026 - 20.07.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 40   Odsetki: 135.57 PLN"));
   EXPECT_FALSE(nagrywany_->ever_shown("Okres: 01.05.2026"));
   EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"197.63", "135.57"}));
   nagrywany_ = nullptr;
