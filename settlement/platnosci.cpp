@@ -14,9 +14,13 @@
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
@@ -98,6 +102,80 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
   return suma;
 }
 
+// The book row of a deleted payment of an interest document: the revenue (or cost) it
+// booked is reversed by a row of the opposite amount in the same column, so that paying the
+// document again books it once. The document's rows that no earlier reversal cancelled are
+// the candidates; the one of the payment's amount, else the latest. Told either way.
+void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::string& kontr,
+                      const rt::Decimal& kwota, bool w_zlotych) {
+  if (sym != "Oo " && sym != "Ow ") return;
+  struct Wiersz {
+    long lp;
+    rt::Decimal kwota, bad_odl;
+    int kolumna;
+    std::string opis;
+  };
+  std::vector<Wiersz> otwarte;
+  {
+    suite::AreaUse ks("KSIEGA");
+    if (!ks.ok()) return;
+    ks.see_all();
+    db::WorkArea& k = ks.area();
+    k.set_order(data::kKsiegaByPosition);
+    const std::string firma_ = firma();
+    std::vector<rt::Decimal> storna;
+    for (k.seek(rt::Value(firma_)); !k.eof(); k.skip(1)) {
+      if (k.key_value().text().compare(0, firma_.size(), firma_) != 0) break;
+      if (k.deleted() || k.get("dokument").text() != sym ||
+          rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
+          k.get("kontrahent").text() != kontr)
+        continue;
+      const rt::Decimal kw = k.get("kwota").num();
+      if (kw.sign() < 0) {
+        storna.push_back(-kw);
+        continue;
+      }
+      otwarte.push_back(
+          {static_cast<long>(k.get("lp").num().to_int64()), kw, k.get("bad_odl").num(),
+           static_cast<int>(k.get("kolumna").num().to_int64()), k.get("opis").text()});
+    }
+    // A reversal cancels the latest row of its amount.
+    for (const rt::Decimal& st : storna) {
+      auto it = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                             [&](const Wiersz& w) { return w.kwota == st; });
+      if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
+    }
+  }
+  if (otwarte.empty()) return;
+  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                              [&](const Wiersz& w) { return w_zlotych && w.kwota == kwota; });
+  if (wybrany == otwarte.rend()) wybrany = otwarte.rbegin();
+  int kolumna_wew = 0;
+  for (int i : {7, 8, 9, 10, 13, 16, 21})
+    if (suite::kolumna_ksiegi(i) == wybrany->kolumna) kolumna_wew = i;
+  suite::KsiegaArgs a;
+  a.data = rt::BIEZ_DATE();
+  a.dokument = sym;
+  a.nr_dowodu = rt::ALLTRIM(nr);
+  a.kontrahent = kontr;
+  a.opis = rt::LEFT("Storno: " + rt::ALLTRIM(wybrany->opis), 50);
+  a.kolumna_wew = kolumna_wew;
+  a.kwota = -wybrany->kwota;
+  a.bad_odl = -wybrany->bad_odl;
+  const std::string kw =
+      rt::ALLTRIM(rt::TRANSFORM(rt::Value(wybrany->kwota), "999 999 999 999.99"));
+  const long lp = suite::KSIEGUJ(a);
+  if (lp > 0)
+    ui::KOM3({"Zaksie`gowanie zapl`aty " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + kw +
+                  ", pozycja ksie`gi " + std::to_string(wybrany->lp) + ")",
+              "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
+  else
+    ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + rt::ALLTRIM(sym) + " " +
+                  rt::ALLTRIM(nr) + " (" + kw + ", pozycja ksie`gi " + std::to_string(wybrany->lp) +
+                  ") !",
+              "Nalex`y je poprawic` w ksie`dze przychodo`w i rozchodo`w."});
+}
+
 }  // namespace
 
 WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
@@ -172,10 +250,14 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   d->go_to(wpis);
   d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
   d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
+  const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text(),
+                    kontr = p->get("kontrahent").text();
+  const bool w_zlotych = suite::is_home_currency(p->get("waluta").text());
   p->delete_record();
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
+  wycofaj_z_ksiegi(sym, nr, kontr, kwota, w_zlotych);
   return WynikUsuwania::Usunieto;
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
@@ -399,6 +401,81 @@ TEST_F(TmpPlatLeftover, ALeftoverOfADeadProcessIsReplacedAndNothingStaysBehind) 
   t.reset();
   EXPECT_FALSE(std::filesystem::exists(stem + ".dbf"));
   EXPECT_FALSE(std::filesystem::exists(stem + ".cdx"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// The book rows, as "lp column amount".
+std::vector<std::string> ksiega(db::WorkArea& k) {
+  std::vector<std::string> out;
+  for (uint32_t r = 1; r <= k.lastrec(); ++r) {
+    k.go_to(r);
+    if (!k.eof())
+      out.push_back(rt::ALLTRIM(rt::STR(k.get("lp").num())) + " " +
+                    rt::ALLTRIM(rt::STR(k.get("kolumna").num())) + " " +
+                    k.get("kwota").num().to_string());
+  }
+  return out;
+}
+
+// Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked as other revenue (column 8). Deleting
+// the 500.00 reverses its own book row (-500.00 in column 8) and says so; deleting the 22.77
+// then reverses the 22.77, not the 500.00 already reversed. An invoice's payment has no book
+// row to reverse.
+TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  db::WorkArea& d = at(oo);
+  ASSERT_TRUE(d.lock_record(oo));
+  d.put("do_zaplaty", rt::Value(dec("0.00")));
+  d.unlock();
+  const uint32_t p1 = payment("Oo ", "Oo/1/2026", "22.77", day(5), "5");
+  const uint32_t p2 = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
+  for (const char* kw : {"22.77", "500.00"}) {
+    suite::KsiegaArgs k;
+    k.data = day(6);
+    k.dokument = "Oo ";
+    k.nr_dowodu = "Oo/1/2026";
+    k.kontrahent = "     1";
+    k.opis = "Odsetki";
+    k.kolumna_wew = 8;
+    k.kwota = dec(kw);
+    ASSERT_GT(suite::KSIEGUJ(k), 0);
+  }
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  auto usun = [&](uint32_t wiersz, uint32_t wpis) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(wpis);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(wpis);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  };
+  usun(p2, oo);
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("500.00"));
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00"}));
+  EXPECT_TRUE(shown("Zaksie`gowanie zapl`aty Oo Oo/1/2026 (500.00, pozycja ksie`gi 2)"));
+  EXPECT_TRUE(shown("zostal`o wycofane: storno w pozycji 3."));
+  usun(p1, oo);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00", "4 8 -22.77"}));
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 4u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace
