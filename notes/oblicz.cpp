@@ -4,10 +4,9 @@
 // Rule: only a document that is part of the note reaches the memo, the total and the parts.
 #include "notes/oblicz.h"
 
-#include <algorithm>
-
 #include "data/tables.h"
 #include "notes/memo.h"
+#include "notes/timeline.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/interest/naliczone.h"
@@ -35,9 +34,10 @@ std::string text_of(const rt::Value& v) {
   return v.is_text() ? v.text() : std::string();
 }
 
-// The parts with a mark of each earlier charge that the note's period meets: a part of no
-// days and no interest, dated on the last day of it that the note would have charged and
-// naming its document, so that the parts report says which days were left out and why.
+// The parts followed by a mark of each earlier charge that the note's period meets: a part
+// of no days and no interest, dated on the last day of it that the note would have charged,
+// its first day as the document date, naming its document, so that the parts report says
+// which days were left out and why.
 std::vector<suite::Czastka> z_pominietymi(std::vector<suite::Czastka> czastki,
                                           const std::vector<suite::Naliczenie>& wczesniej,
                                           rt::Date termin, rt::Date do_dnia) {
@@ -54,10 +54,20 @@ std::vector<suite::Czastka> z_pominietymi(std::vector<suite::Czastka> czastki,
     c.data_dok = n.od < pierwszy ? pierwszy : n.od;
     czastki.push_back(std::move(c));
   }
-  std::stable_sort(
-      czastki.begin(), czastki.end(),
-      [](const suite::Czastka& x, const suite::Czastka& y) { return x.data < y.data; });
   return czastki;
+}
+
+// The message naming the marks of `czastki`, empty when there are none.
+std::vector<std::string> komunikat_pominietych(const std::string& opis,
+                                               const std::vector<suite::Czastka>& czastki) {
+  std::vector<std::string> out;
+  for (const auto& c : czastki) {
+    if (!pominiete_dni(c)) continue;
+    if (out.empty()) out.push_back("Dla dokumentu " + opis + " pominie`to dni naliczone jux`:");
+    out.push_back(rt::ALLTRIM(c.symbol) + " " + rt::ALLTRIM(c.numer) + " za okres " +
+                  rt::DTOC(c.data_dok) + " - " + rt::DTOC(c.data));
+  }
+  return out;
 }
 
 }  // namespace
@@ -152,6 +162,9 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
       continue;
     }
     const suite::WynikOdsetek& w = *wynik;
+    const std::vector<suite::Czastka> czastki =
+        z_pominietymi(w.czastki, wczesniej, termin, d.d_zapl);
+    if (auto l = komunikat_pominietych(opis, czastki); !l.empty()) ui::KOM3(l, 0, 0, 3);
     if (w.odsetki.is_zero()) {
       ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y", "odsetki w wysokos`ci : 0 zl` !"},
                0, 0, 3);
@@ -165,8 +178,7 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
       ++p.ile_dok;
       // The element as the register built it makes fields 1 to 3 of the line.
       p.memo += linia_noty(e, wartosc, baza, w.odsetki, w.ile_dni);
-      p.calosc.push_back(
-          {sym, nr, d.nr_kont, z_pominietymi(w.czastki, wczesniej, termin, d.d_zapl)});
+      p.calosc.push_back({sym, nr, d.nr_kont, czastki});
     }
     if (krok) krok();
   }

@@ -232,7 +232,11 @@ TEST_F(RaportTest, ANoteLeavesOutTheDaysAnInterestDocumentOfTheEntryCharged) {
   rt::Array wart = {dec("10000")};
   rt::Array zapl = {rt::Array{}};
   notes::DaneNoty d{"     1", "s", "PLN", day(15, 3, 2022), "P", 1, &noty, &wart, &zapl};
+  keys({term::K_ENTER});  // the message naming the days left out
   const notes::PrzebiegNoty p = notes::oblicz_note(d);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dla dokumentu Fv  F/1 pominie`to dni naliczone jux`:"));
+  EXPECT_TRUE(shown("Oo 1 za okres 01.02.2022 - 28.02.2022"));
   EXPECT_EQ(p.wartosc, dec("35.34"));
   const auto lines = notes::czytaj_linie_noty(p.memo);
   ASSERT_EQ(lines.size(), 1u);
