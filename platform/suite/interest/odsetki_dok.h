@@ -15,17 +15,20 @@ namespace suite {
 // _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through
 // oblicz_bez_naliczonych (naliczone.h) on its rates, shows the base, the period, the days, the
 // parts and the interest, and on Yes writes the interest document ("Oo "/"Ow ", the next
-// number of its type, the parts in its memo). With a non-empty
-// list the base is at least the entry's own state at its due date. The payments of the entry's
+// number of its type, the parts in its memo). With a non-empty list the base is at least the
+// entry's own state at its due date, less what was paid by the day that due date moves to (on
+// time). The window names the entry's currency and says when the document will be stored in
+// PLN; its period and rows end on the last day charged. The payments of the entry's
 // corrections count as its own payments, and the days and amounts that earlier interest
-// documents and the note of the entry charged are left out (naliczone.h); when nothing is left
-// the message names them. True when written (the caller redraws). Needs DELMOTA, PLATNOSC and
-// DOKUMENT open.
+// documents and the note of the entry charged are left out (naliczone.h); when nothing is
+// left the message names them. True when written (the caller redraws). Needs DELMOTA,
+// PLATNOSC and DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
-// `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`. True when written;
-// DELMOTA then stands on it.
+// `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
+// ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
+// on it.
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
                         const WynikOdsetek& wynik);
