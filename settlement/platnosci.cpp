@@ -105,10 +105,13 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
 // The book row of a deleted payment of an interest document: the revenue (or cost) it
 // booked is reversed by a row of the opposite amount in the same column, so that paying the
 // document again books it once. The document's rows that no earlier reversal cancelled are
-// the candidates; the one of the payment's amount, else the latest. Told either way.
+// the candidates: the one of the payment's PLN value; for a currency payment, whose book
+// value may have come from a rate the user chose, else the latest. Told either way, and told
+// when no row of a PLN payment's amount is there.
 void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::string& kontr,
-                      const rt::Decimal& kwota, bool w_zlotych) {
+                      const rt::Decimal& kwota, const std::string& waluta, rt::Date d_zapl) {
   if (sym != "Oo " && sym != "Ow ") return;
+  const bool w_zlotych = suite::is_home_currency(waluta);
   struct Wiersz {
     long lp;
     rt::Decimal kwota, bad_odl;
@@ -147,9 +150,19 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
     }
   }
   if (otwarte.empty()) return;
+  rt::Decimal pln = kwota;
+  if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
+    pln = rt::Decimal(-1);
   auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
-                              [&](const Wiersz& w) { return w_zlotych && w.kwota == kwota; });
-  if (wybrany == otwarte.rend()) wybrany = otwarte.rbegin();
+                              [&](const Wiersz& w) { return w.kwota == pln.round(2); });
+  if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
+  if (wybrany == otwarte.rend()) {
+    ui::KOM3({"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji",
+              "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
+                  rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99")) + ".",
+              "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."});
+    return;
+  }
   int kolumna_wew = 0;
   for (int i : {7, 8, 9, 10, 13, 16, 21})
     if (suite::kolumna_ksiegi(i) == wybrany->kolumna) kolumna_wew = i;
@@ -170,10 +183,10 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
                   ", pozycja ksie`gi " + std::to_string(wybrany->lp) + ")",
               "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
   else
-    ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + rt::ALLTRIM(sym) + " " +
-                  rt::ALLTRIM(nr) + " (" + kw + ", pozycja ksie`gi " + std::to_string(wybrany->lp) +
-                  ") !",
-              "Nalex`y je poprawic` w ksie`dze przychodo`w i rozchodo`w."});
+    ui::KOM3(
+        {"Nie mox`na wycofac` zaksie`gowania zapl`aty " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr),
+         "(" + kw + ", pozycja ksie`gi " + std::to_string(wybrany->lp) + ") !",
+         "Nalex`y je poprawic` w ksie`dze przychodo`w i rozchodo`w."});
 }
 
 }  // namespace
@@ -252,12 +265,13 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
   const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text(),
                     kontr = p->get("kontrahent").text();
-  const bool w_zlotych = suite::is_home_currency(p->get("waluta").text());
+  const std::string waluta = p->get("waluta").text();
+  const rt::Date d_zapl = p->get("data_zapl").date();
   p->delete_record();
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
-  wycofaj_z_ksiegi(sym, nr, kontr, kwota, w_zlotych);
+  wycofaj_z_ksiegi(sym, nr, kontr, kwota, waluta, d_zapl);
   return WynikUsuwania::Usunieto;
 }
 

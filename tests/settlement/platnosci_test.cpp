@@ -425,8 +425,8 @@ std::vector<std::string> ksiega(db::WorkArea& k) {
 
 // Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked as other revenue (column 8). Deleting
 // the 500.00 reverses its own book row (-500.00 in column 8) and says so; deleting the 22.77
-// then reverses the 22.77, not the 500.00 already reversed. An invoice's payment has no book
-// row to reverse.
+// then reverses the 22.77, not the 500.00 already reversed. A payment of 100.00 never booked
+// reverses no other row (the 50.00 there) and is told; an invoice's payment has no book row.
 TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
   db::WorkArea& d = at(oo);
@@ -468,13 +468,26 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   usun(p1, oo);
   EXPECT_EQ(ksiega(open("KSIEGA")),
             (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00", "4 8 -22.77"}));
+  // A payment that was never booked reverses nobody else's row.
+  const uint32_t p3 = payment("Oo ", "Oo/1/2026", "100.00", day(7), "5");
+  suite::KsiegaArgs k;
+  k.data = day(7);
+  k.dokument = "Oo ";
+  k.nr_dowodu = "Oo/1/2026";
+  k.kontrahent = "     1";
+  k.kolumna_wew = 8;
+  k.kwota = dec("50.00");
+  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  usun(p3, oo);
+  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
+  EXPECT_TRUE(shown("dokumentu Oo Oo/1/2026 na kwote` 100.00."));
   auto t = TmpPlat::zr_tmpplat();
   at(e_);
   ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
   t->area().go_top();
   at(e_);
   EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
-  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 4u);
+  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
