@@ -1,19 +1,23 @@
 // settlement/platnosci.cpp: the payments and corrections of one entry.
-// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE; writes DELMOTA do_zaplaty and
-// kw_pod_doz and deletes PLATNOSC rows.
+// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE, KSIEGA; writes DELMOTA do_zaplaty and
+// kw_pod_doz, deletes PLATNOSC rows and appends the KSIEGA row reversing a deleted payment of
+// an interest document.
 // Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
 // record lock and the row's, and asks only while both locks are held; a prepayment takes the
 // row's semaphore and lock. All are given back on every way out.
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
-// not paid by split payment when the payment had paid the entry off).
+// not paid by split payment when the payment had paid the entry off), and the book row of a
+// paid interest document is reversed in the same unit, or nothing is deleted.
 #include "settlement/platnosci.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -102,15 +106,23 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
   return suma;
 }
 
-// The book row of a deleted payment of an interest document: the revenue (or cost) it
-// booked is reversed by a row of the opposite amount in the same column, so that paying the
-// document again books it once. The document's rows that no earlier reversal cancelled are
-// the candidates: the one of the payment's PLN value; for a currency payment, whose book
-// value may have come from a rate the user chose, else the latest. Told either way, and told
-// when no row of a PLN payment's amount is there.
-void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::string& kontr,
+// The book row that a deleted payment of an interest document reverses: the revenue (or
+// cost) it booked is cancelled by a row of the opposite amount in the same column, so that
+// paying the document again books it once. The document's rows that no earlier reversal
+// cancelled are the candidates: the one of the payment's PLN value; for a currency payment,
+// whose book value may have come from a rate the user chose, else the latest. No row to
+// reverse (`ksiega` empty): `uwaga` says so when a PLN payment's amount is not there.
+struct Storno {
+  std::optional<suite::KsiegaArgs> ksiega;
+  long lp = 0;        // the row reversed
+  std::string kwota;  // its amount, as the messages give it
+  std::vector<std::string> uwaga;
+};
+
+Storno storno_zaplaty(const std::string& sym, const std::string& nr, const std::string& kontr,
                       const rt::Decimal& kwota, const std::string& waluta, rt::Date d_zapl) {
-  if (sym != "Oo " && sym != "Ow ") return;
+  Storno s;
+  if (sym != "Oo " && sym != "Ow ") return s;
   const bool w_zlotych = suite::is_home_currency(waluta);
   struct Wiersz {
     long lp;
@@ -121,7 +133,7 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
   std::vector<Wiersz> otwarte;
   {
     suite::AreaUse ks("KSIEGA");
-    if (!ks.ok()) return;
+    if (!ks.ok()) return s;
     ks.see_all();
     db::WorkArea& k = ks.area();
     k.set_order(data::kKsiegaByPosition);
@@ -149,7 +161,7 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
       if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
     }
   }
-  if (otwarte.empty()) return;
+  if (otwarte.empty()) return s;
   rt::Decimal pln = kwota;
   if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
     pln = rt::Decimal(-1);
@@ -157,11 +169,11 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
                               [&](const Wiersz& w) { return w.kwota == pln.round(2); });
   if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
   if (wybrany == otwarte.rend()) {
-    ui::KOM3({"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji",
-              "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
-                  rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99")) + ".",
-              "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."});
-    return;
+    s.uwaga = {"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji",
+               "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
+                   rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99")) + ".",
+               "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."};
+    return s;
   }
   int kolumna_wew = 0;
   for (int i : {7, 8, 9, 10, 13, 16, 21})
@@ -175,18 +187,10 @@ void wycofaj_z_ksiegi(const std::string& sym, const std::string& nr, const std::
   a.kolumna_wew = kolumna_wew;
   a.kwota = -wybrany->kwota;
   a.bad_odl = -wybrany->bad_odl;
-  const std::string kw =
-      rt::ALLTRIM(rt::TRANSFORM(rt::Value(wybrany->kwota), "999 999 999 999.99"));
-  const long lp = suite::KSIEGUJ(a);
-  if (lp > 0)
-    ui::KOM3({"Zaksie`gowanie zapl`aty " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + kw +
-                  ", pozycja ksie`gi " + std::to_string(wybrany->lp) + ")",
-              "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
-  else
-    ui::KOM3(
-        {"Nie mox`na wycofac` zaksie`gowania zapl`aty " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr),
-         "(" + kw + ", pozycja ksie`gi " + std::to_string(wybrany->lp) + ") !",
-         "Nalex`y je poprawic` w ksie`dze przychodo`w i rozchodo`w."});
+  s.ksiega = a;
+  s.lp = wybrany->lp;
+  s.kwota = rt::ALLTRIM(rt::TRANSFORM(rt::Value(wybrany->kwota), "999 999 999 999.99"));
+  return s;
 }
 
 }  // namespace
@@ -260,18 +264,37 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
                                       d->get("kw_podatku").num() -
                                           vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
   p->go_to(rek);
+  const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
+  const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
+                                       p->get("waluta").text(), p->get("data_zapl").date());
+  // The entry, the payment row and the reversal of its book row are one unit: a book that
+  // refuses the reversal keeps the payment.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(*d, wpis);
+  unit.cover(*p, rek);
+  p->go_to(rek);
   d->go_to(wpis);
   d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
   d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
-  const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text(),
-                    kontr = p->get("kontrahent").text();
-  const std::string waluta = p->get("waluta").text();
-  const rt::Date d_zapl = p->get("data_zapl").date();
   p->delete_record();
+  const std::string opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
+                           ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
+  const long lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
+  if (storno.ksiega && lp <= 0) {
+    ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
+              "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+              "Zapl`ata nie zostal`a usunie`ta."});
+    return WynikUsuwania::Odmowa;
+  }
+  unit.complete();
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
-  wycofaj_z_ksiegi(sym, nr, kontr, kwota, waluta, d_zapl);
+  if (storno.ksiega)
+    ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
+              "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
+  else if (!storno.uwaga.empty())
+    ui::KOM3(storno.uwaga);
   return WynikUsuwania::Usunieto;
 }
 

@@ -13,6 +13,7 @@
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
 
@@ -488,6 +489,62 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   at(e_);
   EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
   EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// Oo/1/2026 (522.77) paid 500.00, booked as other revenue. While another workstation holds the
+// book, deleting the payment is refused whole: the row stays, the entry still owes 22.77, the
+// book keeps its one row and the user is told. Once the book is free the deletion reverses the
+// row (-500.00) and the entry owes 522.77 again.
+TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  db::WorkArea& d = at(oo);
+  ASSERT_TRUE(d.lock_record(oo));
+  d.put("do_zaplaty", rt::Value(dec("22.77")));
+  d.unlock();
+  const uint32_t p = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
+  suite::KsiegaArgs k;
+  k.data = day(6);
+  k.dokument = "Oo ";
+  k.nr_dowodu = "Oo/1/2026";
+  k.kontrahent = "     1";
+  k.opis = "Odsetki";
+  k.kolumna_wew = 8;
+  k.kwota = dec("500.00");
+  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  auto usun = [&] {
+    auto t = TmpPlat::zr_tmpplat();
+    at(oo);
+    EXPECT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    t->area().go_top();
+    at(oo);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    return usun_platnosc(*t, nullptr, [](bool) { return true; });
+  };
+  {
+    testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KSIEGA"},
+                                 testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(inny.held());
+    EXPECT_EQ(usun(), WynikUsuwania::Odmowa);
+  }
+  EXPECT_TRUE(shown("Zapl`ata nie zostal`a usunie`ta."));
+  db::flush_all();
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("22.77"));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  EXPECT_FALSE(pl.deleted());
+  EXPECT_EQ(ksiega(open("KSIEGA")), (std::vector<std::string>{"1 8 500.00"}));
+
+  EXPECT_EQ(usun(), WynikUsuwania::Usunieto);
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("522.77"));
+  EXPECT_EQ(ksiega(open("KSIEGA")), (std::vector<std::string>{"1 8 500.00", "2 8 -500.00"}));
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
