@@ -89,11 +89,13 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
                            plat->get("waluta").text(), plat->get("kwota").num()});
   } else {
     const uint32_t biezacy = d->recno();
+    // A document of the list that this payment's amount did not reach has nothing to book.
     for (uint32_t r : p.zaplaty) {
       d->go_to(r);
-      if (!d->eof() && odsetkowy(d->get("dokument").text()))
+      const rt::Decimal kwota = kwota_wpisu(r);
+      if (!d->eof() && odsetkowy(d->get("dokument").text()) && !kwota.is_zero())
         do_ksiegi.push_back({d->get("dokument").text(), rt::ALLTRIM(d->get("nr_dowodu").text()),
-                             d->get("kontrahent").text(), d->get("waluta").text(), kwota_wpisu(r)});
+                             d->get("kontrahent").text(), d->get("waluta").text(), kwota});
     }
     d->go_to(biezacy);
   }

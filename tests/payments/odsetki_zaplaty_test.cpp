@@ -345,3 +345,31 @@ TEST_F(OdsetkiZaplatyTest, InterestDocumentsPaidTogetherAreBookedEachAndEarnNoIn
 }
 
 }  // namespace
+
+namespace {
+
+// The same two documents paid 500.00 together (a cash document's amount spread over the list):
+// Oo/1/2026 takes 500.00 and Oo/2/2026 nothing, so the book gets one row of 500.00 and no word
+// of a row of 0.00 for a document this payment did not pay.
+TEST_F(OdsetkiZaplatyTest, AnInterestDocumentOfAListThatGetsNothingIsNotBooked) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  const uint32_t o1 = wpis("Oo ", "Oo/1/2026", "522.77");
+  const uint32_t o2 = wpis("Oo ", "Oo/2/2026", "1201.79");
+  payments::Platnosc p = p_;
+  p.zaplaty = {o1, o2};
+  p.wplata = d("500");
+  rt::Decimal tot = p.wplata;
+  // The date and amount, the description, the first revenue column, the message of the row.
+  ekran->push_keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapis_zapl(p, false, 0, &tot, false, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(do_zaplaty(o1), d("22.77"));
+  EXPECT_EQ(do_zaplaty(o2), d("1201.79"));
+  EXPECT_EQ(ksiega(area("KSIEGA")), (std::vector<std::string>{"Oo Oo/1/2026 500.00"}));
+  EXPECT_FALSE(ekran->ever_shown("Kwota do zaksięgowania jest równa 0"));
+}
+
+}  // namespace
