@@ -99,35 +99,33 @@ void pokaz(const std::vector<std::string>& naglowek, const std::vector<Czastka>&
   ui::MENU(m);
 }
 
-// The interest document is a receivable or payable of its own, posted to the ledger as a
-// note is: the settings decide, the journal gets its PLN value at the rate of its date and,
-// for a currency document, its currency value. False when nothing was posted.
-bool ksieguj_dok_odsetek(const DelmArgs& a, std::string_view kier, const rt::Decimal& wartosc) {
-  const int dm_fk = var("dm_fk").is_number() ? static_cast<int>(var_num("dm_fk").to_int64()) : 3;
-  const bool dm_dodfk = var("dm_dodfk").is_logical() && var("dm_dodfk").logical();
-  if (!(var("p_fk").is_logical() && var("p_fk").logical()) || !(dm_fk < 3 || dm_dodfk))
-    return false;
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dokument odsetkowy do FK ?")) return false;
+}  // namespace
+
+bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+                        const std::string& kontrahent, const std::string& symbol,
+                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
+                        const rt::Decimal& wartosc) {
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  const bool dm_dodfk = rt::var_true("dm_dodfk");
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk)) return false;
+  if (dm_fk == 2 && !ui::DECYZJA(true, std::string(pytanie))) return false;
   rt::Decimal pln = wartosc, dew;
-  if (!is_home_currency(a.waluta)) {
+  if (!is_home_currency(waluta)) {
     dew = wartosc;
-    const bool waldzis = var("dm_waldzis").is_logical() && var("dm_waldzis").logical();
-    if (!PRZELICZ_NA_ZL(dew, a.waluta, a.data_dok, pln, kier, nullptr, "dochodowy", waldzis))
+    if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, nullptr, "dochodowy",
+                        rt::var_true("dm_waldzis")))
       return false;
   }
   rt::PrivateFrame ramka;
   ramka.declare("_wartosc", pln);
   for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
     ramka.declare(v, rt::Decimal(0));
+  const rt::Value na_delm = rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
   const std::vector<rt::Value> args = {
-      "",         "r",        a.kontrahent, a.nr_dowodu, a.dokument,
-      a.data_dok, a.dokument, a.nr_dowodu,  a.data_dok,  var("dm_na_delm"),
-      dm_fk,      dm_dodfk,   {},           {},          {},
-      {},         {},         {},           a.waluta,    dew};
+      "",    "r",      kontrahent, nr_dowodu, symbol, data, symbol, nr_dowodu, data,   na_delm,
+      dm_fk, dm_dodfk, {},         {},        {},     {},   {},     {},        waluta, dew};
   return DO_EFKI(args);
 }
-
-}  // namespace
 
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
@@ -222,7 +220,10 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   }
   unit.complete();
   delm.keep_row();
-  ksieguj_dok_odsetek(a, kier, a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
+  // A receivable or payable of its own: posted to the ledger as a note is.
+  ksieguj_odsetki_fk("Czy przesl`ac` dokument odsetkowy do FK ?", kier, a.kontrahent, a.dokument,
+                     a.nr_dowodu, a.data_dok, a.waluta,
+                     a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
   return true;
 }
 

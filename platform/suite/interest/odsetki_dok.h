@@ -25,6 +25,16 @@ namespace suite {
 // PLATNOSC and DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
+// The ledger posting of an interest document or note (`symbol` `nr_dowodu` of `kontrahent`,
+// dated `data`, `wartosc` in `waluta`) when p_fk, dm_fk and dm_dodfk ask for it, dm_fk 2 after
+// `pytanie`: one journal row of a register document ("r"), its PLN value at the rate of `data`
+// (direction `kier`) and, for a currency, its currency value; PLN and PLZ as they stand. True
+// when a journal row was written.
+bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+                        const std::string& kontrahent, const std::string& symbol,
+                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
+                        const rt::Decimal& wartosc);
+
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
 // `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
 // ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
