@@ -6,6 +6,7 @@
 
 #include "data/tables.h"
 #include "notes/memo.h"
+#include "notes/timeline.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
 #include "platform/suite/interest/naliczone.h"
@@ -31,6 +32,42 @@ std::string_view pole(std::string_view e, int n) {
 
 std::string text_of(const rt::Value& v) {
   return v.is_text() ? v.text() : std::string();
+}
+
+// The parts followed by a mark of each earlier charge that the note's period meets: a part
+// of no days and no interest, dated on the last day of it that the note would have charged,
+// its first day as the document date, naming its document, so that the parts report says
+// which days were left out and why.
+std::vector<suite::Czastka> z_pominietymi(std::vector<suite::Czastka> czastki,
+                                          const std::vector<suite::Naliczenie>& wczesniej,
+                                          rt::Date termin, rt::Date do_dnia) {
+  const rt::Date pierwszy = suite::pierwszy_dzien_odsetek(termin);
+  for (const auto& n : wczesniej) {
+    const rt::Date koniec = n.do_dnia < do_dnia ? n.do_dnia : do_dnia;
+    if (koniec < pierwszy || koniec < n.od) continue;
+    suite::Czastka c;
+    c.data = koniec;
+    c.kwota = rt::Decimal(0).round(2);
+    c.odsetki = rt::Decimal(0).round(2);
+    c.symbol = n.symbol;
+    c.numer = n.numer;
+    c.data_dok = n.od < pierwszy ? pierwszy : n.od;
+    czastki.push_back(std::move(c));
+  }
+  return czastki;
+}
+
+// The message naming the marks of `czastki`, empty when there are none.
+std::vector<std::string> komunikat_pominietych(const std::string& opis,
+                                               const std::vector<suite::Czastka>& czastki) {
+  std::vector<std::string> out;
+  for (const auto& c : czastki) {
+    if (!pominiete_dni(c)) continue;
+    if (out.empty()) out.push_back("Dla dokumentu " + opis + " pominie`to dni naliczone jux`:");
+    out.push_back(rt::ALLTRIM(c.symbol) + " " + rt::ALLTRIM(c.numer) + " za okres " +
+                  rt::DTOC(c.data_dok) + " - " + rt::DTOC(c.data));
+  }
+  return out;
 }
 
 }  // namespace
@@ -103,14 +140,31 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
     if (suite::proc::Daj_stan.bound()) baza = suite::proc::Daj_stan(plat_d, lista, true, false);
     // The list carries a correction's payment rows negated: one used against another document
     // would lower the base a second time, as if paid, instead of raising it back.
-    const std::vector<suite::ZdarzenieZapl> zdarzenia =
+    std::vector<suite::ZdarzenieZapl> zdarzenia =
         suite::platnosci_korekt_jak_wplaty(a, plat_d, suite::lista_z_tablicy(lista));
+    const suite::HistoriaWpisu historia{baza, zdarzenia};
+    // What was unpaid on time: a payment on the day a due date on a day free from work moves
+    // to is on time.
+    baza = suite::stan_w_terminie(baza, zdarzenia, termin);
     const rt::Decimal wartosc = a.get("wartosc").num();
-    suite::WynikOdsetek w;
-    if (!suite::DAJ_ODSETKI(opis, d.d_zapl, termin, baza, zdarzenia, d.zaokraglenie, d.rodzaj, w)) {
+    // The days that an earlier interest document or note of the entry charged are charged
+    // once: the note takes only what they left.
+    const std::vector<suite::Naliczenie> wczesniej = suite::naliczenia_wpisu(a);
+    const std::string tabela = suite::tabela_rodzaju(d.rodzaj);
+    const suite::ZadanieOdsetek z{baza, termin, d.d_zapl, zdarzenia, d.zaokraglenie == 2 ? 2 : 1};
+    rt::Date bez;
+    const auto wynik =
+        suite::oblicz_bez_naliczonych(z, historia, wczesniej, suite::stopy_tabeli(tabela), &bez);
+    if (!wynik) {
+      ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
+                "Dokument: " + opis});
       if (krok) krok();
       continue;
     }
+    const suite::WynikOdsetek& w = *wynik;
+    const std::vector<suite::Czastka> czastki =
+        z_pominietymi(w.czastki, wczesniej, termin, d.d_zapl);
+    if (auto l = komunikat_pominietych(opis, czastki); !l.empty()) ui::KOM3(l, 0, 0, 3);
     if (w.odsetki.is_zero()) {
       ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y", "odsetki w wysokos`ci : 0 zl` !"},
                0, 0, 3);
@@ -124,7 +178,7 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
       ++p.ile_dok;
       // The element as the register built it makes fields 1 to 3 of the line.
       p.memo += linia_noty(e, wartosc, baza, w.odsetki, w.ile_dni);
-      p.calosc.push_back({sym, nr, d.nr_kont, w.czastki});
+      p.calosc.push_back({sym, nr, d.nr_kont, czastki});
     }
     if (krok) krok();
   }

@@ -133,8 +133,17 @@ TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::
 
   int dni = 0;
   rt::Decimal kwoty;
+  std::vector<std::string> pominiete;
+  const WierszOsi* ostatni = nullptr;
   for (size_t i = 0; i < lista.size(); ++i) {
     const WierszOsi& w = lista[i];
+    if (w.pominiety) {
+      pominiete.push_back(rt::_P("Bez dni naliczonych jux` w dokumencie ") + rt::ALLTRIM(w.symbol) +
+                          " " + rt::ALLTRIM(w.numer) + rt::_P(" za okres ") + rt::DTOC(w.data_dok) +
+                          " - " + rt::DTOC(w.data));
+      continue;
+    }
+    ostatni = &w;
     std::vector<std::string> c;
     std::string d1(static_cast<size_t>(szer), ' '), d2(10, ' '), d3(10, ' ');
     if (i == 0) {
@@ -158,7 +167,7 @@ TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::
     kwoty += w.kwota;
     t.odsetki += w.odsetki;
   }
-  if (!lista.empty()) t.nie_zapl = lista.back().do_zaplaty - lista.back().kwota;
+  if (ostatni) t.nie_zapl = ostatni->do_zaplaty - ostatni->kwota;
 
   const size_t pierwsza_kwota = k.pierwsza ? 3 : 2;  // column 4
   const int komorka = k.pierwsza ? szer + 28 : 25;
@@ -174,6 +183,7 @@ TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::
   std::vector<int> dolne = {komorka};
   for (size_t i = pierwsza_kwota; i < k.w.size(); ++i) dolne.push_back(k.w[i]);
   t.podsumowanie.push_back(linia(dolne, r.h, r.bl, r.br, [&](size_t) { return r.bt; }));
+  for (auto& l : pominiete) t.podsumowanie.push_back(std::move(l));
   return t;
 }
 
@@ -190,7 +200,11 @@ void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_vi
   if (!d.seek(rt::Value(key)) || d.eof()) {
     // A document gone from the register prints no table, yet what its timeline leaves
     // unpaid still counts in the note's total; its interest was printed nowhere.
-    if (!lista.empty()) all_nie_zapl += lista.back().do_zaplaty - lista.back().kwota;
+    for (auto w = lista.rbegin(); w != lista.rend(); ++w)
+      if (!w->pominiety) {
+        all_nie_zapl += w->do_zaplaty - w->kwota;
+        break;
+      }
     return;
   }
   const TabelaDokumentu t =

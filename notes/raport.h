@@ -28,7 +28,8 @@ rt::Decimal daj_kw_dok(std::string_view symbol, std::string_view numer, std::str
                        std::string_view oper_kier);
 
 // The lines of one document's table (head: 3 lines, then one per row, then summary: 3
-// lines), and the bottom line a page ending among the rows closes with.
+// lines, then a line naming each earlier document whose days the note left out), and the
+// bottom line a page ending among the rows closes with.
 struct TabelaDokumentu {
   std::vector<std::string> glowa;
   std::vector<std::string> wiersze;

@@ -10,10 +10,15 @@
 
 namespace notes {
 
+bool pominiete_dni(const suite::Czastka& c) {
+  return c.dni == 0 && c.odsetki.is_zero() && c.kwota.is_zero() && !rt::ALLTRIM(c.symbol).empty();
+}
+
 std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
                                  const std::vector<suite::ZdarzenieZapl>& lista,
                                  const rt::Decimal& kw_dok) {
-  std::vector<suite::Czastka> reszta = czastki;
+  std::vector<suite::Czastka> reszta, pominiete;
+  for (const auto& c : czastki) (pominiete_dni(c) ? pominiete : reszta).push_back(c);
   std::vector<WierszOsi> os;
   rt::Decimal due = kw_dok;
   for (const auto& z : lista) {
@@ -63,6 +68,16 @@ std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
       w.zamykajacy = true;
       os.push_back(std::move(w));
     }
+  }
+  for (const auto& c : pominiete) {
+    WierszOsi w;
+    w.do_zaplaty = due;
+    w.data = c.data;
+    w.symbol = c.symbol;
+    w.numer = c.numer;
+    w.data_dok = c.data_dok;
+    w.pominiety = true;
+    os.push_back(std::move(w));
   }
   return os;
 }

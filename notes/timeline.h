@@ -23,12 +23,21 @@ struct WierszOsi {
   std::string numer;
   rt::Date data_dok;
   bool zamykajacy = false;
+  // Days an earlier document charged and the note left out: `symbol` and `numer` name it,
+  // `data_dok` is their first day and `data` their last. Not a row of the table.
+  bool pominiety = false;
 };
+
+// A part that marks days an earlier interest document or note of the document charged and
+// the note left out: no days, no interest, no amount, and the earlier document's symbol and
+// number (its first day left out as the document date).
+bool pominiete_dni(const suite::Czastka& c);
 
 // scal_dane: merges the payment list of one document (in its order) with the parts the
 // note holds for it. A payment takes the first unused part of its date and amount; the
 // other parts go into the first row dated on or after them, and the last one that finds
-// none closes the timeline the day before its date, carrying the parts set aside.
+// none closes the timeline the day before its date, carrying the parts set aside. The marks
+// of days left out follow the rows, in date order.
 std::vector<WierszOsi> scal_dane(const std::vector<suite::Czastka>& czastki,
                                  const std::vector<suite::ZdarzenieZapl>& lista,
                                  const rt::Decimal& kw_dok);

@@ -1,7 +1,7 @@
 // notes/zapis.cpp: storing and posting an interest note.
 // Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
 // suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
-// journal (DO_EFKI).
+// journal (through the suite posting of interest documents and notes).
 // Locks: every charged entry's semaphore from the re-reading of its note marks until the
 // marks are written (no lock while the user answers); the type's DOKUMENT row from the
 // number's check until the entry is appended and the last number raised (the writer's own
@@ -26,7 +26,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/entries/delmota.h"
-#include "platform/suite/postings/postings.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -389,30 +389,9 @@ std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
 }
 
 bool ksieguj_note(const Nota& n) {
-  const int dm_fk = rt::var_int("dm_fk", 3);
-  const bool dm_dodfk = rt::var_true("dm_dodfk");
-  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk)) return false;
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` note` odsetkowa` do FK ?")) return false;
-  rt::Decimal wartosc = n.wartosc;
-  rt::Decimal dew;
-  if (n.waluta != "PLN" && n.waluta != "PLZ") {
-    dew = n.wartosc;
-    if (!suite::PRZELICZ_NA_ZL(dew, n.waluta, n.d_zapl, wartosc, n.oper_kier, nullptr, "dochodowy",
-                               rt::var_true("dm_waldzis")))
-      return false;
-  }
-  rt::PrivateFrame ramka;
-  ramka.declare("_wartosc", wartosc);
-  for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
-    ramka.declare(v, rt::Decimal(0));
-  const std::string sym = symbol3(n.symbol);
-  const rt::Value na_delm = rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
-  const std::vector<rt::Value> args = {"",       "r",      n.nr_kont, n.text_dowodu,
-                                       sym,      n.d_zapl, sym,       n.text_dowodu,
-                                       n.d_zapl, na_delm,  dm_fk,     dm_dodfk,
-                                       {},       {},       {},        {},
-                                       {},       {},       n.waluta,  dew};
-  return suite::DO_EFKI(args);
+  return suite::ksieguj_odsetki_fk("Czy przesl`ac` note` odsetkowa` do FK ?", n.oper_kier,
+                                   n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta,
+                                   n.wartosc);
 }
 
 }  // namespace notes

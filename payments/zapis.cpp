@@ -66,26 +66,54 @@ bool odsetkowy(const std::string& dok) {
   return dok == "Oo " || dok == "Ow ";
 }
 
-// The book posting of a paid interest document. False when its conversion failed: the
-// payment then ends without the interest offer and the exchange difference.
-bool ksieguj_odsetki(Platnosc& p) {
-  if (!odsetkowy(p.dokument) || !rt::var_true("p_ksiega")) return true;
+// The book posting of the paid interest documents: of the entry paid, or of each interest
+// document of a list by its own symbol (the list leaves the payment's symbol empty), each
+// with what this payment applied to it, in its own row. `kwota_wpisu` gives that amount for
+// an entry of the list. False when a conversion failed: the payment then ends without the
+// interest offer and the exchange difference.
+bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kwota_wpisu) {
+  if (!rt::var_true("p_ksiega")) return true;
   const int dm_ksieg = rt::var_int("dm_ksieg", 3);
   if (dm_ksieg == 3) return true;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  db::WorkArea* plat = db::find_area("PLATNOSC");
+  if (d == nullptr || plat == nullptr || plat->eof()) return true;
+  struct Odsetki {
+    std::string dokument, nr_dowodu, nr_kont, waluta;
+    rt::Decimal kwota;
+  };
+  std::vector<Odsetki> do_ksiegi;
+  if (p.zaplaty.empty()) {
+    if (odsetkowy(p.dokument))
+      do_ksiegi.push_back({p.dokument, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
+                           plat->get("waluta").text(), plat->get("kwota").num()});
+  } else {
+    const uint32_t biezacy = d->recno();
+    // A document of the list that this payment's amount did not reach has nothing to book.
+    for (uint32_t r : p.zaplaty) {
+      d->go_to(r);
+      const rt::Decimal kwota = kwota_wpisu(r);
+      if (!d->eof() && odsetkowy(d->get("dokument").text()) && !kwota.is_zero())
+        do_ksiegi.push_back({d->get("dokument").text(), rt::ALLTRIM(d->get("nr_dowodu").text()),
+                             d->get("kontrahent").text(), d->get("waluta").text(), kwota});
+    }
+    d->go_to(biezacy);
+  }
+  if (do_ksiegi.empty()) return true;
   if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` odsetki (ksie`ga przych.-rozch.) ?"))
     return true;
-  db::WorkArea* plat = db::find_area("PLATNOSC");
-  if (plat == nullptr || plat->eof()) return true;
-  p.wartosc = plat->get("kwota").num();
-  if (!suite::is_home_currency(plat->get("waluta").text())) {
-    rt::Decimal pln = p.wartosc;
-    if (!suite::PRZELICZ_NA_ZL(p.wartosc, plat->get("waluta").text(), plat->get("data_zapl").date(),
-                               pln, p.dokument == "Oo " ? "s" : "z", nullptr, "dochodowy",
-                               rt::var_true("dm_waldzis")))
-      return false;
-    p.wartosc = pln;
+  const rt::Date d_zapl = plat->get("data_zapl").date();
+  for (const Odsetki& o : do_ksiegi) {
+    p.wartosc = o.kwota;
+    if (!suite::is_home_currency(o.waluta)) {
+      rt::Decimal pln = p.wartosc;
+      if (!suite::PRZELICZ_NA_ZL(p.wartosc, o.waluta, d_zapl, pln, o.dokument == "Oo " ? "s" : "z",
+                                 nullptr, "dochodowy", rt::var_true("dm_waldzis")))
+        return false;
+      p.wartosc = pln;
+    }
+    z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false);
   }
-  z_do_ksieg(p, rt::Date(), rt::ALLTRIM(p.nr_dowodu), p.nr_kont, p.wartosc, false);
   db::select_area("DELMOTA");
   return true;
 }
@@ -115,6 +143,17 @@ void oferta_odsetek(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kwo
   if (!daty_naliczac(p) || odsetkowy(p.dokument)) return;
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof()) return;
+  // Interest is never charged on interest: of a list, the first late entry that is no
+  // interest document is the one offered, by its own symbol.
+  if (!p.zaplaty.empty() && odsetkowy(d->get("dokument").text())) {
+    const auto it = std::find_if(p.zaplaty.begin(), p.zaplaty.end(), [&](uint32_t r) {
+      d->go_to(r);
+      return !d->eof() && p.d_zapl > d->get("data_plat").date() &&
+             !odsetkowy(d->get("dokument").text());
+    });
+    if (it == p.zaplaty.end()) return;
+    d->go_to(*it);
+  }
   if (auto n = naliczone_do_zaplaty(*d, p.d_zapl)) {
     ui::KOM3({"Odsetki do dnia zapl`aty naliczono jux` dla dokumentu " +
                   rt::ALLTRIM(d->text("dokument")) + " " + rt::ALLTRIM(d->text("nr_dowodu")) + ":",
@@ -361,17 +400,19 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     *tot_wplata = dec.przypadek == Przypadek::A2 ? *tot_wplata - dec.kwota : rt::Decimal(0);
   d.go_to(biezacy);
 
-  if (!ksieguj_odsetki(p)) {
-    db::select_area("DELMOTA");
-    return true;
-  }
-  oferta_odsetek(p, [&](uint32_t r) {
+  const auto kwota_wpisu = [&](uint32_t r) {
     if (!lista) return dec.kwota;
     const auto it = std::find(wpisy.begin(), wpisy.end(), r);
     if (it == wpisy.end()) return rt::Decimal(0);
     const size_t i = static_cast<size_t>(it - wpisy.begin());
     return kwoty ? (*kwoty)[i] : do_zapl[i];
-  });
+  };
+  if (!ksieguj_odsetki(p, kwota_wpisu)) {
+    db::select_area("DELMOTA");
+    return true;
+  }
+  d.go_to(biezacy);
+  oferta_odsetek(p, kwota_wpisu);
   d.go_to(biezacy);
   roznica_kursowa_platnosci(p, dewizowy);
   db::select_area("DELMOTA");

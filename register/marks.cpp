@@ -107,8 +107,8 @@ bool RegisterScreen::note_mark_checks() {
                    {"Dla wybranego dok. byl`a jux` sporza`dzona nota odsetkowa",
                     "o numerze " + nr_noty + " !"}))
     return false;
-  // A note would charge again the days an interest document of the entry charged: the user
-  // decides, knowing which document and which days.
+  // The note leaves out the days an interest document of the entry charged: the user is told
+  // which document and which days before the entry is marked.
   std::vector<std::string> dokumenty;
   for (const auto& n : suite::naliczenia_wpisu(*delm_))
     if (!is_note_symbol(n.symbol)) dokumenty.push_back(suite::opis_naliczenia(n));

@@ -1,22 +1,30 @@
 // settlement/platnosci.cpp: the payments and corrections of one entry.
-// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE; writes DELMOTA do_zaplaty and
-// kw_pod_doz and deletes PLATNOSC rows.
+// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE, KSIEGA; writes DELMOTA do_zaplaty and
+// kw_pod_doz, deletes PLATNOSC rows and appends the KSIEGA row reversing a deleted payment of
+// an interest document.
 // Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
 // record lock and the row's, and asks only while both locks are held; a prepayment takes the
 // row's semaphore and lock. All are given back on every way out.
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
-// not paid by split payment when the payment had paid the entry off).
+// not paid by split payment when the payment had paid the entry off), and the book row of a
+// paid interest document is reversed in the same unit, or nothing is deleted.
 #include "settlement/platnosci.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
@@ -98,6 +106,93 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
   return suma;
 }
 
+// The book row that a deleted payment of an interest document reverses: the revenue (or
+// cost) it booked is cancelled by a row of the opposite amount in the same column, so that
+// paying the document again books it once. The document's rows that no earlier reversal
+// cancelled are the candidates: the one of the payment's PLN value; for a currency payment,
+// whose book value may have come from a rate the user chose, else the latest. No row to
+// reverse (`ksiega` empty): `uwaga` says so when a PLN payment's amount is not there.
+struct Storno {
+  std::optional<suite::KsiegaArgs> ksiega;
+  long lp = 0;        // the row reversed
+  std::string kwota;  // its amount, as the messages give it
+  std::vector<std::string> uwaga;
+};
+
+Storno storno_zaplaty(const std::string& sym, const std::string& nr, const std::string& kontr,
+                      const rt::Decimal& kwota, const std::string& waluta, rt::Date d_zapl) {
+  Storno s;
+  if (sym != "Oo " && sym != "Ow ") return s;
+  const bool w_zlotych = suite::is_home_currency(waluta);
+  struct Wiersz {
+    long lp;
+    rt::Decimal kwota, bad_odl;
+    int kolumna;
+    std::string opis;
+  };
+  std::vector<Wiersz> otwarte;
+  {
+    suite::AreaUse ks("KSIEGA");
+    if (!ks.ok()) return s;
+    ks.see_all();
+    db::WorkArea& k = ks.area();
+    k.set_order(data::kKsiegaByPosition);
+    const std::string firma_ = firma();
+    std::vector<rt::Decimal> storna;
+    for (k.seek(rt::Value(firma_)); !k.eof(); k.skip(1)) {
+      if (k.key_value().text().compare(0, firma_.size(), firma_) != 0) break;
+      if (k.deleted() || k.get("dokument").text() != sym ||
+          rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
+          k.get("kontrahent").text() != kontr)
+        continue;
+      const rt::Decimal kw = k.get("kwota").num();
+      if (kw.sign() < 0) {
+        storna.push_back(-kw);
+        continue;
+      }
+      otwarte.push_back(
+          {static_cast<long>(k.get("lp").num().to_int64()), kw, k.get("bad_odl").num(),
+           static_cast<int>(k.get("kolumna").num().to_int64()), k.get("opis").text()});
+    }
+    // A reversal cancels the latest row of its amount.
+    for (const rt::Decimal& st : storna) {
+      auto it = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                             [&](const Wiersz& w) { return w.kwota == st; });
+      if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
+    }
+  }
+  if (otwarte.empty()) return s;
+  rt::Decimal pln = kwota;
+  if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
+    pln = rt::Decimal(-1);
+  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                              [&](const Wiersz& w) { return w.kwota == pln.round(2); });
+  if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
+  if (wybrany == otwarte.rend()) {
+    s.uwaga = {"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji",
+               "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
+                   rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99")) + ".",
+               "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."};
+    return s;
+  }
+  int kolumna_wew = 0;
+  for (int i : {7, 8, 9, 10, 13, 16, 21})
+    if (suite::kolumna_ksiegi(i) == wybrany->kolumna) kolumna_wew = i;
+  suite::KsiegaArgs a;
+  a.data = rt::BIEZ_DATE();
+  a.dokument = sym;
+  a.nr_dowodu = rt::ALLTRIM(nr);
+  a.kontrahent = kontr;
+  a.opis = rt::LEFT("Storno: " + rt::ALLTRIM(wybrany->opis), 50);
+  a.kolumna_wew = kolumna_wew;
+  a.kwota = -wybrany->kwota;
+  a.bad_odl = -wybrany->bad_odl;
+  s.ksiega = a;
+  s.lp = wybrany->lp;
+  s.kwota = rt::ALLTRIM(rt::TRANSFORM(rt::Value(wybrany->kwota), "999 999 999 999.99"));
+  return s;
+}
+
 }  // namespace
 
 WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
@@ -169,13 +264,37 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
                                       d->get("kw_podatku").num() -
                                           vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
   p->go_to(rek);
+  const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
+  const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
+                                       p->get("waluta").text(), p->get("data_zapl").date());
+  // The entry, the payment row and the reversal of its book row are one unit: a book that
+  // refuses the reversal keeps the payment.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(*d, wpis);
+  unit.cover(*p, rek);
+  p->go_to(rek);
   d->go_to(wpis);
   d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
   d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
   p->delete_record();
+  const std::string opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
+                           ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
+  const long lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
+  if (storno.ksiega && lp <= 0) {
+    ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
+              "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+              "Zapl`ata nie zostal`a usunie`ta."});
+    return WynikUsuwania::Odmowa;
+  }
+  unit.complete();
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
+  if (storno.ksiega)
+    ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
+              "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
+  else if (!storno.uwaga.empty())
+    ui::KOM3(storno.uwaga);
   return WynikUsuwania::Usunieto;
 }
 

@@ -29,8 +29,10 @@ bool wypelnij(TmpPlat& t, TrybPlatnosci tryb, const std::string& kier, bool z_ko
 enum class WynikUsuwania { Usunieto, Odmowa, Zablokowane, Rezygnacja, JuzUsunieta };
 // Deletes the payment row behind the current TMPPLAT row: a prepayment under its semaphore and
 // lock; a payment of the entry under the entry's and the row's semaphores and record locks, its
-// amount and VAT given back to do_zaplaty and kw_pod_doz. `w_nocie` answers true (after telling
-// the user) when the entry is marked for an interest note; `potwierdz` asks the question.
+// amount and VAT given back to do_zaplaty and kw_pod_doz; the book row of a paid interest
+// document reversed with it, one unit, and told (Odmowa, nothing deleted, when the book
+// refuses the reversal). `w_nocie` answers true (after telling the user) when the entry is
+// marked for an interest note; `potwierdz` asks the question.
 WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
                             const std::function<bool(bool przedplata)>& potwierdz);
 

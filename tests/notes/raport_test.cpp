@@ -7,6 +7,7 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 
@@ -208,6 +209,82 @@ TEST_F(RaportTest, WidthCheck) {
 TEST_F(RaportTest, DocumentValue) {
   EXPECT_EQ(notes::daj_kw_dok("Fv ", "F/2", "     1", "s"), dec("10000"));
   EXPECT_TRUE(notes::daj_kw_dok("Fv ", "F/7", "     1", "s").is_zero());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace notetest;
+
+// Fv F/1 (10 000.00, due 31.01.2022) has an interest document for 1-28.02.2022 on all it
+// owed: 8 days at 7.75 % (16.99) and 20 at 8.25 % (45.21), 62.20. A note to 15.03.2022
+// charges only what that left: 8 days at 8.25 % (18.08) and 7 at 9 % (17.26), 35.34 for 15
+// days, not the 97.54 of the whole lateness again; its parts report names the document whose
+// days it left out, and the stored parts keep that.
+TEST_F(RaportTest, ANoteLeavesOutTheDaysAnInterestDocumentOfTheEntryCharged) {
+  suite::ZadanieOdsetek z{dec("10000"), day(31, 1, 2022), day(28, 2, 2022), {}, 1};
+  const auto oo = suite::oblicz_odsetki(z, suite::stopy_tabeli("USTAWOWE"));
+  ASSERT_TRUE(oo);
+  ASSERT_EQ(oo->odsetki, dec("62.20"));
+  ASSERT_TRUE(suite::zapisz_dok_odsetek("s", "Fv ", "F/1", "     1", day(28, 2, 2022), *oo));
+  rt::Array noty = {element("Fv ", "F/1")};
+  rt::Array wart = {dec("10000")};
+  rt::Array zapl = {rt::Array{}};
+  notes::DaneNoty d{"     1", "s", "PLN", day(15, 3, 2022), "P", 1, &noty, &wart, &zapl};
+  keys({term::K_ENTER});  // the message naming the days left out
+  const notes::PrzebiegNoty p = notes::oblicz_note(d);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dla dokumentu Fv  F/1 pominie`to dni naliczone jux`:"));
+  EXPECT_TRUE(shown("Oo 1 za okres 01.02.2022 - 28.02.2022"));
+  EXPECT_EQ(p.wartosc, dec("35.34"));
+  const auto lines = notes::czytaj_linie_noty(p.memo);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].odsetki, dec("35.34"));
+  EXPECT_EQ(lines[0].dni, 15);
+  EXPECT_EQ(lines[0].niezaplacone, dec("10000"));
+
+  at(f3_);  // stands for the note's own entry here
+  rt::Decimal wart_dok, nie, ods;
+  {
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kFile));
+    print::DEV_OPEN();
+    EXPECT_TRUE(notes::drukuj_czastki(p.calosc, "s", wart_dok, nie, ods, true, false, 29));
+    print::DEV_CLOSE();
+  }
+  EXPECT_EQ(ods, dec("35.34"));
+  EXPECT_EQ(nie, dec("10000"));
+  const std::string naming =
+      rt::_P("Bez dni naliczonych jux` w dokumencie Oo 1 za okres 01.02.2022 - 28.02.2022");
+  EXPECT_NE(capture_.last().find(naming), std::string::npos) << capture_.last();
+  at(f3_);
+  const auto stored = notes::daj_czastki();
+  ASSERT_EQ(stored.size(), 1u);
+  const auto os = notes::scal_dane(stored[0].czastki, {}, dec("10000"));
+  ASSERT_FALSE(os.empty());
+  EXPECT_TRUE(os.back().pominiety);
+  EXPECT_EQ(os.back().data, day(28, 2, 2022));
+}
+
+// Fv F/4 (10 000.00) due Saturday 5.02.2022, so on Monday 7.02; 4 000.00 paid that Monday is
+// paid on time. The note's line says 6 000.00 was unpaid on time, not 10 000.00, and charges
+// it from 8.02 to 15.03: 1 day at 7.75 % (1.27), 28 at 8.25 % (37.97), 7 at 9 % (10.36),
+// 49.60 for 36 days.
+TEST_F(RaportTest, PaidOnTheDayTheDueDateMovedToIsPaidOnTime) {
+  entry("Fv ", "F/4", "10000.00", day(22, 1, 2022), "4");
+  payment("Fv ", "F/4", "4000.00", day(7, 2, 2022), "4");
+  rt::Array noty = {" Fv  " + rt::PADR("F/4", 50) + " \xB3 22.01.2022 \xB3 05.02.2022 "};
+  rt::Array wart = {dec("10000")};
+  rt::Array zapl = {rt::Array{}};
+  notes::DaneNoty d{"     1", "s", "PLN", day(15, 3, 2022), "P", 1, &noty, &wart, &zapl};
+  const notes::PrzebiegNoty p = notes::oblicz_note(d);
+  EXPECT_EQ(p.wartosc, dec("49.60"));
+  const auto lines = notes::czytaj_linie_noty(p.memo);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].niezaplacone, dec("6000"));
+  EXPECT_EQ(lines[0].dni, 36);
+  EXPECT_EQ(notes::sumy_noty(lines).niezaplacone, dec("6000"));
 }
 
 }  // namespace

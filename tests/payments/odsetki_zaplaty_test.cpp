@@ -186,12 +186,12 @@ TEST_F(OdsetkiZaplatyTest, TheWindowShowsThePeriodCharged) {
   wpis("FV ", "FV/127/2026", "13681.16", "PLN", dnia(1, 5));
   rt::set_var("_kwota", rt::Decimal(0));
   zaplac(dnia(10, 6), "5000", true, 1);
-  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 13 681.16   Okres: 05.05.2026 - 10.06.2026"));
-  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 37   Odsetki: 197.63"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 13 681.16 PLN   Okres: 05.05.2026 - 10.06.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 37   Odsetki: 197.63 PLN"));
   rt::set_var("_kwota", rt::Decimal(0));
   zaplac(dnia(20, 7), "", true, 1);
-  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 8 681.16   Okres: 11.06.2026 - 20.07.2026"));
-  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 40   Odsetki: 135.57"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Kwota: 8 681.16 PLN   Okres: 11.06.2026 - 20.07.2026"));
+  EXPECT_TRUE(nagrywany_->ever_shown("Dni: 40   Odsetki: 135.57 PLN"));
   EXPECT_FALSE(nagrywany_->ever_shown("Okres: 01.05.2026"));
   EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"197.63", "135.57"}));
   nagrywany_ = nullptr;
@@ -297,6 +297,79 @@ TEST_F(OdsetkiZaplatyTest, DaysAnEarlierNoteChargedAreLeftOut) {
   zaplac(dnia(20, 12), "", true);
   EXPECT_EQ(do_zaplaty(e), d("0"));
   EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"4.01"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The book rows written, as "symbol number amount".
+std::vector<std::string> ksiega(db::WorkArea& k) {
+  std::vector<std::string> out;
+  for (uint32_t r = 1; r <= k.lastrec(); ++r) {
+    k.go_to(r);
+    if (!k.eof())
+      out.push_back(k.get("dokument").text() + rt::TRIM(k.get("nr_dowodu").text()) + " " +
+                    k.get("kwota").num().to_string());
+  }
+  return out;
+}
+
+// Two interest documents marked and paid together, late (due 20.03, paid 15.12), with the
+// book on after a question: the question is asked, each is booked with its own amount and
+// number (522.77 and 1 201.79, 1 724.56 of interest received), and no interest is offered on
+// interest.
+TEST_F(OdsetkiZaplatyTest, InterestDocumentsPaidTogetherAreBookedEachAndEarnNoInterest) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 2);
+  const uint32_t o1 = wpis("Oo ", "Oo/1/2026", "522.77");
+  const uint32_t o2 = wpis("Oo ", "Oo/2/2026", "1201.79");
+  rt::set_var("_wplata", rt::Decimal(0));
+  // Interest; both marked; chosen. Yes to the book; for each document the date and amount,
+  // the description, the first revenue column and the message of the row written.
+  ekran->push_keys({term::K_DOWN, term::K_ENTER, ' ', ' ', term::K_ENTER});
+  ekran->push_keys({term::K_ENTER});
+  for (int i = 0; i < 2; ++i)
+    ekran->push_keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Czy zaksięgować odsetki (księga przych.-rozch.) ?"));
+  EXPECT_FALSE(ekran->ever_shown("Czy naliczać odsetki"));
+  EXPECT_EQ(do_zaplaty(o1), d("0"));
+  EXPECT_EQ(do_zaplaty(o2), d("0"));
+  EXPECT_EQ(ksiega(area("KSIEGA")),
+            (std::vector<std::string>{"Oo Oo/1/2026 522.77", "Oo Oo/2/2026 1201.79"}));
+  EXPECT_EQ(dokumenty_odsetek(), (std::vector<std::string>{"522.77", "1201.79"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The same two documents paid 500.00 together (a cash document's amount spread over the list):
+// Oo/1/2026 takes 500.00 and Oo/2/2026 nothing, so the book gets one row of 500.00 and no word
+// of a row of 0.00 for a document this payment did not pay.
+TEST_F(OdsetkiZaplatyTest, AnInterestDocumentOfAListThatGetsNothingIsNotBooked) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  const uint32_t o1 = wpis("Oo ", "Oo/1/2026", "522.77");
+  const uint32_t o2 = wpis("Oo ", "Oo/2/2026", "1201.79");
+  payments::Platnosc p = p_;
+  p.zaplaty = {o1, o2};
+  p.wplata = d("500");
+  rt::Decimal tot = p.wplata;
+  // The date and amount, the description, the first revenue column, the message of the row.
+  ekran->push_keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapis_zapl(p, false, 0, &tot, false, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(do_zaplaty(o1), d("22.77"));
+  EXPECT_EQ(do_zaplaty(o2), d("1201.79"));
+  EXPECT_EQ(ksiega(area("KSIEGA")), (std::vector<std::string>{"Oo Oo/1/2026 500.00"}));
+  EXPECT_FALSE(ekran->ever_shown("Kwota do zaksięgowania jest równa 0"));
 }
 
 }  // namespace

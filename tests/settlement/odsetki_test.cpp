@@ -255,3 +255,110 @@ TEST_F(OdsetkiTest, WithoutPaymentsTheWholeAmountRunsAndZeroWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+class OknoOdsetekTest : public OdsetkiTest {
+ protected:
+  // The register's F7 on the entry: amount and date as offered, the first table, the parts
+  // window closed, Yes to saving.
+  bool dialog(uint32_t wpis) {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    at(wpis);
+    keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+    const bool ok = tworz_odsetki();
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    return ok;
+  }
+  // The interest documents' journal rows, as "symbol number PLN-value currency".
+  std::vector<std::string> dziennik() {
+    std::vector<std::string> out;
+    db::WorkArea& fk = open("FK_DZIEN");
+    for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+      fk.go_to(r);
+      if (fk.eof() || fk.get("dokument").text() != "Oo ") continue;
+      out.push_back(fk.get("dokument").text() + rt::TRIM(fk.get("nr_dowodu").text()) + " " +
+                    fk.get("wart_pln").num().to_string() + " " + fk.get("waluta").text() + " " +
+                    fk.get("rodzaj").text());
+    }
+    return out;
+  }
+};
+
+// Due Sunday 1 March, so on Monday 2 March; 400.00 paid that Monday is paid on time: 600.00
+// was not, and the window says so (600.00 for 3-20.03 at 10 %: 2.96), not the 1 000.00 the
+// entry owed on the 1st.
+TEST_F(OknoOdsetekTest, TheBaseIsWhatWasUnpaidOnTheDayTheDueDateMovedTo) {
+  const uint32_t e = entry("Fv ", "F/2", "1000.00", day(14, 2), "2");
+  db::WorkArea& x = at(e);
+  ASSERT_TRUE(x.lock_record(e));
+  x.put("data_plat", rt::Value(day(1)));
+  x.put("do_zaplaty", rt::Value(dec("600.00")));
+  x.unlock();
+  payment("Fv ", "F/2", "400.00", day(2), "2");
+  ASSERT_TRUE(dialog(e));
+  EXPECT_TRUE(shown("Kwota: 600.00 PLN   Okres: 03.03.2026 - 20.03.2026"));
+  EXPECT_TRUE(shown("Dni: 18   Odsetki: 2.96 PLN"));
+  EXPECT_FALSE(shown("Kwota: 1 000.00"));
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("2.96"));
+}
+
+// The period and the rows end where the days do. Paid off on 15.03: 1 000.00 for 3-10.03
+// (2.19) and 600.00 for 11-15.03 (0.82), the period to 15.03, not to the interest date 20.03.
+// Unpaid: the last row is 600.00 for 11-20.03 (1.64), dated the 20th, not the 21st.
+TEST_F(OknoOdsetekTest, ThePeriodAndTheRowsEndOnTheLastDayCharged) {
+  ASSERT_TRUE(dialog(e_));
+  EXPECT_TRUE(shown("Kwota: 1 000.00 PLN   Okres: 03.03.2026 - 20.03.2026"));
+  EXPECT_TRUE(shown("20.03.2026           0.00    10         1.64"));
+  EXPECT_FALSE(shown("21.03.2026"));
+
+  const uint32_t e = entry("Fv ", "F/3", "1000.00", day(14, 2), "3");
+  db::WorkArea& x = at(e);
+  ASSERT_TRUE(x.lock_record(e));
+  x.put("data_plat", rt::Value(day(1)));
+  x.put("do_zaplaty", rt::Value(dec("0.00")));
+  x.unlock();
+  payment("Fv ", "F/3", "400.00", day(10), "3");
+  payment("Fv ", "F/3", "600.00", day(15), "3");
+  ASSERT_TRUE(dialog(e));
+  EXPECT_TRUE(shown("Kwota: 1 000.00 PLN   Okres: 03.03.2026 - 15.03.2026"));
+  EXPECT_TRUE(shown("Dni: 13   Odsetki: 3.01 PLN"));
+  EXPECT_FALSE(shown("Okres: 03.03.2026 - 20.03.2026   "));
+}
+
+// An interest document is a receivable of its own and reaches the journal as a note does:
+// its PLN value, "r" for a document of the register. A euro invoice's interest (1 000.00 EUR
+// for 3-20.03 at 10 %: 4.93 EUR) is shown in euro, said to be stored in PLN, and stored and
+// posted at 4.0: 19.72.
+TEST_F(OknoOdsetekTest, AnInterestDocumentIsPostedAndItsCurrencyShown) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  rt::set_var("dm_na_delm", false);
+  rt::set_var("dm_waldzis", false);
+  open("FK_DZIEN");
+  add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(1)}, {"kurs_sred", dec("4.0")}});
+  ASSERT_TRUE(dialog(e_));
+  EXPECT_EQ(dziennik(), (std::vector<std::string>{"Oo 7 3.83 PLN r"}));
+
+  const uint32_t e = entry("Fv ", "F/4", "1000.00", day(14, 2), "4");
+  db::WorkArea& x = at(e);
+  ASSERT_TRUE(x.lock_record(e));
+  x.put("data_plat", rt::Value(day(1)));
+  x.put("waluta", rt::Value(std::string("EUR")));
+  x.unlock();
+  ASSERT_TRUE(dialog(e));
+  EXPECT_TRUE(shown("Dni: 18   Odsetki: 4.93 EUR"));
+  EXPECT_TRUE(shown("Dokument odsetkowy zostanie zapisany w PLN po przeliczeniu z EUR"));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("19.72"));
+  EXPECT_EQ(dziennik(), (std::vector<std::string>{"Oo 7 3.83 PLN r", "Oo 8 19.72 PLN r"}));
+}
+
+}  // namespace

@@ -7,10 +7,13 @@
 #include <fstream>
 
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
 
@@ -399,6 +402,150 @@ TEST_F(TmpPlatLeftover, ALeftoverOfADeadProcessIsReplacedAndNothingStaysBehind) 
   t.reset();
   EXPECT_FALSE(std::filesystem::exists(stem + ".dbf"));
   EXPECT_FALSE(std::filesystem::exists(stem + ".cdx"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// The book rows, as "lp column amount".
+std::vector<std::string> ksiega(db::WorkArea& k) {
+  std::vector<std::string> out;
+  for (uint32_t r = 1; r <= k.lastrec(); ++r) {
+    k.go_to(r);
+    if (!k.eof())
+      out.push_back(rt::ALLTRIM(rt::STR(k.get("lp").num())) + " " +
+                    rt::ALLTRIM(rt::STR(k.get("kolumna").num())) + " " +
+                    k.get("kwota").num().to_string());
+  }
+  return out;
+}
+
+// Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked as other revenue (column 8). Deleting
+// the 500.00 reverses its own book row (-500.00 in column 8) and says so; deleting the 22.77
+// then reverses the 22.77, not the 500.00 already reversed. A payment of 100.00 never booked
+// reverses no other row (the 50.00 there) and is told; an invoice's payment has no book row.
+TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  db::WorkArea& d = at(oo);
+  ASSERT_TRUE(d.lock_record(oo));
+  d.put("do_zaplaty", rt::Value(dec("0.00")));
+  d.unlock();
+  const uint32_t p1 = payment("Oo ", "Oo/1/2026", "22.77", day(5), "5");
+  const uint32_t p2 = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
+  for (const char* kw : {"22.77", "500.00"}) {
+    suite::KsiegaArgs k;
+    k.data = day(6);
+    k.dokument = "Oo ";
+    k.nr_dowodu = "Oo/1/2026";
+    k.kontrahent = "     1";
+    k.opis = "Odsetki";
+    k.kolumna_wew = 8;
+    k.kwota = dec(kw);
+    ASSERT_GT(suite::KSIEGUJ(k), 0);
+  }
+  payment("Fv ", "F/1", "100.00", day(5), "1");
+  auto usun = [&](uint32_t wiersz, uint32_t wpis) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(wpis);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(wpis);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  };
+  usun(p2, oo);
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("500.00"));
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00"}));
+  EXPECT_TRUE(shown("Zaksie`gowanie zapl`aty Oo Oo/1/2026 (500.00, pozycja ksie`gi 2)"));
+  EXPECT_TRUE(shown("zostal`o wycofane: storno w pozycji 3."));
+  usun(p1, oo);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00", "4 8 -22.77"}));
+  // A payment that was never booked reverses nobody else's row.
+  const uint32_t p3 = payment("Oo ", "Oo/1/2026", "100.00", day(7), "5");
+  suite::KsiegaArgs k;
+  k.data = day(7);
+  k.dokument = "Oo ";
+  k.nr_dowodu = "Oo/1/2026";
+  k.kontrahent = "     1";
+  k.kolumna_wew = 8;
+  k.kwota = dec("50.00");
+  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  usun(p3, oo);
+  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
+  EXPECT_TRUE(shown("dokumentu Oo Oo/1/2026 na kwote` 100.00."));
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// Oo/1/2026 (522.77) paid 500.00, booked as other revenue. While another workstation holds the
+// book, deleting the payment is refused whole: the row stays, the entry still owes 22.77, the
+// book keeps its one row and the user is told. Once the book is free the deletion reverses the
+// row (-500.00) and the entry owes 522.77 again.
+TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  db::WorkArea& d = at(oo);
+  ASSERT_TRUE(d.lock_record(oo));
+  d.put("do_zaplaty", rt::Value(dec("22.77")));
+  d.unlock();
+  const uint32_t p = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
+  suite::KsiegaArgs k;
+  k.data = day(6);
+  k.dokument = "Oo ";
+  k.nr_dowodu = "Oo/1/2026";
+  k.kontrahent = "     1";
+  k.opis = "Odsetki";
+  k.kolumna_wew = 8;
+  k.kwota = dec("500.00");
+  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  auto usun = [&] {
+    auto t = TmpPlat::zr_tmpplat();
+    at(oo);
+    EXPECT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    t->area().go_top();
+    at(oo);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    return usun_platnosc(*t, nullptr, [](bool) { return true; });
+  };
+  {
+    testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KSIEGA"},
+                                 testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(inny.held());
+    EXPECT_EQ(usun(), WynikUsuwania::Odmowa);
+  }
+  EXPECT_TRUE(shown("Zapl`ata nie zostal`a usunie`ta."));
+  db::flush_all();
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("22.77"));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  EXPECT_FALSE(pl.deleted());
+  EXPECT_EQ(ksiega(open("KSIEGA")), (std::vector<std::string>{"1 8 500.00"}));
+
+  EXPECT_EQ(usun(), WynikUsuwania::Usunieto);
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("522.77"));
+  EXPECT_EQ(ksiega(open("KSIEGA")), (std::vector<std::string>{"1 8 500.00", "2 8 -500.00"}));
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace

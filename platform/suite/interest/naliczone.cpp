@@ -153,6 +153,17 @@ std::string opis_naliczenia(const Naliczenie& n) {
          " - " + rt::DTOC(n.do_dnia);
 }
 
+rt::Decimal stan_w_terminie(rt::Decimal kwota, std::vector<ZdarzenieZapl>& lista, rt::Date termin) {
+  const rt::Date pierwszy = pierwszy_dzien_odsetek(termin);
+  if (pierwszy.empty()) return kwota;
+  std::erase_if(lista, [&](const ZdarzenieZapl& e) {
+    if (e.data.empty() || !(e.data < pierwszy)) return false;
+    kwota -= e.kwota;
+    return true;
+  });
+  return kwota;
+}
+
 std::vector<ZdarzenieZapl> platnosci_korekt_jak_wplaty(db::WorkArea& delm, rt::Date termin,
                                                        std::vector<ZdarzenieZapl> lista) {
   if (delm.eof()) return lista;

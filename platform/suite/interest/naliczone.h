@@ -48,6 +48,12 @@ std::string opis_naliczenia(const Naliczenie& n);
 std::vector<ZdarzenieZapl> platnosci_korekt_jak_wplaty(db::WorkArea& delm, rt::Date termin,
                                                        std::vector<ZdarzenieZapl> lista);
 
+// What the entry owed when its lateness began: `kwota`, owed at the due date as stored, less
+// the elements of `lista` dated up to the day that due date moves to (a payment on the next
+// working day is on time); those elements leave `lista`, so that the engine, given both,
+// computes what it computed before.
+rt::Decimal stan_w_terminie(rt::Decimal kwota, std::vector<ZdarzenieZapl>& lista, rt::Date termin);
+
 // What the entry owed at its due date and the dated list of what changed it after.
 struct HistoriaWpisu {
   rt::Decimal stan;

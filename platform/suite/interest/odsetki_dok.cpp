@@ -22,6 +22,7 @@
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/naliczone.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/menu.h"
@@ -59,10 +60,29 @@ std::string klucz1(std::string_view kier, std::string_view sym, std::string_view
   return cur_przeds() + cur_zaklad() + pad(kier, 1) + pad(sym, 3) + pad(nr, 50) + pad(kontr, 6);
 }
 
+// The last day of a part: a part that ended on a payment or a correction is dated by it; any
+// other part is stored with the day after its last (a rate change, the interest date).
+rt::Date ostatni_dzien_czastki(const Czastka& c) {
+  const bool na_zdarzeniu = !c.kwota.is_zero() || !rt::ALLTRIM(c.symbol).empty();
+  return na_zdarzeniu || c.data.empty() ? c.data : c.data - 1;
+}
+
+// Whether the interest document of the direction keeps the entry's currency (its type is a
+// currency type); otherwise it is written in PLN.
+bool dokument_w_walucie(std::string_view kier) {
+  AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return false;
+  db::WorkArea& t = dok.area();
+  t.set_order(data::kDokumentBySymbol);
+  return t.seek(rt::Value(cur_przeds() + cur_zaklad() + (kier == "s" ? "Oo " : "Ow "))) &&
+         !t.eof() && t.get("dewizy").text() == "1";
+}
+
+// A row of the parts window, dated by the part's last day, as the period above it is.
 std::string linia_czastki(const Czastka& c) {
   std::string doc =
       rt::ALLTRIM(c.symbol).empty() ? std::string() : c.symbol + " " + rt::ALLTRIM(c.numer);
-  return rt::DTOC(c.data) + " " + rt::PADL(kwota_txt(c.kwota), 14) + " " +
+  return rt::DTOC(ostatni_dzien_czastki(c)) + " " + rt::PADL(kwota_txt(c.kwota), 14) + " " +
          rt::STR(rt::Decimal(c.dni), 5) + " " + rt::PADL(kwota_txt(c.odsetki), 12) + " " +
          rt::LEFT(doc, 28);
 }
@@ -80,6 +100,32 @@ void pokaz(const std::vector<std::string>& naglowek, const std::vector<Czastka>&
 }
 
 }  // namespace
+
+bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+                        const std::string& kontrahent, const std::string& symbol,
+                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
+                        const rt::Decimal& wartosc) {
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  const bool dm_dodfk = rt::var_true("dm_dodfk");
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk)) return false;
+  if (dm_fk == 2 && !ui::DECYZJA(true, std::string(pytanie))) return false;
+  rt::Decimal pln = wartosc, dew;
+  if (!is_home_currency(waluta)) {
+    dew = wartosc;
+    if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, nullptr, "dochodowy",
+                        rt::var_true("dm_waldzis")))
+      return false;
+  }
+  rt::PrivateFrame ramka;
+  ramka.declare("_wartosc", pln);
+  for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
+    ramka.declare(v, rt::Decimal(0));
+  const rt::Value na_delm = rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
+  const std::vector<rt::Value> args = {
+      "",    "r",      kontrahent, nr_dowodu, symbol, data, symbol, nr_dowodu, data,   na_delm,
+      dm_fk, dm_dodfk, {},         {},        {},     {},   {},     {},        waluta, dew};
+  return DO_EFKI(args);
+}
 
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
@@ -174,6 +220,10 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   }
   unit.complete();
   delm.keep_row();
+  // A receivable or payable of its own: posted to the ledger as a note is.
+  ksieguj_odsetki_fk("Czy przesl`ac` dokument odsetkowy do FK ?", kier, a.kontrahent, a.dokument,
+                     a.nr_dowodu, a.data_dok, a.waluta,
+                     a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
   return true;
 }
 
@@ -191,6 +241,7 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   std::vector<ZdarzenieZapl> lista = podana;
   HistoriaWpisu historia;
   std::vector<Naliczenie> wczesniej;
+  std::string waluta;
   if (db::WorkArea* d = db::find_area("DELMOTA")) {
     const uint32_t rec = d->recno();
     const int order = d->order();
@@ -205,6 +256,7 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
       // The list tells how the entry's own amount at its due date was paid.
       if (!lista.empty() && historia.stan > kwota) kwota = historia.stan;
       wczesniej = naliczenia_wpisu(*d);
+      waluta = d->text("waluta");
     }
     d->set_order(order);
     d->go_to(rec);
@@ -213,6 +265,9 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
     ui::KOM3("Kwota, od kto`rej naliczane sa` odsetki, musi byc` wie`ksza od zera !");
     return false;
   }
+  // What was unpaid on time: a payment on the day a due date on a day free from work moves
+  // to is on time, and the base shown is what was left after it.
+  kwota = stan_w_terminie(kwota, lista, termin);
   std::string rodzaj = "P";
   const std::string slo1 = rt::ALLTRIM(var_text("dm_slo_1")),
                     slo2 = rt::ALLTRIM(var_text("dm_slo_2"));
@@ -245,10 +300,16 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
     ui::KOM3(linie);
     return false;
   }
+  // The period ends on the last day charged: the day the entry was paid off when it was.
+  const rt::Date koniec = w.czastki.empty() ? do_dnia : ostatni_dzien_czastki(w.czastki.back());
+  const std::string wal = rt::ALLTRIM(waluta).empty() ? std::string("PLN") : rt::ALLTRIM(waluta);
   std::vector<std::string> naglowek{
       " Dokument: " + dokument + " " + rt::ALLTRIM(nr),
-      " Kwota: " + kwota_txt(baza) + "   Okres: " + rt::DTOC(przed + 1) + " - " + rt::DTOC(do_dnia),
-      " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki)};
+      " Kwota: " + kwota_txt(baza) + " " + wal + "   Okres: " + rt::DTOC(przed + 1) + " - " +
+          rt::DTOC(koniec),
+      " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki) + " " + wal};
+  if (!is_home_currency(wal) && !dokument_w_walucie(kier))
+    naglowek.push_back(" Dokument odsetkowy zostanie zapisany w PLN po przeliczeniu z " + wal);
   for (const auto& n : wczesniej) naglowek.push_back(" Bez naliczonych: " + opis_naliczenia(n));
   pokaz(naglowek, w.czastki, "Naliczone odsetki");
   if (!ui::DECYZJA(true, "Czy zapisac` dokument odsetkowy ?")) return false;

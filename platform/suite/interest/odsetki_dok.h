@@ -15,17 +15,30 @@ namespace suite {
 // _nr_kont, _nr_dowodu and _dokument; asks the rate table, computes through
 // oblicz_bez_naliczonych (naliczone.h) on its rates, shows the base, the period, the days, the
 // parts and the interest, and on Yes writes the interest document ("Oo "/"Ow ", the next
-// number of its type, the parts in its memo). With a non-empty
-// list the base is at least the entry's own state at its due date. The payments of the entry's
+// number of its type, the parts in its memo). With a non-empty list the base is at least the
+// entry's own state at its due date, less what was paid by the day that due date moves to (on
+// time). The window names the entry's currency and says when the document will be stored in
+// PLN; its period and rows end on the last day charged. The payments of the entry's
 // corrections count as its own payments, and the days and amounts that earlier interest
-// documents and the note of the entry charged are left out (naliczone.h); when nothing is left
-// the message names them. True when written (the caller redraws). Needs DELMOTA, PLATNOSC and
-// DOKUMENT open.
+// documents and the note of the entry charged are left out (naliczone.h); when nothing is
+// left the message names them. True when written (the caller redraws). Needs DELMOTA,
+// PLATNOSC and DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
+// The ledger posting of an interest document or note (`symbol` `nr_dowodu` of `kontrahent`,
+// dated `data`, `wartosc` in `waluta`) when p_fk, dm_fk and dm_dodfk ask for it, dm_fk 2 after
+// `pytanie`: one journal row of a register document ("r"), its PLN value at the rate of `data`
+// (direction `kier`) and, for a currency, its currency value; PLN and PLZ as they stand. True
+// when a journal row was written.
+bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+                        const std::string& kontrahent, const std::string& symbol,
+                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
+                        const rt::Decimal& wartosc);
+
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
-// `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`. True when written;
-// DELMOTA then stands on it.
+// `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
+// ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
+// on it.
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
                         const WynikOdsetek& wynik);
