@@ -6,7 +6,8 @@
 // entry's semaphore.
 // Rules: only an entry whose every write succeeded is posted; a failed write is reported
 // naming the document; a removal that fails writes nothing further; a key another entry holds
-// is refused naming that entry, with the form kept (the writer looks again under its lock).
+// is refused naming that entry, with the form kept (the writer looks again under its lock);
+// the instalments of a document are written whole or not at all.
 #include <algorithm>
 #include <optional>
 
@@ -279,24 +280,30 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     const int rzaok = liczba("dm_rzaok", 2);
     const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
     const auto vat = podziel_na_raty(w.kw_podatku, n, rzaok);
-    std::vector<std::string> bledy;
-    for (int i = 1; i <= n; ++i) {
-      suite::DelmArgs a = argumenty(w);
-      a.nr_dowodu = numer_raty(w.nr_dowodu, i);
-      a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
-      a.kw_podatku = vat[static_cast<size_t>(i - 1)];
-      a.data_plat = rata_mc(w.data_plat, i);
-      if (!z.zapis_delm(a)) {
-        mozna_fk = false;
-        bledy.push_back(opis_dok(w.dokument, a.nr_dowodu));
+    // The instalments are one document: a write refused (another workstation took an
+    // instalment's key since it was looked at, or a row is held) takes the written ones back.
+    std::optional<std::string> odmowa;  // the number of the instalment refused
+    {
+      db::Unit raty(db::PRZEDS_PATH());
+      for (int i = 1; i <= n && !odmowa; ++i) {
+        suite::DelmArgs a = argumenty(w);
+        a.nr_dowodu = numer_raty(w.nr_dowodu, i);
+        a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
+        a.kw_podatku = vat[static_cast<size_t>(i - 1)];
+        a.data_plat = rata_mc(w.data_plat, i);
+        if (!z.zapis_delm(a)) odmowa = a.nr_dowodu;
       }
+      if (!odmowa) raty.complete();
     }
-    if (!bledy.empty()) {
-      std::vector<std::string> linie{"Nie zapisano rat dokumentu " +
-                                     opis_dok(w.dokument, w.nr_dowodu) + ":"};
-      for (size_t i = 0; i < bledy.size() && i < 5; ++i) linie.push_back(bledy[i]);
-      if (bledy.size() > 5) linie.push_back("... (" + std::to_string(bledy.size()) + ")");
-      ui::KOM3(linie);
+    if (odmowa) {
+      mozna_fk = false;
+      if (const std::optional<uint32_t> r = zajmujacy_klucz(w, *odmowa)) {
+        klucz_zajety(*r);
+        return PoZapisie::DoFormularza;
+      }
+      ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                    " nic nie zostal`o zapisane: spro`buj ponownie."});
     }
   } else {
     suite::DelmArgs a = argumenty(w);
