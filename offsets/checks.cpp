@@ -68,10 +68,15 @@ bool numer_zajety(const std::string& symbol, const std::string& numer) {
   if (!a.ok()) return false;
   a.see_all();
   a->set_order(data::kDelmotaByDocument);
-  const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() + "s" +
-                            suite::fit(symbol, suite::field_width(a.area(), "dokument")) +
-                            suite::fit(numer, suite::field_width(a.area(), "nr_dowodu"));
-  return a->seek(rt::Value(klucz)) && !a->eof();
+  // The payable side too: one left alone (its receivable side removed) still holds the key
+  // the new offset's payable entry would take.
+  for (const char* kier : {"s", "z"}) {
+    const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() + kier +
+                              suite::fit(symbol, suite::field_width(a.area(), "dokument")) +
+                              suite::fit(numer, suite::field_width(a.area(), "nr_dowodu"));
+    if (a->seek(rt::Value(klucz)) && !a->eof()) return true;
+  }
+  return false;
 }
 
 namespace {

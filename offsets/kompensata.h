@@ -67,7 +67,7 @@ bool wybor_aktualny(const Lista& poprzednie, const std::vector<Pozycja>& lista);
 // The number offered for an offset symbol: the number of the receivables-side entry with
 // that symbol that is last by document date, else "1" right-aligned in 50.
 std::string ostatni_numer(const std::string& symbol);
-// True when a receivables-side entry with this symbol and number exists.
+// True when an entry of either side with this symbol and number exists.
 bool numer_zajety(const std::string& symbol, const std::string& numer);
 // The number after `numer` in its own series: the run of digits that counts (not one that
 // reads as a year, where another run can count; else the one most numbers of the symbol

@@ -83,6 +83,9 @@ std::optional<uint32_t> zajmujacy_klucz(const Wpis& w, const std::string& nr);
 void klucz_zajety(uint32_t rekord);
 // The key is free (no message), or the user is told which entry holds it (false).
 bool klucz_wolny(const Wpis& w, const std::string& nr);
+// An edit that moves an entry to another counterparty takes its corrections along: true when
+// none of their keys is held there, else the user is told which entry holds one (false).
+bool korekty_wolne(const Wpis& w);
 
 // Where the saving writes: the suite's writer and journal, or a test's recorder.
 struct Zapisy {

@@ -6,9 +6,9 @@
 // entry's semaphore.
 // Rules: only an entry whose every write succeeded is posted; a failed write is reported
 // naming the document; a removal that fails writes nothing further; a key another entry holds
-// is refused naming that entry, with the form kept (the writer looks again under its lock).
-// The ledger gets the difference between the document's value and what the journal already
-// holds for it.
+// is refused naming that entry, with the form kept (the writer looks again under its lock);
+// the instalments of a document are written whole or not at all. The ledger gets the
+// difference between the document's value and what the journal already holds for it.
 #include <algorithm>
 #include <optional>
 
@@ -21,6 +21,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/korekty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -246,28 +247,40 @@ std::optional<uint32_t> zajmujacy_klucz(const Wpis& w, const std::string& nr) {
   return suite::entry_at_key(a);
 }
 
-void klucz_zajety(uint32_t rekord) {
+namespace {
+
+// An entry as the messages on a taken key name it: symbol and number, the counterparty's short
+// name, and "(z dnia ... na kwote` ...)".
+struct OpisWpisu {
+  std::string dokument, kontrahent, data_i_kwota;
+};
+std::optional<OpisWpisu> opis_wpisu(uint32_t rekord) {
   db::WorkArea* d = db::find_area("DELMOTA");
-  if (!d) return;
-  std::string opis, data, wartosc;
-  {
-    db::KeepPlace miejsce(*d);
-    d->go_to(rekord);
-    std::string skrot = rt::ALLTRIM(d->get("kontrahent").text());
-    if (db::WorkArea* k = db::find_area("KONTRAHE")) {
-      db::KeepPlace pk(*k);
-      k->set_order(data::kKontraheByCode);
-      if (k->seek(rt::Value(suite::cur_przeds() + d->get("kontrahent").text())) && !k->eof())
-        skrot = rt::ALLTRIM(k->get("skrot").text());
-    }
-    opis = "Dokument " + opis_dok(d->get("dokument").text(), d->get("nr_dowodu").text()) +
-           " kontrahenta " + skrot + " jux` istnieje";
-    data = rt::DTOC(d->date("data_dok"));
-    wartosc = rt::ALLTRIM(rt::TRANSFORM(d->get("wartosc"), "999 999 999 999.99")) + " " +
-              rt::ALLTRIM(d->get("waluta").text());
+  if (!d) return std::nullopt;
+  db::KeepPlace miejsce(*d);
+  d->go_to(rekord);
+  OpisWpisu o;
+  o.kontrahent = rt::ALLTRIM(d->get("kontrahent").text());
+  if (db::WorkArea* k = db::find_area("KONTRAHE")) {
+    db::KeepPlace pk(*k);
+    k->set_order(data::kKontraheByCode);
+    if (k->seek(rt::Value(suite::cur_przeds() + d->get("kontrahent").text())) && !k->eof())
+      o.kontrahent = rt::ALLTRIM(k->get("skrot").text());
   }
-  ui::KOM3({opis, "(z dnia " + data + " na kwote` " + wartosc + ").",
-            "Zapis nie mox`e go zasta`pic`: zmien` numer dokumentu",
+  o.dokument = opis_dok(d->get("dokument").text(), d->get("nr_dowodu").text());
+  o.data_i_kwota = "(z dnia " + rt::DTOC(d->date("data_dok")) + " na kwote` " +
+                   rt::ALLTRIM(rt::TRANSFORM(d->get("wartosc"), "999 999 999 999.99")) + " " +
+                   rt::ALLTRIM(d->get("waluta").text()) + ")";
+  return o;
+}
+
+}  // namespace
+
+void klucz_zajety(uint32_t rekord) {
+  const std::optional<OpisWpisu> o = opis_wpisu(rekord);
+  if (!o) return;
+  ui::KOM3({"Dokument " + o->dokument + " kontrahenta " + o->kontrahent + " jux` istnieje",
+            o->data_i_kwota + ".", "Zapis nie mox`e go zasta`pic`: zmien` numer dokumentu",
             "albo popraw tamten dokument."});
 }
 
@@ -275,6 +288,37 @@ bool klucz_wolny(const Wpis& w, const std::string& nr) {
   const std::optional<uint32_t> r = zajmujacy_klucz(w, nr);
   if (r) klucz_zajety(*r);
   return !r;
+}
+
+bool korekty_wolne(const Wpis& w) {
+  if (w.tryb != Wpis::Tryb::Edycja || w.nr_kont == w.stary.nr_kont) return true;
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return true;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  d.set_order(data::kDelmotaByDocument);
+  if (!d.seek(rt::Value(
+          klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) ||
+      d.eof())
+    return true;  // gone meanwhile: the save says so
+  for (uint32_t c : suite::korekty_wpisu(d)) {
+    d.go_to(c);
+    suite::DelmArgs a;
+    a.oper_kier = d.get("oper_kier").text();
+    a.dokument = d.get("dokument").text();
+    a.nr_dowodu = d.get("nr_dowodu").text();
+    a.kontrahent = w.nr_kont;
+    const std::optional<uint32_t> r = suite::entry_at_key(a);
+    if (!r) continue;
+    const std::optional<OpisWpisu> o = opis_wpisu(*r);
+    if (!o) return false;
+    ui::KOM3({"Korekta " + opis_dok(a.dokument, a.nr_dowodu) +
+                  " przeszl`aby z dokumentem do kontrahenta " + o->kontrahent + ",",
+              "a ten ma jux` dokument " + o->dokument + " " + o->data_i_kwota + ".",
+              "Zmien` kontrahenta albo popraw tamten dokument."});
+    return false;
+  }
+  return true;
 }
 
 Zapisy Zapisy::suite() {
@@ -336,24 +380,30 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     const int rzaok = liczba("dm_rzaok", 2);
     const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
     const auto vat = podziel_na_raty(w.kw_podatku, n, rzaok);
-    std::vector<std::string> bledy;
-    for (int i = 1; i <= n; ++i) {
-      suite::DelmArgs a = argumenty(w);
-      a.nr_dowodu = numer_raty(w.nr_dowodu, i);
-      a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
-      a.kw_podatku = vat[static_cast<size_t>(i - 1)];
-      a.data_plat = rata_mc(w.data_plat, i);
-      if (!z.zapis_delm(a)) {
-        mozna_fk = false;
-        bledy.push_back(opis_dok(w.dokument, a.nr_dowodu));
+    // The instalments are one document: a write refused (another workstation took an
+    // instalment's key since it was looked at, or a row is held) takes the written ones back.
+    std::optional<std::string> odmowa;  // the number of the instalment refused
+    {
+      db::Unit raty(db::PRZEDS_PATH());
+      for (int i = 1; i <= n && !odmowa; ++i) {
+        suite::DelmArgs a = argumenty(w);
+        a.nr_dowodu = numer_raty(w.nr_dowodu, i);
+        a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
+        a.kw_podatku = vat[static_cast<size_t>(i - 1)];
+        a.data_plat = rata_mc(w.data_plat, i);
+        if (!z.zapis_delm(a)) odmowa = a.nr_dowodu;
       }
+      if (!odmowa) raty.complete();
     }
-    if (!bledy.empty()) {
-      std::vector<std::string> linie{"Nie zapisano rat dokumentu " +
-                                     opis_dok(w.dokument, w.nr_dowodu) + ":"};
-      for (size_t i = 0; i < bledy.size() && i < 5; ++i) linie.push_back(bledy[i]);
-      if (bledy.size() > 5) linie.push_back("... (" + std::to_string(bledy.size()) + ")");
-      ui::KOM3(linie);
+    if (odmowa) {
+      mozna_fk = false;
+      if (const std::optional<uint32_t> r = zajmujacy_klucz(w, *odmowa)) {
+        klucz_zajety(*r);
+        return PoZapisie::DoFormularza;
+      }
+      ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                    " nic nie zostal`o zapisane: spro`buj ponownie."});
     }
   } else {
     suite::DelmArgs a = argumenty(w);
@@ -375,10 +425,15 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
                     " zostal` jux` usunie`ty na innym stanowisku.",
                 "Zmiany nie zostal`y zapisane."});
+    else if (!mozna_fk && przeniesiony)
+      // The keys were looked at: what stopped the move is a row held elsewhere.
+      ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
+                "Poprzedni zapis dokumentu pozostal` bez zmian.",
+                "Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym",
+                "stanowisku: spro`buj ponownie za chwile`."});
     else if (!mozna_fk)
       ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
-                przeniesiony ? "Poprzedni zapis dokumentu pozostal` bez zmian."
-                             : "Sprawdz` dane i spro`buj ponownie."});
+                "Sprawdz` dane i spro`buj ponownie."});
   }
   if (!mozna_fk) return PoZapisie::Blad;
   const uint32_t zapisany = d->recno();

@@ -393,6 +393,27 @@ TEST_F(CarryOutTest, ATakenTypedNumberIsRefusedAndATakenOfferedOneFollowsTheHigh
   EXPECT_EQ(wpisy_kompensaty().size(), 5u);
 }
 
+// An offset's payable entry left alone (its receivable side removed with the settled
+// entries) still holds its number: a new offset under it is refused when typed and moved on
+// when offered, so no second entry is written under that payable key.
+TEST_F(CarryOutTest, APayableOffsetEntryLeftAloneKeepsItsNumber) {
+  wpis("000002", "z", "KOM", rt::PADL("5", 50).c_str(), "10.00", day(2), "PLN", "0");
+  uint32_t n = wpis("000001", "s", "FV", "N1", "100.00", day(1));
+  wpis("000002", "z", "FZ", "Z1", "100.00", day(1));
+  auto k = komp("000001", "000002", {dok("FV", "N1", "100.00", day(1), "s")},
+                {dok("FZ", "Z1", "100.00", day(1), "z")}, "100.00");
+  k.nrkomp1 = rt::PADL("5", 50);
+  EXPECT_EQ(wykonaj(k).wynik, offsets::Wynik::NumerZajety);
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_EQ(wpisy_kompensaty().size(), 1u);
+  EXPECT_EQ(do_zaplaty(n), kw("100"));
+
+  k.numer_oferowany = true;
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(k.nrkomp1, rt::PADL("6", 50));
+  EXPECT_EQ(wpisy_kompensaty().size(), 3u);
+}
+
 // A document an offset paid, deleted from the register, takes the offset with it: its other
 // documents owe again what the offset took off them, and the offset's entries and rows go,
 // so no side is left paid by half an offset. A document paid otherwise names no offset.

@@ -13,6 +13,7 @@
 #include "settlement/platnosci.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
+#include "tests/support/holder.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -305,6 +306,50 @@ TEST_F(ZajetyKluczTest, ARenumberedInvoiceTakesItsCorrectionAlong) {
   keys({'T', 'T'});
   obl_do_zapl();
   EXPECT_EQ(at(fv90_).get("do_zaplaty").num(), dec("11177.25"));
+}
+
+// KOLTRANS's FV/90/2026 moved to GLOBTUR, who has a KS/13/2026 of its own (entered for the
+// test): the correction KS/13/2026 would follow its invoice onto that key, so the form refuses
+// naming GLOBTUR's document before the old key is offered for removal; nothing moves.
+TEST_F(ZajetyKluczTest, AnInvoiceMovedToACounterpartyHoldingItsCorrectionsKeyIsRefused) {
+  demo("s", "     7", "KS ", "KS/13/2026", "-50.00", "-50.00", "0.00", "0.00", day(4, 11), "300");
+  const std::string paid_before = payments();
+  at(fv90_);
+  keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+  text("GLOBTUR");
+  keys({term::K_CTRL_W, K_ENTER, K_ESC});
+  dodaj_nowy(false, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Korekta KS KS/13/2026 przeszl`aby z dokumentem do kontrahenta GLOBTUR,"));
+  EXPECT_TRUE(
+      shown("a ten ma jux` dokument KS KS/13/2026 (z dnia 04.11.2026 na kwote` -50.00 PLN)."));
+  EXPECT_FALSE(shown("Czy usuna`c` stary zapis ?"));
+  EXPECT_EQ(state(fv90_), "FV/90/2026 19111.47 11466.88 3573.69 0.00 20260806");
+  db::WorkArea& k = at(ks13_);
+  EXPECT_EQ(rt::TRIM(k.get("nr_dow_r").text()) + " " + rt::ALLTRIM(k.get("kontrahent").text()),
+            "FV/90/2026 32");
+  EXPECT_EQ(payments(), paid_before);
+}
+
+// KOLTRANS's FV/90/2026 renumbered FV/990/2026 while its correction KS/13/2026 is open in a
+// dialog on another workstation, whose save would name FV/90/2026 again: the move is refused,
+// the user told to try again, and the invoice, its payment of 7 644.59 and its correction stay.
+TEST_F(ZajetyKluczTest, ARenumberedInvoiceWhoseCorrectionIsOpenElsewhereStaysAsItWas) {
+  const std::string paid_before = payments();
+  testing_support::Holder other("DELMOTA", ks13_, true);
+  ASSERT_TRUE(other.held());
+  at(fv90_);
+  keys({K_ENTER, ui::kKeyCtrlY});
+  text("FV/990/2026");
+  keys({term::K_CTRL_W, K_ENTER, K_ENTER});
+  dodaj_nowy(false, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym"));
+  EXPECT_EQ(state(fv90_), "FV/90/2026 19111.47 11466.88 3573.69 0.00 20260806");
+  db::WorkArea& k = at(ks13_);
+  EXPECT_EQ(rt::TRIM(k.get("dokument_r").text()) + " " + rt::TRIM(k.get("nr_dow_r").text()),
+            "FV FV/90/2026");
+  EXPECT_EQ(payments(), paid_before);
 }
 
 }  // namespace

@@ -127,6 +127,47 @@ TEST_F(ZapisTest, InstalmentsOneOfWhoseKeysIsTakenAreNotWritten) {
   EXPECT_TRUE(shown("Dokument Rt A:02 kontrahenta ALFA jux` istnieje"));
 }
 
+// Another workstation saves an entry under the second instalment's key after the keys were
+// looked at (just before the first instalment is written): the first instalment is taken back,
+// nothing of A stands beside the other entry, nothing is posted, and the form is shown again naming
+// that entry.
+TEST_F(ZapisTest, InstalmentsRefusedHalfWayLeaveNothingOfTheDocument) {
+  testing_support::Workstation other({[&] {
+    open_set();
+    suite::DelmArgs a;
+    a.oper_kier = "s";
+    a.dokument = "Rt ";
+    a.nr_dowodu = "A:02";
+    a.kontrahent = "     1";
+    a.waluta = "PLN";
+    a.wartosc_pln = dec("50.00");
+    a.data_dok = a.data_wpl = day(1);
+    a.data_plat = day(15);
+    return suite::ZAPIS_DELM(a);
+  }});
+  Zapisy z = recorder();
+  z.zapis_delm = [&](const suite::DelmArgs& a) {
+    writes.push_back(a);
+    if (writes.size() == 1) {
+      EXPECT_TRUE(other.step());
+    }
+    return suite::ZAPIS_DELM(a);
+  };
+  Wpis w = nowy("Rt ", "A", "100.00");
+  text("3");
+  keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(zapisz_wpis(w, z), PoZapisie::DoFormularza);
+  EXPECT_EQ(writes.size(), 2u);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(shown("Dokument Rt A:02 kontrahenta ALFA jux` istnieje"));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(data::kRecordOrder);
+  std::vector<std::string> live;
+  for (d.go_top(); !d.eof(); d.skip(1))
+    live.push_back(rt::TRIM(d.get("nr_dowodu").text()) + " " + d.get("wartosc").num().to_string());
+  EXPECT_EQ(live, (std::vector<std::string>{"A:02 50.00"}));
+}
+
 TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
   struct Case {
     int key;

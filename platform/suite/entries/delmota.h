@@ -63,7 +63,8 @@ struct DelmArgs {
 // its payment rows (moved to the new key) and what they paid, and its corrections name it by
 // the new key (moved with it to a new counterparty, their payment rows too), as one unit; so
 // an edit that moves an entry never leaves its payments or corrections behind. When that save
-// is refused (the key held, a row locked) the removed entry is put back as it was.
+// is refused (the key held, a row locked, a correction in a dialog elsewhere) the removed
+// entry is put back as it was.
 // True when written; DELMOTA then stands on the written entry (its order unchanged). Locks:
 // the entry's record lock for an edit or removal, the table lock while a new or moved key is
 // looked up and taken (and a new entry's link taken and its row appended whole). A lock that

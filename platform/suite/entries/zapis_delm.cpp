@@ -141,9 +141,9 @@ std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& link) {
 // values; its payment rows follow it to the new key and its corrections name it by that key
 // (a correction moved to another counterparty takes its own payment rows along), all as one
 // unit. Not applicable (nullopt) when the removed row is gone; false when the new key is held
-// by another entry, when a correction's key is held at the new counterparty, or when a row
-// cannot be locked: the old entry is then put back as it was, so the payments and corrections
-// never lose their entry.
+// by another entry, when a correction's key is held at the new counterparty, when a
+// correction is in a dialog elsewhere (its semaphore) or when a row cannot be locked: the old
+// entry is then put back as it was, so the payments and corrections never lose their entry.
 std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x,
                                   const std::string& key) {
   if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
@@ -172,6 +172,13 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     if (seek_entry(a, moved)) return false;
     if (!rt::ALLTRIM(own_link).empty() && plat.ok())
       for (uint32_t p : payment_rows(plat.area(), own_link)) correction_rows.push_back(p);
+  }
+  // A correction open in a dialog elsewhere would be saved back naming the old key.
+  std::vector<db::SemaphoreGuard> semaphores;
+  for (uint32_t c : corrections) {
+    db::SemaphoreGuard s(a, c, true);
+    if (!s) return false;
+    semaphores.push_back(std::move(s));
   }
   std::vector<uint32_t> plat_rows = rows;
   plat_rows.insert(plat_rows.end(), correction_rows.begin(), correction_rows.end());
