@@ -732,7 +732,20 @@ bool ZaplDelm::petla_dokumentow() {
 // order; nothing is recorded for an order that was not made.
 bool ZaplDelm::przelewy() {
   ui::StatLineGuard linia(ui::statline_text());
+  // From a cash or bank document every pass pays out of what is left of the document's
+  // amount: the list takes that amount as the payment, and once none is left nothing more is
+  // paid.
+  rt::Decimal zostalo = pom_wplata_;
   for (;;) {
+    if (czy_kasa_) {
+      if (zostalo.is_zero()) {
+        ui::KOM3("Kwota dokumentu " +
+                 rt::ALLTRIM(rt::TRANSFORM(rt::Value(pom_wplata_), kPicKwota)) +
+                 " zostal`a jux` rozliczona w cal`os`ci.");
+        break;
+      }
+      ustaw("_wplata", zostalo);
+    }
     zaplaty_do_var({});
     DokumKontrArgs a;
     a.czy_valid = true;
@@ -759,6 +772,12 @@ bool ZaplDelm::przelewy() {
     const rt::Decimal wplata = num("_wplata");
     if (wplata < rt::Decimal(0)) {
       ui::KOM3("Nie mozna zrealizowac` przelewu na kwote` ujemna` !");
+    } else if (czy_kasa_ && wplata > zostalo) {
+      // Documents paid whole together may want more than is left of the document.
+      ui::KOM3({"Z dokumentu pozostal`o do zapl`aty " +
+                    rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
+                "Zaznaczone dokumenty wymagaja` " +
+                    rt::ALLTRIM(rt::TRANSFORM(rt::Value(wplata), kPicKwota)) + "."});
     } else if (wplata > rt::Decimal(0)) {
       db::WorkArea& d = *db::find_area("DELMOTA");
       std::optional<db::SemaphoreGuard> semafor;
@@ -792,7 +811,10 @@ bool ZaplDelm::przelewy() {
           const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
                                      akw ? SumTab(*akw) : rt::Decimal(0), akw);
           do_zmiennych(p);
-          if (ok) zaplacono_ = true;
+          if (ok) {
+            zaplacono_ = true;
+            zostalo -= wplata;
+          }
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
             ui::KOM3(

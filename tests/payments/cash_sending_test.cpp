@@ -295,8 +295,8 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
 
 // A payout of 400.00 sent through the transfers kind to a payable that owes 1 250.00: left
 // without a choice, or with the order not made, nothing is paid and the payout stays unsent;
-// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00) and the
-// payout is sent.
+// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00), the payout
+// is sent, and the kind ends saying that nothing of it is left.
 TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
   // The transfer order's printing answers whether it was made.
   auto zrobiony = std::make_shared<bool>(false);
@@ -312,7 +312,7 @@ TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
   const Przypadek przypadki[] = {
       {"KW/30/2026", {term::K_ESC}, false, "1250.00", "N"},
       {"KW/31/2026", {term::K_ENTER, term::K_ESC}, false, "1250.00", "N"},
-      {"KW/32/2026", {term::K_ENTER, term::K_ESC}, true, "850.00", "T"},
+      {"KW/32/2026", {term::K_ENTER, term::K_ENTER}, true, "850.00", "T"},
   };
   const uint32_t fz = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
   size_t wyzej = 0;  // documents above the new one in the list
@@ -336,7 +336,59 @@ TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
     }
     EXPECT_EQ(do_zaplaty(fz).to_string(), p.zostaje);
     EXPECT_EQ(status2(kw), p.wyslany);
+    EXPECT_EQ(widziane("Kwota dokumentu 400.00 zostal`a jux` rozliczona w cal`os`ci."),
+              p.zrobiony ? 1 : 0);
   }
+}
+
+// A payout of 400.00 in the transfers kind pays no more than itself, however many passes:
+// FZ 8/2026 (300.00) marked alone takes 300.00 of it; FZ 7/2026 (1 250.00) chosen next takes
+// the 400.00 - 300.00 = 100.00 left, not its whole 1 250.00, and owes 1 250.00 - 100.00 =
+// 1 150.00; then the kind says the payout is used up and opens no list. Marked with split
+// payment, FZ 9/2026 (300.00, VAT 56.10) and FZ 10/2026 (150.00, VAT 28.05) paid whole want
+// 450.00 of a payout of 400.00: refused, nothing paid, the payout unsent.
+TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreThanIsLeftOfThePayout) {
+  rt::register_procedure("DR_PRZEL", [](std::span<rt::Value>) { return rt::Value(true); });
+  const uint32_t fz7 = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t fz8 = wpis("FZ ", "8/2026", "300", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t kw = dokument("KW ", "KW/33/2026", "400");
+  // F8, "Delmotaunki", "Przelewy"; FZ 8 marked, the spreading list as proposed, not continued;
+  // FZ 7 chosen; the message.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,
+        term::K_DOWN, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ENTER});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "8/2026");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
+  EXPECT_EQ(rt::TRIM(w[1]["nr_dowodu"].text()), "7/2026");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "100.00");
+  EXPECT_EQ(rt::TRIM(w[1]["forma_zapl"].text()), "z kasy");
+  EXPECT_EQ(do_zaplaty(fz8).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(fz7).to_string(), "1150.00");
+  EXPECT_EQ(widziane("Kwota dokumentu 400.00 zostal`a jux` rozliczona w cal`os`ci."), 1);
+  EXPECT_EQ(status2(kw), "T");
+
+  const uint32_t fz9 = wpis("FZ ", "9/2026", "300", "PLN", dzien(20), "56.10", "     1", "z");
+  const uint32_t fz10 = wpis("FZ ", "10/2026", "150", "PLN", dzien(20), "28.05", "     1", "z");
+  const uint32_t kw2 = dokument("KW ", "KW/34/2026", "400");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kw2);
+    ASSERT_TRUE(obr.lock_record(kw2));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d("40"));
+    obr.unlock();
+  }
+  // Down to the second payout, F8, "Delmotaunki", "Przelewy" (third of the split-payment
+  // menu), collectively; FZ 10 and FZ 9 marked (FZ 7 has no VAT to pay and is not listed),
+  // chosen; the message; the list left.
+  kasy({term::K_DOWN, term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T',
+        ' ', ' ', term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 450.00."), 1);
+  EXPECT_EQ(wiersze().size(), 2u);
+  EXPECT_EQ(do_zaplaty(fz9).to_string(), "300.00");
+  EXPECT_EQ(do_zaplaty(fz10).to_string(), "150.00");
+  EXPECT_EQ(status2(kw2), "N");
 }
 
 // A receipt of 250.00 pays two marked invoices, 100.00 and 150.00: the acknowledgement
