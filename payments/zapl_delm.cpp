@@ -196,6 +196,8 @@ class ZaplDelm {
   // What the chosen entry owed when the user chose it (a single entry only), and which it is.
   std::optional<rt::Decimal> widziane_;
   uint32_t widziany_wpis_ = 0;
+  // The total of the entries marked in the form's list, as the list gave it.
+  std::optional<rt::Decimal> zaznaczone_;
 };
 
 // `tylko_nowy`: the document field checked again as the form is confirmed keeps what the
@@ -404,7 +406,10 @@ bool ZaplDelm::formularz() {
         odswiez(lista);
         if (ok) pisz(rowpocz_ + 6, 52, 0);
         // Marked entries are paid without the form: it ends here.
-        if (ok && !zaplaty_z_var().empty()) term::push_key(term::K_ESC);
+        if (ok && !zaplaty_z_var().empty()) {
+          zaznaczone_ = num("_wplata");
+          term::push_key(term::K_ESC);
+        }
       });
   lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
@@ -672,6 +677,13 @@ bool ZaplDelm::petla_dokumentow() {
         ustaw("_kw_podatku", pom_podatek_);
         continue;
       }
+      // What the marks leave of the document's amount becomes a prepayment after them, as
+      // for marks of the first list (the first list has said so already for its own).
+      if (czy_kasa_ && !zrob_przedpl_ && num("_wplata") > rt::Decimal(0) &&
+          pom_wplata_ > num("_wplata")) {
+        zrob_przedpl_ = true;
+        roznica_ = pom_wplata_ - num("_wplata");
+      }
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);
@@ -690,8 +702,14 @@ bool ZaplDelm::petla_dokumentow() {
                       38);
       }
       if (!formularz()) {
-        // Entries marked in the form's list are paid by the head of the loop.
-        if (!zaplaty_z_var().empty()) continue;
+        // Entries marked in the form's list are paid by the head of the loop. Leaving the form
+        // put back the amount it started with: from a cash or bank document the marks pay
+        // the total their list gave, and the rest of the document is seen as such.
+        if (!zaplaty_z_var().empty()) {
+          if (czy_kasa_ && zaznaczone_) ustaw("_wplata", *zaznaczone_);
+          zaznaczone_.reset();
+          continue;
+        }
         if (!czy_kasa_ && !pierwszy_ && tot_wplata_ > rt::Decimal(0) &&
             ui::_ALERT("Do rozdysponowania pozostal`a kwota: " +
                            rt::ALLTRIM(rt::TRANSFORM(rt::Value(tot_wplata_), kPicKwota)) +
@@ -732,7 +750,20 @@ bool ZaplDelm::petla_dokumentow() {
 // order; nothing is recorded for an order that was not made.
 bool ZaplDelm::przelewy() {
   ui::StatLineGuard linia(ui::statline_text());
+  // From a cash or bank document every pass pays out of what is left of the document's
+  // amount: the list takes that amount as the payment, and once none is left nothing more is
+  // paid.
+  rt::Decimal zostalo = pom_wplata_;
   for (;;) {
+    if (czy_kasa_) {
+      if (zostalo.is_zero()) {
+        ui::KOM3("Kwota dokumentu " +
+                 rt::ALLTRIM(rt::TRANSFORM(rt::Value(pom_wplata_), kPicKwota)) +
+                 " zostal`a jux` rozliczona w cal`os`ci.");
+        break;
+      }
+      ustaw("_wplata", zostalo);
+    }
     zaplaty_do_var({});
     DokumKontrArgs a;
     a.czy_valid = true;
@@ -759,6 +790,12 @@ bool ZaplDelm::przelewy() {
     const rt::Decimal wplata = num("_wplata");
     if (wplata < rt::Decimal(0)) {
       ui::KOM3("Nie mozna zrealizowac` przelewu na kwote` ujemna` !");
+    } else if (czy_kasa_ && wplata > zostalo) {
+      // Documents paid whole together may want more than is left of the document.
+      ui::KOM3({"Z dokumentu pozostal`o do zapl`aty " +
+                    rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
+                "Zaznaczone dokumenty wymagaja` " +
+                    rt::ALLTRIM(rt::TRANSFORM(rt::Value(wplata), kPicKwota)) + "."});
     } else if (wplata > rt::Decimal(0)) {
       db::WorkArea& d = *db::find_area("DELMOTA");
       std::optional<db::SemaphoreGuard> semafor;
@@ -792,7 +829,10 @@ bool ZaplDelm::przelewy() {
           const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
                                      akw ? SumTab(*akw) : rt::Decimal(0), akw);
           do_zmiennych(p);
-          if (ok) zaplacono_ = true;
+          if (ok) {
+            zaplacono_ = true;
+            zostalo -= wplata;
+          }
           // The order exists: a payment that could not be recorded must not pass unseen.
           if (!ok)
             ui::KOM3(

@@ -1,8 +1,10 @@
 // A cash document sent to the settlement register from the desk's document list (F8,
 // "Delmotaunki") with the real payment dialog: the document paying invoices is marked sent
 // also when the rest of its amount is left unassigned, the invoice window and a prepayment
-// take the document's own amount (a prepayment with no transfer order), the transfers kind
-// sends it only when it paid, and the acknowledgement names the documents paid.
+// take the document's own amount (a prepayment with no transfer order), documents marked in
+// either list never take more than the document and leave its rest to a prepayment, the
+// transfers kind pays no more than is left of the document and sends it only when it paid,
+// and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -268,35 +270,54 @@ TEST_F(CashSendingTest, TheInvoiceWindowOfAReceiptPaysTheReceiptsAmount) {
 
 // A receipt of 500.00 (VAT 50.00) with split payment pays invoices marked together as wholes:
 // 300.00 + 400.00 = 700.00 is more than the receipt, so the marks are refused and nothing is
-// paid; the receipt, left, stays unsent.
+// paid; the receipt, left, stays unsent. So whether they are marked in the first list or in
+// the invoice form's list (F2).
 TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
+  struct Przypadek {
+    const char* nr;
+    std::vector<int> klawisze;  // after the collective question, up to the message
+  };
+  const Przypadek przypadki[] = {
+      // Both marked in the first list, chosen.
+      {"KP/43/2026", {' ', ' ', term::K_ENTER}},
+      // The first list left; F2 in the form, both marked, chosen.
+      {"KP/44/2026", {term::K_ESC, term::K_F2, ' ', ' ', term::K_ENTER}},
+  };
   const uint32_t a = wpis("FV ", "150/2026", "300", "PLN", dzien(20), "56.10");
   const uint32_t b = wpis("FV ", "151/2026", "400", "PLN", dzien(20), "74.80");
-  const uint32_t kp = dokument("KP ", "KP/43/2026", "500");
-  {
-    db::WorkArea& obr = area("KASA_OBR");
-    obr.go_to(kp);
-    ASSERT_TRUE(obr.lock_record(kp));
-    obr.put("split_pay", true);
-    obr.put("kwota_vat", d("50"));
-    obr.unlock();
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    ekran_->pictures.clear();
+    const uint32_t kp = dokument("KP ", p.nr, "500");
+    {
+      db::WorkArea& obr = area("KASA_OBR");
+      obr.go_to(kp);
+      ASSERT_TRUE(obr.lock_record(kp));
+      obr.put("split_pay", true);
+      obr.put("kwota_vat", d("50"));
+      obr.unlock();
+    }
+    // Down to the receipt, F8, "Delmotaunki", invoices, collectively; the marks; the
+    // message; the form left, not continued.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, term::K_ENTER, 'T'});
+    k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
+    k.insert(k.end(), {term::K_ENTER, term::K_ESC, 'N'});
+    kasy(k);
+    EXPECT_EQ(widziane("Zapl`ata z dokumentu wynosi 500.00 !"), 1);
+    EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 700.00."), 1);
+    EXPECT_TRUE(wiersze().empty());
+    EXPECT_EQ(do_zaplaty(a).to_string(), "300.00");
+    EXPECT_EQ(do_zaplaty(b).to_string(), "400.00");
+    EXPECT_EQ(status2(kp), "N");
   }
-  // F8, "Delmotaunki", invoices, collectively; both marked, chosen; the message; the form
-  // left, not continued.
-  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER, term::K_ENTER,
-        term::K_ESC, 'N'});
-  EXPECT_EQ(widziane("Zapl`ata z dokumentu wynosi 500.00 !"), 1);
-  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 700.00."), 1);
-  EXPECT_TRUE(wiersze().empty());
-  EXPECT_EQ(do_zaplaty(a).to_string(), "300.00");
-  EXPECT_EQ(do_zaplaty(b).to_string(), "400.00");
-  EXPECT_EQ(status2(kp), "N");
 }
 
 // A payout of 400.00 sent through the transfers kind to a payable that owes 1 250.00: left
 // without a choice, or with the order not made, nothing is paid and the payout stays unsent;
-// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00) and the
-// payout is sent.
+// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00), the payout
+// is sent, and the kind ends saying that nothing of it is left.
 TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
   // The transfer order's printing answers whether it was made.
   auto zrobiony = std::make_shared<bool>(false);
@@ -312,7 +333,7 @@ TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
   const Przypadek przypadki[] = {
       {"KW/30/2026", {term::K_ESC}, false, "1250.00", "N"},
       {"KW/31/2026", {term::K_ENTER, term::K_ESC}, false, "1250.00", "N"},
-      {"KW/32/2026", {term::K_ENTER, term::K_ESC}, true, "850.00", "T"},
+      {"KW/32/2026", {term::K_ENTER, term::K_ENTER}, true, "850.00", "T"},
   };
   const uint32_t fz = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
   size_t wyzej = 0;  // documents above the new one in the list
@@ -336,6 +357,123 @@ TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
     }
     EXPECT_EQ(do_zaplaty(fz).to_string(), p.zostaje);
     EXPECT_EQ(status2(kw), p.wyslany);
+    EXPECT_EQ(widziane("Kwota dokumentu 400.00 zostal`a jux` rozliczona w cal`os`ci."),
+              p.zrobiony ? 1 : 0);
+  }
+}
+
+// A payout of 400.00 in the transfers kind pays no more than itself, however many passes:
+// FZ 8/2026 (300.00) marked alone takes 300.00 of it; FZ 7/2026 (1 250.00) chosen next takes
+// the 400.00 - 300.00 = 100.00 left, not its whole 1 250.00, and owes 1 250.00 - 100.00 =
+// 1 150.00; then the kind says the payout is used up and opens no list. Marked with split
+// payment, FZ 9/2026 (300.00, VAT 56.10) and FZ 10/2026 (150.00, VAT 28.05) paid whole want
+// 450.00 of a payout of 400.00: refused, nothing paid, the payout unsent.
+TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreThanIsLeftOfThePayout) {
+  rt::register_procedure("DR_PRZEL", [](std::span<rt::Value>) { return rt::Value(true); });
+  const uint32_t fz7 = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t fz8 = wpis("FZ ", "8/2026", "300", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t kw = dokument("KW ", "KW/33/2026", "400");
+  // F8, "Delmotaunki", "Przelewy"; FZ 8 marked, the spreading list as proposed, not continued;
+  // FZ 7 chosen; the message.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,
+        term::K_DOWN, ' ', term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER, term::K_ENTER});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "8/2026");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
+  EXPECT_EQ(rt::TRIM(w[1]["nr_dowodu"].text()), "7/2026");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "100.00");
+  EXPECT_EQ(rt::TRIM(w[1]["forma_zapl"].text()), "z kasy");
+  EXPECT_EQ(do_zaplaty(fz8).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(fz7).to_string(), "1150.00");
+  EXPECT_EQ(widziane("Kwota dokumentu 400.00 zostal`a jux` rozliczona w cal`os`ci."), 1);
+  EXPECT_EQ(status2(kw), "T");
+
+  const uint32_t fz9 = wpis("FZ ", "9/2026", "300", "PLN", dzien(20), "56.10", "     1", "z");
+  const uint32_t fz10 = wpis("FZ ", "10/2026", "150", "PLN", dzien(20), "28.05", "     1", "z");
+  const uint32_t kw2 = dokument("KW ", "KW/34/2026", "400");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kw2);
+    ASSERT_TRUE(obr.lock_record(kw2));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d("40"));
+    obr.unlock();
+  }
+  // Down to the second payout, F8, "Delmotaunki", "Przelewy" (third of the split-payment
+  // menu), collectively; FZ 10 and FZ 9 marked (FZ 7 has no VAT to pay and is not listed),
+  // chosen; the message; the list left.
+  kasy({term::K_DOWN, term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T',
+        ' ', ' ', term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 450.00."), 1);
+  EXPECT_EQ(wiersze().size(), 2u);
+  EXPECT_EQ(do_zaplaty(fz9).to_string(), "300.00");
+  EXPECT_EQ(do_zaplaty(fz10).to_string(), "150.00");
+  EXPECT_EQ(status2(kw2), "N");
+}
+
+// A receipt of 1 000.00 whose first list is left pays, from the invoice form's list (F2),
+// FV 1/2026 (300.00) and FV 2/2026 (244.49) marked together, and the rest of the receipt is
+// offered as a prepayment. As proposed the marks take 300.00 + 244.49 = 544.49 and the
+// prepayment taken is a "Po " row of 1 000.00 - 544.49 = 455.51. With FV 1 lowered to 100.00
+// in the spreading list they take 100.00 + 244.49 = 344.49 (FV 1 owes 300.00 - 100.00 =
+// 200.00), and the prepayment left says 1 000.00 - 344.49 = 655.51 is unassigned.
+TEST_F(CashSendingTest, TheRestOfMarksFromTheInvoiceFormIsOfferedAsAPrepayment) {
+  struct Przypadek {
+    const char* nr;
+    std::vector<int> rozdzielnik;  // in the spreading list, before it is confirmed
+    std::vector<int> klawisze;     // in the prepayment form
+    const char* fv1;               // paid of FV 1
+    const char* fv1_zostaje;
+    const char* reszta;
+    bool przedplata;
+  };
+  const Przypadek przypadki[] = {
+      // Confirmed; no acknowledgement of the prepayment.
+      {"KP/50/2026", {}, {term::K_CTRL_W, 'N'}, "300.00", "0.00", "455.51", true},
+      // FV 1 edited to 100; the form left, not continued; the message.
+      {"KP/51/2026",
+       {term::K_ENTER, ui::kKeyCtrlY, '1', '0', '0', term::K_ENTER},
+       {term::K_ESC, 'N', term::K_ENTER},
+       "100.00",
+       "200.00",
+       "655.51",
+       false},
+  };
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    ekran_->pictures.clear();
+    const size_t wierszy = wiersze().size();
+    const uint32_t a = wpis("FV ", "1/2026", "300");
+    const uint32_t b = wpis("FV ", "2/2026", "244.49");
+    const uint32_t kp = dokument("KP ", p.nr, "1000");
+    // Down to the receipt, F8, "Delmotaunki", invoices; the first list left; F2 in the form,
+    // both invoices marked, chosen; the spreading list confirmed, not continued; no
+    // acknowledgement.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_F2, ' ', ' ',
+                       term::K_ENTER});
+    k.insert(k.end(), p.rozdzielnik.begin(), p.rozdzielnik.end());
+    k.insert(k.end(), {term::K_CTRL_W, 'N', 'N'});
+    k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
+    kasy(k);
+    EXPECT_EQ(do_zaplaty(a).to_string(), p.fv1_zostaje);
+    EXPECT_EQ(do_zaplaty(b).to_string(), "0.00");
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy + (p.przedplata ? 3 : 2));
+    EXPECT_EQ(w[wierszy]["kwota"].num().to_string(), p.fv1);
+    EXPECT_EQ(w[wierszy + 1]["kwota"].num().to_string(), "244.49");
+    if (p.przedplata) {
+      EXPECT_EQ(w.back()["dokument"].text(), "Po ");
+      EXPECT_EQ(w.back()["kwota"].num().to_string(), p.reszta);
+      EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
+    }
+    EXPECT_EQ(
+        widziane(
+            (std::string("Pozostal`a kwota ") + p.reszta + " nie zostal`a rozliczona").c_str()),
+        p.przedplata ? 0 : 1);
+    EXPECT_EQ(status2(kp), "T");
   }
 }
 
