@@ -113,8 +113,7 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
       p.wartosc = pln;
     }
     // The book keeps its rows in date order: not before the payment it books.
-    z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false,
-               p.d_zapl);
+    z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false, p.d_zapl);
   }
   db::select_area("DELMOTA");
   return true;
