@@ -239,7 +239,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
         std::string opis = opis_wpisu(*delm, r);
         // An offset's other side bears the same symbol and number.
         if (delm->get("oper_kier").text() != kier)
-          opis += kier == "s" ? " (zobowia`zanie)" : " (nalez`nos`c`)";
+          opis += kier == "s" ? " (zobowia`zanie)" : " (nalex`nos`c`)";
         razem.push_back(std::move(opis));
       }
       const int odp = d.pytanie ? d.pytanie(sym, nr, razem) : 1;
