@@ -6,11 +6,13 @@
 #include <optional>
 #include <span>
 
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
 #include "register/filters.h"
@@ -172,6 +174,32 @@ std::optional<std::vector<std::string>> correction_lines() {
             : "Korekty zostana` skasowane razem z nim."};
 }
 
+// An offset as the ledger journal holds it: under the counterparty, date and currency of its
+// receivable side.
+struct KsiegowanaKompensata {
+  std::string kontrahent, symbol, numer, waluta;
+  rt::Date data;
+};
+
+// The offsets the deletion of the current entry withdraws, read before it: their entries go
+// with it, and so must what the journal was given for them.
+std::vector<KsiegowanaKompensata> withdrawn_offsets() {
+  std::vector<KsiegowanaKompensata> out;
+  const auto komp = suite::KOMPENSATY_WPISU();
+  if (komp.empty()) return out;
+  suite::AreaUse d("DELMOTA");
+  if (!d.ok()) return out;
+  d.see_all();
+  d->set_order(data::kDelmotaByDocument);
+  for (const auto& k : komp) {
+    const std::string key = suite::cur_przeds() + suite::cur_zaklad() + "s" + k.symbol + k.numer;
+    if (!d->seek(rt::Value(key)) || d->eof()) continue;
+    out.push_back({d->get("kontrahent").text(), k.symbol, k.numer, d->get("waluta").text(),
+                   d->get("data_dok").date()});
+  }
+  return out;
+}
+
 }  // namespace
 
 void RegisterScreen::delete_entry() {
@@ -191,13 +219,17 @@ void RegisterScreen::delete_entry() {
                     nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text();
   const rt::Date data_dok = delm_->get("data_dok").date();
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
+  const std::vector<KsiegowanaKompensata> lista_kompensat = withdrawn_offsets();
+  delm_->go_to(rec);
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
-  // What the ledger was given for the document, and for the corrections deleted with it,
-  // goes back out with them.
+  // What the ledger was given for the document, for the corrections deleted with it and for
+  // the offsets withdrawn with it, goes back out with them.
   if (deleted) {
     suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
+    for (const KsiegowanaKompensata& k : lista_kompensat)
+      suite::WYCOFAJ_FK(k.kontrahent, k.symbol, k.numer, k.data, k.waluta);
   }
   delm_->go_to(rec);
   semaphore.release();

@@ -177,8 +177,21 @@ std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bo
   std::vector<Ksiegowanie> out;
   znajdz_typ(dok, w.dokument);
   const bool korekta = rodzaj_typu(dok) == kRodzajKorekta;
-  auto wlasne = [&](const std::string& nr, const rt::Decimal& pln, const rt::Decimal& wal) {
-    const suite::ZaksiegowaneFk jest = suite::ZAKSIEGOWANE_FK(w.nr_kont, w.dokument, nr);
+  // What the journal holds for every key of the save, read in one pass: the entry's number
+  // (or each instalment's), then the former key the save removed.
+  std::vector<std::string> numery;
+  if (n > 1)
+    for (int i = 1; i <= n; ++i) numery.push_back(numer_raty(w.nr_dowodu, i));
+  else
+    numery.push_back(w.nr_dowodu);
+  std::vector<suite::DokumentFk> klucze;
+  for (const std::string& nr : numery) klucze.push_back({w.nr_kont, w.dokument, nr});
+  if (n <= 1 && stary_usuniety)
+    klucze.push_back({w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu});
+  const std::vector<suite::ZaksiegowaneFk> w_dzienniku = suite::ZAKSIEGOWANE_FK(klucze);
+  auto wlasne = [&](size_t i, const rt::Decimal& pln, const rt::Decimal& wal) {
+    const std::string& nr = numery[i];
+    const suite::ZaksiegowaneFk& jest = w_dzienniku[i];
     Ksiegowanie k;
     k.pln = pln.round(2) - jest.pln;
     k.argumenty = argumenty_fk(
@@ -194,16 +207,14 @@ std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bo
     const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
     const auto waluta = podziel_na_raty(w.wartosc_n, n, rzaok);
     for (int i = 1; i <= n; ++i) {
-      Ksiegowanie k = wlasne(numer_raty(w.nr_dowodu, i), kwoty[static_cast<size_t>(i - 1)],
+      Ksiegowanie k = wlasne(static_cast<size_t>(i - 1), kwoty[static_cast<size_t>(i - 1)],
                              waluta[static_cast<size_t>(i - 1)]);
       if (!k.pln.is_zero()) out.push_back(std::move(k));
     }
     return out;
   }
-  Ksiegowanie nowy = wlasne(w.nr_dowodu, w.wartosc, w.wartosc_n);
-  const suite::ZaksiegowaneFk stary =
-      stary_usuniety ? suite::ZAKSIEGOWANE_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu)
-                     : suite::ZaksiegowaneFk{};
+  Ksiegowanie nowy = wlasne(0, w.wartosc, w.wartosc_n);
+  const suite::ZaksiegowaneFk stary = stary_usuniety ? w_dzienniku.back() : suite::ZaksiegowaneFk{};
   if (!stary.pln.is_zero() && !zm_kontr) {
     // One row: the entry under its new symbol or number, the former one reversed.
     nowy.argumenty.resize(15);

@@ -1,5 +1,6 @@
 // Operations on the entry under the cursor: delete with its question, edit under the
 // semaphore, add, and the directions and positions handed to the other subsystems.
+#include <map>
 #include <stdexcept>
 
 #include "data/tables.h"
@@ -100,12 +101,31 @@ TEST_F(EntriesTest, AnEntryDeletedElsewhereWhileAskedIsTold) {
   EXPECT_FALSE(exists(overdue_));
 }
 
-// An entry an offset paid: the question names the offset and says it goes with the entry;
-// Yes withdraws it, so the offset's other document owes again what the offset took off it.
-TEST_F(EntriesTest, DeletingAnEntryAnOffsetPaidNamesTheOffsetAndWithdrawsIt) {
-  doc_type("KOM", "i", "3");
-  auto wpis = [&](const char* kier, const char* sym, const char* nr, const char* wartosc,
-                  const char* odn) {
+// A receivable 0/1 and a payable 0/2 of 100.00 each, settled by the offset KOM 3/2026 (its
+// two entries), the receivable standing first in the register's order.
+class OffsetPaidTest : public EntriesTest {
+ protected:
+  void SetUp() override {
+    EntriesTest::SetUp();
+    doc_type("KOM", "i", "3");
+    r_ = wpis("s", "Fv ", "0/1", "    21");
+    z_ = wpis("z", "Fz ", "0/2", "    22");
+    ks_ = wpis("s", "KOM", "3/2026", "");
+    kz_ = wpis("z", "KOM", "3/2026", "");
+    for (const auto& [kier, sym, nr, odn] :
+         {std::tuple{"s", "Fv ", "0/1", "    21"}, std::tuple{"z", "Fz ", "0/2", "    22"}})
+      add("PLATNOSC", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     1"},
+                       {"oper_kier", kier},
+                       {"dokument", sym},
+                       {"nr_dowodu", nr},
+                       {"dok_komp", "KOM"},
+                       {"nr_komp", "3/2026"},
+                       {"kwota", dec("100.00")},
+                       {"delm_odn", odn}});
+  }
+  uint32_t wpis(const char* kier, const char* sym, const char* nr, const char* odn) {
     return add("DELMOTA", {{"przeds", "01 "},
                            {"zaklad", "01"},
                            {"oper_kier", kier},
@@ -113,40 +133,67 @@ TEST_F(EntriesTest, DeletingAnEntryAnOffsetPaidNamesTheOffsetAndWithdrawsIt) {
                            {"dokument", sym},
                            {"nr_dowodu", nr},
                            {"waluta", "PLN"},
-                           {"wartosc", dec(wartosc)},
+                           {"wartosc", dec("100.00")},
                            {"do_zaplaty", dec("0.00")},
                            {"data_dok", day(1)},
                            {"data_plat", day(10)},
                            {"delm_odn", odn}});
-  };
-  const uint32_t r = wpis("s", "Fv ", "0/1", "100.00", "    21");
-  const uint32_t z = wpis("z", "Fz ", "0/2", "100.00", "    22");
-  const uint32_t ks = wpis("s", "KOM", "3/2026", "100.00", "");
-  const uint32_t kz = wpis("z", "KOM", "3/2026", "100.00", "");
-  for (const auto& [kier, sym, nr, odn] :
-       {std::tuple{"s", "Fv ", "0/1", "    21"}, std::tuple{"z", "Fz ", "0/2", "    22"}})
-    add("PLATNOSC", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"kontrahent", "     1"},
-                     {"oper_kier", kier},
-                     {"dokument", sym},
-                     {"nr_dowodu", nr},
-                     {"dok_komp", "KOM"},
-                     {"nr_komp", "3/2026"},
-                     {"kwota", dec("100.00")},
-                     {"delm_odn", odn}});
+  }
+  uint32_t r_ = 0, z_ = 0, ks_ = 0, kz_ = 0;
+};
+
+// An entry an offset paid: the question names the offset and says it goes with the entry;
+// Yes withdraws it, so the offset's other document owes again what the offset took off it.
+TEST_F(OffsetPaidTest, DeletingAnEntryAnOffsetPaidNamesTheOffsetAndWithdrawsIt) {
   db::close_all_areas();
   keys({K_DEL, 'N', K_DEL, 'T', K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_TRUE(shown("Dokument rozliczono kompensata`: KOM 3/2026."));
   EXPECT_TRUE(shown("Kompensata zostanie wycofana: jej dokumenty znowu be`da` do zapl`aty."));
-  EXPECT_FALSE(exists(r));
-  EXPECT_FALSE(exists(ks));
-  EXPECT_FALSE(exists(kz));
-  ASSERT_TRUE(exists(z));
+  EXPECT_FALSE(exists(r_));
+  EXPECT_FALSE(exists(ks_));
+  EXPECT_FALSE(exists(kz_));
+  ASSERT_TRUE(exists(z_));
   db::WorkArea& d = *db::find_area("DELMOTA");
-  d.go_to(z);
+  d.go_to(z_);
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("100.00"));
+}
+
+// The offset withdrawn with the deleted receivable was posted (100.00, under its receivable
+// side's counterparty and date): its posting goes back out of the journal with the
+// receivable's own, so the ledger nets 0.00 for both documents.
+TEST_F(OffsetPaidTest, DeletingAnEntryReversesThePostingOfTheOffsetItWithdraws) {
+  set("p_fk", true);
+  set("dm_dodfk", false);
+  set("dm_na_delm", 2);
+  set("dm_fk", 1);
+  for (auto [sym, nr] : {std::pair{"Fv ", "0/1"}, std::pair{"KOM", "3/2026"}})
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec("100.00")}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_FALSE(exists(r_));
+  EXPECT_FALSE(exists(ks_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 4u);
+  std::map<std::string, rt::Decimal> netto;
+  for (uint32_t rec = 1; rec <= j.lastrec(); ++rec) {
+    j.go_to(rec);
+    netto[rt::TRIM(j.get("dokument").text()) + " " + rt::TRIM(j.get("nr_dowodu").text())] +=
+        j.get("wart_pln").num();
+  }
+  EXPECT_EQ(netto["Fv 0/1"], dec("0.00"));
+  EXPECT_EQ(netto["KOM 3/2026"], dec("0.00"));
+  j.go_to(4);
+  EXPECT_EQ(j.get("data_dok").date(), day(1));
 }
 
 // ZIELMAR's invoice FV/500/2026 of 1 230.00 and its correction KS/500/2026 of -123.00,

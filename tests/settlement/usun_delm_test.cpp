@@ -318,6 +318,33 @@ TEST_F(UsunDelmTest, AnOffsetGoesWithBothSidesAndEveryDocumentItPaidOrNotAtAll) 
   for (uint32_t r : {p_fv, p_fv2, p_fz}) EXPECT_TRUE(gone("PLATNOSC", r)) << r;
 }
 
+// A run of payables asked about an offset's payable document names the offset's receivable
+// side, and the receivable the offset paid, as receivables.
+TEST_F(UsunDelmTest, APayablesRunNamesTheReceivablesOfAnOffsetAsSuch) {
+  const uint32_t kom_s = entry("KOM", "IZ", "500.00", day(6), "", "s");
+  const uint32_t kom_z = entry("KOM", "IZ", "500.00", day(6), "", "z");
+  const uint32_t fv = entry("Fv ", "FV/108/2026", "500.00", day(1), "1", "s");
+  const uint32_t fz = entry("Fz ", "FZ/40/2026", "500.00", day(2), "2", "z");
+  for (uint32_t r : {kom_s, kom_z, fv, fz}) owes(r, "0.00");
+  for (const auto& [sym, nr, odn, kier] :
+       {std::tuple{"Fv ", "FV/108/2026", "1", "s"}, std::tuple{"Fz ", "FZ/40/2026", "2", "z"}})
+    set("PLATNOSC", payment(sym, nr, "500.00", day(6), odn, kier),
+        {{"dok_komp", rt::Value("KOM")}, {"nr_komp", rt::Value("IZ")}});
+  std::vector<std::string> asked;
+  UsuwanieDialog d;
+  d.pytanie = [&](const std::string& sym, const std::string& nr,
+                  const std::vector<std::string>& razem) {
+    asked.push_back(sym + rt::TRIM(nr));
+    asked.insert(asked.end(), razem.begin(), razem.end());
+    return 1;
+  };
+  UsuwanieZakres z = zakres(true);
+  z.oper_kier = "z";
+  EXPECT_EQ(usun_zbilansowane(z, d).usunieto, 4);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Fz FZ/40/2026", "KOM-IZ (nalex`nos`c`)", "KOM-IZ",
+                                             "Fv -FV/108/2026 (nalex`nos`c`)"}));
+}
+
 // An interest document names the invoice it charged, and a note is named by the invoices it
 // charged: a paid invoice stays while its interest document (47.21) or its note (30.00) is
 // still owed, and goes together with them once they are paid. A settled correction whose

@@ -127,12 +127,29 @@ bool DO_EFKI(std::span<const rt::Value> args) {
 
 namespace {
 
-bool same_text(const db::WorkArea& a, const char* field, std::string_view v) {
-  const int i = a.field_index(field);
-  if (i < 0) return false;
-  return rt::TRIM(a.get(field).text()) ==
-         rt::TRIM(fit(v, a.fields()[static_cast<size_t>(i)].width));
-}
+// A text field of the journal read in place, and texts fitted to its width once, so that a
+// pass over the whole journal compares bytes and allocates nothing per row.
+class PoleFk {
+ public:
+  PoleFk(db::WorkArea& a, const char* name)
+      : area_(a), slot_(a.field_index(name) < 0 ? -1 : a.find_field("", name)) {
+    if (slot_ >= 0) width_ = a.fields()[static_cast<size_t>(a.field_index(name))].width;
+  }
+  std::string fitted(std::string_view v) const {
+    return slot_ < 0 ? std::string() : rt::PADR(rt::TRIM(fit(v, width_)), width_);
+  }
+  std::string_view value() const {
+    std::string_view v;
+    return slot_ >= 0 && area_.text_view(slot_, &v) ? v : std::string_view();
+  }
+  bool is(const std::string& fitted_text) const { return slot_ >= 0 && value() == fitted_text; }
+  bool blank() const { return value().find_first_not_of(' ') == std::string_view::npos; }
+
+ private:
+  db::WorkArea& area_;
+  int slot_ = -1;
+  int width_ = 0;
+};
 
 int setting(std::string_view name, int def) {
   const rt::Value* v = rt::find_var(name);
@@ -148,28 +165,56 @@ bool setting_on(std::string_view name) {
 
 }  // namespace
 
-ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
-                               std::string_view nr_dowodu) {
-  ZaksiegowaneFk z;
+std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokumenty) {
+  std::vector<ZaksiegowaneFk> out(dokumenty.size());
+  if (dokumenty.empty()) return out;
   AreaUse fk("FK_DZIEN");
-  if (!fk.ok()) return z;
+  if (!fk.ok()) return out;
   fk.see_all();
   db::WorkArea& a = fk.area();
-  const std::string przeds = cur_przeds(), zaklad = cur_zaklad();
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old"),
+      nr_old(a, "nr_old");
+  const int wart_pln = a.field_index("wart_pln"), wartosc = a.field_index("wartosc");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad());
+  struct Klucz {
+    std::string kontr, dok, nr, dok_jako_old, nr_jako_old;
+  };
+  std::vector<Klucz> klucze;
+  for (const DokumentFk& d : dokumenty)
+    klucze.push_back({kontrahent.fitted(d.kontrahent), dokument.fitted(d.dokument),
+                      nr_dowodu.fitted(d.nr_dowodu), dok_old.fitted(d.dokument),
+                      nr_old.fitted(d.nr_dowodu)});
+  const auto kwota = [&](int pole) {
+    if (pole < 0) return rt::Decimal();
+    const rt::Value v = a.get(pole);
+    return v.is_number() ? v.num() : rt::Decimal();
+  };
+  // The journal has no order by document: it is read once, whatever the number of documents.
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
-    if (!same_text(a, "przeds", przeds) || !same_text(a, "zaklad", zaklad) ||
-        !same_text(a, "kontrahent", kontrahent))
-      continue;
-    const bool przeniesienie = !rt::TRIM(a.get("dok_old").text()).empty();
-    if (same_text(a, "dokument", dokument) && same_text(a, "nr_dowodu", nr_dowodu)) {
-      z.pln += a.get("wart_pln").num();
-      if (!przeniesienie) z.wal += a.get("wartosc").num();
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z)) continue;
+    const std::string_view kontr = kontrahent.value();
+    for (size_t i = 0; i < klucze.size(); ++i) {
+      const Klucz& k = klucze[i];
+      if (kontr != k.kontr) continue;
+      const bool przeniesienie = !dok_old.blank();
+      if (dokument.is(k.dok) && nr_dowodu.is(k.nr)) {
+        out[i].pln += kwota(wart_pln);
+        if (!przeniesienie) out[i].wal += kwota(wartosc);
+      }
+      if (przeniesienie && dok_old.is(k.dok_jako_old) && nr_old.is(k.nr_jako_old))
+        out[i].pln += kwota(wartosc);
     }
-    if (przeniesienie && same_text(a, "dok_old", dokument) && same_text(a, "nr_old", nr_dowodu))
-      z.pln += a.get("wartosc").num();
   }
-  return z;
+  return out;
+}
+
+ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
+                               std::string_view nr_dowodu) {
+  return ZAKSIEGOWANE_FK(
+             {DokumentFk{std::string(kontrahent), std::string(dokument), std::string(nr_dowodu)}})
+      .front();
 }
 
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,

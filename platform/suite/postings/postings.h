@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
@@ -33,6 +34,12 @@ struct ZaksiegowaneFk {
 };
 ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
                                std::string_view nr_dowodu);
+// The same for several documents, in their order, in one pass over the journal (which has no
+// order by document, so each pass reads it whole).
+struct DokumentFk {
+  std::string kontrahent, dokument, nr_dowodu;
+};
+std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokumenty);
 
 // A deleted settlement document taken back out of the ledger: when the settings post to it
 // (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question), what the journal

@@ -3,9 +3,11 @@
 #include "platform/suite/start/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -24,7 +26,9 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
 
 namespace suite {
 
@@ -215,12 +219,31 @@ const Value* in_list(const std::vector<rt::MemVar>& list, std::string_view name)
   return nullptr;
 }
 
-// Holds the lock of a settings file (a lock file beside it) while it is read and replaced.
+// Holds the lock of a settings file while it is read and replaced. The lock is on a lock file
+// beside it, which stays: the settings file itself is replaced whole, and a lock file removed
+// after use would let a workstation waiting on the removed one and another on a new one in
+// together. A save of another workstation holds it for a moment; a longer wait is shown, and
+// Esc gives it up.
 class SettingsFileLock {
  public:
   explicit SettingsFileLock(const std::string& native_file) {
     fd_ = ::open((native_file + ".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kWaitMs);
+    if (fd_ < 0) {
+      open_errno_ = errno;
+      return;
+    }
+    // Every workstation's user opens it for writing, whatever the creator's file mask.
+    (void)::fchmod(fd_, 0666);
+    lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kFirstTryMs);
+    if (lock_.held()) return;
+    ui::WaitBox box("Ustawienia zapisuje inne stanowisko. Czekam ... (Esc-Rezygnacja)");
+    for (int waited = kFirstTryMs; !lock_.held() && waited < kWaitMs; waited += kStepMs) {
+      if (ui::PRZERWANIE()) {
+        stopped_ = true;
+        return;
+      }
+      lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kStepMs);
+    }
   }
   ~SettingsFileLock() {
     lock_.release();
@@ -229,11 +252,16 @@ class SettingsFileLock {
   SettingsFileLock(const SettingsFileLock&) = delete;
   SettingsFileLock& operator=(const SettingsFileLock&) = delete;
   bool held() const { return lock_.held(); }
+  bool stopped() const { return stopped_; }
+  // The error of opening the lock file; 0 when it opened.
+  int open_errno() const { return open_errno_; }
 
  private:
-  static constexpr int kWaitMs = 5000;
+  static constexpr int kFirstTryMs = 200, kStepMs = 100, kWaitMs = 30000;
   int fd_ = -1;
   db::RangeLock lock_;
+  bool stopped_ = false;
+  int open_errno_ = 0;
 };
 
 }  // namespace
@@ -420,7 +448,13 @@ bool save_family(std::string_view file, std::string_view pattern, std::string* e
   // again under its lock, and only what was changed here is written over it.
   SettingsFileLock lock(native);
   if (!lock.held()) {
-    if (error) *error = "Ustawienia zapisuje teraz inne stanowisko. Spro`buj ponownie za chwile`.";
+    if (error && lock.open_errno() != 0)
+      *error = ui::fault_text(rt::fault_of_errno(lock.open_errno()), native + ".lck");
+    else if (error)
+      *error = lock.stopped()
+                   ? "Zrezygnowano z czekania: ustawienia zapisuje inne stanowisko. Zmiany nie "
+                     "zostal`y zapisane."
+                   : "Ustawienia zapisuje teraz inne stanowisko. Spro`buj ponownie za chwile`.";
     return false;
   }
   const auto base = baselines().find(native);

@@ -82,7 +82,8 @@ LoadResult restore_family(std::string_view file, std::string_view pattern);
 // memory-file subdirectory first). Under the file's lock (a ".lck" file beside it) the file is
 // read again: a variable this workstation has not changed since it last read or wrote the file
 // takes the file's value (another workstation's saved change stands, and is taken up here);
-// the changed ones are written over it. False on failure, with the reason as a Polish stored
+// the changed ones are written over it. A wait for another workstation's save is shown, and
+// Esc gives it up (nothing saved). False on failure, with the reason as a Polish stored
 // text for the screen; the technical text goes to the operations log.
 bool save_family(std::string_view file, std::string_view pattern, std::string* error = nullptr);
 

@@ -1,6 +1,10 @@
 // The interest settings screen: working copies that only Ctrl+W takes over, and the check
 // of the two interest table names.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/settings_screens.h"
+#include "platform/db/oslock.h"
 #include "platform/ui/picture_edit.h"
 #include "screen_fixture.h"
 #include "tests/support/workstation.h"
@@ -82,6 +86,27 @@ TEST_F(ParOdsTest, AnotherWorkstationsSavedSettingSurvivesThisSave) {
   EXPECT_EQ(num_in(*f, "dm_ods_zao"), 2);
   EXPECT_EQ(num("dm_kasa"), 1);
   EXPECT_EQ(num("dm_ods_zao"), 2);
+}
+
+// Another workstation is in the middle of a save of the same file (it holds the file's lock):
+// the wait is shown, Esc gives it up, the user is told that nothing was saved, and the file
+// keeps its rounding.
+TEST_F(ParOdsTest, AWaitForAnotherWorkstationsSaveIsShownAndEscGivesItUp) {
+  ASSERT_TRUE(suite::save_dm());
+  const int fd = ::open((native(dm_path()) + ".lck").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  db::RangeLock other(fd, 0, 1, db::LockMode::Exclusive, 0);
+  ASSERT_TRUE(other.held());
+  keys({K_DOWN, K_DOWN, K_LEFT, K_CTRL_W, K_ESC, K_ENTER});
+  par_ods();
+  other.release();
+  ::close(fd);
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_TRUE(vb_->saw("Ustawienia zapisuje inne stanowisko. Czekam ... (Esc-Rezygnacja)"));
+  EXPECT_TRUE(vb_->saw("Zrezygnowano z czekania: ustawienia zapisuje inne stanowisko."));
+  std::optional<testing_support::MemFile> f = read_mem(dm_path());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(num_in(*f, "dm_ods_zao"), 1);
 }
 
 TEST_F(ParOdsTest, TheTwoNamesMustDifferAsTheyWillBeStored) {
