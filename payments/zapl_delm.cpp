@@ -309,7 +309,7 @@ void ZaplDelm::pierwsza_lista() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
     if (Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) zapamietaj_widziane();
-    if (split_ && spl_pay_zb_) ustaw("_kw_podatku", SumTab(akw_));
+    if (split_ && spl_pay_zb_ && !zaplaty_z_var().empty()) ustaw("_kw_podatku", SumTab(akw_));
     if (czy_kasa_ && !zaplaty_z_var().empty()) {
       rt::Decimal kasa = 0;
       if (db::WorkArea* o = db::find_area("KASA_OBR"); o != nullptr && !o->eof())
@@ -498,8 +498,11 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   if (p.zaplaty.empty()) p.widziane = widziane_;
   Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
+  // Only marked documents are paid collectively; one document chosen alone pays the VAT part
+  // of its form.
+  const bool zbiorczo = spl_pay_zb_ && !p.zaplaty.empty();
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
-                             spl_pay_zb_, SumTab(akw_), akw);
+                             zbiorczo, SumTab(akw_), akw);
   do_zmiennych(p);
   if (ok) zaplacono_ = true;
   return ok;
