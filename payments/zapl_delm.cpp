@@ -468,7 +468,8 @@ bool ZaplDelm::oferta() {
   // Marked entries leave the single document's symbol and number empty: the forms name them.
   const bool jeden = zaplaty_z_var().empty();
   if (!naleznosci()) {
-    if (!krajowa(txt("_wal_"))) return true;
+    // Money paid out from a desk or an account has left already: an order would pay it twice.
+    if (czy_kasa_ || !krajowa(txt("_wal_"))) return true;
     if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
     const int dm_przel_f = rt::var_int("dm_przel_f", 1);
     const bool wydruk =
