@@ -720,7 +720,8 @@ bool ZaplDelm::przelewy() {
     akw_.clear();
     if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
     zapamietaj_widziane();
-    // Documents paid together by one split payment carry the VAT each of them owes.
+    // Documents paid together by one split payment carry the VAT each of them owes, and are
+    // paid whole: the order takes their amounts as they are, even for one marked alone.
     const bool zbiorczo = split_ && spl_pay_zb_ && !zaplaty_z_var().empty();
     if (zbiorczo) ustaw("_kw_podatku", SumTab(akw_));
     ustaw("_dokument", rt::PADR(dok, 3));
@@ -749,7 +750,7 @@ bool ZaplDelm::przelewy() {
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
         const bool zrobiony = wydruk
                                   ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : pisz_przelew(kwoty_, split_, false);
+                                  : pisz_przelew(kwoty_, split_, zbiorczo);
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);

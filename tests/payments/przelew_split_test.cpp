@@ -129,6 +129,31 @@ TEST_F(PrzelewSplitTest, TheVatPartOfTheOrderIsBookedWithThePayment) {
   EXPECT_EQ(w[0]["odnosnik"].text(), rej.get("odnosnik").text());
 }
 
+// Paid collectively, FZ/49/2026 marked alone is paid whole: the order's amount and VAT are
+// the document's, 18 480.05 and 3 455.62, shown and not open to typing, so the file orders
+// what the payment books.
+TEST_F(PrzelewSplitTest, AMarkedDocumentPaidCollectivelyIsOrderedWhole) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The kind; collectively; FZ/49 marked and taken; in the order's dialog the file name and
+  // the detail line confirmed.
+  ekran_->push_keys({term::K_ENTER, 'T', ' ', term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find("/VAT/3455,62/"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "18480.05");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "3455.62");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "0.00");
+}
+
 // ELMET FZ/38/2026 owes VAT 1 850.21: an order of 5 000.00 with VAT 2 000.00 is refused
 // naming both figures, and nothing of it is written.
 TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
