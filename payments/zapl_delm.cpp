@@ -748,9 +748,12 @@ bool ZaplDelm::przelewy() {
         const bool wydruk =
             !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-        const bool zrobiony = wydruk
-                                  ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : pisz_przelew(kwoty_, split_, zbiorczo);
+        // A printed order passes no dialog that checks a split payment's VAT part (a bank
+        // document sent here brings its own): it is checked before the order is made.
+        const bool vat_ok = !wydruk || !split_ || !zaplaty_z_var().empty() || sprawdz_vat(d);
+        const bool zrobiony =
+            vat_ok && (wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
+                              : pisz_przelew(kwoty_, split_, zbiorczo));
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);

@@ -176,4 +176,33 @@ TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
   EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
 }
 
+// A bank payout of 5 000.00 with a VAT part of 2 000.00 sent to pay ELMET FZ/38/2026 (VAT owed
+// 1 850.21) by the transfers kind with a printed order: no dialog stands between, so the VAT
+// part is refused before the order is printed, and nothing is written.
+TEST_F(PrzelewSplitTest, APrintedOrderWithAVatPartAboveTheVatOwedIsRefused) {
+  kontrahent("ELMET");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(1), "1850.21", "     1", "z");
+  rt::set_var("dm_przel_f", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  // As the sending of the bank document sets them: its external document, amount and VAT.
+  rt::set_var("_dokument", "FZ ");
+  rt::set_var("_nr_dowodu", rt::PADR("FZ/38/2026", 50));
+  rt::set_var("_data_dok", dzien(1));
+  rt::set_var("_wplata", d("5000"));
+  rt::set_var("_kw_podatku", d("2000"));
+  rt::set_var("_forma_zapl", "z banku");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The transfers kind, not collectively; the refusal read; the list left.
+  ekran_->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, 'N', term::K_ENTER, term::K_ESC});
+  EXPECT_TRUE(payments::zapl_delm(true, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("jest większa od podatku pozostałego do zapłaty (1850.21)."));
+  EXPECT_EQ(ile("DR_PRZEL"), 0u);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "9894.60");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
+}
+
 }  // namespace
