@@ -719,6 +719,23 @@ bool ZaplDelm::przelewy() {
     kwoty_.clear();
     akw_.clear();
     if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
+    // One document marked alone (not in a collective split payment) is ordered as one chosen
+    // alone: the order names it, and the amount its dialog confirms is the amount booked.
+    if (const std::vector<uint32_t> z = zaplaty_z_var();
+        z.size() == 1 && !(split_ && spl_pay_zb_)) {
+      db::WorkArea& d = *db::find_area("DELMOTA");
+      d.go_to(z.front());
+      dok = d.get("dokument").text();
+      nr = d.get("nr_dowodu").text();
+      ustaw("_data_dok", d.get("data_dok"));
+      const rt::Decimal dz = d.get("do_zaplaty").num();
+      const rt::Decimal kwota = kwoty_.size() == 1 ? kwoty_.front() : dz;
+      ustaw("_wplata", kwota);
+      ustaw("_kw_podatku", split_ && kwota >= dz ? d.get("kw_pod_doz").num() : rt::Decimal(0));
+      zaplaty_do_var({});
+      kwoty_.clear();
+      akw_.clear();
+    }
     zapamietaj_widziane();
     // Documents paid together by one split payment carry the VAT each of them owes, and are
     // paid whole: the order takes their amounts as they are, even for one marked alone.

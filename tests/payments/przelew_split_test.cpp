@@ -205,4 +205,34 @@ TEST_F(PrzelewSplitTest, APrintedOrderWithAVatPartAboveTheVatOwedIsRefused) {
   EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
 }
 
+// Without split payment, MAKPOL's FZ/49/2026 (18 480.05) marked alone in the transfers kind,
+// its dialog's amount typed 500.00: the payment books the 500.00 the file orders, not the
+// 18 480.05 the list proposed, the entry keeps 18 480.05 - 500.00 = 17 980.05, and the order's
+// title names the document.
+TEST_F(PrzelewSplitTest, OneMarkedDocumentIsBookedAsItsOrderOrders) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The kind; FZ/49 marked and taken; the spreading list as proposed, not continued; in the
+  // order's dialog the file name, the format and the four detail lines confirmed, the amount
+  // typed.
+  ekran_->push_keys({term::K_ENTER, ' ', term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({ui::kKeyCtrlY});
+  ekran_->push_text("500");
+  ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find(",50000,"), std::string::npos) << plik();
+  EXPECT_NE(plik().find("FZ -FZ/49/2026"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "500.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "17980.05");
+}
+
 }  // namespace
