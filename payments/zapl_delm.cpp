@@ -818,8 +818,11 @@ bool ZaplDelm::formularz_przedplaty() {
   ui::say(split_ ? 17 : 16, 11, "Uwagi:                                        ");
   // From a cash or bank document the prepayment is the money the document moved (or what is
   // left of it after the documents it paid): the amount comes back whenever it is changed.
-  std::optional<rt::Decimal> z_dokumentu;
+  std::optional<rt::Decimal> z_dokumentu, vat_z_dokumentu;
   if (czy_kasa_) z_dokumentu = num("_wplata");
+  // The VAT part a bank document moved by split payment is its own as well (a rest left after
+  // documents it paid has none told apart).
+  if (czy_kasa_ && split_ && !zrob_przedpl_) vat_z_dokumentu = num("_kw_podatku");
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
@@ -853,9 +856,23 @@ bool ZaplDelm::formularz_przedplaty() {
           });
     }
     if (split_)
-      lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-        return podatek_ok();
-      });
+      lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota)
+          .valid([vat_z_dokumentu](ui::Get&) {
+            if (vat_z_dokumentu && num("_kw_podatku") != *vat_z_dokumentu) {
+              ui::KOM3({"Podatek przedpl`aty z dokumentu wynosi " +
+                            rt::ALLTRIM(rt::TRANSFORM(rt::Value(*vat_z_dokumentu), kPicKwota)) +
+                            " !",
+                        "Kwoty dokumentu kasowego lub bankowego nie mox`na zmienic`."});
+              ustaw("_kw_podatku", *vat_z_dokumentu);
+              return false;
+            }
+            return podatek_ok();
+          })
+          .on_enter([vat_z_dokumentu](ui::Get& g) {
+            if (!vat_z_dokumentu) return;
+            ustaw("_kw_podatku", *vat_z_dokumentu);
+            g.update_buffer();
+          });
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;

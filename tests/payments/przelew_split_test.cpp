@@ -235,4 +235,33 @@ TEST_F(PrzelewSplitTest, OneMarkedDocumentIsBookedAsItsOrderOrders) {
   EXPECT_EQ(do_zaplaty(fz).to_string(), "17980.05");
 }
 
+// A bank payout of 400.00 with a VAT part of 74.80 sent as MAKPOL's prepayment: 100.00 typed
+// over the VAT part is refused and the document's 74.80 comes back, so the prepayment carries
+// the VAT the bank document moved.
+TEST_F(PrzelewSplitTest, APrepaymentFromABankDocumentTakesItsVatPart) {
+  kontrahent("MAKPOL");
+  // As the sending of the bank document sets them.
+  rt::set_var("_dokument", "Pl ");
+  rt::set_var("_wplata", d("400"));
+  rt::set_var("_kw_podatku", d("74.80"));
+  rt::set_var("_forma_zapl", "z banku");
+  rt::set_var("_wal_", "PLN");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The prepayment kind (the preset); the amount kept; the VAT part typed over, the refusal
+  // read; the VAT part and the remarks confirmed.
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran_->push_text("100");
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(true, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("Podatek przedpłaty z dokumentu wynosi 74.80 !"));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "400.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "74.80");
+  EXPECT_TRUE(w[0]["split_pay"].logical());
+}
+
 }  // namespace
