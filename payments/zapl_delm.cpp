@@ -475,10 +475,15 @@ bool ZaplDelm::oferta() {
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    if (wydruk)
+    if (wydruk) {
       dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
-    else
+    } else {
+      const rt::Decimal w_formularzu = num("_wplata");
       bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
+      // The order's dialog may change the amount of one document: the payment is the money
+      // the order sends, not the figure the form held.
+      if (bedzie_przel_ && jeden && num("_wplata") != w_formularzu) tymczas_ = num("_wplata");
+    }
     return true;
   }
   if (!suite::proc::DR_PRZEL.bound()) return true;

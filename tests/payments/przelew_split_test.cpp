@@ -264,4 +264,35 @@ TEST_F(PrzelewSplitTest, APrepaymentFromABankDocumentTakesItsVatPart) {
   EXPECT_TRUE(w[0]["split_pay"].logical());
 }
 
+// MAKPOL's FZ/49/2026 (18 480.05) paid whole in the invoice form, with a transfer order whose
+// amount is typed 10 000.00 in its dialog: the payment books the 10 000.00 the file orders,
+// and the entry keeps 18 480.05 - 10 000.00 = 8 480.05.
+TEST_F(PrzelewSplitTest, AnInvoicePaidByAFileOrderBooksTheOrdersAmount) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // Invoices; FZ/49 chosen; the form confirmed with its whole amount; yes to the order; in its
+  // dialog the file name, the format and the four detail lines confirmed, the amount typed.
+  ekran_->push_keys(
+      {term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({ui::kKeyCtrlY});
+  ekran_->push_text("10000");
+  ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find(",1000000,"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "10000.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "8480.05");
+  auto& bank = area("KASA_OBR");
+  ASSERT_EQ(bank.lastrec(), 1u);
+  bank.go_to(1);
+  EXPECT_EQ(bank.get("kwota").num().to_string(), "10000.00");
+}
+
 }  // namespace
