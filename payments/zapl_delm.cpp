@@ -320,7 +320,7 @@ void ZaplDelm::pierwsza_lista() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
     if (Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) zapamietaj_widziane();
-    if (split_ && spl_pay_zb_) ustaw("_kw_podatku", SumTab(akw_));
+    if (split_ && spl_pay_zb_ && !zaplaty_z_var().empty()) ustaw("_kw_podatku", SumTab(akw_));
     if (czy_kasa_ && !zaplaty_z_var().empty()) {
       rt::Decimal kasa = 0;
       if (db::WorkArea* o = db::find_area("KASA_OBR"); o != nullptr && !o->eof())
@@ -491,16 +491,22 @@ bool ZaplDelm::oferta() {
   // Marked entries leave the single document's symbol and number empty: the forms name them.
   const bool jeden = zaplaty_z_var().empty();
   if (!naleznosci()) {
-    if (!krajowa(txt("_wal_"))) return true;
+    // Money paid out from a desk or an account has left already: an order would pay it twice.
+    if (czy_kasa_ || !krajowa(txt("_wal_"))) return true;
     if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
     const int dm_przel_f = rt::var_int("dm_przel_f", 1);
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    if (wydruk)
+    if (wydruk) {
       dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
-    else
+    } else {
+      const rt::Decimal w_formularzu = num("_wplata");
       bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
+      // The order's dialog may change the amount of one document: the payment is the money
+      // the order sends, not the figure the form held.
+      if (bedzie_przel_ && jeden && num("_wplata") != w_formularzu) tymczas_ = num("_wplata");
+    }
     return true;
   }
   if (!suite::proc::DR_PRZEL.bound()) return true;
@@ -521,8 +527,11 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   if (p.zaplaty.empty()) p.widziane = widziane_;
   Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
+  // Only marked documents are paid collectively; one document chosen alone pays the VAT part
+  // of its form.
+  const bool zbiorczo = spl_pay_zb_ && !p.zaplaty.empty();
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
-                             spl_pay_zb_, SumTab(akw_), akw);
+                             zbiorczo, SumTab(akw_), akw);
   do_zmiennych(p);
   if (ok) zaplacono_ = true;
   return ok;
@@ -781,8 +790,26 @@ bool ZaplDelm::przelewy() {
     kwoty_.clear();
     akw_.clear();
     if (!Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) break;
+    // One document marked alone (not in a collective split payment) is ordered as one chosen
+    // alone: the order names it, and the amount its dialog confirms is the amount booked.
+    if (const std::vector<uint32_t> z = zaplaty_z_var();
+        z.size() == 1 && !(split_ && spl_pay_zb_)) {
+      db::WorkArea& d = *db::find_area("DELMOTA");
+      d.go_to(z.front());
+      dok = d.get("dokument").text();
+      nr = d.get("nr_dowodu").text();
+      ustaw("_data_dok", d.get("data_dok"));
+      const rt::Decimal dz = d.get("do_zaplaty").num();
+      const rt::Decimal kwota = kwoty_.size() == 1 ? kwoty_.front() : dz;
+      ustaw("_wplata", kwota);
+      ustaw("_kw_podatku", split_ && kwota >= dz ? d.get("kw_pod_doz").num() : rt::Decimal(0));
+      zaplaty_do_var({});
+      kwoty_.clear();
+      akw_.clear();
+    }
     zapamietaj_widziane();
-    // Documents paid together by one split payment carry the VAT each of them owes.
+    // Documents paid together by one split payment carry the VAT each of them owes, and are
+    // paid whole: the order takes their amounts as they are, even for one marked alone.
     const bool zbiorczo = split_ && spl_pay_zb_ && !zaplaty_z_var().empty();
     if (zbiorczo) ustaw("_kw_podatku", SumTab(akw_));
     ustaw("_dokument", rt::PADR(dok, 3));
@@ -815,9 +842,12 @@ bool ZaplDelm::przelewy() {
         const bool wydruk =
             !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-        const bool zrobiony = wydruk
-                                  ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                                  : pisz_przelew(kwoty_, split_, false);
+        // A printed order passes no dialog that checks a split payment's VAT part (a bank
+        // document sent here brings its own): it is checked before the order is made.
+        const bool vat_ok = !wydruk || !split_ || !zaplaty_z_var().empty() || sprawdz_vat(d);
+        const bool zrobiony =
+            vat_ok && (wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
+                              : pisz_przelew(kwoty_, split_, zbiorczo));
         if (zrobiony) {
           db::select_area("DELMOTA");
           Platnosc p = z_zmiennych(czy_kasa_);
@@ -869,8 +899,11 @@ bool ZaplDelm::formularz_przedplaty() {
   ui::say(split_ ? 17 : 16, 11, "Uwagi:                                        ");
   // From a cash or bank document the prepayment is the money the document moved (or what is
   // left of it after the documents it paid): the amount comes back whenever it is changed.
-  std::optional<rt::Decimal> z_dokumentu;
+  std::optional<rt::Decimal> z_dokumentu, vat_z_dokumentu;
   if (czy_kasa_) z_dokumentu = num("_wplata");
+  // The VAT part a bank document moved by split payment is its own as well (a rest left after
+  // documents it paid has none told apart).
+  if (czy_kasa_ && split_ && !zrob_przedpl_) vat_z_dokumentu = num("_kw_podatku");
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
@@ -904,9 +937,23 @@ bool ZaplDelm::formularz_przedplaty() {
           });
     }
     if (split_)
-      lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-        return podatek_ok();
-      });
+      lista.add(16, 26, ui::ref_var("_kw_podatku"), kPicKwota)
+          .valid([vat_z_dokumentu](ui::Get&) {
+            if (vat_z_dokumentu && num("_kw_podatku") != *vat_z_dokumentu) {
+              ui::KOM3({"Podatek przedpl`aty z dokumentu wynosi " +
+                            rt::ALLTRIM(rt::TRANSFORM(rt::Value(*vat_z_dokumentu), kPicKwota)) +
+                            " !",
+                        "Kwoty dokumentu kasowego lub bankowego nie mox`na zmienic`."});
+              ustaw("_kw_podatku", *vat_z_dokumentu);
+              return false;
+            }
+            return podatek_ok();
+          })
+          .on_enter([vat_z_dokumentu](ui::Get& g) {
+            if (!vat_z_dokumentu) return;
+            ustaw("_kw_podatku", *vat_z_dokumentu);
+            g.update_buffer();
+          });
     lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;

@@ -1,12 +1,14 @@
 // settlement/obl_do_zapl.cpp: recomputing the outstanding amount of an entry from its value,
 // the remainder of its corrections and its payment rows.
 // Reads PLATNOSC (order 7), DELMOTA (order 11), DOKUMENT (order 1); writes DELMOTA do_zaplaty
-// of the entry and of its corrections.
+// of the entry and of its corrections, and kw_pod_doz of the entry.
 // Locks: the entry's semaphore and record lock for the whole run, taken before any
 // correction is rewritten; each correction's semaphore and record lock for its own write.
 // Rule: a correction's remainder is carried by itself or by its document, never by both;
 // only rows of a correction type are folded in (an interest document that names the entry
 // stays open on its own); when the entry cannot be held nothing is written.
+#include <algorithm>
+
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
@@ -21,14 +23,16 @@ namespace settlement {
 
 namespace {
 
-// The payments on a link (PLATNOSC on order 7), whatever their date, currency or type.
-rt::Decimal suma_platnosci(db::WorkArea& plat, const std::string& odn) {
+// The payments on a link (PLATNOSC on order 7), whatever their date, currency or type; `vat`
+// takes the VAT parts they paid by split payment.
+rt::Decimal suma_platnosci(db::WorkArea& plat, const std::string& odn, rt::Decimal* vat = nullptr) {
   rt::Decimal suma;
   const std::string key = klucz_plat7(odn);
   if (!plat.seek(rt::Value(key))) return suma;
   for (; !plat.eof(); plat.skip(1)) {
     if (plat.key_value().text().compare(0, key.size(), key) != 0) break;
     suma += plat.get("kwota").num();
+    if (vat != nullptr) *vat += plat.get("kw_podatku").num();
   }
   return suma;
 }
@@ -89,16 +93,23 @@ bool obl_do_zapl() {
   db::KeepPlace pp(*plat);
   plat->set_order(data::kPlatnoscByLink);
   const std::string odn = delm->get("delm_odn").text();
-  rt::Decimal wplaty, korekty;
+  rt::Decimal wplaty, korekty, vat_zaplacony;
   if (rt::ALLTRIM(odn).empty()) {
     wplaty = delm->get("wartosc").num();
   } else {
-    wplaty = suma_platnosci(*plat, odn);
+    wplaty = suma_platnosci(*plat, odn, &vat_zaplacony);
     delm->go_to(rec);
     korekty = daj_wart_kor();
   }
   delm->go_to(rec);
-  delm->put("do_zaplaty", rt::Value((delm->get("wartosc").num() + korekty - wplaty).round(2)));
+  const rt::Decimal nowe = (delm->get("wartosc").num() + korekty - wplaty).round(2);
+  // The VAT owed follows, as a payment and its deletion keep it: none while nothing is owed,
+  // otherwise what the split payments have not paid, never more than is owed.
+  rt::Decimal vat;
+  if (nowe.sign() > 0)
+    vat = std::min(nowe, std::max(rt::Decimal(0), delm->get("kw_podatku").num() - vat_zaplacony));
+  delm->put("do_zaplaty", rt::Value(nowe));
+  delm->put("kw_pod_doz", rt::Value(vat.round(2)));
   lock.release();
   return true;
 }

@@ -256,13 +256,13 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   d->go_to(wpis);
   const rt::Decimal przed = d->get("do_zaplaty").num();
   rt::Decimal vat_po = d->get("kw_pod_doz").num() + vat;
-  // The payment that paid the entry off took all its outstanding VAT, split or not: what
-  // comes back is the VAT its other rows have not paid by split payment, and never more than
-  // the entry owes again.
-  if (przed.is_zero() && kwota.sign() > 0)
-    vat_po = std::min(kwota, std::max(rt::Decimal(0),
-                                      d->get("kw_podatku").num() -
-                                          vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
+  // An entry paid off or overpaid owes no VAT, split or not: what comes back is the VAT its
+  // other rows have not paid by split payment, and never more than the entry owes again.
+  if (przed.sign() <= 0 && kwota.sign() > 0)
+    vat_po = std::min(
+        std::max(rt::Decimal(0), przed + kwota),
+        std::max(rt::Decimal(0), d->get("kw_podatku").num() -
+                                     vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
   p->go_to(rek);
   const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
   const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,

@@ -477,6 +477,22 @@ TEST_F(CashSendingTest, TheRestOfMarksFromTheInvoiceFormIsOfferedAsAPrepayment) 
   }
 }
 
+// A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,
+// so no transfer order is offered for it, and the invoice is paid by the payout alone.
+TEST_F(CashSendingTest, APayoutPayingAnInvoiceOffersNoTransferOrder) {
+  const uint32_t fz = wpis("FZ ", "FZ/5/2026", "1230", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t kw = dokument("KW ", "KW/25/2026", "1230");
+  // F8, "Delmotaunki"; invoices; FZ/5 chosen; the form confirmed with the payout's amount.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_EQ(widziane("Czy po zapl`acie przygotowac` polecenie przelewu ?"), 0);
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "1230.00");
+  EXPECT_EQ(rt::TRIM(w[0]["odnosnik"].text()), "");
+  EXPECT_EQ(status2(kw), "T");
+}
+
 // A receipt of 250.00 pays two marked invoices, 100.00 and 150.00: the acknowledgement
 // printed for it names both, not an empty line.
 TEST_F(CashSendingTest, TheAcknowledgementOfMarkedInvoicesNamesThem) {

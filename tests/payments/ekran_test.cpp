@@ -391,6 +391,30 @@ TEST_F(EkranTest, VatPartAboveTheVatOwedIsRefused) {
   EXPECT_EQ(kw_pod_doz(a).to_string(), "1850.21");
 }
 
+// Split payment chosen "collectively" but one document taken from the list: MAKPOL FZ/49/2026
+// (18 480.05, VAT 3 455.62) paid whole with its VAT part typed. The row carries that VAT, as
+// the bank's VAT account needs it, and the entry owes nothing.
+TEST_F(EkranTest, OneDocumentOfACollectiveSplitPaymentCarriesItsVatPart) {
+  payables();
+  const uint32_t a =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  // Invoices, collectively; the document; its whole amount kept, the VAT part typed; no
+  // transfer order.
+  keys({term::K_UP, term::K_UP, term::K_ENTER, 'T', term::K_ENTER, term::K_TAB, term::K_TAB,
+        term::K_TAB});
+  kwota("3455.62");
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "18480.05");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "3455.62");
+  EXPECT_TRUE(w[0]["split_pay"].logical());
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(a).to_string(), "0.00");
+}
+
 TEST_F(EkranTest, PrepaymentOfReceivables) {
   // Kind 3; the amount, the currency kept PLN.
   keys({term::K_DOWN, term::K_DOWN, term::K_ENTER});

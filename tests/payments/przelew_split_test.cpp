@@ -129,6 +129,31 @@ TEST_F(PrzelewSplitTest, TheVatPartOfTheOrderIsBookedWithThePayment) {
   EXPECT_EQ(w[0]["odnosnik"].text(), rej.get("odnosnik").text());
 }
 
+// Paid collectively, FZ/49/2026 marked alone is paid whole: the order's amount and VAT are
+// the document's, 18 480.05 and 3 455.62, shown and not open to typing, so the file orders
+// what the payment books.
+TEST_F(PrzelewSplitTest, AMarkedDocumentPaidCollectivelyIsOrderedWhole) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The kind; collectively; FZ/49 marked and taken; in the order's dialog the file name and
+  // the detail line confirmed.
+  ekran_->push_keys({term::K_ENTER, 'T', ' ', term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find("/VAT/3455,62/"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "18480.05");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "3455.62");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "0.00");
+}
+
 // ELMET FZ/38/2026 owes VAT 1 850.21: an order of 5 000.00 with VAT 2 000.00 is refused
 // naming both figures, and nothing of it is written.
 TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
@@ -149,6 +174,125 @@ TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
   EXPECT_EQ(area("PRZELWEZ").lastrec(), 0u);
   EXPECT_EQ(do_zaplaty(fz).to_string(), "9894.60");
   EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
+}
+
+// A bank payout of 5 000.00 with a VAT part of 2 000.00 sent to pay ELMET FZ/38/2026 (VAT owed
+// 1 850.21) by the transfers kind with a printed order: no dialog stands between, so the VAT
+// part is refused before the order is printed, and nothing is written.
+TEST_F(PrzelewSplitTest, APrintedOrderWithAVatPartAboveTheVatOwedIsRefused) {
+  kontrahent("ELMET");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(1), "1850.21", "     1", "z");
+  rt::set_var("dm_przel_f", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  // As the sending of the bank document sets them: its external document, amount and VAT.
+  rt::set_var("_dokument", "FZ ");
+  rt::set_var("_nr_dowodu", rt::PADR("FZ/38/2026", 50));
+  rt::set_var("_data_dok", dzien(1));
+  rt::set_var("_wplata", d("5000"));
+  rt::set_var("_kw_podatku", d("2000"));
+  rt::set_var("_forma_zapl", "z banku");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The transfers kind, not collectively; the refusal read; the list left.
+  ekran_->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, 'N', term::K_ENTER, term::K_ESC});
+  EXPECT_TRUE(payments::zapl_delm(true, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("jest większa od podatku pozostałego do zapłaty (1850.21)."));
+  EXPECT_EQ(ile("DR_PRZEL"), 0u);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "9894.60");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "1850.21");
+}
+
+// Without split payment, MAKPOL's FZ/49/2026 (18 480.05) marked alone in the transfers kind,
+// its dialog's amount typed 500.00: the payment books the 500.00 the file orders, not the
+// 18 480.05 the list proposed, the entry keeps 18 480.05 - 500.00 = 17 980.05, and the order's
+// title names the document.
+TEST_F(PrzelewSplitTest, OneMarkedDocumentIsBookedAsItsOrderOrders) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The kind; FZ/49 marked and taken; the spreading list as proposed, not continued; in the
+  // order's dialog the file name, the format and the four detail lines confirmed, the amount
+  // typed.
+  ekran_->push_keys({term::K_ENTER, ' ', term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({ui::kKeyCtrlY});
+  ekran_->push_text("500");
+  ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  ekran_->push_keys({term::K_ESC});    // the list again: done
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find(",50000,"), std::string::npos) << plik();
+  EXPECT_NE(plik().find("FZ -FZ/49/2026"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "500.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "17980.05");
+}
+
+// A bank payout of 400.00 with a VAT part of 74.80 sent as MAKPOL's prepayment: 100.00 typed
+// over the VAT part is refused and the document's 74.80 comes back, so the prepayment carries
+// the VAT the bank document moved.
+TEST_F(PrzelewSplitTest, APrepaymentFromABankDocumentTakesItsVatPart) {
+  kontrahent("MAKPOL");
+  // As the sending of the bank document sets them.
+  rt::set_var("_dokument", "Pl ");
+  rt::set_var("_wplata", d("400"));
+  rt::set_var("_kw_podatku", d("74.80"));
+  rt::set_var("_forma_zapl", "z banku");
+  rt::set_var("_wal_", "PLN");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // The prepayment kind (the preset); the amount kept; the VAT part typed over, the refusal
+  // read; the VAT part and the remarks confirmed.
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran_->push_text("100");
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(true, true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("Podatek przedpłaty z dokumentu wynosi 74.80 !"));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "400.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "74.80");
+  EXPECT_TRUE(w[0]["split_pay"].logical());
+}
+
+// MAKPOL's FZ/49/2026 (18 480.05) paid whole in the invoice form, with a transfer order whose
+// amount is typed 10 000.00 in its dialog: the payment books the 10 000.00 the file orders,
+// and the entry keeps 18 480.05 - 10 000.00 = 8 480.05.
+TEST_F(PrzelewSplitTest, AnInvoicePaidByAFileOrderBooksTheOrdersAmount) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // Invoices; FZ/49 chosen; the form confirmed with its whole amount; yes to the order; in its
+  // dialog the file name, the format and the four detail lines confirmed, the amount typed.
+  ekran_->push_keys(
+      {term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({ui::kKeyCtrlY});
+  ekran_->push_text("10000");
+  ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(plik().find(",1000000,"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "10000.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "8480.05");
+  auto& bank = area("KASA_OBR");
+  ASSERT_EQ(bank.lastrec(), 1u);
+  bank.go_to(1);
+  EXPECT_EQ(bank.get("kwota").num().to_string(), "10000.00");
 }
 
 }  // namespace

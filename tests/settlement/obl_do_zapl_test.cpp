@@ -43,6 +43,35 @@ TEST_F(OblDoZaplTest, PaymentsOnTheLinkAndNoQuestionWithoutCorrections) {
   EXPECT_EQ(do_zaplaty(e), dec("7.00"));
 }
 
+// FV 1 (1 000.00, VAT 230.00) with payments of 1 000.00 found owing 7.00 and VAT 230.00:
+// rebuilt to 0.00 it owes no VAT. FV 2 (the same) paid 400.00 with 50.00 of VAT by split
+// payment, found owing 0.00 and no VAT: rebuilt to 600.00 it owes 230.00 - 50.00 = 180.00 of
+// VAT.
+TEST_F(OblDoZaplTest, TheVatOwedFollowsTheRebuiltAmount) {
+  struct Case {
+    const char *nr, *odn, *zaplata, *vat_zaplaty, *zastane, *vat_zastany, *do_zapl, *vat;
+  } cases[] = {{"1", "1", "1000.00", "0", "7.00", "230.00", "0.00", "0.00"},
+               {"2", "2", "400.00", "50.00", "0.00", "0.00", "600.00", "180.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nr);
+    const uint32_t e = entry("Fv ", c.nr, "1000.00", day(1), c.odn);
+    payment("Fv ", c.nr, c.zaplata, day(5), c.odn, "s", c.vat_zaplaty);
+    {
+      db::WorkArea& d = at(e);
+      ASSERT_TRUE(d.lock_record(e));
+      d.put("kw_podatku", rt::Value(dec("230.00")));
+      d.put("kw_pod_doz", rt::Value(dec(c.vat_zastany)));
+      d.put("do_zaplaty", rt::Value(dec(c.zastane)));
+      d.unlock();
+    }
+    at(e);
+    keys({'T'});
+    EXPECT_TRUE(settlement::obl_do_zapl());
+    EXPECT_EQ(do_zaplaty(e), dec(c.do_zapl));
+    EXPECT_EQ(at(e).get("kw_pod_doz").num(), dec(c.vat));
+  }
+}
+
 TEST_F(OblDoZaplTest, CorrectionIncludedOrLeftWithItsRemainder) {
   struct Case {
     int answer;

@@ -192,6 +192,41 @@ TEST_F(PlatnosciTest, VatGivenBackIsNoMoreThanTheEntryOwesAgain) {
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("100.00"));
 }
 
+// Overpaid by 900.00, 150.00 and 100.00 without split payment (1 000.00 - 1 150.00 = -150.00,
+// no VAT owed): deleting the 100.00 leaves it overpaid (-50.00), still owing no VAT; deleting
+// then the 150.00 makes it owe 100.00 again, and with it 100.00 of its 230.00 VAT.
+TEST_F(PlatnosciTest, DeletingAPaymentOfAnOverpaidEntryGivesItsVatBack) {
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec("-150.00")));
+    d.put("kw_pod_doz", rt::Value(dec("0.00")));
+    d.unlock();
+  }
+  payment("Fv ", "F/1", "900.00", day(3), "1");
+  payment("Fv ", "F/1", "150.00", day(5), "1");
+  payment("Fv ", "F/1", "100.00", day(6), "1");
+  struct Case {
+    const char* usuwana;
+    const char* do_zaplaty;
+    const char* kw_pod_doz;
+  } cases[] = {{"100.00", "-50.00", "0.00"}, {"150.00", "100.00", "100.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.usuwana);
+    auto t = TmpPlat::zr_tmpplat();
+    at(e_);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    t->area().go_top();
+    while (!t->area().eof() && t->area().get("kwota").num() != dec(c.usuwana)) t->area().skip(1);
+    ASSERT_FALSE(t->area().eof());
+    at(e_);
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+    db::WorkArea& d = at(e_);
+    EXPECT_EQ(d.get("do_zaplaty").num(), dec(c.do_zaplaty));
+    EXPECT_EQ(d.get("kw_pod_doz").num(), dec(c.kw_pod_doz));
+  }
+}
+
 // Two workstations show the same payment and both delete it: the entry gets its amount back
 // once, and the second one's list drops the row.
 TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
