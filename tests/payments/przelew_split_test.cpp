@@ -195,8 +195,9 @@ TEST_F(PrzelewSplitTest, APrintedOrderWithAVatPartAboveTheVatOwedIsRefused) {
   std::unique_ptr<term::VirtualScreenScope> scope;
   ekran_ = testing_support::open_recording_screen(scope);
   // The transfers kind, not collectively; the refusal read; the list left.
+  // Nothing paid: the bank document is not sent.
   ekran_->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, 'N', term::K_ENTER, term::K_ESC});
-  EXPECT_TRUE(payments::zapl_delm(true, true));
+  EXPECT_FALSE(payments::zapl_delm(true, true));
   EXPECT_EQ(ekran_->keys_left(), 0u);
   EXPECT_TRUE(ekran_->ever_shown("jest większa od podatku pozostałego do zapłaty (1850.21)."));
   EXPECT_EQ(ile("DR_PRZEL"), 0u);
