@@ -210,6 +210,54 @@ TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
   EXPECT_EQ(do_zaplaty(a), d("40"));
 }
 
+// A payable of 153 601.60 paid in cash from a desk holding 25 141.98: the desk refuses the
+// payout, so nothing of the payment is written (no row, the invoice still owes 153 601.60, no
+// posting, no interest question, the desk still at 25 141.98 with no document) and the form
+// stands again after the message.
+TEST_F(EkranTest, CashPayoutTheDeskRefusesWritesNothingOfThePayment) {
+  payables();
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+  db::WorkArea& kasa = area("KASA");
+  kasa.go_to(kasa_);
+  ASSERT_TRUE(kasa.lock_record(kasa_));
+  kasa.put("stan", d("25141.98"));
+  kasa.unlock();
+  // Due before the payment, so that a recorded payment would ask about interest.
+  const uint32_t fz = wpis("FZ ", "FZ/5/2026", "153601.60", "PLN", dzien(5), "0", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  // Invoices (up from transfers); the entry; Ctrl+W; no transfer order; "Kasy"; the refusal;
+  // Esc on the form that stands again.
+  ekran->push_keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER,
+                    term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Brak środków w kasie na wypłatę !"));
+  EXPECT_TRUE(ekran->ever_shown("Najniższy stan kasy od dnia 10.03.2026: 25 141.98"));
+  EXPECT_TRUE(ekran->ever_shown("Zapłata nie została zapisana."));
+  EXPECT_FALSE(ekran->ever_shown("Czy naliczać odsetki"));
+  // The form came back after the message: the last key was read on it.
+  ASSERT_FALSE(ekran->at_key.empty());
+  std::string ostatni;
+  for (const auto& r : ekran->at_key.back()) ostatni += r;
+  EXPECT_NE(ostatni.find("153 601.60"), std::string::npos) << ostatni;
+  db::close_all_areas();
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "153601.60");
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+  EXPECT_EQ(ile("ODSETKI"), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num().to_string(), "25141.98");
+}
+
 TEST_F(EkranTest, OverpaymentAnswers) {
   uint32_t a = wpis("FV ", "A", "100");
   // Allowed: the whole 150 to the entry.

@@ -15,6 +15,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
@@ -400,41 +401,52 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";
+  if (!is_home_currency(a.waluta)) {
+    // A currency desk's document carries its home-currency value, at the rate the payment
+    // is posted at; a rate not found was told by the conversion and leaves the value 0.
+    rt::Decimal kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
+    rt::Decimal pln = 0;
+    if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
+                       rt::var_true("dm_waldzis"))) {
+      d.pln = pln;
+      if (a.kurs != nullptr) *a.kurs = kurs;
+    }
+  }
   ZapisanyDok z = zapisz_nowy_dok(d);
+  std::vector<std::string> linie;
   switch (z.wynik) {
     case WynikDok::zapisany:
       if (dokument != nullptr) *dokument = z.recno;
       return Inkaso::zapisany;
-    case WynikDok::numer_zajety:
-      ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
-                "Kolejne numery sa` zaje`te. Dokument kasowy nie zostal` utworzony."});
-      break;
     case WynikDok::brak_blokady:
       return Inkaso::zablokowany;
-    case WynikDok::brak_srodkow: {
-      // Told once the desk's locks are gone; the payment goes on without its document.
-      std::vector<std::string> linie = z.odmowa;
-      linie.push_back("Dokument kasowy nie zostal` utworzony.");
-      ui::KOM3(linie);
+    case WynikDok::numer_zajety:
+      linie = {"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
+               "Kolejne numery sa` zaje`te."};
       break;
-    }
+    case WynikDok::brak_srodkow:
+      // Told once the desk's locks are gone.
+      linie = z.odmowa;
+      break;
     case WynikDok::za_duza_kwota:
-      ui::KOM3(
-          {"Kwota dokumentu przekracza zakres pola !", "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Kwota dokumentu przekracza zakres pola !"};
       break;
     case WynikDok::blad_numeru:
-      ui::KOM3({"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !",
-                "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !"};
       break;
     case WynikDok::blad_zapisu:
-      ui::KOM3({"Nie udal`o sie` dopisac` dokumentu kasowego !",
-                "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Nie udal`o sie` dopisac` dokumentu kasowego !"};
       break;
     case WynikDok::kasa_usunieta:
-      ui::KOM3({kasa_usunieta_tekst(rodzaj, b.skrot), "Dokument kasowy nie zostal` utworzony."});
+      linie = {kasa_usunieta_tekst(rodzaj, b.skrot)};
       break;
   }
-  return Inkaso::bez_dokumentu;
+  linie.push_back("Dokument kasowy nie zostal` utworzony.");
+  if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
+  // The refusal may end a long wait for the desk: keys typed meanwhile do not close it.
+  term::CLEAR_KEYBOARD();
+  ui::KOM3(linie);
+  return Inkaso::odmowa;
 }
 
 bool INKASUJ(const InkasujArgs& a) {

@@ -132,11 +132,21 @@ struct InkasujArgs {
   int przelew = 1;         // 15: 2 when paid by transfer
   bool split_pay = false;  // 18
   rt::Decimal kw_podatku;  // 19
+  // The rate a document in a currency desk takes its PLN value (`pln`) at: in, a rate above 0
+  // to use (the payment's posting rate); out, the rate used. Not given, or 0: the rate of
+  // the day before `data`, as a payment's posting takes it.
+  rt::Decimal* kurs = nullptr;
+  // A line added to the message of a document the desk refuses: what became of the caller's
+  // own change (a payment says that it was not recorded).
+  std::string skutek_odmowy;
 };
 // What became of a payment's cash document.
 enum class Inkaso {
   zapisany,       // the document was made
-  bez_dokumentu,  // none: none wanted, no desk or type for it, or refused (the user was told)
+  bez_dokumentu,  // none wanted, or none the configuration can make (no desk of the currency,
+                  // no type for it): the user was told when a document was asked for
+  odmowa,         // the desk refused it (lack of cash, a desk deleted, no free number, a failed
+                  // write): the user was told; a payment is then refused whole
   zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
                   // wait: nothing was written and nothing shown; a payment is then refused whole
 };
