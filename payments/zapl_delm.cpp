@@ -477,7 +477,7 @@ std::string ZaplDelm::oferta() {
 void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota) const {
   if (wydane.empty()) return;
   term::CLEAR_KEYBOARD();
-  ui::KOM3({wydane + ", ale zapl`ata nie zostal`a zapisana !",
+  ui::KOM3({wydane + ",", "ale zapl`ata nie zostal`a zapisana !",
             "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " + rt::ALLTRIM(txt("_kontrahent")) +
                 ", kwota: " + kwota_txt(kwota, 15)});
 }

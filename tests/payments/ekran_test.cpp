@@ -10,6 +10,7 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/ui/picture_edit.h"
+#include "tests/support/holder.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -256,6 +257,40 @@ TEST_F(EkranTest, CashPayoutTheDeskRefusesWritesNothingOfThePayment) {
   EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
   area("KASA").go_to(kasa_);
   EXPECT_EQ(area("KASA").get("stan").num().to_string(), "25141.98");
+}
+
+// Another workstation holds the cash documents while a receivable of 100.00 is paid into the
+// desk after its acknowledgement was printed: the wait says so on screen and Esc stops it;
+// the payment is refused whole, and the user is told that the acknowledgement printed stands
+// for a payment that was not recorded; the form stands again.
+TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNamed) {
+  rt::set_var("dm_kasa", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  const uint32_t fv = wpis("FV ", "FV/108/2026", "100");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+                               testing_support::Holder::WholeTable{});
+  ASSERT_TRUE(inny.held());
+  // Invoices; the entry; Ctrl+W (the acknowledgement printed); "Kasy"; Esc in the wait; the
+  // refusal; the acknowledgement's message; Esc on the form.
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ESC,
+                    term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ile("DR_PRZEL"), 1u);
+  EXPECT_TRUE(ekran->ever_shown("Oczekiwanie na ich zwolnienie"));
+  EXPECT_TRUE(ekran->ever_shown("Zapłata nie została zapisana."));
+  EXPECT_TRUE(ekran->ever_shown("Potwierdzenie zapłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("ale zapłata nie została zapisana !"));
+  EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 100.00"));
+  db::close_all_areas();
+  EXPECT_EQ(do_zaplaty(fv), d("100"));
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
 }
 
 TEST_F(EkranTest, OverpaymentAnswers) {

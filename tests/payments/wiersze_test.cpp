@@ -70,6 +70,46 @@ TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
   EXPECT_EQ(obr().lastrec(), 0u);
 }
 
+// A keyboard whose keys typed while the program was busy can be dropped: `ahead` keys after
+// the one being read when it is set count as typed ahead.
+class TypedAheadBackend : public testing_support::RecordingBackend {
+ public:
+  void drop_typeahead() override {
+    for (; ahead > 0 && key_ready(); --ahead) term::VirtualBackend::read_key(0);
+  }
+  int ahead = 0;
+};
+
+// An Enter typed while the payment waited for the desk's documents does not close the
+// refusal that ends the wait: the user sees it and closes it with the next key.
+TEST_F(WierszeTest, AKeyTypedDuringTheWaitDoesNotCloseItsRefusal) {
+  rt::set_var("dm_kasa", 1);
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen<TypedAheadBackend>(scope);
+  ekran->while_shown("Kwoty przesyłać do:", [&] { ekran->ahead = 1; });
+  suite::set_czekaj_na_dokument_ms(50);
+  {
+    testing_support::Holder other(
+        testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other.held());
+    wpis("FV ", "1/26", "100");
+    p_.dokument = "FV ";
+    p_.nr_dowodu = "1/26";
+    // "Kasy", the Enter typed during the wait, the one that closes the message.
+    ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    EXPECT_FALSE(tworz_platnosci(p_, false, d("100"), "FV ", dzien(1), false, std::nullopt,
+                                 "     1", "", false, 0, std::nullopt));
+  }
+  suite::set_czekaj_na_dokument_ms(0);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_FALSE(ekran->at_key.empty());
+  std::string przy_ostatnim;
+  for (const auto& r : ekran->at_key.back()) przy_ostatnim += r;
+  EXPECT_NE(przy_ostatnim.find("Zapłata nie została zapisana."), std::string::npos)
+      << przy_ostatnim;
+}
+
 TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
   rt::set_var("dm_kasa", 1);
   uint32_t a = wpis("FV ", "1/26", "100"), b = wpis("FZ ", "2/26", "200"),
