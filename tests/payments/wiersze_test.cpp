@@ -1,4 +1,6 @@
 // The payment rows with their cash document and ledger posting.
+#include <tuple>
+
 #include "cashbank/sending.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
@@ -186,6 +188,59 @@ TEST_F(WierszeTest, TransferReferenceAndBankPreselected) {
   obr().go_to(1);
   EXPECT_EQ(obr().get("typ").text(), "b");
   (void)a;
+}
+
+// A bank fed by imported statements gets no document from a payment (the statement brings
+// it): a PLN payment of 250.00 sent to "Banku" goes to the hand-kept bank, never offered the
+// statement-fed one; a EUR payment whose only bank is statement-fed is told that the document
+// will come with the statement, and its row is written without one.
+TEST_F(WierszeTest, ABankFedByStatementsGetsNoDocumentFromAPayment) {
+  rt::set_var("dm_kasa", 1);
+  typ("BPW", "s", "1", "0", "3");
+  for (auto [numer, skrot, waluta] :
+       {std::tuple{"0000", "RACH. PLN", "PLN"}, std::tuple{"0004", "RACH. WAL.", "EUR"}})
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", "b"},
+                 {"numer_ks", numer},
+                 {"skrot", skrot},
+                 {"waluta", waluta},
+                 {"typwycbank", 1},
+                 {"dok_przyj", waluta == std::string("PLN") ? "BP " : "BPW"}});
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(1)},
+                 {"data_akt", dzien(1)},
+                 {"id_kurs", "E1"},
+                 {"kurs_sred", d("4")},
+                 {"kurs_wal_z", d("4")},
+                 {"kurs_wal_s", d("4")},
+                 {"rodzaj", "T"}});
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "1/26";
+  ekran->push_keys({term::K_RIGHT, term::K_ENTER});  // "Banku"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("250"), "FV ", dzien(1), false, std::nullopt, "     1",
+                              "", false, 0, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("numer_ks").text(), "0002");
+  EXPECT_EQ(obr().get("kwota").num(), d("250"));
+
+  p_.wal = "EUR";
+  p_.dokument = "FE ";
+  p_.nr_dowodu = "2/26";
+  ekran->push_keys({term::K_RIGHT, term::K_ENTER, term::K_ENTER});  // "Banku", the message
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("86.46"), "FE ", dzien(1), false, std::nullopt, "     2",
+                              "", false, 0, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Dokument bankowy zostanie utworzony z wyciągu bankowego"));
+  EXPECT_EQ(obr().lastrec(), 1u);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[1]["kwota"].num(), d("86.46"));
+  EXPECT_EQ(w[1]["waluta"].text(), "EUR");
 }
 
 TEST_F(WierszeTest, FromACashDocumentNeitherCashDocumentNorPosting) {

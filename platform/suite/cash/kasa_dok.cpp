@@ -289,8 +289,11 @@ struct Biurko {
   std::string skrot, dok_przyj, dok_wyd;
 };
 
-// The desks of that kind in the payment's currency.
-std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta) {
+// The desks of that kind in the payment's currency. A bank fed by imported statements takes
+// its documents from them only: it is left out, and counted in `z_wyciagow`, since the
+// statement that carries the payment will bring its document.
+std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
+                           int* z_wyciagow = nullptr) {
   std::vector<Biurko> out;
   AreaUse kasa("KASA");
   if (!kasa.ok()) return out;
@@ -301,6 +304,10 @@ std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta)
     if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() != prefix)
       break;
     if (waluta_kasy(kasa->get("waluta").text()) != waluta_kasy(waluta)) continue;
+    if (rodzaj == "b" && !kasa->get("typwycbank").num().is_zero()) {
+      if (z_wyciagow != nullptr) ++*z_wyciagow;
+      continue;
+    }
     out.push_back({kasa->recno(), kasa->get("skrot").text(), kasa->get("dok_przyj").text(),
                    kasa->get("dok_wyd").text()});
   }
@@ -344,7 +351,13 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
       return Inkaso::bez_dokumentu;
   }
   const bool bank = rodzaj == "b";
-  auto lista = biurka(rodzaj, a.waluta);
+  int z_wyciagow = 0;
+  auto lista = biurka(rodzaj, a.waluta, &z_wyciagow);
+  if (lista.empty() && z_wyciagow > 0) {
+    ui::KOM3({"Dokument bankowy zostanie utworzony z wycia`gu bankowego",
+              "(bank w walucie " + waluta_kasy(a.waluta) + " jest zasilany importem wycia`go`w)."});
+    return Inkaso::bez_dokumentu;
+  }
   if (lista.empty()) {
     ui::KOM3({std::string(bank ? "Brak banku" : "Brak kasy") + " w walucie " +
                   waluta_kasy(a.waluta) + " !",
