@@ -16,6 +16,10 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 
+namespace db {
+class WorkArea;
+}
+
 namespace suite {
 
 // True when no document of the current enterprise and branch, in any desk, carries that
@@ -161,6 +165,14 @@ bool INKASUJ(const InkasujArgs& a);
 // How long a payment's cash document waits for the desk's documents that other workstations
 // are saving (milliseconds; 0 puts back the usual 30 s). For tests.
 void set_czekaj_na_dokument_ms(int ms);
+
+// A payment and its cash or bank document are deleted each in its own table; before either
+// is deleted its question names what stays of the other half (empty: nothing). For the
+// current KASA_OBR row: the payments it made or was made by, and its posting when it was sent
+// to the ledger. For the current PLATNOSC row: the documents it made or came from, and their
+// posting.
+std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr);
+std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat);
 
 // The payment's title texts, in display letters (as stored): four texts, the first the words
 // "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the
