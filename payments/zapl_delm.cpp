@@ -768,14 +768,18 @@ bool ZaplDelm::przelewy() {
 }
 
 void ZaplDelm::przedplata_reszty() {
-  if (!czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
+  const bool wydrukowane =
+      !czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
       (rt::var_int("p_query", 1) <= 1 ||
-       ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
-    dr_przel("potwierp.txt", false, txt("_wal_"), true);
+       ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
+      dr_przel("potwierp.txt", false, txt("_wal_"), true);
   Platnosc p = z_zmiennych(czy_kasa_);
   p.zaplaty.clear();
-  tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(), false,
-                  std::nullopt, "", "", split_, SumTab(akw_), akw_.empty() ? Kwoty() : Kwoty(akw_));
+  if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(),
+                       false, std::nullopt, "", "", split_, SumTab(akw_),
+                       akw_.empty() ? Kwoty() : Kwoty(akw_)) &&
+      wydrukowane)
+    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
 }
 
 // The prepayment form; false after Esc (and no to the question).
@@ -826,17 +830,20 @@ bool ZaplDelm::przedplata_dialog() {
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   if (naleznosci()) {
     if (!formularz_przedplaty()) return false;
-    if (suite::proc::DR_PRZEL.bound() &&
+    const bool wydrukowane =
+        suite::proc::DR_PRZEL.bound() &&
         (rt::var_int("p_query", 1) <= 1 ||
-         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
-      dr_przel("potwierp.txt", false, txt("_wal_"), true);
+         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
+        dr_przel("potwierp.txt", false, txt("_wal_"), true);
     Platnosc p = z_zmiennych(czy_kasa_);
-    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "", "",
-                    split_, num("_kw_podatku"), akw);
+    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
+                         "", split_, num("_kw_podatku"), akw) &&
+        wydrukowane)
+      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
     return true;
   }
   bedzie_przel_ = false;
-  bool mozna = true;
+  bool mozna = true, polecenie = false;
   if (krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
       ui::DECYZJA(
           true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
@@ -844,14 +851,16 @@ bool ZaplDelm::przedplata_dialog() {
            "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
            "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
     // A printed order is registered nowhere: the prepayment row takes no reference.
-    mozna = dr_przel(szablon_przelewu(), true, "PLN", true);
+    mozna = polecenie = dr_przel(szablon_przelewu(), true, "PLN", true);
   } else if (!formularz_przedplaty()) {
     return false;
   }
   if (mozna) {
     Platnosc p = z_zmiennych(czy_kasa_);
-    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_, std::nullopt,
-                    "", "", split_, num("_kw_podatku"), akw);
+    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
+                         std::nullopt, "", "", split_, num("_kw_podatku"), akw) &&
+        polecenie)
+      niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"));
   }
   return true;
 }

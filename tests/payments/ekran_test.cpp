@@ -262,7 +262,7 @@ TEST_F(EkranTest, CashPayoutTheDeskRefusesWritesNothingOfThePayment) {
 // Another workstation holds the cash documents while a receivable of 100.00 is paid into the
 // desk after its acknowledgement was printed: the wait says so on screen and Esc stops it;
 // the payment is refused whole, and the user is told that the acknowledgement printed stands
-// for a payment that was not recorded; the form stands again.
+// for a payment that was not recorded; the form stands again. A prepayment's the same.
 TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNamed) {
   rt::set_var("dm_kasa", 1);
   nagraj("DR_PRZEL", rt::Value(true));
@@ -284,6 +284,17 @@ TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNam
   EXPECT_TRUE(ekran->ever_shown("Potwierdzenie zapłaty zostało wydrukowane,"));
   EXPECT_TRUE(ekran->ever_shown("ale zapłata nie została zapisana !"));
   EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 100.00"));
+
+  // A prepayment of 250.00 the same: its acknowledgement printed, the payment not recorded.
+  ekran->pictures.clear();
+  ekran->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("250");
+  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
+  payments::zapl_delm(false, false);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ile("DR_PRZEL"), 2u);
+  EXPECT_TRUE(ekran->ever_shown("Potwierdzenie przedpłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 250.00"));
   db::close_all_areas();
   EXPECT_EQ(do_zaplaty(fv), d("100"));
   db::WorkArea& plat = area("PLATNOSC");
