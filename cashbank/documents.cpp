@@ -34,6 +34,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/druk_dok.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/kasa_panels.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/entries/delmota.h"
@@ -483,7 +484,10 @@ void DocumentBrowse::remove() {
   if (!suite::SPR_UPRAW("0412", "f")) return;
   db::SemaphoreGuard sem(*obr_);
   if (!sem) return ui::row_held_elsewhere();
-  if (ui::DECYZJA(false, "Czy usuna`c` dokument ?") && Dok_Usun()) {
+  // Only the document goes: the payments it made and its posting stay, and the question
+  // says so.
+  if (ui::DECYZJA(false, "Czy usuna`c` dokument ?", 0, 0, suite::co_zostaje_po_dokumencie(*obr_)) &&
+      Dok_Usun()) {
     sem.release();
     // Dok_Usun stands on the row before the deleted one; when there was none it already
     // stands on the row that followed, with BOF set.

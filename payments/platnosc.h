@@ -52,7 +52,9 @@ inline bool przedplata(const std::string& dok) {
 // are appended before any is unlocked; when one cannot be, those appended are deleted again
 // and the answer is false. Then, unless the payment comes from a cash or bank document, the
 // cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say, both of the
-// total of the rows written.
+// total of the rows written. A document the desk or bank refuses, or whose locks stay held,
+// refuses the payment whole (false, the user told, the rows taken back); only "Nie
+// przesyl`ac`" and a configuration without documents leave a payment without one.
 bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
                      const std::string& dok, rt::Date data_zewn, bool czy_przelew,
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,

@@ -21,6 +21,7 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/new_rows.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
 
 namespace payments {
@@ -30,6 +31,8 @@ namespace {
 // A payment is never recorded without its cash document because other workstations were
 // saving documents of the desk: it is refused whole (its unit takes the rows back).
 bool odmowa_kasy() {
+  // Ends a wait: what the user typed meanwhile was meant for the screen before it.
+  term::CLEAR_KEYBOARD();
   ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
             "Zapl`ata nie zostal`a zapisana. Spro`buj ponownie."});
   return false;
@@ -52,7 +55,7 @@ rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
 
 bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
                 rt::Date data_zewn, const std::string& kier, bool split_pay, rt::Decimal zapl_pod,
-                bool dokument_kasowy) {
+                bool dokument_kasowy, rt::Decimal kurs) {
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
   if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk) || !suite::proc::DO_EFKI.bound())
@@ -64,7 +67,6 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
   if (!suite::is_home_currency(p.wal)) {
     // The foreign amount handed on is the payment's, also when its VAT part is converted.
     obca = kwot_zaplaty;
-    rt::Decimal kurs = 0;
     if (!suite::PRZELICZ_NA_ZL(obca, p.wal, p.d_zapl, wartosc, kier, &kurs, "dochodowy",
                                rt::var_true("dm_waldzis")))
       return false;
@@ -208,11 +210,17 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kontrahent = p.nr_kont;
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew ? 2 : 1;
+  a.skutek_odmowy = "Zapl`ata nie zostal`a zapisana.";
+  // The document's PLN value and the posting take one rate.
+  rt::Decimal kurs = 0;
+  a.kurs = &kurs;
   bool dokument_kasowy = false;
   uint32_t dokument_rec = 0;
   if (przedplata(dok)) {
     a.dokument = dok;
-    if (suite::inkasuj(a, &dokument_rec) == suite::Inkaso::zablokowany) return odmowa_kasy();
+    const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
+    if (inkaso == suite::Inkaso::odmowa) return false;
   } else {
     suite::TTR_INI(false);
     a.dokument = p.dokument;
@@ -223,12 +231,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
     if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
+    if (inkaso == suite::Inkaso::odmowa) return false;
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }
   // The document made for the payment is posted by the payment's posting: it says so, so
   // that sending it to the ledger again asks first.
-  if (ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod,
-                 dokument_kasowy) &&
+  if (ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy,
+                 kurs) &&
       dokument_rec != 0)
     suite::oznacz_przeslany_fk(dokument_rec);
   unit.complete();

@@ -165,7 +165,8 @@ class ZaplDelm {
   bool formularz();
   bool zatwierdz_i_zapisz(bool& dalej);
   bool sprawdz_vat(db::WorkArea& d);
-  bool oferta();
+  std::string oferta();
+  void niezapisana(const std::string& wydane, const rt::Decimal& kwota) const;
   bool zapisz(const std::optional<uint32_t>& rec);
   bool reszta(bool& nastepny);
   bool przelewy();
@@ -485,35 +486,45 @@ bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
 // The offer before the recording: a transfer order for payables in the home currency, an
 // acknowledgement for receivables. The transfer flag is set only when a file order was made:
 // only that one is registered in PRZELWEZ, and a printed one would take another transfer's
-// reference.
-bool ZaplDelm::oferta() {
+// reference. Answers what was given out (empty: nothing), to be named should the recording
+// then be refused.
+std::string ZaplDelm::oferta() {
   bedzie_przel_ = false;
+  const std::string polecenie = "Polecenie przelewu zostal`o przygotowane";
   // Marked entries leave the single document's symbol and number empty: the forms name them.
   const bool jeden = zaplaty_z_var().empty();
   if (!naleznosci()) {
     // Money paid out from a desk or an account has left already: an order would pay it twice.
-    if (czy_kasa_ || !krajowa(txt("_wal_"))) return true;
-    if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return true;
+    if (czy_kasa_ || !krajowa(txt("_wal_"))) return {};
+    if (!ui::DECYZJA(false, "Czy po zapl`acie przygotowac` polecenie przelewu ?")) return {};
     const int dm_przel_f = rt::var_int("dm_przel_f", 1);
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    if (wydruk) {
-      dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
-    } else {
-      const rt::Decimal w_formularzu = num("_wplata");
-      bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
-      // The order's dialog may change the amount of one document: the payment is the money
-      // the order sends, not the figure the form held.
-      if (bedzie_przel_ && jeden && num("_wplata") != w_formularzu) tymczas_ = num("_wplata");
-    }
-    return true;
+    if (wydruk) return dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden) ? polecenie : "";
+    const rt::Decimal w_formularzu = num("_wplata");
+    bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
+    // The order's dialog may change the amount of one document: the payment is the money
+    // the order sends, not the figure the form held.
+    if (bedzie_przel_ && jeden && num("_wplata") != w_formularzu) tymczas_ = num("_wplata");
+    return bedzie_przel_ ? polecenie : "";
   }
-  if (!suite::proc::DR_PRZEL.bound()) return true;
+  if (!suite::proc::DR_PRZEL.bound()) return {};
   if (rt::var_int("p_query", 1) <= 1 ||
       ui::DECYZJA(false, "Czy drukowac` potwierdzenie zapl`aty nalex`nos`ci ?"))
-    dr_przel("potwier.txt", false, txt("_wal_"), jeden);
-  return true;
+    if (dr_przel("potwier.txt", false, txt("_wal_"), jeden))
+      return "Potwierdzenie zapl`aty zostal`o wydrukowane";
+  return {};
+}
+
+// An order or acknowledgement given out for a payment that was then not recorded must not
+// pass unseen: keys typed while the refusal stood must not close this one too.
+void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota) const {
+  if (wydane.empty()) return;
+  term::CLEAR_KEYBOARD();
+  ui::KOM3({wydane + ",", "ale zapl`ata nie zostal`a zapisana !",
+            "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " + rt::ALLTRIM(txt("_kontrahent")) +
+                ", kwota: " + kwota_txt(kwota, 15)});
 }
 
 bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
@@ -537,8 +548,8 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   return ok;
 }
 
-// The form accepted: checks, hold, over-payment and VAT, offer, recording. False ends the
-// procedure (recording failed); `dalej` false returns to the form.
+// The form accepted: checks, hold, over-payment and VAT, offer, recording. `dalej` false
+// returns to the form (a refusal, the recording's too); true goes on after the recording.
 bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
   dalej = false;
   if (data("_data_dok").empty()) {
@@ -610,11 +621,17 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ustaw("_kwota_zapl", num("_wplata"));
   }
   if (!sprawdz_vat(d)) return true;
-  oferta();
+  const std::string wydane = oferta();
   d.go_to(*rec);
-  const bool ok = zapisz(rec);
+  if (!zapisz(rec)) {
+    // Refused (the user was told why): nothing of the payment was written, and the form
+    // stands again with what was typed, to try again or to leave.
+    niezapisana(wydane, tymczas_);
+    ustaw("_wplata", tymczas_);
+    return true;
+  }
   dalej = true;
-  return ok;
+  return true;
 }
 
 // What is left after a recorded document. `nastepny` true: the form comes again.
@@ -696,8 +713,9 @@ bool ZaplDelm::petla_dokumentow() {
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);
-      oferta();
+      const std::string wydane = oferta();
       if (!zapisz(std::nullopt)) {
+        niezapisana(wydane, tymczas_);
         wynik_ = false;
         return false;
       }
@@ -881,14 +899,18 @@ bool ZaplDelm::przelewy() {
 }
 
 void ZaplDelm::przedplata_reszty() {
-  if (!czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
+  const bool wydrukowane =
+      !czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
       (rt::var_int("p_query", 1) <= 1 ||
-       ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
-    dr_przel("potwierp.txt", false, txt("_wal_"), true);
+       ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
+      dr_przel("potwierp.txt", false, txt("_wal_"), true);
   Platnosc p = z_zmiennych(czy_kasa_);
   p.zaplaty.clear();
-  tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(), false,
-                  std::nullopt, "", "", split_, SumTab(akw_), akw_.empty() ? Kwoty() : Kwoty(akw_));
+  if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(),
+                       false, std::nullopt, "", "", split_, SumTab(akw_),
+                       akw_.empty() ? Kwoty() : Kwoty(akw_)) &&
+      wydrukowane)
+    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
 }
 
 // The prepayment form; false after Esc (and no to the question).
@@ -973,17 +995,20 @@ bool ZaplDelm::przedplata_dialog() {
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   if (naleznosci()) {
     if (!formularz_przedplaty()) return false;
-    if (suite::proc::DR_PRZEL.bound() &&
+    const bool wydrukowane =
+        suite::proc::DR_PRZEL.bound() &&
         (rt::var_int("p_query", 1) <= 1 ||
-         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")))
-      dr_przel("potwierp.txt", false, txt("_wal_"), true);
+         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
+        dr_przel("potwierp.txt", false, txt("_wal_"), true);
     Platnosc p = z_zmiennych(czy_kasa_);
-    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "", "",
-                    split_, num("_kw_podatku"), akw);
+    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
+                         "", split_, num("_kw_podatku"), akw) &&
+        wydrukowane)
+      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
     return true;
   }
   bedzie_przel_ = false;
-  bool mozna = true;
+  bool mozna = true, polecenie = false;
   // Money paid out from a desk or an account has left already: an order would pay it twice.
   if (!czy_kasa_ && krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
       ui::DECYZJA(
@@ -992,14 +1017,16 @@ bool ZaplDelm::przedplata_dialog() {
            "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
            "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
     // A printed order is registered nowhere: the prepayment row takes no reference.
-    mozna = dr_przel(szablon_przelewu(), true, "PLN", true);
+    mozna = polecenie = dr_przel(szablon_przelewu(), true, "PLN", true);
   } else if (!formularz_przedplaty()) {
     return false;
   }
   if (mozna) {
     Platnosc p = z_zmiennych(czy_kasa_);
-    tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_, std::nullopt,
-                    "", "", split_, num("_kw_podatku"), akw);
+    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
+                         std::nullopt, "", "", split_, num("_kw_podatku"), akw) &&
+        polecenie)
+      niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"));
   }
   return true;
 }

@@ -352,6 +352,7 @@ void podl_kor() {
 }  // namespace settlement
 
 #include "platform/rt/numfmt.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -482,24 +483,34 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
          }
          p->go_to(byl);
        }});
-  klawisze.add({{term::K_DEL}, {}, ui::kAllModes, {}, {}, "Del-Kasowanie,", [&](int) {
-                  d->go_to(wpis);
-                  const auto r = usun_platnosc(
-                      *lista, [&] { return czy_w_nocie && czy_w_nocie(); },
-                      [](bool przed) {
-                        return ui::DECYZJA(false, przed ? "Czy skasowac` przedpl`ate` ?"
-                                                        : "Czy skasowac` zapl`ate` ?");
-                      });
-                  d->go_to(wpis);
-                  if (r == WynikUsuwania::Zablokowane) ui::row_held_elsewhere();
-                  if (r == WynikUsuwania::JuzUsunieta)
-                    ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
-                  if (r == WynikUsuwania::Usunieto || r == WynikUsuwania::JuzUsunieta) {
-                    ui::NA_GORE(src, "");
-                    b.goTop();
-                    b.refreshAll();
-                  }
-                }});
+  klawisze.add(
+      {{term::K_DEL}, {}, ui::kAllModes, {}, {}, "Del-Kasowanie,", [&](int) {
+         d->go_to(wpis);
+         const auto r = usun_platnosc(
+             *lista, [&] { return czy_w_nocie && czy_w_nocie(); },
+             [&](bool przed) {
+               // Only the payment goes: the cash or bank document it made stays,
+               // and the question names it.
+               std::vector<std::string> zostaje;
+               {
+                 db::KeepPlace miejsce(*p);
+                 p->go_to(static_cast<uint32_t>(lista->area().get("rekord").num().to_int64()));
+                 zostaje = suite::co_zostaje_po_zaplacie(*p);
+               }
+               return ui::DECYZJA(
+                   false, przed ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?", 0,
+                   0, zostaje);
+             });
+         d->go_to(wpis);
+         if (r == WynikUsuwania::Zablokowane) ui::row_held_elsewhere();
+         if (r == WynikUsuwania::JuzUsunieta)
+           ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
+         if (r == WynikUsuwania::Usunieto || r == WynikUsuwania::JuzUsunieta) {
+           ui::NA_GORE(src, "");
+           b.goTop();
+           b.refreshAll();
+         }
+       }});
   klawisze.add({{term::K_F6}, {}, ui::kAllModes, {}, {}, "F6-Wydruk,", [&](int) {
                   d->go_to(wpis);
                   drukuj_liste_platnosci(*lista, zapl, kier);

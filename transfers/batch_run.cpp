@@ -291,10 +291,16 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.kontrahent = t.kontrahent;
     k.kwota = t.amount;
     k.tytul = t.title;
-    // A booking never stands without its cash document because other workstations were
-    // saving documents of the desk: the unit takes the booking back.
-    if (suite::inkasuj(k) == suite::Inkaso::zablokowany) {
+    // A booking never stands without the cash document it asked for, whether other
+    // workstations kept the desk's documents or the desk refused it: the unit takes the
+    // booking back.
+    const suite::Inkaso inkaso = suite::inkasuj(k);
+    if (inkaso == suite::Inkaso::zablokowany) {
       b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !"};
+      return b;
+    }
+    if (inkaso == suite::Inkaso::odmowa) {
+      b.message = {"Dokument kasowy nie zostal` utworzony."};
       return b;
     }
   }

@@ -115,6 +115,45 @@ TEST_F(DocumentsTest, PanelOfTheLastDocumentGoesWithIt) {
   EXPECT_TRUE(asked);
 }
 
+// KP M1 (10.00, sent to the ledger) paid FV A when it was sent to the settlements: Del on it
+// deletes the document only, and its question names the payment and the posting that stay.
+TEST_F(DocumentsTest, DeletingADocumentNamesThePaymentAndPostingThatStay) {
+  suite::NADAJ_UPRAWNIENIE("JAN", "0412");
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(march_);
+  ASSERT_TRUE(obr.lock_record(march_));
+  obr.put("status1", rt::Value("T"));
+  obr.put("status2", rt::Value("T"));
+  obr.unlock();
+  // As the sending of the document writes it: "z kasy", its symbol and number in the remarks.
+  const uint32_t zaplata = add("PLATNOSC", {{"przeds", "01 "},
+                                            {"zaklad", "01"},
+                                            {"oper_kier", "s"},
+                                            {"kontrahent", "     1"},
+                                            {"dokument", "FV "},
+                                            {"nr_dowodu", "A"},
+                                            {"waluta", "PLN"},
+                                            {"kwota", dec("10")},
+                                            {"data_zapl", day(5)},
+                                            {"forma_zapl", "z kasy"},
+                                            {"uwagi", "KP  M1"}});
+  stand_on(desk_);
+  keys({term::K_ENTER, term::K_DEL, 'N', term::K_DEL, 'T', term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Czy usuna`c` dokument ?"));
+  EXPECT_TRUE(shown("Zapl`aty tego dokumentu pozostana` w delmotaunkach:"));
+  EXPECT_TRUE(shown("FV A: 10.00 PLN"));
+  EXPECT_TRUE(shown("Dekret dokumentu w FK pozostanie."));
+  obr.go_to(march_);
+  EXPECT_TRUE(obr.deleted());
+  db::WorkArea& plat = area("PLATNOSC");
+  plat.go_to(zaplata);
+  EXPECT_FALSE(plat.deleted());
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(area("KASA").get("stan").num(), dec("990.00"));
+}
+
 TEST_F(DocumentsTest, DeleteTakesTheDocumentOffAndLogs) {
   rt::set_var("kas_okr", 2);
   suite::NADAJ_UPRAWNIENIE("JAN", "0412");

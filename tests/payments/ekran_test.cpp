@@ -10,6 +10,7 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/ui/picture_edit.h"
+#include "tests/support/holder.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -208,6 +209,99 @@ TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
   EXPECT_TRUE(shown("Kontrahent: 1 ALFA, kwota: 40.00")) << ekran();
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(a), d("40"));
+}
+
+// A payable of 153 601.60 paid in cash from a desk holding 25 141.98: the desk refuses the
+// payout, so nothing of the payment is written (no row, the invoice still owes 153 601.60, no
+// posting, no interest question, the desk still at 25 141.98 with no document) and the form
+// stands again after the message.
+TEST_F(EkranTest, CashPayoutTheDeskRefusesWritesNothingOfThePayment) {
+  payables();
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+  db::WorkArea& kasa = area("KASA");
+  kasa.go_to(kasa_);
+  ASSERT_TRUE(kasa.lock_record(kasa_));
+  kasa.put("stan", d("25141.98"));
+  kasa.unlock();
+  // Due before the payment, so that a recorded payment would ask about interest.
+  const uint32_t fz = wpis("FZ ", "FZ/5/2026", "153601.60", "PLN", dzien(5), "0", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  // Invoices (up from transfers); the entry; Ctrl+W; no transfer order; "Kasy"; the refusal;
+  // Esc on the form that stands again.
+  ekran->push_keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER,
+                    term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Brak środków w kasie na wypłatę !"));
+  EXPECT_TRUE(ekran->ever_shown("Najniższy stan kasy od dnia 10.03.2026: 25 141.98"));
+  EXPECT_TRUE(ekran->ever_shown("Zapłata nie została zapisana."));
+  EXPECT_FALSE(ekran->ever_shown("Czy naliczać odsetki"));
+  // The form came back after the message: the last key was read on it.
+  ASSERT_FALSE(ekran->at_key.empty());
+  std::string ostatni;
+  for (const auto& r : ekran->at_key.back()) ostatni += r;
+  EXPECT_NE(ostatni.find("153 601.60"), std::string::npos) << ostatni;
+  db::close_all_areas();
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "153601.60");
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+  EXPECT_EQ(ile("ODSETKI"), 0u);
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num().to_string(), "25141.98");
+}
+
+// Another workstation holds the cash documents while a receivable of 100.00 is paid into the
+// desk after its acknowledgement was printed: the wait says so on screen and Esc stops it;
+// the payment is refused whole, and the user is told that the acknowledgement printed stands
+// for a payment that was not recorded; the form stands again. A prepayment's the same.
+TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNamed) {
+  rt::set_var("dm_kasa", 1);
+  nagraj("DR_PRZEL", rt::Value(true));
+  const uint32_t fv = wpis("FV ", "FV/108/2026", "100");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+                               testing_support::Holder::WholeTable{});
+  ASSERT_TRUE(inny.held());
+  // Invoices; the entry; Ctrl+W (the acknowledgement printed); "Kasy"; Esc in the wait; the
+  // refusal; the acknowledgement's message; Esc on the form.
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ESC,
+                    term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ile("DR_PRZEL"), 1u);
+  EXPECT_TRUE(ekran->ever_shown("Oczekiwanie na ich zwolnienie"));
+  EXPECT_TRUE(ekran->ever_shown("Zapłata nie została zapisana."));
+  EXPECT_TRUE(ekran->ever_shown("Potwierdzenie zapłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("ale zapłata nie została zapisana !"));
+  EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 100.00"));
+
+  // A prepayment of 250.00 the same: its acknowledgement printed, the payment not recorded.
+  ekran->pictures.clear();
+  ekran->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY});
+  ekran->push_text("250");
+  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
+  payments::zapl_delm(false, false);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ile("DR_PRZEL"), 2u);
+  EXPECT_TRUE(ekran->ever_shown("Potwierdzenie przedpłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 250.00"));
+  db::close_all_areas();
+  EXPECT_EQ(do_zaplaty(fv), d("100"));
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
 }
 
 TEST_F(EkranTest, OverpaymentAnswers) {

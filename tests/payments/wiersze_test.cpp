@@ -1,4 +1,6 @@
 // The payment rows with their cash document and ledger posting.
+#include <tuple>
+
 #include "cashbank/sending.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
@@ -70,6 +72,46 @@ TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
   EXPECT_EQ(obr().lastrec(), 0u);
 }
 
+// A keyboard whose keys typed while the program was busy can be dropped: `ahead` keys after
+// the one being read when it is set count as typed ahead.
+class TypedAheadBackend : public testing_support::RecordingBackend {
+ public:
+  void drop_typeahead() override {
+    for (; ahead > 0 && key_ready(); --ahead) term::VirtualBackend::read_key(0);
+  }
+  int ahead = 0;
+};
+
+// An Enter typed while the payment waited for the desk's documents does not close the
+// refusal that ends the wait: the user sees it and closes it with the next key.
+TEST_F(WierszeTest, AKeyTypedDuringTheWaitDoesNotCloseItsRefusal) {
+  rt::set_var("dm_kasa", 1);
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen<TypedAheadBackend>(scope);
+  ekran->while_shown("Kwoty przesyłać do:", [&] { ekran->ahead = 1; });
+  suite::set_czekaj_na_dokument_ms(50);
+  {
+    testing_support::Holder other(
+        testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other.held());
+    wpis("FV ", "1/26", "100");
+    p_.dokument = "FV ";
+    p_.nr_dowodu = "1/26";
+    // "Kasy", the Enter typed during the wait, the one that closes the message.
+    ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    EXPECT_FALSE(tworz_platnosci(p_, false, d("100"), "FV ", dzien(1), false, std::nullopt,
+                                 "     1", "", false, 0, std::nullopt));
+  }
+  suite::set_czekaj_na_dokument_ms(0);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_FALSE(ekran->at_key.empty());
+  std::string przy_ostatnim;
+  for (const auto& r : ekran->at_key.back()) przy_ostatnim += r;
+  EXPECT_NE(przy_ostatnim.find("Zapłata nie została zapisana."), std::string::npos)
+      << przy_ostatnim;
+}
+
 TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
   rt::set_var("dm_kasa", 1);
   uint32_t a = wpis("FV ", "1/26", "100"), b = wpis("FZ ", "2/26", "200"),
@@ -106,23 +148,27 @@ TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
 }
 
 // A payable of 1 500.00 paid in cash from a desk holding 1 000.00: the desk refuses the
-// payout, and the payment stands whole without it (its row, nothing in the desk), as when no
-// document is wanted; the message says that no cash document was made.
-TEST_F(WierszeTest, PayoutTheDeskCannotTakeLeavesThePaymentWithoutADocument) {
+// payout, and the payment is refused with it: its row is taken back, nothing is posted, the
+// desk keeps its 1 000.00, and the message says that the payment was not recorded.
+TEST_F(WierszeTest, PayoutTheDeskCannotTakeRefusesThePaymentWhole) {
   rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
   p_.kier = "Zob";
   wpis("FZ ", "7/26", "1500");
   p_.dokument = "FZ ";
   p_.nr_dowodu = "7/26";
   keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
-  ASSERT_TRUE(tworz_platnosci(p_, false, d("1500"), "FZ ", dzien(1), false, std::nullopt, "     1",
-                              "", false, 0, std::nullopt));
-  EXPECT_TRUE(shown(rt::_P("Dokument kasowy nie zostal` utworzony."))) << ekran();
+  EXPECT_FALSE(tworz_platnosci(p_, false, d("1500"), "FZ ", dzien(1), false, std::nullopt, "     1",
+                               "", false, 0, std::nullopt));
+  EXPECT_TRUE(shown(rt::_P("Zapl`ata nie zostal`a zapisana."))) << ekran();
   EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 10.03.2026: 1 000.00")));
-  auto w = wiersze();
-  ASSERT_EQ(w.size(), 1u);
-  EXPECT_EQ(w[0]["kwota"].num(), d("1500"));
-  EXPECT_EQ(w[0]["oper_kier"].text(), "z");
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
   EXPECT_EQ(obr().lastrec(), 0u);
   area("KASA").go_to(kasa_);
   EXPECT_EQ(area("KASA").get("stan").num(), d("1000"));
@@ -142,6 +188,59 @@ TEST_F(WierszeTest, TransferReferenceAndBankPreselected) {
   obr().go_to(1);
   EXPECT_EQ(obr().get("typ").text(), "b");
   (void)a;
+}
+
+// A bank fed by imported statements gets no document from a payment (the statement brings
+// it): a PLN payment of 250.00 sent to "Banku" goes to the hand-kept bank, never offered the
+// statement-fed one; a EUR payment whose only bank is statement-fed is told that the document
+// will come with the statement, and its row is written without one.
+TEST_F(WierszeTest, ABankFedByStatementsGetsNoDocumentFromAPayment) {
+  rt::set_var("dm_kasa", 1);
+  typ("BPW", "s", "1", "0", "3");
+  for (auto [numer, skrot, waluta] :
+       {std::tuple{"0000", "RACH. PLN", "PLN"}, std::tuple{"0004", "RACH. WAL.", "EUR"}})
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", "b"},
+                 {"numer_ks", numer},
+                 {"skrot", skrot},
+                 {"waluta", waluta},
+                 {"typwycbank", 1},
+                 {"dok_przyj", waluta == std::string("PLN") ? "BP " : "BPW"}});
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(1)},
+                 {"data_akt", dzien(1)},
+                 {"id_kurs", "E1"},
+                 {"kurs_sred", d("4")},
+                 {"kurs_wal_z", d("4")},
+                 {"kurs_wal_s", d("4")},
+                 {"rodzaj", "T"}});
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "1/26";
+  ekran->push_keys({term::K_RIGHT, term::K_ENTER});  // "Banku"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("250"), "FV ", dzien(1), false, std::nullopt, "     1",
+                              "", false, 0, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("numer_ks").text(), "0002");
+  EXPECT_EQ(obr().get("kwota").num(), d("250"));
+
+  p_.wal = "EUR";
+  p_.dokument = "FE ";
+  p_.nr_dowodu = "2/26";
+  ekran->push_keys({term::K_RIGHT, term::K_ENTER, term::K_ENTER});  // "Banku", the message
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("86.46"), "FE ", dzien(1), false, std::nullopt, "     2",
+                              "", false, 0, std::nullopt));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Dokument bankowy zostanie utworzony z wyciągu bankowego"));
+  EXPECT_EQ(obr().lastrec(), 1u);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[1]["kwota"].num(), d("86.46"));
+  EXPECT_EQ(w[1]["waluta"].text(), "EUR");
 }
 
 TEST_F(WierszeTest, FromACashDocumentNeitherCashDocumentNorPosting) {
@@ -220,6 +319,53 @@ TEST_F(WierszeTest, ForeignAmountPostedIsThePaymentsAlsoWithAVatPart) {
   EXPECT_EQ(ostatnie("DO_EFKI")[18].text(), "EUR");
   EXPECT_EQ(wartosc.num(), d("400"));
   EXPECT_FALSE(rt::var_exists("_wartosc"));  // the posting amounts were the call's own
+}
+
+// A receivable of 3 516.54 EUR paid into a euro desk on 10.03: its receipt carries the PLN
+// value at the rate the payment is posted at, the average of the day before (4.2751, not the
+// day's own 4.3000): 3 516.54 x 4.2751 = 15 033.560154, 15 033.56, the amount the posting takes
+// too.
+TEST_F(WierszeTest, ACurrencyDesksDocumentCarriesItsPlnValueAtThePostingRate) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  for (auto [dzien_kursu, kurs] : {std::pair{9, "4.2751"}, std::pair{10, "4.3"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien(dzien_kursu)},
+                   {"data_akt", dzien(dzien_kursu)},
+                   {"id_kurs", "E" + std::to_string(dzien_kursu)},
+                   {"kurs_sred", d(kurs)},
+                   {"kurs_wal_z", d(kurs)},
+                   {"kurs_wal_s", d(kurs)},
+                   {"rodzaj", "T"}});
+  typ("KPW", "s", "1", "0", "3");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KPW"}});
+  rt::Value wartosc;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
+    wartosc = rt::get_var("_wartosc");
+    return rt::Value();
+  });
+  p_.wal = "EUR";
+  p_.dokument = "FE ";
+  p_.nr_dowodu = "FE/10/2026";
+  wpis("FE ", "FE/10/2026", "3516.54", "EUR");
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("3516.54"), "FE ", dzien(1), false, std::nullopt,
+                              "     1", "", false, 0, std::nullopt));
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("dokument").text(), "KPW");
+  EXPECT_EQ(obr().get("kwota").num().to_string(), "3516.54");
+  EXPECT_EQ(obr().get("pln").num(), d("15033.56"));
+  ASSERT_EQ(ile("DO_EFKI"), 1u);
+  EXPECT_EQ(wartosc.num(), d("15033.56"));
 }
 
 // The document made for a payment that the payment's own posting sent to the ledger says so:

@@ -341,6 +341,49 @@ TEST_F(PlatnosciTest, OffsetsAndCorrectionsCannotBeDeletedAndPrepaymentsTouchNoE
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
 }
 
+// A payment of 100.00 that made the bank document BP/25/2026: Del deletes the payment only,
+// and its question names the document that stays (and its posting, sent to the ledger).
+TEST_F(PlatnosciTest, DeletingAPaymentNamesTheBankDocumentThatStays) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "b"},
+               {"numer_ks", "0002"},
+               {"skrot", "BANK"},
+               {"waluta", "PLN"}});
+  const uint32_t bp = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "b"},
+                                       {"numer_ks", "0002"},
+                                       {"dokument", "BP "},
+                                       {"nr_dowodu", "BP/25/2026"},
+                                       {"kontrahent", "     1"},
+                                       {"data_ksg", day(5)},
+                                       {"kwota", dec("100.00")},
+                                       {"dok_zewn", "Fv "},
+                                       {"nr_zewn", "F/1"},
+                                       {"status1", "T"},
+                                       {"status2", "T"}});
+  // Asked and answered No; then Yes.
+  at(e_);
+  keys({term::K_DEL, 'N', term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Czy skasowac` zapl`ate` ?"));
+  EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
+  EXPECT_TRUE(shown("BP/25/2026 (bank BANK): 100.00"));
+  EXPECT_TRUE(shown("Dekret w FK pozostanie."));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  EXPECT_TRUE(pl.deleted());
+  db::WorkArea& obr = open("KASA_OBR");
+  obr.go_to(bp);
+  EXPECT_FALSE(obr.deleted());
+  EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
+}
+
 // In the payments view of an entry, a payment row held by another workstation is neither
 // deleted nor edited, and the user is told why; the entry keeps what it owes.
 TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {

@@ -15,6 +15,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/statline.h"
@@ -288,8 +289,11 @@ struct Biurko {
   std::string skrot, dok_przyj, dok_wyd;
 };
 
-// The desks of that kind in the payment's currency.
-std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta) {
+// The desks of that kind in the payment's currency. A bank fed by imported statements takes
+// its documents from them only: it is left out, and counted in `z_wyciagow`, since the
+// statement that carries the payment will bring its document.
+std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
+                           int* z_wyciagow = nullptr) {
   std::vector<Biurko> out;
   AreaUse kasa("KASA");
   if (!kasa.ok()) return out;
@@ -300,6 +304,10 @@ std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta)
     if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() != prefix)
       break;
     if (waluta_kasy(kasa->get("waluta").text()) != waluta_kasy(waluta)) continue;
+    if (rodzaj == "b" && !kasa->get("typwycbank").num().is_zero()) {
+      if (z_wyciagow != nullptr) ++*z_wyciagow;
+      continue;
+    }
     out.push_back({kasa->recno(), kasa->get("skrot").text(), kasa->get("dok_przyj").text(),
                    kasa->get("dok_wyd").text()});
   }
@@ -343,7 +351,13 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
       return Inkaso::bez_dokumentu;
   }
   const bool bank = rodzaj == "b";
-  auto lista = biurka(rodzaj, a.waluta);
+  int z_wyciagow = 0;
+  auto lista = biurka(rodzaj, a.waluta, &z_wyciagow);
+  if (lista.empty() && z_wyciagow > 0) {
+    ui::KOM3({"Dokument bankowy zostanie utworzony z wycia`gu bankowego",
+              "(bank w walucie " + waluta_kasy(a.waluta) + " jest zasilany importem wycia`go`w)."});
+    return Inkaso::bez_dokumentu;
+  }
   if (lista.empty()) {
     ui::KOM3({std::string(bank ? "Brak banku" : "Brak kasy") + " w walucie " +
                   waluta_kasy(a.waluta) + " !",
@@ -400,41 +414,52 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   d.status1 = "N";
   d.status2 = "T";
   d.status3 = "T";
+  if (!is_home_currency(a.waluta)) {
+    // A currency desk's document carries its home-currency value, at the rate the payment
+    // is posted at; a rate not found was told by the conversion and leaves the value 0.
+    rt::Decimal kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
+    rt::Decimal pln = 0;
+    if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
+                       rt::var_true("dm_waldzis"))) {
+      d.pln = pln;
+      if (a.kurs != nullptr) *a.kurs = kurs;
+    }
+  }
   ZapisanyDok z = zapisz_nowy_dok(d);
+  std::vector<std::string> linie;
   switch (z.wynik) {
     case WynikDok::zapisany:
       if (dokument != nullptr) *dokument = z.recno;
       return Inkaso::zapisany;
-    case WynikDok::numer_zajety:
-      ui::KOM3({"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
-                "Kolejne numery sa` zaje`te. Dokument kasowy nie zostal` utworzony."});
-      break;
     case WynikDok::brak_blokady:
       return Inkaso::zablokowany;
-    case WynikDok::brak_srodkow: {
-      // Told once the desk's locks are gone; the payment goes on without its document.
-      std::vector<std::string> linie = z.odmowa;
-      linie.push_back("Dokument kasowy nie zostal` utworzony.");
-      ui::KOM3(linie);
+    case WynikDok::numer_zajety:
+      linie = {"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
+               "Kolejne numery sa` zaje`te."};
       break;
-    }
+    case WynikDok::brak_srodkow:
+      // Told once the desk's locks are gone.
+      linie = z.odmowa;
+      break;
     case WynikDok::za_duza_kwota:
-      ui::KOM3(
-          {"Kwota dokumentu przekracza zakres pola !", "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Kwota dokumentu przekracza zakres pola !"};
       break;
     case WynikDok::blad_numeru:
-      ui::KOM3({"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !",
-                "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !"};
       break;
     case WynikDok::blad_zapisu:
-      ui::KOM3({"Nie udal`o sie` dopisac` dokumentu kasowego !",
-                "Dokument kasowy nie zostal` utworzony."});
+      linie = {"Nie udal`o sie` dopisac` dokumentu kasowego !"};
       break;
     case WynikDok::kasa_usunieta:
-      ui::KOM3({kasa_usunieta_tekst(rodzaj, b.skrot), "Dokument kasowy nie zostal` utworzony."});
+      linie = {kasa_usunieta_tekst(rodzaj, b.skrot)};
       break;
   }
-  return Inkaso::bez_dokumentu;
+  linie.push_back("Dokument kasowy nie zostal` utworzony.");
+  if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
+  // The refusal may end a long wait for the desk: keys typed meanwhile do not close it.
+  term::CLEAR_KEYBOARD();
+  ui::KOM3(linie);
+  return Inkaso::odmowa;
 }
 
 bool INKASUJ(const InkasujArgs& a) {

@@ -16,6 +16,10 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 
+namespace db {
+class WorkArea;
+}
+
 namespace suite {
 
 // True when no document of the current enterprise and branch, in any desk, carries that
@@ -132,11 +136,21 @@ struct InkasujArgs {
   int przelew = 1;         // 15: 2 when paid by transfer
   bool split_pay = false;  // 18
   rt::Decimal kw_podatku;  // 19
+  // The rate a document in a currency desk takes its PLN value (`pln`) at: in, a rate above 0
+  // to use (the payment's posting rate); out, the rate used. Not given, or 0: the rate of
+  // the day before `data`, as a payment's posting takes it.
+  rt::Decimal* kurs = nullptr;
+  // A line added to the message of a document the desk refuses: what became of the caller's
+  // own change (a payment says that it was not recorded).
+  std::string skutek_odmowy;
 };
 // What became of a payment's cash document.
 enum class Inkaso {
   zapisany,       // the document was made
-  bez_dokumentu,  // none: none wanted, no desk or type for it, or refused (the user was told)
+  bez_dokumentu,  // none wanted, or none the configuration can make (no desk of the currency,
+                  // no type for it): the user was told when a document was asked for
+  odmowa,         // the desk refused it (lack of cash, a desk deleted, no free number, a failed
+                  // write): the user was told; a payment is then refused whole
   zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
                   // wait: nothing was written and nothing shown; a payment is then refused whole
 };
@@ -151,6 +165,14 @@ bool INKASUJ(const InkasujArgs& a);
 // How long a payment's cash document waits for the desk's documents that other workstations
 // are saving (milliseconds; 0 puts back the usual 30 s). For tests.
 void set_czekaj_na_dokument_ms(int ms);
+
+// A payment and its cash or bank document are deleted each in its own table; before either
+// is deleted its question names what stays of the other half (empty: nothing). For the
+// current KASA_OBR row: the payments it made or was made by, and its posting when it was sent
+// to the ledger. For the current PLATNOSC row: the documents it made or came from, and their
+// posting.
+std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr);
+std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat);
 
 // The payment's title texts, in display letters (as stored): four texts, the first the words
 // "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the

@@ -7,8 +7,11 @@
 // all released together at the end.
 // Rule: a number is chosen (or a typed one confirmed) under the table lock, from the type's
 // last number read under it, and the row is appended before the lock goes; nothing is
-// written unless every lock and check has passed.
+// written unless every lock and check has passed. A wait longer than the usual one is shown
+// on screen and can be stopped with Esc.
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
@@ -20,6 +23,10 @@
 #include "platform/suite/cash/kasa_typ.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/window.h"
 
 namespace suite {
 
@@ -27,6 +34,44 @@ namespace {
 
 // How many running numbers the save tries, from the type's last one up, before it gives up.
 constexpr int kProbyNumeru = 1000;
+
+// How long one try of a long wait lasts: the keyboard is looked at between tries.
+constexpr int kProbaCzekania = 200;
+
+// The locks of one save, each waited for up to `ms`. Past the usual wait the user is told
+// what the save waits for, and Esc stops the wait (the lock is then not had); other keys
+// typed meanwhile are dropped, as they were meant for the screen the wait stood on.
+class Czekanie {
+ public:
+  explicit Czekanie(int ms) : ms_(ms) {}
+
+  template <class Lock, class... Args>
+  bool wez(Lock& lock, db::WorkArea& a, Args... args) {
+    const int pierwsza = std::min(ms_, db::kAreaLockTimeoutMs);
+    lock = Lock(a, args..., pierwsza);
+    if (lock.held() || ms_ <= pierwsza || przerwane_) return lock.held();
+    if (!okno_)
+      okno_.emplace(ui::KOM4({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci.",
+                              "Oczekiwanie na ich zwolnienie ...  Esc-Rezygnacja"}),
+                    [](int h) { ui::ZWIN(h); });
+    const auto koniec =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ms_ - pierwsza);
+    while (std::chrono::steady_clock::now() < koniec) {
+      if (ui::PRZERWANIE()) {
+        przerwane_ = true;
+        return false;
+      }
+      lock = Lock(a, args..., kProbaCzekania);
+      if (lock.held()) return true;
+    }
+    return false;
+  }
+
+ private:
+  int ms_;
+  bool przerwane_ = false;
+  std::optional<ui::WaitBox> okno_;
+};
 
 }  // namespace
 
@@ -60,8 +105,9 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     return out;
   }
   const int czekaj = d.czekaj_ms > 0 ? d.czekaj_ms : db::kAreaLockTimeoutMs;
-  db::TableLock blok_obr(obr.area(), czekaj);
-  if (!blok_obr.held()) {
+  Czekanie czekanie(czekaj);
+  db::TableLock blok_obr;
+  if (!czekanie.wez(blok_obr, obr.area())) {
     out.wynik = WynikDok::brak_blokady;
     return out;
   }
@@ -100,15 +146,14 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::numer_zajety;
     return out;
   }
-  db::RecordLock blok_kasy(kasa.area(), d.kasa_rec, czekaj);
-  if (!blok_kasy.held()) {
+  db::RecordLock blok_kasy;
+  if (!czekanie.wez(blok_kasy, kasa.area(), d.kasa_rec)) {
     out.wynik = WynikDok::brak_blokady;
     return out;
   }
-  std::optional<db::RecordLock> blok_typu;
+  db::RecordLock blok_typu;
   if (typ) {
-    blok_typu.emplace(dok.area(), typ->recno, czekaj);
-    if (!blok_typu->held()) {
+    if (!czekanie.wez(blok_typu, dok.area(), typ->recno)) {
       out.wynik = WynikDok::brak_blokady;
       return out;
     }

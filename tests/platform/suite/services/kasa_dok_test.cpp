@@ -232,9 +232,9 @@ TEST_F(DayBalanceTest, RefusedBackDatedPayoutWritesNothing) {
   EXPECT_EQ(stan(desk_), dec("13922.04"));
 }
 
-// A payment's payout refused by the desk's day balance: the message says that no cash
-// document was made (the payment goes on without one) and stands while the desk's documents
-// are free, so no other workstation's save waits on the user.
+// A payment's payout refused by the desk's day balance: a refusal (the payment is refused
+// with it), told with what became of the caller's change, and standing while the desk's
+// documents are free, so no other workstation's save waits on the user.
 TEST_F(DayBalanceTest, PaymentsRefusedPayoutIsToldWithTheDocumentsFree) {
   std::unique_ptr<term::VirtualScreenScope> scope;
   auto* screen = testing_support::open_recording_screen(scope);
@@ -256,14 +256,16 @@ TEST_F(DayBalanceTest, PaymentsRefusedPayoutIsToldWithTheDocumentsFree) {
   a.kwota = dec("13000");
   a.dokument = "FZ ";
   a.nr_dowodu = "1/2026";
+  a.skutek_odmowy = "Zapl`ata nie zostal`a zapisana.";
   uint32_t made = 0;
-  EXPECT_EQ(suite::inkasuj(a, &made), suite::Inkaso::bez_dokumentu);
+  EXPECT_EQ(suite::inkasuj(a, &made), suite::Inkaso::odmowa);
   EXPECT_EQ(screen->keys_left(), 0u);
   EXPECT_TRUE(screen->ever_shown(refusal));
   EXPECT_TRUE(screen->ever_shown(
       rt::cp852_to_utf8(rt::_P("Najnix`szy stan kasy od dnia 02.12.2026: 731.02"))));
   EXPECT_TRUE(
       screen->ever_shown(rt::cp852_to_utf8(rt::_P("Dokument kasowy nie zostal` utworzony."))));
+  EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P("Zapl`ata nie zostal`a zapisana."))));
   EXPECT_TRUE(free);
   EXPECT_EQ(made, 0u);
   EXPECT_EQ(obr().lastrec(), kp2_);

@@ -1,0 +1,125 @@
+// platform/suite/cash/kasa_polowy.cpp: the other half of a payment, named before one half is
+// deleted: the payments a cash or bank document made, and the document a payment made.
+// Reads KASA, KASA_OBR, PLATNOSC; writes nothing.
+// Rule: each deletion removes its own table's row only; these lines tell the user, in its
+// question, what stays behind.
+#include <algorithm>
+
+#include "data/tables.h"
+#include "platform/rt/date.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/tables/area_use.h"
+
+namespace suite {
+
+namespace {
+
+// How many of the other half's rows a question names; the rest are counted.
+constexpr size_t kNazwanych = 5;
+
+std::string kwota_tekst(const rt::Decimal& k) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
+}
+
+void nazwij(std::vector<std::string>& linie, const std::vector<std::string>& pozycje) {
+  for (size_t i = 0; i < pozycje.size() && i < kNazwanych; ++i) linie.push_back(pozycje[i]);
+  if (pozycje.size() > kNazwanych)
+    linie.push_back("... i " + std::to_string(pozycje.size() - kNazwanych) + " innych");
+}
+
+}  // namespace
+
+std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
+  std::vector<std::string> linie;
+  if (obr.eof()) return linie;
+  const std::string pz = obr.text("przeds") + obr.text("zaklad");
+  const std::string kontrahent = obr.text("kontrahent");
+  const rt::Date dzien = obr.date("data_ksg");
+  std::vector<std::string> zaplaty;
+  AreaUse plat("PLATNOSC");
+  if (plat.ok()) {
+    plat.see_all();
+    // A payment made from the document carries its symbol, number and date in its remarks,
+    // as the sending writes them.
+    const std::string uwagi =
+        fit(obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(dzien),
+            field_width(plat.area(), "uwagi"));
+    plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
+    for (const char* kier : {"s", "z", "S", "Z"}) {
+      const std::string klucz = pz + kier + kontrahent + rt::DTOS(dzien);
+      for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
+        if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+        if (plat->deleted()) continue;
+        // Made from the document (its remarks), or the payment that made the document (named
+        // by it, or listed among several in its text).
+        const std::string w_tresci =
+            rt::ALLTRIM(plat->text("dokument")) + " " + rt::ALLTRIM(plat->text("nr_dowodu"));
+        const bool z_dokumentu = plat->text("uwagi") == uwagi;
+        const bool sam = !rt::ALLTRIM(obr.text("dok_zewn")).empty() &&
+                         plat->text("dokument") == obr.text("dok_zewn") &&
+                         plat->text("nr_dowodu") == obr.text("nr_zewn");
+        const bool z_listy = rt::ALLTRIM(obr.text("nr_zewn")).empty() &&
+                             obr.text("tresc").find(w_tresci) != std::string::npos;
+        if (!z_dokumentu && !sam && !z_listy) continue;
+        zaplaty.push_back(
+            rt::ALLTRIM(plat->text("dokument")) + " " + rt::ALLTRIM(plat->text("nr_dowodu")) +
+            ": " + kwota_tekst(plat->num("kwota")) + " " + rt::ALLTRIM(plat->text("waluta")));
+      }
+    }
+  }
+  if (!zaplaty.empty()) {
+    linie.push_back("Zapl`aty tego dokumentu pozostana` w delmotaunkach:");
+    nazwij(linie, zaplaty);
+  }
+  if (obr.text("status1") == "T") linie.push_back("Dekret dokumentu w FK pozostanie.");
+  return linie;
+}
+
+std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
+  std::vector<std::string> linie;
+  if (plat.eof()) return linie;
+  const std::string pz = plat.text("przeds") + plat.text("zaklad");
+  const std::string kontrahent = plat.text("kontrahent");
+  const std::string dokument = plat.text("dokument"), nr = plat.text("nr_dowodu");
+  const std::string w_tresci = rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr);
+  const rt::Date dzien = plat.date("data_zapl");
+  AreaUse kasa("KASA");
+  AreaUse obr("KASA_OBR");
+  if (!kasa.ok() || !obr.ok()) return linie;
+  kasa.see_all();
+  obr.see_all();
+  kasa->set_order(data::kKasaByCode);
+  obr->set_order(data::kKasaObrByCounterpartyDay);
+  std::vector<std::string> dokumenty;
+  bool w_fk = false;
+  for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
+    if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
+    if (kasa->deleted()) continue;
+    const std::string klucz =
+        pz + kasa->text("typ") + kasa->text("numer_ks") + kontrahent + rt::DTOS(dzien);
+    for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
+      if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+      if (obr->deleted()) continue;
+      // The document names the paid document, or lists it among several in its text.
+      const bool sam = obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
+      const bool z_listy = rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
+                           obr->text("tresc").find(w_tresci) != std::string::npos;
+      if (!sam && !z_listy) continue;
+      dokumenty.push_back(rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
+                          (kasa->text("typ") == "b" ? "bank " : "kasa ") +
+                          rt::ALLTRIM(kasa->text("skrot")) +
+                          "): " + kwota_tekst(obr->num("kwota")));
+      w_fk = w_fk || obr->text("status1") == "T";
+    }
+  }
+  if (dokumenty.empty()) return linie;
+  linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
+                                        : "Dokumenty kasowe tej zapl`aty pozostana`:");
+  nazwij(linie, dokumenty);
+  if (w_fk) linie.push_back("Dekret w FK pozostanie.");
+  return linie;
+}
+
+}  // namespace suite
