@@ -138,6 +138,7 @@ class Reader {
     const int n = static_cast<int>(gets_.size());
     if (n == 0) return false;
     ActiveScope scope;
+    TypeAheadOverField nested(false);
     std::vector<rt::Value> originals;
     for (Get* g : gets_) originals.push_back(g->var_get());
     int pos = std::clamp(opt_.start, 0, n - 1), dir = 1, skipped = 0, last_exit = GE_NOEXIT;
@@ -221,6 +222,7 @@ class Reader {
   // and what is typed next is a new value, as when the field was entered: added to the
   // refused one, "1000" after a refused 20000 would be 200001000.
   bool accept(Get& g) {
+    TypeAheadOverField check;
     std::optional<rt::Value> v = g.buf_.value();
     if (!v) {
       // A day that the month does not have is refused aloud, or the user sees no reason.
@@ -268,7 +270,10 @@ class Reader {
         continue;
       }
       EditResult r = g.buf_.key(k);
-      if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
+      if (r == EditResult::Refused && g.buf_.refusal()) {
+        TypeAheadOverField check;
+        KOM3(g.buf_.refusal(), 0, 0, 3);
+      }
       if (r == EditResult::Handled || r == EditResult::Refused ||
           (r == EditResult::TypedOut && opt_.confirm)) {
         g.display();

@@ -145,6 +145,35 @@ TEST_F(ReadTest, AValueTypedAfterARefusalStartsAfresh) {
   EXPECT_EQ(rec.exhausted(), 0);
 }
 
+// Typed ahead from paper without waiting for the refusal: the character that closes the
+// message is the first of the new value, so "1500" is 1500.00, not 500.00, and a date typed
+// again lands whole, not as "01.22.026".
+TEST_F(ReadTest, KeysTypedAheadOverARefusalLandInTheField) {
+  RecordingBackend& rec = install_recording();
+  Decimal kwota = 0;
+  rt::Date d;
+  GetList list;
+  list.add(5, 5, ref(kwota), "999999999999.99", "kwota").valid([](Get& g) {
+    if (g.var_get().num() <= Decimal(5000)) return true;
+    KOM3("Za duzo");
+    return false;
+  });
+  list.add(6, 5, ref(d), "@D", "data");
+  rec.push_text("20000");
+  rec.push_keys({K_ENTER});
+  rec.push_text("1500");
+  rec.push_keys({K_ENTER});
+  rec.push_text("31022026");
+  rec.push_text("30122026");
+  READMODAL(list);
+  EXPECT_NE(rec.seen.find("Za duzo"), std::string::npos);
+  EXPECT_NE(rec.seen.find("Niepoprawna data"), std::string::npos);
+  EXPECT_EQ(kwota, Decimal(1500));
+  EXPECT_EQ(d, rt::Date::from_ymd(2026, 12, 30));
+  EXPECT_EQ(screen().text(6, 5, 10), "30.12.2026");
+  EXPECT_EQ(rec.exhausted(), 0);
+}
+
 // A third decimal digit typed into an amount is refused aloud and the amount keeps two.
 TEST_F(ReadTest, ADigitPastTheLastDecimalPlaceIsRefusedAloud) {
   RecordingBackend& rec = install_recording();
