@@ -164,7 +164,7 @@ class Reader {
       g.display();
       {
         KeyBindings keys(g.keys_);
-        read_field(g);
+        read_field(g, pos == n - 1);
       }
       g.focus_ = false;
       // The field shows its value as the picture writes it, not as it was typed ("1.5.26").
@@ -256,7 +256,11 @@ class Reader {
     g.display();
   }
 
-  void read_field(Get& g) {
+  // A form's last field typed full keeps the cursor: the form ends on Enter or Ctrl+W only,
+  // since a save or a question follows it at once and must not take the next key unseen.
+  // A one-row read moves on (its caller's rows decide).
+  void read_field(Get& g, bool last) {
+    const bool keep_when_full = opt_.confirm || (last && !opt_.exit_at_edges);
     for (;;) {
       int k = term::INKEY(term::kWaitForever);
       if (k == term::K_NONE || k == term::K_RESIZE) continue;
@@ -275,7 +279,7 @@ class Reader {
         KOM3(g.buf_.refusal(), 0, 0, 3);
       }
       if (r == EditResult::Handled || r == EditResult::Refused ||
-          (r == EditResult::TypedOut && opt_.confirm)) {
+          (r == EditResult::TypedOut && keep_when_full)) {
         g.display();
         continue;
       }
@@ -334,11 +338,11 @@ bool QELEDYCJA(std::optional<bool> on) {
 }
 
 bool READ_PAR(int row, int col, VarRef var, std::string_view picture,
-              std::function<bool(const rt::Value&)> valid) {
+              std::function<bool(const rt::Value&)> valid, bool confirm) {
   GetList list;
   Get& g = list.add(row, col, std::move(var), picture);
   if (valid) g.valid([valid](Get& x) { return valid(x.var_get()); });
-  READMODAL(list, ReadOptions{.exit_at_edges = true});
+  READMODAL(list, ReadOptions{.exit_at_edges = true, .confirm = confirm});
   return term::LASTKEY() != term::K_ESC;
 }
 
