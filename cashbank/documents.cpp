@@ -374,7 +374,7 @@ void DocumentBrowse::selection() {
     ui::Window w(ui::kStyleTitled, 8, 7, 11, cols - 7, "Selekcja", ui::kSetDialog);
     ui::say(10, 9, "Selekcja:");
     ui::STATLINE("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'));
+    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'), nullptr, true);
     ui::STATLINE(-1);
   }
   if (term::LASTKEY() == term::K_ESC) return;

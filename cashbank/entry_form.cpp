@@ -155,6 +155,7 @@ void K_plac_za(int x, EntryValues& v, std::string& szablon, rt::Decimal& kw_pod_
     a.grupa = key == -1 ? "" : key == -2 ? "1" : "2";
     a.row = x + 4;
     a.col = 28;
+    a.lista = true;
     if (suite::F_KONTRAH(a, v.skrot, v.kontrahent)) redraw_active();
   } else if ((name == "_DOK_ZEWN" || name == "_KWOTA") && key != -1 && has_counterparty(v)) {
     choose_unpaid(x, v, kw_pod_r, key == -3, name == "_KWOTA");

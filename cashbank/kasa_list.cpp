@@ -330,7 +330,7 @@ void KasaList::selection() {
     ui::Window w(ui::kStyleTitled, 8, 7, 11, cols - 7, "Selekcja", ui::kSetDialog);
     ui::say(10, 9, "Selekcja:");
     ui::STATLINE("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'));
+    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'), nullptr, true);
     ui::STATLINE(-1);
   }
   if (term::LASTKEY() == term::K_ESC) return;
@@ -399,7 +399,7 @@ void KasaList::balance_by_hand() {
                ui::kSetDialog);
   for (;;) {
     ui::STATLINE("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-    ui::READ_PAR(15, 32, ui::ref(stan), "999 999 999 999.99");
+    ui::READ_PAR(15, 32, ui::ref(stan), "999 999 999 999.99", nullptr, true);
     ui::STATLINE(-1);
     if (term::LASTKEY() == term::K_ESC) {
       if (p_query_ > 1 && ui::DECYZJA(false, "Czy kontynuowac` ?")) continue;

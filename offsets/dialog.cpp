@@ -228,6 +228,10 @@ std::vector<Pole> Dialog::pola() {
                [this](const rt::Value&) { return sprawdz_kwote(); }, nullptr});
   p.push_back({13, 20, ui::ref(for_plat_), "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", nullptr,
                [this](const rt::Value&) {
+                 // The list is offered on the way on: Up goes back to the amount and the
+                 // documents without it.
+                 const int k = term::LASTKEY();
+                 if (k == term::K_UP || k == term::K_PGUP) return true;
                  spr_for_plat(for_plat_);
                  dopasuj();
                  return true;

@@ -191,7 +191,7 @@ std::optional<int> ile_kopii() {
   ui::K_NORM();
   rt::Decimal ile(1);
   ui::say(17, 56, "Liczba kopii: ");
-  if (!ui::READ_PAR(17, 70, ui::ref(ile), "9")) return std::nullopt;
+  if (!ui::READ_PAR(17, 70, ui::ref(ile), "9", nullptr, true)) return std::nullopt;
   return static_cast<int>(ile.to_int64());
 }
 

@@ -434,6 +434,7 @@ bool slow_kontr(const std::string& jacy, std::string& kontrahent, std::string& n
     a.row = 4;
     a.col = 35;
     a.tryb = 2;
+    a.lista = true;
     suite::F_KONTRAH(a, kontrahent, nr_kont);
   }
   term::SETKEY(term::K_F2, f2);

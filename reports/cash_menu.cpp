@@ -71,6 +71,7 @@ void choose_one(std::string& kontrahent, std::string& skrot) {
       g.hot_key(key, [&, grupa = std::string(grupa)] {
         suite::KontrahArgs list = check;
         list.grupa = grupa;
+        list.lista = true;
         if (suite::F1_KONTRAH() && suite::F_KONTRAH(list, skrot, kontrahent))
           if (ui::Get* a = ui::GETACTIVE()) a->update_buffer();
       });

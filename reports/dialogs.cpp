@@ -84,7 +84,7 @@ bool Daj_date(rt::Date& stan_data, bool w_generatorze) {
       {
         ui::StatLineGuard help("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
         answer = ui::READ_PAR(12, 27 + static_cast<int>(label.size()) + 1, ui::ref(stan_data), "@D",
-                              ui::NotEmptyDate());
+                              ui::NotEmptyDate(), true);
       }
       if (answer) break;
       if (rt::var_int("p_query") <= 1 || !ui::DECYZJA(false, "Czy kontynuowac` ?")) break;

@@ -261,6 +261,7 @@ void dodaj_nowy(bool nowy, bool czy_drugi, bool kopia) {
         a.grupa = grupa;
         a.row = 8;
         a.col = 35;
+        a.lista = true;
         suite::F_KONTRAH(a, w.kontrahent, w.nr_kont);
       }
       g->update_buffer();

@@ -90,9 +90,12 @@ int pytaj_o_raty(const rt::Decimal& wartosc) {
   int klawisz = 0;
   // The one row is left only by confirming or by Esc; the arrows and pages stay on it.
   do {
-    ok = ui::READ_PAR(12, 42, ui::ref(ile), "99", [&](const rt::Value& v) {
-      return r_dozw(1, najwiecej, static_cast<int>(v.num().to_int64()));
-    });
+    ok = ui::READ_PAR(
+        12, 42, ui::ref(ile), "99",
+        [&](const rt::Value& v) {
+          return r_dozw(1, najwiecej, static_cast<int>(v.num().to_int64()));
+        },
+        true);
     klawisz = term::LASTKEY();
   } while (ok && (klawisz == term::K_UP || klawisz == term::K_DOWN || klawisz == term::K_PGUP ||
                   klawisz == term::K_PGDN));

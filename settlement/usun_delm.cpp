@@ -353,6 +353,7 @@ void lista_kontrahentow(const std::string& grupa, std::string& skrot, std::strin
   a.grupa = grupa;
   a.row = 17;
   a.col = 35;
+  a.lista = true;
   if (suite::F_KONTRAH(a, skrot, nr)) g->update_buffer();
 }
 

@@ -109,7 +109,7 @@ class ChosenTransfers {
     {
       ui::StatLineGuard help("F2/F3/F4-Kontrahenci,Enter-Potwierdzenie,Esc/Ctrl_W-Rezygnacja");
       ListKeys lists;
-      ui::READ_PAR(4, 17, ui::ref(skrot), "XXXXXXXXXX");
+      ui::READ_PAR(4, 17, ui::ref(skrot), "XXXXXXXXXX", nullptr, true);
       key = term::LASTKEY();
       if (key != term::K_ESC && key != term::K_CTRL_W) {
         suite::KontrahArgs args;

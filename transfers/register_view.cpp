@@ -177,7 +177,7 @@ void RegisterView::selection() {
     ui::K_NORM();
     ui::say(10, 9, "Selekcja:");
     ui::StatLineGuard help("Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
-    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'));
+    ui::READ_PAR(10, 19, ui::ref(warunek), std::string(50, 'X'), nullptr, true);
   }
   ui::K_NORM();
   if (term::LASTKEY() == term::K_ESC) return;

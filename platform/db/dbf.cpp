@@ -326,7 +326,7 @@ void Dbf::mend_end_mark() {
     io::truncate_file(fd_, end + 1, path_);
     view_.reset();
   } catch (const std::system_error& e) {
-    fail(std::string("cannot cut off a row left by an interrupted append: ") + e.code().message());
+    fail_write(std::string("cannot cut off a row left by an interrupted append: "), e);
   }
 }
 
@@ -375,6 +375,21 @@ void Dbf::close() {
   if (recno != 0) msg += ": record " + std::to_string(recno);
   if (field >= 0 && field < field_count()) msg += ": field " + fields_[field].name;
   throw DbfError(msg + ": " + what);
+}
+
+[[noreturn]] void Dbf::fail_memo(const DbfError& e, uint32_t recno, int field) const {
+  std::string msg = path_;
+  if (recno != 0) msg += ": record " + std::to_string(recno);
+  if (field >= 0 && field < field_count()) msg += ": field " + fields_[field].name;
+  throw DbfError(e.kind(), e.file(), msg + ": " + e.what());
+}
+
+[[noreturn]] void Dbf::fail_write(const std::string& what, const std::system_error& e,
+                                  uint32_t recno) const {
+  std::string msg = path_;
+  if (recno != 0) msg += ": record " + std::to_string(recno);
+  throw DbfError(rt::fault_of_errno(e.code().value()), path_,
+                 msg + ": " + what + e.code().message());
 }
 
 int Dbf::field_index(std::string_view name) const {
@@ -581,7 +596,7 @@ void Dbf::write_row_bytes(uint32_t recno, std::string_view rec) {
     }
     stamp_header(0, false);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot write: ") + e.code().message(), recno);
+    fail_write(std::string("cannot write: "), e, recno);
   }
 }
 
@@ -611,7 +626,7 @@ bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& d
     io::pwrite_full(fd_, &eof, 1, end, path_);
     io::truncate_file(fd_, end + 1, path_);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot cut off rows: ") + e.code().message(), first);
+    fail_write(std::string("cannot cut off rows: "), e, first);
   }
   cached_count_ = first - 1;
   count_write(writes_);
@@ -658,7 +673,7 @@ uint32_t Dbf::append_reserved(AppendSlot& slot, std::string_view rec, bool keep_
                     header_length_ + uint64_t{recno - 1} * record_length_, path_);
     stamp_header(recno, true);
   } catch (const std::system_error& e) {
-    fail(std::string("cannot append: ") + e.code().message(), recno);
+    fail_write(std::string("cannot append: "), e, recno);
   }
   cached_count_ = recno;
   // Counted once the row is counted in the header, so that a reader who kept what it found
@@ -718,7 +733,7 @@ void Dbf::zap() {
     io::truncate_file(fd_, header_length_ + 1, path_);
     view_.reset();
   } catch (const std::system_error& e) {
-    fail(std::string("cannot empty: ") + e.code().message());
+    fail_write(std::string("cannot empty: "), e);
   }
   cached_count_ = 0;
   if (memo_) memo_->truncate_all();
@@ -747,7 +762,7 @@ void Dbf::pack() {
     io::truncate_file(fd_, header_length_ + uint64_t{kept} * record_length_ + 1, path_);
     view_.reset();
   } catch (const std::system_error& e) {
-    fail(std::string("cannot pack: ") + e.code().message());
+    fail_write(std::string("cannot pack: "), e);
   }
   cached_count_ = kept;
 }

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/db/dbt.h"
@@ -257,6 +258,12 @@ class Dbf {
   // Reads n bytes of rows at `at` whole with respect to the writes of other handles.
   size_t read_rows(char* buf, size_t n, uint64_t at) const;
   [[noreturn]] void fail(const std::string& what, uint32_t recno = 0, int field = -1) const;
+  // A write the system refused: the kind is the system's (a full disk, no right, a file grown
+  // past its limit), not damage, so that nobody restores a backup over a whole table.
+  // A failure of the memo file, with the row and field it was for; its kind stays.
+  [[noreturn]] void fail_memo(const DbfError& e, uint32_t recno, int field) const;
+  [[noreturn]] void fail_write(const std::string& what, const std::system_error& e,
+                               uint32_t recno = 0) const;
 
   int fd_ = -1;
   std::string path_;

@@ -85,7 +85,7 @@ rt::Value Dbf::get(std::string_view rec, int field, uint32_t recno) const {
       try {
         return rt::Value(rt::Memo{memo_->read(static_cast<uint32_t>(std::stoul(std::string(t))))});
       } catch (const DbfError& e) {
-        fail(e.what(), recno, field);
+        fail_memo(e, recno, field);
       }
     }
     default:
@@ -158,7 +158,7 @@ void Dbf::put(std::string& rec, int field, const rt::Value& v, uint32_t recno) {
           claim = [this, w](uint32_t first, uint32_t end) { w->before_memo(*this, first, end); };
         block = memo_->write(v.text(), 2000, claim);
       } catch (const DbfError& e) {
-        fail(e.what(), recno, field);
+        fail_memo(e, recno, field);
       }
       std::memset(out, ' ', width);
       if (block != 0) {

@@ -27,6 +27,12 @@ std::vector<unsigned char> header_block(uint32_t next_free) {
   throw DbfError(path + ": " + what);
 }
 
+// A call the system refused: its kind is the system's (a missing file, a full disk, no
+// right), for the message the user reads; only bytes that are wrong make the memo damaged.
+[[noreturn]] void fail_sys(const std::string& path, const std::string& what, int err) {
+  throw DbfError(rt::fault_of_errno(err), path, path + ": " + what + std::strerror(err));
+}
+
 }  // namespace
 
 Dbt::~Dbt() {
@@ -54,12 +60,15 @@ void Dbt::close() {
 
 void Dbt::create(const std::string& path, bool exclusive_new) {
   io::Fd fd(io::create_file(path, exclusive_new));
-  if (fd.get() < 0) fail(path, std::string("cannot create the memo file: ") + std::strerror(errno));
+  if (fd.get() < 0) {
+    const int err = errno;
+    fail_sys(path, "cannot create the memo file: ", err);
+  }
   auto h = header_block(1);
   try {
     io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
   } catch (const std::system_error& e) {
-    fail(path, std::string("cannot write the memo file: ") + e.code().message());
+    fail_sys(path, std::string("cannot write the memo file: "), e.code().value());
   }
 }
 
@@ -67,7 +76,10 @@ Dbt Dbt::open(const std::string& path, bool read_only) {
   Dbt m;
   m.path_ = path;
   m.fd_ = io::open_file(path, read_only);
-  if (m.fd_ < 0) fail(path, std::string("cannot open the memo file: ") + std::strerror(errno));
+  if (m.fd_ < 0) {
+    const int err = errno;
+    fail_sys(path, "cannot open the memo file: ", err);
+  }
   unsigned char next[4];
   if (io::pread_full(m.fd_, next, 4, 0, path) != 4) fail(path, "the memo file has no header");
   if (fmt::get_u32(next) == 0) fail(path, "the memo file's header is damaged (next block 0)");
@@ -104,7 +116,9 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms, const Claim& claim) {
     fail(path_, "a memo text may not hold the byte 0x1A (it ends a memo)");
   }
   RangeLock lock(fd_, fmt::kMemoLockOffset, 1, LockMode::Exclusive, timeout_ms);
-  if (!lock.held()) fail(path_, "the memo file is locked by another workstation");
+  if (!lock.held())
+    throw DbfError(rt::Fault::Locked, path_,
+                   path_ + ": the memo file is locked by another workstation");
   unsigned char next_b[4];
   if (io::pread_full(fd_, next_b, 4, 0, path_) != 4) fail(path_, "the memo file has no header");
   uint32_t next = fmt::get_u32(next_b);
@@ -133,7 +147,7 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms, const Claim& claim) {
     fmt::put_u32(next_b, static_cast<uint32_t>(next + blocks));
     io::pwrite_full(fd_, next_b, 4, 0, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot write a memo: ") + e.code().message());
+    fail_sys(path_, std::string("cannot write a memo: "), e.code().value());
   }
   return next;
 }
@@ -154,7 +168,7 @@ bool Dbt::give_back(uint32_t first, uint32_t end, int timeout_ms) {
     io::pwrite_full(fd_, next_b, 4, 0, path_);
     io::truncate_file(fd_, uint64_t{first} * fmt::kMemoBlock, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot give back memo blocks: ") + e.code().message());
+    fail_sys(path_, std::string("cannot give back memo blocks: "), e.code().value());
   }
   return true;
 }
@@ -164,12 +178,12 @@ void Dbt::truncate_all() {
   try {
     io::pwrite_full(fd_, h.data(), h.size(), 0, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot write the memo file: ") + e.code().message());
+    fail_sys(path_, std::string("cannot write the memo file: "), e.code().value());
   }
   try {
     io::truncate_file(fd_, fmt::kMemoBlock, path_);
   } catch (const std::system_error& e) {
-    fail(path_, std::string("cannot empty the memo file: ") + e.code().message());
+    fail_sys(path_, std::string("cannot empty the memo file: "), e.code().value());
   }
 }
 

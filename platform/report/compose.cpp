@@ -230,7 +230,8 @@ bool definitions_menu(const ReportDesc& d, const std::vector<TypeSpec>& types, C
     ui::Window w(ui::kStyleTitled, 10, 10, 12, 69, "Zapis definicji", ui::kSetDialog);
     ui::say(11, 12, "Nazwa:");
     std::string name(40, ' ');
-    if (!ui::READ_PAR(11, 19, ui::ref(name), "") || term::LASTKEY() == term::K_ESC) return false;
+    if (!ui::READ_PAR(11, 19, ui::ref(name), "", nullptr, true) || term::LASTKEY() == term::K_ESC)
+      return false;
     return save_definition(*ext, rt::ALLTRIM(name), c);
   }
   if (what != 2 && what != 3) return false;

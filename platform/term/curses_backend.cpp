@@ -50,6 +50,7 @@ Restore g_restore;
 const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 struct sigaction g_old_actions[std::size(kFatalSignals)];
 struct sigaction g_old_winch;
+struct sigaction g_old_xfsz;
 
 void restore_terminal_now() {
   if (!g_restore.active.exchange(false)) return;
@@ -352,6 +353,12 @@ CursesBackend::CursesBackend(FILE* out, FILE* in, const char* term_type)
   sigemptyset(&wa.sa_mask);
   wa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &wa, nullptr);
+  // A table grown past the file size limit is a write that fails (EFBIG) and is reported
+  // like a full disk; by default the signal would end the program and lose what was typed.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &g_old_xfsz);
 
   getmaxyx(stdscr, m.rows, m.cols);
   m.too_small = m.rows < kMinRows || m.cols < kMinCols;
@@ -365,6 +372,7 @@ CursesBackend::~CursesBackend() {
   for (size_t i = 0; i < std::size(kFatalSignals); ++i)
     sigaction(kFatalSignals[i], &g_old_actions[i], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
+  sigaction(SIGXFSZ, &g_old_xfsz, nullptr);
   if (g_restore.active.exchange(false)) {
     curs_set(1);
     endwin();

@@ -138,6 +138,7 @@ class Reader {
     const int n = static_cast<int>(gets_.size());
     if (n == 0) return false;
     ActiveScope scope;
+    TypeAheadOverField nested(false);
     std::vector<rt::Value> originals;
     for (Get* g : gets_) originals.push_back(g->var_get());
     int pos = std::clamp(opt_.start, 0, n - 1), dir = 1, skipped = 0, last_exit = GE_NOEXIT;
@@ -163,7 +164,7 @@ class Reader {
       g.display();
       {
         KeyBindings keys(g.keys_);
-        read_field(g);
+        read_field(g, pos == n - 1);
       }
       g.focus_ = false;
       // The field shows its value as the picture writes it, not as it was typed ("1.5.26").
@@ -221,6 +222,7 @@ class Reader {
   // and what is typed next is a new value, as when the field was entered: added to the
   // refused one, "1000" after a refused 20000 would be 200001000.
   bool accept(Get& g) {
+    TypeAheadOverField check;
     std::optional<rt::Value> v = g.buf_.value();
     if (!v) {
       // A day that the month does not have is refused aloud, or the user sees no reason.
@@ -254,7 +256,11 @@ class Reader {
     g.display();
   }
 
-  void read_field(Get& g) {
+  // A form's last field typed full keeps the cursor: the form ends on Enter or Ctrl+W only,
+  // since a save or a question follows it at once and must not take the next key unseen.
+  // A one-row read moves on (its caller's rows decide).
+  void read_field(Get& g, bool last) {
+    const bool keep_when_full = opt_.confirm || (last && !opt_.exit_at_edges);
     for (;;) {
       int k = term::INKEY(term::kWaitForever);
       if (k == term::K_NONE || k == term::K_RESIZE) continue;
@@ -268,9 +274,12 @@ class Reader {
         continue;
       }
       EditResult r = g.buf_.key(k);
-      if (r == EditResult::Refused && g.buf_.refusal()) KOM3(g.buf_.refusal(), 0, 0, 3);
+      if (r == EditResult::Refused && g.buf_.refusal()) {
+        TypeAheadOverField check;
+        KOM3(g.buf_.refusal(), 0, 0, 3);
+      }
       if (r == EditResult::Handled || r == EditResult::Refused ||
-          (r == EditResult::TypedOut && opt_.confirm)) {
+          (r == EditResult::TypedOut && keep_when_full)) {
         g.display();
         continue;
       }
@@ -329,11 +338,11 @@ bool QELEDYCJA(std::optional<bool> on) {
 }
 
 bool READ_PAR(int row, int col, VarRef var, std::string_view picture,
-              std::function<bool(const rt::Value&)> valid) {
+              std::function<bool(const rt::Value&)> valid, bool confirm) {
   GetList list;
   Get& g = list.add(row, col, std::move(var), picture);
   if (valid) g.valid([valid](Get& x) { return valid(x.var_get()); });
-  READMODAL(list, ReadOptions{.exit_at_edges = true});
+  READMODAL(list, ReadOptions{.exit_at_edges = true, .confirm = confirm});
   return term::LASTKEY() != term::K_ESC;
 }
 

@@ -144,9 +144,10 @@ struct ReadOptions {
   // The field the cursor starts on (0-based): a dialog that returns to its form after a
   // step of its own puts the cursor back where the user left it.
   int start = 0;
-  // A field typed full keeps the cursor until a key leaves it: a dialog followed at once by
-  // a question must not end on the last character typed, or the Enter meant for the dialog
-  // answers the question.
+  // Every field typed full keeps the cursor until a key leaves it. The last field of a form
+  // keeps it anyway (a form ends on Enter or Ctrl+W only: a dialog followed at once by a
+  // question must not end on the last character typed, or the Enter meant for the dialog
+  // answers the question); a one-row read (exit_at_edges) moves on unless this is set.
   bool confirm = false;
 };
 
@@ -177,9 +178,11 @@ bool QELEDYCJA(std::optional<bool> on = std::nullopt);
 
 // One value edited at (row, col) through a picture; accepted only when `valid` (if given)
 // answers true. Returns when the user leaves the row (Up, Down, Enter, Ctrl+W, PgUp, PgDn or
-// Esc, which puts the old value back); false after Esc.
+// Esc, which puts the old value back); false after Esc. A field typed full leaves the row too
+// (the caller's next row follows), except with `confirm`: a read followed at once by an
+// action or a question keeps the cursor until Enter, or the key meant for it acts unseen.
 bool READ_PAR(int row, int col, VarRef var, std::string_view picture = {},
-              std::function<bool(const rt::Value&)> valid = nullptr);
+              std::function<bool(const rt::Value&)> valid = nullptr, bool confirm = false);
 
 // The VALID of a date field that must hold a date, for READ_PAR and a form's field alike: an
 // empty date is refused with `message` (a stored text), so the cursor never stays in the

@@ -339,7 +339,13 @@ bool INC_OPCJE(int& row, int count, int /*mode*/, int* next, bool enter_on_last_
   // Every leaving key ends the form: Esc, Ctrl+W and Ctrl+Enter (help lines offer
   // "Ctrl_W/Ctrl+Enter" to leave with saving).
   const bool typed = k >= 32 && k <= 255;
-  bool ends = K_CLOSE(k) || (enter_on_last_ends && (k == term::K_ENTER || typed) && to == count);
+  // A last row typed full does not end the form: the Enter meant to confirm it would answer
+  // what follows unseen. The row is read again and Enter ends it.
+  if (enter_on_last_ends && typed && to == count) {
+    if (next) *next = to;
+    return false;
+  }
+  bool ends = K_CLOSE(k) || (enter_on_last_ends && k == term::K_ENTER && to == count);
   switch (k) {
     case term::K_UP:
       to = to > 1 ? to - 1 : count;

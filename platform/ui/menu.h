@@ -71,8 +71,9 @@ bool WYBOR_OP_VAR(int row, int col, std::string_view var_name,
 // Answers true when the screen ends (Esc, Ctrl+W or Ctrl+Enter: K_CLOSE); the caller tests
 // LASTKEY() == 27.
 // `next`, when given, receives the row that follows without changing `row` on an end.
-// With `enter_on_last_ends`, Enter (or a field typed full) on the last row confirms the form
-// (a short dialog whose last row is its last question) instead of wrapping to row 1.
+// With `enter_on_last_ends`, Enter on the last row confirms the form (a short dialog whose
+// last row is its last question) instead of wrapping to row 1; the last row typed full stays
+// (it is read again), since what follows the form must not take the next key unseen.
 bool INC_OPCJE(int& row, int count, int mode = 3, int* next = nullptr,
                bool enter_on_last_ends = false);
 

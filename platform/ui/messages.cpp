@@ -227,19 +227,34 @@ const std::vector<std::string>& tak_nie() {
   return v;
 }
 
+namespace {
+bool g_type_ahead_over_field = false;
+}  // namespace
+
+TypeAheadOverField::TypeAheadOverField(bool on) : was_(g_type_ahead_over_field) {
+  g_type_ahead_over_field = on;
+}
+
+TypeAheadOverField::~TypeAheadOverField() {
+  g_type_ahead_over_field = was_;
+}
+
 int KOM3(const Lines& text, int, int, int seconds) {
-  ColourGuard colours;
-  CursorGuard cursor;
-  StatLineGuard keys(kMessageHelp);
-  Window w = open_box(display_lines(text), 0, 0);
-  for (;;) {
-    int k = term::INKEY(seconds > 0 ? seconds * 1000 : term::kWaitForever);
-    if (k == term::K_RESIZE) {
+  int k = term::K_NONE;
+  {
+    ColourGuard colours;
+    CursorGuard cursor;
+    StatLineGuard keys(kMessageHelp);
+    Window w = open_box(display_lines(text), 0, 0);
+    for (;;) {
+      k = term::INKEY(seconds > 0 ? seconds * 1000 : term::kWaitForever);
+      if (k != term::K_RESIZE) break;
       term::sync_size();
-      continue;
     }
-    return k;
   }
+  // Given back once the box is gone, so that the key is read by the field, not by a box.
+  if (g_type_ahead_over_field && k > ' ' && k <= 255 && k != 127) term::KEYBOARD({k});
+  return k;
 }
 
 int KOM4(const Lines& text) {

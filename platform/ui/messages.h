@@ -46,6 +46,22 @@ extern const char* const kChoiceHelp;
 // after that many seconds (0 answered). The two zeros are the runtime's position
 // arguments, kept for the callers' shape and ignored: the box is always centred.
 int KOM3(const Lines& text, int zero1 = 0, int zero2 = 0, int seconds = 0);
+// While a form checks a field's value (its picture or its VALID refused it), a message closed
+// with a character key gives that key back to the keyboard: it is the first key of the new
+// value the user typed ahead from paper, which would otherwise land one key short ("500.00"
+// for "1500"). Enter, Esc and the other keys close the message only. A form nested in the
+// check starts without it (construct with false).
+class TypeAheadOverField {
+ public:
+  explicit TypeAheadOverField(bool on = true);
+  ~TypeAheadOverField();
+  TypeAheadOverField(const TypeAheadOverField&) = delete;
+  TypeAheadOverField& operator=(const TypeAheadOverField&) = delete;
+
+ private:
+  bool was_;
+};
+
 // A wait box shown at once without waiting; answers its window handle (close with ZWIN).
 int KOM4(const Lines& text);
 // A yes/no question; the cursor starts on the default. Esc answers no.

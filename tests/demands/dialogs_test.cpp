@@ -38,8 +38,8 @@ TEST_F(DialogsTest, PreparationSetsTemplateAndDeadlineOnlyWhenConfirmed) {
   } cases[] = {
       {"No to the question", {'N'}, false, 2, day(3, 4)},
       {"Enter through: the first template again", {K_ENTER, K_ENTER, K_ENTER}, true, 1, day(3, 4)},
-      {"second template, typed date",
-       {K_ENTER, K_RIGHT, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6'},
+      {"second template, typed date and Enter",
+       {K_ENTER, K_RIGHT, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6', K_ENTER},
        true,
        2,
        day(10, 4)},
@@ -96,8 +96,8 @@ TEST_F(DialogsTest, AnEmptyDeadlineIsRefusedAloud) {
   write_file("delmwezw.txt", "x");
   demands::RunState s = state();
   // Generate; the first template; the date emptied, Enter refused, Enter closes the message;
-  // a date typed.
-  keys({K_ENTER, K_ENTER, 25, K_ENTER, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6'});
+  // a date typed, then Enter (a last row typed full waits for it).
+  keys({K_ENTER, K_ENTER, 25, K_ENTER, K_ENTER, '1', '0', '0', '4', '2', '0', '2', '6', K_ENTER});
   EXPECT_TRUE(demands::przyg_baze(s));
   EXPECT_TRUE(answering_->seen(said));
   EXPECT_EQ(s.data_pwzw, day(10, 4));

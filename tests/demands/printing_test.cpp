@@ -75,8 +75,9 @@ TEST_F(PrintingTest, MarkedEntriesOfTwoCounterpartiesThenTheReprint) {
   d.set_order(2);
   d.go_to(b1_);
   // Generate? yes; template on the second (delmwez2), deadline typed; several documents? yes;
-  // the device: the first item.
-  keys({K_ENTER, term::K_RIGHT, K_ENTER, '0', '3', '0', '4', '2', '0', '2', '6', K_ENTER, K_ENTER});
+  // the device: the first item. The deadline typed full waits for Enter.
+  keys({K_ENTER, term::K_RIGHT, K_ENTER, '0', '3', '0', '4', '2', '0', '2', '6', K_ENTER, K_ENTER,
+        K_ENTER});
   write_file("delmwez2.txt", "Drugi wzor dla #05, termin #12\r\n#15\r\n");
   demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(a2_)),
                                        rt::Value(static_cast<long long>(b1_)),

@@ -101,6 +101,30 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   EXPECT_EQ(posted.size(), 1u);
 }
 
+// Up from the payment form goes back to the amount without the list of forms: 600.00 offered
+// and taken, then changed to 500.00, so N1 (1 000.00) still owes 500.00.
+TEST_F(DialogTest, UpFromThePaymentFormGoesBackToTheAmount) {
+  do_kwoty();
+  keys({K_ENTER});           // field 12: the 600.00 offered
+  keys({K_ENTER, K_ENTER});  // field 13: the payment-form list, its first form
+  keys({K_UP, K_UP});        // from field 14 through 13 to the amount
+  type("500");
+  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER});  // field 13: the list again
+  keys({K_CTRL_W});
+  keys({'1', K_ENTER, K_ENTER});
+  rt::Value r;
+  try {
+    r = offsets::kompensaty();
+  } catch (const ScriptUsedUp& e) {
+    FAIL() << e.what() << "\n" << screen_text();
+  }
+  EXPECT_TRUE(r.is_logical() && r.logical());
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  open("DELMOTA");
+  EXPECT_EQ(do_zaplaty(n1), kw("500"));
+}
+
 // An emptied date or number is refused with a message (closed by Enter); the cursor stays
 // and what is typed next goes on from there.
 TEST_F(DialogTest, AnEmptyDateOrNumberSaysWhy) {

@@ -687,6 +687,31 @@ TEST_F(EkranTest, TheNextPaymentStartsWithoutThePreviousRemark) {
   EXPECT_EQ(uwagi_wierszy, (std::map<std::string, std::string>{{"19", "500"}, {"34", ""}}));
 }
 
+// F2 in a filled counterparty field opens the list standing on the counterparty typed, so
+// the one below it is a Down away; the chosen one's name is shown beside the field.
+TEST_F(EkranTest, F2InAFilledCounterpartyFieldOpensTheListOnIt) {
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}, {"nazwa", "Beta S.A."}});
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     3"}, {"skrot", "GAMMA"}, {"nazwa", "Gamma Sp. j."}});
+  ramka_.reset();
+  rt::set_working_date(dzien(10));
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_text("BETA");
+  ekran->push_keys({term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ESC});
+  payments::zaplata("Nal");
+  rt::set_working_date(rt::Date());
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  ASSERT_EQ(ekran->at_key.size(), 8u);
+  std::string lista, naglowek;
+  for (const std::string& r : ekran->at_key[5]) lista += r + "\n";
+  for (const std::string& r : ekran->at_key[7]) naglowek += r + "\n";
+  EXPECT_NE(lista.find("Kontrahenci"), std::string::npos) << lista;
+  EXPECT_NE(naglowek.find("GAMMA"), std::string::npos) << naglowek;
+  EXPECT_NE(naglowek.find("Gamma Sp. j."), std::string::npos) << naglowek;
+}
+
 // The counterparty lists belong to the counterparty row: F2 on the split-payment row does
 // nothing, and Esc there leaves the header at once.
 TEST_F(EkranTest, F2OnTheSplitPaymentRowDoesNothing) {

@@ -226,6 +226,22 @@ TEST_F(WyborTest, SpreadingListAmountTypedAfterARefusalStartsAfresh) {
   EXPECT_EQ(suma, d("1300.00"));
 }
 
+// Typed ahead without a look at the screen: the "1" that closes the refusal of 20000 is the
+// first digit of 1500, which is taken whole (1 500.00 + 300.00 = 1 800.00).
+TEST_F(WyborTest, SpreadingListAmountTypedAheadOverARefusalIsTakenWhole) {
+  std::vector<uint32_t> z = {wpis("FV ", "1", "5000"), wpis("FV ", "2", "300")};
+  rt::Decimal suma = 0;
+  keys({term::K_F4});
+  screen_.vb().push_text("20000");
+  keys({term::K_ENTER});
+  screen_.vb().push_text("1500");
+  keys({term::K_ENTER, term::K_CTRL_W, term::K_ENTER});
+  auto k = payments::wybierz_zapl(z, suma, false);
+  EXPECT_EQ(k, (std::vector<rt::Decimal>{d("1500.00"), d("300.00")}));
+  EXPECT_EQ(suma, d("1800.00"));
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+}
+
 TEST_F(WyborTest, LetterSearchAndKeyProcedure) {
   std::vector<uint32_t> z = {wpis("FV ", "1", "10"), wpis("DW ", "2", "10"),
                              wpis("FZ ", "3", "10")};

@@ -117,6 +117,26 @@ TEST_F(CashMenuProgram, CashReportOfTheDemoDeskToAFile) {
   }
 }
 
+// Both dates typed full: the period dialog waits for Enter, which would otherwise fall on the
+// menu that follows and start what it stands on unseen.
+TEST_F(CashMenuProgram, PeriodTypedFullWaitsForEnter) {
+  PtyProcess p(DELMOTA_BIN, {(dir_ / "inst").string()});
+  ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+  ASSERT_TRUE(open_demo_desk(p));
+  p.send_key(term::K_F6);
+  ASSERT_TRUE(p.wait_for_text("Obliczenia")) << dump(p);
+  p.send_keys({term::K_DOWN, term::K_ENTER});
+  ASSERT_TRUE(p.wait_for_text("Podaj okres")) << dump(p);
+  const rt::Date start = rt::DATE() - 70, end = rt::DATE() - 1;
+  p.send_text(date_digits(start));
+  p.send_text(date_digits(end));
+  ASSERT_TRUE(p.wait_idle()) << dump(p);
+  EXPECT_TRUE(p.contains("Podaj okres")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(p.wait_for_text("od:  " + shown_date(start))) << dump(p);
+  EXPECT_FALSE(p.contains("Podaj okres")) << dump(p);
+}
+
 TEST_F(CashMenuProgram, FormsOfTwoMarkedDocumentsToAFile) {
   const fs::path out_dir = print_dir();
   {

@@ -396,15 +396,15 @@ TEST_F(CashMenuTest, PostingDateBeforeTheLastDocumentIsRefused) {
   rt::Decimal sum = dec("150.00");
   cashtest::RecordingBackend* vb = record_pictures();
   // 19.05 typed over the proposed 20.05 cannot leave the field, and the message says why;
-  // Esc closes it and Esc gives up.
-  vb->push_keys({'1', '9', '0', '5', '2', '0', '2', '6', term::K_ESC, term::K_ESC});
+  // Enter tries to leave it (typed full it waits), Esc closes the message and Esc gives up.
+  vb->push_keys({'1', '9', '0', '5', '2', '0', '2', '6', term::K_ENTER, term::K_ESC, term::K_ESC});
   EXPECT_FALSE(reports::Data_zaksieg(data, day(20, 5), sum, "s"));
   EXPECT_TRUE(vb->ever_shown("Data przesłania nie może być wcześniejsza"));
   EXPECT_TRUE(vb->ever_shown("niż data ostatniego dokumentu (20.05.2026) !"));
   // An emptied date is refused aloud too; the date typed after the message is taken.
   data = day(10, 5);
-  vb->push_keys(
-      {ui::kKeyCtrlY, term::K_ENTER, term::K_ESC, '2', '1', '0', '5', '2', '0', '2', '6'});
+  vb->push_keys({ui::kKeyCtrlY, term::K_ENTER, term::K_ESC, '2', '1', '0', '5', '2', '0', '2', '6',
+                 term::K_ENTER});
   EXPECT_TRUE(reports::Data_zaksieg(data, day(20, 5), sum, "s"));
   EXPECT_TRUE(vb->ever_shown("Data przesłania nie może być pusta !"));
   EXPECT_EQ(data, day(21, 5));

@@ -28,7 +28,8 @@ class DajDateTest : public ::testing::Test {
 };
 
 TEST_F(DajDateTest, TypedDateConfirmedWithEnter) {
-  screen_.vb().push_text("01042026");  // a date typed full ends the field
+  screen_.vb().push_text("01042026");  // typed full, the date still waits for Enter
+  keys({K_ENTER});
   EXPECT_TRUE(reports::Daj_date(date_, false));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(date_, rt::Date::from_ymd(2026, 4, 1));

@@ -90,7 +90,7 @@ TEST_F(PeriodDialog, RefusedDatesSayWhy) {
       {"period start", join({y, e, esc}, join(digits("02012026"), {w})),
        [&] { return reports::Daj_okres(od, do_, porz) && od == day(2, 1); },
        "Data nie może być pusta !"},
-      {"state date", join({y, e, esc}, digits("30032026")),
+      {"state date", join({y, e, esc}, join(digits("30032026"), {e})),
        [&] { return reports::Daj_date(stan, false) && stan == day(30, 3); },
        "Data nie może być pusta !"},
       {"balance start", join({y, e, esc}, join(digits("02012026"), {w})),

@@ -138,6 +138,7 @@ TEST_F(WpisTest, CorrectedDocumentOutcomes) {
     w.dokument = "Kr ";
     w.data_dok = c.date;
     text(c.typed);
+    keys({term::K_ENTER});  // the symbol typed full waits for Enter
     if (c.message) keys({term::K_ESC});
     EXPECT_EQ(Jaka_korekta(w), c.result) << c.typed;
     if (c.result == 1) {

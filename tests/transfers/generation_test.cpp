@@ -130,6 +130,25 @@ TEST_F(StartOfRunTest, ADayTheMonthHasNotIsRefusedAloud) {
   transfers::close_przel("P1");
 }
 
+// With the format fixed by the settings the date is the dialog's last row: typed full, it
+// waits for Enter, which would otherwise answer the generation question unseen.
+TEST_F(StartOfRunTest, DateTypedFullOnTheLastRowWaitsForEnter) {
+  branch("61109010140000071219812874");
+  rt::set_var("dm_przel_p", 2);
+  ASSERT_TRUE(transfers::open_przel("P1"));
+  transfers::BatchState s;
+  s.form_przel = 1;
+  vb_->push_key(K_ENTER);  // generate: yes
+  vb_->push_text("A.TXT");
+  vb_->push_key(K_ENTER);
+  vb_->push_text("16122026");
+  vb_->push_key(K_ENTER);  // meant for the dialog
+  ASSERT_TRUE(transfers::przyg_baze(s));
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_EQ(s.data_przel, rt::Date::from_ymd(2026, 12, 16));
+  transfers::close_przel("P1");
+}
+
 TEST_F(StartOfRunTest, NoRunOnNoEscOrAnInvalidOwnAccount) {
   branch("62109010140000071219812874");
   transfers::BatchState s;

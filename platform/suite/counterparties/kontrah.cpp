@@ -176,11 +176,11 @@ bool F_KONTRAH(const KontrahArgs& a, std::string& skrot, std::string& nr) {
   if (!k.set_order(list_order(a.grupa))) return false;
   std::string prefix = list_prefix(a.grupa);
   bool chosen = false;
-  if (!a.przegladanie && rt::ALLTRIM(skrot).empty() && a.czy_pusty) {
+  if (!a.przegladanie && !a.lista && rt::ALLTRIM(skrot).empty() && a.czy_pusty) {
     nr.clear();
     return true;
   }
-  if (!a.przegladanie && find_exact(k, prefix, skrot))
+  if (!a.przegladanie && !a.lista && find_exact(k, prefix, skrot))
     chosen = true;
   else if (!a.tylko_spr)
     chosen = run_list(k, a, prefix, a.przegladanie ? std::string_view() : skrot);

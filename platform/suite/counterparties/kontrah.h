@@ -23,6 +23,9 @@ struct KontrahArgs {
   int tryb = 0;               // 12: 2 = the list opens by the field (row/col), else centred
   std::string etykieta;       // 13: added to the list's title (" (od ..)": which end is asked)
   bool przegladanie = false;  // 20: true = the list is browsed, the browse is the operation
+  // The user asked for the list (F2/F3/F4 in a filled field): it opens whatever the field
+  // holds, standing on the counterparty typed, instead of taking the typed one unseen.
+  bool lista = false;
 };
 
 // Prepares the counterparty list: checks that KONTRAHE is open. True when it is.

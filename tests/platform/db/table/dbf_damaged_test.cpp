@@ -1,6 +1,10 @@
 // Damaged and foreign files: a clear error naming the file (and row and field), never a
 // crash, and nothing written to the damaged file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -143,6 +147,61 @@ TEST_F(DbfDamaged, MissingOrBrokenMemoFileIsReported) {
   EXPECT_NE(msg.find("OPIS"), std::string::npos) << msg;
   EXPECT_EQ(slurp(memo), far);
   EXPECT_EQ(rec, before);
+}
+
+// A write the system refuses is reported as what it is: a table that grows past the file size
+// limit (as on a full disk) is whole, and a user told "damaged" would restore a backup over it.
+// A memo file that is not there is missing, not damaged.
+TEST_F(DbfDamaged, RefusedWritesAndAMissingMemoSayWhatFailedNotDamage) {
+  const std::string path = make_good();
+  // Each case runs in a child with a size limit a little past the files as they are.
+  struct Case {
+    const char* what;
+    std::function<void(Dbf&)> write;
+  } cases[] = {
+      {"append", [](Dbf& t) { t.append(std::string(t.blank_record()), false); }},
+      {"memo",
+       [](Dbf& t) {
+         std::string rec;
+         t.read_record(2, rec);
+         t.put(rec, 6, rt::Value(rt::Memo{std::string(2000, 'x')}), 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      Dbf t = Dbf::open(path);
+      const rlim_t room = std::filesystem::file_size(file("kasa.dbt")) + 100;
+      rlimit limit{room, room};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      int code = 100;  // nothing refused
+      try {
+        for (int i = 0; i < 100; ++i) c.write(t);
+      } catch (const DbfError& e) {
+        code = static_cast<int>(e.kind());
+      } catch (...) {
+        code = 101;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(rt::Fault::DiskFull));
+  }
+  Dbf::open(path);  // still whole
+
+  std::filesystem::remove(file("kasa.dbt"));
+  try {
+    Dbf::open(path);
+    ADD_FAILURE() << "opened without its memo file";
+  } catch (const DbfError& e) {
+    EXPECT_EQ(e.kind(), rt::Fault::Missing) << e.what();
+    EXPECT_NE(e.file().find("kasa.dbt"), std::string::npos) << e.file();
+  }
 }
 
 // Another program cuts a shared table short while a handle reads it through its view:

@@ -430,6 +430,7 @@ TEST_F(JpkTest, ParametersFormAsksPurposeAndCurrency) {
   // of the zloty becomes PLN.
   keys({'2', term::K_ENTER, term::K_ENTER, term::K_BS, '1', term::K_ENTER});
   screen_.vb().push_text("PLZ");
+  keys({term::K_ENTER});  // the last field typed full waits for Enter
   EXPECT_TRUE(suite::JPK_PAR("EWP", cel, wal));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(cel, 1);
@@ -438,7 +439,7 @@ TEST_F(JpkTest, ParametersFormAsksPurposeAndCurrency) {
   // A currency without rates is refused by the currency check.
   keys({term::K_ENTER});
   screen_.vb().push_text("USD");
-  keys({term::K_ENTER, term::K_ESC});
+  keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
   EXPECT_EQ(wal, "PLN");
 
@@ -452,7 +453,7 @@ TEST_F(JpkTest, ParametersFormAsksPurposeAndCurrency) {
                  {"rodzaj", "T"}});
   keys({term::K_ENTER});
   screen_.vb().push_text("XYZ");
-  keys({term::K_ENTER, term::K_ESC});
+  keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
   EXPECT_FALSE(suite::JPK_PAR("EWP", cel, wal));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(wal, "PLN");

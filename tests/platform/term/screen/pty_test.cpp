@@ -116,6 +116,16 @@ TEST_F(EchoApp, WaitIdleAnswersWhenTheProgramWaitsForAKey) {
   EXPECT_TRUE(app_->contains("Klawisz: 24 Down")) << dump();
 }
 
+// A file grown past the size limit is a write error the program can report (the typed work
+// is still there), not a signal that ends it.
+TEST_F(EchoApp, WritePastTheFileSizeLimitFailsWithoutKillingTheProgram) {
+  app_->send("L");
+  ASSERT_TRUE(app_->wait_for_text("Klawisz: zapis 1024 -1 EFBIG")) << dump();
+  app_->send_key(K_ESC);
+  ASSERT_TRUE(app_->wait_exit());
+  EXPECT_EQ(app_->exit_code(), 0);
+}
+
 TEST_F(EchoApp, RestoresTheTerminalOnExit) {
   app_->send("Q");
   ASSERT_TRUE(app_->wait_exit());

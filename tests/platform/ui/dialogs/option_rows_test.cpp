@@ -157,7 +157,7 @@ TEST(IncOpcje, EnterOnTheLastRowEndsADialogThatAsksForIt) {
     int key, row;
     bool ends;
   } cases[] = {{K_ENTER, 2, true},
-               {'7', 2, true},
+               {'7', 2, false},  // typed full: the last row is read again, Enter ends it
                {K_ENTER, 1, false},
                {K_DOWN, 2, false},
                {K_ESC, 1, true}};

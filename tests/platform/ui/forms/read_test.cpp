@@ -77,9 +77,10 @@ TEST_F(ReadTest, ImpossibleDateKeepsTheFieldAndSaysWhy) {
   probe_active(K_F9, &seen);
   GetList list;
   list.add(5, 5, ref(d), "@D", "data");
-  rec.push_text("31022026");  // the last digit fills the field: the form tries to move on
-  rec.push_keys({K_ESC, K_F9, kKeyCtrlY});  // Esc closes the message, not the form
+  rec.push_text("31022026");                         // the field is full; Enter tries to leave it
+  rec.push_keys({K_ENTER, K_ESC, K_F9, kKeyCtrlY});  // Esc closes the message, not the form
   rec.push_text("01032026");
+  rec.push_keys({K_ENTER});
   READMODAL(list);
   EXPECT_NE(rec.seen.find("Niepoprawna data"), std::string::npos);
   EXPECT_EQ(seen, (std::vector<std::string>{"DATA"}));
@@ -145,6 +146,38 @@ TEST_F(ReadTest, AValueTypedAfterARefusalStartsAfresh) {
   EXPECT_EQ(rec.exhausted(), 0);
 }
 
+// Typed ahead from paper without waiting for the refusal: the character that closes the
+// message is the first of the new value, so "1500" is 1500.00, not 500.00, and a date typed
+// again lands whole, not as "01.22.026".
+TEST_F(ReadTest, KeysTypedAheadOverARefusalLandInTheField) {
+  RecordingBackend& rec = install_recording();
+  Decimal kwota = 0;
+  rt::Date d;
+  GetList list;
+  list.add(5, 5, ref(kwota), "999999999999.99", "kwota").valid([](Get& g) {
+    if (g.var_get().num() <= Decimal(5000)) return true;
+    KOM3("Za duzo");
+    return false;
+  });
+  list.add(6, 5, ref(d), "@D", "data");
+  std::string kod = "A";
+  list.add(7, 5, ref(kod), "X", "kod");
+  rec.push_text("20000");
+  rec.push_keys({K_ENTER});
+  rec.push_text("1500");
+  rec.push_keys({K_ENTER});
+  rec.push_text("31022026");  // typed full, the date is left and refused
+  rec.push_text("30122026");
+  rec.push_keys({K_CTRL_W});
+  READMODAL(list);
+  EXPECT_NE(rec.seen.find("Za duzo"), std::string::npos);
+  EXPECT_NE(rec.seen.find("Niepoprawna data"), std::string::npos);
+  EXPECT_EQ(kwota, Decimal(1500));
+  EXPECT_EQ(d, rt::Date::from_ymd(2026, 12, 30));
+  EXPECT_EQ(screen().text(6, 5, 10), "30.12.2026");
+  EXPECT_EQ(rec.exhausted(), 0);
+}
+
 // A third decimal digit typed into an amount is refused aloud and the amount keeps two.
 TEST_F(ReadTest, ADigitPastTheLastDecimalPlaceIsRefusedAloud) {
   RecordingBackend& rec = install_recording();
@@ -206,9 +239,9 @@ TEST_F(ReadTest, NestedFormInAHotKeyGivesTheOuterFieldBack) {
   list.add(1, 1, ref(outer), "X", "outer").hot_key(K_F2, [&] {
     GetList nested;
     nested.add(5, 1, ref(inner), "X", "inner");
-    READMODAL(nested);  // "n" fills it and ends the nested read
+    READMODAL(nested);  // "n" fills it, Enter ends the nested read
   });
-  vb().push_keys({K_F2, 'n', K_F9, K_CTRL_W});
+  vb().push_keys({K_F2, 'n', K_ENTER, K_F9, K_CTRL_W});
   READMODAL(list);
   EXPECT_EQ(inner, "n");
   EXPECT_EQ(seen, (std::vector<std::string>{"OUTER"}));
@@ -267,7 +300,7 @@ TEST_F(ReadTest, MyreadReadsTheFieldsAddedSinceTheLastReadAndEmptiesTheList) {
   GetList list;
   list.add(1, 1, ref(a), "X").on_enter([&](Get&) { ++entered_a; });
   list.add(2, 1, ref(b), "X");
-  vb().push_keys({K_ENTER, 'q'});  // "q" fills the last field: the read ends
+  vb().push_keys({K_ENTER, 'q', K_ENTER});  // "q" fills the last field, Enter ends the read
   MYREAD(list, {K_F2});
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(b, "q");

@@ -1,9 +1,14 @@
 // A tiny program on the terminal back end for the pseudo-terminal tests: it draws a
 // framed screen with Polish letters and colours, then shows the code and name of every
-// key it reads, and ends on Esc (or calls exit() on "Q").
+// key it reads, and ends on Esc (or calls exit() on "Q"). "L" writes past a file size limit
+// and shows what the write answered.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -48,6 +53,21 @@ int main() {
     int k = term::INKEY(term::kWaitForever);
     if (k == term::K_ESC) break;
     if (k == 'Q') std::exit(3);  // leaves without giving the terminal back by hand
+    if (k == 'L') {
+      char path[] = "/tmp/echo_app_limitXXXXXX";
+      const int fd = mkstemp(path);
+      rlimit limit{1024, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const std::string block(4096, 'x');
+      const ssize_t n = write(fd, block.data(), block.size());
+      const ssize_t more = write(fd, block.data(), block.size());
+      const int err = errno;
+      close(fd);
+      unlink(path);
+      draw("zapis " + std::to_string(n) + " " + std::to_string(more) + " " +
+           (err == EFBIG ? "EFBIG" : std::strerror(err)));
+      continue;
+    }
     if (k == 'W') {
       // Long work that looks for a typed key now and then, as a progress window does.
       term::screen().put(6, 2, "Praca...", term::make_attr(7, 1));
