@@ -86,7 +86,7 @@ std::vector<Entry> decode(std::string_view file) {
     if (fnv1a(p) != get(file, at + 4, 8) || get(p, 0, 4) != current) break;
     const uint8_t kind = static_cast<uint8_t>(p[4]);
     const size_t name = get(p, 5, 2);
-    if (kind < 1 || kind > 4 || 7 + name + 4 > p.size()) break;
+    if (kind < 1 || kind > 5 || 7 + name + 4 > p.size()) break;
     Entry e;
     e.kind = static_cast<Kind>(kind);
     e.table = std::string(p.substr(7, name));

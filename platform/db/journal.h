@@ -10,10 +10,11 @@
 //   16      4     the generation of the unit under way (raised when a unit ends)
 //   20      ...   entries, each: 4 payload length, 8 FNV-1a hash of the payload, payload
 // Payload: 4 generation, 1 kind (1 before-image, 2 a version the unit wrote, 3 a row the unit
-// appended, 4 memo blocks the unit wrote), 2 name length, the table's name relative to the
-// journal's directory (an absolute path for a table elsewhere), 4 record number, then the row's
-// bytes; for memo blocks the first block in place of the record number and, as the bytes, the
-// block after the last (4 bytes). Invariants:
+// appended, 4 memo blocks the unit wrote, 5 whose change the unit is: no name, record 0 and
+// the owner's name as the bytes, first of a unit's entries), 2 name length, the table's name
+// relative to the journal's directory (an absolute path for a table elsewhere), 4 record number,
+// then the row's bytes; for memo blocks the first block in place of the record number and, as the
+// bytes, the block after the last (4 bytes). Invariants:
 //   (1) entries are only added at the end; an entry is whole when its hash agrees, and the
 //       first one that does not (the owner died while writing it) ends the journal: the
 //       data write it announced never happened;
@@ -36,7 +37,7 @@ inline constexpr uint64_t kOffGeneration = 16;
 inline constexpr const char* kPrefix = "~UNIT";
 inline constexpr const char* kSuffix = ".JNL";
 
-enum class Kind : uint8_t { Before = 1, Version = 2, Appended = 3, Memo = 4 };
+enum class Kind : uint8_t { Before = 1, Version = 2, Appended = 3, Memo = 4, Owner = 5 };
 
 struct Entry {
   Kind kind = Kind::Before;

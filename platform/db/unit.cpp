@@ -96,6 +96,16 @@ UnitLog& unit_log() {
   return log;
 }
 
+std::function<std::string()>& unit_owner() {
+  static std::function<std::string()> owner;
+  return owner;
+}
+
+UnitNotice& unit_notice() {
+  static UnitNotice notice;
+  return notice;
+}
+
 // ---- this process's journals ----
 
 struct JournalFile {
@@ -217,6 +227,12 @@ void write_pending(bool rewrite) {
   Process& p = proc();
   if (p.pending.empty()) return;
   JournalFile& j = journal_for(p.dir, p.generation);
+  if (j.end == journal::kHeaderSize && unit_owner()) {
+    // The unit's first entries: whose change it is goes first.
+    std::string owner;
+    journal::encode(owner, p.generation, journal::Kind::Owner, "", 0, unit_owner()());
+    p.pending.insert(0, owner);
+  }
   try {
     io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
   } catch (const std::system_error& e) {
@@ -541,7 +557,8 @@ std::vector<TableResult> undo(const RowChanges& changes, const MemoBlocks& memos
   return out;
 }
 
-void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableResult>& done) {
+void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableResult>& done,
+                  const std::string& documents = {}) {
   if (done.empty() || !unit_log()) return;
   std::string text = "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
   std::string left;
@@ -552,12 +569,34 @@ void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableR
       left += (left.empty() ? "" : ", ") + done[i].name + " " + rows_text(done[i].left);
   }
   if (!left.empty()) text += "; zmienione od tego czasu, pozostawione: " + left;
+  if (!documents.empty()) text += "; dokumenty: " + documents;
   Suspend quiet;
   try {
     unit_log()(dir, text);
   } catch (...) {
     // The rollback is done; a log that cannot be written does not undo it.
   }
+}
+
+// The one whose change a dead process's unit was learns of its rollback through the suite;
+// answers the documents of the change, for the log.
+std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const RowChanges& changes, const std::vector<TableResult>& done) {
+  if (done.empty() || !unit_notice()) return {};
+  RolledBack r{dir, pid, owner, {}};
+  for (const auto& [key, c] : changes) {
+    const std::string* bytes = !c.versions.empty() ? &c.versions.back()
+                               : c.before          ? &*c.before
+                                                   : nullptr;
+    if (bytes != nullptr) r.rows.emplace_back(key.first, *bytes);
+  }
+  Suspend quiet;
+  try {
+    return unit_notice()(r);
+  } catch (...) {
+    // The rollback is done; a notice that cannot be kept does not undo it.
+  }
+  return {};
 }
 
 // True when this process holds the record lock of a row the journal names: its owner let the
@@ -592,7 +631,12 @@ bool settle_one(const std::string& dir, const std::string& path) {
   RowChanges changes;
   MemoBlocks memos;
   std::set<std::string> tables;
+  std::string owner;
   for (journal::Entry& e : journal::decode(bytes)) {
+    if (e.kind == journal::Kind::Owner) {
+      owner = std::move(e.bytes);
+      continue;
+    }
     const std::string table = table_in(dir, e.table);
     if (e.kind == journal::Kind::Memo) {
       uint32_t end = 0;
@@ -616,13 +660,15 @@ bool settle_one(const std::string& dir, const std::string& path) {
         c.versions.push_back(std::move(e.bytes));
         break;
       case journal::Kind::Memo:
+      case journal::Kind::Owner:
         break;
     }
   }
   const std::vector<TableResult> done = undo(changes, memos);
   io::remove_file(path);
   refresh_areas(tables, false);
-  log_rollback(dir, journal::owner(bytes), done);
+  const std::string documents = tell_owner(dir, journal::owner(bytes), owner, changes, done);
+  log_rollback(dir, journal::owner(bytes), done, documents);
   return true;
 }
 
@@ -630,6 +676,14 @@ bool settle_one(const std::string& dir, const std::string& path) {
 
 void set_unit_log(UnitLog log) {
   unit_log() = std::move(log);
+}
+
+void set_unit_owner(std::function<std::string()> owner) {
+  unit_owner() = std::move(owner);
+}
+
+void set_unit_notice(UnitNotice notice) {
+  unit_notice() = std::move(notice);
 }
 
 void kill_after_write(int n) {

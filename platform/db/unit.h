@@ -41,6 +41,24 @@ namespace db {
 using UnitLog = std::function<void(const std::string& dir, const std::string& text)>;
 void set_unit_log(UnitLog log);
 
+// Whose change a unit is (the suite installs the operator's name): written into the journal
+// with the unit's first entries, so that the rollback of a dead process's unit can tell the
+// one whose change was lost, whoever rolls it back.
+void set_unit_owner(std::function<std::string()> owner);
+
+// A dead process's unit rolled back: its owner as the journal names it (empty when none), and
+// each row put back or taken away, by table path, in the bytes the unit last wrote (or had
+// read, for a row it only declared): the suite names the documents of the change from them
+// and answers their names, which the log's text of the rollback then carries.
+struct RolledBack {
+  std::string dir;
+  uint64_t pid = 0;
+  std::string owner;
+  std::vector<std::pair<std::string, std::string>> rows;
+};
+using UnitNotice = std::function<std::string(const RolledBack&)>;
+void set_unit_notice(UnitNotice notice);
+
 // The writes of one unit to one row: its bytes before the unit's first change (none for a
 // row the unit appended), and each version the unit wrote.
 struct RowChange {

@@ -3,9 +3,14 @@
 // in the enterprise's data directory. Both rows are appended whole in one step.
 #include "platform/suite/start/uprawn.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "data/tables.h"
@@ -115,6 +120,80 @@ constexpr size_t kLogRows = 4;    // the most entries one text takes
 // The texts of the rollbacks the start under way has done, to be told when it has settled.
 std::vector<std::string>* g_start_rollbacks = nullptr;
 
+// A notice kept in the data directory for the operator whose change another workstation
+// rolled back: "~WYCOF-<pid>-<n>.TXT", the operator's name on its first line, then the lines
+// to show. The start of that operator shows it once and erases it.
+constexpr const char* kNoticePrefix = "~WYCOF-";
+constexpr const char* kNoticeSuffix = ".TXT";
+constexpr const char* kLostChange =
+    "Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.";
+
+// The documents the rolled-back rows belong to ("FZ 9/2026"), each once, in table order:
+// every table whose rows carry a document symbol and number names it.
+std::string documents_of(const db::RolledBack& r) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  std::map<std::string, std::vector<const std::string*>> by_table;
+  for (const auto& [table, bytes] : r.rows) by_table[table].push_back(&bytes);
+  for (const auto& [table, rows] : by_table) {
+    try {
+      const db::Dbf t = db::Dbf::open(table, db::OpenMode::ReadOnly);
+      const int dok = t.field_index("dokument"), nr = t.field_index("nr_dowodu");
+      if (dok < 0 || nr < 0) continue;
+      for (const std::string* row : rows) {
+        const std::string name =
+            rt::TRIM(t.get(*row, dok).text()) + " " + rt::TRIM(t.get(*row, nr).text());
+        if (rt::ALLTRIM(name).empty() || !seen.insert(name).second) continue;
+        names.push_back(name);
+      }
+    } catch (const std::exception&) {
+      // A table that cannot be read now names nothing; the tables and rows are still told.
+    }
+  }
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+void keep_notice(const std::string& dir, const std::string& owner,
+                 const std::vector<std::string>& lines) {
+  const std::string base =
+      dir + "/" + kNoticePrefix + std::to_string(static_cast<long long>(::getpid())) + "-";
+  for (int n = 1; n < 1000; ++n) {
+    const std::string path = base + std::to_string(n) + kNoticeSuffix;
+    const std::string part = path + ".new";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || std::filesystem::exists(part, ec)) continue;
+    {
+      std::ofstream out(part, std::ios::binary);
+      out << owner << "\n";
+      for (const std::string& l : lines) out << l << "\n";
+      if (!out.flush()) {
+        std::filesystem::remove(part, ec);
+        return;
+      }
+    }
+    // Whole or not there: a start never reads half a notice.
+    std::filesystem::rename(part, path, ec);
+    return;
+  }
+}
+
+// A dead process's change rolled back: the one whose change it was is told at the start under
+// way when that is theirs, else at their next start. Answers the documents, for the log.
+std::string tell_rollback(const db::RolledBack& r) {
+  const std::string documents = documents_of(r);
+  std::vector<std::string> lines;
+  lines.push_back("Wycofano niedokon`czona` zmiane` (proces " + std::to_string(r.pid) + ")" +
+                  (r.owner.empty() ? std::string() : " operatora " + r.owner) + ".");
+  if (!documents.empty()) lines.push_back("Dokumenty tej zmiany: " + documents);
+  // The start under way tells it with the log's text, which names the documents too.
+  if (g_start_rollbacks != nullptr && r.owner == cur_operator()) return documents;
+  lines.emplace_back(kLostChange);
+  keep_notice(r.dir, r.owner, lines);
+  return documents;
+}
+
 // A unit of change put back by the table layer goes to this log; installed wherever the log
 // is linked, before any table is opened.
 const bool kRollbackLogged = [] {
@@ -122,8 +201,36 @@ const bool kRollbackLogged = [] {
     if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
     log_text(kKodWycofania, text);
   });
+  db::set_unit_owner([] { return cur_operator(); });
+  db::set_unit_notice(tell_rollback);
   return true;
 }();
+
+// The notices kept in `dir` for the operator of this start, each shown once: the one that
+// erases it shows it.
+void tell_own_notices(const std::string& dir) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(kNoticePrefix, 0) == 0 && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, kNoticeSuffix) == 0)
+      found.push_back(e.path());
+  }
+  std::sort(found.begin(), found.end());
+  const std::string me = cur_operator();
+  for (const auto& path : found) {
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(path, std::ios::binary);
+      std::string owner, line;
+      if (!std::getline(in, owner) || owner != me) continue;
+      while (std::getline(in, line)) lines.push_back(line);
+    }
+    if (!std::filesystem::remove(path, ec) || lines.empty()) continue;
+    ui::KOM3(lines);
+  }
+}
 
 }  // namespace
 
@@ -166,18 +273,21 @@ void StartRollbacks::tell() {
   std::vector<std::string> lines = std::move(done_);
   done_.clear();
   // The user whose change was cut off by a crash learns here that it is not in the tables.
-  lines.emplace_back("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.");
+  lines.emplace_back(kLostChange);
   ui::KOM3(lines);
 }
 
 void settle_at_start(std::string_view przeds) {
   StartRollbacks start;
+  const std::string dir = db::PRZEDS_PATH(przeds);
   try {
-    db::settle_orphans(db::PRZEDS_PATH(przeds));
+    db::settle_orphans(dir);
   } catch (const std::exception&) {
     // A directory that cannot be read now is met, and told, by the first table opened in it.
   }
   start.tell();
+  // Changes of this operator that another workstation rolled back since the last start.
+  tell_own_notices(dir);
 }
 
 bool RAPORT(int kod, std::string_view tekst) {

@@ -64,6 +64,55 @@ TEST_F(RollbackNoticeTest, AChangeADeadProcessLeftIsUndoneAndToldOnceAtTheStart)
   EXPECT_EQ(told(said), 1);
 }
 
+// A payment of ANNA's dies half written; BOLEK's program, running meanwhile, rolls it back on
+// its next unit. Nobody at BOLEK's desk is told, nor at BOLEK's next start; ANNA is told at
+// hers, once, with the document the change wrote, so that she does not enter it twice.
+TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTheirStart) {
+  db::close_all_areas();
+  rt::set_var("qeloperator", "ANNA");
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    rt::Array row(k.fields().size());
+    row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
+    row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value("KP ");
+    row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value("KP/7/2026");
+    if (!k.append_record(row)) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  const std::string documents = "Dokumenty tej zmiany: KP KP/7/2026";
+
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }  // settles what the dead process left
+  EXPECT_EQ(open("KASA_OBR").lastrec(), 3u);
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told(documents), 0);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+
+  rt::set_var("qeloperator", "ANNA");
+  screen_->push_keys({term::K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told(documents), 1);
+  EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie."), 1);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  suite::INI_DELMOTA("01 ", "01");  // told once
+  EXPECT_EQ(told(documents), 1);
+
+  // The log's one entry of the rollback names the document too.
+  db::WorkArea& log = open("DZIENNIK");
+  ASSERT_EQ(testing_support::rollback_rows(log, writer.pid), 1);
+  bool logged = false;
+  for (log.go_top(); !log.eof(); log.skip(1))
+    logged = logged ||
+             rt::TRIM(log.text("tekst")) == "Wycofano niedokon`czona` zmiane` (proces " +
+                                                std::to_string(writer.pid) +
+                                                "): KASA_OBR 1 wiersz; dokumenty: KP KP/7/2026";
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(RollbackNoticeTest, LongLogTextsAreSplitBetweenWords) {
   const std::string rollback =
       "Wycofano niedokon`czona` zmiane` (proces 123456): DELMOTA 1 wiersz, KONTRAHE 1 wiersz, "
