@@ -166,7 +166,7 @@ class ZaplDelm {
   bool zatwierdz_i_zapisz(bool& dalej);
   bool sprawdz_vat(db::WorkArea& d);
   std::string oferta();
-  void niezapisana(const std::string& wydane, const rt::Decimal& kwota) const;
+  void niezapisana(const std::string& wydane, const rt::Decimal& kwota, bool przedpl = false) const;
   bool zapisz(const std::optional<uint32_t>& rec);
   bool reszta(bool& nastepny);
   bool przelewy();
@@ -519,10 +519,12 @@ std::string ZaplDelm::oferta() {
 
 // An order or acknowledgement given out for a payment that was then not recorded must not
 // pass unseen: keys typed while the refusal stood must not close this one too.
-void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota) const {
+void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota,
+                           bool przedpl) const {
   if (wydane.empty()) return;
   term::CLEAR_KEYBOARD();
-  ui::KOM3({wydane + ",", "ale zapl`ata nie zostal`a zapisana !",
+  ui::KOM3({wydane + ",",
+            std::string(przedpl ? "ale przedpl`ata" : "ale zapl`ata") + " nie zostal`a zapisana !",
             "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " + rt::ALLTRIM(txt("_kontrahent")) +
                 ", kwota: " + kwota_txt(kwota, 15)});
 }
@@ -910,7 +912,7 @@ void ZaplDelm::przedplata_reszty() {
                        false, std::nullopt, "", "", split_, SumTab(akw_),
                        akw_.empty() ? Kwoty() : Kwoty(akw_)) &&
       wydrukowane)
-    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
+    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
 }
 
 // The prepayment form; false after Esc (and no to the question).
@@ -1004,7 +1006,7 @@ bool ZaplDelm::przedplata_dialog() {
     if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
                          "", split_, num("_kw_podatku"), akw) &&
         wydrukowane)
-      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
+      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
     return true;
   }
   bedzie_przel_ = false;
@@ -1026,7 +1028,7 @@ bool ZaplDelm::przedplata_dialog() {
     if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
                          std::nullopt, "", "", split_, num("_kw_podatku"), akw) &&
         polecenie)
-      niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"));
+      niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"), true);
   }
   return true;
 }

@@ -294,6 +294,7 @@ TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNam
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_EQ(ile("DR_PRZEL"), 2u);
   EXPECT_TRUE(ekran->ever_shown("Potwierdzenie przedpłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("ale przedpłata nie została zapisana !"));
   EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 250.00"));
   db::close_all_areas();
   EXPECT_EQ(do_zaplaty(fv), d("100"));
