@@ -28,13 +28,19 @@ namespace payments {
 
 namespace {
 
+// What a refusal of the cash document says became of the payment: a prepayment names itself,
+// since one made for the rest of a payment follows a payment that was recorded.
+std::string nie_zapisana(bool przedpl) {
+  return przedpl ? "Przedpl`ata nie zostal`a zapisana." : "Zapl`ata nie zostal`a zapisana.";
+}
+
 // A payment is never recorded without its cash document because other workstations were
 // saving documents of the desk: it is refused whole (its unit takes the rows back).
-bool odmowa_kasy() {
+bool odmowa_kasy(bool przedpl) {
   // Ends a wait: what the user typed meanwhile was meant for the screen before it.
   term::CLEAR_KEYBOARD();
   ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
-            "Zapl`ata nie zostal`a zapisana. Spro`buj ponownie."});
+            nie_zapisana(przedpl) + " Spro`buj ponownie."});
   return false;
 }
 
@@ -210,7 +216,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kontrahent = p.nr_kont;
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew ? 2 : 1;
-  a.skutek_odmowy = "Zapl`ata nie zostal`a zapisana.";
+  a.skutek_odmowy = nie_zapisana(przedplata(dok));
   // The document's PLN value and the posting take one rate.
   rt::Decimal kurs = 0;
   a.kurs = &kurs;
@@ -219,7 +225,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   if (przedplata(dok)) {
     a.dokument = dok;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(true);
     if (inkaso == suite::Inkaso::odmowa) return false;
   } else {
     suite::TTR_INI(false);
@@ -230,7 +236,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.split_pay = split_pay;
     a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy();
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(false);
     if (inkaso == suite::Inkaso::odmowa) return false;
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }

@@ -166,7 +166,7 @@ class ZaplDelm {
   bool zatwierdz_i_zapisz(bool& dalej);
   bool sprawdz_vat(db::WorkArea& d);
   std::string oferta();
-  void niezapisana(const std::string& wydane, const rt::Decimal& kwota) const;
+  void niezapisana(const std::string& wydane, const rt::Decimal& kwota, bool przedpl = false) const;
   bool zapisz(const std::optional<uint32_t>& rec);
   bool reszta(bool& nastepny);
   bool przelewy();
@@ -519,10 +519,12 @@ std::string ZaplDelm::oferta() {
 
 // An order or acknowledgement given out for a payment that was then not recorded must not
 // pass unseen: keys typed while the refusal stood must not close this one too.
-void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota) const {
+void ZaplDelm::niezapisana(const std::string& wydane, const rt::Decimal& kwota,
+                           bool przedpl) const {
   if (wydane.empty()) return;
   term::CLEAR_KEYBOARD();
-  ui::KOM3({wydane + ",", "ale zapl`ata nie zostal`a zapisana !",
+  ui::KOM3({wydane + ",",
+            std::string(przedpl ? "ale przedpl`ata" : "ale zapl`ata") + " nie zostal`a zapisana !",
             "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " + rt::ALLTRIM(txt("_kontrahent")) +
                 ", kwota: " + kwota_txt(kwota, 15)});
 }
@@ -910,7 +912,7 @@ void ZaplDelm::przedplata_reszty() {
                        false, std::nullopt, "", "", split_, SumTab(akw_),
                        akw_.empty() ? Kwoty() : Kwoty(akw_)) &&
       wydrukowane)
-    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
+    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
 }
 
 // The prepayment form; false after Esc (and no to the question).
@@ -984,6 +986,9 @@ bool ZaplDelm::formularz_przedplaty() {
   }
 }
 
+// The prepayment: its form, the order or acknowledgement offered, the recording. A recording
+// refused (the user was told why) writes nothing and the form stands again with what was
+// typed, to try again or to leave; false when it is left.
 bool ZaplDelm::przedplata_dialog() {
   if (zrob_przedpl_) {
     ustaw("_wplata", roznica_);
@@ -994,41 +999,43 @@ bool ZaplDelm::przedplata_dialog() {
   if (!czy_kasa_) ustaw("_wal_", "PLN");
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   if (naleznosci()) {
-    if (!formularz_przedplaty()) return false;
-    const bool wydrukowane =
-        suite::proc::DR_PRZEL.bound() &&
-        (rt::var_int("p_query", 1) <= 1 ||
-         ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
-        dr_przel("potwierp.txt", false, txt("_wal_"), true);
+    for (;;) {
+      if (!formularz_przedplaty()) return false;
+      const bool wydrukowane =
+          suite::proc::DR_PRZEL.bound() &&
+          (rt::var_int("p_query", 1) <= 1 ||
+           ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
+          dr_przel("potwierp.txt", false, txt("_wal_"), true);
+      Platnosc p = z_zmiennych(czy_kasa_);
+      if (tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
+                          "", split_, num("_kw_podatku"), akw))
+        return true;
+      if (wydrukowane)
+        niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
+    }
+  }
+  for (;;) {
+    bedzie_przel_ = false;
+    bool mozna = true, polecenie = false;
+    // Money paid out from a desk or an account has left already: an order would pay it twice.
+    if (!czy_kasa_ && krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
+        ui::DECYZJA(
+            true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
+            {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
+             "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
+             "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
+      // A printed order is registered nowhere: the prepayment row takes no reference.
+      mozna = polecenie = dr_przel(szablon_przelewu(), true, "PLN", true);
+    } else if (!formularz_przedplaty()) {
+      return false;
+    }
+    if (!mozna) return true;
     Platnosc p = z_zmiennych(czy_kasa_);
-    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
-                         "", split_, num("_kw_podatku"), akw) &&
-        wydrukowane)
-      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"));
-    return true;
+    if (tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
+                        std::nullopt, "", "", split_, num("_kw_podatku"), akw))
+      return true;
+    if (polecenie) niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"), true);
   }
-  bedzie_przel_ = false;
-  bool mozna = true, polecenie = false;
-  // Money paid out from a desk or an account has left already: an order would pay it twice.
-  if (!czy_kasa_ && krajowa(txt("_wal_")) && suite::proc::DR_PRZEL.bound() &&
-      ui::DECYZJA(
-          true, "Czy po zrealizowaniu przedpl`aty drukowac` polecenie przelewu ?", 0, 0,
-          {"Wydruk przelewu mox`liwy jest tylko dla polskiej waluty (PLN).",
-           "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
-           "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
-    // A printed order is registered nowhere: the prepayment row takes no reference.
-    mozna = polecenie = dr_przel(szablon_przelewu(), true, "PLN", true);
-  } else if (!formularz_przedplaty()) {
-    return false;
-  }
-  if (mozna) {
-    Platnosc p = z_zmiennych(czy_kasa_);
-    if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
-                         std::nullopt, "", "", split_, num("_kw_podatku"), akw) &&
-        polecenie)
-      niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"));
-  }
-  return true;
 }
 
 bool ZaplDelm::run() {

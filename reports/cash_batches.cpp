@@ -109,8 +109,12 @@ report::BatchDesc deletion_run(const CashSelection& s, rt::Array baza1,
                                    std::move(baza2), std::move(baza3));
   d.flag14 = true;
   d.start_block = block([] {
-    return rt::Value(ui::DECYZJA(false, "Skasowac` dokumenty ?", 0, 0,
-                                 "Wyselekcjonowane dokumenty kasowe zostana` usunie`te !"));
+    // Only the documents go: the payments they made or were made by and their postings
+    // stay, and the question says so.
+    return rt::Value(ui::DECYZJA(
+        false, "Skasowac` dokumenty ?", 0, 0,
+        std::vector<std::string>{"Wyselekcjonowane dokumenty kasowe zostana` usunie`te !",
+                                 "Ich zapl`aty w delmotaunkach i dekrety w FK pozostana`."}));
   });
   d.action = block([] {
     db::WorkArea* obr = db::find_area("KASA_OBR");

@@ -1,6 +1,7 @@
 // settlement/przeglady.cpp: the payment register and the rows of one offset.
 // Reads PLATNOSC (orders 1-5) and KONTRAHE; writes only forma_zapl/uwagi of one payment row
-// (Ed_plat_u) and deletes a prepayment row.
+// (Ed_plat_u) and deletes a prepayment row; before the deletion it reads KASA and KASA_OBR for
+// the cash document the prepayment made, which stays and is named in the question.
 // Locks: a row's semaphore for its edit or deletion, its record lock for the write.
 // Rule: the register changes no settlement entry and no amount.
 #include "settlement/przeglady.h"
@@ -14,6 +15,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
@@ -228,7 +230,14 @@ void RejestrPlatnosci::usun() {
   const uint32_t rec = p_.recno();
   db::SemaphoreGuard sem(p_, rec);
   if (!sem) return ui::row_held_elsewhere();
-  if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?")) return;
+  // Only the prepayment goes: the cash or bank document it made stays, and the question
+  // names it.
+  std::vector<std::string> zostaje;
+  {
+    db::KeepPlace miejsce(p_);
+    zostaje = suite::co_zostaje_po_zaplacie(p_);
+  }
+  if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?", 0, 0, zostaje)) return;
   db::RecordLock lock(p_, rec);
   if (!lock) return ui::row_held_elsewhere();
   if (p_.deleted()) {

@@ -238,6 +238,9 @@ bool pisz_przel(PiszPrzel& a) {
       k.kwota = wplata;
       k.tytul = rt::var_true("pro_tyt") ? rt::_P("Zapl`ata za dokument: ") : "";
       for (size_t i = 0; i < a.opis.size() && i < 4; ++i) k.tytul += rt::ALLTRIM(a.opis[i]);
+      // The order is in the file and the register already: a document the desk refuses
+      // leaves it standing, and the user is told so.
+      k.skutek_odmowy = "Przelew zostal` zapisany w pliku i w rejestrze przelewo`w.";
       suite::INKASUJ(k);
     }
   }

@@ -285,15 +285,25 @@ TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNam
   EXPECT_TRUE(ekran->ever_shown("ale zapłata nie została zapisana !"));
   EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 100.00"));
 
-  // A prepayment of 250.00 the same: its acknowledgement printed, the payment not recorded.
+  // A prepayment of 250.00 the same: its acknowledgement printed, the payment not recorded,
+  // and its form stands again with the 250.00 typed (Esc leaves it).
   ekran->pictures.clear();
   ekran->push_keys({term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY});
   ekran->push_text("250");
-  ekran->push_keys({term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
-  payments::zapl_delm(false, false);
+  ekran->push_keys(
+      {term::K_CTRL_W, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(payments::zapl_delm(false, false));
   EXPECT_EQ(ekran->keys_left(), 0u);
+  {
+    ASSERT_FALSE(ekran->at_key.empty());
+    std::string ostatni;
+    for (const auto& r : ekran->at_key.back()) ostatni += r;
+    EXPECT_NE(ostatni.find("Kwota wpłacona:"), std::string::npos) << ostatni;
+    EXPECT_NE(ostatni.find("250.00"), std::string::npos) << ostatni;
+  }
   EXPECT_EQ(ile("DR_PRZEL"), 2u);
   EXPECT_TRUE(ekran->ever_shown("Potwierdzenie przedpłaty zostało wydrukowane,"));
+  EXPECT_TRUE(ekran->ever_shown("ale przedpłata nie została zapisana !"));
   EXPECT_TRUE(ekran->ever_shown("Kontrahent: 1 ALFA, kwota: 250.00"));
   db::close_all_areas();
   EXPECT_EQ(do_zaplaty(fv), d("100"));

@@ -61,7 +61,7 @@ TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
     keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
     EXPECT_FALSE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "",
                                  "", false, 0, std::nullopt));
-    EXPECT_TRUE(shown(rt::_P("Zapl`ata nie zostal`a zapisana."))) << ekran();
+    EXPECT_TRUE(shown(rt::_P("Przedpl`ata nie zostal`a zapisana. Spro`buj ponownie."))) << ekran();
   }
   suite::set_czekaj_na_dokument_ms(0);
   db::WorkArea& plat = area("PLATNOSC");
@@ -70,6 +70,29 @@ TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
     EXPECT_TRUE(plat.deleted()) << "row " << r;
   }
   EXPECT_EQ(obr().lastrec(), 0u);
+}
+
+// A payables prepayment of 1 500.00 paid out of a desk holding 1 000.00 (as the rest of a
+// payment already recorded is): the desk refuses it, its row is taken back, the desk keeps
+// its 1 000.00, and the message names the prepayment, not the payment before it.
+TEST_F(WierszeTest, APrepaymentTheDeskRefusesIsToldAsTheOneNotRecorded) {
+  rt::set_var("dm_kasa", 1);
+  p_.kier = "Zob";
+  p_.wplata = d("1500");
+  keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
+  EXPECT_FALSE(tworz_platnosci(p_, false, d("1500"), "Pl ", rt::Date(), false, std::nullopt, "", "",
+                               false, 0, std::nullopt));
+  EXPECT_TRUE(shown(rt::_P("Najnix`szy stan kasy od dnia 10.03.2026: 1 000.00"))) << ekran();
+  EXPECT_TRUE(shown(rt::_P("Przedpl`ata nie zostal`a zapisana.")));
+  EXPECT_FALSE(shown(rt::_P("Zapl`ata nie zostal`a zapisana.")));
+  db::WorkArea& plat = area("PLATNOSC");
+  for (uint32_t r = 1; r <= plat.lastrec(); ++r) {
+    plat.go_to(r);
+    EXPECT_TRUE(plat.deleted()) << "row " << r;
+  }
+  EXPECT_EQ(obr().lastrec(), 0u);
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num(), d("1000"));
 }
 
 // A keyboard whose keys typed while the program was busy can be dropped: `ahead` keys after

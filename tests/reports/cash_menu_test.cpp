@@ -432,6 +432,8 @@ TEST_F(CashMenuTest, DeletionRemovesTheSelectionButADocumentHeldElsewhere) {
                  {term::K_ENTER});
   EXPECT_EQ(report::run_batch(d, {kp_, kp2_, kw_}), report::RunEnd::Done);
   EXPECT_TRUE(screen->all_answered());
+  // The payments and postings of the documents are not deleted with them: the question says so.
+  EXPECT_TRUE(screen->shown("Ich zapłaty w delmotaunkach i dekrety w FK pozostaną."));
   EXPECT_TRUE(screen->shown("Dokument KP 2 nie został usunięty."));
   area("KASA").go_to(kasa_);
   // The receipt of 100.00 (VAT 18.70) lowers the balances, the payout of 30.00 (5.00)

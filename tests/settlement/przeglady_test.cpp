@@ -96,6 +96,42 @@ TEST_F(PrzegladyTest, PrepaymentDeletedOnlyOnYes) {
   EXPECT_TRUE(p.deleted());
 }
 
+// A prepayment of 12.50 EUR that made the receipt KPW/3/2026 in the euro desk: Del in the
+// register deletes the prepayment only, and its question names the receipt that stays.
+TEST_F(PrzegladyTest, DeletingAPrepaymentNamesTheCashReceiptThatStays) {
+  const uint32_t a = prepayment("12.50", day(5));
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"}});
+  const uint32_t kpw = add("KASA_OBR", {{"przeds", "01 "},
+                                        {"zaklad", "01"},
+                                        {"typ", "k"},
+                                        {"numer_ks", "0003"},
+                                        {"dokument", "KPW"},
+                                        {"nr_dowodu", "KPW/3/2026"},
+                                        {"kontrahent", "     1"},
+                                        {"data_ksg", day(5)},
+                                        {"kwota", dec("12.50")},
+                                        {"dok_zewn", "Po "},
+                                        {"tresc", "Przedplata"}});
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, 'N', term::K_DEL, 'T', term::K_ESC});
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Czy skasowac` przedpl`ate` ?"));
+  EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
+  EXPECT_TRUE(shown("KPW/3/2026 (kasa KASA EUR): 12.50"));
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(a);
+  EXPECT_TRUE(p.deleted());
+  db::WorkArea& obr = open("KASA_OBR");
+  obr.go_to(kpw);
+  EXPECT_FALSE(obr.deleted());
+}
+
 // The last prepayment deleted: its row leaves the screen at once, and the empty register says
 // so and closes without waiting for another key.
 TEST_F(PrzegladyTest, TheLastPrepaymentDeletedLeavesTheScreenAtOnce) {

@@ -447,6 +447,27 @@ TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
   EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
 }
 
+// The desk holds 100.00 and the transfer pays 60.00 + 70.00 = 130.00 out of it: the desk
+// refuses the payout for lack of cash, and the transfer is not booked rather than booked
+// without its cash document (no payment row, no register row, the entries still owe 60.00 and
+// 70.00, the desk still at 100.00 with no document).
+TEST_F(BatchRunTest, ACashDocumentTheDeskRefusesBooksNothing) {
+  const uint32_t a1 = entry("000001", "A/1", "60.00");
+  const uint32_t a2 = entry("000001", "A/2", "70.00");
+  cash_desk();
+  vb().push_keys({K_ENTER});  // the desk's refusal
+  const auto b = book_with_cash({a1, a2});
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->ok);
+  EXPECT_EQ(b->message, std::vector<std::string>{"Dokument kasowy nie zostal` utworzony."});
+  EXPECT_TRUE(screen_->shown("Brak środków w kasie na wypłatę !"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(rows("PRZELWEZ", {"wartosc"}).empty());
+  EXPECT_TRUE(rows("KASA_OBR", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"60.00", "70.00"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
+}
+
 // An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to
 // pay by split payment must not show it.
 TEST_F(BatchRunTest, AnOrdinaryTransferLeavesNoVatOutstanding) {

@@ -151,6 +151,41 @@ TEST_F(PiszPrzelTest, EscAtThePayeesAccountChoiceIsToldAsLeft) {
   EXPECT_EQ(register_rows(), 0u);
 }
 
+// A transfer of 1 234.56 whose payout the cash desk (holding 100.00) refuses: the order stays
+// in the file and the register, no cash document is made, and the refusal says that the
+// transfer stands.
+TEST_F(PiszPrzelTest, ACashDocumentTheDeskRefusesLeavesTheTransferAndSaysSo) {
+  rt::set_var("dm_kasa", 1);
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "k"},
+                      {"numer_ks", "0001"},
+                      {"skrot", "KASA PLN"},
+                      {"dok_wyd", "KW "},
+                      {"waluta", "PLN"},
+                      {"stan", rt::Decimal::from_units(10000, 2)}});
+  data_->add("DOKUMENT", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"dokument", "KW "},
+                          {"oper_kier", "z"},
+                          {"delmota", "3"},
+                          {"dewizy", "0"}});
+  std::unique_ptr<VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  PiszPrzel a = payment();
+  a.czy_kasabank = true;
+  for (int i = 0; i < 6; ++i) ekran->push_key(K_ENTER);  // file name, four lines, amount
+  // No acknowledgement; "Kasy"; the refusal read.
+  ekran->push_keys({'N', K_ENTER, K_ENTER});
+  EXPECT_TRUE(pisz_przel(a));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Brak środków w kasie na wypłatę !"));
+  EXPECT_TRUE(ekran->ever_shown("Przelew został zapisany w pliku i w rejestrze przelewów."));
+  EXPECT_TRUE(fs::exists(out_ / "przelew.txt"));
+  EXPECT_EQ(register_rows(), 1u);
+  EXPECT_EQ(data_->open("KASA_OBR").rec_count(), 0u);
+}
+
 TEST_F(PiszPrzelTest, AForeignCurrencyInAPlnFormatWritesAndRegistersNothing) {
   PiszPrzel a = payment();
   a.waluta = "EUR";
