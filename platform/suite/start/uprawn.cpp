@@ -226,6 +226,9 @@ std::string tell_rollback(const db::RolledBack& r) {
   if (!documents.empty()) lines.push_back("Dokumenty tej zmiany: " + documents);
   // The start under way tells it with the log's text, which names the documents too.
   if (g_start_rollbacks != nullptr && r.owner == cur_operator()) return documents;
+  // A journal of an older program names nobody: no start would ever show or erase the
+  // notice; the log keeps the rollback.
+  if (r.owner.empty()) return documents;
   lines.emplace_back(kLostChange);
   if (!keep_notice(r.dir, r.owner, lines)) {
     // Nobody will be told at a start: the log keeps at least that the notice is missing.

@@ -148,6 +148,28 @@ TEST_F(RollbackNoticeTest, ANoticeIsErasedOnlyOnceItWasClosed) {
   EXPECT_EQ(told(documents), 0);
 }
 
+// A journal written by an older program names no owner: its change is still rolled back and
+// logged, and no notice is left that no start would ever show or erase.
+TEST_F(RollbackNoticeTest, AJournalNamingNoOwnerIsRolledBackWithoutANoticeForNobody) {
+  db::close_all_areas();
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::set_unit_owner(nullptr);
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    if (!k.append_blank()) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }
+  EXPECT_EQ(open("KASA_OBR").lastrec(), 3u);
+  EXPECT_EQ(testing_support::rollback_rows(open("DZIENNIK"), writer.pid), 1);
+  for (const auto& e : std::filesystem::directory_iterator(db::PRZEDS_PATH()))
+    EXPECT_NE(e.path().filename().string().rfind("~WYCOF-", 0), 0u) << e.path();
+}
+
 TEST_F(RollbackNoticeTest, LongLogTextsAreSplitBetweenWords) {
   const std::string rollback =
       "Wycofano niedokon`czona` zmiane` (proces 123456): DELMOTA 1 wiersz, KONTRAHE 1 wiersz, "
