@@ -11,7 +11,9 @@
 //   20      ...   entries, each: 4 payload length, 8 FNV-1a hash of the payload, payload
 // Payload: 4 generation, 1 kind (1 before-image, 2 a version the unit wrote, 3 a row the unit
 // appended, 4 memo blocks the unit wrote, 5 whose change the unit is: no name, record 0 and
-// the owner's name as the bytes, first of a unit's entries), 2 name length, the table's name
+// the owner's name as the bytes; read, no longer written: the owner's name now stands in a
+// file beside the journal, since a program that meets a kind it does not know reads no
+// further), 2 name length, the table's name
 // relative to the journal's directory (an absolute path for a table elsewhere), 4 record number,
 // then the row's bytes; for memo blocks the first block in place of the record number and, as the
 // bytes, the block after the last (4 bytes). Invariants:

@@ -115,7 +115,39 @@ struct JournalFile {
   uint64_t pid = 0;
   uint64_t end = journal::kHeaderSize;
   uint32_t generation = 1;
+  std::string owner;  // as last written beside the journal
 };
+
+// Whose change a journal's unit is stands in a file beside it, not among its entries: a
+// program of an older version, settling the journal on another workstation, reads every entry
+// it knows and would stop at one it does not, rolling back nothing.
+std::string owner_path(const std::string& journal_path) {
+  return journal_path + ".OPR";
+}
+
+// Written whole or not at all (a name cut short would name another operator); a failure
+// leaves the change unnamed, which costs a notice only, never the rollback.
+void write_owner(JournalFile& j, const std::string& owner) {
+  if (owner == j.owner) return;
+  const std::string path = owner_path(j.path), part = path + ".new";
+  io::Fd fd(io::create_file(part, false));
+  bool ok = fd.get() >= 0;
+  try {
+    if (ok) io::pwrite_full(fd.get(), owner.data(), owner.size(), 0, part);
+  } catch (const std::system_error&) {
+    ok = false;
+  }
+  fd = io::Fd();
+  std::error_code ec;
+  if (ok) std::filesystem::rename(part, path, ec);
+  if (!ok || ec) {
+    io::remove_file(part);
+    io::remove_file(path);
+    j.owner.clear();
+    return;
+  }
+  j.owner = owner;
+}
 
 // Never destroyed: the clean-up below runs among the static destructors.
 std::map<std::string, JournalFile>& journal_files() {
@@ -130,6 +162,7 @@ struct JournalCleanup {
     for (auto& [dir, j] : journal_files()) {
       if (j.pid != io::process_id() || j.fd < 0) continue;
       io::remove_file(j.path);
+      io::remove_file(owner_path(j.path));
       io::close_file(j.fd);
     }
   }
@@ -166,6 +199,7 @@ JournalFile& journal_for(const std::string& dir, uint32_t generation) {
     }
     io::sync_file(fd.get());
     io::sync_dir(dir);
+    io::remove_file(owner_path(path));  // left by an older journal of this name
     JournalFile j;
     j.dir = dir;
     j.path = path;
@@ -227,12 +261,7 @@ void write_pending(bool rewrite) {
   Process& p = proc();
   if (p.pending.empty()) return;
   JournalFile& j = journal_for(p.dir, p.generation);
-  if (j.end == journal::kHeaderSize && unit_owner()) {
-    // The unit's first entries: whose change it is goes first.
-    std::string owner;
-    journal::encode(owner, p.generation, journal::Kind::Owner, "", 0, unit_owner()());
-    p.pending.insert(0, owner);
-  }
+  if (j.end == journal::kHeaderSize && unit_owner()) write_owner(j, unit_owner()());
   try {
     io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
   } catch (const std::system_error& e) {
@@ -664,8 +693,20 @@ bool settle_one(const std::string& dir, const std::string& path) {
         break;
     }
   }
+  if (owner.empty()) {
+    // Beside the journal; an entry in journals written before it stood there.
+    io::Fd o(io::open_file(owner_path(path), true));
+    if (o.get() >= 0) {
+      try {
+        owner = read_all(o.get(), owner_path(path));
+      } catch (const std::exception&) {
+        // Unnamed: the rollback is logged all the same.
+      }
+    }
+  }
   const std::vector<TableResult> done = undo(changes, memos);
   io::remove_file(path);
+  io::remove_file(owner_path(path));
   refresh_areas(tables, false);
   const std::string documents = tell_owner(dir, journal::owner(bytes), owner, changes, done);
   log_rollback(dir, journal::owner(bytes), done, documents);

@@ -41,7 +41,7 @@ namespace db {
 using UnitLog = std::function<void(const std::string& dir, const std::string& text)>;
 void set_unit_log(UnitLog log);
 
-// Whose change a unit is (the suite installs the operator's name): written into the journal
+// Whose change a unit is (the suite installs the operator's name): written beside the journal
 // with the unit's first entries, so that the rollback of a dead process's unit can tell the
 // one whose change was lost, whoever rolls it back.
 void set_unit_owner(std::function<std::string()> owner);

@@ -3,9 +3,11 @@
 // in the enterprise's data directory. Both rows are appended whole in one step.
 #include "platform/suite/start/uprawn.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -155,28 +157,63 @@ std::string documents_of(const db::RolledBack& r) {
   return out;
 }
 
-void keep_notice(const std::string& dir, const std::string& owner,
+// One line of a notice: the bytes of a table's field or of a name may hold a line break or
+// another control byte, which would split the notice's lines or make the owner's line another.
+std::string notice_line(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) c = ' ';
+  return out;
+}
+
+// Writes `text` to a new file at `path` that no one else has: false when the name is taken
+// or the file cannot be written whole (nothing of it is left then).
+bool write_new_file(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool whole = done == text.size() && ::close(fd) == 0;
+  if (!whole) {
+    if (done != text.size()) ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return whole;
+}
+
+// Workstations sharing the directory may have programs of the same number, and two of them
+// may keep a notice at once: each file is created anew, never over another's, and gets its
+// name only when whole. False when no notice could be kept.
+bool keep_notice(const std::string& dir, const std::string& owner,
                  const std::vector<std::string>& lines) {
+  std::string text = notice_line(owner) + "\n";
+  for (const std::string& l : lines) text += notice_line(l) + "\n";
   const std::string base =
       dir + "/" + kNoticePrefix + std::to_string(static_cast<long long>(::getpid())) + "-";
   for (int n = 1; n < 1000; ++n) {
     const std::string path = base + std::to_string(n) + kNoticeSuffix;
     const std::string part = path + ".new";
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) || std::filesystem::exists(part, ec)) continue;
-    {
-      std::ofstream out(part, std::ios::binary);
-      out << owner << "\n";
-      for (const std::string& l : lines) out << l << "\n";
-      if (!out.flush()) {
-        std::filesystem::remove(part, ec);
-        return;
-      }
+    if (::access(path.c_str(), F_OK) == 0) continue;
+    if (!write_new_file(part, text)) {
+      if (errno == EEXIST) continue;
+      return false;
     }
-    // Whole or not there: a start never reads half a notice.
-    std::filesystem::rename(part, path, ec);
-    return;
+    // Whole or not there: a start never reads half a notice. A link never takes the name of
+    // a notice kept meanwhile; where the file system has no links, a rename is the fallback.
+    bool named = ::link(part.c_str(), path.c_str()) == 0;
+    const int err = named ? 0 : errno;
+    if (!named && err != EEXIST && ::access(path.c_str(), F_OK) != 0)
+      named = ::rename(part.c_str(), path.c_str()) == 0;
+    ::unlink(part.c_str());
+    if (named) return true;
+    if (err != EEXIST) return false;
   }
+  return false;
 }
 
 // A dead process's change rolled back: the one whose change it was is told at the start under
@@ -189,8 +226,16 @@ std::string tell_rollback(const db::RolledBack& r) {
   if (!documents.empty()) lines.push_back("Dokumenty tej zmiany: " + documents);
   // The start under way tells it with the log's text, which names the documents too.
   if (g_start_rollbacks != nullptr && r.owner == cur_operator()) return documents;
+  // A journal of an older program names nobody: no start would ever show or erase the
+  // notice; the log keeps the rollback.
+  if (r.owner.empty()) return documents;
   lines.emplace_back(kLostChange);
-  keep_notice(r.dir, r.owner, lines);
+  if (!keep_notice(r.dir, r.owner, lines)) {
+    // Nobody will be told at a start: the log keeps at least that the notice is missing.
+    log_text(kKodWycofania, "Nie zapisano powiadomienia dla operatora " +
+                                notice_line(r.owner.empty() ? "(nieznany)" : r.owner) +
+                                " o wycofanej zmianie (proces " + std::to_string(r.pid) + ").");
+  }
   return documents;
 }
 
@@ -206,8 +251,8 @@ const bool kRollbackLogged = [] {
   return true;
 }();
 
-// The notices kept in `dir` for the operator of this start, each shown once: the one that
-// erases it shows it.
+// The notices kept in `dir` for the operator of this start. Each is erased only once it has
+// been shown and closed: a start cut off while it is up shows it again the next time.
 void tell_own_notices(const std::string& dir) {
   std::error_code ec;
   std::vector<std::filesystem::path> found;
@@ -218,7 +263,7 @@ void tell_own_notices(const std::string& dir) {
       found.push_back(e.path());
   }
   std::sort(found.begin(), found.end());
-  const std::string me = cur_operator();
+  const std::string me = notice_line(cur_operator());
   for (const auto& path : found) {
     std::vector<std::string> lines;
     {
@@ -227,8 +272,8 @@ void tell_own_notices(const std::string& dir) {
       if (!std::getline(in, owner) || owner != me) continue;
       while (std::getline(in, line)) lines.push_back(line);
     }
-    if (!std::filesystem::remove(path, ec) || lines.empty()) continue;
-    ui::KOM3(lines);
+    if (!lines.empty()) ui::KOM3(lines);
+    std::filesystem::remove(path, ec);
   }
 }
 

@@ -143,6 +143,44 @@ TEST_F(UnitTest, KilledAfterAnyWriteIsRolledBackByTheNextProcess) {
   }
 }
 
+// Whose change a unit is stays out of the journal's entries: a program of an older version
+// settling the journal reads entries of the kinds it knows and would stop at another, rolling
+// back nothing. The settler still learns the owner, and leaves no file of the journal behind.
+TEST_F(UnitTest, AJournalHoldsOnlyEntriesAnOlderProgramReadsAndStillNamesItsOwner) {
+  const std::string owner_file = file("owner.txt");
+  pid_t writer = spawn([&] {
+    set_unit_owner([] { return std::string("ANNA"); });
+    kill_after_write(3);
+    open_both();
+    Unit u(dir_);
+    change(u);
+    u.complete();
+    return true;
+  });
+  ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+  int journals = 0;
+  for (const std::string& name : io::list_names(dir_, journal::kPrefix)) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != journal::kSuffix) continue;
+    ++journals;
+    const std::vector<journal::Entry> entries = journal::decode(file_bytes(dir_ + "/" + name));
+    EXPECT_FALSE(entries.empty());
+    for (const journal::Entry& e : entries)
+      EXPECT_LE(static_cast<int>(e.kind), static_cast<int>(journal::Kind::Memo)) << e.table;
+  }
+  EXPECT_EQ(journals, 1);
+  pid_t settler = spawn([&] {
+    set_unit_notice([&](const RolledBack& r) {
+      std::ofstream(owner_file) << r.owner;
+      return std::string();
+    });
+    open_delmota();
+    return true;
+  });
+  ASSERT_EQ(wait_status(settler), 0);
+  EXPECT_EQ(file_bytes(owner_file), "ANNA");
+  EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
+}
+
 // The memo texts a rolled-back unit wrote give their blocks back: killed after any write, the
 // memo file is as before, whether the unit's new row is cut off or (the table open on another
 // workstation) deleted; a memo another workstation wrote after the unit's keeps them all.

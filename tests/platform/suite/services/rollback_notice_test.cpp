@@ -113,6 +113,63 @@ TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTh
   EXPECT_TRUE(logged);
 }
 
+// ANNA's start is cut off while the notice is up (the terminal closed): she has not read it,
+// so her next start shows it again; only the start where she closed it erases it.
+TEST_F(RollbackNoticeTest, ANoticeIsErasedOnlyOnceItWasClosed) {
+  db::close_all_areas();
+  rt::set_var("qeloperator", "ANNA");
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    rt::Array row(k.fields().size());
+    row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
+    row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value("KW ");
+    row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value("KW/3/2026");
+    if (!k.append_record(row)) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  const std::string documents = "Dokumenty tej zmiany: KW KW/3/2026";
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }
+
+  rt::set_var("qeloperator", "ANNA");
+  EXPECT_ANY_THROW(suite::INI_DELMOTA("01 ", "01"));  // no key closes the notice
+  EXPECT_EQ(told(documents), 1);
+  screen_->pictures.clear();
+  screen_->push_keys({term::K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told(documents), 1);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  screen_->pictures.clear();
+  suite::INI_DELMOTA("01 ", "01");  // closed, so erased
+  EXPECT_EQ(told(documents), 0);
+}
+
+// A journal written by an older program names no owner: its change is still rolled back and
+// logged, and no notice is left that no start would ever show or erase.
+TEST_F(RollbackNoticeTest, AJournalNamingNoOwnerIsRolledBackWithoutANoticeForNobody) {
+  db::close_all_areas();
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::set_unit_owner(nullptr);
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    if (!k.append_blank()) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }
+  EXPECT_EQ(open("KASA_OBR").lastrec(), 3u);
+  EXPECT_EQ(testing_support::rollback_rows(open("DZIENNIK"), writer.pid), 1);
+  for (const auto& e : std::filesystem::directory_iterator(db::PRZEDS_PATH()))
+    EXPECT_NE(e.path().filename().string().rfind("~WYCOF-", 0), 0u) << e.path();
+}
+
 TEST_F(RollbackNoticeTest, LongLogTextsAreSplitBetweenWords) {
   const std::string rollback =
       "Wycofano niedokon`czona` zmiane` (proces 123456): DELMOTA 1 wiersz, KONTRAHE 1 wiersz, "
