@@ -34,6 +34,25 @@ class RollbackNoticeTest : public SuiteTest {
   int told(const std::string& stored) {
     return screen_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));
   }
+  // The operator's payment writes one cash document and dies after that write, its unit
+  // left for another program to roll back.
+  testing_support::ChildEnd killed_document(const char* operator_name, const char* symbol,
+                                            const char* number) {
+    db::close_all_areas();
+    rt::set_var("qeloperator", operator_name);
+    return testing_support::run_child([&] {
+      db::kill_after_write(1);
+      db::Unit unit(db::PRZEDS_PATH());
+      db::WorkArea& k = open("KASA_OBR");
+      rt::Array row(k.fields().size());
+      row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
+      row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value(symbol);
+      row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value(number);
+      if (!k.append_record(row)) return false;
+      unit.complete();
+      return true;
+    });
+  }
 
   std::unique_ptr<term::VirtualScreenScope> scope_;
   testing_support::RecordingBackend* screen_ = nullptr;
@@ -68,20 +87,7 @@ TEST_F(RollbackNoticeTest, AChangeADeadProcessLeftIsUndoneAndToldOnceAtTheStart)
 // its next unit. Nobody at BOLEK's desk is told, nor at BOLEK's next start; ANNA is told at
 // hers, once, with the document the change wrote, so that she does not enter it twice.
 TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTheirStart) {
-  db::close_all_areas();
-  rt::set_var("qeloperator", "ANNA");
-  const testing_support::ChildEnd writer = testing_support::run_child([&] {
-    db::kill_after_write(1);
-    db::Unit unit(db::PRZEDS_PATH());
-    db::WorkArea& k = open("KASA_OBR");
-    rt::Array row(k.fields().size());
-    row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
-    row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value("KP ");
-    row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value("KP/7/2026");
-    if (!k.append_record(row)) return false;
-    unit.complete();
-    return true;
-  });
+  const testing_support::ChildEnd writer = killed_document("ANNA", "KP ", "KP/7/2026");
   ASSERT_EQ(writer.status, 100 + SIGKILL);
   const std::string documents = "Dokumenty tej zmiany: KP KP/7/2026";
 
@@ -116,20 +122,7 @@ TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTh
 // ANNA's start is cut off while the notice is up (the terminal closed): she has not read it,
 // so her next start shows it again; only the start where she closed it erases it.
 TEST_F(RollbackNoticeTest, ANoticeIsErasedOnlyOnceItWasClosed) {
-  db::close_all_areas();
-  rt::set_var("qeloperator", "ANNA");
-  const testing_support::ChildEnd writer = testing_support::run_child([&] {
-    db::kill_after_write(1);
-    db::Unit unit(db::PRZEDS_PATH());
-    db::WorkArea& k = open("KASA_OBR");
-    rt::Array row(k.fields().size());
-    row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
-    row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value("KW ");
-    row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value("KW/3/2026");
-    if (!k.append_record(row)) return false;
-    unit.complete();
-    return true;
-  });
+  const testing_support::ChildEnd writer = killed_document("ANNA", "KW ", "KW/3/2026");
   ASSERT_EQ(writer.status, 100 + SIGKILL);
   const std::string documents = "Dokumenty tej zmiany: KW KW/3/2026";
   rt::set_var("qeloperator", "BOLEK");
