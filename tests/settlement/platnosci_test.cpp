@@ -31,9 +31,16 @@ class PlatnosciTest : public SettlementTest {
     e_ = entry("Fv ", "F/1", "1000.00", day(1), "1");
     db::WorkArea& d = at(e_);
     ASSERT_TRUE(d.lock_record(e_));
-    d.put("do_zaplaty", rt::Value(dec("700.00")));
     d.put("kw_podatku", rt::Value(dec("230.00")));
-    d.put("kw_pod_doz", rt::Value(dec("207.00")));
+    d.unlock();
+    owes("700.00", "207.00");
+  }
+  // The entry's amount and VAT still to pay.
+  void owes(const char* do_zaplaty, const char* kw_pod_doz) {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("do_zaplaty", rt::Value(dec(do_zaplaty)));
+    d.put("kw_pod_doz", rt::Value(dec(kw_pod_doz)));
     d.unlock();
   }
   std::vector<std::vector<rt::Value>> rows(TmpPlat& t) {
@@ -145,13 +152,7 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
 // paid it off gives back, with the amount, the VAT its split payments have not paid (230.00
 // less the 23.00 paid by split payment), not the 0.00 the paying off left.
 TEST_F(PlatnosciTest, DeletingThePaymentThatPaidTheEntryOffGivesItsVatBack) {
-  {
-    db::WorkArea& d = at(e_);
-    ASSERT_TRUE(d.lock_record(e_));
-    d.put("do_zaplaty", rt::Value(dec("0.00")));
-    d.put("kw_pod_doz", rt::Value(dec("0.00")));
-    d.unlock();
-  }
+  owes("0.00", "0.00");
   payment("Fv ", "F/1", "300.00", day(3), "1", "s", "23.00");
   payment("Fv ", "F/1", "700.00", day(5), "1");
   auto t = TmpPlat::zr_tmpplat();
@@ -170,13 +171,7 @@ TEST_F(PlatnosciTest, DeletingThePaymentThatPaidTheEntryOffGivesItsVatBack) {
 // Paid off by 900.00 and 100.00 without split payment: deleting the 100.00 gives back the
 // VAT, but the entry owes 100.00 again and so no more than 100.00 of VAT.
 TEST_F(PlatnosciTest, VatGivenBackIsNoMoreThanTheEntryOwesAgain) {
-  {
-    db::WorkArea& d = at(e_);
-    ASSERT_TRUE(d.lock_record(e_));
-    d.put("do_zaplaty", rt::Value(dec("0.00")));
-    d.put("kw_pod_doz", rt::Value(dec("0.00")));
-    d.unlock();
-  }
+  owes("0.00", "0.00");
   payment("Fv ", "F/1", "900.00", day(3), "1");
   payment("Fv ", "F/1", "100.00", day(5), "1");
   auto t = TmpPlat::zr_tmpplat();
@@ -196,13 +191,7 @@ TEST_F(PlatnosciTest, VatGivenBackIsNoMoreThanTheEntryOwesAgain) {
 // no VAT owed): deleting the 100.00 leaves it overpaid (-50.00), still owing no VAT; deleting
 // then the 150.00 makes it owe 100.00 again, and with it 100.00 of its 230.00 VAT.
 TEST_F(PlatnosciTest, DeletingAPaymentOfAnOverpaidEntryGivesItsVatBack) {
-  {
-    db::WorkArea& d = at(e_);
-    ASSERT_TRUE(d.lock_record(e_));
-    d.put("do_zaplaty", rt::Value(dec("-150.00")));
-    d.put("kw_pod_doz", rt::Value(dec("0.00")));
-    d.unlock();
-  }
+  owes("-150.00", "0.00");
   payment("Fv ", "F/1", "900.00", day(3), "1");
   payment("Fv ", "F/1", "150.00", day(5), "1");
   payment("Fv ", "F/1", "100.00", day(6), "1");
