@@ -39,6 +39,9 @@ struct Platnosc {
   // What the screens showed the single paid entry owing when the user typed the amount; an
   // amount above what it owes once held is then refused rather than carried or over-paid.
   std::optional<rt::Decimal> widziane;
+  // A transfer order (printed or in a home-banking file) was made for the payment: its money
+  // leaves the bank, so the payment's document is offered there first.
+  bool przelewem = false;
 
   std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
 };

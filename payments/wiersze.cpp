@@ -215,7 +215,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.data = p.d_zapl;
   a.kontrahent = p.nr_kont;
   a.kwota = suma_wierszy;
-  a.przelew = czy_przelew ? 2 : 1;
+  a.przelew = czy_przelew || p.przelewem ? 2 : 1;
   a.skutek_odmowy = nie_zapisana(przedplata(dok));
   // The document's PLN value and the posting take one rate.
   rt::Decimal kurs = 0;

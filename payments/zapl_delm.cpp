@@ -6,6 +6,7 @@
 // are held by the recording itself.
 #include "payments/zapl_delm.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/registry/order_bounds.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
@@ -165,11 +167,16 @@ class ZaplDelm {
   bool formularz();
   bool zatwierdz_i_zapisz(bool& dalej);
   bool sprawdz_vat(db::WorkArea& d);
-  std::string oferta();
+  struct Winien {  // what the one entry paid owes under its hold
+    rt::Decimal dz, doz;
+  };
+  std::string oferta(const std::optional<Winien>& winien);
   void niezapisana(const std::string& wydane, const rt::Decimal& kwota, bool przedpl = false) const;
   bool zapisz(const std::optional<uint32_t>& rec);
   bool reszta(bool& nastepny);
   bool przelewy();
+  void przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zostalo,
+                       rt::Decimal& vat_zostalo);
   bool przedplata_dialog();
   void przedplata_reszty();
   bool formularz_przedplaty();
@@ -190,6 +197,8 @@ class ZaplDelm {
   bool zrob_przedpl_ = false;
   rt::Decimal roznica_;
   bool bedzie_przel_ = false;
+  // An order was made for the payment being recorded, printed or in the file.
+  bool przelew_zrobiony_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
   // Payment rows were written for documents: a cash document that made them has been sent.
@@ -447,49 +456,81 @@ std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
 
 }  // namespace
 
+// Why a split payment's VAT part cannot be booked against what the entry owes (none: it can).
+std::vector<std::string> odmowa_vat(const rt::Decimal& vat, const rt::Decimal& wplata,
+                                    const rt::Decimal& doz, const rt::Decimal& dz) {
+  if (vat > rt::Decimal(0) && doz.is_zero())
+    return {"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13) + "PLN.",
+            "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
+            "Transakcja niemox`liwa do wykonania."};
+  if (vat > wplata)
+    return {"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
+            "jest wie`ksza od kwoty zapl`ay (" + kwota_txt(wplata, 15) + ")"};
+  // The VAT account takes at most the VAT the invoice still owes.
+  if (vat > doz)
+    return {"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
+            "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + kwota_txt(doz, 13) + ").",
+            "Transakcja niemox`liwa do wykonania."};
+  if (vat < doz && wplata >= dz)
+    return {"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13),
+            "Kwota pozostal`a do zapl`aty za podatek wynosi " + kwota_txt(doz, 13),
+            "Cal`kowita kwota do zapl`aty wynosi " + kwota_txt(wplata, 15),
+            "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + kwota_txt(dz, 15),
+            "",
+            "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
+            "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
+            "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
+            "byl`oby nie do zrealizowania.",
+            "Transakcja niemox`liwa do wykonania!"};
+  return {};
+}
+
+void pokaz_odmowe(const std::vector<std::string>& odmowa) {
+  ui::KOM3(ui::Lines(odmowa));
+}
+
+// The order made for one document carries at most `limit` (what the payment form decided, or
+// what the entry owes) and, in a split payment, a VAT part the entry can take: it is booked
+// as it leaves the order's form.
+suite::OrderBounds granice_dokumentu(const rt::Decimal& limit, const rt::Decimal& doz,
+                                     const rt::Decimal& dz, bool split) {
+  suite::OrderBounds g;
+  g.odmowa = [limit, doz, dz, split](const rt::Decimal& kwota, const rt::Decimal& vat) {
+    if (kwota > limit)
+      return std::vector<std::string>{
+          "Kwota przelewu (" + kwota_txt(kwota, 15) + ")",
+          "jest wie`ksza od kwoty do zapl`aty za dokument (" + kwota_txt(limit, 15) + ") !"};
+    return split ? odmowa_vat(vat, kwota, doz, dz) : std::vector<std::string>{};
+  };
+  return g;
+}
+
+// Documents marked together are paid with their list's amounts: the order carries those.
+suite::OrderBounds granice_zaznaczonych() {
+  suite::OrderBounds g;
+  g.fixed = true;
+  return g;
+}
+
 bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
   if (!split_) return true;
-  const rt::Decimal vat = num("_kw_podatku"), wplata = num("_wplata");
-  const rt::Decimal doz = d.get("kw_pod_doz").num(), dz = d.get("do_zaplaty").num();
-  if (vat > rt::Decimal(0) && doz.is_zero()) {
-    ui::KOM3({"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13) + "PLN.",
-              "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
-              "Transakcja niemox`liwa do wykonania."});
-    return false;
-  }
-  if (vat > wplata) {
-    ui::KOM3({"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
-              "jest wie`ksza od kwoty zapl`ay (" + kwota_txt(wplata, 15) + ")"});
-    return false;
-  }
-  // The VAT account takes at most the VAT the invoice still owes.
-  if (vat > doz) {
-    ui::KOM3({"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
-              "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + kwota_txt(doz, 13) + ").",
-              "Transakcja niemox`liwa do wykonania."});
-    return false;
-  }
-  if (vat < doz && wplata >= dz) {
-    ui::KOM3({"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13),
-              "Kwota pozostal`a do zapl`aty za podatek wynosi " + kwota_txt(doz, 13),
-              "Cal`kowita kwota do zapl`aty wynosi " + kwota_txt(wplata, 15),
-              "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + kwota_txt(dz, 15), "",
-              "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
-              "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
-              "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
-              "byl`oby nie do zrealizowania.", "Transakcja niemox`liwa do wykonania!"});
-    return false;
-  }
-  return true;
+  const std::vector<std::string> odmowa = odmowa_vat(
+      num("_kw_podatku"), num("_wplata"), d.get("kw_pod_doz").num(), d.get("do_zaplaty").num());
+  if (odmowa.empty()) return true;
+  pokaz_odmowe(odmowa);
+  return false;
 }
 
 // The offer before the recording: a transfer order for payables in the home currency, an
-// acknowledgement for receivables. The transfer flag is set only when a file order was made:
-// only that one is registered in PRZELWEZ, and a printed one would take another transfer's
-// reference. Answers what was given out (empty: nothing), to be named should the recording
-// then be refused.
-std::string ZaplDelm::oferta() {
+// acknowledgement for receivables. An order, printed or in the home-banking file, sends what
+// its form confirms: one document is paid that amount and VAT part, within what the entry
+// owes (`winien`) or the payment form allowed over it; marked documents are ordered with the
+// amounts of their list. The transfer flag is set only when a file order was made: only that one is
+// registered in PRZELWEZ, and a printed one would take another transfer's reference. Answers
+// what was given out (empty: nothing), to be named should the recording then be refused.
+std::string ZaplDelm::oferta(const std::optional<Winien>& winien) {
   bedzie_przel_ = false;
+  przelew_zrobiony_ = false;
   const std::string polecenie = "Polecenie przelewu zostal`o przygotowane";
   // Marked entries leave the single document's symbol and number empty: the forms name them.
   const bool jeden = zaplaty_z_var().empty();
@@ -501,13 +542,24 @@ std::string ZaplDelm::oferta() {
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    if (wydruk) return dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden) ? polecenie : "";
     const rt::Decimal w_formularzu = num("_wplata");
-    bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
-    // The order's dialog may change the amount of one document: the payment is the money
-    // the order sends, not the figure the form held.
-    if (bedzie_przel_ && jeden && num("_wplata") != w_formularzu) tymczas_ = num("_wplata");
-    return bedzie_przel_ ? polecenie : "";
+    const suite::OrderBoundsScope granice(
+        jeden && winien
+            ? granice_dokumentu(std::max(w_formularzu, winien->dz), winien->doz, winien->dz, split_)
+            : granice_zaznaczonych());
+    if (wydruk)
+      przelew_zrobiony_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
+    else
+      przelew_zrobiony_ = bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
+    if (!przelew_zrobiony_) return {};
+    // The payment is the money the order sends, not the figure the form held; what the form
+    // carried over the entry's amount goes on only when the order sends what the entry owes.
+    if (jeden && num("_wplata") != w_formularzu) {
+      tymczas_ = num("_wplata");
+      ustaw("_kwota_zapl", tymczas_);
+      if (winien && tymczas_ <= winien->dz) dopusc_ = 0;
+    }
+    return polecenie;
   }
   if (!suite::proc::DR_PRZEL.bound()) return {};
   if (rt::var_int("p_query", 1) <= 1 ||
@@ -538,6 +590,7 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   db::select_area("DELMOTA");
   Platnosc p = z_zmiennych(czy_kasa_);
   if (p.zaplaty.empty()) p.widziane = widziane_;
+  p.przelewem = przelew_zrobiony_;
   Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   // Only marked documents are paid collectively; one document chosen alone pays the VAT part
@@ -623,7 +676,7 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ustaw("_kwota_zapl", num("_wplata"));
   }
   if (!sprawdz_vat(d)) return true;
-  const std::string wydane = oferta();
+  const std::string wydane = oferta(Winien{dz, d.get("kw_pod_doz").num()});
   d.go_to(*rec);
   if (!zapisz(rec)) {
     // Refused (the user was told why): nothing of the payment was written, and the form
@@ -715,7 +768,7 @@ bool ZaplDelm::petla_dokumentow() {
       // Marked entries: no form; each is paid with its amount and held by the recording.
       tymczas_ = num("_wplata");
       ustaw("_kwota_zapl", tymczas_);
-      const std::string wydane = oferta();
+      const std::string wydane = oferta(std::nullopt);
       if (!zapisz(std::nullopt)) {
         niezapisana(wydane, tymczas_);
         wynik_ = false;
@@ -782,7 +835,7 @@ bool ZaplDelm::przelewy() {
   // From a cash or bank document every pass pays out of what is left of the document's
   // amount: the list takes that amount as the payment, and once none is left nothing more is
   // paid.
-  rt::Decimal zostalo = pom_wplata_;
+  rt::Decimal zostalo = pom_wplata_, vat_zostalo = pom_podatek_;
   for (;;) {
     if (czy_kasa_) {
       if (zostalo.is_zero()) {
@@ -837,7 +890,7 @@ bool ZaplDelm::przelewy() {
     const rt::Decimal wplata = num("_wplata");
     if (wplata < rt::Decimal(0)) {
       ui::KOM3("Nie mozna zrealizowac` przelewu na kwote` ujemna` !");
-    } else if (czy_kasa_ && wplata > zostalo) {
+    } else if (czy_kasa_ && !zaplaty_z_var().empty() && wplata > zostalo) {
       // Documents paid whole together may want more than is left of the document.
       ui::KOM3({"Z dokumentu pozostal`o do zapl`aty " +
                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
@@ -857,40 +910,7 @@ bool ZaplDelm::przelewy() {
         else if (zmieniony_po_wyborze(d))
           wolny = false;
       }
-      if (wolny) {
-        const int dm_przel_f = rt::var_int("dm_przel_f", 1);
-        const bool wydruk =
-            !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
-            (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-        // A printed order passes no dialog that checks a split payment's VAT part (a bank
-        // document sent here brings its own): it is checked before the order is made.
-        const bool vat_ok = !wydruk || !split_ || !zaplaty_z_var().empty() || sprawdz_vat(d);
-        const bool zrobiony =
-            vat_ok && (wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
-                              : pisz_przelew(kwoty_, split_, zbiorczo));
-        if (zrobiony) {
-          db::select_area("DELMOTA");
-          Platnosc p = z_zmiennych(czy_kasa_);
-          if (p.zaplaty.empty()) p.widziane = widziane_;
-          Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
-          Kwoty akw = zbiorczo && !akw_.empty() ? Kwoty(akw_) : Kwoty();
-          // Only the file order has a register row whose reference the rows may take. A split
-          // payment books the VAT part the order carries.
-          const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !wydruk, kw, split_, zbiorczo,
-                                     akw ? SumTab(*akw) : rt::Decimal(0), akw);
-          do_zmiennych(p);
-          if (ok) {
-            zaplacono_ = true;
-            zostalo -= wplata;
-          }
-          // The order exists: a payment that could not be recorded must not pass unseen.
-          if (!ok)
-            ui::KOM3(
-                {"Polecenie przelewu zostal`o przygotowane, ale zapl`ata nie zostal`a zapisana !",
-                 "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " +
-                     rt::ALLTRIM(txt("_kontrahent")) + ", kwota: " + kwota_txt(wplata, 15)});
-        }
-      }
+      if (wolny) przelew_jednego(d, zbiorczo, zostalo, vat_zostalo);
     }
     ustaw("_dokument", "   ");
     ustaw("_nr_dowodu", std::string(50, ' '));
@@ -898,6 +918,71 @@ bool ZaplDelm::przelewy() {
   }
   wybor_ = 0;
   return true;
+}
+
+// One pass of the transfers kind, the entry (or marked entries) held: the order and the
+// recording. What is booked is what the order carries; from a cash or bank document no order
+// is made (its money has left already) and what is booked is the document's money, at most
+// what is left of it (`zostalo`, `vat_zostalo`, lowered by what was booked) and what the one
+// entry owes.
+void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zostalo,
+                               rt::Decimal& vat_zostalo) {
+  const bool jeden = zaplaty_z_var().empty();
+  bool wydruk = false;
+  if (czy_kasa_) {
+    if (jeden) {
+      const rt::Decimal dz = d.get("do_zaplaty").num(), doz = d.get("kw_pod_doz").num();
+      if (dz.sign() <= 0) {
+        ui::KOM3("Nie mozna zrealizowac` przelewu na kwote` ujemna` !");
+        return;
+      }
+      ustaw("_wplata", std::min({num("_wplata"), zostalo, dz}));
+      // A split payment's VAT part is what is left of the document's: the bank moved it to
+      // the VAT account, and an entry that cannot take it is refused, not paid less.
+      const rt::Decimal vat = split_ && vat_zostalo.sign() > 0 ? vat_zostalo : rt::Decimal(0);
+      if (split_)
+        if (const auto odmowa = odmowa_vat(vat, num("_wplata"), doz, dz); !odmowa.empty()) {
+          pokaz_odmowe(odmowa);
+          return;
+        }
+      ustaw("_kw_podatku", vat);
+    }
+  } else {
+    const int dm_przel_f = rt::var_int("dm_przel_f", 1);
+    wydruk = !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
+             (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
+    const rt::Decimal dz = d.get("do_zaplaty").num();
+    const suite::OrderBoundsScope granice(
+        jeden ? granice_dokumentu(dz, d.get("kw_pod_doz").num(), dz, split_)
+              : granice_zaznaczonych());
+    const bool zrobiony = wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
+                                 : pisz_przelew(kwoty_, split_, zbiorczo);
+    if (!zrobiony) return;
+  }
+  const rt::Decimal wplata = num("_wplata");
+  db::select_area("DELMOTA");
+  Platnosc p = z_zmiennych(czy_kasa_);
+  if (p.zaplaty.empty()) p.widziane = widziane_;
+  p.przelewem = !czy_kasa_;
+  const rt::Decimal vat = split_ && p.zaplaty.empty() ? p.kw_podatku : rt::Decimal(0);
+  Kwoty kw = kwoty_.empty() ? Kwoty() : Kwoty(kwoty_);
+  Kwoty akw = zbiorczo && !akw_.empty() ? Kwoty(akw_) : Kwoty();
+  // Only the file order has a register row whose reference the rows may take. A split
+  // payment books the VAT part the order carries.
+  const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !czy_kasa_ && !wydruk, kw, split_,
+                             zbiorczo, akw ? SumTab(*akw) : rt::Decimal(0), akw);
+  do_zmiennych(p);
+  if (ok) {
+    zaplacono_ = true;
+    zostalo -= wplata;
+    vat_zostalo -= akw ? SumTab(*akw) : vat;
+    return;
+  }
+  // The order exists: a payment that could not be recorded must not pass unseen.
+  if (!czy_kasa_)
+    ui::KOM3({"Polecenie przelewu zostal`o przygotowane, ale zapl`ata nie zostal`a zapisana !",
+              "Kontrahent: " + rt::ALLTRIM(txt("_nr_kont")) + " " +
+                  rt::ALLTRIM(txt("_kontrahent")) + ", kwota: " + kwota_txt(wplata, 15)});
 }
 
 void ZaplDelm::przedplata_reszty() {
@@ -1031,6 +1116,7 @@ bool ZaplDelm::przedplata_dialog() {
     }
     if (!mozna) return true;
     Platnosc p = z_zmiennych(czy_kasa_);
+    p.przelewem = polecenie;
     if (tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
                         std::nullopt, "", "", split_, num("_kw_podatku"), akw))
       return true;

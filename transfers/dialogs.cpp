@@ -9,6 +9,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/registry/order_bounds.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/choosers.h"
@@ -92,7 +93,7 @@ class Dialog {
         if (f_.format != before) {
           change_format(w2);
           term::SET_LASTKEY(key);
-          if (key == term::K_ESC || key == term::K_CTRL_W) break;
+          if (key == term::K_ESC || (key == term::K_CTRL_W && bounds_kept())) break;
           current = first_line_row();
           continue;
         }
@@ -100,7 +101,8 @@ class Dialog {
       } else {
         edit(field, current);
       }
-      if (ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, nullptr, true)) break;
+      if (!ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, nullptr, true)) continue;
+      if (term::LASTKEY() == term::K_ESC || bounds_kept()) break;
     }
     if (term::LASTKEY() == term::K_ESC) {
       f_.plik.clear();
@@ -118,6 +120,14 @@ class Dialog {
   }
 
  private:
+  // The payment is booked with the amount the record carries: one it could not book is
+  // refused before anything is written, and the dialog stays.
+  bool bounds_kept() {
+    const auto refusal = suite::order_refusal(amount_, rt::Decimal(0));
+    if (refusal.empty()) return true;
+    ui::KOM3(ui::Lines(refusal), 0, 0, refusal.size() > 3 ? 10 : 4);
+    return false;
+  }
   void show_bold(int row, int col, const std::string& text) {
     ui::ColourGuard bold(ui::kSetDialog);
     ui::K_BOLD(0, ui::kSetDialog);
@@ -263,7 +273,7 @@ class SplitDialog {
           open_details(w2);
           if (!ui::QELEDYCJA()) ui::QELEDYCJA(true);
           term::SET_LASTKEY(key);
-          if (key == term::K_ESC || key == term::K_CTRL_W) break;
+          if (key == term::K_ESC || (key == term::K_CTRL_W && amounts_kept())) break;
           current = line_row();
           continue;
         }
@@ -274,12 +284,7 @@ class SplitDialog {
       int next = current;
       ends = ui::INC_OPCJE(current, static_cast<int>(rows_.size()), 3, &next, true);
       if (!ends) continue;
-      const int key = term::LASTKEY();
-      if (key == term::K_ESC) break;
-      const auto refusal =
-          split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz, amounts_edited_);
-      if (refusal.empty()) break;
-      ui::KOM3(ui::Lines(refusal), 0, 0, refusal.size() > 3 ? 10 : 4);
+      if (term::LASTKEY() == term::K_ESC || amounts_kept()) break;
     }
     if (term::LASTKEY() == term::K_ESC) {
       f_.plik.clear();
@@ -295,6 +300,15 @@ class SplitDialog {
   }
 
  private:
+  // The amount and VAT part go to the bank and are booked as they stand: what the document
+  // or the payment could not take is refused, and the dialog stays.
+  bool amounts_kept() {
+    auto refusal = split_refusal(vat_, amount_, f_.do_zaplaty, f_.kw_pod_doz, amounts_edited_);
+    if (refusal.empty()) refusal = suite::order_refusal(amount_, vat_);
+    if (refusal.empty()) return true;
+    ui::KOM3(ui::Lines(refusal), 0, 0, refusal.size() > 3 ? 10 : 4);
+    return false;
+  }
   static std::vector<std::string> names() {
     std::vector<std::string> v;
     for (const auto& f : data::split_transfer_formats()) v.push_back(centred(f.name, 35));

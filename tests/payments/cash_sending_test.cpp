@@ -314,51 +314,82 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
   }
 }
 
-// A payout of 400.00 sent through the transfers kind to a payable that owes 1 250.00: left
-// without a choice, or with the order not made, nothing is paid and the payout stays unsent;
-// with the order made the payable is paid 400.00 (owes 1 250.00 - 400.00 = 850.00), the payout
-// is sent, and the kind ends saying that nothing of it is left.
-TEST_F(CashSendingTest, ThePayoutIsSentOnlyWhenTheTransfersKindPaidSomething) {
-  // The transfer order's printing answers whether it was made.
-  auto zrobiony = std::make_shared<bool>(false);
-  rt::register_procedure("DR_PRZEL",
-                         [zrobiony](std::span<rt::Value>) { return rt::Value(*zrobiony); });
+// A payout sent through the transfers kind: its money has left the desk, so no transfer order
+// is offered, and what is booked is the payout's money, whatever the payable owes. Left
+// without a choice nothing is paid and the payout stays unsent. KW/23/2026 (247.43) chosen
+// against AUTOSERW's FZ/5/2026 (153 601.60) pays 247.43 "z kasy" (owes 153 601.60 - 247.43 =
+// 153 354.17), never an order's 5 000.00; KW/19/2026 (347.02) against FZ/63/2026 (4 041.23)
+// pays 347.02 (owes 3 694.21). Each payout is sent, and the kind ends saying nothing of it is
+// left.
+TEST_F(CashSendingTest, APayoutThroughTheTransfersKindBooksItsOwnMoneyAndOffersNoOrder) {
+  auto przelewow = std::make_shared<int>(0);
+  rt::register_procedure("DR_PRZEL", [przelewow](std::span<rt::Value>) {
+    ++*przelewow;
+    return rt::Value(true);
+  });
+  rt::declare_public("dm_przel_f", rt::Value(3));
   struct Przypadek {
     const char* nr;
+    const char* kwota;
+    const char* faktura;
+    const char* winna;
     std::vector<int> klawisze;  // in the list of payables
-    bool zrobiony;              // the transfer order was made
     const char* zostaje;
     const char* wyslany;
+    const char* koniec;  // the kind's last word
   };
   const Przypadek przypadki[] = {
-      {"KW/30/2026", {term::K_ESC}, false, "1250.00", "N"},
-      {"KW/31/2026", {term::K_ENTER, term::K_ESC}, false, "1250.00", "N"},
-      {"KW/32/2026", {term::K_ENTER, term::K_ENTER}, true, "850.00", "T"},
+      {"KW/19/2026",
+       "347.02",
+       "63/2026",
+       "4041.23",
+       {term::K_ENTER, term::K_ENTER},
+       "3694.21",
+       "T",
+       "Kwota dokumentu 347.02 zostal`a jux` rozliczona w cal`os`ci."},
+      {"KW/22/2026", "247.43", "4/2026", "153601.60", {term::K_ESC}, "153601.60", "N", ""},
+      {"KW/23/2026",
+       "247.43",
+       "5/2026",
+       "153601.60",
+       {term::K_ENTER, term::K_ENTER},
+       "153354.17",
+       "T",
+       "Kwota dokumentu 247.43 zostal`a jux` rozliczona w cal`os`ci."},
   };
-  const uint32_t fz = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
-  size_t wyzej = 0;  // documents above the new one in the list
+  size_t wyzej = 0;  // documents above the new one in the list, in the order of their numbers
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.nr);
-    *zrobiony = p.zrobiony;
     const size_t wierszy = wiersze().size();
-    const uint32_t kw = dokument("KW ", p.nr, "400");
+    const uint32_t fz = wpis("FZ ", p.faktura, p.winna, "PLN", dzien(20), "0", "     1", "z");
+    const uint32_t kw = dokument("KW ", p.nr, p.kwota);
     // Down to the payout, F8, "Delmotaunki", down to "Przelewy".
     std::vector<int> k(wyzej++, term::K_DOWN);
     k.insert(k.end(),
              {term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER});
     k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
     kasy(k);
+    const bool zaplacono = std::string(p.wyslany) == "T";
     auto w = wiersze();
-    ASSERT_EQ(w.size(), wierszy + (p.zrobiony ? 1 : 0));
-    if (p.zrobiony) {
-      EXPECT_EQ(rt::TRIM(w.back()["nr_dowodu"].text()), "7/2026");
-      EXPECT_EQ(w.back()["kwota"].num().to_string(), "400.00");
+    ASSERT_EQ(w.size(), wierszy + (zaplacono ? 1 : 0));
+    if (zaplacono) {
+      EXPECT_EQ(rt::TRIM(w.back()["nr_dowodu"].text()), p.faktura);
+      EXPECT_EQ(w.back()["kwota"].num().to_string(), p.kwota);
       EXPECT_EQ(rt::TRIM(w.back()["forma_zapl"].text()), "z kasy");
     }
     EXPECT_EQ(do_zaplaty(fz).to_string(), p.zostaje);
     EXPECT_EQ(status2(kw), p.wyslany);
-    EXPECT_EQ(widziane("Kwota dokumentu 400.00 zostal`a jux` rozliczona w cal`os`ci."),
-              p.zrobiony ? 1 : 0);
+    if (zaplacono) {
+      EXPECT_EQ(widziane(p.koniec), 1);
+    }
+    EXPECT_EQ(widziane("Dokument przelewu w formie wydruku ?"), 0);
+    EXPECT_EQ(*przelewow, 0);
+    // The next case's payable is the only one open.
+    db::WorkArea& delm = area("DELMOTA");
+    delm.go_to(fz);
+    ASSERT_TRUE(delm.lock_record(fz));
+    delm.put("do_zaplaty", rt::Decimal(0));
+    delm.unlock();
   }
 }
 

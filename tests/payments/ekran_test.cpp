@@ -762,11 +762,12 @@ TEST_F(EkranTest, SeveralMarkedEntriesArePaidInTheirOwnCurrency) {
     rt::set_var("_wplata", rt::Decimal(0));
     const size_t wierszy = wiersze().size(), przelewow = ile("DR_PRZEL");
     // Invoices (payables start on transfers); 1/E is listed first: mark 22 and 33; the
-    // spreading list as proposed; payables: yes to the transfer order; the desk: "Kasy".
+    // spreading list as proposed; payables: yes to the transfer order; the desk: "Kasy"
+    // (after an order the bank is offered first).
     if (!nal) keys({term::K_UP, term::K_UP, term::K_UP});
     keys({term::K_ENTER, term::K_DOWN, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N'});
     if (!nal) keys({'T'});
-    keys({term::K_ENTER});
+    keys({nal ? static_cast<int>(term::K_ENTER) : static_cast<int>('K')});
     EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
     EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
     ASSERT_EQ(ile("DR_PRZEL"), przelewow + 1);

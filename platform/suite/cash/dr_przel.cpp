@@ -15,6 +15,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/nadawca.h"
+#include "platform/suite/registry/order_bounds.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -122,6 +123,8 @@ bool kwota_przyjeta(const rt::Decimal& kwota) {
 // The form of a transfer order; false after Esc.
 bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decimal& vat,
                bool split) {
+  const OrderBounds* granice = current_order_bounds();
+  const bool stale = granice != nullptr && granice->fixed;
   ui::ColourGuard kolory(38);
   ui::Window okno(-2, 6, 3, 17, 76, "Polecenie przelewu", 38);
   ui::say(8, 5, "Zleceniodawca: ");
@@ -144,21 +147,36 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
       if (n > 0) konto = rt::PADR(konta[static_cast<size_t>(n - 1)], 34);
       if (ui::GETACTIVE() != nullptr) ui::GETACTIVE()->update_buffer();
     });
-    // An amount refused is told, or the cursor would stay in its field without a word.
-    lista.add(12, 21, ui::ref(d.kwota), kPicKwota).valid([&](ui::Get&) {
-      return kwota_przyjeta(d.kwota);
-    });
-    if (split)
-      lista.add(13, 21, ui::ref(vat), kPicKwota).valid([&](ui::Get&) {
-        if (vat >= rt::Decimal(0) && vat <= d.kwota) return true;
-        ui::KOM3("Kwota VAT nie mox`e byc` ujemna ani wie`ksza od kwoty przelewu !");
-        return false;
+    // Documents marked together are paid with their list's amounts: the order shows them.
+    if (stale) {
+      ui::put_text(12, 21, rt::TRANSFORM(rt::Value(d.kwota), kPicKwota), ui::set_attr(38, 6));
+      if (split)
+        ui::put_text(13, 21, rt::TRANSFORM(rt::Value(vat), kPicKwota), ui::set_attr(38, 6));
+    } else {
+      // An amount refused is told, or the cursor would stay in its field without a word.
+      lista.add(12, 21, ui::ref(d.kwota), kPicKwota).valid([&](ui::Get&) {
+        return kwota_przyjeta(d.kwota);
       });
+      if (split)
+        lista.add(13, 21, ui::ref(vat), kPicKwota).valid([&](ui::Get&) {
+          if (vat >= rt::Decimal(0) && vat <= d.kwota) return true;
+          ui::KOM3("Kwota VAT nie mox`e byc` ujemna ani wie`ksza od kwoty przelewu !");
+          return false;
+        });
+    }
     lista.add(14, 21, ui::ref(tyt), "@S50");
     ui::StatLineGuard pomoc("F2-Rachunki,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
     ui::READMODAL(lista);
     if (term::LASTKEY() == term::K_ESC) return false;
     if (!kwota_przyjeta(d.kwota)) continue;
+    // The payment is booked with what the order carries: an amount or VAT part it could not
+    // book is refused here, before anything is printed.
+    if (const std::vector<std::string> odmowa =
+            order_refusal(d.kwota, split ? vat : rt::Decimal(0));
+        !odmowa.empty()) {
+      ui::KOM3(ui::Lines(odmowa));
+      continue;
+    }
     // The bank refuses, or misroutes, an order to an account that is not one: the form
     // checks it as a transfer file does, and stays open for another.
     const std::string odmowa =

@@ -1,0 +1,270 @@
+// Payables paid with a printed transfer order, through the payment screen and the real order
+// form: the payment books what the paper carries (amount and split-payment VAT part), the form
+// refuses what the entry could not take before anything prints, marked documents are ordered
+// with the amounts their rows book, and the payment's document is offered to the bank first.
+#include <fstream>
+
+#include "payments/payments.h"
+#include "payments/zapl_delm.h"
+#include "payments_fixture.h"
+#include "platform/print/device.h"
+#include "platform/rt/codepage.h"
+#include "platform/ui/picture_edit.h"
+#include "transfers/transfers.h"
+
+namespace {
+
+class PrzelewDrukowanyTest : public PaymentsTest {
+ protected:
+  void SetUp() override {
+    PaymentsTest::SetUp();
+    payments::register_procedures();  // the real order form
+    transfers::register_procedures();
+    for (auto [n, v] : std::vector<std::pair<const char*, rt::Value>>{
+             {"dm_przel_f", rt::Value(1)},  // orders are printed
+             {"p_10_cali", rt::Value(false)},
+             {"p_grosze", rt::Value(true)},
+             {"p_licz_wie", rt::Value(60)}})
+      rt::declare_public(n, v);
+    rt::set_var("dm_kasa", 1);  // the payment's document: asked
+    typ("BW ", "z", "0", "0", "3");
+    add("ZAKLAD", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"nazwa", "Firma Testowa"},
+                   {"miasto", "Krakow"},
+                   {"kod", "30001"},
+                   {"ulica", "Dluga"},
+                   {"nr_d", "5"},
+                   {"konto", "61109010140000071219812874"}});
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", "     1"},
+                     {"skrot", "ELMET"},
+                     {"nazwa", "ELMET"},
+                     {"miasto", "Lodz"},
+                     {"kod", "90001"},
+                     {"ulica", "Piotrkowska"},
+                     {"nr_d", "100"},
+                     {"konto", "20102055581111123456789012"}});
+    // The order's template: payee | amount currency | words | title.
+    std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary) << "#05|#09 #10|#11|#12\r\n";
+    ramka_ = ramka_platnosci(dzien(10));
+    rt::set_var("_kier_", "Zob");
+    rt::set_var("_oper_kier", "z");
+    db::select_area("DELMOTA");
+    ekran_ = testing_support::open_recording_screen(scope_);
+  }
+  void TearDown() override {
+    ramka_.reset();
+    scope_.reset();
+    PaymentsTest::TearDown();
+  }
+  void klawisze(std::initializer_list<int> k) { ekran_->push_keys(k); }
+  // A field of the order's form emptied and typed anew.
+  void wpisz(const char* tekst) {
+    ekran_->push_keys({ui::kKeyCtrlY});
+    ekran_->push_text(tekst);
+    ekran_->push_keys({term::K_ENTER});
+  }
+  // Enter at "Kwoty przesyl`ac` do:" once it stands (a printout reads keys typed ahead as its
+  // Esc check), then `potem`.
+  void kwoty_do(std::initializer_list<int> potem = {}) {
+    std::vector<int> k{term::K_ENTER};
+    k.insert(k.end(), potem.begin(), potem.end());
+    ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [this, k] {
+      for (int x : k) ekran_->push_key(x);
+    });
+  }
+  bool widziany(const char* stored) {
+    return ekran_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
+  }
+  std::string wydruk() { return rt::cp852_to_utf8(druk_.last()); }
+  // The payment from the header; a script used up is a failure that shows the screen.
+  bool zaplac(bool split) {
+    try {
+      return payments::zapl_delm(false, split);
+    } catch (const term::ScriptUsedUp&) {
+      std::string out;
+      for (const auto& r : ekran_->rows_utf8()) out += r + "\n";
+      ADD_FAILURE() << out;
+      return false;
+    }
+  }
+  // The payment's document: its kind and amount.
+  std::pair<std::string, std::string> dokument_platnosci() {
+    auto& obr = area("KASA_OBR");
+    if (obr.lastrec() == 0) return {};
+    obr.go_to(obr.lastrec());
+    return {obr.get("dokument").text(), obr.get("kwota").num().to_string()};
+  }
+
+  print::CaptureScope druk_;
+  std::unique_ptr<rt::PrivateFrame> ramka_;
+  std::unique_ptr<term::VirtualScreenScope> scope_;
+  testing_support::RecordingBackend* ekran_ = nullptr;
+};
+
+// ELMET FZ/61/2026 (4 090.79, VAT 764.94) chosen whole with split payment; the order typed
+// 3 000.00 with VAT 2 000.00 is refused in its form (the entry owes 764.94 of VAT), then
+// 3 000.00 with VAT 500.00 prints and is booked: FZ/61 owes 4 090.79 - 3 000.00 = 1 090.79,
+// VAT 764.94 - 500.00 = 264.94; Enter at "Kwoty przesyl`ac` do:" makes a bank document of
+// 3 000.00.
+TEST_F(PrzelewDrukowanyTest, ASplitOrderOfAnotherAmountBooksWhatThePaperCarries) {
+  const uint32_t fz =
+      wpis("FZ ", "FZ/61/2026", "4090.79", "PLN", dzien(20), "764.94", "     1", "z");
+  // Invoices (the split menu starts on transfers), not collectively, FZ/61 chosen, the form
+  // confirmed, yes to the order.
+  klawisze({term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_CTRL_W, 'T'});
+  // The account kept, 3 000.00 with 2 000.00 of VAT, the title kept: refused, read.
+  klawisze({term::K_ENTER});
+  wpisz("3000");
+  wpisz("2000");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  // Again with 500.00 of VAT; the device; "Kwoty przesyl`ac` do:" as offered.
+  klawisze({term::K_ENTER, term::K_ENTER});
+  wpisz("500");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  kwoty_do();
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("jest wie`ksza od podatku pozostal`ego do zapl`aty (764.94)."));
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|3 000.00 PLN|trzy tysiące złotych"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "3000.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "500.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "1090.79");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "264.94");
+  EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("3000.00")));
+}
+
+// HORTEX FZ/46/2026 (9 841.67) without split payment: an order above what the document owes is
+// refused in its form, one of 1 000.00 prints and is booked (owes 8 841.67), and the bank
+// takes the payment's document.
+TEST_F(PrzelewDrukowanyTest, AnOrderOfAnotherAmountBooksWhatThePaperCarries) {
+  const uint32_t fz = wpis("FZ ", "FZ/46/2026", "9841.67", "PLN", dzien(20), "0", "     1", "z");
+  klawisze({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+  klawisze({term::K_ENTER});
+  wpisz("10000");
+  klawisze({term::K_ENTER, term::K_ENTER});  // the title; the refusal read
+  klawisze({term::K_ENTER});
+  wpisz("1000");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  kwoty_do();
+  EXPECT_TRUE(zaplac(false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("jest wie`ksza od kwoty do zapl`aty za dokument (9841.67) !"));
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|1 000.00 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "1000.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "8841.67");
+  EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("1000.00")));
+}
+
+// MAKPOL's FZ/22/2026 (19 681.69) and FZ/49/2026 (18 480.05) marked together: the order
+// carries their 38 161.74, shown and not open to typing (what is typed after the account
+// lands in the title), and the rows book the same.
+TEST_F(PrzelewDrukowanyTest, MarkedDocumentsAreOrderedWithTheAmountsTheirRowsBook) {
+  const uint32_t a = wpis("FZ ", "FZ/22/2026", "19681.69", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t b = wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "0", "     1", "z");
+  // Invoices; both marked; the spreading list as proposed, not continued; yes to the order.
+  klawisze({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, ' ', ' ', term::K_ENTER,
+            term::K_CTRL_W, 'N', 'T'});
+  klawisze({term::K_ENTER});
+  wpisz("20000");
+  klawisze({term::K_ENTER});  // the device
+  kwoty_do();
+  EXPECT_TRUE(zaplac(false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|38 161.74 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "19681.69");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "18480.05");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(b).to_string(), "0.00");
+  EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("38161.74")));
+}
+
+// The transfers kind with split payment, FZ/38/2026 (9 894.60, VAT 1 850.21): 5 000.00 with
+// 2 000.00 of VAT is refused in the order's form; with 1 000.00 it prints and is booked
+// (owes 4 894.60, VAT 850.21).
+TEST_F(PrzelewDrukowanyTest, TheTransfersKindRefusesAVatPartAboveTheVatOwed) {
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(20), "1850.21", "     1", "z");
+  // Transfers (the preset), not collectively, FZ/38 chosen.
+  klawisze({term::K_ENTER, 'N', term::K_ENTER});
+  klawisze({term::K_ENTER});
+  wpisz("5000");
+  wpisz("2000");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  klawisze({term::K_ENTER, term::K_ENTER});
+  wpisz("1000");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  kwoty_do({term::K_ESC});  // then the list again: done
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("jest wie`ksza od podatku pozostal`ego do zapl`aty (1850.21)."));
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|5 000.00 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "5000.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "1000.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "4894.60");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "850.21");
+  EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("5000.00")));
+}
+
+// OPTIMA's FZ/19/2026 (58 876.04, VAT 8 060.10) and FZ/8/2026 (15 772.04, VAT 2 949.24) paid
+// collectively in the transfers kind: the order carries 74 648.08 with VAT 11 009.34, not
+// open to typing, and the rows book each whole.
+TEST_F(PrzelewDrukowanyTest, ACollectiveOrderCarriesTheWholeAmountsItsRowsBook) {
+  const uint32_t a =
+      wpis("FZ ", "FZ/19/2026", "58876.04", "PLN", dzien(20), "8060.10", "     1", "z");
+  const uint32_t b =
+      wpis("FZ ", "FZ/8/2026", "15772.04", "PLN", dzien(20), "2949.24", "     1", "z");
+  // Transfers, collectively, both marked; the account kept, "10000" typed (into the title).
+  klawisze({term::K_ENTER, 'T', ' ', ' ', term::K_ENTER});
+  klawisze({term::K_ENTER});
+  wpisz("10000");
+  klawisze({term::K_ENTER});
+  kwoty_do({term::K_ESC});
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("|74 648.08 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "58876.04");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "8060.10");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "15772.04");
+  EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "2949.24");
+  EXPECT_EQ(do_zaplaty(a).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(b).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(a).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(b).to_string(), "0.00");
+}
+
+// A prepayment of payables answered with a printed order of 2 500.00: the row books the
+// paper's amount and the bank is offered the payment's document first.
+TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
+  // Prepayment (third of the menu), yes to the order; its form; the device; Enter.
+  klawisze({term::K_UP, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  wpisz("2500");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  kwoty_do();
+  EXPECT_TRUE(zaplac(false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(wydruk().find("|2 500.00 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "2500.00");
+  EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("2500.00")));
+}
+
+}  // namespace
