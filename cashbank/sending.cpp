@@ -1,12 +1,14 @@
 // cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
-// document), the rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and
-// the operations log.
+// document), PLATNOSC (what the document's earlier sendings paid), the rights "042" and
+// "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
 // Locks: the document's record lock, held across the posting and the payment dialog; each
 // flag is written under it.
-// Rule: a flag becomes "T" only after the called operation reported success.
+// Rule: a flag becomes "T" only after the called operation reported success; no sending
+// pays more, with the document's earlier ones, than the document's amount.
 #include "cashbank/sending.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "cashbank/fields.h"
@@ -99,6 +101,38 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
 }
 
+// What a document's own payment rows pay, in the desk's currency: amount and VAT part.
+struct Paid {
+  rt::Decimal kwota, vat;
+};
+
+// The rows a sending wrote name the document in their remark (`uwagi`); they are found by the
+// counterparty and that remark, on either side: a row booked on the side opposite to the
+// document's (a receipt that paid a payable) carries the amount negated, so it counts turned.
+// Read under the document's lock, which every sending of it holds; nothing when the payment
+// rows cannot be read.
+std::optional<Paid> paid_by_document(db::WorkArea& obr, const std::string& kier,
+                                     const std::string& uwagi) {
+  Paid paid;
+  suite::AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return std::nullopt;
+  plat.see_all();
+  plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
+  const std::string own = kier == "z" ? "z" : "s";
+  for (const char* side : {"s", "S", "z", "Z"}) {
+    const std::string klucz =
+        obr.text("przeds") + obr.text("zaklad") + side + obr.text("kontrahent");
+    const bool same = rt::LOWER(side) == own;
+    for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
+      if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+      if (plat->deleted() || plat->text("uwagi") != uwagi) continue;
+      paid.kwota += same ? plat->num("kwota") : -plat->num("kwota");
+      paid.vat += same ? plat->num("kw_podatku") : -plat->num("kw_podatku");
+    }
+  }
+  return paid;
+}
+
 void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                      const std::string& kier) {
   if (empty_counterparty(obr.text("kontrahent"))) {
@@ -110,10 +144,34 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
               {"Wybrany dokument zostal` jux` przesl`any do delmotaunko`w !"}))
     return;
   const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
+  const std::string remark = suite::fit(
+      obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(obr.date("data_ksg")),
+      uwagi ? uwagi->len : 0);
+  // A document sent again pays only what its earlier sendings left of its amount (and of
+  // its VAT part): no sending pays money the document did not carry.
+  const std::optional<Paid> found = paid_by_document(obr, kier, remark);
+  const std::string name =
+      rt::ALLTRIM(obr.text("dokument")) + " " + rt::ALLTRIM(obr.text("nr_dowodu"));
+  if (!found) {
+    io.message("Brak doste`pu do zapl`at - dokument " + name + " nie zostal` przesl`any !");
+    return;
+  }
+  const Paid& paid = *found;
+  rt::Decimal wplata = obr.num("kwota") - paid.kwota;
+  if (wplata <= rt::Decimal(0)) {
+    io.message("Kwota dokumentu " + name + " (" +
+               rt::ALLTRIM(rt::TRANSFORM(rt::Value(obr.num("kwota")), "999 999 999 999.99")) +
+               ") zostal`a jux` rozliczona w cal`os`ci !");
+    return;
+  }
+  rt::Decimal kw_podatku = obr.num("kwota_vat");
+  if (!paid.kwota.is_zero()) {
+    kw_podatku -= paid.vat;
+    if (kw_podatku < rt::Decimal(0)) kw_podatku = rt::Decimal(0);
+    if (kw_podatku > wplata) kw_podatku = wplata;
+  }
   std::string oper_kier = kier;
   std::string kier_ = kier == "s" ? "Nal" : "Zob";
-  rt::Decimal wplata = obr.num("kwota");
-  rt::Decimal kw_podatku = obr.num("kwota_vat");
   const std::string dok_zewn = obr.text("dok_zewn");
   const std::string nr_zewn = obr.text("nr_zewn");
   if (!rt::TRIM(dok_zewn).empty() && !rt::TRIM(nr_zewn).empty()) {
@@ -134,9 +192,7 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   rt::set_var("_dokument", dok_zewn);
   rt::set_var("_nr_dowodu", nr_zewn);
   rt::set_var("_data_dok", obr.date("data_zewn"));
-  rt::set_var("_uwagi", suite::fit(obr.text("dokument") + " " + obr.text("nr_dowodu") + " " +
-                                       rt::DTOC(obr.date("data_ksg")),
-                                   uwagi ? uwagi->len : 0));
+  rt::set_var("_uwagi", remark);
   rt::set_var("_wplata", wplata);
   rt::set_var("_wal_", kasa.text("waluta"));
   rt::set_var("_kw_podatku", kw_podatku);

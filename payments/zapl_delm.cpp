@@ -332,9 +332,9 @@ void ZaplDelm::pierwsza_lista() {
     if (Dokum_kontr(a, dok, nr, &kwoty_, &akw_)) zapamietaj_widziane();
     if (split_ && spl_pay_zb_ && !zaplaty_z_var().empty()) ustaw("_kw_podatku", SumTab(akw_));
     if (czy_kasa_ && !zaplaty_z_var().empty()) {
-      rt::Decimal kasa = 0;
-      if (db::WorkArea* o = db::find_area("KASA_OBR"); o != nullptr && !o->eof())
-        kasa = o->get("kwota").num();
+      // What the sending left of the document, not its whole amount: a document sent again
+      // has paid part of it already.
+      const rt::Decimal kasa = pom_wplata_.abs();
       if (kasa > num("_wplata")) {
         zrob_przedpl_ = true;
         roznica_ = kasa - num("_wplata");
@@ -1080,8 +1080,12 @@ bool ZaplDelm::przedplata_dialog() {
     kwoty_.clear();
     zaplaty_do_var({});
   }
-  ustaw("_uwagi", std::string(40, ' '));
-  if (!czy_kasa_) ustaw("_wal_", "PLN");
+  // A prepayment from a cash or bank document keeps the remark naming the document, as its
+  // invoice rows do: a later sending finds by it what the document has paid.
+  if (!czy_kasa_) {
+    ustaw("_uwagi", std::string(40, ' '));
+    ustaw("_wal_", "PLN");
+  }
   Kwoty akw = akw_.empty() ? Kwoty() : Kwoty(akw_);
   if (naleznosci()) {
     for (;;) {

@@ -69,7 +69,7 @@ class CashSendingTest : public PaymentsTest {
   // the end close them and the list (with p_query above 1, no to continuing either). A
   // printout takes the keys typed ahead as its Esc check reads them: after one the closing
   // keys wait until the list shows the document sent.
-  void kasy(const std::vector<int>& klawisze, bool drukuje = false) {
+  void kasy(const std::vector<int>& klawisze, bool drukuje = false, const char* rodzaj = "k") {
     db::close_all_areas();
     ekran_->push_keys({term::K_ENTER});
     for (int k : klawisze) ekran_->push_key(k);
@@ -77,7 +77,7 @@ class CashSendingTest : public PaymentsTest {
       ekran_->while_shown(rt::cp852_to_utf8(rt::_P("do delmotaunko`w: Tak")), [this] { koniec(); });
     else
       koniec();
-    cash::Kasa("k");
+    cash::Kasa(rodzaj);
     EXPECT_EQ(ekran_->keys_left(), 0u);
   }
   void koniec() {
@@ -506,6 +506,181 @@ TEST_F(CashSendingTest, TheRestOfMarksFromTheInvoiceFormIsOfferedAsAPrepayment) 
         p.przedplata ? 0 : 1);
     EXPECT_EQ(status2(kp), "T");
   }
+}
+
+// Keys of a receipt's first sending: F8, "Delmotaunki", invoices, the only open invoice
+// chosen; the receipt's amount confirmed, the excess carried, no acknowledgement;
+// "Rezygnacja" for the rest, and its message.
+const std::vector<int> kPierwszeWyslanie{
+    term::K_F8,    term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W,
+    term::K_ENTER, 'N',           term::K_RIGHT, term::K_ENTER, term::K_ENTER};
+
+// KP/24/2026 of 3 858.62 pays FV/34/2026 (1 130.54) and leaves 3 858.62 - 1 130.54 = 2 728.08.
+// Sent again (yes to sending again) to FV/81/2026, which owes 3 777.47, the form proposes the
+// 2 728.08 left, not the whole receipt: confirmed as it stands it pays 2 728.08, FV/81 owes
+// 3 777.47 - 2 728.08 = 1 049.39, and the receipt has paid 1 130.54 + 2 728.08 = 3 858.62.
+TEST_F(CashSendingTest, AReceiptSentAgainPaysWhatIsLeftOfIt) {
+  const uint32_t fv34 = wpis("FV ", "FV/34/2026", "1130.54");
+  const uint32_t kp = dokument("KP ", "KP/24/2026", "3858.62");
+  kasy(kPierwszeWyslanie);
+  ASSERT_EQ(do_zaplaty(fv34).to_string(), "0.00");
+  const uint32_t fv81 = wpis("FV ", "FV/81/2026", "3777.47");
+  // F8, "Delmotaunki", yes to sending again; invoices, FV/81 chosen; the form confirmed as
+  // proposed; no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_EQ(do_zaplaty(fv81).to_string(), "1049.39");
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "FV/34/2026");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "1130.54");
+  EXPECT_EQ(rt::TRIM(w[1]["nr_dowodu"].text()), "FV/81/2026");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "2728.08");
+  for (auto& r : w) EXPECT_EQ(rt::TRIM(r["uwagi"].text()), "KP  KP/24/2026");
+  EXPECT_EQ(status2(kp), "T");
+}
+
+// A receipt of 3 000.00 pays FV/123/2026 (2 144.49); sent again as a prepayment, the
+// prepayment is the 3 000.00 - 2 144.49 = 855.51 left, and its row names the receipt in its
+// remark as the invoice's row does, so a third sending finds the receipt used up: it is told
+// so and nothing more is written.
+TEST_F(CashSendingTest, AReceiptSentAgainAsAPrepaymentPaysWhatIsLeftOfIt) {
+  const uint32_t fv = wpis("FV ", "FV/123/2026", "2144.49");
+  const uint32_t kp = dokument("KP ", "KP/26/2026", "3000");
+  kasy(kPierwszeWyslanie);
+  ASSERT_EQ(do_zaplaty(fv).to_string(), "0.00");
+  // F8, "Delmotaunki", yes to sending again; the prepayment kind; the form confirmed as
+  // proposed; no acknowledgement. Then once more: the message.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_CTRL_W,
+        'N', term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "2144.49");
+  EXPECT_EQ(w[1]["dokument"].text(), "Po ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "855.51");
+  for (auto& r : w) EXPECT_EQ(rt::TRIM(r["uwagi"].text()), "KP  KP/26/2026");
+  EXPECT_EQ(
+      widziane("Kwota dokumentu KP KP/26/2026 (3 000.00) zostal`a jux` rozliczona w cal`os`ci !"),
+      1);
+  EXPECT_EQ(status2(kp), "T");
+}
+
+// A receipt of 1 000.00 pays FV/1/2026 (300.00) and leaves 700.00. Sent again, FV/2/2026
+// (200.00) and FV/3/2026 (100.00) marked in the first list take 200.00 + 100.00 = 300.00 of
+// the 700.00 left, and the prepayment after them is 700.00 - 300.00 = 400.00, not what the
+// whole receipt would leave: 300.00 + 200.00 + 100.00 + 400.00 = 1 000.00.
+TEST_F(CashSendingTest, InvoicesMarkedOnASecondSendingLeaveOnlyTheRestToAPrepayment) {
+  wpis("FV ", "FV/1/2026", "300");
+  dokument("KP ", "KP/27/2026", "1000");
+  kasy(kPierwszeWyslanie);
+  const uint32_t fv2 = wpis("FV ", "FV/2/2026", "200");
+  const uint32_t fv3 = wpis("FV ", "FV/3/2026", "100");
+  // F8, "Delmotaunki", yes to sending again; invoices, both marked, chosen; the spreading list
+  // as proposed, not continued; no acknowledgement; the prepayment confirmed as proposed, no
+  // acknowledgement of it.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_ENTER, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N',
+        'N', term::K_CTRL_W, 'N'});
+  EXPECT_EQ(do_zaplaty(fv2).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(fv3).to_string(), "0.00");
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w[2]["kwota"].num().to_string(), "100.00");
+  EXPECT_EQ(w[3]["dokument"].text(), "Po ");
+  EXPECT_EQ(w[3]["kwota"].num().to_string(), "400.00");
+}
+
+// A receipt of 200.00 that names the payable FZ/7/2026 (1 250.00) is booked on the payable's
+// side as -200.00: FZ/7 owes 1 250.00 + 200.00 = 1 450.00. Sent again, that row counts as the
+// 200.00 the receipt paid: nothing is left, the user is told, and no second row is written.
+TEST_F(CashSendingTest, AReceiptBookedOnTheOtherSideIsUsedUpByItsTurnedRow) {
+  const uint32_t fz = wpis("FZ ", "FZ/7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
+  dokument("KP ", "KP/60/2026", "200", "FZ ", "FZ/7/2026");
+  // F8, "Delmotaunki", invoices, FZ/7 in the list, the form confirmed; F8 again,
+  // "Delmotaunki", yes to sending again, the message.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_F8,
+        term::K_ENTER, 'T', term::K_ENTER});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "-200.00");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "1450.00");
+  EXPECT_EQ(
+      widziane("Kwota dokumentu KP KP/60/2026 (200.00) zostal`a jux` rozliczona w cal`os`ci !"), 1);
+}
+
+// A split-payment receipt of 500.00 with VAT 50.00 pays FV/9/2026 (300.00, VAT 50.00) whole;
+// sent again as a prepayment it carries the 500.00 - 300.00 = 200.00 left and the VAT left,
+// 50.00 - 50.00 = 0.00, not the receipt's VAT again.
+TEST_F(CashSendingTest, ASplitReceiptSentAgainCarriesOnlyTheVatLeft) {
+  wpis("FV ", "FV/9/2026", "300", "PLN", dzien(20), "50");
+  const uint32_t kp = dokument("KP ", "KP/61/2026", "500");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kp);
+    ASSERT_TRUE(obr.lock_record(kp));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d("50"));
+    obr.unlock();
+  }
+  // F8, "Delmotaunki", invoices, not collectively; FV/9 chosen, the form confirmed, the excess
+  // carried, no acknowledgement, "Rezygnacja", the message. F8 again, "Delmotaunki", yes to
+  // sending again, the prepayment kind, the form confirmed, no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'N', term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
+        'N', term::K_RIGHT, term::K_ENTER, term::K_ENTER, term::K_F8, term::K_ENTER, 'T',
+        term::K_DOWN, term::K_ENTER, term::K_CTRL_W, 'N'});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "50.00");
+  EXPECT_EQ(w[1]["dokument"].text(), "Po ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "0.00");
+}
+
+// A payout of 796.82 EUR from a bank account in EUR sent as a prepayment makes one "Pl " row
+// of 796.82 EUR naming the payout; sent again, nothing of it is left: the user is told, no
+// second row is written, and the payout stays sent.
+TEST_F(CashSendingTest, ACurrencyPayoutSentTwiceAsAPrepaymentPaysOnce) {
+  typ("KWW", "z", "1", "0", "3");
+  {
+    db::WorkArea& k = area("KASA");
+    k.go_to(bank_);
+    ASSERT_TRUE(k.lock_record(bank_));
+    k.put("waluta", "EUR");
+    k.unlock();
+  }
+  const uint32_t kw = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "b"},
+                                       {"numer_ks", "0002"},
+                                       {"dokument", "KWW"},
+                                       {"nr_dowodu", "KWW/24/2026"},
+                                       {"numer", "     1"},
+                                       {"data_ksg", dzien(10)},
+                                       {"kontrahent", "     1"},
+                                       {"kwota", d("796.82")},
+                                       {"kwota_vat", d("0")},
+                                       {"split_pay", false},
+                                       {"dok_zewn", "Pl "},
+                                       {"nr_zewn", ""},
+                                       {"status1", "N"},
+                                       {"status2", "N"},
+                                       {"status3", "N"}});
+  // F8, "Delmotaunki", the prepayment kind (the preset), the form confirmed; F8 again,
+  // "Delmotaunki", yes to sending again, the message.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_F8, term::K_ENTER, 'T',
+        term::K_ENTER},
+       false, "b");
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "796.82");
+  EXPECT_EQ(w[0]["waluta"].text(), "EUR");
+  EXPECT_EQ(rt::TRIM(w[0]["uwagi"].text()), "KWW KWW/24/2026");
+  EXPECT_EQ(
+      widziane("Kwota dokumentu KWW KWW/24/2026 (796.82) zostal`a jux` rozliczona w cal`os`ci !"),
+      1);
+  EXPECT_EQ(status2(kw), "T");
 }
 
 // A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,
