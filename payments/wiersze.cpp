@@ -6,7 +6,8 @@
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
 // already appended), so no row exists without the lowering its caller then writes; the cash
 // document and the posting carry the rows' total; a document the desk's locks keep out past
-// the wait refuses the rows too.
+// the wait refuses the rows too; no row records 0.00 (a listed entry the money did not reach
+// gets none, and a payment of nothing is refused).
 #include <optional>
 #include <string_view>
 
@@ -122,6 +123,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       przelew_odn = pw->get("odnosnik").text();
 
   std::vector<Wiersz> wiersze;
+  std::vector<uint32_t> oplacone;  // the listed entries that got a row
   auto wspolne = [&](Wiersz& w) {
     w.pola.insert(w.pola.end(), {{"przeds", suite::cur_przeds()},
                                  {"zaklad", suite::cur_zaklad()},
@@ -153,9 +155,12 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       }
       for (const char* f : {"waluta", "dokument", "kontrahent", "nr_dowodu", "delm_odn", "vat_odn"})
         w.pola.emplace_back(f, delm->get(f));
+      // An entry the payment's money did not reach was not paid: no row records it.
+      if (kw.round(2).is_zero() && vat.round(2).is_zero()) continue;
       w.pola.insert(w.pola.end(),
                     {{"kwota", kw.round(2)}, {"split_pay", sp}, {"kw_podatku", vat.round(2)}});
       wiersze.push_back(std::move(w));
+      oplacone.push_back(p.zaplaty[i]);
     }
   } else {
     if (przedplata(dok)) p.nr_dowodu.clear();
@@ -170,7 +175,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                                  {"nr_dowodu", p.nr_dowodu},
                                  {"delm_odn", przedplata(dok) ? "" : odnosnik},
                                  {"vat_odn", przedplata(dok) ? "" : vat_odn}});
-    wiersze.push_back(std::move(w));
+    if (!kwot_zaplaty.round(2).is_zero() || !zapl_pod.round(2).is_zero())
+      wiersze.push_back(std::move(w));
+  }
+  // A row of 0.00 would record money that did not move.
+  if (wiersze.empty()) {
+    ui::KOM3({"Kwota zapl`aty wynosi 0.00.", nie_zapisana(przedplata(dok))});
+    return false;
   }
   // Every amount is checked against its field before the first row is appended.
   for (const auto& w : wiersze)
@@ -232,7 +243,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.dokument = p.dokument;
     a.nr_dowodu = p.nr_dowodu;
     a.data_zewn = data_zewn;
-    if (lista) a.tytul = suite::GETZACO_tekst(p.zaplaty);
+    if (lista) a.tytul = suite::GETZACO_tekst(oplacone);
     a.split_pay = split_pay;
     a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);

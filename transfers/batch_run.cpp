@@ -8,7 +8,8 @@
 // each booking then holds PRZELWEZ's table lock from taking the reference until
 // the register row is appended.
 // Rule: a record is in the file before its documents are booked, and a transfer is booked
-// whole or not at all.
+// whole or not at all; one not booked (a desk refusing its cash document too) is cut back out
+// of the file, and its documents stay in the candidate list.
 #include "transfers/batch_run.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -89,6 +91,15 @@ std::vector<std::string> zmieniony_wpis(db::WorkArea& delm, const WorkRow& r) {
   return {"Dokument " + dok, "zostal` w mie`dzyczasie zmieniony na innym stanowisku.",
           "Do zapl`aty pozostal`o: " +
               rt::ALLTRIM(rt::TRANSFORM(rt::Value(teraz), "999 999 999 999.99"))};
+}
+
+// The transfer's documents as the user knows them: "FZ 55/2026, FZ 56/2026".
+std::string named_documents(const std::vector<WorkRow>& rows, const PlannedTransfer& t) {
+  std::string out;
+  for (size_t j : t.rows)
+    out += (out.empty() ? "" : ", ") + rt::ALLTRIM(rows[j].dokument) + " " +
+           rt::ALLTRIM(rows[j].nr_dowodu);
+  return out;
 }
 
 }  // namespace
@@ -247,8 +258,11 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     delm->commit();
   }
   payments.keep();
-  for (size_t j : t.rows) usun_z_tmp(static_cast<uint32_t>(rows[j].rekord));
 
+  uint32_t registered_row = 0;
+  ui::RestoreStep unlock_registered([&] {
+    if (registered_row != 0) przel->unlock_record(registered_row);
+  });
   if (c.registered) {
     const rt::Value* op = rt::find_var("qeloperator");
     const rt::Array rec = record_of(
@@ -269,15 +283,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
       b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez"};
       return b;
     }
-    const uint32_t appended = przel->recno();
-    if (c.ack_handle > 0) {
-      if (db::WorkArea* kontr = db::find_area("KONTRAHE")) {
-        db::KeepPlace keep_k(*kontr);
-        kontr->set_order(data::kKontraheByCode);
-        if (kontr->seek(rt::Value(suite::cur_przeds() + t.kontrahent))) rob_potw(c.ack_handle);
-      }
-    }
-    przel->unlock_record(appended);
+    registered_row = przel->recno();
   }
   register_lock.reset();
 
@@ -291,20 +297,43 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.kontrahent = t.kontrahent;
     k.kwota = t.amount;
     k.tytul = t.title;
+    // As a payment's document names the document it pays, so does a transfer's of one.
+    if (t.rows.size() == 1) {
+      const WorkRow& r = rows[t.rows.front()];
+      k.dokument = r.dokument;
+      k.nr_dowodu = r.nr_dowodu;
+      delm->go_to(static_cast<uint32_t>(r.rekord));
+      k.data_zewn = delm->get("data_dok").date();
+    }
+    const std::string unbooked = "Przelew dla " + rt::ALLTRIM(t.nazwa) + " za " +
+                                 named_documents(rows, t) + " nie zostal` zaksie`gowany.";
+    k.skutek_odmowy = unbooked;
     // A booking never stands without the cash document it asked for, whether other
     // workstations kept the desk's documents or the desk refused it: the unit takes the
-    // booking back.
+    // booking back. Neither is a fault of writing.
     const suite::Inkaso inkaso = suite::inkasuj(k);
     if (inkaso == suite::Inkaso::zablokowany) {
-      b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !"};
+      b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
+                   "Dokument kasowy nie zostal` utworzony.", unbooked};
+      b.write_fault = false;
       return b;
     }
     if (inkaso == suite::Inkaso::odmowa) {
-      b.message = {"Dokument kasowy nie zostal` utworzony."};
+      b.write_fault = false;  // the desk's refusal was shown, naming the transfer
       return b;
     }
   }
+  // Only a transfer booked whole leaves the candidate list and has its acknowledgement.
+  if (registered_row != 0 && c.ack_handle > 0) {
+    if (db::WorkArea* kontr = db::find_area("KONTRAHE")) {
+      db::KeepPlace keep_k(*kontr);
+      kontr->set_order(data::kKontraheByCode);
+      przel->go_to(registered_row);
+      if (kontr->seek(rt::Value(suite::cur_przeds() + t.kontrahent))) rob_potw(c.ack_handle);
+    }
+  }
   unit.complete();
+  for (size_t j : t.rows) usun_z_tmp(static_cast<uint32_t>(rows[j].rekord));
   b.ok = true;
   return b;
 }
@@ -481,9 +510,6 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
     return false;
   }
   for (size_t j = 0; j < rows.size(); ++j) write_batch_mark(j, rows[j].znacznik);
-  size_t last_written = plan.size();
-  for (size_t i = 0; i < plan.size(); ++i)
-    if (plan[i].written()) last_written = i;
 
   bool result = true, stopped = false;
   int written = 0;
@@ -506,9 +532,11 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         ui::KOM3(ui::Lines(t.refusal));
         continue;
       }
-      const WriteOutcome w =
-          write_transfer(t.dane, rt::var_text("dm_przel_k"), s.file_przel, s.form_przel, handle,
-                         i == last_written, s.split_pay, ws, *ops);
+      // The file stays open to the end of the run, so that a record whose booking fails can
+      // be cut back out of it.
+      const int64_t record_start = handle >= 0 ? ops->end(handle) : 0;
+      const WriteOutcome w = write_transfer(t.dane, rt::var_text("dm_przel_k"), s.file_przel,
+                                            s.form_przel, handle, false, s.split_pay, ws, *ops);
       if (!w.ok) {
         // A record not whole in the file is never booked: the writer cut it back.
         std::vector<std::string> lines;
@@ -522,9 +550,18 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
       }
       const Booking b = dopisz_przel(rows, t, run, *choices, last_ref);
       if (!b.ok) {
+        // A transfer not booked is not ordered either: its record is cut back out.
+        const bool cut = handle >= 0 && record_start >= 0 && ops->truncate(handle, record_start);
+        if (cut && record_start == 0) {
+          ops->close(handle);
+          handle = -1;
+          rt::FERASE(
+              rt::join_path(rt::ALLTRIM(rt::var_text("dm_przel_k")), rt::ALLTRIM(s.file_przel)));
+        }
         std::vector<std::string> lines = b.message;
-        lines.push_back("Wysta`pil` bl`a`d podczas zapisu danych");
-        lines.push_back("Przelew jest w pliku, lecz nie zostal` zaksie`gowany:");
+        if (b.write_fault) lines.push_back("Wysta`pil` bl`a`d podczas zapisu danych");
+        lines.push_back(cut ? "Przelew nie zostal` zapisany w pliku ani zaksie`gowany:"
+                            : "Przelew jest w pliku, lecz nie zostal` zaksie`gowany:");
         lines.push_back(rt::ALLTRIM(t.nazwa) + ": " + t.documents);
         lines.push_back("Generowanie pliku zostal`o przerwane.");
         ui::KOM3(ui::Lines(lines));
@@ -533,7 +570,11 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
       }
       ++written;
     }
-    if (handle >= 0) ops->close(handle);
+    if (handle >= 0 && !ops->close(handle) && result) {
+      ui::KOM3({"Wysta`pil`y problemy podczas zapisu pliku na dysk.",
+                "Plik przelewu mox`e byc` niekompletny."});
+      result = false;
+    }
   }
   // Acknowledgements are of transfers written: a run that wrote none offers none.
   if (choices->ack_handle > 0 && written > 0) {

@@ -59,12 +59,17 @@ struct RunChoices {
 
 struct Booking {
   bool ok = false;
-  std::vector<std::string> message;  // stored form, when not ok
+  std::vector<std::string> message;  // stored form, when not ok (empty: already shown)
+  // Not booked because a table could not be written; false when the desk refused the cash
+  // document (it told why, naming the transfer) or kept it out.
+  bool write_fault = true;
 };
 
 // Books one written transfer (dopisz_przel), with DELMOTA, PLATNOSC, PRZELWEZ, KONTRAHE and
 // DELM_TMP open and the run holding the entries. `last_ref` is the highest reference the
 // run has given, raised here. The transfer's rows (and the work table) get the reference.
+// Its documents leave the candidate list, and its acknowledgement is written, only once it
+// is booked whole; a transfer not booked leaves no row in any table.
 Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const BatchRun& run,
                      const RunChoices& c, std::string& last_ref);
 

@@ -727,4 +727,23 @@ TEST_F(CashSendingTest, TheAcknowledgementOfMarkedInvoicesNamesThem) {
   EXPECT_NE(w.find("250.00 PLN"), std::string::npos) << w;
 }
 
+// A receipt of 500.00 pays the interest documents Oo/1/2026 (600.00) and Oo/2/2026 (80.00)
+// marked together: the spreading gives Oo/1 all 500.00 and Oo/2 nothing, so Oo/1 owes
+// 600.00 - 500.00 = 100.00, Oo/2 still owes its 80.00, and the only payment row is Oo/1's;
+// no row of 0.00 says Oo/2 was paid by the receipt.
+TEST_F(CashSendingTest, AMarkedDocumentTheReceiptDidNotReachGetsNoRow) {
+  const uint32_t oo1 = wpis("Oo ", "Oo/1/2026", "600");
+  const uint32_t oo2 = wpis("Oo ", "Oo/2/2026", "80");
+  const uint32_t kp = dokument("KP ", "KP/25/2026", "500");
+  // F8, "Delmotaunki"; interest ("Odsetki"); both marked, chosen; no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_ENTER, ' ', ' ', term::K_ENTER, 'N'});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "Oo/1/2026");
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "500.00");
+  EXPECT_EQ(do_zaplaty(oo1).to_string(), "100.00");
+  EXPECT_EQ(do_zaplaty(oo2).to_string(), "80.00");
+  EXPECT_EQ(status2(kp), "T");
+}
+
 }  // namespace

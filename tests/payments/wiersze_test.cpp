@@ -170,6 +170,37 @@ TEST_F(WierszeTest, ListRowsAndTheCashDocumentTitledByTheDocuments) {
   EXPECT_EQ(obr().lastrec(), 1u);
 }
 
+// Whatever road brings a payment to the writer, no row records 0.00: of FV 4/26 and FV 5/26
+// paid 250.00 and 0.00 only FV 4/26 gets a row, and the cash document of 250.00 names it
+// alone; a payment of 0.00 is refused, with no row and no cash document.
+TEST_F(WierszeTest, NoRowRecordsMoneyThatDidNotMove) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a = wpis("FV ", "4/26", "250"), b = wpis("FV ", "5/26", "80");
+  p_.zaplaty = {a, b};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("250"), "FV ", dzien(1), false,
+                              std::vector<rt::Decimal>{d("250"), d("0")}, "", "", false, 0,
+                              std::nullopt));
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(rt::TRIM(w[0]["nr_dowodu"].text()), "4/26");
+  EXPECT_EQ(w[0]["kwota"].num(), d("250"));
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("kwota").num(), d("250"));
+  EXPECT_EQ(rt::TRIM(obr().get("tresc").text()), rt::_P("Zapl`ata za dokumenty: FV 4/26"));
+
+  p_.zaplaty.clear();
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "5/26";
+  keys({term::K_ENTER});  // the refusal read
+  EXPECT_FALSE(tworz_platnosci(p_, false, d("0"), "FV ", dzien(1), false, std::nullopt, "     2",
+                               "", false, 0, std::nullopt));
+  EXPECT_TRUE(shown(rt::_P("Kwota zapl`aty wynosi 0.00."))) << ekran();
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(obr().lastrec(), 1u);
+}
+
 // A payable of 1 500.00 paid in cash from a desk holding 1 000.00: the desk refuses the
 // payout, and the payment is refused with it: its row is taken back, nothing is posted, the
 // desk keeps its 1 000.00, and the message says that the payment was not recorded.

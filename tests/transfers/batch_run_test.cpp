@@ -36,7 +36,7 @@ class BatchRunTest : public BatchTest {
     return report::run_batch(transfers::batch_list(s), candidates(delmota));
   }
   // A cash desk in PLN whose payout type is KW.
-  void cash_desk() {
+  void cash_desk(const char* stan = "100.00") {
     data_->add("KASA", {{"przeds", "01 "},
                         {"zaklad", "01"},
                         {"typ", "k"},
@@ -44,7 +44,7 @@ class BatchRunTest : public BatchTest {
                         {"skrot", "KASA PLN"},
                         {"dok_wyd", "KW "},
                         {"waluta", "PLN"},
-                        {"stan", dec("100.00")}});
+                        {"stan", dec(stan)}});
     data_->add("DOKUMENT", {{"przeds", "01 "},
                             {"zaklad", "01"},
                             {"dokument", "KW "},
@@ -424,7 +424,7 @@ TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
 }
 
 // The desk's documents stay locked by another workstation past the wait: the transfer is not
-// booked (the run then says it is in the file but not booked) rather than booked without its
+// booked (the run then cuts it back out of the file) rather than booked without its
 // cash document.
 TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
   const uint32_t a1 = entry("000001", "A/1", "10.00");
@@ -439,8 +439,12 @@ TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
   suite::set_czekaj_na_dokument_ms(0);
   ASSERT_TRUE(b);
   EXPECT_FALSE(b->ok);
-  EXPECT_EQ(b->message, std::vector<std::string>{
-                            "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !"});
+  EXPECT_EQ(b->message,
+            (std::vector<std::string>{
+                "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
+                "Dokument kasowy nie zostal` utworzony.",
+                "Przelew dla Alfa Sp. z o.o. za FZ A/1, FZ A/2 nie zostal` zaksie`gowany."}));
+  EXPECT_FALSE(b->write_fault);
   EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
   EXPECT_TRUE(rows("PRZELWEZ", {"wartosc"}).empty());
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"10.00", "30.00"}));
@@ -459,13 +463,62 @@ TEST_F(BatchRunTest, ACashDocumentTheDeskRefusesBooksNothing) {
   const auto b = book_with_cash({a1, a2});
   ASSERT_TRUE(b);
   EXPECT_FALSE(b->ok);
-  EXPECT_EQ(b->message, std::vector<std::string>{"Dokument kasowy nie zostal` utworzony."});
+  EXPECT_TRUE(b->message.empty()) << "the desk's refusal was the message";
+  EXPECT_FALSE(b->write_fault);
   EXPECT_TRUE(screen_->shown("Brak środków w kasie na wypłatę !"));
   EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
   EXPECT_TRUE(rows("PRZELWEZ", {"wartosc"}).empty());
   EXPECT_TRUE(rows("KASA_OBR", {"kwota"}).empty());
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"60.00", "70.00"}));
   EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
+}
+
+// A run with a cash desk of 4 827.99: ALFA's FZ A/1 (60.00) is paid out of it, and BETA's
+// FZ 55/2026 (99 843.40) is more than is left of it (4 827.99 - 60.00 = 4 767.99). The desk's
+// refusal names BETA's document and no write error follows it; BETA's record is cut back out
+// of the file (which holds ALFA's alone), nothing of BETA's transfer is booked, and FZ 55/2026
+// stays in the candidate list. ALFA's payout names the document it pays, as a payment's does.
+TEST_F(BatchRunTest, ATransferWhoseCashDocumentTheDeskRefusesIsNeitherOrderedNorBooked) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "60.00");
+  const uint32_t b1 = entry("000002", "55/2026", "99843.40");
+  cash_desk("4827.99");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  screen_->answer("Brak środków w kasie na wypłatę !", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane.", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  report::run_batch(transfers::batch_list(s), candidates({a1, b1}));
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Najniższy stan kasy"));
+  EXPECT_TRUE(screen_->shown("Przelew dla Beta S.A. za FZ 55/2026 nie został zaksięgowany."));
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku ani zaksięgowany:"));
+  EXPECT_FALSE(screen_->shown("Wystąpił błąd podczas zapisu danych"));
+
+  const std::string bytes = file("PRZELEW.TXT");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
+  EXPECT_NE(bytes.find("FZ -A/1"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("55/2026"), std::string::npos) << bytes;
+  EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu", "kwota"}), (std::vector<std::string>{"A/1 60.00"}));
+  EXPECT_EQ(rows("PRZELWEZ", {"kontrahent", "wartosc"}),
+            (std::vector<std::string>{"000001 60.00"}));
+  EXPECT_EQ(rows("KASA_OBR", {"dokument", "kwota", "dok_zewn", "nr_zewn", "data_zewn"}),
+            (std::vector<std::string>{"KW 60.00 FZ A/1 20260302"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"4767.99"}));
+  EXPECT_EQ(rows("DELMOTA", {"nr_dowodu", "do_zaplaty"}),
+            (std::vector<std::string>{"55/2026 99843.40", "A/1 0.00"}));
+  db::WorkArea& tmp = *db::find_area(suite::kDelmTmpAlias);
+  std::vector<std::string> left;
+  for (uint32_t i = 1; i <= tmp.lastrec(); ++i) {
+    tmp.go_to(i);
+    if (!tmp.deleted()) left.push_back(rt::ALLTRIM(tmp.get("nr_dowodu").text()));
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"55/2026"}) << "the refused document is still open";
+  EXPECT_TRUE(free_elsewhere(b1));
 }
 
 // An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to
