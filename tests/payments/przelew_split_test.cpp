@@ -177,9 +177,9 @@ TEST_F(PrzelewSplitTest, AVatPartAboveTheVatOwedIsRefused) {
 }
 
 // A bank payout of 5 000.00 with a VAT part of 2 000.00 sent to pay ELMET FZ/38/2026 (VAT owed
-// 1 850.21) by the transfers kind with a printed order: no dialog stands between, so the VAT
-// part is refused before the order is printed, and nothing is written.
-TEST_F(PrzelewSplitTest, APrintedOrderWithAVatPartAboveTheVatOwedIsRefused) {
+// 1 850.21) by the transfers kind: the money has left, so no order is made, and the VAT part
+// the bank moved is above what the entry owes: refused, nothing written.
+TEST_F(PrzelewSplitTest, ABankPayoutWithAVatPartAboveTheVatOwedIsRefused) {
   kontrahent("ELMET");
   const uint32_t fz =
       wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(1), "1850.21", "     1", "z");
