@@ -30,6 +30,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -143,6 +144,8 @@ std::string DocumentBrowse::period_label() const {
 void DocumentBrowse::run() {
   caller_area_back_ = [area = db::selected_number()] { db::select_area(area); };
   colour_set_back_ = [old = ui::K_SET_ZESTAW(ui::kSetBrowse)] { ui::K_SET_ZESTAW(old); };
+  // The documents of a workstation that died saving them are not listed, totalled or printed.
+  db::settle_orphans(db::PRZEDS_PATH());
   build();
   loop();
   screen_back_.run();

@@ -6,6 +6,7 @@
 #include "cashbank/records.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -217,6 +218,13 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     return false;
   }
   db::WorkArea& obr = *obr_p;
+  // A workstation that died saving a document of the desk left rows nobody finished: they are
+  // rolled back before the form shows a document or offers a number.
+  db::settle_orphans(db::PRZEDS_PATH());
+  if (!dodaj && (obr.eof() || obr.recno() > obr.lastrec() || obr.deleted())) {
+    ui::KOM3(kDokumentUsuniety, 0, 0, 3);
+    return false;
+  }
   GetsBack gets_back{ui::SAVEGETS()};
   ui::ColourGuard colours(ui::kSetDialog);
   const uint32_t kept_rec = obr.recno();

@@ -1,10 +1,12 @@
 // cashbank/entry_rules.cpp: the entry form's rules and its two saves.
-// Reads DOKUMENT (direction, last number), DELMOTA (the external entry), KONTRAHE; writes
+// Reads DOKUMENT (direction, last number), DELMOTA (the external entry), KONTRAHE, PLATNOSC
+// (what an edited document's sendings paid); writes
 // KASA_OBR (the new or edited row), KASA (balances, through Obr_zamien), DOKUMENT
 // `nr_dow_os`, the operations log.
 // Locks: a new document is saved through the suite's numbered save (KASA_OBR's table lock,
 // the desk's row, then the type's row); an edit takes the document's row, then the desk's
-// row. All are given back together.
+// row, and rolls back the units of dead workstations before it reads either. All are given
+// back together.
 // Rule: a number is used up only by a document that exists: the type's last number is raised
 // after the row is appended, under the same locks, and nothing is written before the append.
 #include "cashbank/entry_rules.h"
@@ -13,8 +15,11 @@
 
 #include "cashbank/fields.h"
 #include "cashbank/records.h"
+#include "cashbank/sending.h"
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -242,6 +247,10 @@ std::string save_outcome_text(SaveOutcome o) {
       return kDokumentUsuniety;
     case SaveOutcome::DeskGone:
       return suite::kasa_usunieta_tekst(area("KASA").text("typ"), area("KASA").text("skrot"));
+    case SaveOutcome::Held:
+      return kDokumentZablokowany;
+    case SaveOutcome::DeskHeld:
+      return kDokumentyKasyZablokowane;
     case SaveOutcome::Saved:
     case SaveOutcome::Refused:
       break;
@@ -254,6 +263,9 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
   db::SelectionGuard selection;
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
+  // A workstation that died saving a document left a number nobody finished: it is put back
+  // before the number is checked, so the series goes on from the last document saved whole.
+  db::settle_orphans(db::PRZEDS_PATH());
   // Asked before the lock as well, so a number taken meanwhile is told at once.
   if (!suite::SPR_KASA(v.dokument, v.text_dowodu, v.data_ksg)) return SaveOutcome::Refused;
   suite::NowyDokKasowy d;
@@ -293,7 +305,7 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
       ui::KOM3(r.odmowa);
       return SaveOutcome::Refused;
     case suite::WynikDok::brak_blokady:
-      return SaveOutcome::Refused;
+      return SaveOutcome::DeskHeld;
   }
   rec_popdane = r.recno;
   suite::RAPORT(7500, "ok !");
@@ -308,12 +320,33 @@ SaveOutcome save_edit(const EntryValues& v) {
   db::WorkArea& kasa = area("KASA");
   db::select_area("KASA_OBR");
   db::RecordLock row_lock(obr);
-  if (!row_lock) return SaveOutcome::Refused;
-  // The lock read the row again: a document deleted meanwhile keeps its balance untouched.
-  if (obr.eof() || obr.deleted()) return SaveOutcome::Gone;
+  if (!row_lock) return SaveOutcome::Held;
   db::RecordLock desk_lock(kasa);
-  if (!desk_lock) return SaveOutcome::Refused;
-  if (kasa.deleted()) return SaveOutcome::DeskGone;
+  if (!desk_lock) return SaveOutcome::DeskHeld;
+  // A workstation that died in the middle of a change of this document or desk left rows
+  // nobody finished: they are put back before anything below is read.
+  db::settle_orphans(db::PRZEDS_PATH());
+  // Read again: a document deleted meanwhile (or never saved whole) keeps its balance
+  // untouched.
+  if (obr.eof() || obr.recno() > obr.lastrec() || obr.deleted()) return SaveOutcome::Gone;
+  if (kasa.recno() > kasa.lastrec() || kasa.deleted()) return SaveOutcome::DeskGone;
+  // What the document's sendings paid stays as they paid it: its amount is not changed while
+  // their payment rows stand.
+  if (v.kwota != obr.num("kwota")) {
+    const std::optional<std::vector<std::string>> zaplaty = payments_of_document(obr);
+    if (!zaplaty || !zaplaty->empty()) {
+      std::vector<std::string> lines = {
+          "Kwoty dokumentu " + rt::ALLTRIM(obr.text("dokument")) + " " +
+              rt::ALLTRIM(obr.text("nr_dowodu")) + " nie mox`na zmienic`:",
+          zaplaty ? "dokument przesl`ano do delmotaunko`w, jego zapl`aty:"
+                  : "brak doste`pu do zapl`at dokumentu !"};
+      if (zaplaty) lines.insert(lines.end(), zaplaty->begin(), zaplaty->end());
+      desk_lock.release();
+      row_lock.release();
+      ui::KOM3(lines);
+      return SaveOutcome::Refused;
+    }
+  }
   if (const auto odmowa = suite::odmowa_srodkow(false, v.kwota, obr.text("dokument"), v.data_ksg);
       !odmowa.empty()) {
     // Told once the locks are gone: other workstations' saves of the desk do not wait on it.

@@ -92,6 +92,8 @@ enum class SaveOutcome {
   NumberTooLarge,  // the running number does not fit `numer`
   Gone,            // the edited document was deleted on another workstation: the form closes
   DeskGone,        // the desk was deleted on another workstation: the form closes
+  Held,            // the edited document is locked by another workstation (sending it)
+  DeskHeld,        // the desk or its documents are locked by other workstations' saves
 };
 // The message of an outcome for the desk of the current KASA row; empty for none.
 std::string save_outcome_text(SaveOutcome o);

@@ -21,6 +21,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -124,6 +125,8 @@ bool right(const char* code) {
 void KasaList::run() {
   caller_area_back_ = [area = db::selected_number()] { db::select_area(area); };
   if (open()) {
+    // The balances a workstation that died saving a document left moved are put back first.
+    db::settle_orphans(db::PRZEDS_PATH());
     build();
     loop();
   }

@@ -2,19 +2,23 @@
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
 // document), PLATNOSC (what the document's earlier sendings paid), the rights "042" and
 // "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
-// Locks: the document's record lock, held across the posting and the payment dialog; each
-// flag is written under it.
+// Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
+// record lock, both held across the posting and the payment dialog; each flag is written
+// under the lock. The units of dead workstations are rolled back before the row is read.
 // Rule: a flag becomes "T" only after the called operation reported success; no sending
 // pays more, with the document's earlier ones, than the document's amount.
 #include "cashbank/sending.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 #include "cashbank/fields.h"
 #include "cashbank/records.h"
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -106,18 +110,25 @@ struct Paid {
   rt::Decimal kwota, vat;
 };
 
-// The rows a sending wrote name the document in their remark (`uwagi`); they are found by the
+// The remark (`uwagi`) that the rows a sending of the document wrote carry.
+std::string remark_of(db::WorkArea& obr) {
+  const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
+  return suite::fit(
+      obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(obr.date("data_ksg")),
+      uwagi ? uwagi->len : 0);
+}
+
+// The rows a sending wrote name the document in their remark; they are found by the
 // counterparty and that remark, on either side: a row booked on the side opposite to the
-// document's (a receipt that paid a payable) carries the amount negated, so it counts turned.
-// Read under the document's lock, which every sending of it holds; nothing when the payment
-// rows cannot be read.
-std::optional<Paid> paid_by_document(db::WorkArea& obr, const std::string& kier,
-                                     const std::string& uwagi) {
-  Paid paid;
+// document's (a receipt that paid a payable) carries the amount negated, so `row` is told
+// whether it counts turned. False when the payment rows cannot be read.
+bool walk_document_payments(db::WorkArea& obr, const std::string& kier,
+                            const std::function<void(db::WorkArea&, bool same)>& row) {
   suite::AreaUse plat("PLATNOSC");
-  if (!plat.ok()) return std::nullopt;
+  if (!plat.ok()) return false;
   plat.see_all();
   plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
+  const std::string uwagi = remark_of(obr);
   const std::string own = kier == "z" ? "z" : "s";
   for (const char* side : {"s", "S", "z", "Z"}) {
     const std::string klucz =
@@ -126,10 +137,21 @@ std::optional<Paid> paid_by_document(db::WorkArea& obr, const std::string& kier,
     for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
       if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
       if (plat->deleted() || plat->text("uwagi") != uwagi) continue;
-      paid.kwota += same ? plat->num("kwota") : -plat->num("kwota");
-      paid.vat += same ? plat->num("kw_podatku") : -plat->num("kw_podatku");
+      row(plat.area(), same);
     }
   }
+  return true;
+}
+
+// Read under the document's lock, which every sending of it holds; nothing when the payment
+// rows cannot be read.
+std::optional<Paid> paid_by_document(db::WorkArea& obr, const std::string& kier) {
+  Paid paid;
+  if (!walk_document_payments(obr, kier, [&](db::WorkArea& plat, bool same) {
+        paid.kwota += same ? plat.num("kwota") : -plat.num("kwota");
+        paid.vat += same ? plat.num("kw_podatku") : -plat.num("kw_podatku");
+      }))
+    return std::nullopt;
   return paid;
 }
 
@@ -143,13 +165,10 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do delmotaunko`w !"}))
     return;
-  const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
-  const std::string remark = suite::fit(
-      obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(obr.date("data_ksg")),
-      uwagi ? uwagi->len : 0);
+  const std::string remark = remark_of(obr);
   // A document sent again pays only what its earlier sendings left of its amount (and of
   // its VAT part): no sending pays money the document did not carry.
-  const std::optional<Paid> found = paid_by_document(obr, kier, remark);
+  const std::optional<Paid> found = paid_by_document(obr, kier);
   const std::string name =
       rt::ALLTRIM(obr.text("dokument")) + " " + rt::ALLTRIM(obr.text("nr_dowodu"));
   if (!found) {
@@ -210,6 +229,19 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
 
 }  // namespace
 
+std::optional<std::vector<std::string>> payments_of_document(db::WorkArea& obr) {
+  std::vector<std::string> lines;
+  const std::string kier = type_direction(obr.text("dokument"));
+  if (!walk_document_payments(obr, kier, [&](db::WorkArea& plat, bool) {
+        lines.push_back(
+            rt::ALLTRIM(plat.text("dokument")) + " " + rt::ALLTRIM(plat.text("nr_dowodu")) +
+            " z dnia " + rt::DTOC(plat.date("data_zapl")) + ": " +
+            rt::ALLTRIM(rt::TRANSFORM(rt::Value(plat.num("kwota").abs()), "999 999 999 999.99")));
+      }))
+    return std::nullopt;
+  return lines;
+}
+
 std::vector<std::string> send_options(bool ledger, bool settlement) {
   if (ledger && settlement) return {"Fk+Delmotaunki", "Fk", "Delmotaunki", "Rezygnacja"};
   if (ledger) return {"Fk", "Rezygnacja"};
@@ -240,13 +272,24 @@ bool Przeslij(const Interaction& io) {
   declare_privates(frame);
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
+  // A document open for editing on another workstation holds its semaphore: sent now, its
+  // payment would carry the amount the edit is about to replace.
+  db::SemaphoreGuard edited(obr);
+  if (!edited) {
+    io.message(kDokumentEdytowany);
+    return true;
+  }
   db::RecordLock lock(obr);
   if (!lock) {
     io.message(kDokumentZablokowany);
     return true;
   }
-  // The lock read the row again: a document deleted meanwhile is neither posted nor booked.
-  if (obr.eof() || obr.deleted()) {
+  // A workstation that died in the middle of a change of this document (its save, an edit)
+  // left rows nobody finished: they are put back before the document is read.
+  db::settle_orphans(db::PRZEDS_PATH());
+  // The lock read the row again: a document deleted meanwhile (or never saved whole) is
+  // neither posted nor booked.
+  if (obr.eof() || obr.recno() > obr.lastrec() || obr.deleted()) {
     io.message(kDokumentUsuniety);
     return true;
   }

@@ -5,10 +5,12 @@
 // name.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cashbank/interaction.h"
+#include "platform/db/workarea.h"
 
 namespace cash {
 
@@ -19,5 +21,10 @@ std::vector<std::string> send_options(bool ledger, bool settlement);
 // lock from the choice to the end, across the payment dialog. False when no path is open or
 // the user declined; true otherwise, also when nothing was sent.
 bool Przeslij(const Interaction& io);
+
+// The payment rows that sendings of the current KASA_OBR document wrote and that still stand,
+// one line each ("FV F/1 z dnia 02.03.2026: 150.00"); nullopt when they cannot be read. Read
+// under the document's lock by a save that would change what the rows paid.
+std::optional<std::vector<std::string>> payments_of_document(db::WorkArea& obr);
 
 }  // namespace cash

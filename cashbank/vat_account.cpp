@@ -16,6 +16,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/tables/area_use.h"
@@ -41,6 +42,8 @@ std::optional<rt::Decimal> vat_from_documents(const Interaction& io) {
   if (typ != "b" && typ != "w") return rt::Decimal();
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& dok = area("DOKUMENT");
+  // A document of a workstation that died saving it is rolled back, never counted.
+  db::settle_orphans(db::PRZEDS_PATH());
 
   db::AreaState dok_state, obr_state;
   db::ZAP_OBSZAR(dok_state, "DOKUMENT", data::kDokumentBySymbol);

@@ -36,12 +36,14 @@ std::string nie_zapisana(bool przedpl) {
 }
 
 // A payment is never recorded without its cash document because other workstations were
-// saving documents of the desk: it is refused whole (its unit takes the rows back).
-bool odmowa_kasy(bool przedpl) {
+// saving documents of the desk: it is refused whole, its rows taken back before it is told.
+bool odmowa_kasy(db::Unit& unit, bool przedpl) {
+  const char* const zablokowane =
+      "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !";
+  unit.refuse(zablokowane);
   // Ends a wait: what the user typed meanwhile was meant for the screen before it.
   term::CLEAR_KEYBOARD();
-  ui::KOM3({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
-            nie_zapisana(przedpl) + " Spro`buj ponownie."});
+  ui::KOM3({zablokowane, nie_zapisana(przedpl) + " Spro`buj ponownie."});
   return false;
 }
 
@@ -228,6 +230,10 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew || p.przelewem ? 2 : 1;
   a.skutek_odmowy = nie_zapisana(przedplata(dok));
+  // The refused document refuses the rows: no other workstation reads them while it is told.
+  a.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
+    unit.refuse(linie.empty() ? std::string() : linie.front());
+  };
   // The document's PLN value and the posting take one rate.
   rt::Decimal kurs = 0;
   a.kurs = &kurs;
@@ -236,7 +242,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   if (przedplata(dok)) {
     a.dokument = dok;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(true);
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, true);
     if (inkaso == suite::Inkaso::odmowa) return false;
   } else {
     suite::TTR_INI(false);
@@ -247,7 +253,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.split_pay = split_pay;
     a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(false);
+    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, false);
     if (inkaso == suite::Inkaso::odmowa) return false;
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 
@@ -72,6 +74,8 @@ const std::string& CashDirections::of(const std::string& dokument) {
 
 Turnover cash_turnover(db::WorkArea& kasa, db::WorkArea& obr, rt::Date od, rt::Date do_,
                        std::string_view kontrahent, const CashWalkIo& io) {
+  // A document of a workstation that died saving it is rolled back, never counted.
+  db::settle_orphans(db::PRZEDS_PATH());
   Turnover t;
   t.okres_do = do_;
   const bool one = !blank(kontrahent);

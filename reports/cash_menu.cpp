@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/report/generuj.h"
@@ -166,6 +168,8 @@ struct RunParts {
   std::vector<std::string> baza2, baza3;
 };
 RunParts prepare_run(CashRun run, const std::string& kontrahent) {
+  // A document of a workstation that died saving it is neither printed, posted nor removed.
+  db::settle_orphans(db::PRZEDS_PATH());
   db::find_area("KONTRAHE")->set_order(data::kKontraheByCode);
   db::select_area("KASA_OBR");
   const bool one = !blank(kontrahent);

@@ -587,9 +587,12 @@ std::vector<TableResult> undo(const RowChanges& changes, const MemoBlocks& memos
 }
 
 void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableResult>& done,
-                  const std::string& documents = {}) {
+                  const std::string& documents = {}, const std::string* refusal = nullptr) {
   if (done.empty() || !unit_log()) return;
-  std::string text = "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
+  std::string text =
+      refusal != nullptr
+          ? "Odmowa zapisu (proces " + std::to_string(pid) + "): " + *refusal + "; wycofano:"
+          : "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
   std::string left;
   for (size_t i = 0; i < done.size(); ++i) {
     if (done[i].rows > 0)
@@ -898,6 +901,14 @@ void Unit::complete() {
 }
 
 bool Unit::roll_back() {
+  return put_back(nullptr);
+}
+
+bool Unit::refuse(const std::string& why) {
+  return put_back(&why);
+}
+
+bool Unit::put_back(const std::string* refusal) {
   if (state_ != State::Open) return false;
   state_ = State::RolledBack;
   struct Leave {
@@ -939,7 +950,7 @@ bool Unit::roll_back() {
     end_journal_unit();
     p.journal_used = false;
   }
-  log_rollback(dir_, io::process_id(), done);
+  log_rollback(dir_, io::process_id(), done, {}, refusal);
   return !done.empty();
 }
 

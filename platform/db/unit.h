@@ -98,6 +98,10 @@ class Unit {
   // DbfError when the tables cannot be written (the journal then stays for the next
   // process). The unit is over either way.
   bool roll_back();
+  // A refusal: puts back what this unit wrote now, as roll_back does, so that no other
+  // workstation reads the refused rows while the refusal is told; the log names it a refusal
+  // with its reason (`why`, the first line the user is shown), not an unfinished change.
+  bool refuse(const std::string& why);
   bool completed() const { return state_ != State::Open; }
 
   // Rolls back the units of dead processes in the unit's directory now: for a writer that
@@ -112,6 +116,7 @@ class Unit {
   enum class State { Open, Completed, RolledBack };
   // Stops being the unit under way (its outer one, or none, is again).
   void leave();
+  bool put_back(const std::string* refusal);
   std::string dir_;
   Unit* outer_ = nullptr;
   std::unique_ptr<Level> level_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <deque>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "cashbank/removal.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
@@ -26,6 +28,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
+#include "tests/support/child.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
@@ -184,6 +187,50 @@ class CashTest : public ::testing::Test {
       yes.answers = {true};
       return cash::delete_register(yes.io());
     };
+  }
+  // Cash desk 0001 opened at 20 000.00 with KP/23/2026 1 283.36 (05.03) and KP/24/2026
+  // 3 858.62 (06.03) of counterparty 1: its stored state 25 141.98, KP's last number 24. The
+  // desk tables, with the standard types, are open already (this workstation has looked at the
+  // directory) and stand on the desk; KP/24 is answered in `kp24`.
+  uint32_t desk_of_two_receipts(uint32_t& kp24) {
+    const uint32_t kasa = desk("k", "0001", "PLN", "20000.00");
+    doc("k", "0001", "KP ", "KP/23/2026", "1283.36", "0", false, day(5));
+    kp24 = doc("k", "0001", "KP ", "KP/24/2026", "3858.62", "0", false, day(6));
+    db::WorkArea& k = area("KASA");
+    k.go_to(kasa);
+    {
+      db::RecordLock l(k);
+      k.put("stan", dec("25141.98"));
+    }
+    db::WorkArea& d = area("DOKUMENT");
+    for (d.go_top(); !d.eof(); d.skip())
+      if (d.get("dokument").text() == "KP ") {
+        db::RecordLock l(d);
+        d.put("nr_dow_os", dec("24"));
+      }
+    db::WorkArea& obr = area("KASA_OBR");
+    for (uint32_t r = 1; r <= obr.lastrec(); ++r) {
+      obr.go_to(r);
+      db::RecordLock l(obr);
+      obr.put("kontrahent", "     1");
+      obr.put("numer", r == kp24 ? "    24" : "    23");
+    }
+    stand_on(kasa);
+    return kasa;
+  }
+  // Another workstation, a process that opens the desk tables as the list does and stands on
+  // `kasa` (and `obr`), killed after the n-th write of `change`: its unit is left on disk for
+  // whoever comes next, and this workstation has not looked at the directory since.
+  void die_after_write(int n, uint32_t kasa, uint32_t obr, const std::function<bool()>& change) {
+    const testing_support::ChildEnd end = testing_support::run_child([&] {
+      db::close_all_areas();
+      if (!db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) return false;
+      area("KASA").go_to(kasa);
+      if (obr) area("KASA_OBR").go_to(obr);
+      db::kill_after_write(n);
+      return change();
+    });
+    ASSERT_EQ(end.status, 100 + SIGKILL);
   }
   db::WorkArea& area(const char* alias) { return *db::find_area(alias); }
   // KASA and KASA_OBR on the given rows (0: leave as is).

@@ -378,7 +378,9 @@ TEST_F(EntrySaveTest, RefusalsWriteNothing) {
 TEST_F(EntrySaveTest, HeldDeskRowRefusesTheSave) {
   Holder other(path("KASA"), desk_, Holder::Lock);
   uint32_t rec = 0;
-  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Refused);
+  EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::DeskHeld);
+  EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::DeskHeld),
+            "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !");
   EXPECT_EQ(rows(), 0u);
   EXPECT_EQ(last_number(), dec("10"));
 }

@@ -9,6 +9,7 @@
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/uprawn.h"
 #include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -93,6 +94,39 @@ TEST_F(WierszeTest, APrepaymentTheDeskRefusesIsToldAsTheOneNotRecorded) {
   EXPECT_EQ(obr().lastrec(), 0u);
   area("KASA").go_to(kasa_);
   EXPECT_EQ(area("KASA").get("stan").num(), d("1000"));
+}
+
+// The same refusal while it is on the screen: the prepayment's row is already taken back from
+// the disk (no other workstation reads 1 500.00 paid), and the log keeps a refusal with its
+// reason, not an unfinished change rolled back.
+TEST_F(WierszeTest, ARefusedPayoutsRowIsTakenBackBeforeItIsTold) {
+  rt::set_var("dm_kasa", 1);
+  p_.kier = "Zob";
+  p_.wplata = d("1500");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  std::string while_told = "not shown";
+  ekran->while_shown("Najniższy stan kasy", [&] {
+    while_told = testing_support::live_row_bytes(data_->firm_dir(), {"PLATNOSC"});
+  });
+  ekran->push_keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
+  EXPECT_FALSE(tworz_platnosci(p_, false, d("1500"), "Pl ", rt::Date(), false, std::nullopt, "", "",
+                               false, 0, std::nullopt));
+  EXPECT_EQ(while_told, "PLATNOSC:");
+  db::WorkArea& log = area("DZIENNIK");
+  const std::string pid = std::to_string(::getpid());
+  int refusals = 0, unfinished = 0;
+  for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+    log.go_to(r);
+    const std::string t = log.text("tekst");
+    if (t.find("(proces " + pid + ")") == std::string::npos) continue;
+    if (t.find("Odmowa zapisu") == 0 &&
+        t.find("Brak s`rodko`w w kasie na wypl`ate`") != std::string::npos)
+      ++refusals;
+    if (t.find("Wycofano niedokon`czona` zmiane`") != std::string::npos) ++unfinished;
+  }
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(unfinished, 0);
 }
 
 // A keyboard whose keys typed while the program was busy can be dropped: `ahead` keys after

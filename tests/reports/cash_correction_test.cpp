@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cashbank/entry_rules.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -211,6 +212,42 @@ TEST_F(CashCorrectionTest, DocumentSavedByAnotherProcessBeforeYesIsInTheWrittenS
   stand_on(kasa);
   EXPECT_EQ(num("KASA", "stan"), dec("25.00"));
   EXPECT_EQ(last_log(), "7502 z            5.00  na           25.00");
+}
+
+// Another workstation killed saving KP/25/2026 of 1 000.00 after the document and the desk's
+// 26 141.98 were written: the correction rolls it back before it counts, so the question shows
+// 25 141.98 from the documents and stored alike, and a yes writes 25 141.98.
+TEST_F(CashCorrectionTest, ADocumentWhoseSaveDiedIsNotCounted) {
+  uint32_t kp24 = 0;
+  const uint32_t kasa = desk_of_two_receipts(kp24);
+  die_after_write(3, kasa, 0, [] {
+    cash::EntryValues v;
+    v.dokument = "KP ";
+    v.oper_kier = "s";
+    v.nr_dowodu = 25;
+    v.text_dowodu = "KP/25/2026";
+    v.data_ksg = day(7);
+    v.kontrahent = "     1";
+    v.kwota = dec("1000.00");
+    v.tresc = "zapl`ata za";
+    uint32_t rec = 0;
+    return cash::save_new(v, rec) == cash::SaveOutcome::Saved;
+  });
+  stand_on(kasa);
+  ASSERT_EQ(reports::correct_cash_state(area("KASA"), area("KASA_OBR"), io({true})),
+            reports::Correction::Written);
+  const std::vector<std::string> lines = {
+      "Stan kasy z dokumento`w wynosi:              5 141.98",
+      "Bilans otwarcia kasy wynosi:               20 000.00",
+      "Razem stan kasy wynosi:                    25 141.98",
+      "",
+      "Stan kasy aktualny wynosi:                 25 141.98",
+      "",
+  };
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].second, lines);
+  stand_on(kasa);
+  EXPECT_EQ(num("KASA", "stan"), dec("25141.98"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "platform/suite/cash/druk_dok.h"
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
@@ -84,6 +86,12 @@ rt::Array cash_form_values(std::string_view waluta) {
 
 bool DRUK_DOK(std::string_view waluta) {
   db::WorkArea* obr = db::find_area("KASA_OBR");
+  // A document whose save died half way is rolled back before it is printed as saved.
+  db::settle_orphans(db::PRZEDS_PATH());
+  if (obr != nullptr && (obr->eof() || obr->recno() > obr->lastrec() || obr->deleted())) {
+    ui::KOM3("Dokument zostal` jux` usunie`ty na innym stanowisku.", 0, 0, 3);
+    return false;
+  }
   const std::string kier = direction(text_of(obr, "dokument"));
   if (kier != "s" && kier != "z") {
     ui::KOM3("Dokument nie jest wpl`ata` ani wypl`ata` - brak wzoru wydruku !", 0, 0, 3);

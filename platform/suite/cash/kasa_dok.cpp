@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -234,6 +236,9 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
     if (n <= 0) return false;
     wybrany = symbol_linii(linie[static_cast<size_t>(n - 1)]);
   }
+  // The number offered follows the last document saved whole: a save that died half way is
+  // rolled back first.
+  db::settle_orphans(db::PRZEDS_PATH());
   auto typ = typ_dok(wybrany);
   if (!typ) {
     // A line whose type was removed from the types' table since the lines were read.
@@ -456,6 +461,7 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   }
   linie.push_back("Dokument kasowy nie zostal` utworzony.");
   if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
+  if (a.przed_odmowa) a.przed_odmowa(linie);
   // The refusal may end a long wait for the desk: keys typed meanwhile do not close it.
   term::CLEAR_KEYBOARD();
   ui::KOM3(linie);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,9 @@ struct InkasujArgs {
   // A line added to the message of a document the desk refuses: what became of the caller's
   // own change (a payment says that it was not recorded).
   std::string skutek_odmowy;
+  // Called with the refusal's lines before they are shown: a caller whose change the refusal
+  // undoes takes its rows back here, so that none stands on disk while the user reads.
+  std::function<void(const std::vector<std::string>&)> przed_odmowa;
 };
 // What became of a payment's cash document.
 enum class Inkaso {

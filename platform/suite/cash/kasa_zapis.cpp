@@ -111,6 +111,9 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     out.wynik = WynikDok::brak_blokady;
     return out;
   }
+  // A save that died before it was whole may have taken a number or a type's last number: it
+  // is rolled back before the numbering reads them, so the series does not jump over it.
+  db::settle_orphans(db::PRZEDS_PATH());
   // Every document of every type is numbered under this lock, so the type's last number read
   // now is the highest its documents carry, and the number chosen stays free until the row
   // is appended.

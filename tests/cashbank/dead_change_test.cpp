@@ -1,0 +1,209 @@
+// A workstation killed in the middle of a save or an edit of a cash document, and the other
+// workstation that had the desk open before it died: its sending, edit and new document see the
+// tables as the dead change is rolled back, never the rows it left. Then two workstations on one
+// document: one edits it while the other sends it, and a sent document's amount.
+#include <signal.h>
+
+#include "cash_fixture.h"
+#include "cashbank/entry_rules.h"
+#include "cashbank/records.h"
+#include "cashbank/sending.h"
+#include "data/tables.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/expr.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/start/uprawn.h"
+
+namespace cashtest {
+namespace {
+
+class DeadChangeTest : public CashTest {
+ protected:
+  void SetUp() override {
+    CashTest::SetUp();
+    rt::declare_public("p_fk", false);
+    standard_types();
+    open_set();
+    kasa_ = desk_of_two_receipts(kp24_);
+    suite::NADAJ_UPRAWNIENIE("JAN", "043");
+    rt::register_procedure("zapl_delm", [this](std::span<rt::Value>) {
+      paid_.push_back(rt::get_var("_wplata").num());
+      return rt::Value(true);
+    });
+  }
+  void TearDown() override {
+    rt::unregister_procedure("zapl_delm");
+    CashTest::TearDown();
+  }
+  static cash::EntryValues receipt(const char* nr, int64_t numer, const char* kwota, int d) {
+    cash::EntryValues v;
+    v.dokument = "KP ";
+    v.oper_kier = "s";
+    v.nr_dowodu = numer;
+    v.text_dowodu = nr;
+    v.data_ksg = day(d);
+    v.kontrahent = "     1";
+    v.kwota = dec(kwota);
+    v.tresc = "zapl`ata za";
+    return v;
+  }
+  // The other workstation's new KP/25/2026 of 1 000.00, killed after its three writes (the
+  // row, the desk's balance, the type's last number) before its unit was whole.
+  void die_saving_kp25() {
+    die_after_write(3, kasa_, 0, [] {
+      uint32_t rec = 0;
+      return cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec) ==
+             cash::SaveOutcome::Saved;
+    });
+  }
+  // The other workstation's edit of KP/24 from 3 858.62 to 5 000.00, killed after both writes
+  // (the document, the desk's balance).
+  void die_editing_kp24() {
+    die_after_write(2, kasa_, kp24_, [] {
+      return cash::save_edit(receipt("KP/24/2026", 24, "5000.00", 6)) == cash::SaveOutcome::Saved;
+    });
+  }
+  // F8 with the settlement register chosen; the amounts the payment dialog was handed.
+  void send() {
+    script_ = Script();
+    cash::Interaction io = script_.io();
+    io.choose = [](const std::string&, const std::vector<std::string>&) { return 1; };
+    db::select_area("KASA_OBR");
+    cash::Przeslij(io);
+  }
+  // The row the dead save appended (the third) is taken away: cut off or deleted.
+  void expect_dead_row_gone() {
+    db::WorkArea& obr = area("KASA_OBR");
+    if (obr.lastrec() < 3) return;
+    obr.go_to(3);
+    EXPECT_TRUE(obr.deleted());
+  }
+  rt::Decimal stan() {
+    area("KASA").go_to(kasa_);
+    return num("KASA", "stan");
+  }
+
+  uint32_t kasa_ = 0, kp24_ = 0;
+  std::vector<rt::Decimal> paid_;
+  Script script_;
+};
+
+// The dead KP/25 stands on disk when this workstation sends it: it is refused as a document
+// that does not exist, and no 1 000.00 is paid.
+TEST_F(DeadChangeTest, ADocumentWhoseSaveDiedIsNotSent) {
+  die_saving_kp25();
+  db::WorkArea& obr = area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 3u);  // as the list shows it
+  obr.go_to(3);
+  send();
+  EXPECT_TRUE(paid_.empty());
+  EXPECT_EQ(script_.messages, std::vector<std::string>{cash::kDokumentUsuniety});
+  EXPECT_EQ(stan(), dec("25141.98"));
+}
+
+// A sending of KP/24 after the dead edit pays what the receipt says once the edit is rolled
+// back, not the 5 000.00 the edit left.
+TEST_F(DeadChangeTest, SendingAfterADeadEditPaysTheSavedAmount) {
+  die_editing_kp24();
+  stand_on(kasa_, kp24_);
+  send();
+  EXPECT_EQ(paid_, std::vector<rt::Decimal>{dec("3858.62")});
+  area("KASA_OBR").go_to(kp24_);
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("3858.62"));
+  EXPECT_EQ(stan(), dec("25141.98"));
+}
+
+// An edit of the dead KP/25 is refused as a deleted document's, and writes nothing onto the
+// row the rollback takes away.
+TEST_F(DeadChangeTest, EditOfADocumentWhoseSaveDiedIsRefused) {
+  die_saving_kp25();
+  area("KASA_OBR").go_to(3);
+  EXPECT_EQ(cash::save_edit(receipt("KP/25/2026", 25, "1200.00", 7)), cash::SaveOutcome::Gone);
+  expect_dead_row_gone();
+  EXPECT_EQ(stan(), dec("25141.98"));
+}
+
+// The next receipt after the dead KP/25 is offered and saved as KP/25/2026: the series does not
+// jump to KP/26.
+TEST_F(DeadChangeTest, NewReceiptAfterADeadSaveTakesItsNumber) {
+  die_saving_kp25();
+  std::string symbol = "KP ", kier, szablon;
+  int64_t numer = 0;
+  ASSERT_TRUE(suite::KAS_SPR_DOK(false, symbol, kier, numer, szablon, {" KP  Wpl`ata"}));
+  EXPECT_EQ(numer, 25);
+  uint32_t rec = 0;
+  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec), cash::SaveOutcome::Saved);
+  expect_dead_row_gone();
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(rt::TRIM(obr.text("nr_dowodu")), "KP/25/2026");
+  EXPECT_EQ(obr.get("kwota").num(), dec("1000.00"));
+  EXPECT_EQ(stan(), dec("26141.98"));
+}
+
+// KP/24 open for editing on another workstation (its semaphore held) is not sent by F8 here,
+// and the user is told why.
+TEST_F(DeadChangeTest, ADocumentBeingEditedElsewhereIsNotSent) {
+  stand_on(kasa_, kp24_);
+  {
+    Holder editing(path("KASA_OBR"), kp24_, Holder::Semaphore);
+    send();
+  }
+  EXPECT_TRUE(paid_.empty());
+  EXPECT_EQ(script_.messages,
+            std::vector<std::string>{
+                "Dokument jest edytowany na innym stanowisku - nie zostal` przesl`any !"});
+  send();
+  EXPECT_EQ(paid_, std::vector<rt::Decimal>{dec("3858.62")});
+}
+
+// The edit's save that loses the document to a sending on another workstation is told so,
+// in place of going back to the form without a word.
+TEST_F(DeadChangeTest, AnEditLosingTheDocumentToASendingIsTold) {
+  stand_on(kasa_, kp24_);
+  {
+    Holder sending(path("KASA_OBR"), kp24_, Holder::Lock);
+    EXPECT_EQ(cash::save_edit(receipt("KP/24/2026", 24, "3000.00", 6)), cash::SaveOutcome::Held);
+  }
+  EXPECT_EQ(cash::save_outcome_text(cash::SaveOutcome::Held), cash::kDokumentZablokowany);
+  area("KASA_OBR").go_to(kp24_);
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("3858.62"));
+  EXPECT_EQ(stan(), dec("25141.98"));
+}
+
+// KP/24 sent: its payment of 3 858.62 stands. Its amount cannot become 3 000.00 (the refusal
+// names the payment), while another field of it can still be changed.
+TEST_F(DeadChangeTest, ASentDocumentsAmountStaysWhileItsPaymentStands) {
+  stand_on(kasa_, kp24_);
+  db::WorkArea& obr = area("KASA_OBR");
+  const int width = data::find_table("PLATNOSC")->field("uwagi")->len;
+  add("PLATNOSC",
+      {{"przeds", "01 "},
+       {"zaklad", "01"},
+       {"oper_kier", "s"},
+       {"kontrahent", "     1"},
+       {"dokument", "FV "},
+       {"nr_dowodu", "F/1"},
+       {"kwota", dec("3858.62")},
+       {"data_zapl", day(6)},
+       {"uwagi",
+        rt::PADR(rt::LEFT("KP  " + obr.text("nr_dowodu") + " 06.03.2026", width), width)}});
+  auto* screen = testing_support::open_recording_screen(scope_);
+  screen->push_keys({term::K_ENTER});
+  stand_on(kasa_, kp24_);
+  EXPECT_EQ(cash::save_edit(receipt("KP/24/2026", 24, "3000.00", 6)), cash::SaveOutcome::Refused);
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P("FV F/1 z dnia 06.03.2026: 3 858.62"))));
+  obr.go_to(kp24_);
+  EXPECT_EQ(num("KASA_OBR", "kwota"), dec("3858.62"));
+  EXPECT_EQ(stan(), dec("25141.98"));
+  cash::EntryValues same = receipt("KP/24/2026", 24, "3858.62", 6);
+  same.tresc = "wpl`ata za F/1";
+  stand_on(kasa_, kp24_);
+  EXPECT_EQ(cash::save_edit(same), cash::SaveOutcome::Saved);
+  obr.go_to(kp24_);
+  EXPECT_EQ(rt::TRIM(obr.text("tresc")), "wpl`ata za F/1");
+}
+
+}  // namespace
+}  // namespace cashtest
