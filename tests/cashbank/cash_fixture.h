@@ -189,7 +189,8 @@ class CashTest : public ::testing::Test {
     };
   }
   // Cash desk 0001 opened at 20 000.00 with KP/23/2026 1 283.36 (05.03) and KP/24/2026
-  // 3 858.62 (06.03) of counterparty 1: its stored state 25 141.98, KP's last number 24. The
+  // 3 858.62 (06.03) of counterparty 1: its stored state 25 141.98, KP's last number 24 (numbered
+// "KP/24/2026"). The
   // desk tables, with the standard types, are open already (this workstation has looked at the
   // directory) and stand on the desk; KP/24 is answered in `kp24`.
   uint32_t desk_of_two_receipts(uint32_t& kp24) {
@@ -207,6 +208,7 @@ class CashTest : public ::testing::Test {
       if (d.get("dokument").text() == "KP ") {
         db::RecordLock l(d);
         d.put("nr_dow_os", dec("24"));
+        d.put("szablon", "{S}/{N}/{RRRR}");
       }
     db::WorkArea& obr = area("KASA_OBR");
     for (uint32_t r = 1; r <= obr.lastrec(); ++r) {

@@ -123,21 +123,45 @@ TEST_F(DeadChangeTest, EditOfADocumentWhoseSaveDiedIsRefused) {
   EXPECT_EQ(stan(), dec("25141.98"));
 }
 
-// The next receipt after the dead KP/25 is offered and saved as KP/25/2026: the series does not
-// jump to KP/26.
-TEST_F(DeadChangeTest, NewReceiptAfterADeadSaveTakesItsNumber) {
+// The next receipt after the dead KP/25 takes its number on each road: the form offers 25,
+// a typed KP/25/2026 is saved (not refused as taken), and a payment's receipt numbered by the
+// suite is KP/25/2026: the series does not jump to KP/26.
+TEST_F(DeadChangeTest, TheFormOffersTheDeadDocumentsNumber) {
   die_saving_kp25();
   std::string symbol = "KP ", kier, szablon;
   int64_t numer = 0;
   ASSERT_TRUE(suite::KAS_SPR_DOK(false, symbol, kier, numer, szablon, {" KP  Wpl`ata"}));
   EXPECT_EQ(numer, 25);
+}
+
+TEST_F(DeadChangeTest, ATypedNumberOfTheDeadDocumentIsSaved) {
+  die_saving_kp25();
   uint32_t rec = 0;
-  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec), cash::SaveOutcome::Saved);
+  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec),
+            cash::SaveOutcome::Saved);
   expect_dead_row_gone();
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);
   EXPECT_EQ(rt::TRIM(obr.text("nr_dowodu")), "KP/25/2026");
   EXPECT_EQ(obr.get("kwota").num(), dec("1000.00"));
+  EXPECT_EQ(stan(), dec("26141.98"));
+}
+
+TEST_F(DeadChangeTest, ASuiteNumberedReceiptTakesTheDeadDocumentsNumber) {
+  die_saving_kp25();
+  suite::NowyDokKasowy d;
+  d.kasa_rec = kasa_;
+  d.dokument = "KP ";
+  d.numer = 25;  // as the payment read the type's last number before the save died
+  d.kolejny_numer = true;
+  d.data_ksg = day(7);
+  d.kontrahent = "     1";
+  d.kwota = dec("1000.00");
+  d.tresc = "Przedpl`ata";
+  const suite::ZapisanyDok z = suite::zapisz_nowy_dok(d);
+  ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(z.numer, 25);
+  EXPECT_EQ(z.nr_dowodu, "KP/25/2026");
   EXPECT_EQ(stan(), dec("26141.98"));
 }
 
