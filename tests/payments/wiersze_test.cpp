@@ -129,6 +129,31 @@ TEST_F(WierszeTest, ARefusedPayoutsRowIsTakenBackBeforeItIsTold) {
   EXPECT_EQ(unfinished, 0);
 }
 
+// A prepayment whose receipt the desk's held documents keep out: its row is taken back before
+// the refusal is on the screen.
+TEST_F(WierszeTest, ARowKeptOutByTheDesksDocumentsIsTakenBackBeforeItIsTold) {
+  rt::set_var("dm_kasa", 1);
+  p_.wplata = d("500");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  std::string while_told = "not shown";
+  ekran->while_shown("Przedpłata nie została zapisana. Spróbuj ponownie.", [&] {
+    while_told = testing_support::live_row_bytes(data_->firm_dir(), {"PLATNOSC"});
+  });
+  suite::set_czekaj_na_dokument_ms(50);
+  {
+    testing_support::Holder other(
+        testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other.held());
+    ekran->push_keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
+    EXPECT_FALSE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "",
+                                 "", false, 0, std::nullopt));
+  }
+  suite::set_czekaj_na_dokument_ms(0);
+  EXPECT_EQ(while_told, "PLATNOSC:");
+}
+
 // A keyboard whose keys typed while the program was busy can be dropped: `ahead` keys after
 // the one being read when it is set count as typed ahead.
 class TypedAheadBackend : public testing_support::RecordingBackend {
