@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cashbank/entry_rules.h"
 #include "cashbank/interaction.h"
 #include "cashbank/removal.h"
 #include "platform/db/dblib.h"
@@ -190,7 +191,7 @@ class CashTest : public ::testing::Test {
   }
   // Cash desk 0001 opened at 20 000.00 with KP/23/2026 1 283.36 (05.03) and KP/24/2026
   // 3 858.62 (06.03) of counterparty 1: its stored state 25 141.98, KP's last number 24 (numbered
-// "KP/24/2026"). The
+  // "KP/24/2026"). The
   // desk tables, with the standard types, are open already (this workstation has looked at the
   // directory) and stand on the desk; KP/24 is answered in `kp24`.
   uint32_t desk_of_two_receipts(uint32_t& kp24) {
@@ -233,6 +234,24 @@ class CashTest : public ::testing::Test {
       return change();
     });
     ASSERT_EQ(end.status, 100 + SIGKILL);
+  }
+  // Another workstation's new receipt `nr` of `kwota` on 07.03 into `kasa`, killed after its
+  // three writes (the row, the desk's balance, the type's last number) before its unit was
+  // whole.
+  void die_saving_receipt(uint32_t kasa, const char* nr, int64_t numer, const char* kwota) {
+    die_after_write(3, kasa, 0, [&] {
+      cash::EntryValues v;
+      v.dokument = "KP ";
+      v.oper_kier = "s";
+      v.nr_dowodu = numer;
+      v.text_dowodu = nr;
+      v.data_ksg = day(7);
+      v.kontrahent = "     1";
+      v.kwota = dec(kwota);
+      v.tresc = "zapl`ata za";
+      uint32_t rec = 0;
+      return cash::save_new(v, rec) == cash::SaveOutcome::Saved;
+    });
   }
   db::WorkArea& area(const char* alias) { return *db::find_area(alias); }
   // KASA and KASA_OBR on the given rows (0: leave as is).

@@ -137,8 +137,7 @@ TEST_F(DeadChangeTest, TheFormOffersTheDeadDocumentsNumber) {
 TEST_F(DeadChangeTest, ATypedNumberOfTheDeadDocumentIsSaved) {
   die_saving_kp25();
   uint32_t rec = 0;
-  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec),
-            cash::SaveOutcome::Saved);
+  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "1000.00", 7), rec), cash::SaveOutcome::Saved);
   expect_dead_row_gone();
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(rec);

@@ -95,6 +95,16 @@ TEST_F(DocumentsTest, PeriodChosenAndTheExternalOrderListsEveryPeriod) {
   EXPECT_TRUE(cash::Dokumenty(cat_).is_nil());  // the period choice left
 }
 
+// Another workstation died saving KP D/9 of 1 000.00 on 07.03: the browse of March opened
+// afterwards rolls it back and does not list it.
+TEST_F(DocumentsTest, ADocumentWhoseSaveDiedIsNotListed) {
+  die_saving_receipt(desk_, "D/9", 9, "1000.00");
+  keys({term::K_ENTER, term::K_ESC});
+  cash::Dokumenty(cat_);
+  EXPECT_TRUE(shown("KP -M1"));
+  EXPECT_FALSE(shown("KP -D/9"));
+}
+
 TEST_F(DocumentsTest, PanelOfTheLastDocumentGoesWithIt) {
   // March holds KP M1 and KW M2; both are deleted, and the add question of the empty month
   // stands over a panel that no longer shows the second one.

@@ -298,5 +298,16 @@ TEST_F(KasaListTest, HeldRegisterRefusesEachChangeWithTheMessage) {
   EXPECT_EQ(kasa_field(alfa_, "stan").num(), dec("100"));
 }
 
+// Another workstation died saving a receipt of 1 000.00 into ALFA (100.00) after it had moved
+// the balance: the list rolls that back when it opens, and shows 100.00, not 1 100.00.
+TEST_F(KasaListTest, TheBalanceOfADeadSaveIsNotShown) {
+  die_saving_receipt(alfa_, "KP/9", 9, "1000.00");
+  keys({term::K_ESC});
+  cash::Kasa("k");
+  const std::string list = last_list();
+  EXPECT_EQ(list.find("1 100.00"), std::string::npos) << list;
+  EXPECT_EQ(kasa_field(alfa_, "stan").num(), dec("100"));
+}
+
 }  // namespace
 }  // namespace cashtest

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cashbank/entry_rules.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -220,19 +219,7 @@ TEST_F(CashCorrectionTest, DocumentSavedByAnotherProcessBeforeYesIsInTheWrittenS
 TEST_F(CashCorrectionTest, ADocumentWhoseSaveDiedIsNotCounted) {
   uint32_t kp24 = 0;
   const uint32_t kasa = desk_of_two_receipts(kp24);
-  die_after_write(3, kasa, 0, [] {
-    cash::EntryValues v;
-    v.dokument = "KP ";
-    v.oper_kier = "s";
-    v.nr_dowodu = 25;
-    v.text_dowodu = "KP/25/2026";
-    v.data_ksg = day(7);
-    v.kontrahent = "     1";
-    v.kwota = dec("1000.00");
-    v.tresc = "zapl`ata za";
-    uint32_t rec = 0;
-    return cash::save_new(v, rec) == cash::SaveOutcome::Saved;
-  });
+  die_saving_receipt(kasa, "KP/25/2026", 25, "1000.00");
   stand_on(kasa);
   ASSERT_EQ(reports::correct_cash_state(area("KASA"), area("KASA_OBR"), io({true})),
             reports::Correction::Written);
