@@ -46,6 +46,29 @@ TEST_F(VatTest, SumBySignsWithReportedTypesLeftOut) {
   EXPECT_EQ(s.progress.back(), std::make_pair(7LL, 7LL));
 }
 
+// Another workstation died saving a split receipt of 200.00 with 37.40 VAT into the bank: the
+// account is counted without it.
+TEST_F(VatTest, ADocumentWhoseSaveDiedIsNotCounted) {
+  die_after_write(3, bank_, 0, [] {
+    cash::EntryValues v;
+    v.dokument = "KP ";
+    v.oper_kier = "s";
+    v.nr_dowodu = 9;
+    v.text_dowodu = "9";
+    v.data_ksg = day(7);
+    v.kontrahent = "     1";
+    v.kwota = dec("200.00");
+    v.split_pay = true;
+    v.kw_podat = dec("37.40");
+    v.tresc = "zapl`ata za";
+    uint32_t rec = 0;
+    return cash::save_new(v, rec) == cash::SaveOutcome::Saved;
+  });
+  Script s;
+  s.answers = {true, true};
+  EXPECT_EQ(cash::vat_from_documents(s.io()), dec("16.00"));
+}
+
 TEST_F(VatTest, CashDeskIsNoBank) {
   stand_on(desk_);
   Script s;
