@@ -363,6 +363,30 @@ TEST_F(EntryFormTest, FailedCheckReturnsToTheFirstStep) {
 // A document of AGROMAX edited to DOMAR with a zero amount: after the refusal the form stands
 // on the first step again, and the name beside the field is DOMAR's, not the one the form
 // opened with.
+// Another workstation died editing KP/1 from 10.00 to 54 321.00: the edit form opened here
+// afterwards shows the 10.00 the rollback puts back.
+TEST_F(EntryFormTest, TheEditFormShowsTheAmountADeadEditLeft) {
+  const uint32_t d = doc("k", "0001", "KP ", "KP/1", "10.00");
+  die_after_write(2, desk_, d, [] {
+    cash::EntryValues v;
+    v.dokument = "KP ";
+    v.oper_kier = "s";
+    v.nr_dowodu = 1;
+    v.text_dowodu = "KP/1";
+    v.data_ksg = day(5);
+    v.kwota = dec("54321.00");
+    v.tresc = "zapl`ata za";
+    return cash::save_edit(v) == cash::SaveOutcome::Saved;
+  });
+  stand_on(desk_, d);
+  RecordingBackend* screen = record_pictures();
+  screen->push_keys({27});
+  uint32_t none = 0;
+  EXPECT_FALSE(cash::Dane_dok(false, false, tab_, "202603", none));
+  EXPECT_TRUE(screen->ever_shown("10.00"));
+  EXPECT_FALSE(screen->ever_shown("54"));
+}
+
 TEST_F(EntryFormTest, NameFollowsTheCounterpartyAfterARefusedSave) {
   add("KONTRAHE", {{"przeds", "01 "},
                    {"kontrahent", "     1"},
