@@ -352,15 +352,15 @@ Lines balance_refusal(const ImportedStatement& s, const std::vector<Reader::Skip
               kwota_text(s.saldo_k),
           rt::_P("Ro`x`nica: ") + kwota_text(s.saldo_k - wyliczone)};
   if (pominiete.empty()) return l;
-  l.push_back(rt::_P("Z pominie`tymi operacjami (NONREF, suma ") + kwota_text(suma_pominietych) +
-              rt::_P(") saldo kon`cowe wyliczone: ") + kwota_text(wyliczone + suma_pominietych));
+  l.push_back(rt::_P("Pominie`te operacje NONREF: suma ") + kwota_text(suma_pominietych) +
+              rt::_P(", saldo z nimi: ") + kwota_text(wyliczone + suma_pominietych));
   // A message box has room for a few of them; the first ones show where to look.
   constexpr size_t kShown = 5;
   for (size_t i = 0; i < pominiete.size() && i < kShown; ++i)
     l.push_back(rt::_P("Pominie`ta operacja: linia nr ") + n_text(pominiete[i].line_no) +
                 rt::_P(", kwota ") + kwota_text(pominiete[i].kwota));
   if (pominiete.size() > kShown)
-    l.push_back(rt::_P("oraz pominie`tych operacji: ") +
+    l.push_back(rt::_P("Dalsze pominie`te operacje: ") +
                 n_text(static_cast<int>(pominiete.size() - kShown)));
   return l;
 }

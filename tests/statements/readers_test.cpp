@@ -194,7 +194,7 @@ TEST(Readers, AnIngStatementBalancesWithOrWithoutItsSkippedOperation) {
       "pocza`tkowe: 1 000.00, suma operacji: 80.00 / Saldo kon`cowe wyliczone: 1 080.00, w "
       "pliku: ";
   const std::string refused_tail =
-      " / Z pominie`tymi operacjami (NONREF, suma 50.00) saldo kon`cowe wyliczone: 1 130.00 / "
+      " / Pominie`te operacje NONREF: suma 50.00, saldo z nimi: 1 130.00 / "
       "Pominie`ta operacja: linia nr 8, kwota 50.00";
   struct Case {
     const char* closing;
@@ -237,8 +237,8 @@ TEST(Readers, AStatementWhoseOperationsMissTheClosingBalanceIsRefused) {
       // operation of 10.00 counted, which balances.
       {"ing.sta", kIng, ":62F:C230105PLN1055,50", ":62F:C230105PLN1065,51",
        "Saldo pocza`tkowe: 1 000.00, suma operacji: 55.50 / Saldo kon`cowe wyliczone: 1 055.50, "
-       "w pliku: 1 065.51 / Ro`x`nica: 10.01 / Z pominie`tymi operacjami (NONREF, suma 10.00) "
-       "saldo kon`cowe wyliczone: 1 065.50 / Pominie`ta operacja: linia nr 20, kwota 10.00"},
+       "w pliku: 1 065.51 / Ro`x`nica: 10.01 / Pominie`te operacje NONREF: suma 10.00, saldo z "
+       "nimi: 1 065.50 / Pominie`ta operacja: linia nr 20, kwota 10.00"},
       {"pkobp.sta", kPkoBp, ":62F:C230131PLN585,00", ":62F:C230131PLN595,00",
        "Saldo pocza`tkowe: -500.00, suma operacji: 1 085.00 / Saldo kon`cowe wyliczone: 585.00, "
        "w pliku: 595.00 / Ro`x`nica: 10.00"},
