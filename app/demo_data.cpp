@@ -9,6 +9,7 @@
 #include "data/accounts.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 
 namespace app {
 
@@ -358,7 +359,9 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
                          {"wartosc", e.wartosc},
                          {"do_zaplaty", e.wartosc - paid},
                          {"kw_podatku", e.vat},
-                         {"kw_pod_doz", paid.is_zero() ? e.vat : Decimal()},
+                         // A payment without split payment leaves the VAT owed, within the
+                         // rest, as the program does.
+                         {"kw_pod_doz", suite::vat_within(e.vat, e.wartosc - paid)},
                          {"data_dok", e.dok},
                          {"data_plat", e.plat},
                          {"data_wpl", wpl},

@@ -21,6 +21,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -341,8 +342,10 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     for (const auto& e : s.z) {
       delm.go_to(e.recno);
       delm.put("do_zaplaty", e.do_zaplaty - e.udzial);
-      // An entry the offset pays off owes no VAT either.
-      if ((e.do_zaplaty - e.udzial).is_zero()) delm.put("kw_pod_doz", rt::Decimal(0));
+      // An entry the offset pays off owes no VAT either, and one it pays in part no more VAT
+      // than the rest.
+      delm.put("kw_pod_doz",
+               suite::vat_within(delm.get("kw_pod_doz").num(), e.do_zaplaty - e.udzial));
     }
   // Step 6: the offset entries.
   for (int i = 0; i < 2; ++i) {

@@ -22,6 +22,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -238,12 +239,12 @@ bool dla_kazdego(const std::vector<uint32_t>& zaplaty, F&& f) {
   return ok;
 }
 
-// An entry paid off (or overpaid) owes no VAT either: the reports' outstanding VAT would
-// show it on a paid invoice.
-void bez_vat_gdy_zaplacony(db::WorkArea& d) {
-  const rt::Decimal dz = d.get("do_zaplaty").num();
-  if (dz.is_zero() || (dz < rt::Decimal(0) && d.get("kw_pod_doz").num() > rt::Decimal(0)))
-    d.put("kw_pod_doz", rt::Decimal(0));
+// An entry owes no more VAT than it owes in all: a paid-off (or overpaid) invoice owes none,
+// which the reports' outstanding VAT would show otherwise, and a rest paid without split
+// payment below the VAT owed leaves that rest as the VAT owed, so that a split payment of the
+// rest can carry it.
+void vat_w_granicach_kwoty(db::WorkArea& d) {
+  d.put("kw_pod_doz", suite::vat_within(d.get("kw_pod_doz").num(), d.get("do_zaplaty").num()));
 }
 
 }  // namespace
@@ -255,7 +256,7 @@ bool setZaplaty(const std::vector<uint32_t>& zaplaty, const std::vector<rt::Deci
     if (i < ile.size()) d.put("do_zaplaty", d.get("do_zaplaty").num() - ile[i]);
     if (vat)
       d.put("kw_pod_doz", std::max(d.get("kw_pod_doz").num() - (*ile_podat)[i], rt::Decimal(0)));
-    bez_vat_gdy_zaplacony(d);
+    vat_w_granicach_kwoty(d);
   });
 }
 
@@ -264,7 +265,7 @@ bool setZaplaty(const std::vector<uint32_t>& zaplaty, const rt::Decimal& ile,
   return dla_kazdego(zaplaty, [&](db::WorkArea& d, size_t) {
     d.put("do_zaplaty", ile);
     if (ile_podat) d.put("kw_pod_doz", *ile_podat);
-    bez_vat_gdy_zaplacony(d);
+    vat_w_granicach_kwoty(d);
   });
 }
 
@@ -346,7 +347,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   d.go_to(biezacy);
 
   // Only a split payment pays VAT by itself: any other payment leaves the VAT owed as it was
-  // (a later split payment of the rest still has it to pay), until the entry is paid off.
+  // (a later split payment of the rest still has it to pay), as far as the rest reaches.
   rt::Decimal vat_po = d.get("kw_pod_doz").num();
   if (split_pay) vat_po -= zapl_podat;
   if (vat_po < rt::Decimal(0)) vat_po = 0;
@@ -392,7 +393,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     d.go_to(biezacy);
     d.put("do_zaplaty", dec.nowe_do_zaplaty);
     d.put("kw_pod_doz", vat_po);
-    bez_vat_gdy_zaplacony(d);
+    vat_w_granicach_kwoty(d);
     d.commit();
   }
   unit.complete();

@@ -1,20 +1,20 @@
 // settlement/obl_do_zapl.cpp: recomputing the outstanding amount of an entry from its value,
 // the remainder of its corrections and its payment rows.
 // Reads PLATNOSC (order 7), DELMOTA (order 11), DOKUMENT (order 1); writes DELMOTA do_zaplaty
-// of the entry and of its corrections, and kw_pod_doz of the entry.
+// and kw_pod_doz of the entry and of its corrections.
 // Locks: the entry's semaphore and record lock for the whole run, taken before any
 // correction is rewritten; each correction's semaphore and record lock for its own write.
-// Rule: a correction's remainder is carried by itself or by its document, never by both;
+// Rule: a correction's remainder and the VAT it owes are carried together by itself or by its
+// document, never by both, and no entry owes more VAT than it owes in all;
 // only rows of a correction type are folded in (an interest document that names the entry
 // stays open on its own); when the entry cannot be held nothing is written.
-#include <algorithm>
-
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/ui/messages.h"
 #include "settlement/settlement.h"
@@ -44,7 +44,8 @@ bool uwzgledniac_domyslnie() {
 
 }  // namespace
 
-rt::Decimal daj_wart_kor() {
+rt::Decimal daj_wart_kor(rt::Decimal* vat) {
+  if (vat != nullptr) *vat = rt::Decimal(0).round(2);
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
   if (!delm || !plat || delm->eof()) return rt::Decimal(0).round(2);
@@ -55,7 +56,7 @@ rt::Decimal daj_wart_kor() {
   if (korekty.empty()) return rt::Decimal(0).round(2);
   const bool tak =
       ui::DECYZJA(uwzgledniac_domyslnie(), "Uwzgle`dnic` wartos`c` z korekt w delmoatunku?");
-  rt::Decimal suma;
+  rt::Decimal suma, suma_vat;
   for (uint32_t rec : korekty) {
     delm->go_to(rec);
     db::SemaphoreGuard sem(*delm, rec);
@@ -63,13 +64,21 @@ rt::Decimal daj_wart_kor() {
     db::RecordLock lock(*delm, rec);
     // Summed under the correction's hold, which a payment of it needs too.
     if (!lock || delm->deleted()) continue;
-    const rt::Decimal reszta =
-        delm->get("wartosc").num() - suma_platnosci(*plat, delm->get("delm_odn").text());
+    rt::Decimal vat_zaplacony;
+    const rt::Decimal reszta = delm->get("wartosc").num() -
+                               suma_platnosci(*plat, delm->get("delm_odn").text(), &vat_zaplacony);
     delm->go_to(rec);
+    const rt::Decimal reszta_vat = delm->get("kw_podatku").num() - vat_zaplacony;
     delm->put("do_zaplaty", rt::Value(tak ? rt::Decimal(0).round(2) : reszta.round(2)));
+    delm->put("kw_pod_doz", rt::Value(tak ? rt::Decimal(0).round(2)
+                                          : suite::vat_within(reszta_vat, reszta).round(2)));
     lock.release();
-    if (tak) suma += reszta;
+    if (tak) {
+      suma += reszta;
+      suma_vat += reszta_vat;
+    }
   }
+  if (vat != nullptr && tak) *vat = rt::E_ROUND(suma_vat, 2);
   return tak ? rt::E_ROUND(suma, 2) : rt::Decimal(0).round(2);
 }
 
@@ -93,21 +102,21 @@ bool obl_do_zapl() {
   db::KeepPlace pp(*plat);
   plat->set_order(data::kPlatnoscByLink);
   const std::string odn = delm->get("delm_odn").text();
-  rt::Decimal wplaty, korekty, vat_zaplacony;
+  rt::Decimal wplaty, korekty, vat_zaplacony, vat_korekt;
   if (rt::ALLTRIM(odn).empty()) {
     wplaty = delm->get("wartosc").num();
   } else {
     wplaty = suma_platnosci(*plat, odn, &vat_zaplacony);
     delm->go_to(rec);
-    korekty = daj_wart_kor();
+    korekty = daj_wart_kor(&vat_korekt);
   }
   delm->go_to(rec);
   const rt::Decimal nowe = (delm->get("wartosc").num() + korekty - wplaty).round(2);
-  // The VAT owed follows, as a payment and its deletion keep it: none while nothing is owed,
-  // otherwise what the split payments have not paid, never more than is owed.
-  rt::Decimal vat;
-  if (nowe.sign() > 0)
-    vat = std::min(nowe, std::max(rt::Decimal(0), delm->get("kw_podatku").num() - vat_zaplacony));
+  // The VAT owed follows, as a payment and its deletion keep it: what the split payments have
+  // not paid, with the VAT of the corrections folded in, never more than is owed nor of the
+  // other sign (none while nothing is owed).
+  const rt::Decimal vat =
+      suite::vat_within(delm->get("kw_podatku").num() + vat_korekt - vat_zaplacony, nowe);
   delm->put("do_zaplaty", rt::Value(nowe));
   delm->put("kw_pod_doz", rt::Value(vat.round(2)));
   lock.release();

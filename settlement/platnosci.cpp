@@ -254,11 +254,13 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   p->go_to(rek);
   const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
   d->go_to(wpis);
-  const rt::Decimal przed = d->get("do_zaplaty").num();
-  rt::Decimal vat_po = d->get("kw_pod_doz").num() + vat;
-  // An entry paid off or overpaid owes no VAT, split or not: what comes back is the VAT its
-  // other rows have not paid by split payment, and never more than the entry owes again.
-  if (przed.sign() <= 0 && kwota.sign() > 0)
+  const rt::Decimal przed = d->get("do_zaplaty").num(), vat_przed = d->get("kw_pod_doz").num();
+  rt::Decimal vat_po = vat_przed + vat;
+  // An entry paid off or overpaid owes no VAT, split or not, and one whose rest held its VAT
+  // owed down owes no more than that rest: what comes back is the VAT its other rows have not
+  // paid by split payment, and never more than the entry owes again.
+  const bool vat_do_reszty = vat_przed.sign() > 0 && vat_przed >= przed;
+  if ((przed.sign() <= 0 || vat_do_reszty) && kwota.sign() > 0)
     vat_po = std::min(
         std::max(rt::Decimal(0), przed + kwota),
         std::max(rt::Decimal(0), d->get("kw_podatku").num() -

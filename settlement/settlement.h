@@ -35,8 +35,9 @@ bool obl_do_zapl();
 // The remaining value of the current entry's corrections (linked entries of a correction
 // type; an interest document that names the entry is not one) when the user includes them
 // (each correction's own do_zaplaty then 0), else 0 (each keeps its remainder). PLATNOSC on
-// order 7.
-rt::Decimal daj_wart_kor();
+// order 7. `vat`, when given, takes the VAT the included corrections leave unpaid (each one's
+// kw_pod_doz then 0; one left on its own owes its own unpaid VAT, within its remainder).
+rt::Decimal daj_wart_kor(rt::Decimal* vat = nullptr);
 
 // The counterparty lists of F2 (jacy ""), F3 ("1") and F4 ("2") on a form's field named
 // _KONTRAHENT: the short name and number go into the privates _kontrahent and _nr_kont.

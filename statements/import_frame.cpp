@@ -131,12 +131,38 @@ ImportedLine* Reader::add_line(const rt::Date& data_ksg) {
   return &st.lines.back();
 }
 
+void Reader::opening_balance(std::string_view line) {
+  const rt::Date d = rt::STOD("20" + sub(line, 7, 6));
+  rt::Decimal v = valprzec(trim(sub(line, 16)));
+  if (sub(line, 6, 1) == "D") v = -v;
+  v = amount(v);
+  if (parts.size() <= 1) {
+    st.data_p = d;
+    st.waluta = trim(text(trim(sub(line, 13, 3)), 3));
+    st.saldo_p = v;
+  }
+  if (!parts.empty()) {
+    parts.back().has_open = true;
+    parts.back().data_p = d;
+    parts.back().saldo_p = v;
+  }
+}
+
 void Reader::closing_balance(std::string_view line) {
   st.data_k = rt::STOD("20" + sub(line, 7, 6));
   rt::Decimal v = valprzec(trim(sub(line, 16)));
   if (sub(line, 6, 1) == "D") v = -v;
   st.saldo_k = amount(v);
   jest_salk = true;
+  if (!parts.empty()) {
+    parts.back().has_close = true;
+    parts.back().data_k = st.data_k;
+    parts.back().saldo_k = st.saldo_k;
+  }
+}
+
+void Reader::skip_operation(const rt::Decimal& kwota) {
+  skipped.push_back({line_no_, kwota.round(2)});
 }
 
 bool Reader::take_account(std::string_view line, bool first) {
@@ -175,6 +201,11 @@ bool Reader::take_number(std::string_view raw, bool first) {
     }
   }
   numbers_.push_back(numer);
+  Part part;
+  part.numer = numer;
+  part.first_line = st.lines.size();
+  part.first_skipped = skipped.size();
+  parts.push_back(std::move(part));
   if (first) {
     st.numer = numer;
     st.nazwa = numer;
@@ -189,6 +220,10 @@ bool Reader::further_statement_line(std::string_view line) {
   }
   if (const int tag = number_tag(line); tag > 0) {
     take_number(sub(line, tag + 1), false);
+    return true;
+  }
+  if (parts.size() > 1 && !parts.back().has_open && starts(line, ":60F:")) {
+    opening_balance(line);
     return true;
   }
   return false;
@@ -292,23 +327,107 @@ bool opening_lines(Reader& r) {
 
 }  // namespace
 
-// A file whose operations do not lead from its opening balance to its closing one has lost or
-// misread a line (an amount read as 0.00 books nothing and says nothing): importing it would
-// make the bank's documents disagree with the bank.
-void check_balance(Reader& r) {
-  rt::Decimal suma;
-  for (const ImportedLine& l : r.st.lines) suma = suma + l.kwota;
-  const rt::Decimal wyliczone = r.st.saldo_p + suma;
-  if (wyliczone == r.st.saldo_k) return;
-  auto kwota = [](const rt::Decimal& v) {
-    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
-  };
-  r.refuse({rt::_P("Operacje wycia`gu nie prowadza` od salda pocza`tkowego do kon`cowego."),
-            rt::_P("Saldo pocza`tkowe: ") + kwota(r.st.saldo_p) + rt::_P(", suma operacji: ") +
-                kwota(suma),
-            rt::_P("Saldo kon`cowe wyliczone: ") + kwota(wyliczone) + rt::_P(", w pliku: ") +
-                kwota(r.st.saldo_k),
-            rt::_P("Ro`x`nica: ") + kwota(r.st.saldo_k - wyliczone)});
+namespace {
+
+std::string kwota_text(const rt::Decimal& v) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
+}
+
+// A statement whose operations do not lead from its opening balance to its closing one has
+// lost or misread a line (an amount read as 0.00 books nothing and says nothing): importing it
+// would make the bank's documents disagree with the bank. An operation the dialect passes
+// over may still have moved the bank's balance, so the statement also balances with all of
+// them counted. Empty when it balances.
+Lines balance_refusal(const ImportedStatement& s, const std::vector<Reader::Skipped>& pominiete) {
+  rt::Decimal suma, suma_pominietych;
+  for (const ImportedLine& l : s.lines) suma = suma + l.kwota;
+  for (const Reader::Skipped& p : pominiete) suma_pominietych = suma_pominietych + p.kwota;
+  const rt::Decimal wyliczone = s.saldo_p + suma;
+  if (wyliczone == s.saldo_k) return {};
+  if (!pominiete.empty() && wyliczone + suma_pominietych == s.saldo_k) return {};
+  Lines l{rt::_P("Operacje wycia`gu nie prowadza` od salda pocza`tkowego do kon`cowego."),
+          rt::_P("Saldo pocza`tkowe: ") + kwota_text(s.saldo_p) + rt::_P(", suma operacji: ") +
+              kwota_text(suma),
+          rt::_P("Saldo kon`cowe wyliczone: ") + kwota_text(wyliczone) + rt::_P(", w pliku: ") +
+              kwota_text(s.saldo_k),
+          rt::_P("Ro`x`nica: ") + kwota_text(s.saldo_k - wyliczone)};
+  if (pominiete.empty()) return l;
+  l.push_back(rt::_P("Pominie`te operacje NONREF: suma ") + kwota_text(suma_pominietych) +
+              rt::_P(", saldo z nimi: ") + kwota_text(wyliczone + suma_pominietych));
+  // A message box has room for a few of them; the first ones show where to look.
+  constexpr size_t kShown = 5;
+  for (size_t i = 0; i < pominiete.size() && i < kShown; ++i)
+    l.push_back(rt::_P("Pominie`ta operacja: linia nr ") + n_text(pominiete[i].line_no) +
+                rt::_P(", kwota ") + kwota_text(pominiete[i].kwota));
+  if (pominiete.size() > kShown)
+    l.push_back(rt::_P("Dalsze pominie`te operacje: ") +
+                n_text(static_cast<int>(pominiete.size() - kShown)));
+  return l;
+}
+
+}  // namespace
+
+std::vector<ImportedStatement> statements_of(Reader& r) {
+  std::vector<Reader::Part> parts = r.parts;
+  if (parts.empty()) {
+    Reader::Part whole;
+    whole.numer = r.st.numer;
+    parts.push_back(whole);
+  }
+  // The whole file's balances stand for its first opening and its last closing; a statement
+  // between without a balance of its own takes its neighbour's, or, with no neighbour's
+  // either, the balance its operations lead to.
+  parts.front().has_open = true;
+  parts.front().data_p = r.st.data_p;
+  parts.front().saldo_p = r.st.saldo_p;
+  parts.back().has_close = true;
+  parts.back().data_k = r.st.data_k;
+  parts.back().saldo_k = r.st.saldo_k;
+  std::vector<ImportedStatement> out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Reader::Part& p = parts[i];
+    const bool last = i + 1 == parts.size();
+    const size_t lines_end = last ? r.st.lines.size() : parts[i + 1].first_line;
+    const size_t skipped_end = last ? r.skipped.size() : parts[i + 1].first_skipped;
+    ImportedStatement s;
+    s.numer = s.nazwa = p.numer;
+    s.nr_rach = r.st.nr_rach;
+    s.waluta = r.st.waluta;
+    s.typ = r.st.typ;
+    s.lines.assign(r.st.lines.begin() + static_cast<long>(p.first_line),
+                   r.st.lines.begin() + static_cast<long>(lines_end));
+    for (size_t k = 0; k < s.lines.size(); ++k) s.lines[k].lp = static_cast<int>(k) + 1;
+    if (!p.has_open) {
+      p.data_p = parts[i - 1].data_k;
+      p.saldo_p = parts[i - 1].saldo_k;
+    }
+    s.data_p = p.data_p;
+    s.saldo_p = p.saldo_p;
+    if (!p.has_close) {
+      if (parts[i + 1].has_open) {
+        p.data_k = parts[i + 1].data_p;
+        p.saldo_k = parts[i + 1].saldo_p;
+      } else {
+        p.data_k = s.lines.empty() ? s.data_p : s.lines.back().data_ksg;
+        p.saldo_k = s.saldo_p;
+        for (const ImportedLine& l : s.lines) p.saldo_k = p.saldo_k + l.kwota;
+      }
+    }
+    s.data_k = p.data_k;
+    s.saldo_k = p.saldo_k;
+    const std::vector<Reader::Skipped> pominiete(
+        r.skipped.begin() + static_cast<long>(p.first_skipped),
+        r.skipped.begin() + static_cast<long>(skipped_end));
+    Lines refusal = balance_refusal(s, pominiete);
+    if (!refusal.empty()) {
+      if (parts.size() > 1)
+        refusal.insert(refusal.begin(), rt::_P("Wycia`g o numerze ") + s.numer + ":");
+      r.refuse(std::move(refusal));
+      return {};
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace detail
@@ -441,11 +560,7 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
     while (!r.failed() && !r.koniec() && r.next()) {
       const std::string& l = r.linia();
       if (!starts(l, ":60F:")) continue;
-      r.st.data_p = rt::STOD("20" + sub(l, 7, 6));
-      r.st.waluta = trim(r.text(trim(sub(l, 13, 3)), 3));
-      rt::Decimal v = valprzec(trim(sub(l, 16)));
-      if (sub(l, 6, 1) == "D") v = -v;
-      r.st.saldo_p = r.amount(v);
+      r.opening_balance(l);
       found = true;
       break;
     }
@@ -477,12 +592,14 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
         break;
     }
   }
-  if (!r.failed()) detail::check_balance(r);
+  std::vector<ImportedStatement> statements;
+  if (!r.failed()) statements = detail::statements_of(r);
   if (r.failed()) {
     result.refusal = r.refusal();
     return result;
   }
-  result.statement = std::move(r.st);
+  result.statement = std::move(statements.front());
+  for (size_t i = 1; i < statements.size(); ++i) result.further.push_back(std::move(statements[i]));
   return result;
 }
 

@@ -91,6 +91,9 @@ void read_ing(Reader& r) {
       if (line.find("NONREF") != std::string::npos) {
         op.skipped = true;
         op.open = true;
+        rt::Decimal v = valprzec(without_funds_code(sub(line, 16)));
+        if (sub(line, 15, 1) == "D") v = -v;
+        r.skip_operation(v);
       } else {
         rt::Date d = line_date(r, line);
         std::string rest = without_funds_code(sub(line, 16));

@@ -85,6 +85,8 @@ struct ImportedStatement {
 
 struct ReadResult {
   std::optional<ImportedStatement> statement;
+  // The statements after the first when the file holds several, each stored on its own.
+  std::vector<ImportedStatement> further;
   Lines refusal;  // the message lines (program letters) when statement is empty
   bool ok() const { return statement.has_value(); }
 };

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rt/readline.h"
 #include "statements/import_mt940.h"
@@ -50,10 +51,15 @@ class Reader {
   // Adds an operation line with the next lp; nullptr after a refusal.
   ImportedLine* add_line(const rt::Date& data_ksg);
   ImportedLine* last_line() { return st.lines.empty() ? nullptr : &st.lines.back(); }
+  // The opening balance of a ":60F:" line, signed by its mark.
+  void opening_balance(std::string_view line);
   // The closing balance of a ":62F:" line, signed by its mark.
   void closing_balance(std::string_view line);
-  // Checks a further statement's ":25:" and ":28C:" lines in the operation part; true when
-  // the line was one of them (the readers then pass it over).
+  // An operation the dialect passes over (ING's NONREF): it books nothing, but the bank may
+  // have counted it in the closing balance.
+  void skip_operation(const rt::Decimal& kwota);
+  // Checks a further statement's ":25:" and ":28C:" lines in the operation part, and takes
+  // its ":60F:"; true when the line was one of them (the readers then pass it over).
   bool further_statement_line(std::string_view line);
   // The header's account and number checks, shared with further_statement_line.
   bool take_account(std::string_view line, bool first);
@@ -61,8 +67,25 @@ class Reader {
   // The length of the statement-number tag that begins the line; 0 when none does.
   int number_tag(std::string_view line) const;
 
+  struct Skipped {
+    int line_no;
+    rt::Decimal kwota;
+  };
+  // One statement of the file: its number, where its lines and skipped operations begin in
+  // st and skipped, and the balances its own lines gave (has_* false when it had none).
+  struct Part {
+    std::string numer;
+    size_t first_line = 0, first_skipped = 0;
+    bool has_open = false, has_close = false;
+    rt::Date data_p, data_k;
+    rt::Decimal saldo_p, saldo_k;
+  };
+
   const ImportContext& ctx;
+  // Every operation of the file, in order; the file's statements are cut from it by parts.
   ImportedStatement st;
+  std::vector<Skipped> skipped;
+  std::vector<Part> parts;
   bool jest_salk = false;
 
  private:
@@ -95,8 +118,11 @@ std::string n_text(int n);  // a number written without blanks
 // the amount it would stop at once and give 0.00.
 std::string without_funds_code(std::string rest);
 
-// Refuses a statement whose operations do not add up from its opening to its closing balance.
-void check_balance(Reader& r);
+// The file's statements, each with its own lines (lp from 1) and balances; a balance a
+// statement lacks is taken from its neighbour (or its operations). Refuses a statement whose
+// operations do not lead from its opening to its closing balance, either without or with
+// the operations the dialect passed over.
+std::vector<ImportedStatement> statements_of(Reader& r);
 
 void read_ing(Reader& r);
 void read_pkobp(Reader& r);

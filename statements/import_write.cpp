@@ -162,28 +162,35 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
     return out;
   }
 
-  // The header with all its lines, or nothing, also when the process is killed half way.
+  // Each statement of the file is a header with its lines, under its own number (so that
+  // each number is found as imported); all of them, or nothing, also when the process is
+  // killed half way.
+  std::vector<const ImportedStatement*> statements{&*r.statement};
+  for (const ImportedStatement& s : r.further) statements.push_back(&s);
   db::Unit unit(db::PRZEDS_PATH());
-  if (!wyc_bank.append_blank()) throw std::runtime_error("WYC_BANK: the header cannot be appended");
-  // The append locked the new header; it is given back however the import ends (the unit
-  // keeps it until the statement is whole or rolled back).
-  struct HeaderLock {
-    db::WorkArea& a;
-    uint32_t recno;
-    ~HeaderLock() {
-      try {
-        a.unlock_record(recno);
-      } catch (...) {
-        // Closing the area gives the lock back in any case.
+  for (const ImportedStatement* s : statements) {
+    if (!wyc_bank.append_blank())
+      throw std::runtime_error("WYC_BANK: the header cannot be appended");
+    // The append locked the new header; it is given back however the import ends (the unit
+    // keeps it until the statement is whole or rolled back).
+    struct HeaderLock {
+      db::WorkArea& a;
+      uint32_t recno;
+      ~HeaderLock() {
+        try {
+          a.unlock_record(recno);
+        } catch (...) {
+          // Closing the area gives the lock back in any case.
+        }
       }
-    }
-  } header{wyc_bank, wyc_bank.recno()};
-  put_text(wyc_bank, "przeds", key.przeds);
-  put_text(wyc_bank, "zaklad", key.zaklad);
-  put_text(wyc_bank, "numer_ks", key.numer_ks);
-  // A write that fails leaves the unit open: its rollback, under the locks still held, takes
-  // the header and the lines written so far away again.
-  store(wyc_bank, wyc_b_po, key, *r.statement);
+    } header{wyc_bank, wyc_bank.recno()};
+    put_text(wyc_bank, "przeds", key.przeds);
+    put_text(wyc_bank, "zaklad", key.zaklad);
+    put_text(wyc_bank, "numer_ks", key.numer_ks);
+    // A write that fails leaves the unit open: its rollback, under the locks still held, takes
+    // the headers and the lines written so far away again.
+    store(wyc_bank, wyc_b_po, key, *s);
+  }
   unit.complete();
   out.ok = true;
   return out;

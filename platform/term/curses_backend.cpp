@@ -458,6 +458,9 @@ bool CursesBackend::key_ready() {
 int CursesBackend::read_key(int timeout_ms) {
   Impl& m = *impl_;
   auto start = Clock::now();
+  // A look (a zero timeout) still asks the terminal once: a key typed during a long run is
+  // seen by the run's Esc test, not left for the screen after it.
+  bool polled = false;
   for (;;) {
     if (g_restore.resized) {
       g_restore.resized = 0;
@@ -485,9 +488,10 @@ int CursesBackend::read_key(int timeout_ms) {
         continue;
       }
       wait = esc_left;  // the key is typed already: a look waits for its end too
-    } else if (timeout_ms >= 0 && spent >= timeout_ms) {
+    } else if (timeout_ms >= 0 && spent >= timeout_ms && polled) {
       return K_NONE;
     }
+    polled = true;
     pollfd p[2] = {{m.in_fd, POLLIN, 0}, {g_restore.wake[0], POLLIN, 0}};
     int n = poll(p, g_restore.wake[0] >= 0 ? 2 : 1, static_cast<int>(wait));
     if (n < 0 && errno != EINTR) return K_NONE;

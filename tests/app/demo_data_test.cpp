@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 
 namespace app {
 namespace {
@@ -55,6 +56,26 @@ class TableSink : public DemoSink {
  private:
   std::string table_;
 };
+
+// The demo's payments are not split payments: each leaves the VAT owed as it was, within the
+// rest the entry owes, as the program does. IZOLBUD FV/63/2026 (1 122.78, VAT 209.95) paid
+// 449.11 owes 673.67, of it VAT 209.95.
+TEST(DemoData, TheVatOwedIsWhatAPaymentWithoutSplitPaymentLeaves) {
+  TableSink sink("DELMOTA");
+  make_demo_data(sink, rt::Date::from_ymd(2026, 12, 15));
+  bool fv63 = false;
+  for (const auto& r : sink.rows) {
+    const rt::Decimal dz = r.at("do_zaplaty").num(), vat = r.at("kw_podatku").num();
+    const std::string what = r.at("dokument").text() + r.at("nr_dowodu").text();
+    EXPECT_EQ(r.at("kw_pod_doz").num(), suite::vat_within(vat, dz)) << what;
+    if (r.at("zaklad").text() == "01" && rt::TRIM(r.at("nr_dowodu").text()) == "FV/63/2026") {
+      fv63 = true;
+      EXPECT_EQ(dz.to_string(), "673.67");
+      EXPECT_EQ(r.at("kw_pod_doz").num().to_string(), "209.95");
+    }
+  }
+  EXPECT_TRUE(fv63);
+}
 
 // No payment is dated after the working date: "as of today" and the plain balance agree.
 TEST(DemoData, NoPaymentIsDatedAfterToday) {

@@ -14,6 +14,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 #include "tests/support/command.h"
 
 namespace integrity {
@@ -336,6 +337,10 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
     if (owed != want)
       r.add(entry + "do_zaplaty " + owed.to_string() + ", value less payments " + want.to_string());
     if (owed < rt::Decimal(0)) r.add(entry + "owes " + owed.to_string());
+    // A split payment of the rest must be able to carry the VAT owed.
+    const rt::Decimal vat = delm.num("kw_pod_doz");
+    if (vat != suite::vat_within(vat, owed))
+      r.add(entry + "kw_pod_doz " + vat.to_string() + " beyond do_zaplaty " + owed.to_string());
   }
 
   std::map<std::string, int> sign;  // by document type symbol

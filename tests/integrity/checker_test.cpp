@@ -75,6 +75,9 @@ TEST_F(CheckerTest, EachDamageIsNamed) {
          t.put("DELMOTA", t.wpis_, "do_zaplaty", d("-10"));
        },
        "owes -10.00"},
+      {"an entry owing more VAT than it owes",
+       [](Self& t) { t.put("DELMOTA", t.wpis_, "kw_pod_doz", d("60.01")); },
+       "kw_pod_doz 60.01 beyond do_zaplaty 60.00"},
       {"a payment row without its cash document",
        [](Self& t) { t.put("KASA_OBR", 1, "data_ksg", dzien(12)); }, "0 cash documents"},
       {"a cash document of another amount than its payment",

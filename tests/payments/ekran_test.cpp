@@ -443,6 +443,47 @@ TEST_F(EkranTest, APartialPaymentWithoutSplitKeepsTheVatForALaterSplitPayment) {
   EXPECT_EQ(kw_pod_doz(fv).to_string(), "0.00");
 }
 
+// AUTOSERW FZ/5/2026 (153 601.60, VAT 28 722.25) paid 1 000.00 and 140 000.00 without split
+// payment owes 153 601.60 - 141 000.00 = 12 601.60, and of VAT no more than that rest:
+// 12 601.60, not 28 722.25. The rest paid by split payment with all of it as VAT is taken and
+// leaves nothing owed.
+TEST_F(EkranTest, ARestBelowTheVatOwedOwesNoMoreVatAndIsPaidBySplitPayment) {
+  payables();
+  const uint32_t fz =
+      wpis("FZ ", "FZ/5/2026", "153601.60", "PLN", dzien(20), "28722.25", "     1", "z");
+  struct Krok {
+    const char *kwota, *do_zapl, *vat;
+  } kroki[] = {{"1000", "152601.60", "28722.25"}, {"140000", "12601.60", "12601.60"}};
+  for (const Krok& k : kroki) {
+    SCOPED_TRACE(k.kwota);
+    rt::set_var("_wplata", rt::Decimal(0));
+    // Invoices; the document; the amount typed; no transfer order.
+    keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_TAB,
+          term::K_TAB});
+    kwota(k.kwota);
+    keys({term::K_CTRL_W, 'N'});
+    EXPECT_TRUE(payments::zapl_delm(false, false)) << ekran();
+    EXPECT_EQ(do_zaplaty(fz).to_string(), k.do_zapl);
+    EXPECT_EQ(kw_pod_doz(fz).to_string(), k.vat);
+  }
+  // Invoices, not collectively; the document (its rest proposed); the VAT part typed; no
+  // transfer order.
+  rt::set_var("_wplata", rt::Decimal(0));
+  keys({term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_TAB, term::K_TAB,
+        term::K_TAB});
+  kwota("12601.60");
+  keys({term::K_CTRL_W, term::K_ENTER});
+  EXPECT_TRUE(payments::zapl_delm(false, true)) << ekran();
+  EXPECT_EQ(screen_.vb().keys_left(), 0u) << ekran();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[2]["kwota"].num().to_string(), "12601.60");
+  EXPECT_EQ(w[2]["kw_podatku"].num().to_string(), "12601.60");
+  EXPECT_TRUE(w[2]["split_pay"].logical());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "0.00");
+}
+
 // Carrying the excess pays the entry's outstanding amount, and the VAT part is checked against
 // that amount, not against the whole payment.
 TEST_F(EkranTest, VatPartAboveTheCarriedAmountIsRefused) {

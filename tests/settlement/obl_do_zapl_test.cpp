@@ -1,6 +1,9 @@
 // Recomputing the outstanding amount: payments on the link, corrections included or not,
 // an interest document that names the entry, an entry without a link, and a row held by
 // another workstation.
+#include <string>
+#include <tuple>
+
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 
@@ -90,6 +93,52 @@ TEST_F(OblDoZaplTest, CorrectionIncludedOrLeftWithItsRemainder) {
     EXPECT_EQ(open("DELMOTA").recno(), e);
     EXPECT_EQ(do_zaplaty(e), dec(c.entry)) << char(c.answer);
     EXPECT_EQ(do_zaplaty(k), dec(c.correction)) << char(c.answer);
+  }
+}
+
+// The VAT of a correction goes with its amount. UNIMET FV/7/2026 (12 098.07, VAT 2 262.24)
+// paid in full with KS/4/2026 (-183.41, VAT -34.30) folded in owes -183.41 and so no VAT;
+// KOLTRANS FV/90/2026 (19 111.47, VAT 3 573.69) paid 7 644.59 without split payment with
+// KS/13/2026 (-289.63, VAT -54.16) folded in owes 11 466.88 - 289.63 = 11 177.25, of it VAT
+// 3 573.69 - 54.16 = 3 519.53; the corrections then owe neither. Left on its own, a correction
+// keeps its amount and VAT and the invoice its own.
+TEST_F(OblDoZaplTest, ACorrectionsVatIsFoldedIntoTheInvoiceWithItsAmount) {
+  struct Case {
+    const char *fv, *wartosc, *vat, *zaplata, *ks, *ks_wartosc, *ks_vat;
+    int answer;
+    const char *do_zapl, *vat_doz, *ks_do_zapl, *ks_vat_doz;
+  } cases[] = {
+      {"FV/7/2026", "12098.07", "2262.24", "12098.07", "KS/4/2026", "-183.41", "-34.30", 'T',
+       "-183.41", "0.00", "0.00", "0.00"},
+      {"FV/90/2026", "19111.47", "3573.69", "7644.59", "KS/13/2026", "-289.63", "-54.16", 'T',
+       "11177.25", "3519.53", "0.00", "0.00"},
+      {"FV/90/2026", "19111.47", "3573.69", "7644.59", "KS/13/2026", "-289.63", "-54.16", 'N',
+       "11466.88", "3573.69", "-289.63", "-54.16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fv) + " " + char(c.answer));
+    TearDown();
+    SetUp();
+    const uint32_t fv = entry("Fv ", c.fv, c.wartosc, day(1), "1");
+    const uint32_t ks = correction("Kr ", c.ks, c.ks_wartosc, day(5), "2", "Fv ", c.fv);
+    payment("Fv ", c.fv, c.zaplata, day(6), "1");
+    const rt::Decimal do_zapl_fv = dec(c.wartosc) - dec(c.zaplata);
+    for (const auto& [rec, vat, dz] :
+         {std::tuple{fv, c.vat, do_zapl_fv}, std::tuple{ks, c.ks_vat, dec(c.ks_wartosc)}}) {
+      db::WorkArea& d = at(rec);
+      ASSERT_TRUE(d.lock_record(rec));
+      d.put("kw_podatku", rt::Value(dec(vat)));
+      d.put("kw_pod_doz", rt::Value(dz.is_zero() ? dec("0") : dec(vat)));
+      d.put("do_zaplaty", rt::Value(dz));
+      d.unlock();
+    }
+    at(fv);
+    keys({'T', c.answer});
+    settlement::obl_do_zapl();
+    EXPECT_EQ(do_zaplaty(fv).to_string(), c.do_zapl);
+    EXPECT_EQ(at(fv).get("kw_pod_doz").num().to_string(), c.vat_doz);
+    EXPECT_EQ(do_zaplaty(ks).to_string(), c.ks_do_zapl);
+    EXPECT_EQ(at(ks).get("kw_pod_doz").num().to_string(), c.ks_vat_doz);
   }
 }
 

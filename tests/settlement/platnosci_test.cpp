@@ -187,6 +187,23 @@ TEST_F(PlatnosciTest, VatGivenBackIsNoMoreThanTheEntryOwesAgain) {
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("100.00"));
 }
 
+// Paid 900.00 without split payment the entry owes 100.00 and so 100.00 of VAT, held down by
+// that rest: deleting the payment gives back the whole 230.00 of VAT with the 1 000.00.
+TEST_F(PlatnosciTest, DeletingAPaymentGivesBackTheVatTheRestHeldDown) {
+  owes("100.00", "100.00");
+  payment("Fv ", "F/1", "900.00", day(3), "1");
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  ASSERT_EQ(t->area().get("kwota").num(), dec("900.00"));
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  db::WorkArea& d = at(e_);
+  EXPECT_EQ(d.get("do_zaplaty").num(), dec("1000.00"));
+  EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
+}
+
 // Overpaid by 900.00, 150.00 and 100.00 without split payment (1 000.00 - 1 150.00 = -150.00,
 // no VAT owed): deleting the 100.00 leaves it overpaid (-50.00), still owing no VAT; deleting
 // then the 150.00 makes it owe 100.00 again, and with it 100.00 of its 230.00 VAT.

@@ -80,6 +80,52 @@ TEST_F(ImportWriteTest, AStatementIsStoredWholeAndOnlyOnce) {
   EXPECT_TRUE(o.ok);
 }
 
+// A file holding statements 90007 (+100.00) and 90008 (-50.00) stores each under its own
+// number with its own operation; a later file holding 90008 alone is then refused, and so is
+// the pair again.
+TEST_F(ImportWriteTest, EachStatementOfAFileIsStoredUnderItsOwnNumber) {
+  auto statement = [](const std::string& numer, const std::string& opening, const std::string& op,
+                      const std::string& closing) {
+    return ":20:MT940\r\n:25:/PL12 1050 0000 1111 2222 3333 4444\r\n:28C:" + numer +
+           "\r\n:60F:C261201PLN" + opening + "\r\n:61:" + op +
+           "\r\n:86:034\r\n:86:034~00VE02PRZELEW\r\n:62F:C261201PLN" + closing + "\r\n-\r\n";
+  };
+  const std::string s90007 =
+      statement("90007", "1000,00", "2612011201C100,00S03400001//R1", "1100,00");
+  const std::string s90008 =
+      statement("90008", "1100,00", "2612011201D50,00S07300002//R2", "1050,00");
+  ImportOutcome o =
+      import_statement_file(put_file("both.sta", s90007 + s90008), key_, context(kIng));
+  ASSERT_TRUE(o.ok) << (o.messages.empty() ? "" : joined(o.messages[0]));
+  EXPECT_EQ(live("WYC_BANK"), (std::vector<std::string>{"B1|90007", "B1|90008"}));
+  EXPECT_EQ(live("WYC_B_PO"), (std::vector<std::string>{"B1|90007|1", "B1|90008|1"}));
+  db::WorkArea& h = dd_.open("WYC_BANK");
+  h.set_order(0);
+  std::vector<std::string> headers;
+  for (h.go_top(); !h.eof(); h.skip())
+    headers.push_back(rt::TRIM(h.get("nazwa").text()) + "|" + h.get("saldo_p").num().to_string() +
+                      "|" + h.get("saldo_k").num().to_string());
+  EXPECT_EQ(headers, (std::vector<std::string>{"90007|1000.00|1100.00", "90008|1100.00|1050.00"}));
+  db::WorkArea& po = dd_.open("WYC_B_PO");
+  po.set_order(0);
+  std::vector<std::string> amounts;
+  for (po.go_top(); !po.eof(); po.skip()) amounts.push_back(po.get("kwota").num().to_string());
+  EXPECT_EQ(amounts, (std::vector<std::string>{"100.00", "-50.00"}));
+
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"90008.sta", s90008}, {"both_again.sta", s90007 + s90008}}) {
+    SCOPED_TRACE(name);
+    o = import_statement_file(put_file(name, bytes), key_, context(kIng));
+    EXPECT_FALSE(o.ok);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_NE(joined(o.messages[0]).find(_P(" zostal` jux` zaimportowany!")), std::string::npos)
+        << joined(o.messages[0]);
+    EXPECT_EQ(live("WYC_B_PO").size(), 2u);
+  }
+  o = import_statement_file(put_file("90008.sta", s90008), key_, context(kIng));
+  EXPECT_EQ(joined(o.messages.at(0)), _P("Wycia`g o numerze 90008 zostal` jux` zaimportowany!"));
+}
+
 TEST_F(ImportWriteTest, TheNumberCheckIsExact) {
   dd_.add("WYC_BANK", {{"przeds", "01"}, {"zaklad", "01"}, {"numer_ks", "B1"}, {"numer", "75"}});
   dd_.add("WYCIAG",

@@ -175,9 +175,55 @@ TEST(Readers, APkoStatementWithTheFundsCodeReadsItsAmounts) {
   EXPECT_EQ(money(r.statement->lines[1].kwota), "-7001.94");
 }
 
+// An ING statement opening at 1 000.00 with +100.00, +50.00 (NONREF, skipped) and -20.00: the
+// bank may close it with or without the skipped operation (1 130.00 or 1 080.00), and either
+// imports the two other operations; a closing balance off by 0.01 from both is refused, the
+// message naming the skipped operation.
+TEST(Readers, AnIngStatementBalancesWithOrWithoutItsSkippedOperation) {
+  auto file = [](const std::string& closing) {
+    return ":20:MT940\r\n:25:/PL12 1050 0000 1111 2222 3333 4444\r\n:28C:90007\r\n"
+           ":60F:C261201PLN1000,00\r\n"
+           ":61:2612021202C100,00S03400001//R1\r\n:86:034\r\n:86:034~00VE02PRZELEW\r\n"
+           ":61:2612021202C50,00S034NONREF\r\n:86:034\r\n:86:034~00VE02POMINIETA\r\n"
+           ":61:2612031203D20,00S07300002//R2\r\n:86:073\r\n:86:073~00VE02ZAPLATA\r\n"
+           ":62F:C261203PLN" +
+           closing + "\r\n-\r\n";
+  };
+  const std::string refused_head =
+      "Operacje wycia`gu nie prowadza` od salda pocza`tkowego do kon`cowego. / Saldo "
+      "pocza`tkowe: 1 000.00, suma operacji: 80.00 / Saldo kon`cowe wyliczone: 1 080.00, w "
+      "pliku: ";
+  const std::string refused_tail =
+      " / Pominie`te operacje NONREF: suma 50.00, saldo z nimi: 1 130.00 / "
+      "Pominie`ta operacja: linia nr 8, kwota 50.00";
+  struct Case {
+    const char* closing;
+    const char* refusal;  // empty: imported
+  } cases[] = {
+      {"1130,00", ""},
+      {"1080,00", ""},
+      {"1130,01", "1 130.01 / Ro`x`nica: 50.01"},
+      {"1129,99", "1 129.99 / Ro`x`nica: 49.99"},
+      {"1080,01", "1 080.01 / Ro`x`nica: 0.01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing);
+    ReadResult r = read_statement(file(c.closing), context(kIng));
+    if (*c.refusal == 0) {
+      ASSERT_TRUE(r.ok()) << joined(r.refusal);
+      EXPECT_EQ(rows(*r.statement),
+                (std::vector<std::string>{"1|20261202|100.00|PRZELEW||||||||||||0.00|",
+                                          "2|20261203|-20.00|ZAPLATA||||||||||||0.00|"}));
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(joined(r.refusal), _P(refused_head + c.refusal + refused_tail));
+    }
+  }
+}
+
 // Operations that do not lead from the opening balance to the closing one: the file is
 // refused with both closing figures and the difference, in every dialect (each fixture with
-// its closing balance raised by 10.00).
+// its closing balance raised by 10.00, ING by 10.01).
 TEST(Readers, AStatementWhoseOperationsMissTheClosingBalanceIsRefused) {
   struct Case {
     const char* fixture;
@@ -187,9 +233,12 @@ TEST(Readers, AStatementWhoseOperationsMissTheClosingBalanceIsRefused) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"ing.sta", kIng, ":62F:C230105PLN1055,50", ":62F:C230105PLN1065,50",
+      // Raised by 10.01: by 10.00 it would be the closing balance with the skipped NONREF
+      // operation of 10.00 counted, which balances.
+      {"ing.sta", kIng, ":62F:C230105PLN1055,50", ":62F:C230105PLN1065,51",
        "Saldo pocza`tkowe: 1 000.00, suma operacji: 55.50 / Saldo kon`cowe wyliczone: 1 055.50, "
-       "w pliku: 1 065.50 / Ro`x`nica: 10.00"},
+       "w pliku: 1 065.51 / Ro`x`nica: 10.01 / Pominie`te operacje NONREF: suma 10.00, saldo z "
+       "nimi: 1 065.50 / Pominie`ta operacja: linia nr 20, kwota 10.00"},
       {"pkobp.sta", kPkoBp, ":62F:C230131PLN585,00", ":62F:C230131PLN595,00",
        "Saldo pocza`tkowe: -500.00, suma operacji: 1 085.00 / Saldo kon`cowe wyliczone: 585.00, "
        "w pliku: 595.00 / Ro`x`nica: 10.00"},

@@ -125,11 +125,44 @@ TEST(Safety, SeveralStatementsInOneFile) {
     asked.push_back(n);
     return Lines{};
   };
-  // Two statements of the account: all operations, each number checked.
+  // Two statements of the account: each number checked, each statement with its own
+  // operations and balances.
   ReadResult two = read_statement(kHead + op + tail + second + op + ":62F:C230101PLN3,00\r\n", ctx);
   ASSERT_TRUE(two.ok()) << joined(two.refusal);
-  EXPECT_EQ(two.statement->lines.size(), 2u);
   EXPECT_EQ(asked, (std::vector<std::string>{"1", "2"}));
+  ASSERT_EQ(two.further.size(), 1u);
+  for (const ImportedStatement* s : {&*two.statement, &two.further[0]}) {
+    SCOPED_TRACE(s->numer);
+    ASSERT_EQ(s->lines.size(), 1u);
+    EXPECT_EQ(s->lines[0].lp, 1);
+    EXPECT_EQ(s->nr_rach, two.statement->nr_rach);
+  }
+  EXPECT_EQ(two.statement->numer, "1");
+  EXPECT_EQ(money(two.statement->saldo_p), "1.00");
+  EXPECT_EQ(money(two.statement->saldo_k), "2.00");
+  EXPECT_EQ(two.further[0].numer, "2");
+  EXPECT_EQ(two.further[0].nazwa, "2");
+  EXPECT_EQ(money(two.further[0].saldo_p), "2.00");
+  EXPECT_EQ(money(two.further[0].saldo_k), "3.00");
+  // The second statement does not balance by itself, though the file does from its first
+  // opening to its last closing: refused, naming the statement.
+  std::string off = second;
+  off.replace(off.find("PLN2,00"), 7, "PLN1,00");
+  ReadResult unbalanced =
+      read_statement(kHead + op + tail + off + op + ":62F:C230101PLN3,00\r\n", ctx);
+  ASSERT_FALSE(unbalanced.ok());
+  EXPECT_EQ(unbalanced.refusal.at(0), _P("Wycia`g o numerze 2:"));
+  // A statement without balances of its own between two others takes them from its
+  // neighbours.
+  const std::string bare = ":20:MT940\r\n:25:" + std::string(kKonto) + "\r\n:28C:3\r\n";
+  const std::string third =
+      ":20:MT940\r\n:25:" + std::string(kKonto) + "\r\n:28C:4\r\n:60F:C230101PLN3,00\r\n";
+  ReadResult chained = read_statement(
+      kHead + op + tail + bare + op + third + op + ":62F:C230101PLN4,00\r\n", context(kIng));
+  ASSERT_TRUE(chained.ok()) << joined(chained.refusal);
+  ASSERT_EQ(chained.further.size(), 2u);
+  EXPECT_EQ(money(chained.further[0].saldo_p), "2.00");
+  EXPECT_EQ(money(chained.further[0].saldo_k), "3.00");
 
   // The same statement twice.
   ReadResult twice = read_statement(kHead + op + tail + kHead + op + tail, context(kIng));

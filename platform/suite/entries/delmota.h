@@ -154,4 +154,9 @@ struct NieZaplaconeArgs {
 // answers false.
 bool NIE_ZAPLACONE(const NieZaplaconeArgs& args);
 
+// The VAT an entry owing `kwota` may owe: `vat`, but never more than the amount owed (in
+// absolute value) nor of the other sign, so a split payment of the rest can always carry its
+// VAT. Every writer of kw_pod_doz keeps it so.
+rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota);
+
 }  // namespace suite

@@ -84,13 +84,6 @@ struct Withdrawal {
   bool operator==(const Withdrawal&) const = default;
 };
 
-// What `vat` may give an entry that owes `kwota` again: never more than it owes, nor of the
-// other sign.
-rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
-  if (vat.sign() * kwota.sign() <= 0) return rt::Decimal(0);
-  return vat.abs() > kwota.abs() ? kwota : vat;
-}
-
 Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
                       const std::vector<uint32_t>& own_rows, const std::string& pz) {
   Withdrawal w;
@@ -154,6 +147,11 @@ Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& 
 }
 
 }  // namespace
+
+rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
+  if (vat.sign() * kwota.sign() <= 0) return rt::Decimal(0);
+  return vat.abs() > kwota.abs() ? kwota : vat;
+}
 
 bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   db::WorkArea* d = db::find_area("DELMOTA");

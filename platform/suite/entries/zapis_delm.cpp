@@ -103,7 +103,9 @@ std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, con
 // a refusal leaves the row as it was. False when an amount would not fit.
 bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
   rt::Decimal to_pay = a.num("do_zaplaty") + stored_value(x) - a.num("wartosc");
-  rt::Decimal vat_to_pay = a.num("kw_pod_doz") + x.kw_podatku.round(2) - a.num("kw_podatku");
+  // A value lowered below the VAT still owed lowers that VAT with it.
+  rt::Decimal vat_to_pay =
+      vat_within(a.num("kw_pod_doz") + x.kw_podatku.round(2) - a.num("kw_podatku"), to_pay);
   if (!amount_fits(a, "do_zaplaty", to_pay) || !amount_fits(a, "kw_pod_doz", vat_to_pay))
     return false;
   for (auto& [f, v] : entry_fields(a, x)) a.put(f, v);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -219,6 +220,18 @@ const Value* in_list(const std::vector<rt::MemVar>& list, std::string_view name)
   return nullptr;
 }
 
+std::function<long long()>& wait_clock() {
+  static std::function<long long()> clock;
+  return clock;
+}
+
+long long wait_now() {
+  if (wait_clock()) return wait_clock()();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // Holds the lock of a settings file while it is read and replaced. The lock is on a lock file
 // beside it, which stays: the settings file itself is replaced whole, and a lock file removed
 // after use would let a workstation waiting on the removed one and another on a new one in
@@ -234,15 +247,19 @@ class SettingsFileLock {
     }
     // Every workstation's user opens it for writing, whatever the creator's file mask.
     (void)::fchmod(fd_, 0666);
+    // The wait is measured on the clock: each try takes longer than it asks for (the lock's
+    // pauses, the look at the keyboard), so counting the tries would make it last longer.
+    const long long until = wait_now() + kWaitMs;
     lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kFirstTryMs);
     if (lock_.held()) return;
     ui::WaitBox box("Ustawienia zapisuje inne stanowisko. Czekam ... (Esc-Rezygnacja)");
-    for (int waited = kFirstTryMs; !lock_.held() && waited < kWaitMs; waited += kStepMs) {
+    for (long long now = wait_now(); !lock_.held() && now < until; now = wait_now()) {
       if (ui::PRZERWANIE()) {
         stopped_ = true;
         return;
       }
-      lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, kStepMs);
+      const int step = static_cast<int>(std::min<long long>(kStepMs, until - now));
+      lock_ = db::RangeLock(fd_, 0, 1, db::LockMode::Exclusive, step);
     }
   }
   ~SettingsFileLock() {
@@ -489,6 +506,10 @@ bool save_family(std::string_view file, std::string_view pattern, std::string* e
                       : "Ustawien` nie mox`na zapisac` w pliku " +
                             ui::shown_path(rt::mem_file_name(file)) + ".";
   return false;
+}
+
+void set_settings_wait_clock(std::function<long long()> clock) {
+  wait_clock() = std::move(clock);
 }
 
 void report_save_failure(const std::string& why) {

@@ -16,6 +16,7 @@
 // (6) A save writes back only what this workstation changed, over the file as it is then.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,9 +84,13 @@ LoadResult restore_family(std::string_view file, std::string_view pattern);
 // read again: a variable this workstation has not changed since it last read or wrote the file
 // takes the file's value (another workstation's saved change stands, and is taken up here);
 // the changed ones are written over it. A wait for another workstation's save is shown, and
-// Esc gives it up (nothing saved). False on failure, with the reason as a Polish stored
-// text for the screen; the technical text goes to the operations log.
+// Esc gives it up (nothing saved); after 30 s by the wait clock it gives up of itself. False
+// on failure, with the reason as a Polish stored text for the screen; the technical text goes
+// to the operations log.
 bool save_family(std::string_view file, std::string_view pattern, std::string* error = nullptr);
+// The clock of that wait, in milliseconds (steady); tests give their own, nullptr restores
+// the system's.
+void set_settings_wait_clock(std::function<long long()> clock);
 
 // Shows "Nie mox`na zapisac` ustawien`:" with the reason save_family gave.
 void report_save_failure(const std::string& why);

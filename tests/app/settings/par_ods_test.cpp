@@ -109,6 +109,36 @@ TEST_F(ParOdsTest, AWaitForAnotherWorkstationsSaveIsShownAndEscGivesItUp) {
   EXPECT_EQ(num_in(*f, "dm_ods_zao"), 1);
 }
 
+// Nobody gives the file back: the wait ends of itself once half a minute has passed on its
+// clock (here the test's, 3 s on at each look), not later, and the file keeps its rounding.
+TEST_F(ParOdsTest, TheWaitForAnotherWorkstationsSaveEndsAfterThirtySeconds) {
+  ASSERT_TRUE(suite::save_dm());
+  const int fd = ::open((native(dm_path()) + ".lck").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  db::RangeLock other(fd, 0, 1, db::LockMode::Exclusive, 0);
+  ASSERT_TRUE(other.held());
+  std::vector<long long> looks;
+  // The wait's looks at the keyboard would take a key typed ahead: the Enter that closes its
+  // message is typed once the half minute has passed.
+  suite::set_settings_wait_clock([&] {
+    looks.push_back(looks.empty() ? 0 : looks.back() + 3000);
+    if (looks.back() == 30000) keys({K_ENTER});
+    return looks.back();
+  });
+  keys({K_DOWN, K_DOWN, K_LEFT, K_CTRL_W});
+  par_ods();
+  suite::set_settings_wait_clock(nullptr);
+  other.release();
+  ::close(fd);
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_TRUE(vb_->saw("Ustawienia zapisuje teraz inne stanowisko."));
+  ASSERT_GE(looks.size(), 2u);
+  EXPECT_EQ(looks.back(), 30000);  // the first look past the half minute ends the wait
+  std::optional<testing_support::MemFile> f = read_mem(dm_path());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(num_in(*f, "dm_ods_zao"), 1);
+}
+
 TEST_F(ParOdsTest, TheTwoNamesMustDifferAsTheyWillBeStored) {
   struct Case {
     const char* first;

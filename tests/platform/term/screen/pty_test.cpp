@@ -98,6 +98,23 @@ TEST_F(EchoApp, LongWorkSeesEscTypedMeanwhile) {
   EXPECT_TRUE(app_->wait_for_text("Klawisz: Przerwano 27")) << dump();
 }
 
+// Work that only looks at the keyboard (no key_waiting first) sees what the terminal holds:
+// Esc stops it; of two keys typed at once the look takes the first and the second waits for
+// the screen after the work.
+TEST_F(EchoApp, ALookWithoutWaitingReadsTheTerminal) {
+  app_->set_type_when_idle(false);
+  app_->send("N");
+  ASSERT_TRUE(app_->wait_for_text("Praca..."));
+  app_->send_key(K_ESC);
+  EXPECT_TRUE(app_->wait_for_text("Klawisz: Przerwano 27", 10000)) << dump();
+  ASSERT_TRUE(app_->wait_idle());
+  app_->send("N");
+  ASSERT_TRUE(app_->wait_for_text("Praca..."));
+  app_->send("xy");
+  EXPECT_TRUE(app_->wait_for_text("Kody: N N 121", 10000)) << dump();
+  EXPECT_TRUE(app_->contains("Klawisz: 121")) << dump();
+}
+
 // Waiting for the program to wait for a key: not while it works (sleeping between looks at
 // the keyboard), and once it does, its answer to the key is on the screen without a further
 // wait.

@@ -1,7 +1,7 @@
 // A tiny program on the terminal back end for the pseudo-terminal tests: it draws a
 // framed screen with Polish letters and colours, then shows the code and name of every
 // key it reads, and ends on Esc (or calls exit() on "Q"). "L" writes past a file size limit
-// and shows what the write answered.
+// and shows what the write answered; "W" and "N" work until a key is typed.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -78,6 +78,19 @@ int main() {
         if (term::key_waiting()) got = term::INKEY(term::kNoWait);
       }
       history += " W";
+      draw("Przerwano " + std::to_string(got));
+      continue;
+    }
+    if (k == 'N') {
+      // The same work looking only with a look (a zero timeout), as a run's Esc test does.
+      term::screen().put(6, 2, "Praca...", term::make_attr(7, 1));
+      term::refresh();
+      int got = term::K_NONE;
+      for (int i = 0; i < 3000 && got == term::K_NONE; ++i) {
+        usleep(10000);
+        got = term::INKEY(term::kNoWait);
+      }
+      history += " N";
       draw("Przerwano " + std::to_string(got));
       continue;
     }
