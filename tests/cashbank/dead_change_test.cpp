@@ -12,6 +12,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/kasa_panels.h"
 #include "platform/suite/start/uprawn.h"
 
 namespace cashtest {
@@ -99,6 +100,19 @@ TEST_F(DeadChangeTest, ADocumentWhoseSaveDiedIsNotSent) {
   EXPECT_TRUE(paid_.empty());
   EXPECT_EQ(script_.messages, std::vector<std::string>{cash::kDokumentUsuniety});
   EXPECT_EQ(stan(), dec("25141.98"));
+}
+
+// The desk's "Stan" window after the dead KP/25 shows the 25 141.98 the documents hold.
+TEST_F(DeadChangeTest, TheDesksStateWindowShowsNoDeadDocument) {
+  die_saving_kp25();
+  auto* screen = testing_support::open_recording_screen(scope_);
+  screen->push_keys({term::K_ESC});
+  stand_on(kasa_);
+  suite::STAN_KASY();
+  const bool saved = screen->ever_shown("25141.98") || screen->ever_shown("25 141.98");
+  const bool dead = screen->ever_shown("26141.98") || screen->ever_shown("26 141.98");
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(dead);
 }
 
 // A sending of KP/24 after the dead edit pays what the receipt says once the edit is rolled
