@@ -3,9 +3,12 @@
 // device, and a type of neither direction refused.
 #include "platform/suite/cash/druk_dok.h"
 
+#include <signal.h>
+
 #include <fstream>
 
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
@@ -13,6 +16,7 @@
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -116,6 +120,26 @@ TEST_F(DrukDokTest, EscAtTheDeviceOrAWrongTypePrintsNothing) {
   keys({term::K_ESC});
   EXPECT_FALSE(suite::DRUK_DOK("PLN"));
   document("IN ", "x");
+  keys({term::K_ENTER});  // closes the message
+  EXPECT_FALSE(suite::DRUK_DOK("PLN"));
+  EXPECT_EQ(capture_.jobs().size(), jobs);
+}
+
+// A receipt whose save was killed before its unit was whole is rolled back, not printed as a
+// document that exists.
+TEST_F(DrukDokTest, AReceiptWhoseSaveDiedIsNotPrinted) {
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    document("KP ", "x");
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  db::WorkArea& obr = *db::find_area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 1u);  // as a list opened before the rollback shows it
+  obr.go_to(1);
+  const size_t jobs = capture_.jobs().size();
   keys({term::K_ENTER});  // closes the message
   EXPECT_FALSE(suite::DRUK_DOK("PLN"));
   EXPECT_EQ(capture_.jobs().size(), jobs);
