@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -80,6 +82,8 @@ void SHOW_KASA(int row, std::string_view cTyp) {
 
 void STAN_KASY() {
   db::WorkArea* k = db::find_area("KASA");
+  // A balance moved by a save that died half way is put back before it is shown.
+  db::settle_orphans(db::PRZEDS_PATH());
   const bool cash = text(k, "typ") == "k";
   std::vector<std::pair<std::string, std::string>> l = {
       {"Bilans otwarcia:", text(k, "otwarcie")},
