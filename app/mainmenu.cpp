@@ -5,6 +5,8 @@
 
 #include "app/frame.h"
 #include "app/settings_screens.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
@@ -152,6 +154,9 @@ std::vector<MenuRow> menu_rows() {
 
 void run_entry(const MenuEntry& e) {
   try {
+    // What another workstation left half-done when it died is rolled back before this entry
+    // lists, totals, prints or decides on anything.
+    db::settle_orphans(db::PRZEDS_PATH());
     if (e.for_counterparty) {
       for_chosen_counterparty([&e](const std::string& kontrahent) {
         std::vector<rt::Value> args{rt::Value(kontrahent)};
