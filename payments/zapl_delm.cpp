@@ -183,12 +183,16 @@ class ZaplDelm {
   void zapamietaj_widziane(bool tylko_nowy = false);
   bool zmieniony_po_wyborze(db::WorkArea& d);
   bool kwota_dokumentu();
+  bool podatek_dokumentu();
+  bool podatek_zaznaczonych(const rt::Decimal& zostalo);
 
   bool czy_kasa_, split_;
   bool spl_pay_zb_ = false;
   std::vector<rt::Decimal> kwoty_, akw_;
   int wybor_ = 1;
   rt::Decimal pom_wplata_, pom_podatek_;
+  // The VAT part the rows written from a cash or bank document have taken of its own.
+  rt::Decimal vat_wydany_;
   int rowpocz_ = 13;
   bool pierwszy_ = true;
   rt::Decimal tot_wplata_, tot_ile_, tymczas_;
@@ -362,6 +366,33 @@ bool ZaplDelm::kwota_dokumentu() {
   return false;
 }
 
+// From a split-payment cash or bank document the VAT part paid is at most what the document
+// moved to the VAT account (what its earlier sendings left of it): one typed above it is
+// refused and put back.
+bool ZaplDelm::podatek_dokumentu() {
+  if (!czy_kasa_ || !split_ || pom_wplata_.sign() < 0 || num("_kw_podatku") <= pom_podatek_)
+    return true;
+  ui::KOM3({"Podatek z dokumentu wynosi " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(pom_podatek_), kPicKwota)) + " !",
+            "Kwota podatku nie mox`e byc` wie`ksza od podatku dokumentu kasowego lub bankowego."});
+  ustaw("_kw_podatku", pom_podatek_);
+  return false;
+}
+
+// Documents marked for one split payment from a cash or bank document carry the VAT each of
+// them owes: together never more than is left of the document's (`zostalo`). Told when they
+// want more.
+bool ZaplDelm::podatek_zaznaczonych(const rt::Decimal& zostalo) {
+  if (!czy_kasa_ || !split_ || !spl_pay_zb_ || zaplaty_z_var().empty() || akw_.empty() ||
+      pom_wplata_.sign() < 0 || SumTab(akw_) <= zostalo)
+    return true;
+  ui::KOM3({"Podatek z dokumentu wynosi " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
+            "Zaznaczone dokumenty wymagaja` podatku " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(SumTab(akw_)), kPicKwota)) + "."});
+  return false;
+}
+
 // The document form; false when it was left with Esc.
 bool ZaplDelm::formularz() {
   const int r = rowpocz_;
@@ -430,8 +461,8 @@ bool ZaplDelm::formularz() {
         g.update_buffer();
       });
   if (split_)
-    lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-      return podatek_ok();
+    lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([this](ui::Get&) {
+      return podatek_dokumentu() && podatek_ok();
     });
   ui::StatLineGuard pomoc("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::READMODAL(lista);
@@ -596,10 +627,16 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   // Only marked documents are paid collectively; one document chosen alone pays the VAT part
   // of its form.
   const bool zbiorczo = spl_pay_zb_ && !p.zaplaty.empty();
+  const rt::Decimal vat = zbiorczo                      ? SumTab(akw_)
+                          : split_ && p.zaplaty.empty() ? p.kw_podatku
+                                                        : rt::Decimal(0);
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
                              zbiorczo, SumTab(akw_), akw);
   do_zmiennych(p);
-  if (ok) zaplacono_ = true;
+  if (ok) {
+    zaplacono_ = true;
+    vat_wydany_ += vat;
+  }
   return ok;
 }
 
@@ -611,7 +648,7 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ui::KOM3("Wszystkie dane musza` byc` wypel`nione !");
     return true;
   }
-  if (!kwota_dokumentu()) return true;
+  if (!kwota_dokumentu() || !podatek_dokumentu()) return true;
   if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
     ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
     ustaw("_nr_dowodu", std::string(50, ' '));
@@ -758,6 +795,15 @@ bool ZaplDelm::petla_dokumentow() {
         ustaw("_kw_podatku", pom_podatek_);
         continue;
       }
+      if (!podatek_zaznaczonych(pom_podatek_)) {
+        zaplaty_do_var({});
+        kwoty_.clear();
+        akw_.clear();
+        zrob_przedpl_ = false;
+        ustaw("_wplata", pom_wplata_);
+        ustaw("_kw_podatku", pom_podatek_);
+        continue;
+      }
       // What the marks leave of the document's amount becomes a prepayment after them, as
       // for marks of the first list (the first list has said so already for its own).
       if (czy_kasa_ && !zrob_przedpl_ && num("_wplata") > rt::Decimal(0) &&
@@ -896,6 +942,8 @@ bool ZaplDelm::przelewy() {
                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
                 "Zaznaczone dokumenty wymagaja` " +
                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(wplata), kPicKwota)) + "."});
+    } else if (!podatek_zaznaczonych(vat_zostalo)) {
+      // Nor more VAT than is left of the document's.
     } else if (wplata > rt::Decimal(0)) {
       db::WorkArea& d = *db::find_area("DELMOTA");
       std::optional<db::SemaphoreGuard> semafor;
@@ -1011,8 +1059,8 @@ bool ZaplDelm::formularz_przedplaty() {
   std::optional<rt::Decimal> z_dokumentu, vat_z_dokumentu;
   if (czy_kasa_) z_dokumentu = num("_wplata");
   // The VAT part a bank document moved by split payment is its own as well (a rest left after
-  // documents it paid has none told apart).
-  if (czy_kasa_ && split_ && !zrob_przedpl_) vat_z_dokumentu = num("_kw_podatku");
+  // documents it paid has what they left of it).
+  if (czy_kasa_ && split_) vat_z_dokumentu = num("_kw_podatku");
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
@@ -1056,7 +1104,8 @@ bool ZaplDelm::formularz_przedplaty() {
               ustaw("_kw_podatku", *vat_z_dokumentu);
               return false;
             }
-            return podatek_ok();
+            // The document's own VAT part stands, none included.
+            return vat_z_dokumentu.has_value() || podatek_ok();
           })
           .on_enter([vat_z_dokumentu](ui::Get& g) {
             if (!vat_z_dokumentu) return;
@@ -1079,6 +1128,10 @@ bool ZaplDelm::przedplata_dialog() {
     ustaw("_wplata", roznica_);
     kwoty_.clear();
     zaplaty_do_var({});
+    // The rest of a split-payment document carries what the documents it paid left of its
+    // VAT part, not their VAT again.
+    if (czy_kasa_ && split_)
+      ustaw("_kw_podatku", std::max(rt::Decimal(0), pom_podatek_ - vat_wydany_));
   }
   // A prepayment from a cash or bank document keeps the remark naming the document, as its
   // invoice rows do: a later sending finds by it what the document has paid.
