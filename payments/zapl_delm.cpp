@@ -573,7 +573,7 @@ std::string ZaplDelm::oferta(const std::optional<Winien>& winien) {
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    const rt::Decimal w_formularzu = num("_wplata");
+    const rt::Decimal w_formularzu = num("_wplata"), vat_w_formularzu = num("_kw_podatku");
     const suite::OrderBoundsScope granice(
         jeden && winien
             ? granice_dokumentu(std::max(w_formularzu, winien->dz), winien->doz, winien->dz, split_)
@@ -582,7 +582,12 @@ std::string ZaplDelm::oferta(const std::optional<Winien>& winien) {
       przelew_zrobiony_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
     else
       przelew_zrobiony_ = bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
-    if (!przelew_zrobiony_) return {};
+    if (!przelew_zrobiony_) {
+      // No order left (its printing or file was given up after its form): the payment is
+      // recorded as its form stood, VAT part too.
+      ustaw("_kw_podatku", vat_w_formularzu);
+      return {};
+    }
     // The payment is the money the order sends, not the figure the form held; what the form
     // carried over the entry's amount goes on only when the order sends what the entry owes.
     if (jeden && num("_wplata") != w_formularzu) {
