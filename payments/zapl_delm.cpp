@@ -536,10 +536,20 @@ suite::OrderBounds granice_dokumentu(const rt::Decimal& limit, const rt::Decimal
   return g;
 }
 
-// Documents marked together are paid with their list's amounts: the order carries those.
-suite::OrderBounds granice_zaznaczonych() {
+// Documents marked together are paid with their list's amounts: the order carries those,
+// `kwota` in all and, in a split payment, `vat` (a file order's dialog that lets them be typed
+// refuses another figure).
+suite::OrderBounds granice_zaznaczonych(const rt::Decimal& kwota, const rt::Decimal& vat,
+                                        bool split) {
   suite::OrderBounds g;
   g.fixed = true;
+  g.odmowa = [kwota, vat, split](const rt::Decimal& k, const rt::Decimal& v) {
+    if (k == kwota && (!split || v == vat)) return std::vector<std::string>{};
+    return std::vector<std::string>{
+        "Zaznaczone dokumenty sa` pl`acone kwota` " + kwota_txt(kwota, 15) +
+            (split ? ", podatek " + kwota_txt(vat, 13) : std::string()) + " !",
+        "Kwoty przelewu nie mox`na zmienic`."};
+  };
   return g;
 }
 
@@ -577,7 +587,7 @@ std::string ZaplDelm::oferta(const std::optional<Winien>& winien) {
     const suite::OrderBoundsScope granice(
         jeden && winien
             ? granice_dokumentu(std::max(w_formularzu, winien->dz), winien->doz, winien->dz, split_)
-            : granice_zaznaczonych());
+            : granice_zaznaczonych(num("_wplata"), num("_kw_podatku"), split_));
     if (wydruk)
       przelew_zrobiony_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
     else
@@ -1007,7 +1017,7 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
     const rt::Decimal dz = d.get("do_zaplaty").num();
     const suite::OrderBoundsScope granice(
         jeden ? granice_dokumentu(dz, d.get("kw_pod_doz").num(), dz, split_)
-              : granice_zaznaczonych());
+              : granice_zaznaczonych(num("_wplata"), num("_kw_podatku"), split_));
     const bool zrobiony = wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
                                  : pisz_przelew(kwoty_, split_, zbiorczo);
     if (!zrobiony) return;
