@@ -132,6 +132,28 @@ TEST_F(ZapisDelmTest, EditKeepsWhatPaymentsSettled) {
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
 }
 
+// 1 000.00 with VAT 230.00 paid 900.00 without split payment owes 100.00, and its VAT owed is
+// held down to that rest. Its value raised to 1 100.00 makes it owe 200.00, and the VAT owed
+// grows with the rest up to what the payments have not paid of it: 200.00, not the 100.00
+// the old rest held; raised to 1 500.00 it owes 600.00 and the whole 230.00 of VAT again.
+TEST_F(ZapisDelmTest, ARestThatGrowsGivesBackTheVatItHeldDown) {
+  for (const auto& [value, vat_doz] :
+       {std::pair{"1100.00", "200.00"}, std::pair{"1500.00", "230.00"}}) {
+    SCOPED_TRACE(value);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00", "230.00")));
+    pay("900.00", "0");
+    db::WorkArea& d = delm();
+    ASSERT_TRUE(d.lock_record(d.recno()));
+    d.put("kw_pod_doz", Value(dec("100.00")));  // as the payment leaves it
+    d.unlock();
+    ASSERT_TRUE(suite::ZAPIS_DELM(edit("1/2026", value, "230.00")));
+    EXPECT_EQ(num("do_zaplaty"), dec(value) - dec("900.00"));
+    EXPECT_EQ(num("kw_pod_doz").to_string(), vat_doz);
+  }
+}
+
 // A memo given to the writer is in the row it appends or rewrites, under the same lock;
 // without one a new entry's memo is empty and an edited entry keeps its own.
 TEST_F(ZapisDelmTest, MemoIsWrittenWithTheEntry) {
