@@ -154,6 +154,22 @@ rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
   return vat.abs() > kwota.abs() ? kwota : vat;
 }
 
+std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm) {
+  const std::string link = delm.get("delm_odn").text();
+  if (rt::ALLTRIM(link).empty()) return rt::Decimal(0);
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return std::nullopt;
+  plat.see_all();
+  plat->set_order(data::kPlatnoscByLink);
+  const std::string prefix = delm.get("przeds").text() + delm.get("zaklad").text() + link;
+  rt::Decimal paid;
+  for (plat->seek(rt::Value(prefix)); !plat->eof(); plat->skip(1)) {
+    if (plat->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
+    if (!plat->deleted()) paid += plat->get("kw_podatku").num();
+  }
+  return paid;
+}
+
 bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof() || d->deleted()) return false;

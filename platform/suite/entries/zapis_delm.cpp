@@ -1,6 +1,6 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
-// Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid; re-keys the
-// PLATNOSC rows and the corrections of an entry that an edit moved.
+// Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid (entries.cpp);
+// re-keys the PLATNOSC rows and the corrections of an entry that an edit moved.
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
 // under DELMOTA's table lock (a new entry's link and row too), so two workstations never
@@ -98,24 +98,6 @@ std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, con
           {"kw_podatku", rt::Value(x.kw_podatku.round(2))}};
 }
 
-// The VAT the payment rows of the current entry's link have paid; nothing when they cannot be
-// read.
-std::optional<rt::Decimal> vat_paid(db::WorkArea& a) {
-  const std::string link = a.get("delm_odn").text();
-  if (rt::ALLTRIM(link).empty()) return rt::Decimal(0);
-  AreaUse plat("PLATNOSC");
-  if (!plat.ok()) return std::nullopt;
-  plat.see_all();
-  plat->set_order(data::kPlatnoscByLink);
-  const std::string prefix = a.get("przeds").text() + a.get("zaklad").text() + link;
-  rt::Decimal paid;
-  for (plat->seek(rt::Value(prefix)); !plat->eof(); plat->skip(1)) {
-    if (plat->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
-    if (!plat->deleted()) paid += plat->get("kw_podatku").num();
-  }
-  return paid;
-}
-
 // Rewrites the current (locked) entry from the arguments; the outstanding amounts move by
 // the change of value and of VAT. Every value is checked before the first field changes, so
 // a refusal leaves the row as it was. False when an amount would not fit.
@@ -126,7 +108,7 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
   // A rest that held the VAT owed down gives it back as it grows: what the entry's payment
   // rows have not paid of its VAT, as a deleted payment gives it back.
   if (vat_owed.sign() > 0 && vat_owed >= owed && to_pay > owed) {
-    if (auto paid = vat_paid(a)) vat = x.kw_podatku.round(2) - *paid;
+    if (auto paid = vat_paid_by_rows(a)) vat = x.kw_podatku.round(2) - *paid;
   }
   // A value lowered below the VAT still owed lowers that VAT with it.
   rt::Decimal vat_to_pay = vat_within(vat, to_pay);
