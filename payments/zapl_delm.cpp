@@ -191,6 +191,7 @@ class ZaplDelm {
   std::vector<rt::Decimal> kwoty_, akw_;
   int wybor_ = 1;
   rt::Decimal pom_wplata_, pom_podatek_;
+  std::string waluta_dok_;  // the currency of the cash or bank document sent
   // The VAT part the rows written from a cash or bank document have taken of its own.
   rt::Decimal vat_wydany_;
   int rowpocz_ = 13;
@@ -993,6 +994,15 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
   const bool jeden = zaplaty_z_var().empty();
   bool wydruk = false;
   if (czy_kasa_) {
+    // The kind lists documents in PLN whatever the desk's currency: a document of another
+    // currency pays none of them, its money is not theirs.
+    const std::string wal = rt::ALLTRIM(txt("_wal_"));
+    if (wal != waluta_dok_ && !(krajowa(wal) && krajowa(waluta_dok_))) {
+      ui::KOM3(
+          {"Dokument w walucie " + waluta_dok_ + " nie mox`e zapl`acic` dokumentu w " + wal + " !",
+           "Zapl`ata nie zostal`a zapisana."});
+      return;
+    }
     if (jeden) {
       const rt::Decimal dz = d.get("do_zaplaty").num(), doz = d.get("kw_pod_doz").num();
       if (dz.sign() <= 0) {
@@ -1207,6 +1217,7 @@ bool ZaplDelm::run() {
   if (czy_kasa_) {
     pom_wplata_ = num("_wplata");
     pom_podatek_ = num("_kw_podatku");
+    waluta_dok_ = rt::ALLTRIM(txt("_wal_"));
   }
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;

@@ -844,4 +844,45 @@ TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreVatThanIsLeftOfThePayout) {
   EXPECT_EQ(status2(kw), "N");
 }
 
+// A payout of 200.00 EUR from a bank account in EUR, in the transfers kind (which lists
+// documents in PLN whatever the account's currency): FZ/70/2026 (1 000.00 PLN) chosen is
+// refused, as euros do not pay złoty; nothing is booked, FZ/70 owes its 1 000.00 and the
+// payout stays unsent.
+TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKind) {
+  typ("KWW", "z", "1", "0", "3");
+  {
+    db::WorkArea& k = area("KASA");
+    k.go_to(bank_);
+    ASSERT_TRUE(k.lock_record(bank_));
+    k.put("waluta", "EUR");
+    k.unlock();
+  }
+  const uint32_t fz = wpis("FZ ", "FZ/70/2026", "1000", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t kw = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "b"},
+                                       {"numer_ks", "0002"},
+                                       {"dokument", "KWW"},
+                                       {"nr_dowodu", "KWW/25/2026"},
+                                       {"numer", "     1"},
+                                       {"data_ksg", dzien(10)},
+                                       {"kontrahent", "     1"},
+                                       {"kwota", d("200")},
+                                       {"kwota_vat", d("0")},
+                                       {"split_pay", false},
+                                       {"dok_zewn", "   "},
+                                       {"nr_zewn", ""},
+                                       {"status1", "N"},
+                                       {"status2", "N"},
+                                       {"status3", "N"}});
+  // F8, "Delmotaunki", "Przelewy"; FZ/70 chosen; the message; the list left.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,
+        term::K_ENTER, term::K_ENTER, term::K_ESC},
+       false, "b");
+  EXPECT_EQ(widziane("Dokument w walucie EUR nie mox`e zapl`acic` dokumentu w PLN !"), 1);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "1000.00");
+  EXPECT_EQ(status2(kw), "N");
+}
+
 }  // namespace
