@@ -3,9 +3,9 @@
 // also when the rest of its amount is left unassigned, the invoice window and a prepayment
 // take the document's own amount (a prepayment with no transfer order), documents marked in
 // either list never take more than the document and leave its rest to a prepayment, the
-// transfers kind pays no more than is left of the document and sends it only when it paid,
-// a split-payment document pays no more VAT than it carries, and the acknowledgement names
-// the documents paid.
+// transfers kind pays no more than is left of the document, sends it only when it paid and
+// pays no document of another currency, a split-payment document pays no more VAT than it
+// carries, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
