@@ -391,10 +391,11 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     }
   } else {
     d.go_to(biezacy);
-    // A refund that raises a rest which held the VAT owed down gives that VAT back: what the
-    // entry's rows (this one with them) have not paid of it, as a deleted payment gives it.
+    // A refund that raises a rest which held the VAT owed down, or an overpayment that cleared
+    // it, gives that VAT back: what the entry's rows (this one with them) have not paid of it,
+    // as a deleted payment gives it.
     const rt::Decimal vat_przed = d.get("kw_pod_doz").num();
-    if (dec.nowe_do_zaplaty > D && vat_przed.sign() > 0 && vat_przed >= D)
+    if (dec.nowe_do_zaplaty > D && (D.sign() < 0 || (vat_przed.sign() > 0 && vat_przed >= D)))
       if (const auto zaplacony = suite::vat_paid_by_rows(d))
         vat_po = d.get("kw_podatku").num() - *zaplacony;
     d.go_to(biezacy);

@@ -105,9 +105,9 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
   const rt::Decimal owed = a.num("do_zaplaty"), vat_owed = a.num("kw_pod_doz");
   rt::Decimal to_pay = owed + stored_value(x) - a.num("wartosc");
   rt::Decimal vat = vat_owed + x.kw_podatku.round(2) - a.num("kw_podatku");
-  // A rest that held the VAT owed down gives it back as it grows: what the entry's payment
-  // rows have not paid of its VAT, as a deleted payment gives it back.
-  if (vat_owed.sign() > 0 && vat_owed >= owed && to_pay > owed) {
+  // A rest paid off, or one that held the VAT owed down, gives that VAT back as it grows: what
+  // the entry's payment rows have not paid of its VAT, as a deleted payment gives it back.
+  if ((owed.sign() <= 0 || (vat_owed.sign() > 0 && vat_owed >= owed)) && to_pay > owed) {
     if (auto paid = vat_paid_by_rows(a)) vat = x.kw_podatku.round(2) - *paid;
   }
   // A value lowered below the VAT still owed lowers that VAT with it.
