@@ -1,7 +1,7 @@
 // payments/zapis.cpp: writes one payment: its payment rows, the lowered outstanding amounts,
 // then the follow-ups (book posting of paid interest, interest offer, exchange difference).
-// Reads DELMOTA, DOKUMENT; writes PLATNOSC (through tworz_platnosci), DELMOTA.do_zaplaty and
-// kw_pod_doz.
+// Reads DELMOTA, DOKUMENT, the VAT of a refunded entry's PLATNOSC rows; writes PLATNOSC
+// (through tworz_platnosci), DELMOTA.do_zaplaty and kw_pod_doz.
 // Locks: every entry the payment lowers is held (semaphore, then record lock) and read again
 // before anything is decided; a hold the screens already have is used as it is.
 // Rule: the rows and the lowered amounts agree, or nothing is written.
@@ -390,6 +390,14 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
       return false;
     }
   } else {
+    d.go_to(biezacy);
+    // A refund that raises a rest which held the VAT owed down, or an overpayment that cleared
+    // it, gives that VAT back: what the entry's rows (this one with them) have not paid of it,
+    // as a deleted payment gives it.
+    const rt::Decimal vat_przed = d.get("kw_pod_doz").num();
+    if (dec.nowe_do_zaplaty > D && (D.sign() < 0 || (vat_przed.sign() > 0 && vat_przed >= D)))
+      if (const auto zaplacony = suite::vat_paid_by_rows(d))
+        vat_po = d.get("kw_podatku").num() - *zaplacony;
     d.go_to(biezacy);
     d.put("do_zaplaty", dec.nowe_do_zaplaty);
     d.put("kw_pod_doz", vat_po);

@@ -183,12 +183,17 @@ class ZaplDelm {
   void zapamietaj_widziane(bool tylko_nowy = false);
   bool zmieniony_po_wyborze(db::WorkArea& d);
   bool kwota_dokumentu();
+  bool podatek_dokumentu();
+  bool podatek_zaznaczonych(const rt::Decimal& zostalo);
 
   bool czy_kasa_, split_;
   bool spl_pay_zb_ = false;
   std::vector<rt::Decimal> kwoty_, akw_;
   int wybor_ = 1;
   rt::Decimal pom_wplata_, pom_podatek_;
+  std::string waluta_dok_;  // the currency of the cash or bank document sent
+  // The VAT part the rows written from a cash or bank document have taken of its own.
+  rt::Decimal vat_wydany_;
   int rowpocz_ = 13;
   bool pierwszy_ = true;
   rt::Decimal tot_wplata_, tot_ile_, tymczas_;
@@ -362,6 +367,33 @@ bool ZaplDelm::kwota_dokumentu() {
   return false;
 }
 
+// From a split-payment cash or bank document the VAT part paid is at most what the document
+// moved to the VAT account (what its earlier sendings left of it): one typed above it is
+// refused and put back.
+bool ZaplDelm::podatek_dokumentu() {
+  if (!czy_kasa_ || !split_ || pom_wplata_.sign() < 0 || num("_kw_podatku") <= pom_podatek_)
+    return true;
+  ui::KOM3({"Podatek z dokumentu wynosi " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(pom_podatek_), kPicKwota)) + " !",
+            "Kwota podatku nie mox`e byc` wie`ksza od podatku dokumentu kasowego lub bankowego."});
+  ustaw("_kw_podatku", pom_podatek_);
+  return false;
+}
+
+// Documents marked for one split payment from a cash or bank document carry the VAT each of
+// them owes: together never more than is left of the document's (`zostalo`). Told when they
+// want more.
+bool ZaplDelm::podatek_zaznaczonych(const rt::Decimal& zostalo) {
+  if (!czy_kasa_ || !split_ || !spl_pay_zb_ || zaplaty_z_var().empty() || akw_.empty() ||
+      pom_wplata_.sign() < 0 || SumTab(akw_) <= zostalo)
+    return true;
+  ui::KOM3({"Podatek z dokumentu wynosi " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
+            "Zaznaczone dokumenty wymagaja` podatku " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(SumTab(akw_)), kPicKwota)) + "."});
+  return false;
+}
+
 // The document form; false when it was left with Esc.
 bool ZaplDelm::formularz() {
   const int r = rowpocz_;
@@ -430,8 +462,8 @@ bool ZaplDelm::formularz() {
         g.update_buffer();
       });
   if (split_)
-    lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([](ui::Get&) {
-      return podatek_ok();
+    lista.add(r + 8, 24, ui::ref_var("_kw_podatku"), kPicKwota).valid([this](ui::Get&) {
+      return podatek_dokumentu() && podatek_ok();
     });
   ui::StatLineGuard pomoc("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
   ui::READMODAL(lista);
@@ -505,10 +537,20 @@ suite::OrderBounds granice_dokumentu(const rt::Decimal& limit, const rt::Decimal
   return g;
 }
 
-// Documents marked together are paid with their list's amounts: the order carries those.
-suite::OrderBounds granice_zaznaczonych() {
+// Documents marked together are paid with their list's amounts: the order carries those,
+// `kwota` in all and, in a split payment, `vat` (a file order's dialog that lets them be typed
+// refuses another figure).
+suite::OrderBounds granice_zaznaczonych(const rt::Decimal& kwota, const rt::Decimal& vat,
+                                        bool split) {
   suite::OrderBounds g;
   g.fixed = true;
+  g.odmowa = [kwota, vat, split](const rt::Decimal& k, const rt::Decimal& v) {
+    if (k == kwota && (!split || v == vat)) return std::vector<std::string>{};
+    return std::vector<std::string>{
+        "Zaznaczone dokumenty sa` pl`acone kwota` " + kwota_txt(kwota, 15) +
+            (split ? ", podatek " + kwota_txt(vat, 13) : std::string()) + " !",
+        "Kwoty przelewu nie mox`na zmienic`."};
+  };
   return g;
 }
 
@@ -542,16 +584,21 @@ std::string ZaplDelm::oferta(const std::optional<Winien>& winien) {
     const bool wydruk =
         !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
         (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-    const rt::Decimal w_formularzu = num("_wplata");
+    const rt::Decimal w_formularzu = num("_wplata"), vat_w_formularzu = num("_kw_podatku");
     const suite::OrderBoundsScope granice(
         jeden && winien
             ? granice_dokumentu(std::max(w_formularzu, winien->dz), winien->doz, winien->dz, split_)
-            : granice_zaznaczonych());
+            : granice_zaznaczonych(num("_wplata"), num("_kw_podatku"), split_));
     if (wydruk)
       przelew_zrobiony_ = dr_przel(szablon_przelewu(), true, txt("_wal_"), jeden);
     else
       przelew_zrobiony_ = bedzie_przel_ = pisz_przelew(kwoty_, split_, spl_pay_zb_);
-    if (!przelew_zrobiony_) return {};
+    if (!przelew_zrobiony_) {
+      // No order left (its printing or file was given up after its form): the payment is
+      // recorded as its form stood, VAT part too.
+      ustaw("_kw_podatku", vat_w_formularzu);
+      return {};
+    }
     // The payment is the money the order sends, not the figure the form held; what the form
     // carried over the entry's amount goes on only when the order sends what the entry owes.
     if (jeden && num("_wplata") != w_formularzu) {
@@ -596,10 +643,16 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   // Only marked documents are paid collectively; one document chosen alone pays the VAT part
   // of its form.
   const bool zbiorczo = spl_pay_zb_ && !p.zaplaty.empty();
+  const rt::Decimal vat = zbiorczo                      ? SumTab(akw_)
+                          : split_ && p.zaplaty.empty() ? p.kw_podatku
+                                                        : rt::Decimal(0);
   const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
                              zbiorczo, SumTab(akw_), akw);
   do_zmiennych(p);
-  if (ok) zaplacono_ = true;
+  if (ok) {
+    zaplacono_ = true;
+    vat_wydany_ += vat;
+  }
   return ok;
 }
 
@@ -611,7 +664,7 @@ bool ZaplDelm::zatwierdz_i_zapisz(bool& dalej) {
     ui::KOM3("Wszystkie dane musza` byc` wypel`nione !");
     return true;
   }
-  if (!kwota_dokumentu()) return true;
+  if (!kwota_dokumentu() || !podatek_dokumentu()) return true;
   if (!pierwszy_ && rt::ALLTRIM(jaka_wal_) != rt::ALLTRIM(txt("_wal_"))) {
     ui::KOM3("Niezgodnos`c` walut. Wybierz inny dokument !");
     ustaw("_nr_dowodu", std::string(50, ' '));
@@ -758,6 +811,15 @@ bool ZaplDelm::petla_dokumentow() {
         ustaw("_kw_podatku", pom_podatek_);
         continue;
       }
+      if (!podatek_zaznaczonych(pom_podatek_)) {
+        zaplaty_do_var({});
+        kwoty_.clear();
+        akw_.clear();
+        zrob_przedpl_ = false;
+        ustaw("_wplata", pom_wplata_);
+        ustaw("_kw_podatku", pom_podatek_);
+        continue;
+      }
       // What the marks leave of the document's amount becomes a prepayment after them, as
       // for marks of the first list (the first list has said so already for its own).
       if (czy_kasa_ && !zrob_przedpl_ && num("_wplata") > rt::Decimal(0) &&
@@ -896,6 +958,8 @@ bool ZaplDelm::przelewy() {
                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(zostalo), kPicKwota)) + " !",
                 "Zaznaczone dokumenty wymagaja` " +
                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(wplata), kPicKwota)) + "."});
+    } else if (!podatek_zaznaczonych(vat_zostalo)) {
+      // Nor more VAT than is left of the document's.
     } else if (wplata > rt::Decimal(0)) {
       db::WorkArea& d = *db::find_area("DELMOTA");
       std::optional<db::SemaphoreGuard> semafor;
@@ -930,6 +994,15 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
   const bool jeden = zaplaty_z_var().empty();
   bool wydruk = false;
   if (czy_kasa_) {
+    // The kind lists documents in PLN whatever the desk's currency: a document of another
+    // currency pays none of them, its money is not theirs.
+    const std::string wal = rt::ALLTRIM(txt("_wal_"));
+    if (wal != waluta_dok_ && !(krajowa(wal) && krajowa(waluta_dok_))) {
+      ui::KOM3(
+          {"Dokument w walucie " + waluta_dok_ + " nie mox`e zapl`acic` dokumentu w " + wal + " !",
+           "Zapl`ata nie zostal`a zapisana."});
+      return;
+    }
     if (jeden) {
       const rt::Decimal dz = d.get("do_zaplaty").num(), doz = d.get("kw_pod_doz").num();
       if (dz.sign() <= 0) {
@@ -954,7 +1027,7 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
     const rt::Decimal dz = d.get("do_zaplaty").num();
     const suite::OrderBoundsScope granice(
         jeden ? granice_dokumentu(dz, d.get("kw_pod_doz").num(), dz, split_)
-              : granice_zaznaczonych());
+              : granice_zaznaczonych(num("_wplata"), num("_kw_podatku"), split_));
     const bool zrobiony = wydruk ? dr_przel(szablon_przelewu(), true, txt("_wal_"), kwoty_.empty())
                                  : pisz_przelew(kwoty_, split_, zbiorczo);
     if (!zrobiony) return;
@@ -1011,8 +1084,8 @@ bool ZaplDelm::formularz_przedplaty() {
   std::optional<rt::Decimal> z_dokumentu, vat_z_dokumentu;
   if (czy_kasa_) z_dokumentu = num("_wplata");
   // The VAT part a bank document moved by split payment is its own as well (a rest left after
-  // documents it paid has none told apart).
-  if (czy_kasa_ && split_ && !zrob_przedpl_) vat_z_dokumentu = num("_kw_podatku");
+  // documents it paid has what they left of it).
+  if (czy_kasa_ && split_) vat_z_dokumentu = num("_kw_podatku");
   for (;;) {
     ui::GetList lista;
     lista.add(15, 27, ui::ref_var("_wplata"), kPicKwota)
@@ -1056,7 +1129,8 @@ bool ZaplDelm::formularz_przedplaty() {
               ustaw("_kw_podatku", *vat_z_dokumentu);
               return false;
             }
-            return podatek_ok();
+            // The document's own VAT part stands, none included.
+            return vat_z_dokumentu.has_value() || podatek_ok();
           })
           .on_enter([vat_z_dokumentu](ui::Get& g) {
             if (!vat_z_dokumentu) return;
@@ -1079,6 +1153,10 @@ bool ZaplDelm::przedplata_dialog() {
     ustaw("_wplata", roznica_);
     kwoty_.clear();
     zaplaty_do_var({});
+    // The rest of a split-payment document carries what the documents it paid left of its
+    // VAT part, not their VAT again.
+    if (czy_kasa_ && split_)
+      ustaw("_kw_podatku", std::max(rt::Decimal(0), pom_podatek_ - vat_wydany_));
   }
   // A prepayment from a cash or bank document keeps the remark naming the document, as its
   // invoice rows do: a later sending finds by it what the document has paid.
@@ -1139,6 +1217,7 @@ bool ZaplDelm::run() {
   if (czy_kasa_) {
     pom_wplata_ = num("_wplata");
     pom_podatek_ = num("_kw_podatku");
+    waluta_dok_ = rt::ALLTRIM(txt("_wal_"));
   }
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;

@@ -466,51 +466,61 @@ TEST_F(CarryOutTest, DeletingADocumentAnOffsetPaidWithdrawsTheOffset) {
   EXPECT_EQ(kwoty(), (std::vector<std::string>{"FV N2=20.00"}));
 }
 
-// An offset that paid off a split-payment invoice cleared its VAT outstanding with its amount;
-// withdrawn, the invoice owes again both: FV N1 of 1 230.00 with 230.00 VAT, 123.00 paid
-// before with 23.00 VAT (1 107.00 and 207.00 left), paid off by the offset; Z1 deleted.
+// An offset withdrawn when the entry on its other side is deleted gives back the amount it
+// paid and the VAT it cleared or held down. FV N1 of 1 230.00 with 230.00 VAT, 123.00 paid
+// before with 23.00 VAT (1 107.00 and 207.00 left): paid off by an offset of 1 107.00 it owes
+// no VAT; paid 1 000.00 by one it owes 107.00 and of VAT no more than that. Z1 deleted, the
+// invoice owes again 1 107.00 and 230.00 - 23.00 = 207.00 of VAT either way.
 TEST_F(CarryOutTest, AWithdrawnOffsetGivesBackTheVatItCleared) {
-  add("DOKUMENT", {{"przeds", "01 "},
-                   {"zaklad", "01"},
-                   {"dokument", "KP "},
-                   {"oper_kier", "s"},
-                   {"delmota", "3"}});
-  const uint32_t n = wpis("000001", "s", "FV", "N1", "1230.00", day(1), "PLN", "1107.00", "     1");
-  const uint32_t z1 = wpis("000002", "z", "FZ", "Z1", "2000.00", day(2), "PLN", nullptr, "     2");
-  db::WorkArea& d = open("DELMOTA");
-  d.go_to(n);
-  ASSERT_TRUE(d.lock_record(n));
-  d.put("kw_podatku", kw("230.00"));
-  d.put("kw_pod_doz", kw("207.00"));
-  d.unlock();
-  add("PLATNOSC", {{"przeds", "01 "},
-                   {"zaklad", "01"},
-                   {"kontrahent", "000001"},
-                   {"oper_kier", "s"},
-                   {"dokument", "FV "},
-                   {"nr_dowodu", "N1"},
-                   {"dok_komp", "KP "},
-                   {"nr_komp", "KP/1"},
-                   {"kwota", kw("123.00")},
-                   {"kw_podatku", kw("23.00")},
-                   {"delm_odn", "     1"}});
-  auto k = komp("000001", "000002", {dok("FV", "N1", "1107.00", day(1), "s")},
-                {dok("FZ", "Z1", "2000.00", day(2), "z")}, "1107.00");
-  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
-  const auto vat = [&](uint32_t r) {
-    db::WorkArea& a = open("DELMOTA");
-    a.go_to(r);
-    return a.get("kw_pod_doz").num();
-  };
-  ASSERT_EQ(do_zaplaty(n), kw("0.00"));
-  ASSERT_EQ(vat(n), kw("0.00"));
+  for (const auto& [kwota, zostaje] :
+       {std::pair{"1107.00", "0.00"}, std::pair{"1000.00", "107.00"}}) {
+    SCOPED_TRACE(kwota);
+    TearDown();
+    SetUp();
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", "KP "},
+                     {"oper_kier", "s"},
+                     {"delmota", "3"}});
+    const uint32_t n =
+        wpis("000001", "s", "FV", "N1", "1230.00", day(1), "PLN", "1107.00", "     1");
+    const uint32_t z1 =
+        wpis("000002", "z", "FZ", "Z1", "2000.00", day(2), "PLN", nullptr, "     2");
+    db::WorkArea& d = open("DELMOTA");
+    d.go_to(n);
+    ASSERT_TRUE(d.lock_record(n));
+    d.put("kw_podatku", kw("230.00"));
+    d.put("kw_pod_doz", kw("207.00"));
+    d.unlock();
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "000001"},
+                     {"oper_kier", "s"},
+                     {"dokument", "FV "},
+                     {"nr_dowodu", "N1"},
+                     {"dok_komp", "KP "},
+                     {"nr_komp", "KP/1"},
+                     {"kwota", kw("123.00")},
+                     {"kw_podatku", kw("23.00")},
+                     {"delm_odn", "     1"}});
+    auto k = komp("000001", "000002", {dok("FV", "N1", "1107.00", day(1), "s")},
+                  {dok("FZ", "Z1", "2000.00", day(2), "z")}, kwota);
+    ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+    const auto vat = [&](uint32_t r) {
+      db::WorkArea& a = open("DELMOTA");
+      a.go_to(r);
+      return a.get("kw_pod_doz").num();
+    };
+    ASSERT_EQ(do_zaplaty(n).to_string(), zostaje);
+    ASSERT_EQ(vat(n).to_string(), zostaje);
 
-  for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
-  open("DELMOTA").go_to(z1);
-  ASSERT_TRUE(suite::KASUJ_REKORD("z"));
-  EXPECT_EQ(do_zaplaty(n), kw("1107.00"));
-  EXPECT_EQ(vat(n), kw("207.00"));
-  EXPECT_TRUE(wpisy_kompensaty().empty());
+    for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+    open("DELMOTA").go_to(z1);
+    ASSERT_TRUE(suite::KASUJ_REKORD("z"));
+    EXPECT_EQ(do_zaplaty(n).to_string(), "1107.00");
+    EXPECT_EQ(vat(n).to_string(), "207.00");
+    EXPECT_TRUE(wpisy_kompensaty().empty());
+  }
 }
 
 // A number the dialog offered and found taken goes on within its own series: the run of

@@ -3,8 +3,9 @@
 // also when the rest of its amount is left unassigned, the invoice window and a prepayment
 // take the document's own amount (a prepayment with no transfer order), documents marked in
 // either list never take more than the document and leave its rest to a prepayment, the
-// transfers kind pays no more than is left of the document and sends it only when it paid,
-// and the acknowledgement names the documents paid.
+// transfers kind pays no more than is left of the document, sends it only when it paid and
+// pays no document of another currency, a split-payment document pays no more VAT than it
+// carries, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
 #include "payments/payments.h"
 #include "payments_fixture.h"
@@ -744,6 +745,144 @@ TEST_F(CashSendingTest, AMarkedDocumentTheReceiptDidNotReachGetsNoRow) {
   EXPECT_EQ(do_zaplaty(oo1).to_string(), "100.00");
   EXPECT_EQ(do_zaplaty(oo2).to_string(), "80.00");
   EXPECT_EQ(status2(kp), "T");
+}
+
+// Split-payment receipts pay no more VAT than they carry. KP/62/2026 of 300.00 with VAT
+// 50.00 pays FV/11/2026 (400.00, VAT 80.00): 80.00 typed as the VAT part is refused and 50.00
+// put back, which books 300.00 with 50.00 (FV/11 owes 100.00, VAT 80.00 - 50.00 = 30.00).
+// KP/63/2026 of 500.00 with VAT 50.00 and FV/12 (200.00, VAT 40.00) and FV/13 (100.00, VAT
+// 20.00) marked for one split payment: they want 40.00 + 20.00 = 60.00 of VAT, refused, and
+// nothing is paid. KP/64/2026 of 500.00 with VAT 70.00 pays them: the prepayment of the rest,
+// 500.00 - 300.00 = 200.00, carries 70.00 - 60.00 = 10.00 of VAT, not their 60.00 again.
+TEST_F(CashSendingTest, ASplitReceiptPaysNoMoreVatThanItCarries) {
+  const auto split = [this](uint32_t kp, const char* vat) {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kp);
+    ASSERT_TRUE(obr.lock_record(kp));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d(vat));
+    obr.unlock();
+  };
+  const uint32_t fv11 = wpis("FV ", "FV/11/2026", "400", "PLN", dzien(20), "80");
+  const uint32_t kp62 = dokument("KP ", "KP/62/2026", "300");
+  split(kp62, "50");
+  // F8, "Delmotaunki", invoices, not collectively; FV/11 chosen; down to the VAT part, 80
+  // typed, confirmed; the message; confirmed again; no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'N', term::K_ENTER, term::K_DOWN, term::K_DOWN,
+        term::K_DOWN, ui::kKeyCtrlY, '8', '0', term::K_CTRL_W, term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_EQ(widziane("Podatek z dokumentu wynosi 50.00 !"), 1);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "50.00");
+  EXPECT_EQ(do_zaplaty(fv11).to_string(), "100.00");
+  EXPECT_EQ(kw_pod_doz(fv11).to_string(), "30.00");
+  EXPECT_EQ(status2(kp62), "T");
+  {
+    db::WorkArea& delm = area("DELMOTA");
+    delm.go_to(fv11);
+    ASSERT_TRUE(delm.lock_record(fv11));
+    delm.put("do_zaplaty", rt::Decimal(0));
+    delm.put("kw_pod_doz", rt::Decimal(0));
+    delm.unlock();
+  }
+
+  const uint32_t fv12 = wpis("FV ", "FV/12/2026", "200", "PLN", dzien(20), "40");
+  const uint32_t fv13 = wpis("FV ", "FV/13/2026", "100", "PLN", dzien(20), "20");
+  const uint32_t kp63 = dokument("KP ", "KP/63/2026", "500");
+  split(kp63, "50");
+  // Down to KP/63, F8, "Delmotaunki", invoices, collectively; both marked, chosen; the
+  // message; the form left, not continued.
+  kasy({term::K_DOWN, term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER,
+        term::K_ENTER, term::K_ESC, 'N'});
+  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` podatku 60.00."), 1);
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(do_zaplaty(fv12).to_string(), "200.00");
+  EXPECT_EQ(status2(kp63), "N");
+
+  const uint32_t kp64 = dokument("KP ", "KP/64/2026", "500");
+  split(kp64, "70");
+  // Down to KP/64, F8, "Delmotaunki", invoices, collectively; both marked, chosen; no
+  // acknowledgement; the prepayment form confirmed, no acknowledgement of it.
+  kasy({term::K_DOWN, term::K_DOWN, term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ',
+        term::K_ENTER, 'N', term::K_CTRL_W, 'N'});
+  w = wiersze();
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "40.00");
+  EXPECT_EQ(w[2]["kw_podatku"].num().to_string(), "20.00");
+  EXPECT_EQ(w[3]["dokument"].text(), "Po ");
+  EXPECT_EQ(w[3]["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w[3]["kw_podatku"].num().to_string(), "10.00");
+  EXPECT_EQ(do_zaplaty(fv12).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(fv13).to_string(), "0.00");
+  EXPECT_EQ(status2(kp64), "T");
+}
+
+// A split-payment payout of 500.00 with VAT 50.00 in the transfers kind: FZ 9/2026 (300.00,
+// VAT 56.10) and FZ 10/2026 (150.00, VAT 28.05) marked for one split payment fit its amount
+// (450.00) but want 56.10 + 28.05 = 84.15 of VAT: refused, nothing paid, the payout unsent.
+TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreVatThanIsLeftOfThePayout) {
+  const uint32_t fz9 = wpis("FZ ", "9/2026", "300", "PLN", dzien(20), "56.10", "     1", "z");
+  const uint32_t fz10 = wpis("FZ ", "10/2026", "150", "PLN", dzien(20), "28.05", "     1", "z");
+  const uint32_t kw = dokument("KW ", "KW/35/2026", "500");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kw);
+    ASSERT_TRUE(obr.lock_record(kw));
+    obr.put("split_pay", true);
+    obr.put("kwota_vat", d("50"));
+    obr.unlock();
+  }
+  // F8, "Delmotaunki", "Przelewy" (third of the split-payment menu), collectively; both
+  // marked, chosen; the message; the list left.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T', ' ', ' ',
+        term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` podatku 84.15."), 1);
+  EXPECT_EQ(wiersze().size(), 0u);
+  EXPECT_EQ(do_zaplaty(fz9).to_string(), "300.00");
+  EXPECT_EQ(do_zaplaty(fz10).to_string(), "150.00");
+  EXPECT_EQ(status2(kw), "N");
+}
+
+// A payout of 200.00 EUR from a bank account in EUR, in the transfers kind (which lists
+// documents in PLN whatever the account's currency): FZ/70/2026 (1 000.00 PLN) chosen is
+// refused, as euros do not pay złoty; nothing is booked, FZ/70 owes its 1 000.00 and the
+// payout stays unsent.
+TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKind) {
+  typ("KWW", "z", "1", "0", "3");
+  {
+    db::WorkArea& k = area("KASA");
+    k.go_to(bank_);
+    ASSERT_TRUE(k.lock_record(bank_));
+    k.put("waluta", "EUR");
+    k.unlock();
+  }
+  const uint32_t fz = wpis("FZ ", "FZ/70/2026", "1000", "PLN", dzien(20), "0", "     1", "z");
+  const uint32_t kw = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "b"},
+                                       {"numer_ks", "0002"},
+                                       {"dokument", "KWW"},
+                                       {"nr_dowodu", "KWW/25/2026"},
+                                       {"numer", "     1"},
+                                       {"data_ksg", dzien(10)},
+                                       {"kontrahent", "     1"},
+                                       {"kwota", d("200")},
+                                       {"kwota_vat", d("0")},
+                                       {"split_pay", false},
+                                       {"dok_zewn", "   "},
+                                       {"nr_zewn", ""},
+                                       {"status1", "N"},
+                                       {"status2", "N"},
+                                       {"status3", "N"}});
+  // F8, "Delmotaunki", "Przelewy"; FZ/70 chosen; the message; the list left.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_DOWN, term::K_ENTER,
+        term::K_ENTER, term::K_ENTER, term::K_ESC},
+       false, "b");
+  EXPECT_EQ(widziane("Dokument w walucie EUR nie mox`e zapl`acic` dokumentu w PLN !"), 1);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "1000.00");
+  EXPECT_EQ(status2(kw), "N");
 }
 
 }  // namespace

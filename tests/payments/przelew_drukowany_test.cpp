@@ -138,6 +138,34 @@ TEST_F(PrzelewDrukowanyTest, ASplitOrderOfAnotherAmountBooksWhatThePaperCarries)
   EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("3000.00")));
 }
 
+// FZ/61/2026 (4 090.79, VAT 764.94) confirmed whole with split payment; the order typed
+// 3 000.00 with VAT 500.00 is left at the choice of the device: no order exists, and the
+// payment is recorded as its form stood, 4 090.79 with VAT 764.94, not with the VAT part of
+// an order that was never printed.
+TEST_F(PrzelewDrukowanyTest, AnOrderNotPrintedLeavesThePaymentAsItsFormStood) {
+  const uint32_t fz =
+      wpis("FZ ", "FZ/61/2026", "4090.79", "PLN", dzien(20), "764.94", "     1", "z");
+  klawisze({term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_CTRL_W, 'T'});
+  // The account kept, 3 000.00 with 500.00 of VAT, the title kept; the device left.
+  klawisze({term::K_ENTER});
+  wpisz("3000");
+  wpisz("500");
+  klawisze({term::K_ENTER, term::K_ESC});
+  // "Banku" at "Kwoty przesyl`ac` do:" (the desk holds too little).
+  ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [this] {
+    ekran_->push_keys({term::K_RIGHT, term::K_ENTER});
+  });
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(druk_.jobs().empty());
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "4090.79");
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "764.94");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  EXPECT_EQ(kw_pod_doz(fz).to_string(), "0.00");
+}
+
 // HORTEX FZ/46/2026 (9 841.67) without split payment: an order above what the document owes is
 // refused in its form, one of 1 000.00 prints and is booked (owes 8 841.67), and the bank
 // takes the payment's document.

@@ -296,4 +296,36 @@ TEST_F(PrzelewSplitTest, AnInvoicePaidByAFileOrderBooksTheOrdersAmount) {
   EXPECT_EQ(bank.get("kwota").num().to_string(), "10000.00");
 }
 
+// Without split payment, MAKPOL's FZ/49/2026 (18 480.05) marked alone in the invoice list and
+// paid with a file order: the payment books the list's 18 480.05, so the order's dialog keeps
+// that amount; 500.00 typed over it is refused, and the file orders what is booked.
+TEST_F(PrzelewSplitTest, OneDocumentMarkedInTheInvoiceListIsOrderedWithItsListAmount) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // Invoices; FZ/49 marked and taken; the spreading list as proposed, not continued; yes to
+  // the order; in its dialog the file name, the format and the four detail lines confirmed,
+  // the amount typed; the refusal read, the amount put back and confirmed.
+  ekran_->push_keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, ' ', term::K_ENTER,
+                     term::K_CTRL_W, term::K_ENTER, 'T'});
+  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({ui::kKeyCtrlY});
+  ekran_->push_text("500");
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran_->push_text("18480.05");
+  ekran_->push_keys({term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
+  EXPECT_TRUE(payments::zapl_delm(false, false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(ekran_->ever_shown("Zaznaczone dokumenty są płacone kwotą 18480.05 !"));
+  EXPECT_EQ(plik().find(",50000,"), std::string::npos) << plik();
+  EXPECT_NE(plik().find(",1848005,"), std::string::npos) << plik();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "18480.05");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+}
+
 }  // namespace

@@ -80,6 +80,43 @@ TEST_F(ZapisTest, OutstandingVatAfterAPayment) {
   EXPECT_EQ(kw_pod_doz(b), d("0"));  // never below 0
 }
 
+// A refund (a negative payment, as a receipt that names a payable books) raises what the entry
+// owes, and the VAT owed that its rest held down, or its overpayment cleared, comes back with
+// it: what the rows have not paid of the VAT, within the new rest. FV 3 of 1 000.00 with
+// 230.00 VAT paid 900.00 without split payment owes 100.00, VAT 100.00; refunded 50.00 it owes
+// 150.00 and 150.00 of VAT, refunded 200.00 more it owes 350.00 and the whole 230.00 of VAT.
+// FV 5 overpaid 1 100.00 owes -100.00 and no VAT; refunded 300.00 it owes 200.00, VAT 200.00.
+TEST_F(ZapisTest, ARefundGivesBackTheVatTheRestHeldDown) {
+  struct Krok {
+    const char* wplata;
+    int dopusc;
+    const char* vat;
+  };
+  for (const auto& [nr, kroki] :
+       {std::pair{
+            "3",
+            std::vector<Krok>{{"900", 0, "100.00"}, {"-50", 0, "150.00"}, {"-200", 0, "230.00"}}},
+        std::pair{"5", std::vector<Krok>{{"1100", 1, "0.00"}, {"-300", 0, "200.00"}}}}) {
+    SCOPED_TRACE(nr);
+    const uint32_t e = wpis("FV ", nr, "1000", "PLN", dzien(20), "230");
+    {
+      db::WorkArea& w = area("DELMOTA");
+      w.go_to(e);
+      ASSERT_TRUE(w.lock_record(e));
+      w.put("kw_podatku", d("230"));
+      w.unlock();
+    }
+    p_.dokument = "FV ";
+    p_.nr_dowodu = nr;
+    for (const Krok& k : kroki) {
+      na_wpisie(e);
+      p_.wplata = d(k.wplata);
+      ASSERT_TRUE(zapis_zapl(p_, false, k.dopusc, nullptr, false, std::nullopt)) << k.wplata;
+      EXPECT_EQ(kw_pod_doz(e).to_string(), k.vat) << k.wplata;
+    }
+  }
+}
+
 // Marked entries paid together: one brought to 0 owes no VAT any more, whichever way the
 // list was paid; one paid in part keeps its VAT, as nothing of it was paid by split payment.
 TEST_F(ZapisTest, MarkedEntriesPaidOffOweNoVat) {

@@ -18,6 +18,10 @@
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 
+namespace db {
+class WorkArea;
+}
+
 namespace suite {
 
 // The 21 positions of ZAPIS_DELM; 14, 16, 18 and 20 are always empty and have no field.
@@ -158,5 +162,10 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& args);
 // absolute value) nor of the other sign, so a split payment of the rest can always carry its
 // VAT. Every writer of kw_pod_doz keeps it so.
 rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota);
+
+// The VAT part the payment rows of the entry `delm` stands on have paid (the rows of its link);
+// nothing when PLATNOSC cannot be read. A rest that held the entry's VAT owed down gives back,
+// as it grows, the entry's VAT less this.
+std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm);
 
 }  // namespace suite

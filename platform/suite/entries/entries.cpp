@@ -78,7 +78,8 @@ struct Withdrawal {
   std::vector<uint32_t> rows;
   std::map<uint32_t, rt::Decimal> back;
   // Per entry given back: its VAT less what its remaining payment rows paid of it, the VAT it
-  // owes again when the offset had paid it off (paying off clears an entry's VAT).
+  // owes again when the offset had paid it off (paying off clears an entry's VAT) or had held
+  // it down to the rest.
   std::map<uint32_t, rt::Decimal> vat;
   std::vector<uint32_t> entries;
   bool operator==(const Withdrawal&) const = default;
@@ -153,6 +154,22 @@ rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
   return vat.abs() > kwota.abs() ? kwota : vat;
 }
 
+std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm) {
+  const std::string link = delm.get("delm_odn").text();
+  if (rt::ALLTRIM(link).empty()) return rt::Decimal(0);
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return std::nullopt;
+  plat.see_all();
+  plat->set_order(data::kPlatnoscByLink);
+  const std::string prefix = delm.get("przeds").text() + delm.get("zaklad").text() + link;
+  rt::Decimal paid;
+  for (plat->seek(rt::Value(prefix)); !plat->eof(); plat->skip(1)) {
+    if (plat->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
+    if (!plat->deleted()) paid += plat->get("kw_podatku").num();
+  }
+  return paid;
+}
+
 bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof() || d->deleted()) return false;
@@ -214,8 +231,13 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   for (const auto& [e, kwota] : w.back) {
     d->go_to(e);
     const rt::Decimal przed = d->get("do_zaplaty").num(), po = przed + kwota;
+    const rt::Decimal vat_przed = d->get("kw_pod_doz").num();
     d->put("do_zaplaty", po);
-    if (przed.is_zero() && !po.is_zero()) d->put("kw_pod_doz", vat_within(w.vat[e], po));
+    // What was paid off owes its VAT again, and a rest that held the VAT owed down gives it
+    // back as it grows.
+    if ((przed.is_zero() && !po.is_zero()) ||
+        (vat_przed.sign() > 0 && vat_przed >= przed && po > przed))
+      d->put("kw_pod_doz", vat_within(w.vat[e], po));
   }
   for (uint32_t e : w.entries) {
     d->go_to(e);

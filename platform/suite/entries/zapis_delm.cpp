@@ -1,6 +1,6 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
-// Reads and writes DELMOTA; re-keys the PLATNOSC rows and the corrections of an entry that an
-// edit moved.
+// Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid (entries.cpp);
+// re-keys the PLATNOSC rows and the corrections of an entry that an edit moved.
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
 // under DELMOTA's table lock (a new entry's link and row too), so two workstations never
@@ -102,10 +102,16 @@ std::vector<std::pair<const char*, rt::Value>> entry_fields(db::WorkArea& a, con
 // the change of value and of VAT. Every value is checked before the first field changes, so
 // a refusal leaves the row as it was. False when an amount would not fit.
 bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
-  rt::Decimal to_pay = a.num("do_zaplaty") + stored_value(x) - a.num("wartosc");
+  const rt::Decimal owed = a.num("do_zaplaty"), vat_owed = a.num("kw_pod_doz");
+  rt::Decimal to_pay = owed + stored_value(x) - a.num("wartosc");
+  rt::Decimal vat = vat_owed + x.kw_podatku.round(2) - a.num("kw_podatku");
+  // A rest paid off, or one that held the VAT owed down, gives that VAT back as it grows: what
+  // the entry's payment rows have not paid of its VAT, as a deleted payment gives it back.
+  if ((owed.sign() <= 0 || (vat_owed.sign() > 0 && vat_owed >= owed)) && to_pay > owed) {
+    if (auto paid = vat_paid_by_rows(a)) vat = x.kw_podatku.round(2) - *paid;
+  }
   // A value lowered below the VAT still owed lowers that VAT with it.
-  rt::Decimal vat_to_pay =
-      vat_within(a.num("kw_pod_doz") + x.kw_podatku.round(2) - a.num("kw_podatku"), to_pay);
+  rt::Decimal vat_to_pay = vat_within(vat, to_pay);
   if (!amount_fits(a, "do_zaplaty", to_pay) || !amount_fits(a, "kw_pod_doz", vat_to_pay))
     return false;
   for (auto& [f, v] : entry_fields(a, x)) a.put(f, v);

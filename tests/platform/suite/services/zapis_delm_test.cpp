@@ -132,6 +132,34 @@ TEST_F(ZapisDelmTest, EditKeepsWhatPaymentsSettled) {
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
 }
 
+// 1 000.00 with VAT 230.00 paid 900.00 without split payment owes 100.00, and its VAT owed is
+// held down to that rest; paid 1 000.00 it owes nothing and no VAT. Its value raised to
+// 1 100.00 makes it owe 200.00 (or 100.00), and the VAT owed grows with the rest up to what
+// the payments have not paid of it: 200.00 (100.00), not the 100.00 (0.00) the old rest held;
+// raised to 1 500.00 it owes 600.00 (500.00) and the whole 230.00 of VAT again.
+TEST_F(ZapisDelmTest, ARestThatGrowsGivesBackTheVatItHeldDown) {
+  struct Case {
+    const char *paid, *vat_held, *value, *vat_doz;
+  } cases[] = {{"900.00", "100.00", "1100.00", "200.00"},
+               {"900.00", "100.00", "1500.00", "230.00"},
+               {"1000.00", "0.00", "1100.00", "100.00"},
+               {"1000.00", "0.00", "1500.00", "230.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paid) + " " + c.value);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00", "230.00")));
+    pay(c.paid, "0");
+    db::WorkArea& d = delm();
+    ASSERT_TRUE(d.lock_record(d.recno()));
+    d.put("kw_pod_doz", Value(dec(c.vat_held)));  // as the payment leaves it
+    d.unlock();
+    ASSERT_TRUE(suite::ZAPIS_DELM(edit("1/2026", c.value, "230.00")));
+    EXPECT_EQ(num("do_zaplaty"), dec(c.value) - dec(c.paid));
+    EXPECT_EQ(num("kw_pod_doz").to_string(), c.vat_doz);
+  }
+}
+
 // A memo given to the writer is in the row it appends or rewrites, under the same lock;
 // without one a new entry's memo is empty and an edited entry keeps its own.
 TEST_F(ZapisDelmTest, MemoIsWrittenWithTheEntry) {
