@@ -453,7 +453,12 @@ bool ZaplDelm::formularz() {
           term::push_key(term::K_ESC);
         }
       });
-  lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
+  // From a cash or bank document the remark names the document: its rows are found by it
+  // when the document is sent again, so it is shown, not typed.
+  if (czy_kasa_)
+    ui::put_text(r + 4, 13, txt("_uwagi"), ui::set_attr(38, 6));
+  else
+    lista.add(r + 4, 13, ui::ref_var("_uwagi"), std::string(40, 'X'));
   lista.add(r + 6, 24, ui::ref_var("_wplata"), kPicKwota)
       .valid([this](ui::Get&) { return kwota_dokumentu() && wplata_ok(); })
       .on_enter([this](ui::Get& g) {
@@ -1137,7 +1142,10 @@ bool ZaplDelm::formularz_przedplaty() {
             ustaw("_kw_podatku", *vat_z_dokumentu);
             g.update_buffer();
           });
-    lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
+    if (czy_kasa_)
+      ui::put_text(split_ ? 17 : 16, 18, txt("_uwagi"), ui::set_attr(38, 6));
+    else
+      lista.add(split_ ? 17 : 16, 18, ui::ref_var("_uwagi"), std::string(40, 'X'));
     ui::READMODAL(lista);
     if (term::LASTKEY() != term::K_ESC) return true;
     if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;

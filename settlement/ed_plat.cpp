@@ -32,10 +32,17 @@ bool Ed_plat_u() {
   ui::say(13, 12, kUwagi);
   rt::PrivateFrame ramka;
   ramka.declare("_forma_plat", forma);
+  // A row a cash or bank document wrote names that document in its remark, by which a later
+  // sending of the document finds what it has paid: the remark stays as it is.
+  const std::string z = rt::ALLTRIM(forma);
+  const bool z_dokumentu = z == "z kasy" || z == "z banku";
   for (;;) {
     ui::GetList l;
     l.add(12, 12 + rt::display_len(kForma) + 1, ui::ref(forma), "@S30", "_FORMA_PLAT");
-    l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");
+    if (z_dokumentu)
+      ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, uwagi, ui::set_attr(38, 6));
+    else
+      l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");
     term::KeyAction f8 = term::SETKEY(term::K_F8, [&] {
       rt::set_var("_forma_plat", forma);
       if (suite::_FORMA_PL()) {

@@ -14,6 +14,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/picture_edit.h"
+#include "settlement/platnosci.h"
 
 namespace {
 
@@ -212,7 +213,8 @@ TEST_F(CashSendingTest, TheInvoiceWindowOfAReceiptPaysTheReceiptsAmount) {
     std::vector<std::pair<const char*, const char*>> wiersze;  // symbol, amount
     const char* zostaje;
   };
-  const std::vector<int> wpisana{term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY, '3', '5', '0', '0'};
+  // The document kept, the amount typed (the remark names the receipt: no field).
+  const std::vector<int> wpisana{term::K_ENTER, ui::kKeyCtrlY, '3', '5', '0', '0'};
   auto z = [&wpisana](std::vector<int> reszta) {
     std::vector<int> k = wpisana;
     k.insert(k.end(), reszta.begin(), reszta.end());
@@ -563,6 +565,37 @@ TEST_F(CashSendingTest, AReceiptSentAgainAsAPrepaymentPaysWhatIsLeftOfIt) {
       widziane("Kwota dokumentu KP KP/26/2026 (3 000.00) zostal`a jux` rozliczona w cal`os`ci !"),
       1);
   EXPECT_EQ(status2(kp), "T");
+}
+
+// The remark of a row a receipt wrote names the receipt; it is shown in the payment view's
+// edit, not typed, so a later sending still finds what the receipt paid: KP/26/2026 (3 000.00)
+// pays FV/123/2026 (2 144.49), its row's remark cannot be typed over, and sent again as a
+// prepayment it pays the 855.51 left, not 3 000.00 once more.
+TEST_F(CashSendingTest, TheRemarkThatNamesAReceiptStaysSoASendingAgainPaysOnlyTheRest) {
+  wpis("FV ", "FV/123/2026", "2144.49");
+  dokument("KP ", "KP/26/2026", "3000");
+  kasy(kPierwszeWyslanie);
+  {
+    // The payment view's edit of the row: the form of payment kept, "wplata" typed after it.
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(1);
+    db::select_area("PLATNOSC");
+    ekran_->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+    ekran_->push_text("wplata");
+    ekran_->push_keys({term::K_CTRL_W});
+    settlement::Ed_plat_u();
+    while (ekran_->keys_left() > 0) term::INKEY(term::kNoWait);  // what found no field
+    plat.go_to(1);
+    EXPECT_EQ(rt::TRIM(plat.get("uwagi").text()), "KP  KP/26/2026");
+  }
+  // F8, "Delmotaunki", yes to sending again; the prepayment kind; its form as proposed; no
+  // acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_CTRL_W,
+        'N'});
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[1]["dokument"].text(), "Po ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "855.51");
 }
 
 // A receipt of 1 000.00 pays FV/1/2026 (300.00) and leaves 700.00. Sent again, FV/2/2026

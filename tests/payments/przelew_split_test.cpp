@@ -250,10 +250,10 @@ TEST_F(PrzelewSplitTest, APrepaymentFromABankDocumentTakesItsVatPart) {
   std::unique_ptr<term::VirtualScreenScope> scope;
   ekran_ = testing_support::open_recording_screen(scope);
   // The prepayment kind (the preset); the amount kept; the VAT part typed over, the refusal
-  // read; the VAT part and the remarks confirmed.
+  // read; the VAT part confirmed (the remark names the document: no field).
   ekran_->push_keys({term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
   ekran_->push_text("100");
-  ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
   EXPECT_TRUE(payments::zapl_delm(true, true));
   EXPECT_EQ(ekran_->keys_left(), 0u);
   EXPECT_TRUE(ekran_->ever_shown("Podatek przedpłaty z dokumentu wynosi 74.80 !"));
