@@ -496,30 +496,7 @@ std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
 // Why a split payment's VAT part cannot be booked against what the entry owes (none: it can).
 std::vector<std::string> odmowa_vat(const rt::Decimal& vat, const rt::Decimal& wplata,
                                     const rt::Decimal& doz, const rt::Decimal& dz) {
-  if (vat > rt::Decimal(0) && doz.is_zero())
-    return {"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13) + "PLN.",
-            "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
-            "Transakcja niemox`liwa do wykonania."};
-  if (vat > wplata)
-    return {"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
-            "jest wie`ksza od kwoty zapl`ay (" + kwota_txt(wplata, 15) + ")"};
-  // The VAT account takes at most the VAT the invoice still owes.
-  if (vat > doz)
-    return {"Kwota do zapl`aty za podatek (" + kwota_txt(vat, 13) + ")",
-            "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + kwota_txt(doz, 13) + ").",
-            "Transakcja niemox`liwa do wykonania."};
-  if (vat < doz && wplata >= dz)
-    return {"Kwota do zapl`aty za podatek wynosi " + kwota_txt(vat, 13),
-            "Kwota pozostal`a do zapl`aty za podatek wynosi " + kwota_txt(doz, 13),
-            "Cal`kowita kwota do zapl`aty wynosi " + kwota_txt(wplata, 15),
-            "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + kwota_txt(dz, 15),
-            "",
-            "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
-            "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
-            "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
-            "byl`oby nie do zrealizowania.",
-            "Transakcja niemox`liwa do wykonania!"};
-  return {};
+  return suite::split_vat_refusal(vat, wplata, dz, doz);
 }
 
 void pokaz_odmowe(const std::vector<std::string>& odmowa) {

@@ -38,14 +38,7 @@ std::string single_title(const std::vector<std::string>& lines);
 // than 27, otherwise the numbers alone; 33 characters.
 std::string split_detail_line(const std::string& numbers);
 
-// The lines refusing a VAT part above the VAT the entry still owes, both figures named.
-std::vector<std::string> vat_above_outstanding(const rt::Decimal& vat,
-                                               const rt::Decimal& kw_pod_doz);
-
-// Why a split payment cannot be made against the entry: the message lines, or none. The
-// VAT part must leave the entry payable: not above the amount, not where no VAT is due,
-// not above the VAT the entry owes (`one_document`: the amounts are of that entry alone),
-// and not leaving VAT outstanding once the whole document is paid.
+// Why a split payment cannot be made against the entry (suite::split_vat_refusal).
 std::vector<std::string> split_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
                                        const rt::Decimal& do_zaplaty, const rt::Decimal& kw_pod_doz,
                                        bool one_document = true);

@@ -163,6 +163,15 @@ bool NIE_ZAPLACONE(const NieZaplaconeArgs& args);
 // VAT. Every writer of kw_pod_doz keeps it so.
 rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota);
 
+// Why a split payment cannot be made against an entry: the message lines, or none. The VAT
+// part must leave the entry payable: not above the amount, not where no VAT is due, not
+// above the VAT the entry owes (`one_document`: the amounts are of that entry alone), and not
+// leaving VAT outstanding once the whole document is paid. The payment form, the transfer
+// orders and the batch transfers keep this one rule.
+std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
+                                           const rt::Decimal& do_zaplaty,
+                                           const rt::Decimal& kw_pod_doz, bool one_document = true);
+
 // The VAT part the payment rows of the entry `delm` stands on have paid (the rows of its link);
 // nothing when PLATNOSC cannot be read. A rest that held the entry's VAT owed down gives back,
 // as it grows, the entry's VAT less this.

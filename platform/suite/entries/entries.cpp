@@ -11,6 +11,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
@@ -152,6 +153,43 @@ Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& 
 rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
   if (vat.sign() * kwota.sign() <= 0) return rt::Decimal(0);
   return vat.abs() > kwota.abs() ? kwota : vat;
+}
+
+static std::vector<std::string> vat_above_outstanding(const rt::Decimal& vat,
+                                                      const rt::Decimal& kw_pod_doz) {
+  const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
+  return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
+          "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + v(kw_pod_doz) + ").",
+          "Transakcja niemox`liwa do wykonania."};
+}
+
+std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
+                                           const rt::Decimal& do_zaplaty,
+                                           const rt::Decimal& kw_pod_doz, bool one_document) {
+  const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
+  const auto a = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 15, 2)); };
+  if (vat.sign() > 0 && kw_pod_doz.is_zero())
+    return {"Kwota do zapl`aty za podatek wynosi " + v(vat) + "PLN.",
+            "Natowiast do zapl`aty za dokument zostal`o ZERO PLN.",
+            "Transakcja niemox`liwa do wykonania."};
+  if (vat > amount)
+    return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
+            "jest wie`ksza od kwoty zapl`ay (" + a(amount) + ")"};
+  // The VAT account takes at most the VAT the invoice still owes; the entry's figure says
+  // nothing of several documents paid together.
+  if (one_document && vat > kw_pod_doz) return vat_above_outstanding(vat, kw_pod_doz);
+  if (vat < kw_pod_doz && amount >= do_zaplaty)
+    return {"Kwota do zapl`aty za podatek wynosi " + v(vat),
+            "Kwota pozostal`a do zapl`aty za podatek wynosi " + v(kw_pod_doz),
+            "Cal`kowita kwota do zapl`aty wynosi " + a(amount),
+            "Cal`kowita kwota pozostal`a do zapl`aty wynosi " + a(do_zaplaty),
+            "",
+            "Wpl`acenie tych kwot, spowoduje, x`e pozostanie do zapl`aty",
+            "kwota za podatek, natomiast nie pozostanie x`adba kwota do zapl`aty",
+            "za cal`y dokument. Zapl`acenie za podatek w naste`pnej operacji",
+            "byl`oby nie do zrealizowania.",
+            "Transakcja niemox`liwa do wykonania!"};
+  return {};
 }
 
 std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm) {
