@@ -779,21 +779,15 @@ bool ZaplDelm::petla_dokumentow() {
       }
       // The marked entries of a cash or bank document share its amount: paid whole (a
       // collective split payment) they may want more than the document moved.
-      if (czy_kasa_ && (pom_wplata_ < rt::Decimal(0) ? num("_wplata") < pom_wplata_
-                                                     : num("_wplata") > pom_wplata_)) {
+      const bool za_duzo =
+          czy_kasa_ && (pom_wplata_ < rt::Decimal(0) ? num("_wplata") < pom_wplata_
+                                                     : num("_wplata") > pom_wplata_);
+      if (za_duzo)
         kwota_z_dokumentu(pom_wplata_,
                           "Zaznaczone dokumenty wymagaja` " +
                               rt::ALLTRIM(rt::TRANSFORM(rt::Value(num("_wplata")), kPicKwota)) +
                               ".");
-        zaplaty_do_var({});
-        kwoty_.clear();
-        akw_.clear();
-        zrob_przedpl_ = false;
-        ustaw("_wplata", pom_wplata_);
-        ustaw("_kw_podatku", pom_podatek_);
-        continue;
-      }
-      if (!podatek_zaznaczonych(pom_podatek_)) {
+      if (za_duzo || !podatek_zaznaczonych(pom_podatek_)) {
         zaplaty_do_var({});
         kwoty_.clear();
         akw_.clear();
