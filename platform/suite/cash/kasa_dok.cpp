@@ -423,6 +423,10 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
     // A currency desk's document carries its home-currency value, at the rate the payment
     // is posted at; a rate not found was told by the conversion and leaves the value 0.
     rt::Decimal kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
+    // The user who turns an old rate down gets no document.
+    if (kurs.sign() <= 0 && find_rate(a.waluta, a.data, kier, "dochodowy",
+                                      rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
+      return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
     if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
                        rt::var_true("dm_waldzis"))) {
