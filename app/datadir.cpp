@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "app/demo_data.h"
@@ -174,20 +176,76 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   rt::FERASE(mark);
 }
 
-void check_installation(const std::string& dir) {
+// Makes the missing tables of an enterprise that has none yet (one the suite's enterprise
+// program has just added), under its own mark "delmota.new" so that a making cut short is
+// finished at the next start. Answers the reason in Polish when it cannot be done.
+std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
+  std::error_code ec;
+  fs::create_directories(firm_dir, ec);
+  if (!fs::is_directory(firm_dir)) {
+    const rt::Fault kind = ec ? rt::fault_of_errno(ec.value()) : rt::Fault::NotDirectory;
+    return ui::fault_text(kind, firm_dir);
+  }
+  const std::string mark = firm_dir + kNewMark;
+  {
+    Fd m(rt::FCREATE(mark));
+    if (m.get() < 0) return "Katalog " + ui::shown_path(firm_dir) + " jest niedoste`pny do zapisu.";
+  }
+  try {
+    for (const auto& t : data::enterprise_tables()) {
+      if (!table_exists(firm_dir, t.name)) suite::create_table(t, firm_dir);
+      // Opened once, as the demo's are, so that its index is made now (also for a table of a
+      // making cut short) and not rebuilt at its first use.
+      db::close_area(db::open_area(db::find_file_nocase(firm_dir + t.name + ".dbf"),
+                                   "NEW_" + std::string(t.name), db::OpenMode::Exclusive));
+    }
+  } catch (const std::exception& e) {
+    suite::log_failure(e);
+    return ui::failure_text(e);
+  }
+  rt::FERASE(mark);
+  return std::nullopt;
+}
+
+void check_installation(const std::string& dir, const PrepareOptions& opt) {
   for (const auto& t : data::install_tables())
     if (!table_exists(dir + "/", t.name))
       throw StartError("Brak tabeli " + std::string(t.name) + " w katalogu instalacyjnym " + dir);
   std::string error;
   std::vector<suite::Unit> firms = suite::list_enterprises(&error);
   if (!error.empty()) throw StartError("Nie mox`na odczytac` tabeli PRZEDS: " + error);
+  std::vector<std::string> told;
+  std::set<std::string> left_out;
+  size_t usable = 0;
   for (const auto& f : firms) {
     const std::string firm_dir = db::PRZEDS_PATH(f.code);
+    std::vector<std::string> missing;
     for (const auto& t : data::enterprise_tables())
-      if (!table_exists(firm_dir, t.name))
-        throw StartError("Brak tabeli " + std::string(t.name) + " w katalogu danych " + firm_dir);
+      if (!table_exists(firm_dir, t.name)) missing.push_back(t.name);
+    const std::string name = rt::ALLTRIM(f.code) + " " + f.nazwa;
+    const bool is_new =
+        missing.size() == data::enterprise_tables().size() || rt::file_exists(firm_dir + kNewMark);
+    if (!missing.empty() && !is_new)
+      throw StartError("Brak tabeli " + missing.front() + " w katalogu danych " + firm_dir);
+    if (is_new) {
+      if (std::optional<std::string> why = make_firm_tables(firm_dir)) {
+        // One enterprise that cannot be used leaves the others to work.
+        left_out.insert(f.code);
+        told.push_back("Nie mox`na utworzyc` tabel przedsie`biorstwa " + name + ":");
+        told.push_back(*why);
+        told.push_back("Przedsie`biorstwo nie be`dzie doste`pne do wyboru.");
+        continue;
+      }
+      told.push_back("Utworzono puste tabele przedsie`biorstwa " + name + " w katalogu " +
+                     ui::shown_path(firm_dir) + ".");
+    }
     suite::make_mem_dir(f.code);
+    ++usable;
   }
+  suite::set_left_out_enterprises(left_out);
+  if (!firms.empty() && usable == 0)
+    throw StartError("X`adne przedsie`biorstwo z tabeli PRZEDS nie jest doste`pne.");
+  if (!told.empty() && opt.tell) opt.tell(told);
 }
 
 }  // namespace
@@ -231,7 +289,7 @@ Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt)
     create_installation(dir, opt);
     return Prepared::Created;
   }
-  check_installation(dir);
+  check_installation(dir, opt);
   return Prepared::Existing;
 }
 

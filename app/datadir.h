@@ -15,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/rt/date.h"
 
@@ -35,11 +36,15 @@ using CreateProgress = std::function<void(long long done, long long total)>;
 // Shown while another program holds the creation lock.
 using WaitNotice = std::function<void(bool waiting)>;
 
+// Tells the user, once, of the enterprises whose tables a later start made or could not make.
+using StartNotice = std::function<void(const std::vector<std::string>& lines)>;
+
 struct PrepareOptions {
   rt::Date today;                // the demo data is laid around it (empty: the clock's date)
   int lock_timeout_ms = 120000;  // how long a second program waits for the first
   CreateProgress progress;
   WaitNotice waiting;
+  StartNotice tell;
 };
 
 // The directories of bank statement files and of transfer files that a new installation
@@ -55,8 +60,12 @@ enum class Prepared { Existing, Created };
 
 // Makes `dir` (a native directory) ready: creates it with every table and the demo
 // enterprise when it is new, otherwise checks that every table of every enterprise exists;
-// makes the memory-file subdirectories. Throws StartError with a Polish message when the
-// directory cannot be used, a table is missing, or the lock is not had in time.
+// makes the memory-file subdirectories. An enterprise of PRZEDS that has none of its tables
+// yet (added by the suite's enterprise program) gets them empty, and the user is told through
+// `tell`; one whose tables cannot be made is told by name and left out of the chooser
+// (suite::leave_out_enterprise), the others working on. Throws StartError with a Polish
+// message when the directory cannot be used, a table of an enterprise that has the others is
+// missing, no enterprise is usable, or the lock is not had in time.
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt = {});
 
 }  // namespace app

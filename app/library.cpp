@@ -70,6 +70,7 @@ class RealLibrary : public Library {
         box = 0;
       }
     };
+    opt.tell = [](const std::vector<std::string>& lines) { ui::KOM3(lines); };
     opt.progress = [&progress](long long done, long long total) {
       if (!progress) progress = ui::INITPROGRES();
       ui::GOPROGRES(done, total);
@@ -93,6 +94,7 @@ class RealLibrary : public Library {
   int STATION_NR() override { return 1; }
   void WELTA(const std::string& version) override {
     suite::WELTA(version);
+    suite::avoid_left_out_enterprise();
     suite::refresh_unit_names();
   }
   void INI_DELMOTA(const std::string& p, const std::string& z) override {

@@ -168,14 +168,18 @@ class Numeracja {
   db::TableLock tabela_;
 };
 
-void ksieguj(const Kompensata& k) {
-  if (!rt::var_true("p_fk")) return;
-  if (rt::var_int("dm_fk") >= 3 && !rt::var_true("dm_dodfk")) return;
+bool ksiegowac() {
+  return rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"));
+}
+
+// `kurs`: the rate taken before the offset was written (0 when none was found).
+void ksieguj(const Kompensata& k, rt::Decimal kurs) {
+  if (!ksiegowac()) return;
   // The ledger is kept in zloty: an offset in a currency posts its PLN value, converted as
   // every posting of a currency amount is, and hands on the amount in the currency beside it.
   rt::Decimal pln = k.kwota;
   if (!suite::is_home_currency(k.waluta) &&
-      !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", nullptr, "dochodowy",
+      !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", &kurs, "dochodowy",
                              rt::var_true("dm_waldzis"))) {
     ui::KOM3(
         {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
@@ -213,6 +217,14 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   dok_use.see_all();
   db::WorkArea& delm = delm_use.area();
   db::WorkArea& plat = plat_use.area();
+
+  // The posting's rate is taken before anything is written or held: the user who turns
+  // down an old rate leaves the offset unwritten.
+  rt::Decimal kurs = 0;
+  if (ksiegowac() && !suite::is_home_currency(k.waluta) &&
+      suite::find_rate(k.waluta, k.data_komp, "s", "dochodowy", rt::var_true("dm_waldzis"), kurs) ==
+          suite::RateLookup::refused)
+    return {Wynik::BezKursu, {"Kompensata nie zostal`a zapisana."}};
 
   // The number: confirmed free, or chosen, under the numbering of the symbol.
   Numeracja numeracja(dok_use.area(), k.komp1);
@@ -385,7 +397,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   }
   // Steps 7 and 8 while the locks are held.
   if (drukuj) drukuj(k);
-  ksieguj(k);
+  ksieguj(k, kurs);
   return {};
 }
 

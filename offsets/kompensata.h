@@ -98,6 +98,7 @@ enum class Wynik {
   Zmienione,    // a document changed or went since it was marked: nothing written
   BladZapisu,   // a row could not be appended: what was written is undone
   NumerZajety,  // the typed number has been taken meanwhile: nothing written
+  BezKursu,     // the user turned down the old rate the posting would take: nothing written
 };
 struct WynikKompensaty {
   Wynik wynik = Wynik::Zapisana;

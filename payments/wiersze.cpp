@@ -192,6 +192,15 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         ui::KOM3({"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
+  // A currency payment takes the rate of its document and posting before anything is written,
+  // so that the user who turns down an old rate leaves no row behind.
+  rt::Decimal kurs = 0;
+  if (!czy_kasa && !suite::is_home_currency(p.wal) &&
+      (rt::var_int("dm_kasa", 1) != 2 ||
+       (rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk")))) &&
+      suite::find_rate(p.wal, p.d_zapl, naleznosc ? "s" : "z", "dochodowy",
+                       rt::var_true("dm_waldzis"), kurs) == suite::RateLookup::refused)
+    return false;
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
@@ -235,7 +244,6 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     unit.refuse(linie.empty() ? std::string() : linie.front());
   };
   // The document's PLN value and the posting take one rate.
-  rt::Decimal kurs = 0;
   a.kurs = &kurs;
   bool dokument_kasowy = false;
   uint32_t dokument_rec = 0;

@@ -18,7 +18,11 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/settings.h"
+#include "platform/suite/tables/table_files.h"
+#include "platform/term/keys.h"
+#include "platform/term/terminal.h"
 
 namespace app {
 namespace {
@@ -310,6 +314,75 @@ TEST_F(DataDirTest, AMissingTableLaterStopsTheStartAndEmptiesNothing) {
   }
   EXPECT_EQ(rows_of(d / "01" / "DELMOTA"), before);
   EXPECT_FALSE(fs::exists(d / "01" / "KASA.dbf"));
+}
+
+// The suite's enterprise program adds firms to PRZEDS: one with no directory yet gets its
+// tables empty, one whose making was cut short is finished, one whose directory cannot be made
+// (a file stands in its place) is told by name and left out of the chooser; the demo firm
+// keeps its data, and a later start has nothing more to tell.
+TEST_F(DataDirTest, FirmsAddedToTheListGetTheirTablesOrAreLeftOut) {
+  fs::path d = copy_of_master();
+  {
+    db::WorkArea& p = open(d / "PRZEDS", "PRZEDS");
+    for (auto [code, name] : {std::pair{"02 ", "Nowa firma"}, std::pair{"03 ", "Bez katalogu"},
+                              std::pair{"04 ", "Przerwana"}}) {
+      rt::Array row(p.fields().size());
+      row[static_cast<size_t>(p.field_index("przeds"))] = rt::Value(code);
+      row[static_cast<size_t>(p.field_index("nazwa"))] = rt::Value(name);
+      ASSERT_TRUE(p.append_record(row));
+    }
+    db::close_area(p);
+  }
+  ASSERT_TRUE(rt::WRITEFILE((d / "03").string(), "a file, not a directory"));
+  fs::create_directories(d / "04");
+  suite::create_table(data::enterprise_tables().front(), (d / "04").string() + "/");
+  ASSERT_TRUE(rt::WRITEFILE((d / "04" / "delmota.new").string(), ""));
+  const uint32_t before = rows_of(d / "01" / "DELMOTA");
+
+  std::vector<std::vector<std::string>> told;
+  PrepareOptions o = demo_options();
+  o.tell = [&told](const std::vector<std::string>& lines) { told.push_back(lines); };
+  EXPECT_EQ(prepare_installation(d.string(), o), Prepared::Existing);
+  for (const char* firm : {"02", "04"}) {
+    for (const auto& t : data::enterprise_tables()) {
+      EXPECT_TRUE(fs::exists(d / firm / (std::string(t.name) + ".dbf"))) << firm << t.name;
+      EXPECT_EQ(fs::exists(d / firm / (std::string(t.name) + ".cdx")), !t.orders.empty())
+          << firm << t.name;
+    }
+    EXPECT_EQ(rows_of(d / firm / "DELMOTA"), 0u);
+    EXPECT_TRUE(fs::is_directory(d / firm / "MEM")) << firm;
+    EXPECT_FALSE(fs::exists(d / firm / "delmota.new")) << firm;
+  }
+  EXPECT_EQ(rows_of(d / "01" / "DELMOTA"), before);
+  ASSERT_EQ(told.size(), 1u);
+  const std::vector<std::string>& lines = told.front();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Utworzono puste tabele przedsie`biorstwa 02 Nowa firma w katalogu 02/.");
+  EXPECT_EQ(lines[1], "Nie mox`na utworzyc` tabel przedsie`biorstwa 03 Bez katalogu:");
+  EXPECT_NE(lines[2].find("03"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "Przedsie`biorstwo nie be`dzie doste`pne do wyboru.");
+  EXPECT_EQ(lines[4], "Utworzono puste tabele przedsie`biorstwa 04 Przerwana w katalogu 04/.");
+  EXPECT_TRUE(suite::left_out_enterprise("03 "));
+  EXPECT_FALSE(suite::left_out_enterprise("02 "));
+  EXPECT_FALSE(suite::left_out_enterprise("01 "));
+
+  // A start whose suite settings name the firm left out works on the first one there is.
+  {
+    term::VirtualScreenScope screen;
+    screen.vb().push_keys({term::K_ENTER});
+    rt::declare_public("p_przds", "03 ");
+    rt::declare_public("p_zkld", "01");
+    EXPECT_TRUE(suite::avoid_left_out_enterprise());
+    EXPECT_EQ(rt::var_text("p_przds"), "01 ");
+    EXPECT_EQ(rt::var_text("p_zkld"), "01");
+    EXPECT_EQ(screen.vb().keys_left(), 0u);  // told
+  }
+
+  told.clear();
+  EXPECT_EQ(prepare_installation(d.string(), o), Prepared::Existing);
+  ASSERT_EQ(told.size(), 1u);  // only the firm that still cannot be made
+  EXPECT_EQ(told.front().size(), 3u);
+  suite::set_left_out_enterprises({});
 }
 
 TEST_F(DataDirTest, AnInstallationPathThroughAFileIsExplainedInPolish) {

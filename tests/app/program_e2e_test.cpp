@@ -182,5 +182,49 @@ TEST_F(ProgramTest, AMissingTableEndsTheProgramWithAMessage) {
   EXPECT_FALSE(fs::exists(dir_ / "01" / "PLATNOSC.dbf"));
 }
 
+// The suite's enterprise program has added firm 02 (its directory not made yet) and firm 03,
+// whose directory cannot be made: the program starts on the demo firm, says once what it made
+// and what it left out, and offers 02 but not 03 in the enterprise switch.
+TEST_F(ProgramTest, AFirmAddedToTheListDoesNotStopTheStart) {
+  register_table_indexes();
+  prepare_installation(dir_.string());
+  {
+    db::WorkArea& p = db::open_area((dir_ / "PRZEDS").string(), "PRZEDS");
+    for (auto [code, name] : {std::pair{"02 ", "NOWA Sp. z o.o."}, std::pair{"03 ", "ZLA S.A."}}) {
+      rt::Array row(p.fields().size());
+      row[static_cast<size_t>(p.field_index("przeds"))] = rt::Value(code);
+      row[static_cast<size_t>(p.field_index("nazwa"))] = rt::Value(name);
+      ASSERT_TRUE(p.append_record(row));
+    }
+    db::close_all_areas();
+  }
+  ASSERT_TRUE(rt::WRITEFILE((dir_ / "03").string(), "a file, not a directory"));
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(p.wait_for_text("Utworzono puste tabele przedsiębiorstwa 02", kStartMs)) << dump(p);
+    EXPECT_TRUE(p.contains("Nie można utworzyć tabel przedsiębiorstwa 03")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(wait_for_main_menu(p));
+    EXPECT_TRUE(wait_for_row(p, 3, "01  Centrala Warszawa")) << dump(p);
+    testing_support::open_main_menu_item(p, 1);
+    ASSERT_TRUE(p.wait_for_text("02   NOWA Sp. z o.o.")) << dump(p);
+    ASSERT_TRUE(p.wait_idle()) << dump(p);
+    EXPECT_TRUE(p.contains("01   Przedsiębiorstwo Handlowe DEMO")) << dump(p);
+    EXPECT_FALSE(p.contains("ZLA S.A.")) << dump(p);
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(p.wait_for_no_text("NOWA Sp. z o.o.")) << dump(p);
+    leave(p);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "02" / "DELMOTA.dbf"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "02" / "MEM"));
+  // Told once: the next start says only what still cannot be made.
+  PtyProcess p(DELMOTA_BIN, {dir_.string()});
+  ASSERT_TRUE(p.wait_for_text("Nie można utworzyć tabel przedsiębiorstwa 03", kStartMs)) << dump(p);
+  EXPECT_FALSE(p.contains("Utworzono")) << dump(p);
+  p.send_key(term::K_ENTER);
+  ASSERT_TRUE(wait_for_main_menu(p));
+  leave(p);
+}
+
 }  // namespace
 }  // namespace app

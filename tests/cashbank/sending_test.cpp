@@ -52,7 +52,8 @@ class SendTest : public CashTest {
     rt::declare_public("dm_dodfk", false);
     desk_ = desk("k", "0001", "PLN", "1000.00");
     eur_ = desk("k", "0003", "EUR", "100.00");
-    add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(1)}, {"kurs_sred", dec("4.0")}});
+    // The rate of Thursday, the last working day before the receipt of Friday.
+    add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(5)}, {"kurs_sred", dec("4.0")}});
     receipt_ = add("KASA_OBR", {{"przeds", "01 "},
                                 {"zaklad", "01"},
                                 {"typ", "k"},

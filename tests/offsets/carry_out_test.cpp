@@ -295,6 +295,36 @@ TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
   EXPECT_TRUE(screen_.vb().contains("lecz nie została przesłana do FK."));
 }
 
+// The rate of the last working day before the offset (Thursday 19.03) is not loaded: the
+// posting would take Monday's, and the user is asked before the offset is written. No leaves
+// nothing written; Yes writes the offset and posts it at that rate.
+TEST_F(CarryOutTest, AnOldRateIsOfferedBeforeTheOffsetIsWritten) {
+  rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+    return rt::Value(suite::DO_EFKI(std::span<const rt::Value>(a.data(), a.size())));
+  });
+  kurs("USD", day(16), "3.9000");
+  wpis("000001", "s", "FE", "14", "100.00", day(2), "USD");
+  wpis("000002", "z", "FI", "1", "100.00", day(3), "USD");
+  auto k = komp("000001", "000002", {dok("FE", "14", "100.00", day(2), "s", "USD")},
+                {dok("FI", "1", "100.00", day(3), "z", "USD")}, "100.00", "USD");
+  screen_.vb().push_keys({term::K_ENTER});  // the default: No
+  const offsets::WynikKompensaty w = wykonaj(k);
+  EXPECT_EQ(w.wynik, offsets::Wynik::BezKursu);
+  EXPECT_EQ(w.komunikat, std::vector<std::string>{"Kompensata nie zostal`a zapisana."});
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_TRUE(platnosci().empty());
+  db::WorkArea& j = open("FK_DZIEN");
+  EXPECT_EQ(j.lastrec(), 0u);
+
+  screen_.vb().push_keys({'T'});
+  ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);  // asked once
+  EXPECT_EQ(wpisy_kompensaty().size(), 2u);
+  ASSERT_EQ(j.lastrec(), 1u);
+  j.go_to(1);
+  EXPECT_EQ(j.get("wart_pln").num(), kw("390.00"));  // 100.00 x 3.9000
+}
+
 TEST_F(CarryOutTest, NothingPostedWhenTheSettingsSayNo) {
   rt::set_var("dm_fk", rt::Value(3));
   wpis("000001", "s", "FV", "N1", "100.00", day(1));

@@ -208,9 +208,10 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   auto* ekran = testing_support::open_recording_screen(scope);
   db::WorkArea& fk = area("FK_DZIEN");
   const uint32_t przed = fk.lastrec();
-  // The purchase day's rate as proposed, the newest rate of the list for the payment day,
-  // the annex's device.
-  ekran->push_keys({term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  // The payment's posting asks for the rate of 12.03, which the table lacks: Yes takes the
+  // 11.03 one. Then the purchase day's rate as proposed, the newest rate of the list for the
+  // payment day, the annex's device.
+  ekran->push_keys({'T', term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_EQ(do_zaplaty(rec), d("0"));

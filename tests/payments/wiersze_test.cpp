@@ -321,8 +321,8 @@ TEST_F(WierszeTest, ABankFedByStatementsGetsNoDocumentFromAPayment) {
                  {"typwycbank", 1},
                  {"dok_przyj", waluta == std::string("PLN") ? "BP " : "BPW"}});
   add("WALUTY", {{"waluta", "EUR"},
-                 {"data_wal", dzien(1)},
-                 {"data_akt", dzien(1)},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
                  {"id_kurs", "E1"},
                  {"kurs_sred", d("4")},
                  {"kurs_wal_z", d("4")},
@@ -410,8 +410,8 @@ TEST_F(WierszeTest, ForeignAmountPostedIsThePaymentsAlsoWithAVatPart) {
   rt::set_var("p_fk", true);
   rt::set_var("dm_fk", 1);
   add("WALUTY", {{"waluta", "EUR"},
-                 {"data_wal", dzien(1)},
-                 {"data_akt", dzien(1)},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
                  {"id_kurs", "E1"},
                  {"kurs_sred", d("4")},
                  {"kurs_wal_z", d("4")},

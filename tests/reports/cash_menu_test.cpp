@@ -755,7 +755,8 @@ TEST_F(CashMenuTest, ForeignDeskPostsTheConvertedSumAndAPlzDeskAsksNothing) {
     uint32_t desk, doc;
     std::vector<int> keys;
     const char* posted;
-  } cases[] = {{euro, e1, {term::K_ENTER, term::K_ENTER}, "430.00"},  // the date, then Yes
+  } cases[] = {// The date, Yes, then Yes to the rate of 02.03, older than the posting day asks for.
+               {euro, e1, {term::K_ENTER, term::K_ENTER, 'T'}, "430.00"},
                {plz, z1, {term::K_ENTER}, "20.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.posted);

@@ -341,7 +341,8 @@ TEST_F(OknoOdsetekTest, AnInterestDocumentIsPostedAndItsCurrencyShown) {
   rt::set_var("dm_na_delm", false);
   rt::set_var("dm_waldzis", false);
   open("FK_DZIEN");
-  add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(1)}, {"kurs_sred", dec("4.0")}});
+  // The rate of Thursday, the last working day before the interest's last day.
+  add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(19)}, {"kurs_sred", dec("4.0")}});
   ASSERT_TRUE(dialog(e_));
   EXPECT_EQ(dziennik(), (std::vector<std::string>{"Oo 7 3.83 PLN r"}));
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -291,7 +292,7 @@ namespace {
 
 struct Biurko {
   uint32_t recno;
-  std::string skrot, dok_przyj, dok_wyd;
+  std::string rodzaj, numer_ks, skrot, dok_przyj, dok_wyd;
 };
 
 // The desks of that kind in the payment's currency. A bank fed by imported statements takes
@@ -313,30 +314,127 @@ std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
       if (z_wyciagow != nullptr) ++*z_wyciagow;
       continue;
     }
-    out.push_back({kasa->recno(), kasa->get("skrot").text(), kasa->get("dok_przyj").text(),
-                   kasa->get("dok_wyd").text()});
+    out.push_back({kasa->recno(), rodzaj, kasa->get("numer_ks").text(), kasa->get("skrot").text(),
+                   kasa->get("dok_przyj").text(), kasa->get("dok_wyd").text()});
   }
   return out;
 }
 
-// The desk's own type of that side, else the first payment type of that side whose
-// currency flag fits the desk.
-std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajowa) {
-  std::string wlasny = kier == "s" ? b.dok_przyj : b.dok_wyd;
-  if (!rt::ALLTRIM(wlasny).empty() && typ_dok(wlasny)) return wlasny;
-  AreaUse dok("DOKUMENT");
-  if (!dok.ok()) return {};
-  dok.see_all();
-  dok->set_order(data::kDokumentBySymbol);
-  const std::string pz = cur_przeds() + cur_zaklad();
-  for (dok->seek(rt::Value(pz)); !dok->eof(); dok->skip(1)) {
-    if (dok->get("przeds").text() + dok->get("zaklad").text() != pz) break;
-    if (dok->get("delmota").text() != "3" || dok->get("oper_kier").text() != kier) continue;
-    std::string dew = rt::ALLTRIM(dok->get("dewizy").text());
-    bool typ_krajowy = dew.empty() || dew == "0";
-    if (typ_krajowy == krajowa) return dok->get("dokument").text();
+// A payment type of that side whose currency flag fits the register's currency.
+bool typ_strony(const TypDok& t, const std::string& kier, bool krajowa) {
+  const std::string dew = rt::ALLTRIM(t.dewizy);
+  return t.delmota == "3" && t.oper_kier == kier && (dew.empty() || dew == "0") == krajowa;
+}
+
+// The symbols that the registers of that kind name as their own or that their documents use.
+// Order 1 groups documents by register, year and symbol, so one seek passes over all
+// documents of one symbol.
+std::set<std::string> symbole_rodzaju(const std::string& rodzaj) {
+  std::set<std::string> out;
+  {
+    AreaUse kasa("KASA");
+    if (!kasa.ok()) return out;
+    kasa.see_all();
+    kasa->set_order(3);
+    const std::string prefix = cur_przeds() + cur_zaklad() + rodzaj;
+    for (kasa->seek(rt::Value(prefix)); !kasa->eof(); kasa->skip(1)) {
+      if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() !=
+          prefix)
+        break;
+      for (const char* pole : {"dok_przyj", "dok_wyd"})
+        if (!rt::ALLTRIM(kasa->get(pole).text()).empty()) out.insert(kasa->get(pole).text());
+    }
+  }
+  AreaUse obr("KASA_OBR");
+  if (!obr.ok()) return out;
+  obr.see_all();
+  obr->set_order(data::kKasaObrByYear);
+  const std::string prefix = cur_przeds() + cur_zaklad() + rodzaj;
+  const size_t do_symbolu = prefix.size() +
+                            static_cast<size_t>(field_width(obr.area(), "numer_ks")) + 4 +
+                            static_cast<size_t>(field_width(obr.area(), "dokument"));
+  obr->seek(rt::Value(prefix), true);
+  while (!obr->eof()) {
+    const std::string klucz = obr->key_value().text();
+    if (klucz.compare(0, prefix.size(), prefix) != 0 || klucz.size() < do_symbolu) break;
+    if (obr->deleted()) {
+      obr->skip(1);
+      continue;
+    }
+    out.insert(obr->get("dokument").text());
+    obr->seek(rt::Value(klucz.substr(0, do_symbolu) + "\xFF"), true);
+  }
+  return out;
+}
+
+// The symbol of the register's newest document of that side, empty when it has none.
+std::string typ_wlasnych_dokumentow(const Biurko& b, const std::string& kier, bool krajowa) {
+  AreaUse obr("KASA_OBR");
+  if (!obr.ok()) return {};
+  obr.see_all();
+  obr->set_order(data::kKasaObrByDate);
+  const std::string prefix = cur_przeds() + cur_zaklad() + b.rodzaj + b.numer_ks;
+  std::map<std::string, bool> pasuje;
+  if (!obr->seek_last(rt::Value(prefix))) return {};
+  for (; !obr->bof() && !obr->eof(); obr->skip(-1)) {
+    if (obr->key_value().text().compare(0, prefix.size(), prefix) != 0) break;
+    if (obr->deleted()) continue;
+    const std::string symbol = obr->get("dokument").text();
+    auto it = pasuje.find(symbol);
+    if (it == pasuje.end()) {
+      const auto typ = typ_dok(symbol);
+      it = pasuje.emplace(symbol, typ && typ_strony(*typ, kier, krajowa)).first;
+    }
+    if (it->second) return symbol;
   }
   return {};
+}
+
+// The type of a register's document of that side: its own type when the register names one;
+// else the type its documents of that side already use; else one of the payment types its
+// documents browse offers, the user choosing when there are several. A desk never takes a type
+// that a bank names or its documents use, nor a bank a desk's, so that their series stay
+// apart. Empty
+// when there is none, or when the user left the choice (`porzucony`).
+std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajowa,
+                           bool& porzucony) {
+  porzucony = false;
+  const std::string wlasny = kier == "s" ? b.dok_przyj : b.dok_wyd;
+  if (!rt::ALLTRIM(wlasny).empty() && typ_dok(wlasny)) return wlasny;
+  if (std::string uzywany = typ_wlasnych_dokumentow(b, kier, krajowa); !uzywany.empty())
+    return uzywany;
+  const std::set<std::string> cudze = symbole_rodzaju(b.rodzaj == "k" ? "b" : "k");
+  std::vector<std::string> symbole, pozycje;
+  {
+    AreaUse dok("DOKUMENT");
+    if (!dok.ok()) return {};
+    dok.see_all();
+    dok->set_order(data::kDokumentBySymbol);
+    const std::string pz = cur_przeds() + cur_zaklad();
+    for (dok->seek(rt::Value(pz)); !dok->eof(); dok->skip(1)) {
+      if (dok->get("przeds").text() + dok->get("zaklad").text() != pz) break;
+      TypDok t;
+      t.delmota = dok->get("delmota").text();
+      t.oper_kier = dok->get("oper_kier").text();
+      t.dewizy = dok->get("dewizy").text();
+      const std::string symbol = dok->get("dokument").text();
+      if (!typ_strony(t, kier, krajowa) || cudze.count(symbol)) continue;
+      symbole.push_back(symbol);
+      pozycje.push_back(" " + symbol + " | " + rt::PADR(dok->get("nazwa_dok").text(), 20) + " ");
+    }
+  }
+  if (symbole.size() <= 1) return symbole.empty() ? std::string() : symbole.front();
+  ui::MenuArgs m;
+  m.items = pozycje;
+  m.title = std::string("Typ dokumentu ") + (kier == "s" ? "przychodowego" : "rozchodowego") +
+            (b.rodzaj == "k" ? " kasy " : " banku ") + rt::ALLTRIM(b.skrot);
+  m.help = "Enter-Wybo`r,Esc-Rezygnacja";
+  const int n = ui::MENU(m);
+  if (n <= 0) {
+    porzucony = true;
+    return {};
+  }
+  return symbole[static_cast<size_t>(n - 1)];
 }
 
 }  // namespace
@@ -381,7 +479,9 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   // A negative amount is money going the other way.
   std::string kier = a.kier == "s" ? "s" : "z";
   if (a.kwota < rt::Decimal(0)) kier = kier == "s" ? "z" : "s";
-  std::string symbol = typ_dla_biurka(b, kier, is_home_currency(a.waluta));
+  bool porzucony = false;
+  std::string symbol = typ_dla_biurka(b, kier, is_home_currency(a.waluta), porzucony);
+  if (porzucony) return Inkaso::bez_dokumentu;
   if (symbol.empty()) {
     ui::KOM3({"Brak typu dokumentu " + std::string(kier == "s" ? "przychodowego" : "rozchodowego") +
                   " dla " + (bank ? "banku " : "kasy ") + rt::ALLTRIM(b.skrot) + " !",
@@ -423,6 +523,10 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
     // A currency desk's document carries its home-currency value, at the rate the payment
     // is posted at; a rate not found was told by the conversion and leaves the value 0.
     rt::Decimal kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
+    // The user who turns an old rate down gets no document.
+    if (kurs.sign() <= 0 && find_rate(a.waluta, a.data, kier, "dochodowy",
+                                      rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
+      return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
     if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
                        rt::var_true("dm_waldzis"))) {

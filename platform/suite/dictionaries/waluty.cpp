@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/tables.h"
+#include "platform/rt/holidays.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/tables/area_use.h"
@@ -74,11 +75,34 @@ std::string rate_text(const rt::Decimal& d) {
   return rt::STR(d, 10, 4);
 }
 
-// The rate the conversion uses, or nullopt when there is none (or the user left the choice).
-std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std::string_view kier,
-                                     std::string_view rodzaj, bool waldzis) {
+// The day whose rate the rule asks for: the last working day before `data` (weekends and
+// statutory holidays are no working days, so Friday's rate is current for a Monday).
+rt::Date day_asked_for(rt::Date data) {
+  rt::Date d = data - 1;
+  while (!d.empty() && !rt::is_working_day(d)) d = d - 1;
+  return d;
+}
+
+// A rate older than the day the rule asks for is told with both dates before it is used:
+// the NBP table of that day may just not be loaded yet. True when the user takes it.
+bool old_rate_accepted(const std::string& code, const RateRow& r, const rt::Decimal& rate,
+                       rt::Date data) {
+  if (data.empty()) return true;
+  const rt::Date asked = day_asked_for(data);
+  if (!(r.day < asked)) return true;
+  return ui::DECYZJA(
+      false, {"Brak kursu waluty " + rt::ALLTRIM(code) + " na dzien` " + rt::DTOC(asked) + ".",
+              "Ostatni kurs: " + rt::ALLTRIM(rate_text(rate)) + " z dnia " + rt::DTOC(r.day) + ".",
+              "Czy przeliczyc` po tym kursie ?"});
+}
+
+}  // namespace
+
+RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
+                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs) {
+  const std::string code = code3(waluta);
   AreaUse wal("WALUTY");
-  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return std::nullopt;
+  if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return RateLookup::none;
   std::optional<RateRow> own = rate_on(wal.area(), code, data);
   std::optional<RateRow> prev = rate_before(wal.area(), code, data);
   if (own && prev && waldzis) {
@@ -86,17 +110,20 @@ std::optional<rt::Decimal> find_rate(const std::string& code, rt::Date data, std
     int pick = ui::_ALERT(
         "Kurs waluty " + code + " z dnia:",
         {rt::DTOC(own->day) + ":" + rate_text(a), rt::DTOC(prev->day) + ":" + rate_text(b)});
-    if (pick == 0) return std::nullopt;
-    return pick == 1 ? a : b;
+    if (pick == 0) return RateLookup::refused;
+    kurs = pick == 1 ? a : b;
+    return RateLookup::found;
   }
   // Income tax converts at the average rate of the last working day before the day itself.
   const bool dochodowy = rt::LOWER(rt::ALLTRIM(rodzaj)) == "dochodowy";
   const std::optional<RateRow>& r = own && !dochodowy ? own : prev;
-  if (!r) return std::nullopt;
-  return rate_of_kind(*r, kier, rodzaj);
+  if (!r) return RateLookup::none;
+  const rt::Decimal rate = rate_of_kind(*r, kier, rodzaj);
+  if (rate.sign() <= 0) return RateLookup::none;
+  if (!old_rate_accepted(code, *r, rate, data)) return RateLookup::refused;
+  kurs = rate;
+  return RateLookup::found;
 }
-
-}  // namespace
 
 bool is_home_currency(std::string_view waluta) {
   std::string c = rt::UPPER(rt::ALLTRIM(waluta));
@@ -112,17 +139,20 @@ bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date 
     return true;
   }
   std::string code = code3(waluta);
-  std::optional<rt::Decimal> rate;
-  if (kurs != nullptr && kurs->sign() > 0)
+  rt::Decimal rate = 0;
+  if (kurs != nullptr && kurs->sign() > 0) {
     rate = *kurs;
-  else
-    rate = find_rate(code, data, kier, rodzaj, waldzis);
-  if (!rate || rate->sign() <= 0) {
-    ui::KOM3({"Brak kursu waluty " + code + " na dzien` " + rt::DTOC(data) + " !"});
-    return false;
+  } else {
+    const RateLookup found = find_rate(code, data, kier, rodzaj, waldzis, rate);
+    // The user who turned an old rate down has been told already.
+    if (found == RateLookup::refused) return false;
+    if (found == RateLookup::none) {
+      ui::KOM3({"Brak kursu waluty " + code + " na dzien` " + rt::DTOC(data) + " !"});
+      return false;
+    }
   }
-  pln = (kwota * *rate).round(2);
-  if (kurs != nullptr) *kurs = *rate;
+  pln = (kwota * rate).round(2);
+  if (kurs != nullptr) *kurs = rate;
   return true;
 }
 

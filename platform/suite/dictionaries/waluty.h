@@ -19,6 +19,13 @@ namespace suite {
 // True for "PLN", "PLZ" and a blank code.
 bool is_home_currency(std::string_view waluta);
 
+// The rate of `waluta` a conversion on `data` would use, looked up as PRZELICZ_NA_ZL does
+// (with its questions). `kurs` receives it when found; `refused` when the user turned down an
+// old rate or left the choice of rates, `none` when there is no rate (nothing is shown then).
+enum class RateLookup { found, none, refused };
+RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
+                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs);
+
 // Converts `kwota` in `waluta` to PLN at the rate of `data` into `pln` (rounded to grosze).
 // The rate: the one in `*kurs` when it is given above 0 (a second conversion at the rate
 // the first one found); otherwise looked up. Kind "dochodowy" (every caller's) takes the
@@ -27,9 +34,11 @@ bool is_home_currency(std::string_view waluta);
 // bank's buying rate (`kurs_wal_s`) for a receivable ("s") and its selling rate
 // (`kurs_wal_z`, the rate the firm buys at) for a payable, the average when those are 0. With
 // `waldzis` the user is offered the rate of the day itself and of the previous day with a rate,
-// when both exist. A home currency converts at 1. When `kurs` is given it receives the rate used.
-// False, with a message, when no rate is found (or the user leaves the choice): `pln` is then
-// unchanged.
+// when both exist. A rate dated before the last working day before `data` (weekends and
+// statutory holidays skipped) is the table of a day not loaded yet: the user is asked with both
+// dates whether to convert at it (default No). A home currency converts at 1. When `kurs` is
+// given it receives the rate used. False when no rate is found (with a message) or the user
+// turns the rate down or leaves the choice: `pln` is then unchanged and the caller stops.
 bool PRZELICZ_NA_ZL(const rt::Decimal& kwota, std::string_view waluta, rt::Date data,
                     rt::Decimal& pln, std::string_view kier, rt::Decimal* kurs = nullptr,
                     std::string_view rodzaj = "dochodowy", bool waldzis = false);

@@ -59,6 +59,11 @@ std::vector<Unit> read_units(const std::string& path, std::string_view alias, in
   return out;
 }
 
+std::set<std::string>& left_out() {
+  static std::set<std::string> codes;
+  return codes;
+}
+
 // One list of units; answers the index chosen or -1 on Esc.
 int choose(const std::vector<Unit>& units, const std::string& current, const char* title) {
   ui::MenuArgs m;
@@ -104,9 +109,35 @@ void refresh_unit_names() {
   rt::set_var("p_nazwa_z", nz);
 }
 
+void set_left_out_enterprises(std::set<std::string> codes) {
+  left_out() = std::move(codes);
+}
+
+bool left_out_enterprise(const std::string& przeds) {
+  return left_out().count(przeds) > 0;
+}
+
+bool avoid_left_out_enterprise() {
+  const std::string p = rt::var_text("p_przds");
+  if (!left_out_enterprise(p)) return true;
+  std::string error;
+  for (const Unit& f : list_enterprises(&error)) {
+    if (left_out_enterprise(f.code)) continue;
+    std::vector<Unit> branches = list_branches(f.code);
+    rt::set_var("p_przds", f.code);
+    if (!branches.empty()) rt::set_var("p_zkld", branches.front().code);
+    ui::KOM3(
+        {"Przedsie`biorstwo " + rt::ALLTRIM(p) + " jest niedoste`pne.",
+         "Program pracuje na przedsie`biorstwie " + rt::ALLTRIM(f.code) + " " + f.nazwa + "."});
+    return true;
+  }
+  return false;
+}
+
 bool WYB_ZAKL() {
   std::string error;
   std::vector<Unit> firms = list_enterprises(&error);
+  std::erase_if(firms, [](const Unit& u) { return left_out_enterprise(u.code); });
   if (firms.empty()) {
     ui::KOM3({"Brak listy przedsie`biorstw (tabela PRZEDS).", error});
     return false;

@@ -8,6 +8,7 @@
 // enterprise are the rows of ZAKLAD in that enterprise's data directory (PRZEDS_PATH).
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,18 @@ std::vector<Unit> list_branches(const std::string& przeds, std::string* error = 
 // not found; a table that cannot be read is reported).
 void refresh_unit_names();
 
-// The chooser: a list of enterprises, then the branches of the chosen one, each starting on
-// the current code. Esc at either list changes nothing. True when a choice was made (the
-// codes may still be the ones in force). The selected work area is left as it was.
+// The enterprises whose tables could not be made at start (codes as stored): the chooser does
+// not offer them, and the start moves off one that is current. Replaces the previous set.
+void set_left_out_enterprises(std::set<std::string> codes);
+bool left_out_enterprise(const std::string& przeds);
+// When the current enterprise is left out, makes the first one that is not current (with its
+// first branch) and tells the user. False when there is none to go to.
+bool avoid_left_out_enterprise();
+
+// The chooser: a list of enterprises (those left out excepted), then the branches of the
+// chosen one, each starting on the current code. Esc at either list changes nothing. True when a
+// choice was made (the codes may still be the ones in force). The selected work area is left as it
+// was.
 bool WYB_ZAKL();
 
 // Puts `zaklad` (ZAKLAD, open) on the current branch's row; when the row is not there the
