@@ -477,6 +477,43 @@ TEST_F(PlatnosciTest, DeletingAPaymentThatPostedItselfReversesItsPosting) {
   EXPECT_EQ(netto, dec("1201.79"));
 }
 
+// A prepayment of 1 234.56 posted to the ledger and deleted in the payment view: the journal
+// gets -1 234.56 under its key ("Po " in dok_r, the payment date).
+TEST_F(PlatnosciTest, DeletingAPrepaymentInTheViewReversesItsPosting) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const uint32_t pp = add("PLATNOSC", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "S"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Po "},
+                                       {"waluta", "PLN"},
+                                       {"kwota", dec("1234.56")},
+                                       {"data_zapl", day(2)}});
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"data_dok", day(2)},
+                   {"dok_r", "Po "},
+                   {"waluta", "PLN"},
+                   {"wart_pln", dec("1234.56")}});
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Przedplaty, "s", true));
+  t->area().go_top();
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool przed) { return przed; }), WynikUsuwania::Usunieto);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(pp);
+  EXPECT_TRUE(p.deleted());
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 2u);
+  j.go_to(2);
+  EXPECT_EQ(j.get("wart_pln").num(), dec("-1234.56"));
+  EXPECT_EQ(rt::TRIM(j.get("dok_r").text()), "Po");
+}
+
 // In the payments view of an entry, a payment row held by another workstation is neither
 // deleted nor edited, and the user is told why; the entry keeps what it owes.
 TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {
