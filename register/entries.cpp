@@ -243,9 +243,16 @@ std::vector<suite::ZaplataFk> own_payments() {
 // The question's lines on the entry's payments, which go with it.
 std::vector<std::string> payment_lines(const std::vector<suite::ZaplataFk>& zaplaty) {
   if (zaplaty.empty()) return {};
+  // A few are named; more would not fit the question's line, so they are counted and summed.
+  constexpr size_t kNazwanych = 3;
   std::string lista;
-  for (const suite::ZaplataFk& z : zaplaty)
+  rt::Decimal suma;
+  for (const suite::ZaplataFk& z : zaplaty) {
     lista += (lista.empty() ? "" : ", ") + amount_text(z.kwota) + " z " + rt::DTOC(z.data_zapl);
+    suma += z.kwota;
+  }
+  if (zaplaty.size() > kNazwanych)
+    lista = std::to_string(zaplaty.size()) + " na l`a`czna` kwote` " + amount_text(suma);
   const bool jedna = zaplaty.size() == 1;
   return {std::string(jedna ? "Dokument ma zapl`ate`: " : "Dokument ma zapl`aty: ") + lista + ".",
           jedna ? "Zapl`ata zostanie usunie`ta razem z nim."

@@ -246,5 +246,18 @@ TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {
   EXPECT_FALSE(deleted("DELMOTA", oo, dir_));
 }
 
+// Four payments (100.00, 200.00, 300.00, 400.00) do not fit one line: they are counted and
+// summed, 1 000.00 in all.
+TEST_F(DeletionTest, ManyPaymentsAreCountedInTheQuestion) {
+  wpis("s", "FV ", "FV/109/2026", "5000.00", "4000.00", "    62");
+  for (const char* kwota : {"100.00", "200.00", "300.00", "400.00"})
+    zaplata("s", "FV ", "FV/109/2026", kwota, day(4), "    62");
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument ma zapl`aty: 4 na l`a`czna` kwote` 1 000.00."));
+  EXPECT_TRUE(shown("Zapl`aty zostana` usunie`te razem z nim."));
+}
+
 }  // namespace
 }  // namespace regtest
