@@ -345,7 +345,7 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
         }
         const std::string tekst = suite::SZABL_READ(typ, v.data_ksg);
         v.text_dowodu = rt::PADR(tekst, nr_width);
-        v.nr_dowodu = suite::SZABL_NUM(typ, tekst);
+        v.nr_dowodu = suite::SZABL_NUM(typ, tekst, v.data_ksg);
         if (suite::SPR_KASA(v.dokument, tekst, v.data_ksg)) break;
       }
       ui::put_text(x + 2, 42, rt::_P(suite::DAJ_NR_15(v.text_dowodu)), bold);

@@ -173,7 +173,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
           break;
         }
         text_dowodu = suite::SZABL_READ(typ, d_zapl);
-        nr = static_cast<long>(suite::SZABL_NUM(typ, text_dowodu));
+        nr = static_cast<long>(suite::SZABL_NUM(typ, text_dowodu, d_zapl));
         suite::RESET_SZABL();
         if (Spr_note(s.nr_kont, s.kier, symbol, text_dowodu, s.wal_noty)) break;
       }

@@ -3,12 +3,14 @@
 // interest documents. Reads DELMOTA and KONTRAHE; the writes are the called operations'.
 // Locks: the row's semaphore around edit, delete and memo editing, released on the same row
 // whatever row the called dialog leaves the table on.
+#include <algorithm>
 #include <optional>
 #include <span>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
@@ -133,9 +135,50 @@ void RegisterScreen::back_to_counterparties() {
 
 namespace {
 
+std::string amount_text(const rt::Decimal& kwota) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99"));
+}
+
+// The documents an offset settled, as its payment rows name them, each once.
+std::string offset_documents(const suite::KompensataWpisu& k) {
+  suite::AreaUse p("PLATNOSC");
+  if (!p.ok()) return std::string();
+  p.see_all();
+  p->set_order(data::kPlatnoscByOffsetDocument);
+  const std::string key = suite::cur_przeds() + suite::cur_zaklad() + k.symbol + k.numer;
+  std::vector<std::string> nazwy;
+  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
+    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
+    const std::string n =
+        rt::TRIM(p->get("dokument").text()) + " " + rt::ALLTRIM(p->get("nr_dowodu").text());
+    if (std::find(nazwy.begin(), nazwy.end(), n) == nazwy.end()) nazwy.push_back(n);
+  }
+  std::string out;
+  for (const std::string& n : nazwy) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The question's lines on the offset document under the cursor: Del on either of its entries
+// withdraws the whole offset, so both of its documents are to pay again.
+std::vector<std::string> own_offset_lines() {
+  const suite::KompensataWpisu k{db::find_area("DELMOTA")->get("dokument").text(),
+                                 db::find_area("DELMOTA")->get("nr_dowodu").text()};
+  const std::string dokumenty = offset_documents(k);
+  std::vector<std::string> out{"Kompensata " + rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer) +
+                               " zostanie wycofana w cal`os`ci: obie jej strony"};
+  if (dokumenty.empty()) {
+    out.back() += ".";
+    return out;
+  }
+  out.back() += " i jej zapl`aty.";
+  out.push_back("Znowu be`da` do zapl`aty: " + dokumenty + ".");
+  return out;
+}
+
 // The question's lines on the offsets that paid the current entry: they are withdrawn with it,
 // so the user knows their other documents are to pay again.
 std::vector<std::string> offset_lines() {
+  if (suite::CZY_KOMPENSATA()) return own_offset_lines();
   const auto komp = suite::KOMPENSATY_WPISU();
   if (komp.empty()) return {};
   std::string nazwy;
@@ -174,6 +217,73 @@ std::optional<std::vector<std::string>> correction_lines() {
             : "Korekty zostana` skasowane razem z nim."};
 }
 
+// A payment of its own that a deleted entry takes with it (no offset's row: those go with
+// their offset).
+std::vector<suite::ZaplataFk> own_payments() {
+  std::vector<suite::ZaplataFk> out;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return out;
+  const std::string link = d->get("delm_odn").text();
+  if (rt::ALLTRIM(link).empty()) return out;
+  suite::AreaUse p("PLATNOSC");
+  if (!p.ok()) return out;
+  p.see_all();
+  p->set_order(data::kPlatnoscByLink);
+  const std::string key = d->get("przeds").text() + d->get("zaklad").text() + link;
+  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
+    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!rt::ALLTRIM(p->get("dok_komp").text()).empty()) continue;
+    out.push_back({p->get("kontrahent").text(), p->get("dokument").text(),
+                   p->get("nr_dowodu").text(), p->get("waluta").text(), p->get("data_zapl").date(),
+                   p->get("kwota").num()});
+  }
+  return out;
+}
+
+// The question's lines on the entry's payments, which go with it.
+std::vector<std::string> payment_lines(const std::vector<suite::ZaplataFk>& zaplaty) {
+  if (zaplaty.empty()) return {};
+  // A few are named; more would not fit the question's line, so they are counted and summed.
+  constexpr size_t kNazwanych = 3;
+  std::string lista;
+  rt::Decimal suma;
+  for (const suite::ZaplataFk& z : zaplaty) {
+    lista += (lista.empty() ? "" : ", ") + amount_text(z.kwota) + " z " + rt::DTOC(z.data_zapl);
+    suma += z.kwota;
+  }
+  if (zaplaty.size() > kNazwanych)
+    lista = std::to_string(zaplaty.size()) + " na l`a`czna` kwote` " + amount_text(suma);
+  const bool jedna = zaplaty.size() == 1;
+  return {std::string(jedna ? "Dokument ma zapl`ate`: " : "Dokument ma zapl`aty: ") + lista + ".",
+          jedna ? "Zapl`ata zostanie usunie`ta razem z nim."
+                : "Zapl`aty zostana` usunie`te razem z nim."};
+}
+
+// The question's lines on the interest documents computed on the current entry: they are
+// owed on their own and stay, so the user knows what keeps naming the deleted document.
+std::vector<std::string> interest_lines() {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return {};
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return {};
+  delm.see_all();
+  const std::string key = d->get("przeds").text() + d->get("zaklad").text() +
+                          d->get("kontrahent").text() + d->get("oper_kier").text() +
+                          d->get("dokument").text() + d->get("nr_dowodu").text();
+  std::string nazwy;
+  delm->set_order(data::kDelmotaByCounterpartyRelated);
+  for (delm->seek(rt::Value(key)); !delm->eof(); delm->skip(1)) {
+    if (delm->key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!is_interest_symbol(delm->get("dokument").text())) continue;
+    nazwy += (nazwy.empty() ? "" : ", ") + rt::TRIM(delm->get("dokument").text()) + " " +
+             rt::ALLTRIM(delm->get("nr_dowodu").text()) + " (do zapl`aty " +
+             amount_text(delm->get("do_zaplaty").num()) + ")";
+  }
+  if (nazwy.empty()) return {};
+  return {"Naliczono od niego odsetki: " + nazwy + ".",
+          "Dokument odsetkowy pozostanie w rejestrze."};
+}
+
 // An offset as the ledger journal holds it: under the counterparty, date and currency of its
 // receivable side.
 struct KsiegowanaKompensata {
@@ -185,7 +295,11 @@ struct KsiegowanaKompensata {
 // with it, and so must what the journal was given for them.
 std::vector<KsiegowanaKompensata> withdrawn_offsets() {
   std::vector<KsiegowanaKompensata> out;
-  const auto komp = suite::KOMPENSATY_WPISU();
+  const auto komp =
+      suite::CZY_KOMPENSATA()
+          ? std::vector<suite::KompensataWpisu>{{db::find_area("DELMOTA")->get("dokument").text(),
+                                                 db::find_area("DELMOTA")->get("nr_dowodu").text()}}
+          : suite::KOMPENSATY_WPISU();
   if (komp.empty()) return out;
   suite::AreaUse d("DELMOTA");
   if (!d.ok()) return out;
@@ -212,6 +326,9 @@ void RegisterScreen::delete_entry() {
   const auto korekty = correction_lines();
   if (!korekty) return;
   details.insert(details.end(), korekty->begin(), korekty->end());
+  const std::vector<suite::ZaplataFk> zaplaty = own_payments();
+  for (const auto& l : payment_lines(zaplaty)) details.push_back(l);
+  for (const auto& l : interest_lines()) details.push_back(l);
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, ui::Lines(details))) return;
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
@@ -222,14 +339,24 @@ void RegisterScreen::delete_entry() {
   const std::vector<KsiegowanaKompensata> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
   const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
-  // What the ledger was given for the document, for the corrections deleted with it and for
-  // the offsets withdrawn with it, goes back out with them.
+  // What the ledger and the book were given for the document, for its payments and the
+  // corrections deleted with it and for the offsets withdrawn with it, goes back out with
+  // them. An offset is posted under its receivable side, which its own entry may not be.
   if (deleted) {
-    suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
+    const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
+                            lista_kompensat.front().numer == nr;
+    if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
+    for (const suite::ZaplataFk& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z);
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
     for (const KsiegowanaKompensata& k : lista_kompensat)
       suite::WYCOFAJ_FK(k.kontrahent, k.symbol, k.numer, k.data, k.waluta);
+    bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr).has_value();
+    for (const suite::KorektaWpisu& k : lista_korekt)
+      ksiega = suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer).has_value() && ksiega;
+    if (!ksiega)
+      ui::KOM3({"Nie udal`o sie` wycofac` zaksie`gowania dokumentu w ksie`dze",
+                "przychodo`w i rozchodo`w: nalex`y je poprawic` w ksie`dze."});
   }
   delm_->go_to(rec);
   semaphore.release();

@@ -1,7 +1,7 @@
 // settlement/platnosci.cpp: the payments and corrections of one entry.
-// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE, KSIEGA; writes DELMOTA do_zaplaty and
-// kw_pod_doz, deletes PLATNOSC rows and appends the KSIEGA row reversing a deleted payment of
-// an interest document.
+// Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE, KSIEGA, FK_DZIEN; writes DELMOTA
+// do_zaplaty and kw_pod_doz, deletes PLATNOSC rows, appends the KSIEGA row reversing a deleted
+// payment of an interest document and the FK_DZIEN row reversing a deleted payment's posting.
 // Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
 // record lock and the row's, and asks only while both locks are held; a prepayment takes the
 // row's semaphore and lock. All are given back on every way out.
@@ -227,9 +227,12 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
       tmp.delete_record();
       return WynikUsuwania::JuzUsunieta;
     }
+    const suite::ZaplataFk fk = suite::zaplata_fk(*p);
     p->delete_record();
     lock.release();
     tmp.delete_record();
+    // What the prepayment posted to the ledger goes back out with it.
+    suite::WYCOFAJ_ZAPLATE_FK(fk);
     return WynikUsuwania::Usunieto;
   }
   if (w_nocie && w_nocie()) return WynikUsuwania::Odmowa;
@@ -266,6 +269,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         std::max(rt::Decimal(0), d->get("kw_podatku").num() -
                                      vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
   p->go_to(rek);
+  const suite::ZaplataFk fk = suite::zaplata_fk(*p);
   const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
   const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
                                        p->get("waluta").text(), p->get("data_zapl").date());
@@ -292,6 +296,8 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
+  // The payment's own posting goes back out of the ledger with it, as its book row did.
+  suite::WYCOFAJ_ZAPLATE_FK(fk);
   if (storno.ksiega)
     ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
               "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
@@ -498,6 +504,8 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                  db::KeepPlace miejsce(*p);
                  p->go_to(static_cast<uint32_t>(lista->area().get("rekord").num().to_int64()));
                  zostaje = suite::co_zostaje_po_zaplacie(*p);
+                 const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(*p));
+                 if (!fk.empty()) zostaje.push_back(fk);
                }
                return ui::DECYZJA(
                    false, przed ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?", 0,

@@ -1,12 +1,14 @@
 // settlement/przeglady.cpp: the payment register and the rows of one offset.
 // Reads PLATNOSC (orders 1-5) and KONTRAHE; writes only forma_zapl/uwagi of one payment row
 // (Ed_plat_u) and deletes a prepayment row; before the deletion it reads KASA and KASA_OBR for
-// the cash document the prepayment made, which stays and is named in the question.
+// the cash document the prepayment made, which stays and is named in the question, and after
+// it appends the FK_DZIEN row reversing the prepayment's posting.
 // Locks: a row's semaphore for its edit or deletion, its record lock for the write.
 // Rule: the register changes no settlement entry and no amount.
 #include "settlement/przeglady.h"
 
 #include <memory>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
@@ -17,6 +19,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -236,17 +239,26 @@ void RejestrPlatnosci::usun() {
   {
     db::KeepPlace miejsce(p_);
     zostaje = suite::co_zostaje_po_zaplacie(p_);
+    const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(p_));
+    if (!fk.empty()) zostaje.push_back(fk);
   }
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?", 0, 0, zostaje)) return;
   db::RecordLock lock(p_, rec);
   if (!lock) return ui::row_held_elsewhere();
+  std::optional<suite::ZaplataFk> usunieta;
   if (p_.deleted()) {
     ui::KOM3("Przedpl`ata zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
   } else {
+    usunieta = suite::zaplata_fk(p_);
     p_.delete_record();
   }
   sem.release();
   lock.release();
+  // What the prepayment posted to the ledger goes back out with it.
+  if (usunieta) {
+    db::KeepPlace miejsce(p_);
+    suite::WYCOFAJ_ZAPLATE_FK(*usunieta);
+  }
   ui::DO_REKORDU(src_, 1, prefix());
   // With no row after it the register still stands on the deleted row: move off it now, so
   // that the row leaves the screen (and an empty register says so) before the next key.

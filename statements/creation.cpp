@@ -226,7 +226,7 @@ bool Creation::check(Operation& op) {
   suite::RESET_SZABL();
   suite::_SZABL_NUM(running);
   const std::string tekst = suite::SZABL_READ(typ, op.data_ksg);
-  const int64_t numer = suite::SZABL_NUM(typ, tekst);
+  const int64_t numer = suite::SZABL_NUM(typ, tekst, op.data_ksg);
   const int numer_width = data::find_table("KASA_OBR")->field("numer")->len;
   if (tekst.empty() || std::to_string(numer).size() > static_cast<size_t>(numer_width)) {
     out_.messages.push_back(failure(

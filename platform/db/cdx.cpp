@@ -112,6 +112,7 @@ void CdxFile::Impl::exit_write(bool ok) {
   try {
     if (!write_failed) flush();
   } catch (...) {
+    mark_refused();
     drop_cache();
     end_batch();
     throw;
@@ -124,6 +125,7 @@ void CdxFile::Impl::exit_write(bool ok) {
   }
   drop_cache();
   if (!ok) {
+    mark_refused();
     end_batch();
     return;
   }
@@ -134,6 +136,7 @@ void CdxFile::Impl::exit_write(bool ok) {
     set_mark();
   } catch (...) {
   }
+  mark_refused();
   end_batch();
   damaged("a change inside the batch failed; the index must be rebuilt");
 }
@@ -279,9 +282,20 @@ void CdxFile::Impl::set_mark() {
   // their cache from here until the batch ends.
   if (!writing) writing.emplace(writes);
   uint8_t one[4];
-  put_le(one, 1, 4);
+  put_le(one, kMarkChanging, 4);
   pwrite_exact(one, 4, kHdrChanging);
   mark_on = true;
+}
+
+void CdxFile::Impl::mark_refused() noexcept {
+  if (!mark_on) return;
+  uint8_t two[4];
+  put_le(two, kMarkRefused, 4);
+  try {
+    pwrite_exact(two, 4, kHdrChanging);
+  } catch (...) {
+    // The mark stays as it was: the rebuild is then told as after a writer that died.
+  }
 }
 
 void CdxFile::Impl::flush() {
@@ -429,6 +443,7 @@ bool CdxFile::needs_rebuild() {
   try {
     i.pread_exact(m, 4, kHdrChanging);
     set = get_le(m, 4) != 0;
+    refused_write_ = get_le(m, 4) == kMarkRefused;
   } catch (...) {
     if (!locked) unlock_range(i.fd, kLockOffset, kLockLength);
     throw;

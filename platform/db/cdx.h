@@ -20,8 +20,9 @@
 // Decoded pages are kept up to a memory budget per open file, the least recently used going
 // first. A change sets the "being changed" mark before its first page write (or earlier, by
 // begin_change, to cover a table write) and clears it with the batch's last write; a file
-// found with the mark set (its writer died) reports needs_rebuild(), and every other call
-// on it throws IndexDamaged until rebuild().
+// found with the mark set (its writer died, or the system refused its change and the mark says
+// so: refused_write()) reports needs_rebuild(), and every other call on it throws
+// IndexDamaged until rebuild().
 // One CdxFile belongs to one thread; two CdxFile objects on one file (two work areas) share
 // it like two processes do.
 #pragma once
@@ -154,6 +155,9 @@ class CdxFile {
   const std::string& path() const { return path_; }
   // The "being changed" mark of a writer that died is set: rebuild before use.
   bool needs_rebuild();
+  // After needs_rebuild() answered true: the mark was left by a live writer whose change the
+  // system refused (a full disk), not by a writer that died.
+  bool refused_write() const { return refused_write_; }
   // How long a lock on the index may be waited for (default 30 s).
   void set_lock_timeout_ms(int ms) { lock_timeout_ms_ = ms; }
 
@@ -226,6 +230,7 @@ class CdxFile {
                      std::optional<std::string_view> hi);
   std::string path_;
   int lock_timeout_ms_ = 30000;
+  bool refused_write_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -91,6 +91,11 @@ inline constexpr int kHdrKeyLength = 12;
 inline constexpr int kHdrOptions = 14;
 inline constexpr int kHdrSignature = 15;
 inline constexpr int kHdrChanging = 16;
+// Values of the "being changed" mark: 0 none; kMarkChanging while a change is written (left
+// by a writer that died in it); kMarkRefused left by a live writer whose change the system
+// refused (a full disk), so that the rebuild is told as what it is, not as damage.
+inline constexpr uint32_t kMarkChanging = 1;
+inline constexpr uint32_t kMarkRefused = 2;
 inline constexpr int kHdrKeyType = 20;
 inline constexpr int kHdrDescending = 502;
 inline constexpr int kHdrPoolLength = 504;

@@ -124,6 +124,8 @@ struct CdxFile::Impl {
   uint32_t header_free_list = cdx::kNone;  // as last read or written
   uint8_t header_fixed[4] = {};            // key length, options, signature of the header
   bool mark_on = false;
+  // Turns a mark this batch set into kMarkRefused; a write that fails here changes nothing.
+  void mark_refused() noexcept;
   std::vector<uint8_t> run_buf;  // encoded pages of one write
   CdxPath path_buf;              // the path of the running insert or remove
 

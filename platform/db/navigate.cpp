@@ -403,9 +403,12 @@ void WorkArea::recover_own_index() {
   if (!own_index_) return;
   std::vector<TagDef> defs;
   for (int i = 0; i < own_orders_; ++i) defs.push_back(orders_[static_cast<size_t>(i)]->def);
+  const IndexRebuilt why = own_index_->needs_rebuild() && own_index_->refused_write()
+                               ? IndexRebuilt::AfterRefusedWrite
+                               : IndexRebuilt::Damaged;
   rebuild_file(*own_index_, defs, rebuild_progress_callback());
   cursor_.reset();
-  tell_index_rebuilt(own_index_->path());
+  tell_index_rebuilt(own_index_->path(), why);
 }
 
 template <typename F>

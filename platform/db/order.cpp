@@ -52,8 +52,8 @@ Progress& rebuild_progress() {
   return p;
 }
 
-std::function<void(const std::string&)>& index_rebuilt() {
-  static std::function<void(const std::string&)> f;
+std::function<void(const std::string&, IndexRebuilt)>& index_rebuilt() {
+  static std::function<void(const std::string&, IndexRebuilt)> f;
   return f;
 }
 
@@ -85,12 +85,12 @@ const Progress& rebuild_progress_callback() {
   return rebuild_progress();
 }
 
-void set_index_rebuilt(std::function<void(const std::string& index_path)> f) {
+void set_index_rebuilt(std::function<void(const std::string& index_path, IndexRebuilt why)> f) {
   index_rebuilt() = std::move(f);
 }
 
-void tell_index_rebuilt(const std::string& index_path) {
-  if (index_rebuilt()) index_rebuilt()(index_path);
+void tell_index_rebuilt(const std::string& index_path, IndexRebuilt why) {
+  if (index_rebuilt()) index_rebuilt()(index_path, why);
 }
 
 // ---- keys ----
@@ -333,10 +333,14 @@ void WorkArea::open_own_index() {
   bool exists = io::file_exists(path);
   if (!exists && !def) return;  // a table without orders
 
+  IndexRebuilt why = IndexRebuilt::Damaged;
   if (exists) {
     try {
       auto f = CdxFile::open(path);
-      if (!f->needs_rebuild()) own_index_ = std::move(f);
+      if (!f->needs_rebuild())
+        own_index_ = std::move(f);
+      else if (f->refused_write())
+        why = IndexRebuilt::AfterRefusedWrite;
     } catch (const IndexDamaged&) {
       // Built below, once the table is held.
     }
@@ -364,7 +368,7 @@ void WorkArea::open_own_index() {
     } catch (const IndexDamaged&) {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }
-    if (built && exists) tell_index_rebuilt(path);
+    if (built && exists) tell_index_rebuilt(path, why);
   }
   attach_orders(own_index_.get(), false);
 }

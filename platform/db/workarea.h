@@ -59,10 +59,12 @@ std::string own_index_path(const std::string& table_path);
 using Progress = std::function<bool(uint64_t done, uint64_t total)>;
 // Called while an index is rebuilt automatically at open.
 void set_rebuild_progress(Progress p);
-// Called once after this process rebuilt a table's index because it was damaged (unreadable,
-// or left by a writer that died in a change), with the index file's path; a missing index
-// built anew is not damage. Called outside the table's locks.
-void set_index_rebuilt(std::function<void(const std::string& index_path)> f);
+// Why an index was rebuilt: damaged (unreadable, or left by a writer that died in a change),
+// or left behind by a write the system refused (a full disk) in a program that went on.
+enum class IndexRebuilt { Damaged, AfterRefusedWrite };
+// Called once after this process rebuilt a table's index for one of those reasons, with the
+// index file's path; a missing index built anew is neither. Called outside the table's locks.
+void set_index_rebuilt(std::function<void(const std::string& index_path, IndexRebuilt why)> f);
 
 // SET DELETED: on by default; answers the previous setting.
 bool deleted_rule();

@@ -32,7 +32,7 @@ struct WorkArea::Relation {
 
 // The progress callback of automatic rebuilds (set_rebuild_progress).
 const Progress& rebuild_progress_callback();
-// Tells the set_index_rebuilt callback, if any, of a damaged index rebuilt here.
-void tell_index_rebuilt(const std::string& index_path);
+// Tells the set_index_rebuilt callback, if any, of an index rebuilt here and why.
+void tell_index_rebuilt(const std::string& index_path, IndexRebuilt why);
 
 }  // namespace db

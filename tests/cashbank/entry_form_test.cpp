@@ -255,7 +255,8 @@ TEST_F(EntryFormTest, TemplateWithTheSymbolNumbersByIt) {
 }
 
 // A number typed off the template is stored as typed and leaves the series where it was: its
-// year is not a running number. A number typed by the template carries its series on.
+// year is not a running number. A number typed by the template carries its series on, unless
+// it names another year (KS/25/2025 on a receipt of 2026 is the 2025 series' number).
 TEST_F(EntryFormTest, NumberTypedOffTheTemplateLeavesTheSeries) {
   const uint32_t typ = add("DOKUMENT", {{"przeds", "01 "},
                                         {"zaklad", "01"},
@@ -271,8 +272,8 @@ TEST_F(EntryFormTest, NumberTypedOffTheTemplateLeavesTheSeries) {
     const char* typed;
     const char* counter;
   };
-  for (const Case& c :
-       {Case{"KS-25/2026", "24"}, Case{"KS/25/2026/A", "24"}, Case{"KS/30/2026", "30"}}) {
+  for (const Case& c : {Case{"KS-25/2026", "24"}, Case{"KS/25/2026/A", "24"},
+                        Case{"KS/25/2025", "24"}, Case{"KS/30/2026", "30"}}) {
     SCOPED_TRACE(c.typed);
     scope_->vb().push_keys({13, 'K', 'S', 13});
     scope_->vb().push_text(c.typed);

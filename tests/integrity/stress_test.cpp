@@ -194,7 +194,7 @@ class IntegrityStress : public PaymentsTest {
 
   [[noreturn]] void workstation(Role role, unsigned seed, bool mixed) {
     testing_support::install_default_answers();
-    db::set_index_rebuilt([this](const std::string&) { ++shared_->rebuilds; });
+    db::set_index_rebuilt([this](const std::string&, db::IndexRebuilt) { ++shared_->rebuilds; });
     log_rollbacks();
     std::mt19937 los(seed);
     std::vector<uint32_t> mine;

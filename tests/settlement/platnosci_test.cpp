@@ -390,6 +390,130 @@ TEST_F(PlatnosciTest, DeletingAPaymentNamesTheBankDocumentThatStays) {
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
 }
 
+// The receipt KP/25/2025 sent to the settlements made the payment of 100.00: the payment's
+// remark names it ("KP  KP/25/2025", as the sending writes it), the receipt names no document.
+// Deleting the payment names the receipt, which stays, and that it stays marked as sent.
+TEST_F(PlatnosciTest, DeletingAPaymentMadeByAReceiptNamesTheReceipt) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  {
+    db::WorkArea& pl = open("PLATNOSC");
+    pl.go_to(p);
+    ASSERT_TRUE(pl.lock_record(p));
+    pl.put("uwagi", rt::Value(std::string("KP  KP/25/2025")));
+    pl.unlock();
+  }
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0001"},
+               {"skrot", "KASA"},
+               {"waluta", "PLN"}});
+  add("KASA_OBR", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", "0001"},
+                   {"dokument", "KP "},
+                   {"nr_dowodu", "KP/25/2025"},
+                   {"kontrahent", "     1"},
+                   {"data_ksg", day(5)},
+                   {"kwota", dec("100.00")},
+                   {"tresc", "Wplata"},
+                   {"status2", "T"}});
+  at(e_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
+  EXPECT_TRUE(shown("KP/25/2025 (kasa KASA): 100.00"));
+  EXPECT_TRUE(shown("Pozostanie oznaczony jako przesl`any do delmotaunko`w."));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  EXPECT_TRUE(pl.deleted());
+}
+
+// NOWATOR's F/1 paid 522.77 and 1 201.79 on the same day, each payment posting itself to the
+// ledger (blank symbol and number, the entry in dok_r and nr_dow_r): 1 724.56 in the journal.
+// Deleting the 522.77 says its posting goes and takes back that posting alone: the journal
+// then holds 1 201.79 for the payments, as the settlements do.
+TEST_F(PlatnosciTest, DeletingAPaymentThatPostedItselfReversesItsPosting) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  owes("0.00", "0.00");
+  const uint32_t p1 = payment("Fv ", "F/1", "522.77", day(5), "1");
+  payment("Fv ", "F/1", "1201.79", day(5), "1");
+  for (const char* kwota : {"522.77", "1201.79"})
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"data_dok", day(5)},
+                     {"dok_r", "Fv "},
+                     {"nr_dow_r", "F/1"},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec(kwota)}});
+  at(e_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Jej ksie`gowanie w FK zostanie wycofane."));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p1);
+  EXPECT_TRUE(pl.deleted());
+  EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("522.77"));
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 3u);
+  rt::Decimal netto;
+  for (uint32_t r = 1; r <= 3; ++r) {
+    j.go_to(r);
+    EXPECT_EQ(rt::TRIM(j.get("dokument").text()), "");
+    EXPECT_EQ(rt::TRIM(j.get("nr_dow_r").text()), "F/1");
+    EXPECT_EQ(j.get("data_dok").date(), day(5));
+    netto += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(netto, dec("1201.79"));
+}
+
+// A prepayment of 1 234.56 posted to the ledger and deleted in the payment view: the journal
+// gets -1 234.56 under its key ("Po " in dok_r, the payment date).
+TEST_F(PlatnosciTest, DeletingAPrepaymentInTheViewReversesItsPosting) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const uint32_t pp = add("PLATNOSC", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "S"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Po "},
+                                       {"waluta", "PLN"},
+                                       {"kwota", dec("1234.56")},
+                                       {"data_zapl", day(2)}});
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"data_dok", day(2)},
+                   {"dok_r", "Po "},
+                   {"waluta", "PLN"},
+                   {"wart_pln", dec("1234.56")}});
+  auto t = TmpPlat::zr_tmpplat();
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Przedplaty, "s", true));
+  t->area().go_top();
+  at(e_);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool przed) { return przed; }), WynikUsuwania::Usunieto);
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(pp);
+  EXPECT_TRUE(p.deleted());
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 2u);
+  j.go_to(2);
+  EXPECT_EQ(j.get("wart_pln").num(), dec("-1234.56"));
+  EXPECT_EQ(rt::TRIM(j.get("dok_r").text()), "Po");
+}
+
 // In the payments view of an entry, a payment row held by another workstation is neither
 // deleted nor edited, and the user is told why; the entry keeps what it owes.
 TEST_F(PlatnosciTest, APaymentHeldElsewhereIsToldAndKept) {

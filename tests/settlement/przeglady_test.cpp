@@ -132,6 +132,44 @@ TEST_F(PrzegladyTest, DeletingAPrepaymentNamesTheCashReceiptThatStays) {
   EXPECT_FALSE(obr.deleted());
 }
 
+// A prepayment of 1 234.56 PLN posted to the ledger (blank symbol and number, "Po " in dok_r):
+// its deletion says the posting goes, and the journal gets -1 234.56 under the same key.
+TEST_F(PrzegladyTest, DeletingAPrepaymentReversesItsPosting) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const uint32_t a = add("PLATNOSC", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "S"},
+                                      {"kontrahent", "     1"},
+                                      {"dokument", "Po "},
+                                      {"waluta", "PLN"},
+                                      {"kwota", dec("1234.56")},
+                                      {"data_zapl", day(5)}});
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"data_dok", day(5)},
+                   {"dok_r", "Po "},
+                   {"waluta", "PLN"},
+                   {"wart_pln", dec("1234.56")}});
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_TRUE(shown("Czy skasowac` przedpl`ate` ?"));
+  EXPECT_TRUE(shown("Jej ksie`gowanie w FK zostanie wycofane."));
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(a);
+  EXPECT_TRUE(p.deleted());
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 2u);
+  j.go_to(2);
+  EXPECT_EQ(j.get("wart_pln").num(), dec("-1234.56"));
+  EXPECT_EQ(rt::TRIM(j.get("dok_r").text()), "Po");
+  EXPECT_EQ(rt::TRIM(j.get("dokument").text()), "");
+  EXPECT_EQ(j.get("data_dok").date(), day(5));
+}
+
 // The last prepayment deleted: its row leaves the screen at once, and the empty register says
 // so and closes without waiting for another key.
 TEST_F(PrzegladyTest, TheLastPrepaymentDeletedLeavesTheScreenAtOnce) {

@@ -93,7 +93,8 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   kasa->set_order(data::kKasaByCode);
   obr->set_order(data::kKasaObrByCounterpartyDay);
   std::vector<std::string> dokumenty;
-  bool w_fk = false;
+  bool w_fk = false, przeslany = false;
+  const int szer_uwag = field_width(plat, "uwagi");
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
@@ -102,11 +103,18 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
       if (obr->deleted()) continue;
-      // The document names the paid document, or lists it among several in its text.
+      // The document names the paid document, or lists it among several in its text, or the
+      // payment was made from it (its remark names the document, as the sending writes it).
       const bool sam = obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
       const bool z_listy = rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
                            obr->text("tresc").find(w_tresci) != std::string::npos;
-      if (!sam && !z_listy) continue;
+      const bool z_dokumentu =
+          szer_uwag > 0 &&
+          plat.text("uwagi") == fit(obr->text("dokument") + " " + obr->text("nr_dowodu") + " " +
+                                        rt::DTOC(obr->date("data_ksg")),
+                                    szer_uwag);
+      if (!sam && !z_listy && !z_dokumentu) continue;
+      przeslany = przeslany || (z_dokumentu && obr->text("status2") == "T");
       dokumenty.push_back(rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
                           (kasa->text("typ") == "b" ? "bank " : "kasa ") +
                           rt::ALLTRIM(kasa->text("skrot")) +
@@ -118,6 +126,10 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
                                         : "Dokumenty kasowe tej zapl`aty pozostana`:");
   nazwij(linie, dokumenty);
+  if (przeslany)
+    linie.push_back(dokumenty.size() == 1
+                        ? "Pozostanie oznaczony jako przesl`any do delmotaunko`w."
+                        : "Pozostana` oznaczone jako przesl`ane do delmotaunko`w.");
   if (w_fk) linie.push_back("Dekret w FK pozostanie.");
   return linie;
 }

@@ -98,16 +98,28 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Matches text[ti..] against parts[pi..]; the value of the first number field goes to *num.
+// What a text that follows a template holds in its fields (-1: no such field).
+struct Fields {
+  int64_t num = 0;
+  int year4 = -1, year2 = -1, month = -1;
+};
+
+// Matches text[ti..] against parts[pi..]; the value of the number field, the year and the
+// month go to *num.
 bool match(const std::vector<Part>& parts, size_t pi, std::string_view text, size_t ti,
-           const std::string& sym, int64_t* num) {
+           const std::string& sym, Fields* num) {
   if (pi == parts.size()) return ti == text.size();
   const Part& p = parts[pi];
   auto fixed_digits = [&](size_t n) {
     if (ti + n > text.size()) return false;
     for (size_t k = 0; k < n; ++k)
       if (!is_digit(text[ti + k])) return false;
-    return match(parts, pi + 1, text, ti + n, sym, num);
+    if (!match(parts, pi + 1, text, ti + n, sym, num)) return false;
+    const int v = std::stoi(std::string(text.substr(ti, n)));
+    if (p.kind == Kind::Year4) num->year4 = v;
+    if (p.kind == Kind::Year2) num->year2 = v;
+    if (p.kind == Kind::Month) num->month = v;
+    return true;
   };
   switch (p.kind) {
     case Kind::Literal:
@@ -129,7 +141,7 @@ bool match(const std::vector<Part>& parts, size_t pi, std::string_view text, siz
       // giving digits back.
       for (size_t e = end; e > ti; --e) {
         if (match(parts, pi + 1, text, e, sym, num)) {
-          *num = std::stoll(std::string(text.substr(ti, e - ti)));
+          num->num = std::stoll(std::string(text.substr(ti, e - ti)));
           return true;
         }
       }
@@ -189,14 +201,19 @@ std::optional<std::string> szablon_tekst(const Numeracja& typ, int64_t numer, rt
   return out;
 }
 
-int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst) {
+int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst, rt::Date data) {
   std::string t = rt::ALLTRIM(tekst);
   auto parts = parse_trimmed(typ.szablon);
-  int64_t n = 0;
+  Fields f;
   // A text typed off the template has no running number: a run of its digits (the year, a
   // suffix) taken for one would carry the type's series past it.
-  if (has_number(parts) && match(parts, 0, t, 0, symbol_text(typ.symbol), &n)) return n;
-  return 0;
+  if (!has_number(parts) || !match(parts, 0, t, 0, symbol_text(typ.symbol), &f)) return 0;
+  // A number of another year (or month) belongs to that period's series, not to this one.
+  if (!data.empty() &&
+      ((f.year4 >= 0 && f.year4 != data.year()) || (f.year2 >= 0 && f.year2 != data.year() % 100) ||
+       (f.month >= 0 && f.month != data.month())))
+    return 0;
+  return f.num;
 }
 
 void SZABL_GET(const Numeracja& typ, int row, int col, int64_t numer, rt::Date data, int shown) {

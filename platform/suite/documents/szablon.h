@@ -45,7 +45,9 @@ std::optional<std::string> szablon_tekst(const Numeracja& typ, int64_t numer, rt
 // The running number in `tekst`: the number at the place of the number field when the text
 // follows the template; 0 for a text that does not (a number typed off the template, or any
 // text of a free-number template), which therefore never raises the type's last number.
-int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst);
+// With the document's date given, a text whose year (or month, where the template has one)
+// is not the date's gives 0 too: it names another period's series.
+int64_t SZABL_NUM(const Numeracja& typ, std::string_view tekst, rt::Date data = rt::Date());
 
 // The number field of a form: one 50-character input holding the text built from the
 // proposed number and the date, added to the form's shared list (ui::default_getlist()) for

@@ -89,7 +89,8 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 // is never left paid by half an offset: its payment rows on the other documents go, each
 // document's do_zaplaty rises again by what the offset took off it (and one it had paid off
 // owes again its VAT less what its remaining rows paid of it), and the offset's two
-// entries go. All of it is one unit, under the record locks of every row it changes and the
+// entries go. An offset document's own entry (either side) withdraws its whole offset the
+// same way. All of it is one unit, under the record locks of every row it changes and the
 // semaphores of the other documents.
 // `oper_kier` is the caller's direction, which may differ from the entry's own: the entry's
 // own direction decides. True when deleted; false, with nothing changed, when a lock or a

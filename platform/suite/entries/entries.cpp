@@ -86,10 +86,22 @@ struct Withdrawal {
   bool operator==(const Withdrawal&) const = default;
 };
 
+// The offsets a deletion of the entry at `rec` withdraws: the entry's own offset when it is
+// an offset document (Del on either of its entries takes the whole offset), else those that
+// paid it through its rows.
+std::vector<KompensataWpisu> offsets_withdrawn(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
+                                               const std::vector<uint32_t>& own_rows,
+                                               const std::string& pz) {
+  d.go_to(rec);
+  const std::string symbol = d.get("dokument").text();
+  if (offset_type(pz, symbol)) return {KompensataWpisu{symbol, d.get("nr_dowodu").text()}};
+  return offsets_of_rows(p, own_rows, pz);
+}
+
 Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
                       const std::vector<uint32_t>& own_rows, const std::string& pz) {
   Withdrawal w;
-  for (const KompensataWpisu& k : offsets_of_rows(p, own_rows, pz)) {
+  for (const KompensataWpisu& k : offsets_withdrawn(d, p, rec, own_rows, pz)) {
     const std::string key = pz + k.symbol + k.numer;
     std::vector<uint32_t> rows;
     p.set_order(data::kPlatnoscByOffsetDocument);
@@ -221,9 +233,10 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   plat.see_all();
   std::vector<uint32_t> rows;
   Withdrawal w;
-  if (!rt::ALLTRIM(link).empty()) {
+  const bool offset = offset_type(pz, d->get("dokument").text());
+  if (!rt::ALLTRIM(link).empty() || offset) {
     if (!plat.ok()) return false;  // the payment rows could not be reached: keep the entry
-    rows = payment_rows(plat.area(), prefix);
+    if (!rt::ALLTRIM(link).empty()) rows = payment_rows(plat.area(), prefix);
     w = withdrawal(*d, plat.area(), rec, rows, pz);
   }
   // A correction paid in part is not deleted behind its payments' back.
@@ -253,9 +266,8 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   // and an offset that changed meanwhile is not withdrawn from what was read before.
   d->go_to(rec);
   if (d->deleted()) return false;
-  if (!rows.empty() && (payment_rows(plat.area(), prefix) != rows ||
-                        !(withdrawal(*d, plat.area(), rec, rows, pz) == w)))
-    return false;
+  if (!rt::ALLTRIM(link).empty() && payment_rows(plat.area(), prefix) != rows) return false;
+  if ((!rows.empty() || offset) && !(withdrawal(*d, plat.area(), rec, rows, pz) == w)) return false;
   if (!(corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.

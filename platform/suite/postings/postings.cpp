@@ -3,7 +3,9 @@
 // Rule: a posting is one row written whole, or nothing.
 #include "platform/suite/postings/postings.h"
 
+#include <algorithm>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "data/tables.h"
@@ -11,6 +13,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -175,7 +178,10 @@ std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokum
   const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old"),
       nr_old(a, "nr_old");
-  const int wart_pln = a.field_index("wart_pln"), wartosc = a.field_index("wartosc");
+  const int wart_pln = a.field_index("wart_pln"), wartosc = a.field_index("wartosc"),
+            wart_wpl = a.field_index("wart_wpl"), wart_wyp = a.field_index("wart_wyp"),
+            vat_wart = a.field_index("vat_wart"), vat_wyp = a.field_index("vat_wyp"),
+            vat_wpl = a.field_index("vat_wpl");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad());
   struct Klucz {
     std::string kontr, dok, nr, dok_jako_old, nr_jako_old;
@@ -202,6 +208,11 @@ std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokum
       if (dokument.is(k.dok) && nr_dowodu.is(k.nr)) {
         out[i].pln += kwota(wart_pln);
         if (!przeniesienie) out[i].wal += kwota(wartosc);
+        out[i].wpl += kwota(wart_wpl);
+        out[i].wyp += kwota(wart_wyp);
+        out[i].vat_wart += kwota(vat_wart);
+        out[i].vat_wyp += kwota(vat_wyp);
+        out[i].vat_wpl += kwota(vat_wpl);
       }
       if (przeniesienie && dok_old.is(k.dok_jako_old) && nr_old.is(k.nr_jako_old))
         out[i].pln += kwota(wartosc);
@@ -217,31 +228,54 @@ ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dok
       .front();
 }
 
+namespace {
+bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
+             std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
+             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta);
+}  // namespace
+
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
                 rt::Date data_dok, std::string_view waluta) {
   const int dm_fk = setting("dm_fk", 3);
   const bool dodfk = setting_on("dm_dodfk");
   if (!setting_on("p_fk") || !(dm_fk < 3 || dodfk)) return true;
   const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(kontrahent, dokument, nr_dowodu);
-  if (z.pln.is_zero() && z.wal.is_zero()) return true;
+  if (z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
+      z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero())
+    return true;
   if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
                                  ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
                                                rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
                                            "jego ksie`gowanie zostanie wycofane."}))
     return true;
+  return wycofaj(z, kontrahent, dokument, nr_dowodu, data_dok, dokument, nr_dowodu, data_dok,
+                 waluta);
+}
+
+namespace {
+
+// The journal row that reverses `z`, every amount of it, under the given keys.
+bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
+             std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
+             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta) {
+  const int dm_fk = setting("dm_fk", 3);
+  const bool dodfk = setting_on("dm_dodfk");
   rt::PrivateFrame ramka;
   ramka.declare("_wartosc", rt::Value(-z.pln));
-  for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
-    ramka.declare(n, rt::Value(0));
+  ramka.declare("_wart_wpl", rt::Value(-z.wpl));
+  ramka.declare("_wart_wyp", rt::Value(-z.wyp));
+  ramka.declare("_vat_wart", rt::Value(-z.vat_wart));
+  ramka.declare("_vat_wyp", rt::Value(-z.vat_wyp));
+  ramka.declare("_vat_wpl", rt::Value(-z.vat_wpl));
   const std::vector<rt::Value> a{"",
                                  "r",
                                  std::string(kontrahent),
                                  std::string(nr_dowodu),
                                  std::string(dokument),
                                  data_dok,
-                                 std::string(dokument),
-                                 std::string(nr_dowodu),
-                                 data_dok,
+                                 std::string(dok_r),
+                                 std::string(nr_dow_r),
+                                 data_r,
                                  rt::Value(setting("dm_na_delm", 0)),
                                  rt::Value(dm_fk),
                                  rt::Value(dodfk),
@@ -254,6 +288,99 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
                                  std::string(waluta),
                                  rt::Value(-z.wal)};
   return DO_EFKI(a);
+}
+
+// One posting of a payment as the journal holds it, and whether a reversal took it back.
+struct WierszZaplaty {
+  ZaksiegowaneFk kwoty;
+  rt::Decimal kwota;  // what it is matched on: PLN, or the currency value
+  bool wycofany = false;
+};
+
+// The postings of the payment's key that no reversal has taken back, in the journal's order:
+// a row of the opposite amount takes back the latest open one before it.
+std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
+  std::vector<WierszZaplaty> out;
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return out;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
+      nr_dow_r(a, "nr_dow_r");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    kontr = kontrahent.fitted(z.kontrahent), sym = dok_r.fitted(z.symbol),
+                    nr = nr_dow_r.fitted(z.numer);
+  const bool w_zlotych = is_home_currency(z.waluta);
+  const auto kwota = [&](const char* pole) {
+    const rt::Value v = a.get(pole);
+    return v.is_number() ? v.num() : rt::Decimal();
+  };
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
+    if (!dokument.blank() || !nr_dowodu.blank() || !dok_r.is(sym) || !nr_dow_r.is(nr)) continue;
+    const rt::Value data = a.get("data_dok");
+    if (!data.is_date() || !(data.date() == z.data_zapl)) continue;
+    WierszZaplaty w;
+    w.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
+               kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
+    w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
+    auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
+      return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
+    });
+    if (it != out.rend()) {
+      it->wycofany = true;
+      continue;
+    }
+    out.push_back(w);
+  }
+  std::erase_if(out, [](const WierszZaplaty& w) { return w.wycofany; });
+  return out;
+}
+
+std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
+  const std::vector<WierszZaplaty> w = postingi_zaplaty(z);
+  auto it = std::find_if(w.rbegin(), w.rend(),
+                         [&](const WierszZaplaty& o) { return o.kwota == z.kwota.round(2); });
+  if (it == w.rend()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace
+
+ZaplataFk zaplata_fk(db::WorkArea& plat) {
+  return {plat.get("kontrahent").text(), plat.get("dokument").text(),  plat.get("nr_dowodu").text(),
+          plat.get("waluta").text(),     plat.get("data_zapl").date(), plat.get("kwota").num()};
+}
+
+bool FK_WYCOFUJE() {
+  return setting_on("p_fk") && (setting("dm_fk", 3) < 3 || setting_on("dm_dodfk"));
+}
+
+std::string linia_ksiegowania_zaplaty(const ZaplataFk& z) {
+  if (!ZAPLATA_ZAKSIEGOWANA(z)) return std::string();
+  return FK_WYCOFUJE() ? "Jej ksie`gowanie w FK zostanie wycofane."
+                       : "Jej ksie`gowanie w FK pozostanie.";
+}
+
+bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
+  return posting_zaplaty(z).has_value();
+}
+
+bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
+  const int dm_fk = setting("dm_fk", 3);
+  if (!FK_WYCOFUJE()) return true;
+  const std::optional<WierszZaplaty> w = posting_zaplaty(z);
+  if (!w) return true;
+  const std::string nazwa = rt::ALLTRIM(z.symbol + " " + rt::ALLTRIM(z.numer));
+  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
+                                 ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) +
+                                               " zostal`a usunie`ta:",
+                                           "jej ksie`gowanie zostanie wycofane."}))
+    return true;
+  return wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
+                 z.waluta);
 }
 
 int kolumna_ksiegi(int kolumna_wew) {
@@ -282,6 +409,8 @@ std::string DAJ_SZCZ() {
 }
 
 }  // namespace suite
+
+#include <map>
 
 #include "platform/db/lockguard.h"
 
@@ -323,6 +452,54 @@ long KSIEGUJ(const KsiegaArgs& k) {
   a.unlock_record(a.recno());
   ks.keep_row();
   return lp;
+}
+
+std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
+                                                std::string_view dokument,
+                                                std::string_view nr_dowodu) {
+  struct Kolumna {
+    rt::Decimal kwota, bad_odl;
+    std::string opis;
+  };
+  std::map<int, Kolumna> kolumny;
+  {
+    AreaUse ks("KSIEGA");
+    if (!ks.ok()) return std::vector<long>{};
+    ks.see_all();
+    db::WorkArea& a = ks.area();
+    const std::string firma = cur_przeds() + cur_zaklad();
+    const std::string sym = fit(dokument, 3), kontr = fit(kontrahent, 6),
+                      nr = rt::ALLTRIM(nr_dowodu);
+    a.set_order(data::kKsiegaByPosition);
+    for (a.seek(rt::Value(firma)); !a.eof(); a.skip(1)) {
+      if (a.key_value().text().compare(0, firma.size(), firma) != 0) break;
+      if (a.get("dokument").text() != sym || a.get("kontrahent").text() != kontr ||
+          rt::ALLTRIM(a.get("nr_dowodu").text()) != nr)
+        continue;
+      Kolumna& k = kolumny[static_cast<int>(a.get("kolumna").num().to_int64())];
+      k.kwota += a.get("kwota").num();
+      k.bad_odl += a.get("bad_odl").num();
+      if (a.get("kwota").num().sign() > 0) k.opis = rt::ALLTRIM(a.get("opis").text());
+    }
+  }
+  std::vector<long> out;
+  for (const auto& [kolumna, k] : kolumny) {
+    if (k.kwota.is_zero() && k.bad_odl.is_zero()) continue;
+    KsiegaArgs a;
+    a.data = rt::BIEZ_DATE();
+    a.dokument = std::string(dokument);
+    a.nr_dowodu = rt::ALLTRIM(nr_dowodu);
+    a.kontrahent = std::string(kontrahent);
+    a.opis = rt::LEFT("Storno: " + k.opis, 50);
+    for (int i : {7, 8, 9, 10, 13, 16, 21})
+      if (kolumna_ksiegi(i) == kolumna) a.kolumna_wew = i;
+    a.kwota = -k.kwota;
+    a.bad_odl = -k.bad_odl;
+    const long lp = KSIEGUJ(a);
+    if (lp <= 0) return std::nullopt;
+    out.push_back(lp);
+  }
+  return out;
 }
 
 }  // namespace suite

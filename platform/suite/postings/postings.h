@@ -5,11 +5,13 @@
 // post (the callers' settings).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
@@ -27,10 +29,12 @@ bool DO_EFKI(std::span<const rt::Value> args);
 // What the journal holds for one document of a counterparty: the sums of its rows (PLN from
 // the private amount `_wartosc`, the currency value from position 20). A row that moved a
 // document to a new symbol or number (positions 16 to 18 given) counts its PLN value for the
-// new document and its position 20, the former value reversed, for the former one.
+// new document and its position 20, the former value reversed, for the former one. The
+// cash-flow and VAT amounts are summed over the document's own rows.
 struct ZaksiegowaneFk {
   rt::Decimal pln;
   rt::Decimal wal;
+  rt::Decimal wpl, wyp, vat_wart, vat_wyp, vat_wpl;
 };
 ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
                                std::string_view nr_dowodu);
@@ -44,9 +48,43 @@ std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokum
 // A deleted settlement document taken back out of the ledger: when the settings post to it
 // (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question), what the journal
 // holds for the document is posted reversed. Nothing is posted, and nothing asked, when the
-// document nets to 0. True unless a posting due failed.
+// document nets to 0. Every amount the journal holds for it (PLN, currency, cash flows, VAT)
+// is reversed. True unless a posting due failed.
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
                 rt::Date data_dok, std::string_view waluta);
+
+// A payment row as its own posting names it: the journal row of a payment leaves `dokument`
+// and `nr_dowodu` blank and names the paid entry (or "Po "/"Pl " for a prepayment) in `dok_r`
+// and `nr_dow_r`, under the counterparty, with the payment date as `data_dok`.
+struct ZaplataFk {
+  std::string kontrahent, symbol, numer, waluta;
+  rt::Date data_zapl;
+  rt::Decimal kwota;  // in the row's currency
+};
+// The payment of the current row of a PLATNOSC work area.
+ZaplataFk zaplata_fk(db::WorkArea& plat);
+// Whether the settings post to the ledger, so that a deletion takes its posting back out.
+bool FK_WYCOFUJE();
+// The question's line on a payment's posting before the payment is deleted: that it goes
+// back out of the ledger with it, or stays there when the settings post nothing; empty when
+// the payment was never posted.
+std::string linia_ksiegowania_zaplaty(const ZaplataFk& z);
+// Whether the journal holds a posting of the payment that no reversal has taken back: a row
+// of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
+// the payment's.
+bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
+// A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
+// settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
+// amount of it. True unless a posting due failed.
+bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
+
+// A deleted document taken back out of the book: per column, what KSIEGA holds for the
+// document of the counterparty (its own rows and those of its payments) is booked reversed
+// by a "Storno" row dated today. Nothing is written when it nets to 0 or KSIEGA cannot be
+// opened. The positions written (none: empty); nullopt when a row due could not be written.
+std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
+                                                std::string_view dokument,
+                                                std::string_view nr_dowodu);
 
 // One book row of KSIEGUJ (positions 1 to 10 and 16 of its call).
 struct KsiegaArgs {

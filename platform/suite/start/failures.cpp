@@ -69,7 +69,16 @@ void report_set_not_opened() {
   report_failure("Nie mox`na otworzyc` tabel danych.", db::_OPEN_SET_ERROR());
 }
 
-void report_index_rebuilt(const std::string& index_path) {
+void report_index_rebuilt(const std::string& index_path, db::IndexRebuilt why) {
+  if (why == db::IndexRebuilt::AfterRefusedWrite) {
+    // Not damage: a user told "damaged" would restore a backup over good data.
+    log_failure(index_path +
+                ": zapis do indeksu nie zostal` przyje`ty przez system (np. brak miejsca na "
+                "dysku); indeks zostal` odbudowany z tabeli.");
+    ui::KOM3({"Indeks " + ui::shown_path(index_path) + " zostal` odbudowany z tabeli po zapisie,",
+              "kto`rego system nie przyja`l` (np. brak miejsca na dysku)."});
+    return;
+  }
   log_failure(index_path + ": indeks byl` uszkodzony i zostal` odbudowany z tabeli.");
   ui::KOM3("Indeks " + ui::shown_path(index_path) + " zostal` odbudowany.");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/workarea.h"
 #include "platform/ui/messages.h"
 
 namespace suite {
@@ -33,9 +34,9 @@ void report_failure(const ui::Lines& what, const std::exception& e);
 // The message of a table set that _OPEN_SET could not open (its last failure).
 void report_set_not_opened();
 
-// Logs that a damaged index was rebuilt from its table and tells the user which
-// ("Indeks 01/KASA_OBR.cdx zostal` odbudowany."); the suite start hands it to the table
-// engine (db::set_index_rebuilt).
-void report_index_rebuilt(const std::string& index_path);
+// Logs that an index was rebuilt from its table and tells the user which and why: damaged
+// ("Indeks 01/KASA_OBR.cdx zostal` odbudowany."), or after a write the system refused (a full
+// disk), said as such; the suite start hands it to the table engine (db::set_index_rebuilt).
+void report_index_rebuilt(const std::string& index_path, db::IndexRebuilt why);
 
 }  // namespace suite

@@ -56,11 +56,13 @@ TEST(CdxBuildShare, ChangeMarkLastsUntilTheBatchIsWrittenAndStaysWhenItFails) {
       if (c.fail) throw std::runtime_error("the table write failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(header_u32(path, db::cdx::kHdrChanging), c.fail ? 1u : 0u);
+    // A batch that failed in this live process says so in its mark.
+    EXPECT_EQ(header_u32(path, db::cdx::kHdrChanging), c.fail ? db::cdx::kMarkRefused : 0u);
     EXPECT_EQ(header_u32(path, db::cdx::kHdrCounter), counter + (c.insert && !c.fail ? 1 : 0));
   }
-  // The failed batch's mark asks for a rebuild, as a dead writer's does.
+  // The failed batch's mark asks for a rebuild, as a dead writer's does, and tells it apart.
   EXPECT_TRUE(f->needs_rebuild());
+  EXPECT_TRUE(f->refused_write());
   f->rebuild({char_tag("K", 8)}, records(3));
   EXPECT_FALSE(f->needs_rebuild());
   EXPECT_EQ(scan(*f, 0).size(), 3u);

@@ -2,6 +2,9 @@
 // and told to the user once, whether the damage is met when the table opens or in the middle
 // of work on it.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,6 +116,53 @@ TEST_F(IndexNoticeTest, ARebuiltDamagedIndexIsLoggedAndToldOnce) {
   screen_->pictures.clear();
   open("KASA_OBR");
   EXPECT_EQ(told(), 0);
+}
+
+// A write the system refused (a full disk) leaves the index of the table it was writing to be
+// rebuilt: the next opening rebuilds it and says it was after a refused write, not that the
+// index was damaged (a user told "damaged" would restore a backup over good data).
+TEST_F(IndexNoticeTest, AnIndexRebuiltAfterARefusedWriteIsToldAsSuch) {
+  open("KASA_OBR");
+  db::close_all_areas();
+  std::string dbf;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "KASA_OBR.DBF") dbf = e.path().string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A size limit a little past the table as it is, as a disk that fills up.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(dbf) + 3000;
+    rlimit limit{room, room};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 100;  // nothing refused
+    try {
+      db::WorkArea& k = open("KASA_OBR");
+      for (int i = 0; i < 1000; ++i)
+        add("KASA_OBR", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"typ", "k"},
+                         {"nr_dowodu", std::to_string(10 + i)}});
+      (void)k;
+    } catch (const std::exception&) {
+      code = 0;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the write was not refused";
+  screen_->pictures.clear();
+  screen_->push_keys({term::K_ENTER});
+  db::WorkArea& k = open("KASA_OBR");
+  k.set_order(1);
+  k.go_top();
+  EXPECT_FALSE(k.eof());
+  EXPECT_EQ(told(), 0);
+  EXPECT_EQ(screen_->pictures_with(rt::cp852_to_utf8(
+                rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany z tabeli po zapisie,"))),
+            1);
 }
 
 }  // namespace

@@ -72,6 +72,29 @@ TEST(SzablonTest, NumberReadBackFromWhatTheTemplateBuilt) {
   EXPECT_EQ(suite::SZABL_NUM(kp("{S}/{N}/{RRRR}"), "  KP/41/2026  "), 41);
 }
 
+// A number that follows the template but names another year (or month, where the template
+// has one) than the document's date belongs to that period's series: it carries none.
+TEST(SzablonTest, ANumberOfAnotherPeriodCarriesNoNumber) {
+  const struct {
+    const char* szablon;
+    const char* tekst;
+    int64_t numer;
+  } cases[] = {
+      {"{S}/{N}/{RRRR}", "KP/25/2026", 25},
+      {"{S}/{N}/{RRRR}", "KP/25/2025", 0},
+      {"{N}/{RR}", "25/26", 25},
+      {"{N}/{RR}", "25/25", 0},
+      {"{N}/{MM}/{RRRR}", "4/03/2026", 4},
+      {"{N}/{MM}/{RRRR}", "4/02/2026", 0},
+      {"{N}/{MM}/{RRRR}", "4/03/2025", 0},
+      {"{N}/{DD}", "4/01", 4},  // the day is not a period
+      {"{N}", "25", 25},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(suite::SZABL_NUM(kp(c.szablon), c.tekst, kDzien), c.numer)
+        << c.szablon << " " << c.tekst;
+}
+
 TEST(SzablonTest, ReadWithoutAPendingFieldBuildsFromTheNumberSet) {
   suite::RESET_SZABL();
   suite::_SZABL_NUM(15);

@@ -1,0 +1,263 @@
+// What Del on an entry takes with it and what it names: an offset document withdraws its whole
+// offset; the ledger journal and the book lose every amount they were given for the entry, its
+// payments and its offset; the interest documents and payments are named in the question.
+#include <map>
+
+#include "data/tables.h"
+#include "register_fixture.h"
+
+namespace regtest {
+namespace {
+
+using namespace term;
+
+// IZOLBUD (counterparty 7) in a register of one enterprise, ordered by symbol and number, the
+// ledger and the book posted to without a question.
+class DeletionTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    doc_type("FV ", "s", "1");
+    doc_type("FZ ", "z", "1");
+    doc_type("Oo ", "s", "1");
+    doc_type("KOM", "i", "3");
+    kontr("     7", "IZOLBUD", "Izolbud sp. z o.o.");
+    set("dm_order", 2);
+    set("p_fk", true);
+    set("dm_dodfk", false);
+    set("dm_na_delm", 2);
+    set("dm_fk", 1);
+  }
+  uint32_t wpis(const char* kier, const char* sym, const char* nr, const char* wartosc,
+                const char* do_zaplaty, const char* odn, const char* sym_r = "",
+                const char* nr_r = "") {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", kier},
+                           {"kontrahent", "     7"},
+                           {"dokument", sym},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec(do_zaplaty)},
+                           {"data_dok", day(2)},
+                           {"data_plat", day(16)},
+                           {"dokument_r", sym_r},
+                           {"nr_dow_r", nr_r},
+                           {"delm_odn", odn}});
+  }
+  uint32_t zaplata(const char* kier, const char* sym, const char* nr, const char* kwota,
+                   rt::Date data, const char* odn, const char* dok_komp = "",
+                   const char* nr_komp = "") {
+    return add("PLATNOSC", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"oper_kier", kier},
+                            {"kontrahent", "     7"},
+                            {"dokument", sym},
+                            {"nr_dowodu", nr},
+                            {"waluta", "PLN"},
+                            {"kwota", dec(kwota)},
+                            {"data_zapl", data},
+                            {"dok_komp", dok_komp},
+                            {"nr_komp", nr_komp},
+                            {"delm_odn", odn}});
+  }
+  // A journal row as the entry form (symbol and number) or a payment (blank symbol and
+  // number, the paid entry in dok_r and nr_dow_r, the payment date) writes it.
+  void w_dzienniku(const char* sym, const char* nr, const char* kwota, Row extra = {}) {
+    Row r{{"przeds", "01 "}, {"zaklad", "01"},        {"kontrahent", "     7"},
+          {"dokument", sym}, {"nr_dowodu", nr},       {"data_dok", day(2)},
+          {"waluta", "PLN"}, {"wartosc", dec(kwota)}, {"wart_pln", dec(kwota)}};
+    // A later field of the same name wins: the extra ones are appended after the usual ones.
+    r.insert(r.end(), extra.begin(), extra.end());
+    add("FK_DZIEN", r);
+  }
+  void w_ksiedze(const char* sym, const char* nr, int kolumna, const char* kwota) {
+    static long lp = 0;
+    add("KSIEGA", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"lp", static_cast<long long>(++lp)},
+                   {"data", day(5)},
+                   {"dokument", sym},
+                   {"nr_dowodu", nr},
+                   {"kontrahent", "     7"},
+                   {"opis", "Sprzedaz`"},
+                   {"kolumna", kolumna},
+                   {"kwota", dec(kwota)}});
+  }
+  // The rows of a table appended after `od`, one field each (numbers as amounts, texts
+  // trimmed).
+  std::vector<std::string> nowe(const char* table, uint32_t od, const char* pole) {
+    db::close_all_areas();
+    std::vector<std::string> out;
+    db::WorkArea& a = db::open_area(dir_ + "/01/" + table);
+    for (uint32_t r = od + 1; r <= a.lastrec(); ++r) {
+      a.go_to(r);
+      const rt::Value v = a.get(pole);
+      out.push_back(v.is_number() ? v.num().round(2).to_string() : rt::TRIM(v.text()));
+    }
+    db::close_all_areas();
+    return out;
+  }
+  static bool deleted(const char* table, uint32_t rec, const std::string& dir) {
+    db::WorkArea* a = db::find_area(table);
+    db::WorkArea& t = a ? *a : db::open_area(dir + "/01/" + table);
+    t.go_to(rec);
+    return t.deleted();
+  }
+  rt::Decimal do_zaplaty(uint32_t rec) {
+    db::WorkArea* a = db::find_area("DELMOTA");
+    db::WorkArea& t = a ? *a : db::open_area(dir_ + "/01/DELMOTA");
+    t.go_to(rec);
+    return t.get("do_zaplaty").num();
+  }
+};
+
+// FV/110/2026 (9 840.00) and FZ/14/2026 (7 001.94) settled by the offset KOM 1 for 7 001.94,
+// posted with its cash flows both ways. Del on the offset's receivable entry withdraws the
+// whole offset as one unit, naming it and its documents: both KOM entries and both payment
+// rows go, FV/110 owes 2 838.06 + 7 001.94 = 9 840.00 again and FZ/14 7 001.94; the ledger gets
+// one row taking back every amount: -7 001.94 in value, PLN, income and outgoings.
+TEST_F(DeletionTest, DelOnAnOffsetEntryWithdrawsTheWholeOffsetAndItsWholePosting) {
+  const uint32_t fv = wpis("s", "FV ", "FV/110/2026", "9840.00", "2838.06", "    31");
+  const uint32_t fz = wpis("z", "FZ ", "FZ/14/2026", "7001.94", "0.00", "    32");
+  const uint32_t ks = wpis("s", "KOM", "1", "7001.94", "0.00", "");
+  const uint32_t kz = wpis("z", "KOM", "1", "7001.94", "0.00", "");
+  const uint32_t p1 = zaplata("s", "FV ", "FV/110/2026", "7001.94", day(9), "    31", "KOM", "1");
+  const uint32_t p2 = zaplata("z", "FZ ", "FZ/14/2026", "7001.94", day(9), "    32", "KOM", "1");
+  w_dzienniku("KOM", "1", "7001.94", {{"wart_wpl", dec("7001.94")}, {"wart_wyp", dec("7001.94")}});
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_DEL, 'T', K_ESC});  // KOM 1 stands after FV/110 in this order
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(
+      shown("Kompensata KOM 1 zostanie wycofana w cal`os`ci: obie jej strony i jej "
+            "zapl`aty."));
+  EXPECT_TRUE(shown("Znowu be`da` do zapl`aty: FV FV/110/2026, FZ FZ/14/2026."));
+  db::close_all_areas();
+  for (uint32_t e : {ks, kz}) EXPECT_TRUE(deleted("DELMOTA", e, dir_)) << e;
+  for (uint32_t p : {p1, p2}) EXPECT_TRUE(deleted("PLATNOSC", p, dir_)) << p;
+  EXPECT_EQ(do_zaplaty(fv), dec("9840.00"));
+  EXPECT_EQ(do_zaplaty(fz), dec("7001.94"));
+  for (const char* pole : {"wartosc", "wart_pln", "wart_wpl", "wart_wyp"}) {
+    SCOPED_TRACE(pole);
+    EXPECT_EQ(nowe("FK_DZIEN", 1, pole),
+              std::vector<std::string>{dec("-7001.94").round(2).to_string()});
+  }
+  EXPECT_EQ(nowe("FK_DZIEN", 1, "vat_wart"),
+            std::vector<std::string>{dec("0.00").round(2).to_string()});
+}
+
+// A reversal carries every amount its document was posted with: an invoice of 1 230.00 with
+// VAT 230.00, posted as 1 000.00 + 230.00 of income and VAT, then its VAT corrected by -30.00:
+// the deletion posts -1 230.00 PLN, -1 230.00 income and -200.00 VAT (230.00 - 30.00).
+TEST_F(DeletionTest, TheReversalOfADeletedEntryCarriesEveryAmountOfItsPosting) {
+  wpis("s", "FV ", "FV/120/2026", "1230.00", "1230.00", "    40");
+  w_dzienniku(
+      "FV ", "FV/120/2026", "1230.00",
+      {{"wart_wpl", dec("1230.00")}, {"vat_wart", dec("230.00")}, {"vat_wpl", dec("230.00")}});
+  w_dzienniku("FV ", "FV/120/2026", "0.00",
+              {{"vat_wart", dec("-30.00")}, {"vat_wpl", dec("-30.00")}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  const std::map<const char*, const char*> po{{"wart_pln", "-1230.00"}, {"wart_wpl", "-1230.00"},
+                                              {"wart_wyp", "0.00"},     {"vat_wart", "-200.00"},
+                                              {"vat_wpl", "-200.00"},   {"vat_wyp", "0.00"}};
+  for (const auto& [pole, kwota] : po) {
+    SCOPED_TRACE(pole);
+    EXPECT_EQ(nowe("FK_DZIEN", 2, pole), std::vector<std::string>{dec(kwota).round(2).to_string()});
+  }
+}
+
+// A new FV/121/2026 of 1 230.00 booked in the book's sales column: Del takes it back out of the
+// book too, by a row of -1 230.00 in the same column.
+TEST_F(DeletionTest, DeletingAnEntryReversesItsBookRow) {
+  wpis("s", "FV ", "FV/121/2026", "1230.00", "1230.00", "    41");
+  w_ksiedze("FV ", "FV/121/2026", 7, "1230.00");
+  w_ksiedze("FV ", "FV/999/2026", 7, "50.00");  // another document's row stays as it is
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(nowe("KSIEGA", 2, "kwota"),
+            std::vector<std::string>{dec("-1230.00").round(2).to_string()});
+  EXPECT_EQ(nowe("KSIEGA", 2, "kolumna"), std::vector<std::string>{"7.00"});
+  EXPECT_EQ(nowe("KSIEGA", 2, "nr_dowodu"), std::vector<std::string>{"FV/121/2026"});
+}
+
+// The interest document Oo/1/2026 of 215.22, paid 215.22 on 05.03.2026; the payment posted
+// itself to the ledger (blank symbol, the document in dok_r and nr_dow_r) and was booked as
+// other revenue. Del names the payment, and takes back the document's posting (-215.22), the
+// payment's posting (-215.22, under the payment's own key) and the book row (-215.22): the
+// journal and the book net 0.00 for both.
+TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsPostings) {
+  const uint32_t oo = wpis("s", "Oo ", "Oo/1/2026", "215.22", "0.00", "    50");
+  const uint32_t p = zaplata("s", "Oo ", "Oo/1/2026", "215.22", day(5), "    50");
+  w_dzienniku("Oo ", "Oo/1/2026", "215.22");
+  w_dzienniku("", "", "215.22",
+              {{"dok_r", "Oo "}, {"nr_dow_r", "Oo/1/2026"}, {"data_dok", day(5)}});
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "215.22");
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument ma zapl`ate`: 215.22 z 05.03.2026."));
+  EXPECT_TRUE(shown("Zapl`ata zostanie usunie`ta razem z nim."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", oo, dir_));
+  EXPECT_TRUE(deleted("PLATNOSC", p, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 4u);
+  std::map<std::string, rt::Decimal> netto;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    const bool zaplata = rt::TRIM(j.get("dokument").text()).empty();
+    netto[zaplata ? "zapl`ata " + rt::TRIM(j.get("dok_r").text()) + " " +
+                        rt::TRIM(j.get("nr_dow_r").text())
+                  : rt::TRIM(j.get("dokument").text()) + " " +
+                        rt::TRIM(j.get("nr_dowodu").text())] += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(netto.size(), 2u);
+  EXPECT_EQ(netto["Oo Oo/1/2026"], dec("0.00"));
+  EXPECT_EQ(netto["zapl`ata Oo Oo/1/2026"], dec("0.00"));
+  j.go_to(4);
+  EXPECT_EQ(j.get("data_dok").date(), day(5));
+  db::close_all_areas();
+  EXPECT_EQ(nowe("KSIEGA", 1, "kwota"),
+            std::vector<std::string>{dec("-215.22").round(2).to_string()});
+}
+
+// FV/108/2026 with its interest document Oo/1/2026 still owing 473.33 and a payment of
+// 1 000.00: the question names both, the interest document as staying.
+TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {
+  const uint32_t fv = wpis("s", "FV ", "FV/108/2026", "5000.00", "4000.00", "    60");
+  const uint32_t oo =
+      wpis("s", "Oo ", "Oo/1/2026", "473.33", "473.33", "    61", "FV ", "FV/108/2026");
+  zaplata("s", "FV ", "FV/108/2026", "1000.00", day(4), "    60");
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Naliczono od niego odsetki: Oo Oo/1/2026 (do zapl`aty 473.33)."));
+  EXPECT_TRUE(shown("Dokument odsetkowy pozostanie w rejestrze."));
+  EXPECT_TRUE(shown("Dokument ma zapl`ate`: 1 000.00 z 04.03.2026."));
+  db::close_all_areas();
+  EXPECT_FALSE(deleted("DELMOTA", fv, dir_));
+  EXPECT_FALSE(deleted("DELMOTA", oo, dir_));
+}
+
+// Four payments (100.00, 200.00, 300.00, 400.00) do not fit one line: they are counted and
+// summed, 1 000.00 in all.
+TEST_F(DeletionTest, ManyPaymentsAreCountedInTheQuestion) {
+  wpis("s", "FV ", "FV/109/2026", "5000.00", "4000.00", "    62");
+  for (const char* kwota : {"100.00", "200.00", "300.00", "400.00"})
+    zaplata("s", "FV ", "FV/109/2026", kwota, day(4), "    62");
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument ma zapl`aty: 4 na l`a`czna` kwote` 1 000.00."));
+  EXPECT_TRUE(shown("Zapl`aty zostana` usunie`te razem z nim."));
+}
+
+}  // namespace
+}  // namespace regtest
