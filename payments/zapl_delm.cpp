@@ -17,6 +17,7 @@
 #include "payments/wybor.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -25,6 +26,7 @@
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/order_bounds.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -499,6 +501,20 @@ std::vector<std::string> odmowa_vat(const rt::Decimal& vat, const rt::Decimal& w
   return suite::split_vat_refusal(vat, wplata, dz, doz);
 }
 
+// A write the system refused (a full disk, a file taken away) ends the recording, not the
+// dialog: the recording's unit has put back what it wrote as the failure left it, the user is
+// told why, and the form stands again with what was typed.
+template <class Zapis>
+bool zapisane(Zapis&& zapis, bool przedpl = false) {
+  try {
+    return zapis();
+  } catch (const rt::FileFault& e) {
+    suite::report_failure(
+        przedpl ? "Przedpl`ata nie zostal`a zapisana." : "Zapl`ata nie zostal`a zapisana.", e);
+    return false;
+  }
+}
+
 void pokaz_odmowe(const std::vector<std::string>& odmowa) {
   ui::KOM3(ui::Lines(odmowa));
 }
@@ -628,8 +644,10 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   const rt::Decimal vat = zbiorczo                      ? SumTab(akw_)
                           : split_ && p.zaplaty.empty() ? p.kw_podatku
                                                         : rt::Decimal(0);
-  const bool ok = zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_,
-                             zbiorczo, SumTab(akw_), akw);
+  const bool ok = zapisane([&] {
+    return zapis_zapl(p, czy_kasa_, dopusc_, &tot_wplata_, bedzie_przel_, kw, split_, zbiorczo,
+                      SumTab(akw_), akw);
+  });
   do_zmiennych(p);
   if (ok) {
     zaplacono_ = true;
@@ -1018,8 +1036,10 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
   Kwoty akw = zbiorczo && !akw_.empty() ? Kwoty(akw_) : Kwoty();
   // Only the file order has a register row whose reference the rows may take. A split
   // payment books the VAT part the order carries.
-  const bool ok = zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !czy_kasa_ && !wydruk, kw, split_,
-                             zbiorczo, akw ? SumTab(*akw) : rt::Decimal(0), akw);
+  const bool ok = zapisane([&] {
+    return zapis_zapl(p, czy_kasa_, kDopusc, nullptr, !czy_kasa_ && !wydruk, kw, split_, zbiorczo,
+                      akw ? SumTab(*akw) : rt::Decimal(0), akw);
+  });
   do_zmiennych(p);
   if (ok) {
     zaplacono_ = true;
@@ -1042,9 +1062,13 @@ void ZaplDelm::przedplata_reszty() {
       dr_przel("potwierp.txt", false, txt("_wal_"), true);
   Platnosc p = z_zmiennych(czy_kasa_);
   p.zaplaty.clear();
-  if (!tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ", rt::Date(),
-                       false, std::nullopt, "", "", split_, SumTab(akw_),
-                       akw_.empty() ? Kwoty() : Kwoty(akw_)) &&
+  if (!zapisane(
+          [&] {
+            return tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ",
+                                   rt::Date(), false, std::nullopt, "", "", split_, SumTab(akw_),
+                                   akw_.empty() ? Kwoty() : Kwoty(akw_));
+          },
+          true) &&
       wydrukowane)
     niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
 }
@@ -1153,8 +1177,12 @@ bool ZaplDelm::przedplata_dialog() {
            ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
           dr_przel("potwierp.txt", false, txt("_wal_"), true);
       Platnosc p = z_zmiennych(czy_kasa_);
-      if (tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false, std::nullopt, "",
-                          "", split_, num("_kw_podatku"), akw))
+      if (zapisane(
+              [&] {
+                return tworz_platnosci(p, czy_kasa_, num("_wplata"), "Po ", rt::Date(), false,
+                                       std::nullopt, "", "", split_, num("_kw_podatku"), akw);
+              },
+              true))
         return true;
       if (wydrukowane)
         niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
@@ -1178,8 +1206,12 @@ bool ZaplDelm::przedplata_dialog() {
     if (!mozna) return true;
     Platnosc p = z_zmiennych(czy_kasa_);
     p.przelewem = polecenie;
-    if (tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
-                        std::nullopt, "", "", split_, num("_kw_podatku"), akw))
+    if (zapisane(
+            [&] {
+              return tworz_platnosci(p, czy_kasa_, num("_wplata"), "Pl ", rt::Date(), bedzie_przel_,
+                                     std::nullopt, "", "", split_, num("_kw_podatku"), akw);
+            },
+            true))
       return true;
     if (polecenie) niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"), true);
   }
