@@ -330,13 +330,16 @@ SaveOutcome save_edit(const EntryValues& v) {
   // untouched.
   if (obr.eof() || obr.recno() > obr.lastrec() || obr.deleted()) return SaveOutcome::Gone;
   if (kasa.recno() > kasa.lastrec() || kasa.deleted()) return SaveOutcome::DeskGone;
-  // What the document's sendings paid stays as they paid it: its amount is not changed while
-  // their payment rows stand.
-  if (v.kwota != obr.num("kwota")) {
+  // What the document's sendings paid stays as they paid it: its amount and VAT part are not
+  // changed while their payment rows stand, nor its date and counterparty, by which (with its
+  // number) a later sending finds those rows.
+  if (v.kwota != obr.num("kwota") || v.kw_podat != obr.num("kwota_vat") ||
+      v.data_ksg != obr.date("data_ksg") ||
+      rt::ALLTRIM(v.kontrahent) != rt::ALLTRIM(obr.text("kontrahent"))) {
     const std::optional<std::vector<std::string>> zaplaty = payments_of_document(obr);
     if (!zaplaty || !zaplaty->empty()) {
       std::vector<std::string> lines = {
-          "Kwoty dokumentu " + rt::ALLTRIM(obr.text("dokument")) + " " +
+          "Kwoty, daty ani kontrahenta dokumentu " + rt::ALLTRIM(obr.text("dokument")) + " " +
               rt::ALLTRIM(obr.text("nr_dowodu")) + " nie mox`na zmienic`:",
           zaplaty ? "dokument przesl`ano do delmotaunko`w, jego zapl`aty:"
                   : "brak doste`pu do zapl`at dokumentu !"};

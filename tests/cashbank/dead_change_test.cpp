@@ -234,6 +234,18 @@ TEST_F(DeadChangeTest, ASentDocumentsAmountStaysWhileItsPaymentStands) {
   obr.go_to(kp24_);
   EXPECT_EQ(num("KASA_OBR", "kwota"), dec("3858.62"));
   EXPECT_EQ(stan(), dec("25141.98"));
+  // Nor its date or counterparty, by which a later sending finds its payment.
+  cash::EntryValues inna_data = receipt("KP/24/2026", 24, "3858.62", 7);
+  cash::EntryValues inny_kontrahent = receipt("KP/24/2026", 24, "3858.62", 6);
+  inny_kontrahent.kontrahent = "     2";
+  for (const cash::EntryValues& v : {inna_data, inny_kontrahent}) {
+    screen->push_keys({term::K_ENTER});
+    stand_on(kasa_, kp24_);
+    EXPECT_EQ(cash::save_edit(v), cash::SaveOutcome::Refused);
+    obr.go_to(kp24_);
+    EXPECT_EQ(obr.date("data_ksg"), day(6));
+    EXPECT_EQ(rt::ALLTRIM(obr.text("kontrahent")), "1");
+  }
   cash::EntryValues same = receipt("KP/24/2026", 24, "3858.62", 6);
   same.tresc = "wpl`ata za F/1";
   stand_on(kasa_, kp24_);
