@@ -195,7 +195,7 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
   const uint32_t p = zaplata("s", "Oo ", "Oo/1/2026", "215.22", day(5), "    50");
   w_dzienniku("Oo ", "Oo/1/2026", "215.22");
   w_dzienniku("", "", "215.22",
-              {{"dok_r", "Oo "}, {"nr_dow_r", "Oo/1/2026"}, {"data_dok", day(5)}});
+              {{"dok_r", "Oo "}, {"nr_dow_r", "Oo/1/2026"}, {"data_dok", day(5)}, {"kier", "s"}});
   w_ksiedze("Oo ", "Oo/1/2026", 8, "215.22");
   db::close_all_areas();
   keys({K_DEL, 'T', K_ESC});

@@ -452,6 +452,7 @@ TEST_F(PlatnosciTest, DeletingAPaymentThatPostedItselfReversesItsPosting) {
                      {"kontrahent", "     1"},
                      {"data_dok", day(5)},
                      {"dok_r", "Fv "},
+                     {"kier", "s"},
                      {"nr_dow_r", "F/1"},
                      {"waluta", "PLN"},
                      {"wart_pln", dec(kwota)}});
@@ -496,6 +497,7 @@ TEST_F(PlatnosciTest, DeletingAPrepaymentInTheViewReversesItsPosting) {
                    {"kontrahent", "     1"},
                    {"data_dok", day(2)},
                    {"dok_r", "Po "},
+                   {"kier", "s"},
                    {"waluta", "PLN"},
                    {"wart_pln", dec("1234.56")}});
   auto t = TmpPlat::zr_tmpplat();

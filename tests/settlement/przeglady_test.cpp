@@ -151,6 +151,7 @@ TEST_F(PrzegladyTest, DeletingAPrepaymentReversesItsPosting) {
                    {"kontrahent", "     1"},
                    {"data_dok", day(5)},
                    {"dok_r", "Po "},
+                   {"kier", "s"},
                    {"waluta", "PLN"},
                    {"wart_pln", dec("1234.56")}});
   open("KONTRAHE").go_to(1);

@@ -231,7 +231,8 @@ ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dok
 namespace {
 bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
              std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
-             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta);
+             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta,
+             std::string_view kier = {});
 }  // namespace
 
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
@@ -257,7 +258,8 @@ namespace {
 // The journal row that reverses `z`, every amount of it, under the given keys.
 bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
              std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
-             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta) {
+             std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta,
+             std::string_view kier) {
   const int dm_fk = setting("dm_fk", 3);
   const bool dodfk = setting_on("dm_dodfk");
   rt::PrivateFrame ramka;
@@ -281,7 +283,7 @@ bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_v
                                  rt::Value(dodfk),
                                  rt::Value(),
                                  rt::Value(),
-                                 rt::Value(),
+                                 std::string(kier),
                                  rt::Value(),
                                  rt::Value(),
                                  rt::Value(),
@@ -294,6 +296,7 @@ bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_v
 struct WierszZaplaty {
   ZaksiegowaneFk kwoty;
   rt::Decimal kwota;  // what it is matched on: PLN, or the currency value
+  std::string kier;
   bool wycofany = false;
 };
 
@@ -307,7 +310,7 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
   db::WorkArea& a = fk.area();
   const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
-      nr_dow_r(a, "nr_dow_r");
+      nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
                     kontr = kontrahent.fitted(z.kontrahent), sym = dok_r.fitted(z.symbol),
                     nr = nr_dow_r.fitted(z.numer);
@@ -320,12 +323,16 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
     if (!dokument.blank() || !nr_dowodu.blank() || !dok_r.is(sym) || !nr_dow_r.is(nr)) continue;
+    // A payment posts itself with its direction; an exchange difference under the same key
+    // and currency amount has none, and is not the payment's posting.
+    if (kier.blank()) continue;
     const rt::Value data = a.get("data_dok");
     if (!data.is_date() || !(data.date() == z.data_zapl)) continue;
     WierszZaplaty w;
     w.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
                kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
     w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
+    w.kier = std::string(kier.value());
     auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
       return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
     });
@@ -379,8 +386,9 @@ bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
                                                " zostal`a usunie`ta:",
                                            "jej ksie`gowanie zostanie wycofane."}))
     return true;
+  // The reversal keeps the posting's direction, so that it is found as the payment's again.
   return wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
-                 z.waluta);
+                 z.waluta, w->kier);
 }
 
 int kolumna_ksiegi(int kolumna_wew) {

@@ -74,6 +74,45 @@ TEST_F(PostingsTest, BookRowsTakeTheNextPositionAndTheBookColumn) {
   EXPECT_EQ(suite::DAJ_SZCZ(), "");
 }
 
+// TRADEX's FE/11/2026 paid 500.00 EUR: the payment posted itself (blank symbol and number, the
+// entry in dok_r and nr_dow_r, its direction in kier) at 2 140.35, and its exchange difference
+// of 12.50 was posted under the same key and currency amount, with no direction. Deleting the
+// payment takes back its own posting, not the difference, and a second look finds it gone.
+TEST_F(PostingsTest, APaymentsReversalTakesBackItsOwnPostingNotItsExchangeDifference) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const Date zapl = Date::from_ymd(2026, 12, 30), dok = Date::from_ymd(2026, 12, 1);
+  {
+    rt::PrivateFrame f;
+    f.declare("_wartosc", dec("2140.35"));
+    std::vector<Value> a{"",           "r",     "     7", Value(), Value(), zapl,         "Fe ",
+                         "FE/11/2026", Date(),  0,        1,       false,   "01",         Value(),
+                         "s",          Value(), Value(),  Value(), "EUR",   dec("500.00")};
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  {
+    rt::PrivateFrame f;
+    f.declare("_wartosc", dec("12.50"));
+    std::vector<Value> a{"",           "r",     "     7", Value(), Value(), zapl,         "Fe ",
+                         "FE/11/2026", dok,     0,        1,       false,   Value(),      Value(),
+                         Value(),      Value(), Value(),  Value(), "EUR",   dec("500.00")};
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  const suite::ZaplataFk z{"     7", "Fe ", "FE/11/2026", "EUR", zapl, dec("500.00")};
+  ASSERT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(z));
+  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 3u);
+  j.go_to(3);
+  EXPECT_EQ(j.get("wart_pln").num(), dec("-2140.35"));
+  EXPECT_EQ(j.get("wartosc").num(), dec("-500.00"));
+  EXPECT_EQ(rt::TRIM(j.get("nr_dow_r").text()), "FE/11/2026");
+  EXPECT_FALSE(suite::ZAPLATA_ZAKSIEGOWANA(z));
+  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
+  EXPECT_EQ(open("FK_DZIEN").lastrec(), 3u);
+}
+
 class OstDokNotyTest : public SuiteScreenTest {
  protected:
   void type(const char* sym, const char* dir, const char* kind, const char* dewizy, int last = 0) {
