@@ -176,10 +176,20 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   rt::FERASE(mark);
 }
 
+// Whether the enterprise directory holds any table of this program's own (the settlements, the
+// payments, the cash desks, the statements and the transfers), as against the suite's tables.
+bool has_own_table(const std::string& firm_dir) {
+  for (const char* name :
+       {"DELMOTA", "PLATNOSC", "KASA", "KASA_OBR", "WYCIAG", "WYC_BANK", "WYC_B_PO", "PRZELWEZ"})
+    if (table_exists(firm_dir, name)) return true;
+  return false;
+}
+
 // Makes the missing tables of an enterprise that has none yet (one the suite's enterprise
 // program has just added), under its own mark "delmota.new" so that a making cut short is
 // finished at the next start. Answers the reason in Polish when it cannot be done.
 std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
+  const bool resumed = rt::file_exists(firm_dir + kNewMark);
   std::error_code ec;
   fs::create_directories(firm_dir, ec);
   if (!fs::is_directory(firm_dir)) {
@@ -193,7 +203,10 @@ std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
   }
   try {
     for (const auto& t : data::enterprise_tables()) {
-      if (!table_exists(firm_dir, t.name)) suite::create_table(t, firm_dir);
+      const bool made = !table_exists(firm_dir, t.name);
+      if (made) suite::create_table(t, firm_dir);
+      // A table the suite made there already is its own, and may be open elsewhere.
+      if (!made && !resumed) continue;
       // Opened once, as the demo's are, so that its index is made now (also for a table of a
       // making cut short) and not rebuilt at its first use.
       db::close_area(db::open_area(db::find_file_nocase(firm_dir + t.name + ".dbf"),
@@ -223,8 +236,10 @@ void check_installation(const std::string& dir, const PrepareOptions& opt) {
     for (const auto& t : data::enterprise_tables())
       if (!table_exists(firm_dir, t.name)) missing.push_back(t.name);
     const std::string name = rt::ALLTRIM(f.code) + " " + f.nazwa;
-    const bool is_new =
-        missing.size() == data::enterprise_tables().size() || rt::file_exists(firm_dir + kNewMark);
+    // The suite's enterprise program may have made its own tables (counterparties, document
+    // types) there: a firm without any of this program's tables is new to it all the same.
+    const bool is_new = missing.size() == data::enterprise_tables().size() ||
+                        rt::file_exists(firm_dir + kNewMark) || !has_own_table(firm_dir);
     if (!missing.empty() && !is_new)
       throw StartError("Brak tabeli " + missing.front() + " w katalogu danych " + firm_dir);
     if (is_new) {

@@ -385,6 +385,43 @@ TEST_F(DataDirTest, FirmsAddedToTheListGetTheirTablesOrAreLeftOut) {
   suite::set_left_out_enterprises({});
 }
 
+// The suite's enterprise program may have made its own tables (counterparties, document
+// types) in the new firm's directory before this program ever starts on it: the firm is new to
+// this program all the same, its tables are made beside the suite's, which keep their rows.
+TEST_F(DataDirTest, AFirmWithOnlyTheSuitesTablesGetsThisProgramsTables) {
+  fs::path d = copy_of_master();
+  {
+    db::WorkArea& p = open(d / "PRZEDS", "PRZEDS");
+    rt::Array row(p.fields().size());
+    row[static_cast<size_t>(p.field_index("przeds"))] = rt::Value("05 ");
+    row[static_cast<size_t>(p.field_index("nazwa"))] = rt::Value("Z tabelami pakietu");
+    ASSERT_TRUE(p.append_record(row));
+    db::close_area(p);
+  }
+  fs::create_directories(d / "05");
+  for (const char* name : {"KONTRAHE", "DOKUMENT", "ZAKLAD"})
+    suite::create_table(*data::find_table(name), (d / "05").string() + "/");
+  {
+    db::WorkArea& k = open(d / "05" / "KONTRAHE", "KONTRAHE");
+    ASSERT_TRUE(k.append_record(rt::Array(k.fields().size())));
+    db::close_area(k);
+  }
+  std::vector<std::vector<std::string>> told;
+  PrepareOptions o = demo_options();
+  o.tell = [&told](const std::vector<std::string>& lines) { told.push_back(lines); };
+  EXPECT_EQ(prepare_installation(d.string(), o), Prepared::Existing);
+  for (const auto& t : data::enterprise_tables())
+    EXPECT_TRUE(fs::exists(d / "05" / (std::string(t.name) + ".dbf"))) << t.name;
+  EXPECT_EQ(rows_of(d / "05" / "KONTRAHE"), 1u);
+  EXPECT_EQ(rows_of(d / "05" / "DELMOTA"), 0u);
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_EQ(told.front().size(), 1u);
+  EXPECT_EQ(told.front().front(),
+            "Utworzono puste tabele przedsie`biorstwa 05 Z tabelami pakietu w katalogu 05/.");
+  EXPECT_FALSE(suite::left_out_enterprise("05 "));
+  suite::set_left_out_enterprises({});
+}
+
 TEST_F(DataDirTest, AnInstallationPathThroughAFileIsExplainedInPolish) {
   fs::path f = fs::temp_directory_path() / rt::process_unique_name("datadir_file_");
   ASSERT_TRUE(rt::WRITEFILE(f.string(), "x"));
