@@ -185,9 +185,10 @@ bool has_own_table(const std::string& firm_dir) {
   return false;
 }
 
-// Makes the missing tables of an enterprise that has none yet (one the suite's enterprise
-// program has just added), under its own mark "delmota.new" so that a making cut short is
-// finished at the next start. Answers the reason in Polish when it cannot be done.
+// Makes the missing tables of an enterprise that has none of this program's yet (one the
+// suite's enterprise program has just added, maybe with the suite's own tables), under its own mark
+// "delmota.new" so that a making cut short is finished at the next start. Answers the reason in
+// Polish when it cannot be done.
 std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
   const bool resumed = rt::file_exists(firm_dir + kNewMark);
   std::error_code ec;

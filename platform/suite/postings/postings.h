@@ -75,7 +75,8 @@ std::string linia_ksiegowania_zaplaty(const ZaplataFk& z);
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
 // settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
-// amount of it. True unless a posting due failed.
+// amount of it, with the posting's direction (`kier`). A row of the key without a direction is
+// an exchange difference, not the payment's posting. True unless a posting due failed.
 bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
 
 // A deleted document taken back out of the book: per column, what KSIEGA holds for the
