@@ -3,6 +3,7 @@
 // Reads KASA, KASA_OBR, DOKUMENT, DELMOTA; writes through zapisz_nowy_dok (kasa_zapis.cpp).
 #include "platform/suite/cash/kasa_dok.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -298,25 +299,34 @@ struct Biurko {
 // The desks of that kind in the payment's currency. A bank fed by imported statements takes
 // its documents from them only: it is left out, and counted in `z_wyciagow`, since the
 // statement that carries the payment will bring its document.
-std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
-                           int* z_wyciagow = nullptr) {
-  std::vector<Biurko> out;
+// Calls `row` on each register of that kind (KASA standing on it); false when KASA cannot be
+// read.
+bool rejestry_rodzaju(const std::string& rodzaj, const std::function<void(db::WorkArea&)>& row) {
   AreaUse kasa("KASA");
-  if (!kasa.ok()) return out;
+  if (!kasa.ok()) return false;
   kasa.see_all();
   kasa->set_order(3);
   const std::string prefix = cur_przeds() + cur_zaklad() + rodzaj;
   for (kasa->seek(rt::Value(prefix)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() != prefix)
       break;
-    if (waluta_kasy(kasa->get("waluta").text()) != waluta_kasy(waluta)) continue;
-    if (rodzaj == "b" && !kasa->get("typwycbank").num().is_zero()) {
-      if (z_wyciagow != nullptr) ++*z_wyciagow;
-      continue;
-    }
-    out.push_back({kasa->recno(), rodzaj, kasa->get("numer_ks").text(), kasa->get("skrot").text(),
-                   kasa->get("dok_przyj").text(), kasa->get("dok_wyd").text()});
+    row(kasa.area());
   }
+  return true;
+}
+
+std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
+                           int* z_wyciagow = nullptr) {
+  std::vector<Biurko> out;
+  rejestry_rodzaju(rodzaj, [&](db::WorkArea& kasa) {
+    if (waluta_kasy(kasa.get("waluta").text()) != waluta_kasy(waluta)) return;
+    if (rodzaj == "b" && !kasa.get("typwycbank").num().is_zero()) {
+      if (z_wyciagow != nullptr) ++*z_wyciagow;
+      return;
+    }
+    out.push_back({kasa.recno(), rodzaj, kasa.get("numer_ks").text(), kasa.get("skrot").text(),
+                   kasa.get("dok_przyj").text(), kasa.get("dok_wyd").text()});
+  });
   return out;
 }
 
@@ -331,20 +341,11 @@ bool typ_strony(const TypDok& t, const std::string& kier, bool krajowa) {
 // documents of one symbol.
 std::set<std::string> symbole_rodzaju(const std::string& rodzaj) {
   std::set<std::string> out;
-  {
-    AreaUse kasa("KASA");
-    if (!kasa.ok()) return out;
-    kasa.see_all();
-    kasa->set_order(3);
-    const std::string prefix = cur_przeds() + cur_zaklad() + rodzaj;
-    for (kasa->seek(rt::Value(prefix)); !kasa->eof(); kasa->skip(1)) {
-      if (kasa->get("przeds").text() + kasa->get("zaklad").text() + kasa->get("typ").text() !=
-          prefix)
-        break;
-      for (const char* pole : {"dok_przyj", "dok_wyd"})
-        if (!rt::ALLTRIM(kasa->get(pole).text()).empty()) out.insert(kasa->get(pole).text());
-    }
-  }
+  const bool czytelna = rejestry_rodzaju(rodzaj, [&](db::WorkArea& kasa) {
+    for (const char* pole : {"dok_przyj", "dok_wyd"})
+      if (!rt::ALLTRIM(kasa.get(pole).text()).empty()) out.insert(kasa.get(pole).text());
+  });
+  if (!czytelna) return out;
   AreaUse obr("KASA_OBR");
   if (!obr.ok()) return out;
   obr.see_all();
