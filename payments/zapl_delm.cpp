@@ -495,12 +495,6 @@ std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
 
 }  // namespace
 
-// Why a split payment's VAT part cannot be booked against what the entry owes (none: it can).
-std::vector<std::string> odmowa_vat(const rt::Decimal& vat, const rt::Decimal& wplata,
-                                    const rt::Decimal& doz, const rt::Decimal& dz) {
-  return suite::split_vat_refusal(vat, wplata, dz, doz);
-}
-
 // A write the system refused (a full disk, a file taken away) ends the recording, not the
 // dialog: the recording's unit has put back what it wrote as the failure left it, the user is
 // told why, and the form stands again with what was typed.
@@ -530,7 +524,7 @@ suite::OrderBounds granice_dokumentu(const rt::Decimal& limit, const rt::Decimal
       return std::vector<std::string>{
           "Kwota przelewu (" + kwota_txt(kwota, 15) + ")",
           "jest wie`ksza od kwoty do zapl`aty za dokument (" + kwota_txt(limit, 15) + ") !"};
-    return split ? odmowa_vat(vat, kwota, doz, dz) : std::vector<std::string>{};
+    return split ? suite::split_vat_refusal(vat, kwota, dz, doz) : std::vector<std::string>{};
   };
   return g;
 }
@@ -554,8 +548,8 @@ suite::OrderBounds granice_zaznaczonych(const rt::Decimal& kwota, const rt::Deci
 
 bool ZaplDelm::sprawdz_vat(db::WorkArea& d) {
   if (!split_) return true;
-  const std::vector<std::string> odmowa = odmowa_vat(
-      num("_kw_podatku"), num("_wplata"), d.get("kw_pod_doz").num(), d.get("do_zaplaty").num());
+  const std::vector<std::string> odmowa = suite::split_vat_refusal(
+      num("_kw_podatku"), num("_wplata"), d.get("do_zaplaty").num(), d.get("kw_pod_doz").num());
   if (odmowa.empty()) return true;
   pokaz_odmowe(odmowa);
   return false;
@@ -1008,7 +1002,8 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
       // the VAT account, and an entry that cannot take it is refused, not paid less.
       const rt::Decimal vat = split_ && vat_zostalo.sign() > 0 ? vat_zostalo : rt::Decimal(0);
       if (split_)
-        if (const auto odmowa = odmowa_vat(vat, num("_wplata"), doz, dz); !odmowa.empty()) {
+        if (const auto odmowa = suite::split_vat_refusal(vat, num("_wplata"), dz, doz);
+            !odmowa.empty()) {
           pokaz_odmowe(odmowa);
           return;
         }
