@@ -38,7 +38,16 @@ bool Ed_plat_u() {
   const bool z_dokumentu = z == "z kasy" || z == "z banku";
   for (;;) {
     ui::GetList l;
-    l.add(12, 12 + rt::display_len(kForma) + 1, ui::ref(forma), "@S30", "_FORMA_PLAT");
+    // Its form of payment is what marks it so: it stays too.
+    l.add(12, 12 + rt::display_len(kForma) + 1, ui::ref(forma), "@S30", "_FORMA_PLAT")
+        .valid([&](ui::Get& g) {
+          if (!z_dokumentu || rt::ALLTRIM(forma) == z) return true;
+          ui::KOM3({"Zapl`ata z dokumentu kasowego lub bankowego:",
+                    "jej formy pl`atnos`ci nie mox`na zmienic`."});
+          forma = rt::PADR(z, 30);
+          g.update_buffer();
+          return false;
+        });
     if (z_dokumentu)
       ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, uwagi, ui::set_attr(38, 6));
     else

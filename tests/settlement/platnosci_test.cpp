@@ -10,6 +10,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
@@ -265,6 +266,29 @@ TEST_F(PlatnosciTest, PaymentDeletedOnTwoWorkstationsIsGivenBackOnce) {
   db::WorkArea& d = at(e_);
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
+}
+
+// A row a receipt wrote names it in its remark and says "z kasy": neither is typed over, so a
+// later sending of the receipt still finds what it paid. Another form of payment typed is
+// refused and put back; a row of the payment screen keeps both open.
+TEST_F(PlatnosciTest, ARowAReceiptWroteKeepsItsFormAndRemark) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("forma_zapl", rt::Value(std::string("z kasy")));
+  a.put("uwagi", rt::Value(std::string("KP  KP/26/2026")));
+  a.unlock();
+  a.go_to(p);
+  keys({ui::kKeyCtrlY});
+  text("gotowka");
+  keys({term::K_CTRL_W, term::K_ENTER, term::K_CTRL_W});
+  EXPECT_TRUE(Ed_plat_u());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("jej formy pl`atnos`ci nie mox`na zmienic`."));
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "z kasy");
+  EXPECT_EQ(rt::TRIM(a.get("uwagi").text()), "KP  KP/26/2026");
 }
 
 // Another workstation deletes the payment while its form is open: the save tells the user
