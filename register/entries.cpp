@@ -233,9 +233,7 @@ std::vector<suite::ZaplataFk> own_payments() {
   for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
     if (p->key_value().text().compare(0, key.size(), key) != 0) break;
     if (!rt::ALLTRIM(p->get("dok_komp").text()).empty()) continue;
-    out.push_back({p->get("kontrahent").text(), p->get("dokument").text(),
-                   p->get("nr_dowodu").text(), p->get("waluta").text(), p->get("data_zapl").date(),
-                   p->get("kwota").num()});
+    out.push_back(suite::zaplata_fk(p.area()));
   }
   return out;
 }
