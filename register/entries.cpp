@@ -158,11 +158,16 @@ std::string offset_documents(const suite::KompensataWpisu& k) {
   return out;
 }
 
+// The offset document under the cursor, as its payment rows name it.
+suite::KompensataWpisu own_offset() {
+  const db::WorkArea* d = db::find_area("DELMOTA");
+  return {d->get("dokument").text(), d->get("nr_dowodu").text()};
+}
+
 // The question's lines on the offset document under the cursor: Del on either of its entries
 // withdraws the whole offset, so both of its documents are to pay again.
 std::vector<std::string> own_offset_lines() {
-  const suite::KompensataWpisu k{db::find_area("DELMOTA")->get("dokument").text(),
-                                 db::find_area("DELMOTA")->get("nr_dowodu").text()};
+  const suite::KompensataWpisu k = own_offset();
   const std::string dokumenty = offset_documents(k);
   std::vector<std::string> out{"Kompensata " + rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer) +
                                " zostanie wycofana w cal`os`ci: obie jej strony"};
@@ -233,9 +238,7 @@ std::vector<suite::ZaplataFk> own_payments() {
   for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
     if (p->key_value().text().compare(0, key.size(), key) != 0) break;
     if (!rt::ALLTRIM(p->get("dok_komp").text()).empty()) continue;
-    out.push_back({p->get("kontrahent").text(), p->get("dokument").text(),
-                   p->get("nr_dowodu").text(), p->get("waluta").text(), p->get("data_zapl").date(),
-                   p->get("kwota").num()});
+    out.push_back(suite::zaplata_fk(p.area()));
   }
   return out;
 }
@@ -295,11 +298,8 @@ struct KsiegowanaKompensata {
 // with it, and so must what the journal was given for them.
 std::vector<KsiegowanaKompensata> withdrawn_offsets() {
   std::vector<KsiegowanaKompensata> out;
-  const auto komp =
-      suite::CZY_KOMPENSATA()
-          ? std::vector<suite::KompensataWpisu>{{db::find_area("DELMOTA")->get("dokument").text(),
-                                                 db::find_area("DELMOTA")->get("nr_dowodu").text()}}
-          : suite::KOMPENSATY_WPISU();
+  const auto komp = suite::CZY_KOMPENSATA() ? std::vector<suite::KompensataWpisu>{own_offset()}
+                                            : suite::KOMPENSATY_WPISU();
   if (komp.empty()) return out;
   suite::AreaUse d("DELMOTA");
   if (!d.ok()) return out;

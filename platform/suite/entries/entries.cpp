@@ -167,14 +167,6 @@ rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
   return vat.abs() > kwota.abs() ? kwota : vat;
 }
 
-static std::vector<std::string> vat_above_outstanding(const rt::Decimal& vat,
-                                                      const rt::Decimal& kw_pod_doz) {
-  const auto v = [](const rt::Decimal& d) { return rt::ALLTRIM(rt::STR(d, 13, 2)); };
-  return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
-          "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + v(kw_pod_doz) + ").",
-          "Transakcja niemox`liwa do wykonania."};
-}
-
 std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Decimal& amount,
                                            const rt::Decimal& do_zaplaty,
                                            const rt::Decimal& kw_pod_doz, bool one_document) {
@@ -189,7 +181,10 @@ std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Dec
             "jest wie`ksza od kwoty zapl`ay (" + a(amount) + ")"};
   // The VAT account takes at most the VAT the invoice still owes; the entry's figure says
   // nothing of several documents paid together.
-  if (one_document && vat > kw_pod_doz) return vat_above_outstanding(vat, kw_pod_doz);
+  if (one_document && vat > kw_pod_doz)
+    return {"Kwota do zapl`aty za podatek (" + v(vat) + ")",
+            "jest wie`ksza od podatku pozostal`ego do zapl`aty (" + v(kw_pod_doz) + ").",
+            "Transakcja niemox`liwa do wykonania."};
   if (vat < kw_pod_doz && amount >= do_zaplaty)
     return {"Kwota do zapl`aty za podatek wynosi " + v(vat),
             "Kwota pozostal`a do zapl`aty za podatek wynosi " + v(kw_pod_doz),

@@ -237,17 +237,16 @@ bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_v
 
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
                 rt::Date data_dok, std::string_view waluta) {
-  const int dm_fk = setting("dm_fk", 3);
-  const bool dodfk = setting_on("dm_dodfk");
-  if (!setting_on("p_fk") || !(dm_fk < 3 || dodfk)) return true;
+  if (!FK_WYCOFUJE()) return true;
   const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(kontrahent, dokument, nr_dowodu);
   if (z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
       z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero())
     return true;
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
-                                 ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
-                                               rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
-                                           "jego ksie`gowanie zostanie wycofane."}))
+  if (setting("dm_fk", 3) == 2 &&
+      !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
+                   ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
+                                 " zostal` usunie`ty:",
+                             "jego ksie`gowanie zostanie wycofane."}))
     return true;
   return wycofaj(z, kontrahent, dokument, nr_dowodu, data_dok, dokument, nr_dowodu, data_dok,
                  waluta);
