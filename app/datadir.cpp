@@ -239,8 +239,7 @@ void check_installation(const std::string& dir, const PrepareOptions& opt) {
     const std::string name = rt::ALLTRIM(f.code) + " " + f.nazwa;
     // The suite's enterprise program may have made its own tables (counterparties, document
     // types) there: a firm without any of this program's tables is new to it all the same.
-    const bool is_new = missing.size() == data::enterprise_tables().size() ||
-                        rt::file_exists(firm_dir + kNewMark) || !has_own_table(firm_dir);
+    const bool is_new = rt::file_exists(firm_dir + kNewMark) || !has_own_table(firm_dir);
     if (!missing.empty() && !is_new)
       throw StartError("Brak tabeli " + missing.front() + " w katalogu danych " + firm_dir);
     if (is_new) {

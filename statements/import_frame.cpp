@@ -131,11 +131,24 @@ ImportedLine* Reader::add_line(const rt::Date& data_ksg) {
   return &st.lines.back();
 }
 
+namespace {
+
+// The date of a balance line (":60F:", ":62F:").
+rt::Date balance_date(std::string_view line) {
+  return rt::STOD("20" + sub(line, 7, 6));
+}
+
+// The amount of a balance line, signed by its debit or credit mark.
+rt::Decimal balance_value(std::string_view line) {
+  const rt::Decimal v = valprzec(trim(sub(line, 16)));
+  return sub(line, 6, 1) == "D" ? -v : v;
+}
+
+}  // namespace
+
 void Reader::opening_balance(std::string_view line) {
-  const rt::Date d = rt::STOD("20" + sub(line, 7, 6));
-  rt::Decimal v = valprzec(trim(sub(line, 16)));
-  if (sub(line, 6, 1) == "D") v = -v;
-  v = amount(v);
+  const rt::Date d = balance_date(line);
+  const rt::Decimal v = amount(balance_value(line));
   if (parts.size() <= 1) {
     st.data_p = d;
     st.waluta = trim(text(trim(sub(line, 13, 3)), 3));
@@ -149,10 +162,8 @@ void Reader::opening_balance(std::string_view line) {
 }
 
 void Reader::closing_balance(std::string_view line) {
-  st.data_k = rt::STOD("20" + sub(line, 7, 6));
-  rt::Decimal v = valprzec(trim(sub(line, 16)));
-  if (sub(line, 6, 1) == "D") v = -v;
-  st.saldo_k = amount(v);
+  st.data_k = balance_date(line);
+  st.saldo_k = amount(balance_value(line));
   jest_salk = true;
   if (!parts.empty()) {
     parts.back().has_close = true;

@@ -26,6 +26,12 @@ rt::Date line_date(Reader& r, std::string_view line, std::string_view label = "L
   return d;
 }
 
+// The amount of a ":61:" line, signed by its debit or credit mark.
+rt::Decimal operation_amount(std::string_view line) {
+  const rt::Decimal v = valprzec(without_funds_code(sub(line, 16)));
+  return sub(line, 15, 1) == "D" ? -v : v;
+}
+
 struct IngOperation {
   bool open = false;     // appended and not yet closed
   bool skipped = false;  // NONREF
@@ -91,18 +97,14 @@ void read_ing(Reader& r) {
       if (line.find("NONREF") != std::string::npos) {
         op.skipped = true;
         op.open = true;
-        rt::Decimal v = valprzec(without_funds_code(sub(line, 16)));
-        if (sub(line, 15, 1) == "D") v = -v;
-        r.skip_operation(v);
+        r.skip_operation(operation_amount(line));
       } else {
         rt::Date d = line_date(r, line);
         std::string rest = without_funds_code(sub(line, 16));
         size_t s = rest.find('S');
-        rt::Decimal v = valprzec(rest.substr(0, s));
-        if (sub(line, 15, 1) == "D") v = -v;
         ImportedLine* l = r.add_line(d);
         if (!l) break;
-        l->kwota = r.amount(v);
+        l->kwota = r.amount(operation_amount(line));
         std::string ref =
             s == std::string::npos ? std::string() : sub(rest, static_cast<int>(s) + 5);
         size_t cut = ref.find("//");

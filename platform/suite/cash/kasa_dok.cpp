@@ -296,9 +296,6 @@ struct Biurko {
   std::string rodzaj, numer_ks, skrot, dok_przyj, dok_wyd;
 };
 
-// The desks of that kind in the payment's currency. A bank fed by imported statements takes
-// its documents from them only: it is left out, and counted in `z_wyciagow`, since the
-// statement that carries the payment will bring its document.
 // Calls `row` on each register of that kind (KASA standing on it); false when KASA cannot be
 // read.
 bool rejestry_rodzaju(const std::string& rodzaj, const std::function<void(db::WorkArea&)>& row) {
@@ -315,6 +312,9 @@ bool rejestry_rodzaju(const std::string& rodzaj, const std::function<void(db::Wo
   return true;
 }
 
+// The desks of that kind in the payment's currency. A bank fed by imported statements takes
+// its documents from them only: it is left out, and counted in `z_wyciagow`, since the
+// statement that carries the payment will bring its document.
 std::vector<Biurko> biurka(const std::string& rodzaj, const std::string& waluta,
                            int* z_wyciagow = nullptr) {
   std::vector<Biurko> out;
@@ -395,8 +395,7 @@ std::string typ_wlasnych_dokumentow(const Biurko& b, const std::string& kier, bo
 // else the type its documents of that side already use; else one of the payment types its
 // documents browse offers, the user choosing when there are several. A desk never takes a type
 // that a bank names or its documents use, nor a bank a desk's, so that their series stay
-// apart. Empty
-// when there is none, or when the user left the choice (`porzucony`).
+// apart. Empty when there is none, or when the user left the choice (`porzucony`).
 std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajowa,
                            bool& porzucony) {
   porzucony = false;
