@@ -400,7 +400,7 @@ CdxFile::~CdxFile() = default;
 
 std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) {
   int fd = io::open_file(path, read_only);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
+  if (fd < 0) io::fail(path, "open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, read_only));
   if (io::file_size(fd, path) < kHeaderSize)
     throw IndexDamaged(path + ": too short for an index file");
@@ -414,7 +414,7 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) 
 std::unique_ptr<CdxFile> CdxFile::create(const std::string& path, const std::vector<TagDef>& tags) {
   cdx_check_defs(tags);
   int fd = io::open_or_create(path);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
+  if (fd < 0) io::fail(path, "open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, false));
   f->rebuild(tags, [](RecordKeys&) { return false; });
   return f;

@@ -108,7 +108,7 @@ struct RecordKeys {
 
 class CdxFile {
  public:
-  // Opens an existing file for shared use. Throws std::system_error when it cannot be
+  // Opens an existing file for shared use. Throws io::IoError when it cannot be
   // opened, IndexDamaged when its header or tag directory is not that of an index.
   static std::unique_ptr<CdxFile> open(const std::string& path, bool read_only = false);
   // Creates (or empties) the file with these tags, all empty. Throws std::invalid_argument

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "platform/db/cdx_impl.h"
 #include "platform/db/fileio.h"
@@ -177,10 +176,35 @@ void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
   put_le(hdr + kHdrForLength, 1, 2);
   put_le(hdr + kHdrKeyExprLength, 1, 2);
   put_le(hdr + kHdrPoolLength, 2, 2);
-  pwrite_exact(hdr, sizeof hdr, 0);
-  if (ftruncate(fd, kHeaderSize) != 0)
-    throw std::system_error(errno, std::generic_category(), path);
+  // The new pages are written over the old ones and the file is cut to its new length only
+  // once they are all in it: a write the system refuses half way (a full disk) leaves a file
+  // of the old length marked as refused, which the next user rebuilds and tells as such,
+  // never a file cut short that other programs would take for a damaged one.
+  try {
+    write_tree(defs, entries, hdr);
+  } catch (const io::IoError&) {
+    uint8_t refused[4];
+    put_le(refused, kMarkRefused, 4);
+    try {
+      pwrite_exact(refused, 4, kHdrChanging);
+    } catch (const io::IoError&) {
+      // The mark stays "being changed": the rebuild is then told as after a writer that died.
+    }
+    view.reset();
+    drop_cache();
+    throw;
+  } catch (...) {
+    view.reset();
+    drop_cache();
+    throw;
+  }
   view.reset();
+  drop_cache();
+}
+
+void CdxFile::Impl::write_tree(const std::vector<TagDef>& defs,
+                               const std::vector<CdxEntries>& entries, uint8_t* hdr) {
+  pwrite_exact(hdr, kHeaderSize, 0);
 
   uint64_t end = kHeaderSize;
   auto alloc = [&] {
@@ -213,11 +237,12 @@ void CdxFile::Impl::write_all(const std::vector<TagDef>& defs,
     names.recnos.push_back(off);
   }
   uint32_t dir_root = build_tree(kTagNameLength, ' ', names, alloc, emit);
+  // Pages of the old file past the new tree are let go before the header names it whole.
+  io::truncate_file(fd, end, path);
   put_le(hdr + kHdrRoot, dir_root, 4);
-  put_le(hdr + kHdrCounter, old_counter + 1, 4);
+  put_le(hdr + kHdrCounter, get_le(hdr + kHdrCounter, 4) + 1, 4);
   put_le(hdr + kHdrChanging, 0, 4);
-  pwrite_exact(hdr, sizeof hdr, 0);
-  drop_cache();
+  pwrite_exact(hdr, kHeaderSize, 0);
 }
 
 namespace {
@@ -283,7 +308,7 @@ std::unique_ptr<CdxFile> CdxFile::open_or_build(const std::string& path,
                                                 const ReaderFor& reader, int lock_timeout_ms) {
   // Never O_TRUNC: another process may be filling the file right now.
   int fd = io::open_or_create(path);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path + ": open");
+  if (fd < 0) io::fail(path, "open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, false));
   f->set_lock_timeout_ms(lock_timeout_ms);
   Impl& i = *f->impl_;

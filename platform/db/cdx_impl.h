@@ -185,6 +185,10 @@ struct CdxFile::Impl {
                       const std::function<uint32_t()>& alloc,
                       const std::function<void(cdx::Node&&)>& emit);
   void write_all(const std::vector<TagDef>& defs, const std::vector<CdxEntries>& entries);
+  // write_all's writes: the header `hdr` (marked as being changed), every tree, the file cut
+  // to its new end, and the header again naming the new tree.
+  void write_tree(const std::vector<TagDef>& defs, const std::vector<CdxEntries>& entries,
+                  uint8_t* hdr);
 };
 
 template <typename F>

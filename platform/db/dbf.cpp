@@ -213,8 +213,8 @@ void Dbf::create(const std::string& raw_path, const std::vector<FieldSpec>& fiel
     io::pwrite_full(fd.get(), file.data(), file.size(), 0, path);
   } catch (const std::exception& e) {
     if (fresh) io::remove_file(path);
-    const auto* sys = dynamic_cast<const std::system_error*>(&e);
-    throw DbfError(sys ? rt::fault_of_errno(sys->code().value()) : rt::Fault::Other, path,
+    const auto* f = dynamic_cast<const rt::FileFault*>(&e);
+    throw DbfError(f ? f->kind() : rt::Fault::Other, path,
                    path + ": cannot write the table: " + e.what());
   }
 }
@@ -325,7 +325,7 @@ void Dbf::mend_end_mark() {
     io::pwrite_full(fd_, &eof, 1, end, path_);
     io::truncate_file(fd_, end + 1, path_);
     view_.reset();
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot cut off a row left by an interrupted append: "), e);
   }
 }
@@ -384,7 +384,7 @@ void Dbf::close() {
   throw DbfError(e.kind(), e.file(), msg + ": " + e.what());
 }
 
-[[noreturn]] void Dbf::fail_write(const std::string& what, const std::system_error& e,
+[[noreturn]] void Dbf::fail_write(const std::string& what, const io::IoError& e,
                                   uint32_t recno) const {
   std::string msg = path_;
   if (recno != 0) msg += ": record " + std::to_string(recno);
@@ -595,7 +595,7 @@ void Dbf::write_row_bytes(uint32_t recno, std::string_view rec) {
       io::pwrite_full(fd_, rec.data(), rec.size(), at, path_);
     }
     stamp_header(0, false);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot write: "), e, recno);
   }
 }
@@ -625,7 +625,7 @@ bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& d
     stamp_header(first - 1, true);
     io::pwrite_full(fd_, &eof, 1, end, path_);
     io::truncate_file(fd_, end + 1, path_);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot cut off rows: "), e, first);
   }
   cached_count_ = first - 1;
@@ -672,7 +672,7 @@ uint32_t Dbf::append_reserved(AppendSlot& slot, std::string_view rec, bool keep_
     io::pwrite_full(fd_, append_buf_.data(), append_buf_.size(),
                     header_length_ + uint64_t{recno - 1} * record_length_, path_);
     stamp_header(recno, true);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot append: "), e, recno);
   }
   cached_count_ = recno;
@@ -732,7 +732,7 @@ void Dbf::zap() {
     io::pwrite_full(fd_, &eof, 1, header_length_, path_);
     io::truncate_file(fd_, header_length_ + 1, path_);
     view_.reset();
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot empty: "), e);
   }
   cached_count_ = 0;
@@ -761,7 +761,7 @@ void Dbf::pack() {
     stamp_header(kept, true);
     io::truncate_file(fd_, header_length_ + uint64_t{kept} * record_length_ + 1, path_);
     view_.reset();
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_write(std::string("cannot pack: "), e);
   }
   cached_count_ = kept;

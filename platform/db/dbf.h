@@ -262,7 +262,7 @@ class Dbf {
   // past its limit), not damage, so that nobody restores a backup over a whole table.
   // A failure of the memo file, with the row and field it was for; its kind stays.
   [[noreturn]] void fail_memo(const DbfError& e, uint32_t recno, int field) const;
-  [[noreturn]] void fail_write(const std::string& what, const std::system_error& e,
+  [[noreturn]] void fail_write(const std::string& what, const io::IoError& e,
                                uint32_t recno = 0) const;
 
   int fd_ = -1;

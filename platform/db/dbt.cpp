@@ -67,7 +67,7 @@ void Dbt::create(const std::string& path, bool exclusive_new) {
   auto h = header_block(1);
   try {
     io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_sys(path, std::string("cannot write the memo file: "), e.code().value());
   }
 }
@@ -146,7 +146,7 @@ uint32_t Dbt::write(std::string_view text, int timeout_ms, const Claim& claim) {
     io::pwrite_full(fd_, buf.data(), buf.size(), uint64_t{next} * fmt::kMemoBlock, path_);
     fmt::put_u32(next_b, static_cast<uint32_t>(next + blocks));
     io::pwrite_full(fd_, next_b, 4, 0, path_);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_sys(path_, std::string("cannot write a memo: "), e.code().value());
   }
   return next;
@@ -167,7 +167,7 @@ bool Dbt::give_back(uint32_t first, uint32_t end, int timeout_ms) {
     fmt::put_u32(next_b, first);
     io::pwrite_full(fd_, next_b, 4, 0, path_);
     io::truncate_file(fd_, uint64_t{first} * fmt::kMemoBlock, path_);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_sys(path_, std::string("cannot give back memo blocks: "), e.code().value());
   }
   return true;
@@ -177,12 +177,12 @@ void Dbt::truncate_all() {
   auto h = header_block(1);
   try {
     io::pwrite_full(fd_, h.data(), h.size(), 0, path_);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_sys(path_, std::string("cannot write the memo file: "), e.code().value());
   }
   try {
     io::truncate_file(fd_, fmt::kMemoBlock, path_);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail_sys(path_, std::string("cannot empty the memo file: "), e.code().value());
   }
 }

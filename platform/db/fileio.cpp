@@ -22,13 +22,9 @@
 
 namespace db::io {
 
-namespace {
-
-[[noreturn]] void fail(const std::string& path, const char* what) {
-  throw std::system_error(errno, std::generic_category(), path + ": " + what);
+void fail(const std::string& path, const char* what) {
+  throw IoError(errno, path, what);
 }
-
-}  // namespace
 
 CallCounts& call_counts() {
   static CallCounts counts;

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "platform/rt/failure.h"
 
 namespace db::io {
 
@@ -20,7 +23,24 @@ struct CallCounts {
 };
 CallCounts& call_counts();
 
-// Every failure below is a std::system_error whose text begins with the file's path.
+// What every call below throws when the system refuses it: a fault of the file named at the
+// head of its text (a full disk is Fault::DiskFull, whichever file it met), so that a
+// table's, a memo's, an index's and a journal's refusal reach the screens as one kind of
+// failure; the system's error number stays in code() for the technical text.
+class IoError : public rt::FileFault {
+ public:
+  IoError(int err, const std::string& path, const std::string& what)
+      : rt::FileFault(rt::fault_of_errno(err), path,
+                      path + ": " + what + ": " + std::generic_category().message(err)),
+        code_(err, std::generic_category()) {}
+  const std::error_code& code() const noexcept { return code_; }
+
+ private:
+  std::error_code code_;
+};
+
+// Throws IoError for errno as the failed call left it.
+[[noreturn]] void fail(const std::string& path, const char* what);
 
 // Reads up to n bytes at offset, retrying short reads; answers the bytes read (fewer only
 // at the end of the file).

@@ -134,7 +134,7 @@ void write_owner(JournalFile& j, const std::string& owner) {
   bool ok = fd.get() >= 0;
   try {
     if (ok) io::pwrite_full(fd.get(), owner.data(), owner.size(), 0, part);
-  } catch (const std::system_error&) {
+  } catch (const io::IoError&) {
     ok = false;
   }
   fd = io::Fd();
@@ -192,7 +192,7 @@ JournalFile& journal_for(const std::string& dir, uint32_t generation) {
     const std::string h = journal::header(static_cast<uint32_t>(pid), generation);
     try {
       io::pwrite_full(fd.get(), h.data(), h.size(), 0, path);
-    } catch (const std::system_error& e) {
+    } catch (const io::IoError& e) {
       io::remove_file(path);
       throw DbfError(rt::fault_of_errno(e.code().value()), path,
                      path + ": cannot write the undo journal: " + e.code().message());
@@ -264,7 +264,7 @@ void write_pending(bool rewrite) {
   if (j.end == journal::kHeaderSize && unit_owner()) write_owner(j, unit_owner()());
   try {
     io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     p.pending.clear();
     throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
                    j.path + ": cannot write the undo journal: " + e.code().message());
@@ -288,7 +288,7 @@ void end_journal_unit() {
   const std::string g = journal::generation_bytes(j.generation + 1);
   try {
     io::pwrite_full(j.fd, g.data(), g.size(), journal::kOffGeneration, j.path);
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     throw DbfError(rt::fault_of_errno(e.code().value()), j.path,
                    j.path + ": cannot close a unit in the undo journal: " + e.code().message());
   }

@@ -120,7 +120,10 @@ bool DO_EFKI(std::span<const rt::Value> args) {
       ui::KOM3("Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !");
       return false;
     }
-  } catch (const db::DbfError&) {
+  } catch (const db::DbfError& e) {
+    // A value too wide for its field; a write the system refused (a full disk) is told as
+    // such by the caller.
+    if (e.kind() != rt::Fault::Damaged) throw;
     ui::KOM3("Wartos`c` nie mies`ci sie` w dzienniku ksie`gowan` FK !");
     return false;
   }
@@ -453,7 +456,8 @@ long KSIEGUJ(const KsiegaArgs& k) {
   }
   try {
     if (!a.append_record(row.values())) return 0;
-  } catch (const db::DbfError&) {
+  } catch (const db::DbfError& e) {
+    if (e.kind() != rt::Fault::Damaged) throw;  // not a value too wide: the disk's refusal
     return 0;
   }
   a.unlock_record(a.recno());

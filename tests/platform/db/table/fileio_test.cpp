@@ -2,11 +2,14 @@
 #include "platform/db/fileio.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace db::io {
 namespace {
@@ -20,8 +23,9 @@ TEST(FileIo, EveryFailureNamesTheFile) {
     try {
       call();
       ADD_FAILURE() << "no failure reported";
-    } catch (const std::system_error& e) {
+    } catch (const IoError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(dir + ": ", 0), 0u) << e.what();
+      EXPECT_EQ(e.file(), dir);
     }
   };
   expect_named([&] { pread_full(fd.get(), b, sizeof b, 0, dir); });
@@ -31,6 +35,37 @@ TEST(FileIo, EveryFailureNamesTheFile) {
   EXPECT_EQ(open_file(dir + "/no-such-file.dbf", true), -1);
   EXPECT_FALSE(file_exists(dir + "/no-such-file.dbf"));
   EXPECT_FALSE(remove_file(dir + "/no-such-file.dbf"));
+}
+
+// A write the system refuses for want of room (here a file-size limit) is a fault of the
+// disk naming the file, whichever kind of file it is: the screens tell it as such.
+TEST(FileIo, AWriteRefusedForRoomIsTheDisksFault) {
+  std::string path = (std::filesystem::temp_directory_path() / "fileio.XXXXXX").string();
+  Fd fd(::mkstemp(path.data()));
+  ASSERT_GE(fd.get(), 0);
+  struct Erase {
+    std::string p;
+    ~Erase() { remove_file(p); }
+  } erase{path};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string page(512, 'a');
+    pwrite_full(fd.get(), page.data(), page.size(), 0, path);  // fits
+    try {
+      pwrite_full(fd.get(), page.data(), page.size(), 4096, path);
+    } catch (const rt::FileFault& e) {
+      ::_exit(e.kind() == rt::Fault::DiskFull && e.file() == path ? 0 : 2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A handle's view: nothing mapped until the handle has read enough; then the bytes a read

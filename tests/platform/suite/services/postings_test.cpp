@@ -3,6 +3,15 @@
 // Ost_dok_noty with their refusals; the counterparty statuses.
 #include "platform/suite/postings/postings.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/rt/failure.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/term/keys.h"
@@ -111,6 +120,40 @@ TEST_F(PostingsTest, APaymentsReversalTakesBackItsOwnPostingNotItsExchangeDiffer
   EXPECT_FALSE(suite::ZAPLATA_ZAKSIEGOWANA(z));
   ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
   EXPECT_EQ(open("FK_DZIEN").lastrec(), 3u);
+}
+
+// The journal and the book refuse a value too wide for its field with their own message; a
+// row the disk refuses is the disk's failure, which the booking's caller tells and takes back.
+TEST_F(PostingsTest, ARowTheDiskRefusesIsNotToldAsAValueTooWide) {
+  open("FK_DZIEN");  // its index built while there is room
+  std::string fk;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "FK_DZIEN.DBF") fk = e.path().string();
+  ASSERT_FALSE(fk.empty());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(fk) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      suite::DO_EFKI(
+          std::vector<Value>{"", "r", "     7", "F/1", "Fv ", Date::from_ymd(2026, 3, 2)});
+      code |= 1;
+    } catch (const rt::FileFault& e) {
+      if (e.kind() != rt::Fault::DiskFull) code |= 2;
+    } catch (const std::exception&) {
+      code |= 8;
+    }
+    if (shown("nie mies")) code |= 4;
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 class OstDokNotyTest : public SuiteScreenTest {
