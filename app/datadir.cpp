@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/firm_tables.h"
 #include "platform/suite/start/settings.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/messages.h"
@@ -32,8 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLockFile = "delmota.lck";
-constexpr const char* kNewMark = "delmota.new";
+constexpr const char* kLockFile = suite::kInstallLockFile;
+constexpr const char* kNewMark = suite::kMakingMark;
 // About how many rows the demo enterprise has, for the progress bar.
 constexpr long long kDemoRowsEstimate = 2100;
 
@@ -176,51 +176,6 @@ void create_installation(const std::string& dir, const PrepareOptions& opt) {
   rt::FERASE(mark);
 }
 
-// Whether the enterprise directory holds any table of this program's own (the settlements, the
-// payments, the cash desks, the statements and the transfers), as against the suite's tables.
-bool has_own_table(const std::string& firm_dir) {
-  for (const char* name :
-       {"DELMOTA", "PLATNOSC", "KASA", "KASA_OBR", "WYCIAG", "WYC_BANK", "WYC_B_PO", "PRZELWEZ"})
-    if (table_exists(firm_dir, name)) return true;
-  return false;
-}
-
-// Makes the missing tables of an enterprise that has none of this program's yet (one the
-// suite's enterprise program has just added, maybe with the suite's own tables), under its own mark
-// "delmota.new" so that a making cut short is finished at the next start. Answers the reason in
-// Polish when it cannot be done.
-std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
-  const bool resumed = rt::file_exists(firm_dir + kNewMark);
-  std::error_code ec;
-  fs::create_directories(firm_dir, ec);
-  if (!fs::is_directory(firm_dir)) {
-    const rt::Fault kind = ec ? rt::fault_of_errno(ec.value()) : rt::Fault::NotDirectory;
-    return ui::fault_text(kind, firm_dir);
-  }
-  const std::string mark = firm_dir + kNewMark;
-  {
-    Fd m(rt::FCREATE(mark));
-    if (m.get() < 0) return "Katalog " + ui::shown_path(firm_dir) + " jest niedoste`pny do zapisu.";
-  }
-  try {
-    for (const auto& t : data::enterprise_tables()) {
-      const bool made = !table_exists(firm_dir, t.name);
-      if (made) suite::create_table(t, firm_dir);
-      // A table the suite made there already is its own, and may be open elsewhere.
-      if (!made && !resumed) continue;
-      // Opened once, as the demo's are, so that its index is made now (also for a table of a
-      // making cut short) and not rebuilt at its first use.
-      db::close_area(db::open_area(db::find_file_nocase(firm_dir + t.name + ".dbf"),
-                                   "NEW_" + std::string(t.name), db::OpenMode::Exclusive));
-    }
-  } catch (const std::exception& e) {
-    suite::log_failure(e);
-    return ui::failure_text(e);
-  }
-  rt::FERASE(mark);
-  return std::nullopt;
-}
-
 void check_installation(const std::string& dir, const PrepareOptions& opt) {
   for (const auto& t : data::install_tables())
     if (!table_exists(dir + "/", t.name))
@@ -230,36 +185,20 @@ void check_installation(const std::string& dir, const PrepareOptions& opt) {
   if (!error.empty()) throw StartError("Nie mox`na odczytac` tabeli PRZEDS: " + error);
   std::vector<std::string> told;
   std::set<std::string> left_out;
-  size_t usable = 0;
+  std::string why;
   for (const auto& f : firms) {
-    const std::string firm_dir = db::PRZEDS_PATH(f.code);
-    std::vector<std::string> missing;
-    for (const auto& t : data::enterprise_tables())
-      if (!table_exists(firm_dir, t.name)) missing.push_back(t.name);
-    const std::string name = rt::ALLTRIM(f.code) + " " + f.nazwa;
-    // The suite's enterprise program may have made its own tables (counterparties, document
-    // types) there: a firm without any of this program's tables is new to it all the same.
-    const bool is_new = rt::file_exists(firm_dir + kNewMark) || !has_own_table(firm_dir);
-    if (!missing.empty() && !is_new)
-      throw StartError("Brak tabeli " + missing.front() + " w katalogu danych " + firm_dir);
-    if (is_new) {
-      if (std::optional<std::string> why = make_firm_tables(firm_dir)) {
-        // One enterprise that cannot be used leaves the others to work.
-        left_out.insert(f.code);
-        told.push_back("Nie mox`na utworzyc` tabel przedsie`biorstwa " + name + ":");
-        told.push_back(*why);
-        told.push_back("Przedsie`biorstwo nie be`dzie doste`pne do wyboru.");
-        continue;
-      }
-      told.push_back("Utworzono puste tabele przedsie`biorstwa " + name + " w katalogu " +
-                     ui::shown_path(firm_dir) + ".");
+    suite::FirmTables t = suite::prepare_firm_tables(f);
+    told.insert(told.end(), t.told.begin(), t.told.end());
+    // One enterprise that cannot be used leaves the others to work.
+    if (!t.usable) {
+      left_out.insert(f.code);
+      why += t.why + " ";
     }
-    suite::make_mem_dir(f.code);
-    ++usable;
   }
   suite::set_left_out_enterprises(left_out);
-  if (!firms.empty() && usable == 0)
-    throw StartError("X`adne przedsie`biorstwo z tabeli PRZEDS nie jest doste`pne.");
+  // The start then ends on this message alone: it says why each enterprise cannot be used.
+  if (!firms.empty() && left_out.size() == firms.size())
+    throw StartError(why + "X`adne przedsie`biorstwo z tabeli PRZEDS nie jest doste`pne.");
   if (!told.empty() && opt.tell) opt.tell(told);
 }
 

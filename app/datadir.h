@@ -62,10 +62,11 @@ enum class Prepared { Existing, Created };
 // enterprise when it is new, otherwise checks that every table of every enterprise exists;
 // makes the memory-file subdirectories. An enterprise of PRZEDS that has none of its tables
 // yet (added by the suite's enterprise program) gets them empty, and the user is told through
-// `tell`; one whose tables cannot be made is told by name and left out of the chooser
-// (suite::leave_out_enterprise), the others working on. Throws StartError with a Polish
-// message when the directory cannot be used, a table of an enterprise that has the others is
-// missing, no enterprise is usable, or the lock is not had in time.
+// `tell`; one whose tables cannot be made, or that lacks a table while it has the others
+// (never made: an empty table would hide the loss of its rows), is told by name and left out
+// of the chooser (suite::set_left_out_enterprises), the others working on
+// (platform/suite/start/firm_tables.h). Throws StartError with a Polish message when the
+// directory cannot be used, no enterprise is usable, or the lock is not had in time.
 Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt = {});
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/library.h"
 #include "app/mainmenu.h"
+#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
@@ -20,6 +21,7 @@
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/settings.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
@@ -375,6 +377,105 @@ TEST_F(SwitchTest, TheMainMenuChoosesTheCounterpartyBeforeItsMenu) {
   EXPECT_EQ(menu.skrots, (std::vector<std::string>{listed_skrots(dir_ / "01", 2)[1]}));
   EXPECT_TRUE(menu.all_tables);
   EXPECT_EQ(db::open_areas().size(), before);
+}
+
+// The suite's enterprise program adds an enterprise while this program runs: a row of PRZEDS.
+void add_firm(const fs::path& dir, const char* code, const char* name) {
+  db::WorkArea& p = db::open_area((dir / "PRZEDS").string(), "NOWE_P", db::OpenMode::Shared);
+  rt::Array row(p.fields().size());
+  row[static_cast<size_t>(p.field_index("przeds"))] = rt::Value(code);
+  row[static_cast<size_t>(p.field_index("nazwa"))] = rt::Value(name);
+  ASSERT_TRUE(p.append_record(row));
+  db::close_area(p);
+}
+
+// Branch 01 of the enterprise, in the suite's table of branches (made when missing).
+void add_branch(const fs::path& dir, const char* code) {
+  const fs::path firm = dir / std::string(code, 2);
+  fs::create_directories(firm);
+  if (!fs::exists(firm / "ZAKLAD.dbf"))
+    suite::create_table(*data::find_table("ZAKLAD"), firm.string() + "/");
+  db::WorkArea& z = db::open_area((firm / "ZAKLAD").string(), "NOWE_Z", db::OpenMode::Shared);
+  rt::Array b(z.fields().size());
+  b[static_cast<size_t>(z.field_index("przeds"))] = rt::Value(code);
+  b[static_cast<size_t>(z.field_index("zaklad"))] = rt::Value("01");
+  b[static_cast<size_t>(z.field_index("nazwa"))] = rt::Value("Centrala");
+  ASSERT_TRUE(z.append_record(b));
+  db::close_area(z);
+}
+
+// The table set the counterparty list opens: what every screen of an enterprise needs.
+bool firm_tables_open() {
+  const bool ok = db::_OPEN_SET(
+      "DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | ZAKLAD_S | KONTRAHE | OPIS | "
+      "ZAKLAD",
+      "SSSSSSSSSS");
+  if (ok) db::_CLOSE_SET("DOKUMENT");
+  return ok;
+}
+
+// An enterprise added while the program runs is offered by the switch and, once chosen, has
+// its tables: made there and then, told once, and usable by every screen at once.
+TEST_F(SwitchTest, AFirmAddedWhileTheProgramRunsGetsItsTablesWhenChosen) {
+  add_firm(dir_, "07 ", "Nowa firma");
+  add_branch(dir_, "07 ");
+  std::unique_ptr<VirtualScreenScope> scope;
+  RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+  const std::string told = "Utworzono puste tabele przedsiębiorstwa 07 Nowa firma w katalogu 07/.";
+  // 07 below the current 01; the message read; branch 01.
+  ekran->push_keys({K_DOWN, K_ENTER, K_ENTER, K_ENTER});
+  _wyb_zakl();
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(rt::var_text("p_przds"), "07 ");
+  EXPECT_EQ(rt::var_text("p_zkld"), "01");
+  EXPECT_EQ(ekran->pictures_with(told), 1);
+  for (const auto& t : data::enterprise_tables())
+    EXPECT_TRUE(rt::file_exists(db::find_file_nocase((dir_ / "07" / t.name).string() + ".dbf")))
+        << t.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / "07" / "MEM"));
+  EXPECT_TRUE(firm_tables_open());
+  // Back to 01 and to 07 again: nothing more to make or tell.
+  ekran->push_keys({K_UP, K_ENTER, K_ENTER, K_DOWN, K_ENTER, K_ENTER});
+  _wyb_zakl();
+  _wyb_zakl();
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(rt::var_text("p_przds"), "07 ");
+  EXPECT_EQ(ekran->pictures_with(told), 1);
+}
+
+// A start that finds an enterprise lacking one table (its other tables there) does not make
+// it, which would hide the rows lost with it: it names the enterprise and the table, leaves it
+// out of the chooser and works on with the others.
+TEST_F(SwitchTest, AFirmLackingATableIsNamedAndLeftOutWhileTheOthersWork) {
+  add_firm(dir_, "02 ", "Druga firma");
+  Library& lib = real_library();
+  std::unique_ptr<VirtualScreenScope> scope;
+  RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+  ekran->push_keys({K_ENTER});  // the tables of 02 made, told
+  lib._KAT_INI(dir_.string());
+  add_branch(dir_, "02 ");
+  db::close_all_areas();
+  const fs::path kasa = dir_ / "01" / "KASA.dbf";
+  ASSERT_TRUE(fs::remove(kasa));
+  ekran->pictures.clear();
+  // The start: the missing table told; the start moved off enterprise 01, told.
+  ekran->push_keys({K_ENTER, K_ENTER});
+  lib._KAT_INI(dir_.string());
+  lib.WELTA(kVersion);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(ekran->pictures_with("Brak tabeli KASA przedsiębiorstwa 01"), 1);
+  EXPECT_FALSE(fs::exists(kasa));
+  EXPECT_EQ(rt::var_text("p_przds"), "02 ");
+  EXPECT_TRUE(firm_tables_open());
+  // The chooser offers 02 alone: its one row, then its branch.
+  ekran->pictures.clear();
+  ekran->push_keys({K_ENTER, K_ENTER});
+  _wyb_zakl();
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_EQ(rt::var_text("p_przds"), "02 ");
+  for (const std::string& p : ekran->pictures)
+    EXPECT_EQ(p.find("01  Przedsiębiorstwo"), std::string::npos) << p;
+  suite::set_left_out_enterprises({});
 }
 
 }  // namespace

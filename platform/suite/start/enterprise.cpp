@@ -11,6 +11,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/firm_tables.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -113,6 +114,10 @@ void set_left_out_enterprises(std::set<std::string> codes) {
   left_out() = std::move(codes);
 }
 
+void leave_out_enterprise(const std::string& przeds) {
+  left_out().insert(przeds);
+}
+
 bool left_out_enterprise(const std::string& przeds) {
   return left_out().count(przeds) > 0;
 }
@@ -144,6 +149,7 @@ bool WYB_ZAKL() {
   }
   int f = choose(firms, rt::var_text("p_przds"), "Przedsie`biorstwo");
   if (f < 0) return false;
+  if (!firm_ready_for_work(firms[f])) return false;
   std::vector<Unit> branches = list_branches(firms[f].code, &error);
   if (branches.empty()) {
     ui::KOM3({"Przedsie`biorstwo nie ma zakl`ado`w (tabela ZAKLAD).", error});

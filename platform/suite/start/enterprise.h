@@ -33,13 +33,17 @@ void refresh_unit_names();
 // The enterprises whose tables could not be made at start (codes as stored): the chooser does
 // not offer them, and the start moves off one that is current. Replaces the previous set.
 void set_left_out_enterprises(std::set<std::string> codes);
+// One more enterprise left out, found unusable when it was chosen.
+void leave_out_enterprise(const std::string& przeds);
 bool left_out_enterprise(const std::string& przeds);
 // When the current enterprise is left out, makes the first one that is not current (with its
 // first branch) and tells the user. False when there is none to go to.
 bool avoid_left_out_enterprise();
 
 // The chooser: a list of enterprises (those left out excepted), then the branches of the
-// chosen one, each starting on the current code. Esc at either list changes nothing. True when a
+// chosen one, each starting on the current code. An enterprise added to PRZEDS while the
+// program runs gets its tables when it is chosen (firm_tables.h); one that cannot be used is
+// told and changes nothing. Esc at either list changes nothing. True when a
 // choice was made (the codes may still be the ones in force). The selected work area is left as it
 // was.
 bool WYB_ZAKL();

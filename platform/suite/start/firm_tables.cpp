@@ -1,0 +1,166 @@
+// platform/suite/start/firm_tables.cpp: an enterprise's tables made on its first use, under the
+// installation's lock (rules in firm_tables.h).
+#include "platform/suite/start/firm_tables.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/oslock.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/failure.h"
+#include "platform/rt/files.h"
+#include "platform/rt/text.h"
+#include "platform/suite/start/failures.h"
+#include "platform/suite/start/settings.h"
+#include "platform/suite/tables/table_files.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/messages.h"
+
+namespace suite {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a program that switches to a new enterprise waits for another that prepares the
+// installation, as a second program started at once waits for the first.
+constexpr int kLockWaitMs = 120000;
+
+bool table_exists(const std::string& dir_with_sep, const char* name) {
+  return rt::file_exists(db::find_file_nocase(dir_with_sep + name + ".dbf"));
+}
+
+// Whether the enterprise directory holds any table of this program's own (the settlements, the
+// payments, the cash desks, the statements and the transfers), as against the suite's tables.
+bool has_own_table(const std::string& firm_dir) {
+  for (const char* name :
+       {"DELMOTA", "PLATNOSC", "KASA", "KASA_OBR", "WYCIAG", "WYC_BANK", "WYC_B_PO", "PRZELWEZ"})
+    if (table_exists(firm_dir, name)) return true;
+  return false;
+}
+
+// Closes a descriptor on scope exit.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) rt::FCLOSE(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Makes the missing tables of an enterprise new to this program, under its own mark so that a
+// making cut short is finished by the next one. Answers the reason in Polish when it cannot.
+std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
+  const bool resumed = rt::file_exists(firm_dir + kMakingMark);
+  std::error_code ec;
+  fs::create_directories(firm_dir, ec);
+  if (!fs::is_directory(firm_dir)) {
+    const rt::Fault kind = ec ? rt::fault_of_errno(ec.value()) : rt::Fault::NotDirectory;
+    return ui::fault_text(kind, firm_dir);
+  }
+  const std::string mark = firm_dir + kMakingMark;
+  {
+    Fd m(rt::FCREATE(mark));
+    if (m.get() < 0) return "Katalog " + ui::shown_path(firm_dir) + " jest niedoste`pny do zapisu.";
+  }
+  try {
+    for (const auto& t : data::enterprise_tables()) {
+      const bool made = !table_exists(firm_dir, t.name);
+      if (made) create_table(t, firm_dir);
+      // A table the suite made there already is its own, and may be open elsewhere.
+      if (!made && !resumed) continue;
+      // Opened once, so that its index is made now (also for a table of a making cut short)
+      // and not rebuilt at its first use.
+      db::close_area(db::open_area(db::find_file_nocase(firm_dir + t.name + ".dbf"),
+                                   "NEW_" + std::string(t.name), db::OpenMode::Exclusive));
+    }
+  } catch (const std::exception& e) {
+    log_failure(e);
+    return ui::failure_text(e);
+  }
+  rt::FERASE(mark);
+  return std::nullopt;
+}
+
+// Every table there and no making under way: nothing to do but the settings directory.
+bool complete(const std::string& firm_dir) {
+  if (rt::file_exists(firm_dir + kMakingMark)) return false;
+  for (const auto& t : data::enterprise_tables())
+    if (!table_exists(firm_dir, t.name)) return false;
+  return true;
+}
+
+}  // namespace
+
+FirmTables prepare_firm_tables(const Unit& firm) {
+  FirmTables out;
+  const std::string firm_dir = db::PRZEDS_PATH(firm.code);
+  const std::string name = rt::ALLTRIM(firm.code) + " " + firm.nazwa;
+  std::vector<std::string> missing;
+  for (const auto& t : data::enterprise_tables())
+    if (!table_exists(firm_dir, t.name)) missing.push_back(t.name);
+  // The suite's enterprise program may have made its own tables (counterparties, document
+  // types) there: a firm without any of this program's tables is new to it all the same.
+  const bool is_new = rt::file_exists(firm_dir + kMakingMark) || !has_own_table(firm_dir);
+  if (!missing.empty() && !is_new) {
+    out.usable = false;
+    out.why = "Brak tabeli " + missing.front() + " przedsie`biorstwa " + name + " w katalogu " +
+              ui::shown_path(firm_dir) + ".";
+    out.told = {out.why, "Przedsie`biorstwo nie be`dzie doste`pne do wyboru."};
+    return out;
+  }
+  if (is_new) {
+    if (std::optional<std::string> why = make_firm_tables(firm_dir)) {
+      out.usable = false;
+      out.why = "Nie mox`na utworzyc` tabel przedsie`biorstwa " + name + ": " + *why;
+      out.told = {"Nie mox`na utworzyc` tabel przedsie`biorstwa " + name + ":", *why,
+                  "Przedsie`biorstwo nie be`dzie doste`pne do wyboru."};
+      return out;
+    }
+    out.told.push_back("Utworzono puste tabele przedsie`biorstwa " + name + " w katalogu " +
+                       ui::shown_path(firm_dir) + ".");
+  }
+  make_mem_dir(firm.code);
+  return out;
+}
+
+bool firm_ready_for_work(const Unit& firm) {
+  if (complete(db::PRZEDS_PATH(firm.code))) {
+    make_mem_dir(firm.code);
+    return true;
+  }
+  const std::string lock_path = db::install_dir() + "/" + kInstallLockFile;
+  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
+  if (fd < 0) fd = rt::FCREATE(lock_path);
+  Fd lock_fd(fd);
+  if (fd < 0) {
+    ui::KOM3("Katalog " + ui::shown_path(db::install_dir()) + " jest niedoste`pny do zapisu.");
+    return false;
+  }
+  db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);
+  if (!lock.held()) {
+    ui::WaitBox wait("Inny program przygotowuje katalog danych. Prosze` czekac` ...");
+    lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, kLockWaitMs);
+  }
+  if (!lock.held()) {
+    ui::KOM3(
+        {"Inny program przygotowuje katalog danych zbyt dl`ugo;", "spro`buj ponownie po`z`niej."});
+    return false;
+  }
+  // Tables another program made while this one waited are found whole: nothing is told.
+  const FirmTables t = prepare_firm_tables(firm);
+  lock.release();
+  if (!t.told.empty()) ui::KOM3(t.told);
+  if (!t.usable) leave_out_enterprise(firm.code);
+  return t.usable;
+}
+
+}  // namespace suite

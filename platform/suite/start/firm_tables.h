@@ -1,0 +1,48 @@
+// platform/suite/start/firm_tables.h: an enterprise's own tables in its data directory, made
+// when the enterprise is new to this program, at the start and at the switch alike.
+// Not here: the first start of a new installation (app/datadir.h), the record layouts
+// (data/tables.h), the chooser (enterprise.h).
+//
+// Rules kept here:
+// (1) Tables are made only for an enterprise that has none of this program's tables yet (the
+//     suite's enterprise program may have made its own there), or whose making was cut short
+//     (its mark "delmota.new" is still there); a table missing beside the others is never
+//     made, since an empty one would hide the loss of its rows: that enterprise is named with
+//     the table and left out of the chooser, the others working on.
+// (2) Tables are made only under the installation's lock (the file "delmota.lck" of the
+//     installation directory), which the start holds for the whole of its preparing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/suite/start/enterprise.h"
+
+namespace suite {
+
+// The installation's lock file, and the mark of a making under way (in the installation
+// directory for a new installation, in an enterprise's directory for its tables).
+inline constexpr const char* kInstallLockFile = "delmota.lck";
+inline constexpr const char* kMakingMark = "delmota.new";
+
+// What an enterprise's tables came to.
+struct FirmTables {
+  bool usable = true;
+  // Stored texts for the user: the tables made, or why the enterprise is left out; empty when
+  // there is nothing to tell.
+  std::vector<std::string> told;
+  // For one left out: why, in one sentence (a start that has no enterprise left ends on it).
+  std::string why;
+};
+
+// With the installation's lock held by the caller: makes the tables of an enterprise new to
+// this program (rule 1) and the directory of its settings files.
+FirmTables prepare_firm_tables(const Unit& firm);
+
+// An enterprise chosen while the program runs, as the start prepares one: when something is
+// missing, under the installation's lock (waited for a while, with a wait box); what was made
+// or why the enterprise cannot be used is told once. False when it cannot be used: it is then
+// left out of the chooser too.
+bool firm_ready_for_work(const Unit& firm);
+
+}  // namespace suite
