@@ -17,6 +17,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/unit.h"
 #include "platform/rt/expr.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -24,6 +25,7 @@
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 #include "settlement/raty.h"
@@ -356,95 +358,104 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   int odp = 0;
   std::optional<db::Unit> przeniesienie;
   bool stary_usuniety = false;
-  if (przeniesiony) {
-    odp = ui::_ALERT(
-        "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
-        std::vector<std::string>{zm_kontr ? "Zmieniono kontrahenta." : "",
-                                 zm_sym ? "Zmieniono symbol dokumentu." : "",
-                                 zm_nr ? "Zmieniono numer dokumentu." : "",
-                                 zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
-                                 zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""});
-    if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
-    // The removal of the old key and the save under the new one are one change: a kill
-    // between them would leave the entry's payments and corrections without their entry.
-    if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
-    stary_usuniety = odp == 1;
-    if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
-      ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
-                    opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
-                "Dokument nie zostal` zapisany."});
-      return PoZapisie::DoFormularza;
-    }
-  }
-
-  znajdz_typ(*dok, w.dokument);
   int n = 1;
-  const bool ratalny = rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia();
-  if (ratalny) n = pytaj_o_raty(w.wartosc);
-  // The form looked at the key of every other entry before the save was agreed; a new
-  // instalment document's keys are known only now.
-  if (ratalny && n <= 1 && !klucz_wolny(w, w.nr_dowodu)) return PoZapisie::DoFormularza;
-  for (int i = 1; ratalny && i <= n && n > 1; ++i)
-    if (!klucz_wolny(w, numer_raty(w.nr_dowodu, i))) return PoZapisie::DoFormularza;
   bool mozna_fk = true;
-  if (n > 1) {
-    const int rzaok = liczba("dm_rzaok", 2);
-    const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
-    const auto vat = podziel_na_raty(w.kw_podatku, n, rzaok);
-    // The instalments are one document: a write refused (another workstation took an
-    // instalment's key since it was looked at, or a row is held) takes the written ones back.
-    std::optional<std::string> odmowa;  // the number of the instalment refused
-    {
-      db::Unit raty(db::PRZEDS_PATH());
-      for (int i = 1; i <= n && !odmowa; ++i) {
-        suite::DelmArgs a = argumenty(w);
-        a.nr_dowodu = numer_raty(w.nr_dowodu, i);
-        a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
-        a.kw_podatku = vat[static_cast<size_t>(i - 1)];
-        a.data_plat = rata_mc(w.data_plat, i);
-        if (!z.zapis_delm(a)) odmowa = a.nr_dowodu;
-      }
-      if (!odmowa) raty.complete();
-    }
-    if (odmowa) {
-      mozna_fk = false;
-      if (const std::optional<uint32_t> r = zajmujacy_klucz(w, *odmowa)) {
-        klucz_zajety(*r);
+  // A write the system refuses (a full disk) ends the save, not the form: its units put back
+  // what it wrote, the user is told why, and the form stands again with what was typed.
+  try {
+    if (przeniesiony) {
+      odp = ui::_ALERT(
+          "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
+          std::vector<std::string>{zm_kontr ? "Zmieniono kontrahenta." : "",
+                                   zm_sym ? "Zmieniono symbol dokumentu." : "",
+                                   zm_nr ? "Zmieniono numer dokumentu." : "",
+                                   zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
+                                   zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""});
+      if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
+      // The removal of the old key and the save under the new one are one change: a kill
+      // between them would leave the entry's payments and corrections without their entry.
+      if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
+      stary_usuniety = odp == 1;
+      if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
+        ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
+                      opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
+                  "Dokument nie zostal` zapisany."});
         return PoZapisie::DoFormularza;
       }
-      ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
-                "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
-                    " nic nie zostal`o zapisane: spro`buj ponownie."});
     }
-  } else {
-    suite::DelmArgs a = argumenty(w);
-    // An edit that keeps its key rewrites its entry, also when only its corrected document
-    // changed and the old entry is to stay ("Nie"): there is no other key to write beside it.
-    const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
-    a.edycja = edycja && (!przeniesiony || (odp == 2 && klucz_ten_sam));
-    mozna_fk = z.zapis_delm(a);
-    if (przeniesienie && mozna_fk) przeniesienie->complete();
-    przeniesienie.reset();  // a save refused takes the removal back with it
-    // Another workstation saved an entry under the key since the form looked: nothing was
-    // written (a removed old entry is back), so the form is shown again.
-    if (!mozna_fk && !a.edycja)
-      if (const std::optional<uint32_t> r = zajmujacy_klucz(w, w.nr_dowodu)) {
-        klucz_zajety(*r);
-        return PoZapisie::DoFormularza;
+
+    znajdz_typ(*dok, w.dokument);
+    n = 1;
+    const bool ratalny = rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia();
+    if (ratalny) n = pytaj_o_raty(w.wartosc);
+    // The form looked at the key of every other entry before the save was agreed; a new
+    // instalment document's keys are known only now.
+    if (ratalny && n <= 1 && !klucz_wolny(w, w.nr_dowodu)) return PoZapisie::DoFormularza;
+    for (int i = 1; ratalny && i <= n && n > 1; ++i)
+      if (!klucz_wolny(w, numer_raty(w.nr_dowodu, i))) return PoZapisie::DoFormularza;
+    if (n > 1) {
+      const int rzaok = liczba("dm_rzaok", 2);
+      const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
+      const auto vat = podziel_na_raty(w.kw_podatku, n, rzaok);
+      // The instalments are one document: a write refused (another workstation took an
+      // instalment's key since it was looked at, or a row is held) takes the written ones back.
+      std::optional<std::string> odmowa;  // the number of the instalment refused
+      {
+        db::Unit raty(db::PRZEDS_PATH());
+        for (int i = 1; i <= n && !odmowa; ++i) {
+          suite::DelmArgs a = argumenty(w);
+          a.nr_dowodu = numer_raty(w.nr_dowodu, i);
+          a.wartosc_pln = kwoty[static_cast<size_t>(i - 1)];
+          a.kw_podatku = vat[static_cast<size_t>(i - 1)];
+          a.data_plat = rata_mc(w.data_plat, i);
+          if (!z.zapis_delm(a)) odmowa = a.nr_dowodu;
+        }
+        if (!odmowa) raty.complete();
       }
-    if (!mozna_fk && a.edycja && !wpis_istnieje(*d, w))
-      ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
-                    " zostal` jux` usunie`ty na innym stanowisku.",
-                "Zmiany nie zostal`y zapisane."});
-    else if (!mozna_fk && przeniesiony)
-      // The keys were looked at: what stopped the move is a row held elsewhere.
-      ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
-                "Poprzedni zapis dokumentu pozostal` bez zmian.",
-                "Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym",
-                "stanowisku: spro`buj ponownie za chwile`."});
-    else if (!mozna_fk)
-      ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
-                "Sprawdz` dane i spro`buj ponownie."});
+      if (odmowa) {
+        mozna_fk = false;
+        if (const std::optional<uint32_t> r = zajmujacy_klucz(w, *odmowa)) {
+          klucz_zajety(*r);
+          return PoZapisie::DoFormularza;
+        }
+        ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                  "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                      " nic nie zostal`o zapisane: spro`buj ponownie."});
+      }
+    } else {
+      suite::DelmArgs a = argumenty(w);
+      // An edit that keeps its key rewrites its entry, also when only its corrected document
+      // changed and the old entry is to stay ("Nie"): there is no other key to write beside it.
+      const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
+      a.edycja = edycja && (!przeniesiony || (odp == 2 && klucz_ten_sam));
+      mozna_fk = z.zapis_delm(a);
+      if (przeniesienie && mozna_fk) przeniesienie->complete();
+      przeniesienie.reset();  // a save refused takes the removal back with it
+      // Another workstation saved an entry under the key since the form looked: nothing was
+      // written (a removed old entry is back), so the form is shown again.
+      if (!mozna_fk && !a.edycja)
+        if (const std::optional<uint32_t> r = zajmujacy_klucz(w, w.nr_dowodu)) {
+          klucz_zajety(*r);
+          return PoZapisie::DoFormularza;
+        }
+      if (!mozna_fk && a.edycja && !wpis_istnieje(*d, w))
+        ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
+                      " zostal` jux` usunie`ty na innym stanowisku.",
+                  "Zmiany nie zostal`y zapisane."});
+      else if (!mozna_fk && przeniesiony)
+        // The keys were looked at: what stopped the move is a row held elsewhere.
+        ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
+                  "Poprzedni zapis dokumentu pozostal` bez zmian.",
+                  "Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym",
+                  "stanowisku: spro`buj ponownie za chwile`."});
+      else if (!mozna_fk)
+        ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
+                  "Sprawdz` dane i spro`buj ponownie."});
+    }
+  } catch (const rt::FileFault& e) {
+    przeniesienie.reset();  // put back before the message stands
+    suite::report_failure("Dokument nie zostal` zapisany.", e);
+    return PoZapisie::DoFormularza;
   }
   if (!mozna_fk) return PoZapisie::Blad;
   const uint32_t zapisany = d->recno();

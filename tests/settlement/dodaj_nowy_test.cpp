@@ -3,9 +3,17 @@
 // document.
 #include "settlement/dodaj_nowy.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/record.h"
@@ -68,6 +76,48 @@ TEST_F(DodajNowyTest, NewEntryTypedAndSaved) {
   EXPECT_EQ(d.get("waluta").text(), "PLN");
   EXPECT_EQ(d.get("data_dok").date(), day(20));
   EXPECT_EQ(d.get("data_plat").date(), day(3, 4));  // + dm_dni
+}
+
+// A new entry the disk refuses (a file-size limit just above the settlement table): the user
+// reads why, the form stands with what was typed, and nothing is saved.
+TEST_F(DodajNowyTest, AnEntryTheDiskRefusesKeepsItsForm) {
+  std::string delmota;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBF") delmota = e.path().string();
+  ASSERT_FALSE(delmota.empty());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(delmota) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string niezapisany = rt::cp852_to_utf8(rt::_P("Dokument nie zostal` zapisany."));
+    type_entry("Fv ", "N/9", "123.45");
+    // The refusal read, then the form left.
+    screen_->while_shown(niezapisany, [this] { screen_->push_keys({term::K_ESC, term::K_ESC}); });
+    int code = 0;
+    try {
+      dodaj_nowy(true, false, false);
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the form
+    }
+    if (!screen_->ever_shown(niezapisany)) code |= 2;
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku 01/")) code |= 4;
+    bool wartosc = false;
+    if (!screen_->at_key.empty())
+      for (const auto& r : screen_->at_key.back())
+        wartosc = wartosc || r.find("123.45") != std::string::npos;
+    if (!wartosc) code |= 8;
+    if (screen_->keys_left() != 0) code |= 16;
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  EXPECT_TRUE(find("Fv ", "N/9").eof());
 }
 
 // "12,345.67" in the value: the comma is the decimal point and the second separator is refused

@@ -47,6 +47,17 @@ void AreaUse::see_all() {
 }
 
 AreaUse::~AreaUse() {
+  try {
+    put_back();
+  } catch (const std::exception&) {
+    // Putting the area back met a failure (a full disk refusing the rebuild of its index),
+    // often while the one that ends the service unwinds: a throw from here would end the
+    // program. The area stays where it is, and its next use meets the failure and tells it.
+  }
+  if (selected_ > 0) db::select_area(selected_);
+}
+
+void AreaUse::put_back() {
   if (area_ != nullptr) {
     if (opened_) {
       db::close_area(*area_);
@@ -67,7 +78,6 @@ AreaUse::~AreaUse() {
       }
     }
   }
-  if (selected_ > 0) db::select_area(selected_);
 }
 
 std::string fit(std::string_view text, int width) {

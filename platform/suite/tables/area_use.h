@@ -38,6 +38,9 @@ class AreaUse {
   void see_all();
 
  private:
+  // The area as the caller had it (or closed when opened here); the destructor's work.
+  void put_back();
+
   db::WorkArea* area_ = nullptr;
   std::exception_ptr error_;
   bool opened_ = false;
