@@ -91,6 +91,7 @@ void CdxFile::Impl::enter_write() {
     free_list = header_free_list;
     free_dirty = false;
     write_failed = false;
+    covered = cancelled = 0;
   } catch (...) {
     --write_depth;
     unlock_range(fd, kLockOffset, kLockLength);
@@ -106,6 +107,7 @@ void CdxFile::Impl::exit_write(bool ok) {
     freed.clear();
     write_failed = false;
     mark_on = false;
+    covered = cancelled = 0;
     writing.reset();
     if (read_depth == 0) unlock_range(fd, kLockOffset, kLockLength);
   };
@@ -125,7 +127,10 @@ void CdxFile::Impl::exit_write(bool ok) {
   }
   drop_cache();
   if (!ok) {
-    mark_refused();
+    if (covered > 0 && cancelled == covered)
+      mark_withdrawn();
+    else
+      mark_refused();
     end_batch();
     return;
   }
@@ -285,6 +290,17 @@ void CdxFile::Impl::set_mark() {
   put_le(one, kMarkChanging, 4);
   pwrite_exact(one, 4, kHdrChanging);
   mark_on = true;
+}
+
+void CdxFile::Impl::mark_withdrawn() noexcept {
+  if (!mark_on) return;
+  uint8_t zero[4] = {0, 0, 0, 0};
+  try {
+    pwrite_exact(zero, 4, kHdrChanging);
+    mark_on = false;
+  } catch (...) {
+    mark_refused();
+  }
 }
 
 void CdxFile::Impl::mark_refused() noexcept {
@@ -501,6 +517,11 @@ void CdxFile::begin_change() {
   if (impl_->write_depth == 0)
     throw std::logic_error(path_ + ": change mark outside a write scope");
   impl_->set_mark();
+  ++impl_->covered;
+}
+
+void CdxFile::cancel_change() {
+  if (impl_->write_depth > 0 && impl_->cancelled < impl_->covered) ++impl_->cancelled;
 }
 
 CdxFile::ReadScope::ReadScope(CdxFile& f) : f_(f) {

@@ -208,6 +208,10 @@ class CdxFile {
   // two leaves the index marked for rebuild. The batch's end clears it; a batch that ends
   // by an exception leaves it set, and the index is then rebuilt before its next use.
   void begin_change();
+  // Inside the same WriteScope: the table write that begin_change covered did not happen (it
+  // was refused before the row counted in the table). A batch that ends by an exception with
+  // every covered write cancelled has changed nothing, and leaves the file unmarked, as it was.
+  void cancel_change();
 
   class WriteScope {
    public:

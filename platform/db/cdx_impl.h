@@ -124,8 +124,16 @@ struct CdxFile::Impl {
   uint32_t header_free_list = cdx::kNone;  // as last read or written
   uint8_t header_fixed[4] = {};            // key length, options, signature of the header
   bool mark_on = false;
+  // Table writes the batch's mark was set for (begin_change), and those of them that did not
+  // happen (cancel_change): a failed batch all of whose covered writes were cancelled wrote
+  // nothing but its mark, and takes the mark back instead of leaving the file to a rebuild.
+  int covered = 0;
+  int cancelled = 0;
   // Turns a mark this batch set into kMarkRefused; a write that fails here changes nothing.
   void mark_refused() noexcept;
+  // Takes back the mark of a failed batch that changed nothing (its pages unwritten, every
+  // table write it covered cancelled); kMarkRefused when even that write fails.
+  void mark_withdrawn() noexcept;
   std::vector<uint8_t> run_buf;  // encoded pages of one write
   CdxPath path_buf;              // the path of the running insert or remove
 

@@ -315,7 +315,14 @@ uint32_t WorkArea::append_row_now(const std::string& rec, uint32_t* appended) {
   uint32_t n = 0;
   in_write_batch([&] {
     if (own_index_) own_index_->begin_change();
-    n = dbf_.append_reserved(slot, rec, true);
+    try {
+      n = dbf_.append_reserved(slot, rec, true);
+    } catch (...) {
+      // Refused before the row counted in the table (its journal entry, its bytes): the
+      // index needs no rebuild for it.
+      if (own_index_) own_index_->cancel_change();
+      throw;
+    }
     *appended = n;
     rec_ = rec;
     recno_ = n;

@@ -88,6 +88,9 @@ TEST_F(PelnyDyskTest, APaymentTheDiskRefusesKeepsItsForm) {
 struct Granica {
   const char* plik;  // as the message names it
   uintmax_t (*granica)(const std::map<std::string, uintmax_t>& rozmiary);
+  // The index's "being changed" mark left behind: 0 as it was (no row reached the table),
+  // 2 refused (a row did, its keys did not).
+  int znak;
 };
 
 std::string PrintToString(const Granica& g) {
@@ -98,9 +101,9 @@ class PlikNaGranicy : public PelnyDyskTest, public ::testing::WithParamInterface
 
 // Whichever file of a payment the system refuses first, the user reads the disk's refusal
 // naming that file, twice in a row, the form stands with the amount typed, nothing is
-// booked, no shared file ends shorter than it was, and the index is left whole or marked as
-// refused (rebuilt then as after a refused write), never marked as cut off in a change, which
-// the next program would rebuild and report as damage.
+// booked, no shared file ends shorter than it was, and the index is left as it was or marked
+// as refused (rebuilt then as after a refused write), never marked as cut off in a change,
+// which the next program would rebuild and report as damage.
 TEST_P(PlikNaGranicy, IsToldAsTheDisksRefusalAndCutsNothing) {
   const Granica& p = GetParam();
   const uint32_t fv = wpis("FV ", "1/26", "100");
@@ -156,10 +159,10 @@ TEST_P(PlikNaGranicy, IsToldAsTheDisksRefusalAndCutsNothing) {
         code |= 2;  // the failure left the dialog
       }
       if (!ekran->ever_shown(niezapisana)) code |= 4;
-      // The first refusal names the file; the next may meet first the index that the first
-      // left marked, whose rebuild the disk refuses as well.
+      // The first refusal names the file, and so does the next one unless the first left the
+      // index marked, whose rebuild the disk then refuses first.
       if (!ekran->ever_shown(std::string("Brak miejsca na dysku dla pliku 01/") +
-                             (proba == 0 ? p.plik : "")))
+                             (proba == 0 || p.znak == 0 ? p.plik : "")))
         code |= 8;
       if (ekran->ever_shown("uszkodzony")) code |= 16;
       // What stood when the form's last key was read: the amount typed, kept.
@@ -177,20 +180,21 @@ TEST_P(PlikNaGranicy, IsToldAsTheDisksRefusalAndCutsNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "limit " << granica;
   db::close_all_areas();
+  // The index's "being changed" mark as the refused program left it: none, or the refused
+  // write's.
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
+    if (rt::UPPER(e.path().filename().string()) != "PLATNOSC.CDX") continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    unsigned char m[20] = {};
+    f.read(reinterpret_cast<char*>(m), sizeof m);
+    EXPECT_EQ(m[16], p.znak) << "0 none, 1 cut off in a change, 2 refused";
+  }
   // The next program settles what the refused one left.
   db::settle_orphans(data_->firm_dir());
   for (const auto& [plik, rozmiar] : rozmiary()) {
     if (przed.count(plik) != 0) {
       EXPECT_GE(rozmiar, przed.at(plik)) << plik << " was cut short";
     }
-  }
-  // The index's "being changed" mark: none, or the refused write's.
-  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
-    if (rt::UPPER(e.path().filename().string()) != "PLATNOSC.CDX") continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    unsigned char m[20] = {};
-    f.read(reinterpret_cast<char*>(m), sizeof m);
-    EXPECT_NE(m[16], 1) << "marked as cut off in a change";
   }
   // The payment table as the next program reads it, in the table and by its index: the rows
   // that were there, none more.
@@ -209,16 +213,18 @@ TEST_P(PlikNaGranicy, IsToldAsTheDisksRefusalAndCutsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     PelnyDysk, PlikNaGranicy,
     ::testing::Values(
-        Granica{"~UNIT", [](const std::map<std::string, uintmax_t>&) { return uintmax_t{100}; }},
+        Granica{"~UNIT", [](const std::map<std::string, uintmax_t>&) { return uintmax_t{100}; }, 0},
         Granica{"PLATNOSC.dbf",
                 [](const std::map<std::string, uintmax_t>& r) {
                   return r.at("PLATNOSC.DBF") + 10;  // one row more does not fit
-                }},
+                },
+                0},
         Granica{"PLATNOSC.cdx",
                 [](const std::map<std::string, uintmax_t>& r) {
                   // One payment row fits in either table; the index's pages lie past it.
                   return std::max(r.at("PLATNOSC.DBF"), r.at("DELMOTA.DBF")) + 264 + 10;
-                }}),
+                },
+                2}),
     [](const ::testing::TestParamInfo<Granica>& i) {
       return std::string(i.param.plik[0] == '~' ? "Journal" : i.index == 1 ? "Table" : "Index");
     });
