@@ -8,6 +8,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/unit.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -19,6 +20,7 @@
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -450,7 +452,15 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
       ui::KOM3(external_missing_text(v.skrot, kontr_nazwa), 0, 0, 5);
     }
     if (rt::var_int("p_query") > 1 && !ui::DECYZJA(true, "Czy zapisac` dane ?")) continue;
-    const SaveOutcome o = dodaj ? save_new(v, rec_popdane) : save_edit(v);
+    SaveOutcome o = SaveOutcome::Refused;
+    try {
+      o = dodaj ? save_new(v, rec_popdane) : save_edit(v);
+    } catch (const rt::FileFault& e) {
+      // A write the system refused (a full disk): the save's unit has put back what it wrote,
+      // the user is told why, and the form stands again with what was typed.
+      suite::report_failure("Dokument nie zostal` zapisany.", e);
+      continue;
+    }
     if (o == SaveOutcome::Saved) {
       saved = true;
       break;

@@ -1,6 +1,11 @@
 // The entry form's screen procedures: the check and the choice of the external type.
 #include "cashbank/entry_form.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -10,6 +15,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/get.h"
 #include "tests/support/workstation.h"
@@ -212,6 +218,55 @@ TEST_F(EntryFormTest, NewReceiptIsNumberedAndSaved) {
   EXPECT_EQ(rt::TRIM(obr.get("tresc").text()), rt::TRIM(rt::_P("zapl`ata za")));
   area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
+}
+
+// A document the disk refuses (a file-size limit just above the document table): the user
+// reads why, the form stands with what was typed, and neither the document nor the desk's
+// balance is written.
+TEST_F(EntryFormTest, ADocumentTheDiskRefusesKeepsItsForm) {
+  std::string obr;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "KASA_OBR.DBF") obr = e.path().string();
+  ASSERT_FALSE(obr.empty());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(obr) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    RecordingBackend* screen = record_pictures();
+    const std::string niezapisany = rt::cp852_to_utf8(rt::_P("Dokument nie zostal` zapisany."));
+    // As a new receipt is typed; once the refusal stands, a key for it and Esc from the form.
+    screen->push_keys({13, 'K', 'P', 13, 13, 13, '1', '5', '0', 13, 13, 13});
+    screen->while_shown(niezapisany, [screen] { screen->push_keys({27, 27}); });
+    int code = 0;
+    uint32_t rec = 0;
+    try {
+      if (cash::Dane_dok(true, false, tab_, "202603", rec)) code |= 1;
+    } catch (const std::exception&) {
+      code |= 2;  // the failure left the form
+    }
+    if (!screen->ever_shown(niezapisany)) code |= 4;
+    if (!screen->ever_shown("Brak miejsca na dysku dla pliku 01/")) code |= 8;
+    bool kwota = false;
+    if (!screen->at_key.empty())
+      for (const auto& r : screen->at_key.back())
+        kwota = kwota || r.find("150.00") != std::string::npos;
+    if (!kwota) code |= 16;
+    if (screen->keys_left() != 0) code |= 32;
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::WorkArea& kasa_obr = area("KASA_OBR");
+  int dokumenty = 0;
+  for (kasa_obr.go_top(); !kasa_obr.eof(); kasa_obr.skip(1)) ++dokumenty;
+  EXPECT_EQ(dokumenty, 0);
+  area("KASA").go_to(desk_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
 }
 
 // Another workstation deletes the desk while the form is open: the save tells which desk

@@ -343,13 +343,21 @@ bool RAPORT(int kod, std::string_view tekst) {
   }
   AreaUse t("DZIENNIK");
   if (!t.ok()) return false;
-  return append(t.area(), {{"przeds", rt::Value(cur_przeds())},
-                           {"zaklad", rt::Value(cur_zaklad())},
-                           {"data", rt::Value(rt::BIEZ_DATE())},
-                           {"czas", rt::Value(now_hms())},
-                           {"operator", rt::Value(cur_operator())},
-                           {"kod", rt::Value(kod)},
-                           {"tekst", rt::Value(std::string(tekst))}});
+  try {
+    return append(t.area(), {{"przeds", rt::Value(cur_przeds())},
+                             {"zaklad", rt::Value(cur_zaklad())},
+                             {"data", rt::Value(rt::BIEZ_DATE())},
+                             {"czas", rt::Value(now_hms())},
+                             {"operator", rt::Value(cur_operator())},
+                             {"kod", rt::Value(kod)},
+                             {"tekst", rt::Value(std::string(tekst))}});
+  } catch (const rt::FileFault&) {
+    // Inside a unit the row is part of the change, which a refused write ends whole.
+    if (db::Unit::current() != nullptr) throw;
+    // The log row of an operation done (a full disk refusing it) does not undo the operation,
+    // nor make it look failed: the row is missing, as when the log cannot be opened.
+    return false;
+  }
 }
 
 void PRZEGLAD_RAPORTU() {

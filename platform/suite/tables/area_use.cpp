@@ -47,6 +47,8 @@ void AreaUse::see_all() {
 }
 
 AreaUse::~AreaUse() {
+  // A change still buffered is written as before: its failure is not one to pass over.
+  if (area_ != nullptr && !opened_) area_->commit();
   try {
     put_back();
   } catch (const std::exception&) {
@@ -62,7 +64,6 @@ void AreaUse::put_back() {
     if (opened_) {
       db::close_area(*area_);
     } else {
-      area_->commit();
       for (const LiftedScope& s : scopes_) {
         area_->set_order(s.order);
         if (!s.top.is_nil()) area_->set_scope(0, s.top);

@@ -38,7 +38,8 @@ class AreaUse {
   void see_all();
 
  private:
-  // The area as the caller had it (or closed when opened here); the destructor's work.
+  // The area's order, scopes, filter and row as the caller had them (or the area closed when
+  // opened here); the destructor's work after it writes what is buffered.
   void put_back();
 
   db::WorkArea* area_ = nullptr;

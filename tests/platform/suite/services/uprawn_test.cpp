@@ -1,6 +1,11 @@
 // Operators' rights and the operations log.
 #include "platform/suite/start/uprawn.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "data/tables.h"
@@ -76,6 +81,30 @@ TEST_F(UprawnTest, RaportCreatesAMissingLog) {
   for (const char* ext : {".dbf", ".cdx"}) std::filesystem::remove(dir_ + "/01/DZIENNIK" + ext);
   ASSERT_TRUE(suite::RAPORT(7000, "Fv 1/2026"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/01/DZIENNIK.dbf"));
+}
+
+// A log row the disk refuses (a file-size limit just above the log) is a row missing, as when
+// the log cannot be opened: the operation it records stands and is not made to look failed.
+TEST_F(UprawnTest, ALogRowTheDiskRefusesIsMissingNotAFailure) {
+  ASSERT_TRUE(suite::RAPORT(7500, "ok !"));  // the log and its index made while there is room
+  const std::string log = dir_ + "/01/DZIENNIK.dbf";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(log) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      ::_exit(suite::RAPORT(7500, "ok !") ? 1 : 0);
+    } catch (const std::exception&) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
