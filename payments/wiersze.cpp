@@ -1,6 +1,7 @@
 // payments/wiersze.cpp: tworz_platnosci, the writer of a payment's rows, its cash document
 // and its ledger posting.
-// Reads DELMOTA (listed entries), PRZELWEZ (the transfer just registered); writes PLATNOSC.
+// Reads DELMOTA (listed entries), PRZELWEZ (the transfer just registered); writes PLATNOSC
+// (the rows, then the link to the cash document made with them).
 // Locks: each new row stays locked until every row of the payment is appended; no entry is
 // locked here (the callers hold them).
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
@@ -18,6 +19,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -204,6 +206,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
+  std::vector<uint32_t> dopisane;
   {
     suite::NewRows nowe(plat.area());
     for (const auto& w : wiersze) {
@@ -211,6 +214,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         ui::KOM3({"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
+      dopisane.push_back(plat->recno());
     }
     nowe.keep();
     plat.keep_row();
@@ -239,6 +243,8 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew || p.przelewem ? 2 : 1;
   a.skutek_odmowy = nie_zapisana(przedplata(dok));
+  // The rows' remark gives way to the link to the document: what was typed goes with it.
+  a.uwagi = p.uwagi;
   // The refused document refuses the rows: no other workstation reads them while it is told.
   a.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
     unit.refuse(linie.empty() ? std::string() : linie.front());
@@ -264,6 +270,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, false);
     if (inkaso == suite::Inkaso::odmowa) return false;
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
+  }
+  // The rows name the document made with them, as a sending's rows do, so that sending it
+  // again, changing its amount or deleting it finds what it has paid.
+  if (dokument_rec != 0 && !suite::zwiaz_z_dokumentem(plat.area(), dopisane, dokument_rec)) {
+    ui::KOM3({"Nie udal`o sie` powia`zac` zapl`aty z dokumentem kasowym !",
+              nie_zapisana(przedplata(dok))});
+    return false;
   }
   // The document made for the payment is posted by the payment's posting: it says so, so
   // that sending it to the ledger again asks first.

@@ -28,6 +28,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/tables/area_use.h"
@@ -228,6 +229,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
 
   // Payment rows appended for one transfer are deleted again unless it is booked whole.
   suite::NewRows payments(*plat);
+  std::vector<uint32_t> payment_rows;
   for (size_t j : t.rows) {
     const WorkRow& r = rows[j];
     const rt::Array rec =
@@ -248,6 +250,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
       b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc"};
       return b;
     }
+    payment_rows.push_back(plat->recno());
   }
   for (size_t j : t.rows) {
     delm->go_to(static_cast<uint32_t>(rows[j].rekord));
@@ -311,7 +314,8 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     // A booking never stands without the cash document it asked for, whether other
     // workstations kept the desk's documents or the desk refused it: the unit takes the
     // booking back. Neither is a fault of writing.
-    const suite::Inkaso inkaso = suite::inkasuj(k);
+    uint32_t document = 0;
+    const suite::Inkaso inkaso = suite::inkasuj(k, &document);
     if (inkaso == suite::Inkaso::zablokowany) {
       b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
                    "Dokument kasowy nie zostal` utworzony.", unbooked};
@@ -320,6 +324,11 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     }
     if (inkaso == suite::Inkaso::odmowa) {
       b.write_fault = false;  // the desk's refusal was shown, naming the transfer
+      return b;
+    }
+    // The payment rows name the document, so that sending it finds them paid.
+    if (document != 0 && !suite::zwiaz_z_dokumentem(*plat, payment_rows, document)) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc", unbooked};
       return b;
     }
   }

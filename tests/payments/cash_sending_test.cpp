@@ -7,7 +7,9 @@
 // pays no document of another currency, a split-payment document pays no more VAT than it
 // carries, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
+#include "data/tables.h"
 #include "payments/payments.h"
+#include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/templates.h"
@@ -916,6 +918,105 @@ TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKin
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(fz).to_string(), "1000.00");
   EXPECT_EQ(status2(kw), "N");
+}
+
+// The payment screen, as the header hands it one payment of receivables of PAPIRUS in cash
+// on 10.03.2026 sent to the desk (dm_kasa 1), run with the keys from its kind menu; answers
+// the receipt it made. The desk's last receipt was KP/24/2026.
+class PaymentScreenReceiptTest : public CashSendingTest {
+ protected:
+  void SetUp() override {
+    CashSendingTest::SetUp();
+    suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0411");
+    rt::set_var("dm_kasa", 1);
+    db::WorkArea& dok = area("DOKUMENT");
+    dok.set_order(data::kDokumentBySymbol);
+    ASSERT_TRUE(dok.seek(rt::Value(std::string("01 01KP "))));
+    ASSERT_TRUE(dok.lock_record());
+    dok.put("nr_dow_os", rt::Decimal(24));
+    dok.unlock();
+    typ("Po ", "s", "0", "0", "4");
+  }
+  uint32_t zaplata(const std::vector<int>& klawisze) {
+    auto ramka = ramka_platnosci(dzien(10));
+    rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+    for (int k : klawisze) ekran_->push_key(k);
+    db::select_area("DELMOTA");
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(obr.lastrec());
+    EXPECT_EQ(status2(obr.recno()), "T");
+    return obr.recno();
+  }
+};
+
+// Invoices, FV/83 chosen; 1 000.00 typed; no acknowledgement; "Kasy".
+const std::vector<int> kFv83Za1000{
+    term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB,    ui::kKeyCtrlY, '1',
+    '0',           '0',           '0',         term::K_CTRL_W, 'N',           term::K_ENTER};
+// Prepayment; 200.00 typed; no acknowledgement; "Kasy".
+const std::vector<int> kPrzedplata200{term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY,
+                                      '2',          '0',          '0',           term::K_CTRL_W,
+                                      'N',          term::K_ENTER};
+
+// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, and a prepayment of
+// 200.00, each into the desk: KP/25/2026 and KP/26/2026 are made and marked sent. Sent again
+// from the desk, neither pays a second time: each is told used up, nothing more is written,
+// and FV/83 owes 15 401.03 - 1 000.00 = 14 401.03.
+TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWhenSent) {
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  struct Przypadek {
+    const char* nr;
+    const char* kwota;
+    const std::vector<int>& klawisze;
+    const char* dokument;  // of the payment's row
+  };
+  const Przypadek przypadki[] = {
+      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV "},
+      {"KP/26/2026", "200.00", kPrzedplata200, "Po "},
+  };
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    ekran_->pictures.clear();
+    const uint32_t kp = zaplata(p.klawisze);
+    ASSERT_EQ(kp, wyzej + 1);
+    area("KASA_OBR").go_to(kp);
+    ASSERT_EQ(rt::TRIM(area("KASA_OBR").get("nr_dowodu").text()), p.nr);
+    const size_t wierszy = wiersze().size();
+    // Down to the receipt, F8, "Delmotaunki", yes to sending again: the message.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+    kasy(k);
+    EXPECT_EQ(widziane((std::string("Kwota dokumentu KP ") + p.nr + " (" + p.kwota +
+                        ") zostal`a jux` rozliczona w cal`os`ci !")
+                           .c_str()),
+              1);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy);
+    EXPECT_EQ(w.back()["dokument"].text(), p.dokument);
+    EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), std::string("KP  ") + p.nr);
+    EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+  }
+}
+
+// The prepayment receipt KP/25/2026 of 200.00 made by the payment screen cannot become 50.00
+// while its prepayment stands: the refusal names the prepayment, and the receipt and the
+// desk's balance (1 000.00 + 200.00) stay.
+TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenKeepsItsAmount) {
+  const uint32_t kp = zaplata(kPrzedplata200);
+  // F4, yes to editing it; the date and the counterparty kept, 50.00 typed, Ctrl+W, yes to
+  // saving: the refusal; the form left, not continued.
+  kasy({term::K_F4, term::K_ENTER, term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY, '5', '0',
+        term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ESC, 'N'});
+  EXPECT_EQ(widziane("Kwoty, daty ani kontrahenta dokumentu KP KP/25/2026 nie mox`na zmienic`:"),
+            1);
+  EXPECT_EQ(widziane("Po z dnia 10.03.2026: 200.00"), 1);
+  area("KASA_OBR").go_to(kp);
+  EXPECT_EQ(area("KASA_OBR").get("kwota").num().to_string(), "200.00");
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num().to_string(), "1200.00");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -415,12 +416,20 @@ TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
         return b && b->ok;
       });
   // Two payment rows, two lowered entries, the register row, then the cash document: its row,
-  // the desk and the type's number.
-  EXPECT_EQ(completed_at, 9);
+  // the desk and the type's number; then the payment rows' link to the document.
+  EXPECT_EQ(completed_at, 11);
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
   EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"40.00"}));
   EXPECT_EQ(rows("KASA_OBR", {"dokument", "kwota"}), (std::vector<std::string>{"KW 40.00"}));
   EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"60.00"}));
+  // The payout's rows are found as its own: a sending of it finds nothing left to pay.
+  db::WorkArea& obr = data_->open("KASA_OBR");
+  obr.go_top();
+  std::vector<std::string> paid;
+  ASSERT_TRUE(suite::zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
+    paid.push_back(rt::ALLTRIM(plat.text("nr_dowodu")) + " " + plat.num("kwota").to_string());
+  }));
+  EXPECT_EQ(paid, (std::vector<std::string>{"A/1 10.00", "A/2 30.00"}));
 }
 
 // The desk's documents stay locked by another workstation past the wait: the transfer is not

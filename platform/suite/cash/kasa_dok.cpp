@@ -505,6 +505,7 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
+  d.uwagi = a.uwagi;
   // A prepayment pays no document: its symbol ("Po ", "Pl ") names none to pay for.
   const std::string zewn = fit(a.dokument, 3);
   const auto typ_zewn = rt::ALLTRIM(zewn).empty() ? std::nullopt : typ_dok(zewn);

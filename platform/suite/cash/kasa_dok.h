@@ -141,6 +141,8 @@ struct InkasujArgs {
   // to use (the payment's posting rate); out, the rate used. Not given, or 0: the rate of
   // the day before `data`, as a payment's posting takes it.
   rt::Decimal* kurs = nullptr;
+  // The document's remarks.
+  std::string uwagi;
   // A line added to the message of a document the desk refuses: what became of the caller's
   // own change (a payment says that it was not recorded).
   std::string skutek_odmowy;
