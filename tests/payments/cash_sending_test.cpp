@@ -1019,4 +1019,32 @@ TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenKeepsItsAmount) {
   EXPECT_EQ(area("KASA").get("stan").num().to_string(), "1200.00");
 }
 
+// The row of FV/83/2026 that the payment screen wrote with KP/25/2026 names the receipt in
+// its remark; the payment view's edit shows it, not typed, so the receipt sent again still
+// finds its 1 000.00 paid.
+TEST_F(PaymentScreenReceiptTest, TheRemarkThatNamesTheReceiptMadeWithAPaymentStays) {
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  zaplata(kFv83Za1000);
+  {
+    // The payment view's edit of the row: the form of payment kept, "wplata" typed after it.
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(1);
+    db::select_area("PLATNOSC");
+    ekran_->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+    ekran_->push_text("wplata");
+    ekran_->push_keys({term::K_CTRL_W});
+    settlement::Ed_plat_u();
+    while (ekran_->keys_left() > 0) term::INKEY(term::kNoWait);  // what found no field
+    plat.go_to(1);
+    EXPECT_EQ(rt::TRIM(plat.get("uwagi").text()), "KP  KP/25/2026");
+  }
+  // F8, "Delmotaunki", yes to sending again: the message.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+  EXPECT_EQ(widziane("Kwota dokumentu KP KP/25/2026 (1 000.00) zostal`a jux` rozliczona w "
+                     "cal`os`ci !"),
+            1);
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // platform/suite/cash/powiazanie.cpp: the link between a cash or bank document and the payment
 // rows made together with it: its form, its writer and its reader.
-// Reads KASA_OBR (the document), PLATNOSC (order 4: side, counterparty, day); writes PLATNOSC
-// `uwagi` of the rows a payment has just appended and still holds.
+// Reads KASA and KASA_OBR (the document), PLATNOSC (order 4: side, counterparty, day); writes
+// PLATNOSC `uwagi` of the rows a payment has just appended and still holds.
 // Rule: a row is the document's when it names the document in its remark and is dated on the
 // document's day for its counterparty; rows stored before the writer existed, by a sending of
 // the document, carry the same remark and are found alike.
@@ -48,6 +48,29 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
     }
   }
   return true;
+}
+
+bool zaplata_z_dokumentem(db::WorkArea& plat) {
+  if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return false;
+  const std::string pz = plat.text("przeds") + plat.text("zaklad");
+  const std::string reszta = plat.text("kontrahent") + rt::DTOS(plat.date("data_zapl"));
+  AreaUse kasa("KASA");
+  AreaUse obr("KASA_OBR");
+  if (!kasa.ok() || !obr.ok()) return false;
+  kasa.see_all();
+  obr.see_all();
+  kasa->set_order(data::kKasaByCode);
+  obr->set_order(data::kKasaObrByCounterpartyDay);
+  for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
+    if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
+    if (kasa->deleted()) continue;
+    const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + reszta;
+    for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
+      if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+      if (!obr->deleted() && zaplata_dokumentu(plat, obr.area())) return true;
+    }
+  }
+  return false;
 }
 
 bool zwiaz_z_dokumentem(db::WorkArea& plat, const std::vector<uint32_t>& wiersze,

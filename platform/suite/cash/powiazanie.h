@@ -36,6 +36,10 @@ bool zaplata_dokumentu(db::WorkArea& plat, db::WorkArea& obr);
 // and filter are put back.
 bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea& plat)>& wiersz);
 
+// True when the current row of `plat` was made together with a cash or bank document that
+// stands: its remark is then the link, and stays.
+bool zaplata_z_dokumentem(db::WorkArea& plat);
+
 // Puts the link to the KASA_OBR row `dokument` on the rows `wiersze` of `plat`: the rows a
 // payment has just appended in its unit, which it still holds. The remark they carried gives
 // way to the link. False when the document or a row cannot be read.
