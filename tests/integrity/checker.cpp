@@ -305,7 +305,7 @@ struct Doc {
   uint32_t recno;
   bool deleted;
   rt::Decimal kwota;
-  bool payment;  // made for a payment (no uwagi)
+  bool payment;  // made for a payment (made automatically)
 };
 
 }  // namespace
@@ -355,7 +355,7 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
   for (uint32_t n = 1; n <= obr.lastrec(); ++n) {
     obr.go_to(n);
     const std::string date = rt::DTOS(obr.date("data_ksg"));
-    const bool payment = rt::ALLTRIM(obr.text("uwagi")).empty();
+    const bool payment = obr.text("status3") == "T";
     docs_by_date[date].push_back({n, obr.deleted(), obr.num("kwota"), payment});
     if (obr.deleted()) continue;
     const std::string desk = obr.text("typ") + obr.text("numer_ks");
