@@ -19,6 +19,8 @@ struct RunState {
   int ktory = 1;
   rt::Date data_pwzw;
   bool lacz = true;
+  // The marked documents the run's re-reading left out (deleted, paid or moved meanwhile).
+  std::vector<std::string> pominiete;
 };
 
 // The template name the run prints with.

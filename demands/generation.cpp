@@ -10,7 +10,9 @@
 #include "demands/worktable.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/start/enterprise.h"
@@ -33,25 +35,54 @@ rt::Value field_block(const char* field) {
 
 }  // namespace
 
-void tym_base(const std::string& kierunek) {
+void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete) {
   db::WorkArea* tmp = db::find_area(kOverdueAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!tmp || !delm || !kontr || tmp->eof()) return;
   db::SelectionGuard keep_selection;
   db::KeepPlace keep_d(*delm), keep_k(*kontr);
-  delm->go_to(static_cast<uint32_t>(tmp->get("REKORD").num().to_int64()));
-  if (delm->eof()) return;
-  // Paid, moved or changed since the list was built: left out without a word.
-  if (delm->get("przeds").text() != suite::cur_przeds() ||
+  const auto rec = static_cast<uint32_t>(tmp->get("REKORD").num().to_int64());
+  auto pomin = [&] {
+    if (pominiete)
+      pominiete->push_back(rt::TRIM(tmp->get("dokument").text()) + " " +
+                           rt::TRIM(tmp->get("nr_dowodu").text()));
+  };
+  delm->go_to(rec);
+  if (delm->eof()) return pomin();
+  // Read again under its lock: a deletion or payment another workstation is writing is seen
+  // whole, and an entry deleted, paid or moved since the list was built is on no demand.
+  db::RecordLock lock(*delm, rec);
+  if (!lock || delm->deleted() || delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
       delm->get("oper_kier").text() != kierunek)
-    return;
+    return pomin();
   const rt::Decimal kwota = suite::kwota_z_korektami(*delm);
-  if (!(kwota > rt::Decimal())) return;
+  if (!(kwota > rt::Decimal())) return pomin();
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) return;
   append_work_row(*delm, *kontr, &kwota);
+}
+
+void tell_left_out(const std::vector<std::string>& pominiete) {
+  if (pominiete.empty()) return;
+  // A few lines of names; the rest is counted, so that the window fits the screen.
+  constexpr size_t kLines = 8, kWidth = 70;
+  std::vector<std::string> v{
+      "Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"};
+  size_t named = 0;
+  for (const std::string& dok : pominiete) {
+    if (v.size() == 1 || v.back().size() + 2 + dok.size() > kWidth) {
+      if (v.size() == kLines) break;
+      v.push_back(dok);
+    } else {
+      v.back() += ", " + dok;
+    }
+    ++named;
+  }
+  if (named < pominiete.size())
+    v.push_back("oraz " + std::to_string(pominiete.size() - named) + " innych.");
+  ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
 }
 
 report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
@@ -84,20 +115,22 @@ report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
       block([kierunek] { return rt::Value(suite::cur_przeds() + suite::cur_zaklad() + kierunek); });
   d.while_block = block([] { return rt::Value(true); });
   d.positioning = block([] { return rt::Value(true); });
-  d.action = block([kierunek] {
-    tym_base(kierunek);
+  d.action = block([kierunek, &s] {
+    tym_base(kierunek, &s.pominiete);
     return rt::Value(true);
   });
   d.flag14 = true;
   d.start_block = block([&s] {
     // Every run starts from an empty work table.
     if (db::WorkArea* w = db::find_area(kWorkAlias)) w->zap();
+    s.pominiete.clear();
     const bool ok = przyg_baze(s);
     if (db::WorkArea* t = db::find_area(kOverdueAlias)) db::select_area(t->number());
     return rt::Value(ok);
   });
   d.end_block = block([kierunek, &s] {
     s.lacz = rt::var_true("r_w_lacz");
+    tell_left_out(s.pominiete);
     rob_wezw(kierunek, true, s);
     return rt::Value(true);
   });

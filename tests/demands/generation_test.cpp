@@ -2,14 +2,21 @@
 // again), and the whole road from the menu on the virtual screen.
 #include "demands/generation.h"
 
+#include <map>
+
 #include "demands/overdue.h"
+#include "demands/printing.h"
 #include "demands_fixture.h"
 #include "platform/print/device.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/transfers/przelwez.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
+#include "tests/support/workstation.h"
 
 namespace demtest {
 namespace {
@@ -249,6 +256,95 @@ TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) 
             (std::vector<std::string>{"20.00", "10.00", "30.00", "40.00", "600.00"}));
   EXPECT_EQ(count(printed, "Wezwanie dla Gamma"), 1);
   close_list();
+}
+
+// CHEMAR's FE/2, FV/18, FV/26, FV/71 and FV/79 and DOMAR's FV/59 are marked; another
+// workstation deletes FV/79 (3 901.53) before the run. The run reads each entry again: FV/79
+// is neither printed nor registered, CHEMAR is asked 25 870.30 (4 120.00 + 7 315.45 +
+// 6 002.18 + 8 432.67, not 29 771.83), the user is told which document was left out, and the
+// reprint of the registered demand asks the same.
+TEST_F(GenerationTest, AnEntryDeletedElsewhereAfterMarkingIsLeftOutAndTold) {
+  rt::set_var("dm_ewid_p", 3);
+  suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kto, rt::Date d,
+                                    rt::Decimal w, std::string wal, std::string tyt,
+                                    std::string opis, bool) {
+    suite::PrzelArgs a;
+    a.co = co;
+    a.oper_kier = kier;
+    a.kontrahent = kto;
+    a.data = d;
+    a.wartosc = w;
+    a.waluta = wal;
+    a.tytulem = tyt;
+    a.opis = opis;
+    return suite::ADD_PRZEL(a);
+  });
+  kontr("   101", "CHEMAR", "Chemar");
+  kontr("   102", "DOMAR", "Domar");
+  std::vector<uint32_t> marked;
+  uint32_t fv79 = 0;
+  for (const auto& [nr, kwota] :
+       {std::pair{"FE/2/2026", "4120.00"}, std::pair{"FV/18/2026", "7315.45"},
+        std::pair{"FV/26/2026", "6002.18"}, std::pair{"FV/71/2026", "8432.67"},
+        std::pair{"FV/79/2026", "3901.53"}}) {
+    const uint32_t r = entry("s", "   101", "FV ", nr, kwota, kwota, day(2), day(10));
+    if (std::string(nr) == "FV/79/2026") fv79 = r;
+  }
+  entry("s", "   102", "FV ", "FV/59/2026", "1234.56", "1234.56", day(2), day(10));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  db::WorkArea& tmp = *db::find_area("DELM_TMP");
+  for (tmp.go_top(); !tmp.eof(); tmp.skip(1))
+    if (tmp.get("kontrahent").text() != "     1" && tmp.get("kontrahent").text() != "     2")
+      marked.push_back(tmp.recno());
+  ASSERT_EQ(marked.size(), 6u);
+
+  {
+    const std::string dir = data_->root();
+    testing_support::Workstation other({[dir, fv79] {
+      testing_support::install_default_answers();
+      db::WorkArea& d = db::open_area(dir + "/01/DELMOTA");
+      d.go_to(fv79);
+      return suite::KASUJ_REKORD("s");
+    }});
+    ASSERT_TRUE(other.step());
+  }
+
+  const std::string said = rt::cp852_to_utf8(
+      rt::_P("Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"));
+  answering_->watch(said);
+  answering_->watch("FV/79/2026");
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  EXPECT_EQ(run_rows(s, marked), report::RunEnd::Done);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen("FV/79/2026"));
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  EXPECT_EQ(count(printed, "FV/79"), 0);
+  EXPECT_EQ(line_amount(printed, "FV  FV/71/2026"), "8432.67");
+  EXPECT_EQ(demand_sums(printed), (std::vector<std::string>{"25870.30", "1234.56"}));
+
+  db::WorkArea& p = *db::find_area("PRZELWEZ");
+  p.set_order(0);
+  std::map<std::string, std::string> registered;
+  uint32_t chemar = 0;
+  for (p.go_top(); !p.eof(); p.skip(1)) {
+    registered[rt::ALLTRIM(p.get("kontrahent").text())] =
+        rt::ALLTRIM(rt::STR(p.get("wartosc").num(), 15, 2));
+    if (rt::ALLTRIM(p.get("kontrahent").text()) == "101") chemar = p.recno();
+  }
+  EXPECT_EQ(registered,
+            (std::map<std::string, std::string>{{"101", "25870.30"}, {"102", "1234.56"}}));
+  ASSERT_NE(chemar, 0u);
+  close_list();
+  p.go_to(chemar);
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  ASSERT_EQ(capture_.jobs().size(), 2u);
+  EXPECT_EQ(count(capture_.last(), "FV/79"), 0);
+  EXPECT_EQ(demand_sums(capture_.last()), (std::vector<std::string>{"25870.30"}));
 }
 
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
