@@ -64,27 +64,6 @@ void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete) 
   append_work_row(*delm, *kontr, &kwota);
 }
 
-void tell_left_out(const std::vector<std::string>& pominiete) {
-  if (pominiete.empty()) return;
-  // A few lines of names; the rest is counted, so that the window fits the screen.
-  constexpr size_t kLines = 8, kWidth = 70;
-  std::vector<std::string> v{
-      "Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"};
-  size_t named = 0;
-  for (const std::string& dok : pominiete) {
-    if (v.size() == 1 || v.back().size() + 2 + dok.size() > kWidth) {
-      if (v.size() == kLines) break;
-      v.push_back(dok);
-    } else {
-      v.back() += ", " + dok;
-    }
-    ++named;
-  }
-  if (named < pominiete.size())
-    v.push_back("oraz " + std::to_string(pominiete.size() - named) + " innych.");
-  ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
-}
-
 report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
   report::BatchDesc d;
   d.title = "Wezwania do zapl`aty";

@@ -18,9 +18,6 @@ namespace demands {
 // rows of DELMOTA and KONTRAHE stay.
 void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete = nullptr);
 
-// Tells the documents a run left out, when there are any.
-void tell_left_out(const std::vector<std::string>& pominiete);
-
 // The list over DELM_TMP with its columns, orders and run steps; the runs keep their state
 // in `s` (the r_w_lacz option also in the private of that name).
 report::BatchDesc demand_list(const std::string& kierunek, RunState& s);

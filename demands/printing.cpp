@@ -159,7 +159,9 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
   s.pliki = ustal_pliki();
   s.data_pwzw = rt::DATE();
   if (!przyg_baze(s)) return;
-  rob_r_w(records);
+  std::vector<std::string> pominiete;
+  rob_r_w(records, &pominiete);
+  tell_left_out(pominiete);
   if (records.size() > 1)
     s.lacz = ui::DECYZJA(true, "Czy na wezwaniu drukowac` wiele dokumento`w: ");
   rob_wezw(kierunek, false, s);

@@ -40,8 +40,12 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe,
 
 // Appends one row per DELMOTA record number whose counterparty exists (DELMOTA and KONTRAHE
 // open); each missing counterparty is told and makes the answer false. A correction taken
-// into the line of its base, when both are chosen, gets no row of its own.
-bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
+// into the line of its base, when both are chosen, gets no row of its own. An entry deleted
+// meanwhile gets none either and is named in `pominiete`.
+bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* pominiete = nullptr);
+
+// Tells the chosen documents a run left out (deleted, paid or moved meanwhile), if any.
+void tell_left_out(const std::vector<std::string>& pominiete);
 
 // A demand asks for the debt. Beside the lines of each counterparty and currency (DELMOTA and
 // KONTRAHE open) it adds a line for each correction of that counterparty, direction and

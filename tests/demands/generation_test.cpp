@@ -316,8 +316,9 @@ TEST_F(GenerationTest, AnEntryDeletedElsewhereAfterMarkingIsLeftOutAndTold) {
   answering_->watch("FV/79/2026");
   answer_device();
   demands::RunState s;
-  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; the message
   EXPECT_EQ(run_rows(s, marked), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
   EXPECT_TRUE(answering_->seen(said));
   EXPECT_TRUE(answering_->seen("FV/79/2026"));
   ASSERT_EQ(capture_.jobs().size(), 1u);
