@@ -120,7 +120,8 @@ report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
     rt::set_var("r_w_lacz", s.lacz);
     return rt::Value(true);
   })};
-  d.option_vars = {"r_w_lacz"};
+  // The option is named to no saving: each call starts again from several documents on a
+  // demand, whatever another call or workstation chose before.
   return d;
 }
 

@@ -348,6 +348,30 @@ TEST_F(GenerationTest, AnEntryDeletedElsewhereAfterMarkingIsLeftOutAndTold) {
   EXPECT_EQ(demand_sums(capture_.last()), (std::vector<std::string>{"25870.30"}));
 }
 
+// "Nie" chosen under F10 gives one demand per document for the rest of that call; the next
+// call starts again from "Tak", whatever the list's saved settings hold. Alfa's A/1 and A/3
+// (PLN) and A/2 (EUR): three demands to Alfa with "Nie", two with "Tak".
+TEST_F(GenerationTest, SeveralDocumentsOnADemandIsAskedAgainAtEveryCall) {
+  entry("s", "     1", "Fv ", "A/3", "15.00", "15.00", day(4), day(9));
+  db::close_all_areas();
+  for (const auto& [options, alfa] :
+       {std::pair{std::vector<int>{term::K_F10, term::K_RIGHT, K_ENTER}, 3},
+        std::pair{std::vector<int>{}, 2}}) {
+    SCOPED_TRACE(alfa);
+    answer_device();
+    answering_->answer("zako", {K_ENTER, K_ESC});
+    keys({K_ENTER});  // the as-of date
+    for (int k : options) vb().push_key(k);
+    // Every row marked and run: generate, template, deadline.
+    keys({term::K_CTRL_PLUS, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    const size_t jobs = capture_.jobs().size();
+    EXPECT_TRUE(demands::g__wezw("s"));
+    EXPECT_EQ(vb().keys_left(), 0u);
+    ASSERT_EQ(capture_.jobs().size(), jobs + 1);
+    EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), alfa);
+  }
+}
+
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
   // As-of date; in the list mark the first row and run; generate, template, deadline; the
   // device when asked; leave the list after the run.
