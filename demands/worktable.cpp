@@ -162,7 +162,8 @@ void tell_left_out(const std::vector<std::string>& pominiete) {
   ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
 }
 
-std::set<std::string> dopisz_korekty() {
+std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
+                                     std::set<uint32_t>* wziete) {
   std::set<std::string> z_korektami;
   db::WorkArea* t = db::find_area(kWorkAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
@@ -191,12 +192,16 @@ std::set<std::string> dopisz_korekty() {
   }
   std::set<uint32_t> pomin(w_liniach);
   pomin.insert(w_bazie.begin(), w_bazie.end());
+  // A credit an earlier demand of these took off is not taken off another.
+  pomin.insert(juz_wziete.begin(), juz_wziete.end());
+  std::set<uint32_t> dopisane;
   for (const auto& [klucz, rec] : grupy) {
     delm->go_to(rec);
     for (const suite::Uznanie& u : suite::uznania(*delm, pomin)) {
       delm->go_to(u.rekord);
       if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) continue;
       append_work_row(*delm, *kontr, &u.kwota);
+      dopisane.insert(u.rekord);
       z_korektami.insert(delm->get("kontrahent").text() + delm->get("waluta").text());
     }
   }
@@ -225,6 +230,11 @@ std::set<std::string> dopisz_korekty() {
     it = z_korektami.erase(it);
   }
   if (dropped) t->pack();
+  if (wziete)
+    for (t->go_top(); !t->eof(); t->skip(1)) {
+      const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
+      if (dopisane.count(rec)) wziete->insert(rec);
+    }
   t->go_top();
   return z_korektami;
 }

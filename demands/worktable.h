@@ -54,7 +54,9 @@ void tell_left_out(const std::vector<std::string>& pominiete);
 // so the demand's sum is what is owed on what it lists. A counterparty and currency that is
 // then owed nothing loses its lines: no demand is due. Answers the kontrahent + waluta keys
 // given such a credit line: a credit belongs to no one document, so each of them is asked on
-// one demand even when demands go one per document.
-std::set<std::string> dopisz_korekty();
+// one demand even when demands go one per document. A credit in `juz_wziete` (taken off an
+// earlier demand) is added to none; `wziete` gets the credits whose lines stand.
+std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete = {},
+                                     std::set<uint32_t>* wziete = nullptr);
 
 }  // namespace demands

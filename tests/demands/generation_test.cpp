@@ -372,6 +372,42 @@ TEST_F(GenerationTest, SeveralDocumentsOnADemandIsAskedAgainAtEveryCall) {
   }
 }
 
+// BUDREX owes FV/52 157 720.40 and FV/35 18 712.19 and holds the credit KS/19 -210.83 of its
+// paid FV/118: 176 221.76 in all. Two runs of one list, FV/52 first, then FV/35, ask
+// 157 509.57 and 18 712.19: the credit lowers the first demand only.
+TEST_F(GenerationTest, ACreditLowersOneDemandOfTheListOnly) {
+  invoice_and_correction_types();
+  kontr("     7", "BUDREX", "Budrex");
+  entry("s", "     7", "Fv ", "FV/118/2026", "5778.77", "0.00", day(1), day(9));
+  names_base(entry("s", "     7", "Ks ", "KS/19/2026", "-210.83", "-210.83", day(2), day(9)), "Fv ",
+             "FV/118/2026");
+  entry("s", "     7", "Fv ", "FV/52/2026", "157720.40", "157720.40", day(3), day(9));
+  entry("s", "     7", "Fv ", "FV/35/2026", "18712.19", "18712.19", day(4), day(9));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  auto row_of = [](const char* nr) {
+    db::WorkArea& tmp = *db::find_area("DELM_TMP");
+    for (tmp.go_top(); !tmp.eof(); tmp.skip(1))
+      if (rt::TRIM(tmp.get("nr_dowodu").text()) == nr) return tmp.recno();
+    return 0u;
+  };
+  const uint32_t fv52 = row_of("FV/52/2026"), fv35 = row_of("FV/35/2026");
+  ASSERT_NE(fv52, 0u);
+  ASSERT_NE(fv35, 0u);
+  demands::RunState s;
+  std::vector<std::string> sums;
+  for (uint32_t row : {fv52, fv35}) {
+    answer_device();
+    keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+    EXPECT_EQ(run_rows(s, {row}), report::RunEnd::Done);
+    const std::vector<std::string> printed = demand_sums(capture_.last());
+    sums.insert(sums.end(), printed.begin(), printed.end());
+  }
+  EXPECT_EQ(sums, (std::vector<std::string>{"157509.57", "18712.19"}));
+  EXPECT_EQ(vb().keys_left(), 0u);
+  close_list();
+}
+
 TEST_F(GenerationTest, FromTheMenuOnTheScreen) {
   // As-of date; in the list mark the first row and run; generate, template, deadline; the
   // device when asked; leave the list after the run.
