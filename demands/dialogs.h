@@ -4,7 +4,9 @@
 // Not here: the print run itself (printrun.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ struct RunState {
   int ktory = 1;
   rt::Date data_pwzw;
   bool lacz = true;
+  // The marked documents the run's re-reading left out (deleted, paid or moved meanwhile).
+  std::vector<std::string> pominiete;
+  // The credits (corrections' DELMOTA records) the demands printed so far took off: a credit
+  // lowers one demand only.
+  std::set<uint32_t> uznania_wziete;
 };
 
 // The template name the run prints with.

@@ -76,10 +76,11 @@ FrameChars current_frame_chars() {
   return frame_chars(rt::var_true("p_graf"));
 }
 
-void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
+void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
   // The credits of open corrections stand beside the lines before anything is counted.
-  std::set<std::string> razem = dopisz_korekty();
+  std::set<uint32_t> uznania;
+  std::set<std::string> razem = dopisz_korekty(s.uznania_wziete, &uznania);
   if (work && work->key_count() == 0) {
     // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
     // question about registering nothing would leave the user guessing why.
@@ -105,6 +106,8 @@ void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
       print::WYB_URZ();
       print::DEV_OPEN();
       print_run(out, kierunek, choice, rejestruj, current_frame_chars());
+      // Printed: the credits are taken, and the next run's demands ask without them.
+      s.uznania_wziete.insert(uznania.begin(), uznania.end());
     });
     print::DEV_CLOSE();
   }
@@ -159,7 +162,9 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
   s.pliki = ustal_pliki();
   s.data_pwzw = rt::DATE();
   if (!przyg_baze(s)) return;
-  rob_r_w(records);
+  std::vector<std::string> pominiete;
+  rob_r_w(records, &pominiete);
+  tell_left_out(pominiete);
   if (records.size() > 1)
     s.lacz = ui::DECYZJA(true, "Czy na wezwaniu drukowac` wiele dokumento`w: ");
   rob_wezw(kierunek, false, s);

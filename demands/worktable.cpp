@@ -107,7 +107,7 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe, const rt::De
   t->unlock();
 }
 
-bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
+bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* pominiete) {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!delm || !kontr) return false;
@@ -117,12 +117,19 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   std::map<uint32_t, rt::Decimal> kwoty;
   for (uint32_t recno : tab_zazn) {
     delm->go_to(recno);
-    if (!delm->eof()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
+    if (!delm->eof() && !delm->deleted()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
   }
   bool all = true;
   for (uint32_t recno : tab_zazn) {
     if (std::find(w_bazie.begin(), w_bazie.end(), recno) != w_bazie.end()) continue;
     delm->go_to(recno);
+    // Marked in the register, deleted on another workstation since: on no demand.
+    if (!delm->eof() && delm->deleted()) {
+      if (pominiete)
+        pominiete->push_back(rt::TRIM(delm->get("dokument").text()) + " " +
+                             rt::TRIM(delm->get("nr_dowodu").text()));
+      continue;
+    }
     if (delm->eof() ||
         !kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) {
       ui::KOM3("Brak mox`liwos`ci odnalezienia danych kontrahenta !", 0, 0, 3);
@@ -134,7 +141,29 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   return all;
 }
 
-std::set<std::string> dopisz_korekty() {
+void tell_left_out(const std::vector<std::string>& pominiete) {
+  if (pominiete.empty()) return;
+  // A few lines of names; the rest is counted, so that the window fits the screen.
+  constexpr size_t kLines = 8, kWidth = 70;
+  std::vector<std::string> v{
+      "Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"};
+  size_t named = 0;
+  for (const std::string& dok : pominiete) {
+    if (v.size() == 1 || v.back().size() + 2 + dok.size() > kWidth) {
+      if (v.size() == kLines) break;
+      v.push_back(dok);
+    } else {
+      v.back() += ", " + dok;
+    }
+    ++named;
+  }
+  if (named < pominiete.size())
+    v.push_back("oraz " + std::to_string(pominiete.size() - named) + " innych.");
+  ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
+}
+
+std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
+                                     std::set<uint32_t>* wziete) {
   std::set<std::string> z_korektami;
   db::WorkArea* t = db::find_area(kWorkAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
@@ -163,12 +192,16 @@ std::set<std::string> dopisz_korekty() {
   }
   std::set<uint32_t> pomin(w_liniach);
   pomin.insert(w_bazie.begin(), w_bazie.end());
+  // A credit an earlier demand of these took off is not taken off another.
+  pomin.insert(juz_wziete.begin(), juz_wziete.end());
+  std::set<uint32_t> dopisane;
   for (const auto& [klucz, rec] : grupy) {
     delm->go_to(rec);
     for (const suite::Uznanie& u : suite::uznania(*delm, pomin)) {
       delm->go_to(u.rekord);
       if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) continue;
       append_work_row(*delm, *kontr, &u.kwota);
+      dopisane.insert(u.rekord);
       z_korektami.insert(delm->get("kontrahent").text() + delm->get("waluta").text());
     }
   }
@@ -197,6 +230,11 @@ std::set<std::string> dopisz_korekty() {
     it = z_korektami.erase(it);
   }
   if (dropped) t->pack();
+  if (wziete)
+    for (t->go_top(); !t->eof(); t->skip(1)) {
+      const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
+      if (dopisane.count(rec)) wziete->insert(rec);
+    }
   t->go_top();
   return z_korektami;
 }

@@ -1,5 +1,5 @@
 // offsets/carry_out.cpp: writes one offset: the two offset entries, one payment row per
-// chosen document, the lowered outstanding amounts; prints and posts it.
+// chosen document, the lowered outstanding amounts and the posting as one unit; prints it.
 // Reads DOKUMENT; reads and writes DELMOTA and PLATNOSC (open in the caller's set).
 // Locks: first the numbering of the offset symbol (the record lock of its document type row,
 // the DOKUMENT table lock when the symbol has no row), held until the offset's rows are
@@ -380,6 +380,9 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   }
   delm.flush();
   plat.flush();
+  // Step 8 within the unit, before the printout: an offset stands posted or not at all, also
+  // when the program ends while its printout is shown.
+  ksieguj(k, kurs);
   cofnij.zatwierdzone = true;
   unit.complete();
   // The number is in the table now: the next offset of the symbol may be numbered.
@@ -395,9 +398,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     }
     *s.lista = std::move(wydruk);
   }
-  // Steps 7 and 8 while the locks are held.
+  // Step 7 while the locks are held.
   if (drukuj) drukuj(k);
-  ksieguj(k, kurs);
   return {};
 }
 

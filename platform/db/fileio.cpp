@@ -174,7 +174,9 @@ bool FileView::cover(int fd, uint64_t end) const {
 bool FileView::read(int fd, void* buf, size_t n, uint64_t offset) const {
   if (base_ == nullptr && (refused_ || fd < 0 || ++asked_ <= kReadsBeforeView)) return false;
   const uint64_t end = offset + n;
-  if ((end > size_ || base_ == nullptr) && !cover(fd, end)) return false;
+  // The size last seen may have grown past the mapping (a look that found the bytes asked
+  // for within it keeps the newer size): bytes past either bound are covered first.
+  if ((end > size_ || end > mapped_ || base_ == nullptr) && !cover(fd, end)) return false;
   if (guarded_copy(buf, base_ + offset, n)) return true;
   // The file was shortened under the mapping: map it again at its size next time.
   reset();

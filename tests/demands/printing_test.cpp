@@ -5,9 +5,12 @@
 #include "demands/memo.h"
 #include "demands_fixture.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
+#include "tests/support/workstation.h"
 
 namespace demtest {
 namespace {
@@ -144,6 +147,40 @@ TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
   EXPECT_EQ(capture_.jobs().size(), 1u);
   EXPECT_EQ(registered_.size(), 1u);
   EXPECT_FALSE(work_table_left());
+}
+
+// A2 marked in the register and deleted on another workstation before the demands are
+// printed: it is on no demand, nor in Alfa's register row, and the user is told.
+TEST_F(PrintingTest, AMarkedEntryDeletedElsewhereIsLeftOutAndTold) {
+  db::flush_all();
+  {
+    const std::string dir = data_->root();
+    const uint32_t a2 = a2_;
+    testing_support::Workstation other({[dir, a2] {
+      testing_support::install_default_answers();
+      db::WorkArea& d = db::open_area(dir + "/01/DELMOTA");
+      d.go_to(a2);
+      return suite::KASUJ_REKORD("s");
+    }});
+    ASSERT_TRUE(other.step());
+  }
+  const std::string said = rt::cp852_to_utf8(
+      rt::_P("Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"));
+  answering_->watch(said);
+  answering_->watch("Fv A/2");
+  // Generate, template, deadline; the message; several documents; the device.
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(a1_)),
+                                       rt::Value(static_cast<long long>(a2_)),
+                                       rt::Value(static_cast<long long>(b1_))});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen("Fv A/2"));
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "A/2"), 0);
+  EXPECT_EQ(demand_sums(capture_.last()), (std::vector<std::string>{"10.00", "30.00"}));
+  ASSERT_EQ(registered_.size(), 2u);
+  EXPECT_EQ(count(registered_[0] + registered_[1], "A/2"), 0);
 }
 
 // Marked in the register together with its invoice, a correction comes into the invoice's

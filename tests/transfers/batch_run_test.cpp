@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/report/gen.h"
@@ -763,6 +764,33 @@ TEST_F(BatchRunTest, TheFeeAskedIsWhatTheFileWillHold) {
             (std::vector<std::string>{"FZ/61 4090.79", "FZ/9 13770.24"}));
   EXPECT_EQ(rows("DELMOTA", {"nr_dowodu", "do_zaplaty"}),
             (std::vector<std::string>{"FZ/25 -39.23", "FZ/61 0.00", "FZ/9 0.00"}));
+}
+
+// "Nie" to combining under F10 orders one transfer per document for the rest of that call; the
+// next call combines again (one transfer of 150.00 for A/1 and A/2), whatever the list's saved
+// settings hold.
+TEST_F(BatchRunTest, CombiningIsOfferedAgainAtEveryCall) {
+  for (const auto& [options, transfers_written] :
+       {std::pair{std::vector<int>{K_F10, K_RIGHT, K_ENTER}, 2},
+        std::pair{std::vector<int>{}, 1}}) {
+    SCOPED_TRACE(transfers_written);
+    entry("000001", "A/1", "100.00");
+    entry("000001", "A/2", "50.00");
+    screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+    screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER, K_ESC});
+    for (int k : options) vb().push_key(k);
+    // Mark all, run: generate, file name, date.
+    vb().push_keys({K_CTRL_PLUS, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    EXPECT_TRUE(transfers::g__przel(false));
+    EXPECT_TRUE(screen_->all_answered());
+    EXPECT_EQ(vb().keys_left(), 0u);
+    const std::string bytes = file("PRZELEW.TXT");
+    int lines = 0;
+    for (size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p + 2))
+      ++lines;
+    EXPECT_EQ(lines, transfers_written) << bytes;
+    std::filesystem::remove(dir_ + "PRZELEW.TXT");
+  }
 }
 
 // "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run

@@ -140,15 +140,16 @@ Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
   return w;
 }
 
-// The corrections of the entry `d` stands on, and the payment rows of their links.
+// The corrections of the entry at `rec`, and the payment rows of their links. The entry is
+// gone to first: a search of its offsets before this leaves the area on other rows.
 struct Corrections {
   std::vector<uint32_t> rows;
   std::vector<std::vector<uint32_t>> payments;  // per correction
   bool operator==(const Corrections&) const = default;
 };
-Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& pz) {
+Corrections corrections_of(db::WorkArea& d, uint32_t rec, db::WorkArea* p, const std::string& pz) {
   Corrections k;
-  const uint32_t rec = d.recno();
+  d.go_to(rec);
   k.rows = korekty_wpisu(d);
   for (uint32_t c : k.rows) {
     d.go_to(c);
@@ -235,7 +236,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     w = withdrawal(*d, plat.area(), rec, rows, pz);
   }
   // A correction paid in part is not deleted behind its payments' back.
-  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
+  const Corrections k = corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz);
   for (const auto& paid : k.payments)
     if (!paid.empty()) return false;
   // The other documents of a withdrawn offset, and the corrections, may be in a dialog
@@ -263,7 +264,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if (d->deleted()) return false;
   if (!rt::ALLTRIM(link).empty() && payment_rows(plat.area(), prefix) != rows) return false;
   if ((!rows.empty() || offset) && !(withdrawal(*d, plat.area(), rec, rows, pz) == w)) return false;
-  if (!(corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
+  if (!(corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
@@ -319,9 +320,9 @@ std::vector<KorektaWpisu> KOREKTY_WPISU() {
   delm.see_all();
   AreaUse plat("PLATNOSC");
   if (plat.ok()) plat.see_all();
-  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
-  std::vector<KorektaWpisu> out;
   const uint32_t rec = d->recno();
+  const Corrections k = corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz);
+  std::vector<KorektaWpisu> out;
   for (size_t i = 0; i < k.rows.size(); ++i) {
     d->go_to(k.rows[i]);
     out.push_back({d->get("dokument").text(), d->get("nr_dowodu").text(), !k.payments[i].empty(),
