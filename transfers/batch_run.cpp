@@ -113,8 +113,11 @@ class AnnouncedOps final : public TransferFileOps {
       const int64_t at = ops_.end(handle);
       if (at < 0) return -1;
       try {
-        unit_->announce_file_record(std::filesystem::absolute(path_).lexically_normal().string(),
-                                    static_cast<uint64_t>(at), bytes, label_);
+        // The file as the system names it: another program, in another directory, takes
+        // the record back out of it.
+        unit_->announce_file_record(
+            std::filesystem::absolute(rt::native_path(path_)).lexically_normal().string(),
+            static_cast<uint64_t>(at), bytes, label_);
       } catch (const std::exception&) {
         return -1;  // a record that could not be taken back is not written
       }
