@@ -156,6 +156,11 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   }
   const Paid& paid = *found;
   rt::Decimal wplata = obr.num("kwota") - paid.kwota;
+  // A document of nothing was never paid out of: there is nothing to send, not a rest used up.
+  if (obr.num("kwota").is_zero() && paid.kwota.is_zero()) {
+    io.message("Dokument " + name + " ma kwote` 0.00 - nie ma czego przesl`ac` !");
+    return;
+  }
   if (wplata <= rt::Decimal(0)) {
     io.message("Kwota dokumentu " + name + " (" +
                rt::ALLTRIM(rt::TRANSFORM(rt::Value(obr.num("kwota")), "999 999 999 999.99")) +

@@ -17,6 +17,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/oslock.h"
+#include "platform/db/unit_files.h"
 
 namespace db {
 
@@ -106,6 +107,11 @@ UnitNotice& unit_notice() {
   return notice;
 }
 
+FileRecordNotice& file_record_notice() {
+  static FileRecordNotice notice;
+  return notice;
+}
+
 // ---- this process's journals ----
 
 struct JournalFile {
@@ -163,6 +169,7 @@ struct JournalCleanup {
       if (j.pid != io::process_id() || j.fd < 0) continue;
       io::remove_file(j.path);
       io::remove_file(owner_path(j.path));
+      unit_files::forget(j.path);
       io::close_file(j.fd);
     }
   }
@@ -200,6 +207,7 @@ JournalFile& journal_for(const std::string& dir, uint32_t generation) {
     io::sync_file(fd.get());
     io::sync_dir(dir);
     io::remove_file(owner_path(path));  // left by an older journal of this name
+    unit_files::forget(path);
     JournalFile j;
     j.dir = dir;
     j.path = path;
@@ -631,6 +639,21 @@ std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& 
   return {};
 }
 
+// The records a dead process's unit had added to files outside the tables, as its rollback
+// left them, go to the suite.
+void tell_file_records(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const std::vector<unit_files::Outcome>& records) {
+  if (records.empty() || !file_record_notice()) return;
+  std::vector<FileRecordUndone> told;
+  for (const auto& r : records) told.push_back({r.file, r.label, r.taken_out});
+  Suspend quiet;
+  try {
+    file_record_notice()(dir, pid, owner, told);
+  } catch (...) {
+    // The rollback is done; a notice that cannot be given does not undo it.
+  }
+}
+
 // True when this process holds the record lock of a row the journal names: its owner let the
 // row go, so it is dying rather than working.
 bool holds_named_row(const std::string& dir, const std::vector<journal::Entry>& entries) {
@@ -708,11 +731,14 @@ bool settle_one(const std::string& dir, const std::string& path) {
     }
   }
   const std::vector<TableResult> done = undo(changes, memos);
+  const std::vector<unit_files::Outcome> records =
+      unit_files::settle(path, journal::generation(bytes));
   io::remove_file(path);
   io::remove_file(owner_path(path));
   refresh_areas(tables, false);
   const std::string documents = tell_owner(dir, journal::owner(bytes), owner, changes, done);
   log_rollback(dir, journal::owner(bytes), done, documents);
+  tell_file_records(dir, journal::owner(bytes), owner, records);
   return true;
 }
 
@@ -728,6 +754,10 @@ void set_unit_owner(std::function<std::string()> owner) {
 
 void set_unit_notice(UnitNotice notice) {
   unit_notice() = std::move(notice);
+}
+
+void set_file_record_notice(FileRecordNotice notice) {
+  file_record_notice() = std::move(notice);
 }
 
 void kill_after_write(int n) {
@@ -957,6 +987,23 @@ bool Unit::put_back(const std::string* refusal) {
 void Unit::settle_orphans() {
   Suspend quiet;
   db::settle_orphans(dir_);
+}
+
+void Unit::announce_file_record(const std::string& file, uint64_t offset, std::string_view bytes,
+                                const std::string& label) {
+  Process& p = proc();
+  if (state_ != State::Open) return;
+  JournalFile& j = journal_for(p.dir, p.generation);
+  if (j.end == journal::kHeaderSize && unit_owner()) write_owner(j, unit_owner()());
+  unit_files::announce(j.path, p.generation, file, offset, bytes, label);
+  // The unit ends by raising the journal's generation, which leaves the record for nothing.
+  p.journal_used = true;
+}
+
+void Unit::file_record_written() {
+  Process& p = proc();
+  auto it = journal_files().find(p.dir);
+  if (it != journal_files().end()) unit_files::mark_written(it->second.path);
 }
 
 }  // namespace db

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,18 @@ class Unit {
   // has just taken its locks and is about to read the rows it decides on.
   void settle_orphans();
 
+  // A record the unit adds to a file outside the tables (an order in a bank's transfer file),
+  // announced before its first byte is written at `offset` (the file's length before it):
+  // should the process die before the unit is whole, its rollback takes the record back out
+  // of the file, or, where the file no longer holds it as written, names the file and
+  // `label` (stored form) to the user (set_file_record_notice). The unit's own rollback
+  // leaves the file to its caller. Throws DbfError, the record not to be written, when it
+  // cannot be announced.
+  void announce_file_record(const std::string& file, uint64_t offset, std::string_view bytes,
+                            const std::string& label);
+  // The record announced last is whole in its file.
+  void file_record_written();
+
   // The rows this unit changed so far (unit.cpp's bookkeeping).
   struct Level;
   Level& level() { return *level_; }
@@ -130,6 +143,19 @@ class Unit {
 // whole, and a rollback after that could put back neither that row nor what depends on it (a
 // desk's balance moved by a document the rollback takes away). workarea.cpp asks it.
 bool keep_lock_in_unit(WorkArea& a, uint32_t recno);
+
+// A dead process's unit rolled back together with the records it had added to files outside
+// the tables: each file, the record's label, and whether it was taken back out. Installed by
+// the suite, which tells the user at once of a record it could not take out.
+struct FileRecordUndone {
+  std::string file;
+  std::string label;
+  bool taken_out = false;
+};
+using FileRecordNotice =
+    std::function<void(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const std::vector<FileRecordUndone>& records)>;
+void set_file_record_notice(FileRecordNotice notice);
 
 // Rolls back the units of dead processes whose journals lie in `dir`; answers how many.
 // A journal whose owner still holds its lock is waited for (briefly) only when this process

@@ -569,6 +569,18 @@ TEST_F(CashSendingTest, AReceiptSentAgainAsAPrepaymentPaysWhatIsLeftOfIt) {
   EXPECT_EQ(status2(kp), "T");
 }
 
+// A receipt of 0.00 never sent has nothing to send: it is told so, not that its amount was
+// settled already, and nothing is written.
+TEST_F(CashSendingTest, AReceiptOfNothingHasNothingToSend) {
+  wpis("FV ", "FV/123/2026", "2144.49");
+  const uint32_t kp = dokument("KP ", "KP/30/2026", "0");
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(widziane("Dokument KP KP/30/2026 ma kwote` 0.00 - nie ma czego przesl`ac` !"), 1);
+  EXPECT_EQ(widziane("rozliczona w cal`os`ci"), 0);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(status2(kp), "N");
+}
+
 // The remark of a row a receipt wrote names the receipt; it is shown in the payment view's
 // edit, not typed, so a later sending still finds what the receipt paid: KP/26/2026 (3 000.00)
 // pays FV/123/2026 (2 144.49), its row's remark cannot be typed over, and sent again as a

@@ -65,6 +65,18 @@ class CreationTest : public ::testing::Test {
                          {"delmota", "3"},
                          {"nr_dow_os", last}});
   }
+  // The statement's bank, with its stored balances.
+  uint32_t bank(const char* stan, const char* vat_stan = "0") {
+    return dd_.add("KASA", {{"przeds", "01"},
+                            {"zaklad", "01"},
+                            {"typ", "b"},
+                            {"numer_ks", "B1"},
+                            {"skrot", "RACH. PLN"},
+                            {"waluta", "PLN"},
+                            {"otwarcie", amount(stan)},
+                            {"stan", amount(stan)},
+                            {"vat_stan", amount(vat_stan)}});
+  }
   void counterparty(const std::string& code, const std::vector<std::string>& konta) {
     testing_support::DataDir::Row row{{"przeds", "01"}, {"kontrahent", code}, {"skrot", code}};
     const char* fields[] = {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"};
@@ -294,16 +306,19 @@ TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
 TEST_F(CreationTest, KilledAfterAnyWriteLeavesNoPartOfTheStatementsDocuments) {
   line(1, "10.00", "K1", "PL12345678");
   line(2, "-5.50");
-  const std::vector<std::string> tables = {"WYC_BANK", "WYC_B_PO", "KONTRAHE",
-                                           "KASA_OBR", "DOKUMENT", "WYCIAG"};
+  bank("100.00");
+  const std::vector<std::string> tables = {"WYC_BANK", "WYC_B_PO", "KONTRAHE", "KASA_OBR",
+                                           "DOKUMENT", "WYCIAG",   "KASA"};
   const int completed_at = testing_support::kill_after_each_write(dd_, tables, [&] {
     for (const auto& t : tables) dd_.open(t);
     return run().created;
   });
   // The learned account, two numbered lines, the payments' last number (the receipts' stays
-  // higher), two documents and the register row each appended then written, two lines and the
-  // header deleted: thirteen writes.
-  EXPECT_EQ(completed_at, 14);
+  // higher), two documents and the register row each appended then written, the bank's
+  // balances, two lines and the header deleted: fourteen writes.
+  EXPECT_EQ(completed_at, 15);
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan", "data_ksg"}),
+            (std::vector<std::string>{"104.50|0.00|20240302"}));
   EXPECT_EQ(live("KASA_OBR", {"dokument", "nr_dowodu"}),
             (std::vector<std::string>{"BP|15", "BW|40"}));
   EXPECT_EQ(live("KONTRAHE", {"konto"}), (std::vector<std::string>{"PL12345678"}));
@@ -311,6 +326,38 @@ TEST_F(CreationTest, KilledAfterAnyWriteLeavesNoPartOfTheStatementsDocuments) {
   EXPECT_EQ(live("WYCIAG", {"nazwa"}).size(), 1u);
   EXPECT_TRUE(live("WYC_BANK", {"numer"}).empty());
   EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+}
+
+// The bank holds 115 592.06 with no VAT; its statement brings a split credit of 1 000.00
+// (VAT 187.00), a split debit of 500.00 (VAT 93.50) and a credit of 200.00. Its documents move
+// the stored balances as they stand: 115 592.06 + 1 000.00 - 500.00 + 200.00 = 116 292.06 and
+// 187.00 - 93.50 = 93.50, the last document's day the bank's.
+TEST_F(CreationTest, TheDocumentsMoveTheBanksBalances) {
+  line(1, "1000.00", "K1", "", "/VAT/187,00/IDC/1234567890/INV/FV 1/TXT/czesc", "187.00");
+  line(2, "-500.00", "K1", "", "/VAT/93,50/IDC/1234567890/INV/FZ 7/TXT/zaplata", "-93.50");
+  line(3, "200.00");
+  bank("115592.06");
+  const CreationOutcome o = run();
+  ASSERT_TRUE(o.created) << joined(o.messages.front());
+  EXPECT_EQ(
+      live("KASA_OBR", {"dokument", "kwota", "kwota_vat"}),
+      (std::vector<std::string>{"BP|1000.00|187.0000", "BW|500.00|93.5000", "BP|200.00|0.0000"}));
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan", "data_ksg"}),
+            (std::vector<std::string>{"116292.06|93.50|20240303"}));
+}
+
+// 999 999 999 999.99 is the most a bank's balance holds: a statement whose documents would
+// carry it beyond that makes none, and the balance stays.
+TEST_F(CreationTest, DocumentsThatWouldCarryTheBalanceBeyondItsFieldAreNotMade) {
+  line(1, "0.01");
+  bank("999999999999.99");
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(
+      joined(o.messages.front()),
+      _P("Przekroczenie zakresu stanu banku ! / Brak mox`liwos`ci wprowadzenia dokumento`w!"));
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"999999999999.99"}));
 }
 
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {

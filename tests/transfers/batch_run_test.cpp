@@ -433,6 +433,88 @@ TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
   EXPECT_EQ(paid, (std::vector<std::string>{"A/1 10.00", "A/2 30.00"}));
 }
 
+// A run of one transfer, 4 063.92 to ALFA for FZ 35/2026, paid out of a cash desk: killed
+// after any write of its booking (the record is in the file by then), the next process takes
+// the record back out of the file with the tables (the file held that record alone and is
+// gone) and its log names the file and the transfer.
+TEST_F(BatchRunTest, AKilledBookingTakesItsRecordBackOutOfTheFile) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  cash_desk("10000.00");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  const std::string file = dir_ + "PRZELEW.TXT";
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "PRZELWEZ", "KASA", "KASA_OBR", "DOKUMENT"},
+      [&] {
+        open_batch();
+        rt::PrivateFrame frame;
+        frame.declare("r_p_lacz", 1);
+        transfers::BatchState s = transfers::batch_state(false);
+        return report::run_batch(transfers::batch_list(s), candidates({a1})) ==
+               report::RunEnd::Done;
+      },
+      [&] {
+        db::WorkArea& log = data_->open("DZIENNIK");  // the first open settles the directory
+        bool named = false;
+        for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+          log.go_to(r);
+          named = named || log.text("tekst").find("Z pliku przelewu " + file +
+                                                  " usunie`to zlecenie") != std::string::npos;
+        }
+        return named && !std::filesystem::exists(file);
+      });
+  // The payment row, the entry, the register row, then the cash document: its row, the desk
+  // and the type's number.
+  EXPECT_EQ(completed_at, 7);
+  const std::string bytes = this->file("PRZELEW.TXT");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
+  EXPECT_NE(bytes.find("406392"), std::string::npos) << bytes;
+  EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"5936.08"}));
+}
+
+// Killed after its booking's third write, the transfer's record is still in the file; when the
+// file no longer holds it as written (here it was copied away and another written in its place),
+// the program that rolls the booking back cannot take it out: it names the file and the
+// transfer to its user at once, and logs it.
+TEST_F(BatchRunTest, ARecordTheFileNoLongerHoldsIsNamedAtOnce) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  const std::string file = dir_ + "PRZELEW.TXT";
+  db::close_all_areas();
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(2);
+    open_batch();
+    rt::PrivateFrame frame;
+    frame.declare("r_p_lacz", 1);
+    transfers::BatchState s = transfers::batch_state(false);
+    report::run_batch(transfers::batch_list(s), candidates({a1}));
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  const std::string written = this->file("PRZELEW.TXT");
+  ASSERT_NE(written.find("406392"), std::string::npos) << written;
+  {
+    std::ofstream other(file, std::ios::binary | std::ios::trunc);
+    other << "110,20260320,100,10501445,0,\"other\"\r\n";
+  }
+  // The keys the child was given are still there for the message.
+  db::settle_orphans(data_->firm_dir());
+  EXPECT_TRUE(screen_->shown("Zlecenie w pliku przelewu " + file));
+  EXPECT_TRUE(screen_->shown("Przelew dla Alfa Sp. z o.o. za FZ 35/2026: 4 063.92 PLN"));
+  EXPECT_TRUE(screen_->shown("nie wysyłaj go do banku z tym zleceniem !"));
+  EXPECT_EQ(this->file("PRZELEW.TXT"), "110,20260320,100,10501445,0,\"other\"\r\n");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  std::string logged;
+  for (const std::string& t : rows("DZIENNIK", {"tekst"})) logged += t + " ";
+  EXPECT_NE(logged.find("Zlecenie w pliku przelewu"), std::string::npos) << logged;
+}
+
 // The desk's documents stay locked by another workstation past the wait: the transfer is not
 // booked (the run then cuts it back out of the file) rather than booked without its
 // cash document.
@@ -529,6 +611,12 @@ TEST_F(BatchRunTest, ATransferWhoseCashDocumentTheDeskRefusesIsNeitherOrderedNor
   }
   EXPECT_EQ(left, std::vector<std::string>{"55/2026"}) << "the refused document is still open";
   EXPECT_TRUE(free_elsewhere(b1));
+  // The log tells a refusal of this program, not an unfinished change.
+  std::string logged;
+  for (const std::string& t : rows("DZIENNIK", {"tekst"})) logged += t + "\n";
+  const std::string me = "(proces " + std::to_string(::getpid()) + ")";
+  EXPECT_NE(logged.find("Odmowa zapisu " + me), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Wycofano niedokon`czona` zmiane` " + me), std::string::npos) << logged;
 }
 
 // An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to

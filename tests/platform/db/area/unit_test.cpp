@@ -456,6 +456,71 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
   EXPECT_NE(file_bytes(log_).find("DELMOTA 2 wiersze"), std::string::npos) << file_bytes(log_);
 }
 
+// A record a unit added to a file outside the tables (announced, written, marked whole) is
+// taken back out when the unit's process dies before the unit is whole: cut off the end, or
+// out of the middle when something was added after it; a file that no longer holds it is
+// left as it is and named; a record announced and written only in part is cut back quietly.
+TEST_F(UnitTest, ADeadUnitsFileRecordIsTakenBackOutOfItsFile) {
+  struct Case {
+    const char* name;
+    bool whole;          // the record written whole and marked so
+    const char* after;   // what another program did to the file after the kill
+    const char* result;  // the file after the rollback
+    int told;            // -1 nothing said, 1 taken out, 0 named as not held
+  } cases[] = {
+      {"at the end", true, "", "HEAD\r\nA\r\n", 1},
+      {"something added after it", true, "C\r\n", "HEAD\r\nA\r\nC\r\n", 1},
+      {"file written anew", true, "=X\r\n", "X\r\n", 0},
+      {"written in part", false, "", "HEAD\r\nA\r\n", -1},
+  };
+  const std::string path = file("PRZELEW.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << "HEAD\r\nA\r\n"; }
+    const pid_t writer = spawn([&] {
+      WorkArea& d = open_delmota();
+      Unit u(dir_);
+      const std::string record = "B 100.00\r\n";
+      u.announce_file_record(path, std::filesystem::file_size(path), record, "B for 100.00");
+      std::ofstream(path, std::ios::binary | std::ios::app)
+          << (c.whole ? record : record.substr(0, 3));
+      if (c.whole) u.file_record_written();
+      d.go_to(2);
+      if (!d.lock_record()) return false;
+      d.put("NR_DOWODU", "HALF");
+      d.commit();
+      ::kill(::getpid(), SIGKILL);
+      return false;
+    });
+    ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+    if (c.after[0] == '=')
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << (c.after + 1);
+    else
+      std::ofstream(path, std::ios::binary | std::ios::app) << c.after;
+    std::vector<FileRecordUndone> told;
+    set_file_record_notice([&](const std::string&, uint64_t pid, const std::string&,
+                               const std::vector<FileRecordUndone>& r) {
+      EXPECT_EQ(pid, static_cast<uint64_t>(writer));
+      told = r;
+    });
+    EXPECT_EQ(settle_orphans(dir_), 1);
+    set_file_record_notice(nullptr);
+    EXPECT_EQ(file_bytes(path), c.result);
+    if (c.told < 0) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].file, path);
+      EXPECT_EQ(told[0].label, "B for 100.00");
+      EXPECT_EQ(told[0].taken_out, c.told == 1);
+    }
+    WorkArea& d = open_delmota();
+    d.go_to(2);
+    EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+    close_all_areas();
+  }
+}
+
 // A live unit's journal is left alone; once this process holds the record lock of a row the
 // unit wrote (its owner closed the table, and a lock goes with its file), its owner is dying,
 // and the journal is waited for and rolled back.
