@@ -467,8 +467,8 @@ TEST_F(BatchRunTest, AKilledBookingTakesItsRecordBackOutOfTheFile) {
         return named && !std::filesystem::exists(file);
       });
   // The payment row, the entry, the register row, then the cash document: its row, the desk
-  // and the type's number.
-  EXPECT_EQ(completed_at, 7);
+  // and the type's number; last the payment row's link to that document.
+  EXPECT_EQ(completed_at, 8);
   const std::string bytes = this->file("PRZELEW.TXT");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
   EXPECT_NE(bytes.find("406392"), std::string::npos) << bytes;
