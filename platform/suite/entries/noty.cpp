@@ -145,4 +145,21 @@ std::vector<uint32_t> oznaczone_nota(db::WorkArea& delm) {
   return out;
 }
 
+std::vector<uint32_t> odsetkowe_wpisu(db::WorkArea& delm) {
+  std::vector<uint32_t> out;
+  if (delm.eof()) return out;
+  const std::string key = delm.get("przeds").text() + delm.get("zaklad").text() +
+                          delm.get("kontrahent").text() + delm.get("oper_kier").text() +
+                          delm.get("dokument").text() + delm.get("nr_dowodu").text();
+  if (!delm.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key))) return out;
+  db::KeepPlace miejsce(delm);
+  delm.set_order(data::kDelmotaByCounterpartyRelated);
+  for (delm.seek(rt::Value(key)); !delm.eof(); delm.skip(1)) {
+    if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+    const std::string s = delm.get("dokument").text();
+    if (!delm.deleted() && (s == "Oo " || s == "Ow ")) out.push_back(delm.recno());
+  }
+  return out;
+}
+
 }  // namespace suite

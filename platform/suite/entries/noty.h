@@ -1,5 +1,6 @@
-// platform/suite/entries/noty.h: which interest notes name a settlement entry, the note marks
-// (dok_noty, nr_noty) those notes give it, and a note's text renamed with its entry.
+// platform/suite/entries/noty.h: which interest notes and interest documents name a settlement
+// entry, the note marks (dok_noty, nr_noty) those notes give it, and a note's text renamed
+// with its entry.
 // Not here: the days a note charged (platform/suite/interest/naliczone.h), making a note
 // (the notes subsystem).
 //
@@ -49,5 +50,9 @@ std::optional<ZnakNoty> znak_noty(db::WorkArea& delm, uint32_t bez = 0);
 // The entries of the note DELMOTA stands on whose marks name it (its counterparty and
 // direction), in record order. DELMOTA stands where it stood.
 std::vector<uint32_t> oznaczone_nota(db::WorkArea& delm);
+
+// The record numbers of the interest documents ("Oo ", "Ow ") that name the entry DELMOTA
+// stands on as their base (order 11), in that order. DELMOTA stands where it stood.
+std::vector<uint32_t> odsetkowe_wpisu(db::WorkArea& delm);
 
 }  // namespace suite

@@ -11,9 +11,11 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -216,6 +218,71 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
     n.od = data - dni + 1 < pierwszy ? pierwszy : data - dni + 1;
     if (!(n.do_dnia < n.od)) out.push_back(n);
   }
+  return out;
+}
+
+namespace {
+std::vector<rt::Decimal> kwoty_dni(rt::Decimal kwota, const std::vector<ZdarzenieZapl>& lista,
+                                   rt::Date od, rt::Date do_dnia);
+}  // namespace
+
+std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& plat) {
+  std::vector<std::string> out;
+  if (delm.eof() || plat.eof()) return out;
+  const rt::Date dzien = plat.date("data_zapl");
+  const rt::Decimal kwota = plat.num("kwota");
+  const std::string sym = delm.text("dokument"), nr = delm.text("nr_dowodu");
+  // The documents with the parts they keep of the entry.
+  struct Dokument {
+    std::string symbol, numer;
+    std::vector<Czastka> czastki;
+  };
+  std::vector<Dokument> dokumenty;
+  {
+    db::KeepPlace pol(delm);
+    for (uint32_t r : odsetkowe_wpisu(delm)) {
+      delm.go_to(r);
+      const rt::Value memo = delm.get("opis");
+      const auto cz = czytaj_czastki(memo.is_text() ? memo.text() : std::string());
+      if (cz && !cz->empty())
+        dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), cz->front().czastki});
+    }
+    for (uint32_t r : noty_wpisu(delm)) {
+      delm.go_to(r);
+      const rt::Value memo = delm.get("opis");
+      if (auto c = czastki_dokumentu(memo.is_text() ? memo.text() : std::string(), sym, nr))
+        dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), std::move(*c)});
+    }
+  }
+  std::erase_if(dokumenty, [&](const Dokument& d) {
+    return std::none_of(d.czastki.begin(), d.czastki.end(), [&](const Czastka& c) {
+      return c.data == dzien && c.kwota == kwota && rt::ALLTRIM(c.symbol).empty();
+    });
+  });
+  if (dokumenty.empty()) return out;
+  // What the entry owed each day, as its payments stand now (this one still among them).
+  const rt::Date termin = delm.date("data_plat");
+  rt::Array l;
+  HistoriaWpisu h;
+  if (proc::Daj_stan.bound()) {
+    h.stan = proc::Daj_stan(termin, l, true, false);
+    h.lista = platnosci_korekt_jak_wplaty(delm, termin, lista_z_tablicy(l));
+  }
+  const auto kwota_txt = [](const rt::Decimal& k) {
+    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
+  };
+  out.push_back("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:");
+  for (const Dokument& d : dokumenty)
+    for (const Czastka& c : d.czastki) {
+      if (c.dni <= 0) continue;
+      const rt::Date koniec = koniec_czastki(c), od = koniec - c.dni + 1;
+      const std::vector<rt::Decimal> winien = kwoty_dni(h.stan, h.lista, od, od);
+      out.push_back(rt::ALLTRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) + " za okres " +
+                    rt::DTOC(od) + " - " + rt::DTOC(koniec) +
+                    (winien.empty() ? std::string() : " od kwoty " + kwota_txt(winien.front())));
+    }
+  out.push_back("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero");
+  out.push_back("po usunie`ciu tych dokumento`w i ponownym naliczeniu.");
   return out;
 }
 
