@@ -71,6 +71,18 @@ bool memo_nazywa(std::string_view memo, std::string_view symbol, std::string_vie
   return jest;
 }
 
+std::vector<DokumentNoty> dokumenty_noty(std::string_view memo) {
+  std::vector<DokumentNoty> out;
+  kazda_linia(memo, [&](std::string_view l, std::string_view) {
+    const size_t p = pozycja_symbolu(l);
+    if (p == std::string_view::npos) return;
+    DokumentNoty d{std::string(l.substr(p, 3)),
+                   std::string(l.substr(p + 3 + (p == 1 ? 1 : 0), 50))};
+    if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(std::move(d));
+  });
+  return out;
+}
+
 std::string memo_przemianowane(std::string_view memo, std::string_view symbol,
                                std::string_view numer, std::string_view nowy_symbol,
                                std::string_view nowy_numer) {

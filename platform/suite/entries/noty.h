@@ -28,6 +28,15 @@ bool symbol_noty(std::string_view symbol);
 // Whether the memo of a note names the document `symbol` (3) `numer` (50).
 bool memo_nazywa(std::string_view memo, std::string_view symbol, std::string_view numer);
 
+// The documents a note's memo names, symbol (3) and number (50) each, once each, in the
+// order of their first line.
+struct DokumentNoty {
+  std::string symbol;
+  std::string numer;
+  bool operator==(const DokumentNoty&) const = default;
+};
+std::vector<DokumentNoty> dokumenty_noty(std::string_view memo);
+
 // The memo with every line naming `symbol` `numer` renamed to `nowy_symbol` `nowy_numer`,
 // each padded to its width; other lines as they stand.
 std::string memo_przemianowane(std::string_view memo, std::string_view symbol,
