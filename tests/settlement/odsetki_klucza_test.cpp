@@ -3,11 +3,14 @@
 // so its days are not charged again; and the question that deletes a payment names the
 // interest document computed with it and what its days were charged on.
 #include "data/tables.h"
+#include "platform/suite/entries/noty.h"
+#include "platform/suite/interest/czastki.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/dodaj_nowy.h"
 #include "settlement/odsetki.h"
 #include "settlement/platnosci.h"
+#include "settlement/record.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 
@@ -87,6 +90,65 @@ TEST_F(OdsetkiKluczaTest, ARenumberedInvoiceTakesItsInterestDocumentAlong) {
   EXPECT_TRUE(shown("Wartos`c` naliczonych odsetek wynosi 0 !"));
   EXPECT_TRUE(shown("Oo 1 za okres 08.09.2026 - 30.11.2026"));
   EXPECT_EQ(dokumenty_odsetek(), "1 180.55 FV/5A/2026; ");
+}
+
+// ALFA's note No/1/2026 charged FV/5 (its calculation line and its parts): renumbered, the
+// invoice is named by its new number in both and keeps the note's marks; moved on to BETA, it
+// takes its interest document along and leaves the note with ALFA, without its marks. Each
+// question says what follows the invoice.
+TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterparty) {
+  ASSERT_TRUE(odsetki());
+  const uint32_t no = entry("No ", "No/1/2026", "12.00", day(30, 11), "9");
+  suite::Czastka c;
+  c.data = day(1, 12);
+  c.dni = 84;
+  c.odsetki = dec("12.00");
+  db::WorkArea& n = at(no);
+  ASSERT_TRUE(n.lock_record(no));
+  n.put("opis", rt::Value(" Fv  " + rt::PADR("FV/5/2026", 50) + " \xB3 22.08.2026 \xB3 " +
+                          "05.09.2026 \xB3" + std::string(60, ' ') + "\xB3   84\r\n" +
+                          suite::zapisz_czastki({{"Fv ", "FV/5/2026", "     1", {c}}})));
+  n.unlock();
+  db::WorkArea& f = at(fv5_);
+  ASSERT_TRUE(f.lock_record(fv5_));
+  f.put("dok_noty", rt::Value("No "));
+  f.put("nr_noty", rt::Value(rt::PADR("No/1/2026", 50)));
+  f.unlock();
+  const auto nota = [&] {
+    std::string out;
+    for (const auto& d : suite::dokumenty_noty(at(no).get("opis").text()))
+      out += rt::TRIM(d.symbol) + " " + rt::TRIM(d.numer) + "; ";
+    return out;
+  };
+  const auto znak = [&] {
+    return rt::TRIM(at(fv5_).get("dok_noty").text() + at(fv5_).get("nr_noty").text());
+  };
+
+  at(fv5_);
+  keys({K_ENTER, ui::kKeyCtrlY});
+  text("FV/5A/2026");
+  keys({term::K_CTRL_W, K_ENTER});
+  dodaj_nowy(false, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Noty odsetkowe be`da` nazywac` nowy zapis:"));
+  EXPECT_TRUE(shown("No No/1/2026."));
+  EXPECT_EQ(nota(), "Fv FV/5A/2026; ");
+  EXPECT_EQ(znak(), "No No/1/2026");
+
+  at(fv5_);
+  keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+  text("BETA");
+  keys({term::K_CTRL_W, K_ENTER});
+  dodaj_nowy(false, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Noty odsetkowe zostana` u poprzedniego kontrahenta:"));
+  EXPECT_EQ(at(fv5_).get("kontrahent").text(), "     2");
+  EXPECT_EQ(dokumenty_odsetek(), "1 180.55 FV/5A/2026; ");
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(data::kDelmotaByDocument);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "1", "     2"))));
+  EXPECT_EQ(nota(), "Fv FV/5A/2026; ");
+  EXPECT_EQ(znak(), "");
 }
 
 // The payment deleted while Oo 1 stands: the question names Oo 1's parts with the amounts they
