@@ -163,6 +163,7 @@ TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt
   EXPECT_TRUE(shown("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:"));
   EXPECT_TRUE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026 od kwoty 13 098.38"));
   EXPECT_TRUE(shown("Oo 1 za okres 11.09.2026 - 30.11.2026 od kwoty 7 859.03"));
+  EXPECT_TRUE(shown("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero"));
 }
 
 }  // namespace
