@@ -23,6 +23,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
@@ -506,6 +507,11 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                  zostaje = suite::co_zostaje_po_zaplacie(*p);
                  const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(*p));
                  if (!fk.empty()) zostaje.push_back(fk);
+                 // The interest documents computed with it keep charging what was owed then.
+                 db::KeepPlace wpis_miejsce(*d);
+                 d->go_to(wpis);
+                 for (std::string& l : suite::naliczone_z_zaplata(*d, *p))
+                   zostaje.push_back(std::move(l));
                }
                return ui::DECYZJA(
                    false, przed ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?", 0,

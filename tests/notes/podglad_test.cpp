@@ -149,6 +149,17 @@ TEST_F(PodgladTest, PaymentDateCellByTheSetting) {
   EXPECT_TRUE(notes::OstDaPlat("     1", "s", "No ", "4", l1, 2).empty());
 }
 
+// The documents of the note are those its text names: F/2, due 5 February, charged by note 4
+// and then by a later note 5 that took its marks, still gives note 4 its due date.
+TEST_F(PodgladTest, TheDueDateCellCountsTheDocumentsTheNotesTextNames) {
+  db::WorkArea& d = at(f2_);
+  ASSERT_TRUE(d.lock_record(f2_));
+  d.put("data_plat", rt::Value(day(5, 2, 2022)));
+  d.put("nr_noty", rt::Value(rt::PADR("5", 50)));
+  d.unlock();
+  EXPECT_EQ(notes::OstDaPlat("     1", "s", "No ", "4", element("Fv ", "F/1"), 1), day(5, 2, 2022));
+}
+
 TEST_F(PodgladTest, PreviewOfTheNoteEntry) {
   at(nota_);
   db::select_area(open("DELMOTA").number());

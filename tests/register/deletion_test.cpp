@@ -148,6 +148,42 @@ TEST_F(DeletionTest, DelOnAnOffsetEntryWithdrawsTheWholeOffsetAndItsWholePosting
             std::vector<std::string>{dec("0.00").round(2).to_string()});
 }
 
+// IZOLBUD's FV/3/2026 charged by No/1/2026 and then by No/2/2026, whose marks it carries. Del
+// on No/2 (the last in this order) gives it back the marks of No/1, which still charges it.
+TEST_F(DeletionTest, DeletingANoteGivesItsDocumentsTheMarksOfTheNoteBeforeIt) {
+  doc_type("No ", "s", "1");
+  const uint32_t fv = wpis("s", "FV ", "FV/3/2026", "15115.06", "15115.06", "    60");
+  const uint32_t no1 = wpis("s", "No ", "No/1/2026", "32.30", "32.30", "    61");
+  const uint32_t no2 = wpis("s", "No ", "No/2/2026", "64.60", "64.60", "    62");
+  {
+    db::close_all_areas();
+    db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
+    const auto put = [&](uint32_t rec, const char* pole, const std::string& v) {
+      d.go_to(rec);
+      ASSERT_TRUE(d.lock_record(rec));
+      d.put(pole, rt::Value(v));
+      d.unlock();
+    };
+    for (const auto& [no, dni] : {std::pair{no1, "    8"}, std::pair{no2, "   16"}})
+      put(no, "opis",
+          " FV  " + rt::PADR("FV/3/2026", 50) + " \xB3 23.11.2026 \xB3 07.12.2026 \xB3" +
+              std::string(60, ' ') + "\xB3" + dni + "\r\n");
+    put(fv, "dok_noty", "No ");
+    put(fv, "nr_noty", rt::PADR("No/2/2026", 50));
+  }
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", no2, dir_));
+  db::close_all_areas();
+  db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
+  d.go_to(fv);
+  EXPECT_EQ(rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text()), "No No/1/2026");
+  db::close_all_areas();
+}
+
 // A reversal carries every amount its document was posted with: an invoice of 1 230.00 with
 // VAT 230.00, posted as 1 000.00 + 230.00 of income and VAT, then its VAT corrected by -30.00:
 // the deletion posts -1 230.00 PLN, -1 230.00 income and -200.00 VAT (230.00 - 30.00).

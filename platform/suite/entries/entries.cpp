@@ -15,6 +15,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -161,6 +162,20 @@ Corrections corrections_of(db::WorkArea& d, uint32_t rec, db::WorkArea* p, const
   return k;
 }
 
+// What deleting the note at `rec` gives back to the entries whose marks name it: the marks
+// of the latest other note that names each, or blank ones. No other entry's marks change.
+std::vector<std::pair<uint32_t, ZnakNoty>> marks_back(db::WorkArea& d, uint32_t rec) {
+  std::vector<std::pair<uint32_t, ZnakNoty>> out;
+  d.go_to(rec);
+  for (uint32_t e : oznaczone_nota(d)) {
+    d.go_to(e);
+    out.emplace_back(
+        e, znak_noty(d, rec).value_or(ZnakNoty{std::string(3, ' '), std::string(50, ' ')}));
+  }
+  d.go_to(rec);
+  return out;
+}
+
 }  // namespace
 
 rt::Decimal vat_within(const rt::Decimal& vat, const rt::Decimal& kwota) {
@@ -241,10 +256,13 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     if (!paid.empty()) return false;
   // The other documents of a withdrawn offset, and the corrections, may be in a dialog
   // elsewhere.
+  // A note's charged entries take back the marks of the note before it.
+  const std::vector<std::pair<uint32_t, ZnakNoty>> marks = marks_back(*d, rec);
   std::vector<db::SemaphoreGuard> semaphores;
   std::vector<uint32_t> held;
   for (const auto& [e, kwota] : w.back) held.push_back(e);
   held.insert(held.end(), k.rows.begin(), k.rows.end());
+  for (const auto& [e, z] : marks) held.push_back(e);
   for (uint32_t e : held) {
     db::SemaphoreGuard s(*d, e, true);
     if (!s) return false;
@@ -254,6 +272,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   plat_rows.insert(plat_rows.end(), w.rows.begin(), w.rows.end());
   for (const auto& [e, kwota] : w.back) delm_rows.push_back(e);
   delm_rows.insert(delm_rows.end(), k.rows.begin(), k.rows.end());
+  for (const auto& [e, z] : marks) delm_rows.push_back(e);
   delm_rows.push_back(rec);
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
@@ -265,6 +284,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if (!rt::ALLTRIM(link).empty() && payment_rows(plat.area(), prefix) != rows) return false;
   if ((!rows.empty() || offset) && !(withdrawal(*d, plat.area(), rec, rows, pz) == w)) return false;
   if (!(corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
+  if (marks_back(*d, rec) != marks) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
@@ -292,6 +312,11 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   for (uint32_t e : k.rows) {
     d->go_to(e);
     d->delete_record();
+  }
+  for (const auto& [e, z] : marks) {
+    d->go_to(e);
+    d->put("dok_noty", rt::Value(z.symbol));
+    d->put("nr_noty", rt::Value(z.numer));
   }
   d->go_to(rec);
   d->delete_record();
