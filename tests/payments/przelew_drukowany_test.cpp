@@ -277,6 +277,43 @@ TEST_F(PrzelewDrukowanyTest, ACollectiveOrderCarriesTheWholeAmountsItsRowsBook) 
   EXPECT_EQ(kw_pod_doz(b).to_string(), "0.00");
 }
 
+// ELMET FZ/61/2026 (4 090.79, VAT 764.94) paid whole by split payment without an order: the
+// payment's document is offered to a bank or to nothing, never to the cash desk (which holds
+// enough to pay it), and Enter makes the bank's BW of 4 090.79 with its VAT 764.94; the desk
+// keeps its balance and no VAT balance.
+TEST_F(PrzelewDrukowanyTest, ASplitPaymentIsNeverPaidOutOfTheCashDesk) {
+  area("KASA").go_to(kasa_);
+  ASSERT_TRUE(area("KASA").lock_record(kasa_));
+  area("KASA").put("stan", d("10000"));
+  area("KASA").unlock();
+  const uint32_t fz =
+      wpis("FZ ", "FZ/61/2026", "4090.79", "PLN", dzien(20), "764.94", "     1", "z");
+  // Invoices, not collectively, FZ/61 chosen, the form confirmed, no order.
+  klawisze({term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_CTRL_W, 'N'});
+  std::string oferta;
+  ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [this, &oferta] {
+    for (const auto& r : ekran_->rows_utf8()) oferta += r + "\n";
+    ekran_->push_key(term::K_ENTER);
+  });
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_NE(oferta.find("Banku"), std::string::npos) << oferta;
+  EXPECT_EQ(oferta.find("Kasy"), std::string::npos) << oferta;
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  auto& obr = area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 1u);
+  obr.go_to(1);
+  EXPECT_EQ(obr.get("dokument").text(), "BW ");
+  EXPECT_EQ(obr.get("typ").text(), "b");
+  EXPECT_EQ(obr.get("kwota").num().to_string(), "4090.79");
+  EXPECT_EQ(obr.get("kwota_vat").num(), d("764.94"));
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num().to_string(), "10000.00");
+  EXPECT_EQ(area("KASA").get("vat_stan").num().to_string(), "0.00");
+  area("KASA").go_to(bank_);
+  EXPECT_EQ(area("KASA").get("vat_stan").num().to_string(), "-764.94");
+}
+
 // A prepayment of payables answered with a printed order of 2 500.00: the row books the
 // paper's amount and the bank is offered the payment's document first.
 TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
