@@ -314,6 +314,31 @@ TEST_F(PrzelewDrukowanyTest, ASplitPaymentIsNeverPaidOutOfTheCashDesk) {
   EXPECT_EQ(area("KASA").get("vat_stan").num().to_string(), "-764.94");
 }
 
+// A split prepayment of 1 000.00 with VAT 187.00, no order: its document too is offered to a
+// bank or to nothing, and carries the VAT part into the bank.
+TEST_F(PrzelewDrukowanyTest, ASplitPrepaymentIsNeverPaidOutOfTheCashDesk) {
+  // Prepayment (second of the split menu), no order; its form: amount, currency, VAT, remarks.
+  klawisze({term::K_UP, term::K_ENTER, 'N'});
+  wpisz("1000");
+  klawisze({term::K_ENTER});
+  wpisz("187");
+  klawisze({term::K_ENTER});
+  std::string oferta;
+  ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [this, &oferta] {
+    for (const auto& r : ekran_->rows_utf8()) oferta += r + "\n";
+    ekran_->push_key(term::K_ENTER);
+  });
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_EQ(oferta.find("Kasy"), std::string::npos) << oferta;
+  auto& obr = area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 1u);
+  obr.go_to(1);
+  EXPECT_EQ(obr.get("typ").text(), "b");
+  EXPECT_EQ(obr.get("kwota").num(), d("1000"));
+  EXPECT_EQ(obr.get("kwota_vat").num(), d("187"));
+}
+
 // A prepayment of payables answered with a printed order of 2 500.00: the row books the
 // paper's amount and the bank is offered the payment's document first.
 TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
