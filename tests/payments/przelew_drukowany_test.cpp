@@ -44,6 +44,7 @@ class PrzelewDrukowanyTest : public PaymentsTest {
                      {"kod", "90001"},
                      {"ulica", "Piotrkowska"},
                      {"nr_d", "100"},
+                     {"nip", "123-456-32-18"},
                      {"konto", "20102055581111123456789012"}});
     // The order's template: payee | amount currency | words | title.
     std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary) << "#05|#09 #10|#11|#12\r\n";
@@ -247,6 +248,67 @@ TEST_F(PrzelewDrukowanyTest, TheTransfersKindRefusesAVatPartAboveTheVatOwed) {
   EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("5000.00")));
 }
 
+// A split payment's printed order carries what its bank must be told: the transfers kind,
+// FZ/38/2026 (9 894.60, VAT 1 850.21), 5 000.00 with VAT 1 000.00 prints its title as the
+// split message (VAT, ELMET's tax number, the invoice) and the firm's fields for them.
+TEST_F(PrzelewDrukowanyTest, ASplitOrderCarriesItsVatTaxNumberAndInvoice) {
+  std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary)
+      << "#09 #10|#12|#14|#15|#16|#17\r\n";
+  wpis("FZ ", "FZ/38/2026", "9894.60", "PLN", dzien(20), "1850.21", "     1", "z");
+  klawisze({term::K_ENTER, 'N', term::K_ENTER});
+  klawisze({term::K_ENTER});
+  wpisz("5000");
+  wpisz("1000");
+  klawisze({term::K_ENTER, term::K_ENTER});
+  kwoty_do({term::K_ESC});
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  EXPECT_NE(wydruk().find("5 000.00 PLN|/VAT/1000,00/IDC/1234563218/INV/FZ/38/2026/TXT/FZ "
+                          "FZ/38/2026|1 000.00|1234563218|FZ/38/2026|"),
+            std::string::npos)
+      << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "1000.00");
+}
+
+// Documents marked for a split payment that is not collective are told how they can be paid
+// (one at a time, or collectively) and chosen again: no order of them without their VAT, no
+// rows. MAKPOL's FZ/22/2026 and FZ/49/2026, in the transfers kind and in the invoices kind.
+TEST_F(PrzelewDrukowanyTest, DocumentsMarkedForASplitPaymentNotCollectivelyAreToldHow) {
+  const uint32_t a =
+      wpis("FZ ", "FZ/22/2026", "19681.69", "PLN", dzien(20), "3680.32", "     1", "z");
+  const uint32_t b =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.66", "     1", "z");
+  struct Przypadek {
+    const char* rodzaj;
+    std::vector<int> klawisze;
+    bool wynik;
+  };
+  for (const Przypadek& p : std::vector<Przypadek>{
+           // Transfers: both marked, the message read, the list again left.
+           {"przelewy",
+            {term::K_ENTER, 'N', ' ', ' ', term::K_ENTER, term::K_ENTER, term::K_ESC},
+            true},
+           // Invoices: the same, then the document form left.
+           {"faktury",
+            {term::K_UP, term::K_UP, term::K_ENTER, 'N', ' ', ' ', term::K_ENTER, term::K_ENTER,
+             term::K_ESC, term::K_ESC},
+            false}}) {
+    SCOPED_TRACE(p.rodzaj);
+    ekran_->pictures.clear();
+    for (int k : p.klawisze) ekran_->push_key(k);
+    EXPECT_EQ(zaplac(true), p.wynik);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    EXPECT_TRUE(widziany("albo wszystkie razem, zbiorczo (Tak na pytanie o zapl`ate` zbiorcza`)."));
+    EXPECT_TRUE(druk_.jobs().empty());
+    EXPECT_TRUE(wiersze().empty());
+    EXPECT_EQ(do_zaplaty(a).to_string(), "19681.69");
+    EXPECT_EQ(do_zaplaty(b).to_string(), "18480.05");
+  }
+}
+
 // OPTIMA's FZ/19/2026 (58 876.04, VAT 8 060.10) and FZ/8/2026 (15 772.04, VAT 2 949.24) paid
 // collectively in the transfers kind: the order carries 74 648.08 with VAT 11 009.34, not
 // open to typing, and the rows book each whole.
@@ -256,6 +318,13 @@ TEST_F(PrzelewDrukowanyTest, ACollectiveOrderCarriesTheWholeAmountsItsRowsBook) 
   const uint32_t b =
       wpis("FZ ", "FZ/8/2026", "15772.04", "PLN", dzien(20), "2949.24", "     1", "z");
   // Transfers, collectively, both marked; the account kept, "10000" typed (into the title).
+  // Dated 02.03 and 09.03: the order names that period in place of an invoice.
+  for (auto [rec, dzien_dok] : {std::pair{a, 2}, std::pair{b, 9}}) {
+    area("DELMOTA").go_to(rec);
+    ASSERT_TRUE(area("DELMOTA").lock_record(rec));
+    area("DELMOTA").put("data_dok", dzien(dzien_dok));
+    area("DELMOTA").unlock();
+  }
   klawisze({term::K_ENTER, 'T', ' ', ' ', term::K_ENTER});
   klawisze({term::K_ENTER});
   wpisz("10000");
@@ -265,6 +334,9 @@ TEST_F(PrzelewDrukowanyTest, ACollectiveOrderCarriesTheWholeAmountsItsRowsBook) 
   EXPECT_EQ(ekran_->keys_left(), 0u);
   ASSERT_EQ(druk_.jobs().size(), 1u);
   EXPECT_NE(wydruk().find("|74 648.08 PLN|"), std::string::npos) << wydruk();
+  EXPECT_NE(wydruk().find("|/VAT/11009,34/IDC/1234563218/INV/02.03.2026-09.03.2026/TXT/"),
+            std::string::npos)
+      << wydruk();
   auto w = wiersze();
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "58876.04");
