@@ -192,6 +192,44 @@ TEST_F(PrzelewDrukowanyTest, AnOrderOfAnotherAmountBooksWhatThePaperCarries) {
   EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("1000.00")));
 }
 
+// HORTEX FZ/46/2026 (9 841.67) paid 12 000.00, carried over: its order carries 9 841.67 and
+// its document goes to the bank; the rest of 2 158.33 made a prepayment is offered its own
+// order of that rest, printed, and its document stands on the bank too.
+TEST_F(PrzelewDrukowanyTest, TheRestCarriedPastAnOrderGetsItsOwnOrder) {
+  const uint32_t fz = wpis("FZ ", "FZ/46/2026", "9841.67", "PLN", dzien(20), "0", "     1", "z");
+  // Invoices, FZ/46 chosen; the symbol and remarks kept, 12 000.00 typed; "Przenies`c`"; yes
+  // to the order; its account, amount and title kept; the device.
+  klawisze({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+            term::K_ENTER});
+  wpisz("12000");
+  klawisze({term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  // The first document as offered; "Przedpl`ata" for the rest; yes to its order: its account
+  // and title kept (the amount fixed), the device; its document as offered.
+  const std::string pytanie = rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:"));
+  ekran_->while_shown(pytanie, [this, pytanie] {
+    ekran_->push_keys({term::K_ENTER, term::K_RIGHT, term::K_ENTER, 'T', term::K_ENTER,
+                       term::K_ENTER, term::K_ENTER});
+    ekran_->while_shown(pytanie, [this] { ekran_->push_key(term::K_ENTER); });
+  });
+  EXPECT_TRUE(zaplac(false));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  ASSERT_EQ(druk_.jobs().size(), 2u);
+  EXPECT_NE(rt::cp852_to_utf8(druk_.jobs()[0]).find("|9 841.67 PLN|"), std::string::npos);
+  EXPECT_NE(wydruk().find("|2 158.33 PLN|"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "9841.67");
+  EXPECT_EQ(w[1]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "2158.33");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  auto& obr = area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 2u);
+  for (uint32_t r : {1u, 2u}) {
+    obr.go_to(r);
+    EXPECT_EQ(obr.get("dokument").text(), "BW ") << r;
+  }
+}
+
 // MAKPOL's FZ/22/2026 (19 681.69) and FZ/49/2026 (18 480.05) marked together: the order
 // carries their 38 161.74, shown and not open to typing (what is typed after the account
 // lands in the title), and the rows book the same.
