@@ -1064,6 +1064,8 @@ bool ZaplDelm::polecenie_reszty(bool& polecenie, bool& w_pliku) {
   if (!ui::DECYZJA(true, "Czy przygotowac` polecenie przelewu na pozostal`a` kwote` ?"))
     return true;
   const rt::Decimal reszta = num("_wplata");
+  // The order carries the VAT part its prepayment row books, not the paid document's.
+  ustaw("_kw_podatku", SumTab(akw_));
   suite::OrderBounds g;
   g.fixed = true;
   g.odmowa = [reszta](const rt::Decimal& k, const rt::Decimal&) {

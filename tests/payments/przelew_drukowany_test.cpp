@@ -230,6 +230,36 @@ TEST_F(PrzelewDrukowanyTest, TheRestCarriedPastAnOrderGetsItsOwnOrder) {
   }
 }
 
+// The same with split payment: FZ/61/2026 (4 090.79, VAT 764.94) paid 5 000.00 and carried
+// over; the rest's order of 909.21 carries the VAT part its prepayment row books (none), not
+// the invoice's 764.94.
+TEST_F(PrzelewDrukowanyTest, TheRestsOrderCarriesTheVatItsRowBooks) {
+  wpis("FZ ", "FZ/61/2026", "4090.79", "PLN", dzien(20), "764.94", "     1", "z");
+  klawisze(
+      {term::K_UP, term::K_UP, term::K_ENTER, 'N', term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  wpisz("5000");
+  klawisze({term::K_ENTER, term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_ENTER,
+            term::K_ENTER, term::K_ENTER});
+  const std::string pytanie = rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:"));
+  ekran_->while_shown(pytanie, [this, pytanie] {
+    ekran_->push_keys({term::K_ENTER, term::K_RIGHT, term::K_ENTER, 'T', term::K_ENTER,
+                       term::K_ENTER, term::K_ENTER});
+    ekran_->while_shown(pytanie, [this] { ekran_->push_key(term::K_ENTER); });
+  });
+  EXPECT_TRUE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  ASSERT_EQ(druk_.jobs().size(), 2u);
+  EXPECT_NE(rt::cp852_to_utf8(druk_.jobs()[0]).find("|4 090.79 PLN|"), std::string::npos);
+  EXPECT_NE(wydruk().find("|909.21 PLN|"), std::string::npos) << wydruk();
+  EXPECT_NE(wydruk().find("/VAT/0,00/"), std::string::npos) << wydruk();
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0]["kw_podatku"].num().to_string(), "764.94");
+  EXPECT_EQ(w[1]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "909.21");
+  EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "0.00");
+}
+
 // MAKPOL's FZ/22/2026 (19 681.69) and FZ/49/2026 (18 480.05) marked together: the order
 // carries their 38 161.74, shown and not open to typing (what is typed after the account
 // lands in the title), and the rows book the same.
