@@ -306,6 +306,9 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
       return SaveOutcome::Refused;
     case suite::WynikDok::brak_blokady:
       return SaveOutcome::DeskHeld;
+    case suite::WynikDok::split_w_kasie:
+      ui::KOM3(suite::odmowa_split_w_kasie());
+      return SaveOutcome::Refused;
   }
   rec_popdane = r.recno;
   suite::RAPORT(7500, "ok !");

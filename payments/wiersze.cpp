@@ -251,6 +251,9 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   };
   // The document's PLN value and the posting take one rate.
   a.kurs = &kurs;
+  // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
+  a.split_pay = split_pay;
+  a.kw_podatku = zapl_pod;
   bool dokument_kasowy = false;
   uint32_t dokument_rec = 0;
   if (przedplata(dok)) {
@@ -264,8 +267,6 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.nr_dowodu = p.nr_dowodu;
     a.data_zewn = data_zewn;
     if (lista) a.tytul = suite::GETZACO_tekst(oplacone);
-    a.split_pay = split_pay;
-    a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
     if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, false);
     if (inkaso == suite::Inkaso::odmowa) return false;

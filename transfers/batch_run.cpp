@@ -519,7 +519,8 @@ std::optional<RunChoices> ask_choices(const BatchState& s, const PlannedTotals& 
     }
   }
   if (rt::var_int("dm_kasa", 2) == 1) {
-    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
+    // The money leaves by transfer: the bank is offered first.
+    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
     c.cash = where == 1 || where == 2 ? where : 0;
   }
   return c;

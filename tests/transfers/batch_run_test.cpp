@@ -196,6 +196,19 @@ TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
   EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
 }
 
+// The transfers leave the bank: Enter at "Kwoty przesyl`ac` do:" sends their amounts there
+// (the branch has no bank in PLN, which is reported).
+TEST_F(BatchRunTest, EnterSendsTheAmountsToTheBank) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Kwoty przesyłać do:", {K_ENTER});
+  screen_->answer("Brak banku w walucie PLN", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+}
+
 TEST_F(BatchRunTest, TheAccountIsAskedOncePerCounterparty) {
   data_->add("KONTRAHE", {{"przeds", "01 "},
                           {"kontrahent", "000003"},

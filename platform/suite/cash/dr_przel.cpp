@@ -4,6 +4,7 @@
 // file's is (data::account_refusal) before anything prints.
 #include "platform/suite/cash/dr_przel.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "data/accounts.h"
@@ -74,6 +75,13 @@ Strona firma() {
   return s;
 }
 
+// A tax number as banks take it: digits and letters only.
+std::string bez_separatorow(std::string nip) {
+  std::erase_if(
+      nip, [](char c) { return std::string_view("- /\\.,").find(c) != std::string_view::npos; });
+  return nip;
+}
+
 // The counterparty of the payment and its filled accounts.
 Strona kontrahent(std::vector<std::string>& konta) {
   Strona s;
@@ -82,6 +90,7 @@ Strona kontrahent(std::vector<std::string>& konta) {
   k->set_order(data::kKontraheByCode);
   if (!k->seek(rt::Value(cur_przeds() + fit(txt("_nr_kont"), 6))) || k->eof()) return s;
   s = strona_z(k.area());
+  s.nip = bez_separatorow(t(k.area(), "nip"));
   for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"})
     if (!t(k.area(), f).empty()) konta.push_back(t(k.area(), f));
   s.konto = konta.empty() ? std::string() : konta.front();
@@ -216,7 +225,48 @@ bool drukuj(const std::string& szablon, const rt::Array& wartosci) {
 
 }  // namespace
 
+namespace {
+
+// A split payment's message as its bank reads it, the VAT part with a decimal comma as the
+// home-banking file's split formats write it.
+std::string komunikat_split(const DanePrzelewu& d) {
+  std::string vat = rt::ALLTRIM(rt::STR(d.vat.round(2), 15, 2));
+  std::replace(vat.begin(), vat.end(), '.', ',');
+  return "/VAT/" + vat + "/IDC/" + d.nip + "/INV/" + (d.faktura.empty() ? d.okres : d.faktura) +
+         "/TXT/" + d.tytul;
+}
+
+// What a split payment's order names besides its amounts: the invoice of the one document
+// paid, or the period the dates of documents paid together span.
+void dokumenty_split(DanePrzelewu& d, bool jeden) {
+  const std::vector<uint32_t> z = jeden ? std::vector<uint32_t>{} : zaznaczone();
+  if (z.empty()) {
+    d.faktura = rt::ALLTRIM(txt("_nr_dowodu"));
+    return;
+  }
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return;
+  delm.see_all();
+  rt::Date od, do_;
+  for (uint32_t rec : z) {
+    delm->go_to(rec);
+    if (delm->eof()) continue;
+    if (z.size() == 1) {
+      d.faktura = rt::ALLTRIM(delm->get("nr_dowodu").text());
+      return;
+    }
+    const rt::Date data = delm->get("data_dok").date();
+    if (data.empty()) continue;
+    if (od.empty() || data < od) od = data;
+    if (do_.empty() || data > do_) do_ = data;
+  }
+  if (!od.empty()) d.okres = rt::DTOC(od) + "-" + rt::DTOC(do_);
+}
+
+}  // namespace
+
 rt::Array wartosci_przelewu(const DanePrzelewu& d) {
+  const rt::Value brak;
   return {d.zleceniodawca.nazwa,
           d.zleceniodawca.ulica,
           d.zleceniodawca.miasto,
@@ -228,8 +278,12 @@ rt::Array wartosci_przelewu(const DanePrzelewu& d) {
           d.kwota.round(2),
           d.waluta,
           slownie(d.kwota, d.waluta),
-          d.tytul,
-          d.data};
+          d.split ? komunikat_split(d) : d.tytul,
+          d.data,
+          d.split ? rt::Value(d.vat.round(2)) : brak,
+          d.split ? rt::Value(d.nip) : brak,
+          d.split ? rt::Value(d.faktura) : brak,
+          d.split ? rt::Value(d.okres) : brak};
 }
 
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
@@ -266,6 +320,12 @@ bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& walut
     if (!formularz(d, konta, vat, split)) return false;
     rt::set_var("_wplata", d.kwota);
     rt::set_var("_kw_podatku", split ? vat : rt::Decimal(0));
+    if (split) {
+      d.split = true;
+      d.vat = vat;
+      d.nip = d.odbiorca.nip;
+      dokumenty_split(d, jeden);
+    }
     return drukuj(szablon, wartosci_przelewu(d));
   }
   DanePotwierdzenia p;

@@ -444,11 +444,16 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
     if (a.dm_kasa == 2) return Inkaso::bez_dokumentu;
-    int n = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"},
-                       a.przelew == 2 ? 2 : 1);
-    if (n == 1)
+    // A split payment is made by bank transfer only: a cash desk is not offered.
+    const std::vector<std::string> gdzie =
+        a.split_pay ? std::vector<std::string>{"Banku", "Nie przesyl`ac`"}
+                    : std::vector<std::string>{"Kasy", "Banku", "Nie przesyl`ac`"};
+    const int n =
+        ui::_ALERT("Kwoty przesyl`ac` do: ", gdzie, a.przelew == 2 && !a.split_pay ? 2 : 1);
+    const std::string wybrane = n > 0 ? gdzie[static_cast<size_t>(n - 1)] : std::string();
+    if (wybrane == "Kasy")
       rodzaj = "k";
-    else if (n == 2)
+    else if (wybrane == "Banku")
       rodzaj = "b";
     else
       return Inkaso::bez_dokumentu;
@@ -563,6 +568,9 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
     case WynikDok::kasa_usunieta:
       linie = {kasa_usunieta_tekst(rodzaj, b.skrot)};
       break;
+    case WynikDok::split_w_kasie:
+      linie = odmowa_split_w_kasie();
+      break;
   }
   linie.push_back("Dokument kasowy nie zostal` utworzony.");
   if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
@@ -571,6 +579,11 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   term::CLEAR_KEYBOARD();
   ui::KOM3(linie);
   return Inkaso::odmowa;
+}
+
+std::vector<std::string> odmowa_split_w_kasie() {
+  return {"Pl`atnos`c` podzielona (split payment) realizuje sie` tylko przelewem z banku !",
+          "Kasa nie prowadzi rachunku VAT."};
 }
 
 bool INKASUJ(const InkasujArgs& a) {
