@@ -79,6 +79,25 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // an exchange difference, not the payment's posting. True unless a posting due failed.
 bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
 
+// The exchange differences the journal holds for a settlement entry that no reversal has taken
+// back: the rows of its key (blank symbol and number, the entry in `dok_r` and `nr_dow_r`,
+// under the counterparty) without a direction, each dated with the payment it settled.
+struct RoznicaFk {
+  rt::Date data;
+  std::string waluta;
+  ZaksiegowaneFk kwoty;  // PLN in `pln`, the paid currency amount in `wal`
+};
+std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent, std::string_view dokument,
+                                          std::string_view nr_dowodu);
+// The question's lines on them before their entry is deleted: each named with its date, and
+// whether the deletion takes them back out of the ledger; none when there are none.
+std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice);
+// Takes them back out with their deleted entry, each by a row of its key and date, as
+// WYCOFAJ_FK does for the entry (the same settings; with dm_fk 2 one question for them all).
+// True unless a posting due failed.
+bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
+                        std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice);
+
 // A deleted document taken back out of the book: per column, what KSIEGA holds for the
 // document of the counterparty (its own rows and those of its payments) is booked reversed
 // by a "Storno" row dated today. Nothing is written when it nets to 0 or KSIEGA cannot be
