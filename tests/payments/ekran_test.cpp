@@ -9,6 +9,7 @@
 #include "payments/roznice.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
+#include "platform/db/lockguard.h"
 #include "platform/ui/picture_edit.h"
 #include "tests/support/holder.h"
 #include "tests/support/workstation.h"
@@ -173,18 +174,31 @@ TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
 }
 
 // The transfers kind takes PLN documents only: a counterparty who owes only in euro is told
-// so, not that nothing is unpaid.
+// so, not that nothing is unpaid; one who owes nothing in any currency (a paid euro invoice,
+// another counterparty's PLN one) is told that nothing is unpaid, without a word of PLN.
 TEST_F(EkranTest, TransfersTellThatTheyTakePlnDocumentsOnly) {
   payables();
-  wpis("FZ ", "E/1", "900", "EUR", dzien(20), "0", "     1", "z");
-  std::unique_ptr<term::VirtualScreenScope> scope;
-  auto* ekran = testing_support::open_recording_screen(scope);
-  ekran->push_keys({term::K_ENTER, term::K_ENTER});
-  EXPECT_TRUE(payments::zapl_delm(false, false));
-  EXPECT_EQ(ekran->keys_left(), 0u);
-  EXPECT_TRUE(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"));
-  EXPECT_TRUE(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."));
-  EXPECT_TRUE(wiersze().empty());
+  struct Case {
+    const char* kwota_eur;
+    bool o_walucie;
+  } cases[] = {{"900", true}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kwota_eur);
+    const uint32_t e = wpis("FZ ", "E/1", c.kwota_eur, "EUR", dzien(20), "0", "     1", "z");
+    wpis("FZ ", "Z/9", "100", "PLN", dzien(20), "0", "     2", "z");
+    std::unique_ptr<term::VirtualScreenScope> scope;
+    auto* ekran = testing_support::open_recording_screen(scope);
+    ekran->push_keys({term::K_ENTER, term::K_ENTER});
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_EQ(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"), c.o_walucie);
+    EXPECT_EQ(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."), c.o_walucie);
+    EXPECT_EQ(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta !"), !c.o_walucie);
+    EXPECT_TRUE(wiersze().empty());
+    area("DELMOTA").go_to(e);
+    db::RecordLock lock(area("DELMOTA"), e);
+    area("DELMOTA").delete_record();
+  }
 }
 
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {
