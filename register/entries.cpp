@@ -352,7 +352,9 @@ void RegisterScreen::delete_entry() {
                             lista_kompensat.front().numer == nr;
     if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
     for (const suite::ZaplataFk& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z);
-    suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, roznice);
+    // Each payment took its own difference back; those of payments deleted before go now.
+    if (!roznice.empty())
+      suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr));
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
     for (const KsiegowanaKompensata& k : lista_kompensat)

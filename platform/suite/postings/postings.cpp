@@ -364,10 +364,36 @@ bool FK_WYCOFUJE() {
   return setting_on("p_fk") && (setting("dm_fk", 3) < 3 || setting_on("dm_dodfk"));
 }
 
+namespace {
+
+// The exchange difference settled for the payment: the latest open one of its entry's key,
+// dated with the payment and of its currency amount.
+std::optional<RoznicaFk> roznica_zaplaty(const ZaplataFk& z) {
+  const std::vector<RoznicaFk> r = ROZNICE_KURSOWE_FK(z.kontrahent, z.symbol, z.numer);
+  auto it = std::find_if(r.rbegin(), r.rend(), [&](const RoznicaFk& o) {
+    return o.data == z.data_zapl && o.kwoty.wal == z.kwota.round(2);
+  });
+  if (it == r.rend()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace
+
 std::string linia_ksiegowania_zaplaty(const ZaplataFk& z) {
-  if (!ZAPLATA_ZAKSIEGOWANA(z)) return std::string();
-  return FK_WYCOFUJE() ? "Jej ksie`gowanie w FK zostanie wycofane."
-                       : "Jej ksie`gowanie w FK pozostanie.";
+  const bool zaksiegowana = ZAPLATA_ZAKSIEGOWANA(z);
+  const std::optional<RoznicaFk> r = roznica_zaplaty(z);
+  if (!zaksiegowana && !r) return std::string();
+  const bool wycofa = FK_WYCOFUJE();
+  if (!r)
+    return wycofa ? "Jej ksie`gowanie w FK zostanie wycofane."
+                  : "Jej ksie`gowanie w FK pozostanie.";
+  const std::string roznica =
+      "ro`x`nica kursowa " +
+      rt::ALLTRIM(rt::TRANSFORM(rt::Value(r->kwoty.pln), "999 999 999 999.99"));
+  if (!zaksiegowana)
+    return "Jej " + roznica + (wycofa ? " w FK zostanie wycofana." : " w FK pozostanie.");
+  return "Jej ksie`gowanie i " + roznica +
+         (wycofa ? " w FK zostana` wycofane." : " w FK pozostana`.");
 }
 
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
@@ -378,16 +404,26 @@ bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
   const int dm_fk = setting("dm_fk", 3);
   if (!FK_WYCOFUJE()) return true;
   const std::optional<WierszZaplaty> w = posting_zaplaty(z);
-  if (!w) return true;
+  // The payment's exchange difference goes back out with it.
+  const std::optional<RoznicaFk> r = roznica_zaplaty(z);
+  if (!w && !r) return true;
   const std::string nazwa = rt::ALLTRIM(z.symbol + " " + rt::ALLTRIM(z.numer));
   if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
                                  ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) +
                                                " zostal`a usunie`ta:",
                                            "jej ksie`gowanie zostanie wycofane."}))
     return true;
-  // The reversal keeps the posting's direction, so that it is found as the payment's again.
-  return wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
+  // The reversal keeps the posting's direction, so that it is found as the payment's again;
+  // the difference's has none, as the difference had none.
+  bool ok = true;
+  if (w)
+    ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
                  z.waluta, w->kier);
+  if (r)
+    ok = wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, rt::Date(),
+                 r->waluta) &&
+         ok;
+  return ok;
 }
 
 std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::string_view symbol,

@@ -67,7 +67,7 @@ ZaplataFk zaplata_fk(db::WorkArea& plat);
 bool FK_WYCOFUJE();
 // The question's line on a payment's posting before the payment is deleted: that it goes
 // back out of the ledger with it, or stays there when the settings post nothing; empty when
-// the payment was never posted.
+// the payment was never posted. The exchange difference settled for it is named with it.
 std::string linia_ksiegowania_zaplaty(const ZaplataFk& z);
 // Whether the journal holds a posting of the payment that no reversal has taken back: a row
 // of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
@@ -76,7 +76,9 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
 // settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
 // amount of it, with the posting's direction (`kier`). A row of the key without a direction is
-// an exchange difference, not the payment's posting. True unless a posting due failed.
+// an exchange difference, not the payment's posting: the one dated with the payment and of its
+// currency amount is the payment's own and is reversed with it. True unless a posting due
+// failed.
 bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
 
 // The exchange differences the journal holds for a settlement entry that no reversal has taken
