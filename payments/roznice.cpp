@@ -162,7 +162,13 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
               const std::string& id_ksiegowania) {
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return false;
-  rt::Value id1(""), id2(id_ksiegowania);
+  // The posting's rate binds the field only while its row is there to show.
+  std::string id_fk = id_ksiegowania;
+  if (!id_fk.empty()) {
+    w->set_order(data::kWalutyByRateId);
+    if (!w->seek(rt::Value(id_fk)) || w->eof()) id_fk.clear();
+  }
+  rt::Value id1(""), id2(id_fk);
   w->set_order(data::kWalutyByKindDate);
   id1 = kurs_przed_dniem(w.area(), waluta, data_sp);
   kur_sp.reset();
@@ -217,9 +223,8 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
     if (k != term::K_ESC) {
       // The payment is in the ledger at the rate of its posting: a difference at another
       // rate would leave the paid document's PLN balance off 0.00.
-      if (kur_zap && !id_ksiegowania.empty() &&
-          rt::TRIM(kur_zap->id_kurs) != rt::TRIM(id_ksiegowania)) {
-        id2 = rt::Value(id_ksiegowania);
+      if (kur_zap && !id_fk.empty() && rt::TRIM(kur_zap->id_kurs) != rt::TRIM(id_fk)) {
+        id2 = rt::Value(id_fk);
         wyb_walut(id2, 0, false, waluta);
         kur_zap = rekord_kursu();
         ui::KOM3({"Zapl`ata zostal`a zaksie`gowana w FK po kursie z dnia " +
