@@ -141,6 +141,9 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
                      bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat) {
   db::SelectionGuard wybor;
+  p.wiersze_wpisow.clear();
+  p.id_kursu_fk.clear();
+  p.kurs_fk = 0;
   // A prepayment symbol always makes one prepayment row, whatever the list still holds.
   const bool lista = !p.zaplaty.empty() && !przedplata(dok);
   const bool sa_kwoty = lista && kwoty && kwoty->size() == p.zaplaty.size();
@@ -227,9 +230,6 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // so that the user who turns down an old rate leaves no row behind.
   rt::Decimal kurs = 0;
   std::string id_kursu;
-  p.wiersze_wpisow.clear();
-  p.id_kursu_fk.clear();
-  p.kurs_fk = 0;
   if (!czy_kasa && !suite::is_home_currency(p.wal) &&
       (rt::var_int("dm_kasa", 1) != 2 ||
        (rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk")))) &&
@@ -318,7 +318,6 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         rt::Date data_dok;
         {
           suite::AreaUse delm("DELMOTA");
-          delm.keep_row();
           delm->go_to(oplacone[i]);
           if (!delm->eof()) data_dok = delm->get("data_dok").date();
         }
