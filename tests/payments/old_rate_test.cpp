@@ -54,6 +54,32 @@ class OldRateTest : public PaymentsTest {
     }
     std::string seen;
   };
+  // The sale day's rate (1.12, average 4.2953) and an older rate than the posting's (14.12);
+  // FE/11/2026 sold on 2.12.
+  void kursy_i_data_sprzedazy() {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", rt::Date::from_ymd(2026, 12, 1)},
+                   {"data_akt", rt::Date::from_ymd(2026, 12, 1)},
+                   {"id_kurs", "E0"},
+                   {"kurs_sred", d("4.2953")},
+                   {"kurs_wal_z", d("4.3253")},
+                   {"kurs_wal_s", d("4.2653")},
+                   {"rodzaj", "T"}});
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", rt::Date::from_ymd(2026, 12, 14)},
+                   {"data_akt", rt::Date::from_ymd(2026, 12, 14)},
+                   {"id_kurs", "E14"},
+                   {"kurs_sred", d("4.2900")},
+                   {"kurs_wal_z", d("4.3200")},
+                   {"kurs_wal_s", d("4.2600")},
+                   {"rodzaj", "T"}});
+    area("DELMOTA").go_to(entry_);
+    {
+      db::RecordLock lock(area("DELMOTA"), entry_);
+      area("DELMOTA").put("data_sp", rt::Date::from_ymd(2026, 12, 2));
+      area("DELMOTA").commit();
+    }
+  }
   Pictures* screen = nullptr;
   uint32_t entry_ = 0;
 };
@@ -93,28 +119,7 @@ TEST_F(OldRateTest, YesPostsAtTheOldRate) {
 // 2 147.65 - 2 125.35 - 22.30 = 0.00. A payment-day rate other than the posting's (14.12) is
 // refused and the field put back on the posting's.
 TEST_F(OldRateTest, TheDifferenceTakesTheRateThePaymentWasPostedAt) {
-  add("WALUTY", {{"waluta", "EUR"},
-                 {"data_wal", rt::Date::from_ymd(2026, 12, 1)},
-                 {"data_akt", rt::Date::from_ymd(2026, 12, 1)},
-                 {"id_kurs", "E0"},
-                 {"kurs_sred", d("4.2953")},
-                 {"kurs_wal_z", d("4.3253")},
-                 {"kurs_wal_s", d("4.2653")},
-                 {"rodzaj", "T"}});
-  add("WALUTY", {{"waluta", "EUR"},
-                 {"data_wal", rt::Date::from_ymd(2026, 12, 14)},
-                 {"data_akt", rt::Date::from_ymd(2026, 12, 14)},
-                 {"id_kurs", "E14"},
-                 {"kurs_sred", d("4.2900")},
-                 {"kurs_wal_z", d("4.3200")},
-                 {"kurs_wal_s", d("4.2600")},
-                 {"rodzaj", "T"}});
-  area("DELMOTA").go_to(entry_);
-  {
-    db::RecordLock lock(area("DELMOTA"), entry_);
-    area("DELMOTA").put("data_sp", rt::Date::from_ymd(2026, 12, 2));
-    area("DELMOTA").commit();
-  }
+  kursy_i_data_sprzedazy();
   na_wpisie(entry_);
   answer('T');
   // The sale day's rate as proposed; the payment day's: the list, the older row 14.12, Enter.
@@ -142,6 +147,30 @@ TEST_F(OldRateTest, TheDifferenceTakesTheRateThePaymentWasPostedAt) {
   EXPECT_EQ(roznica, d("-22.30"));
   // The receivable's 2 147.65 at the sale day's rate is taken out whole.
   EXPECT_EQ(zaplata - roznica, d("2147.65"));
+}
+
+// With dm_kurs 2 both take the average of 15.12: 500 x 4.2807 = 2 140.35 posted, 500 x (4.2807
+// - 4.2953) = -7.30 settled, and the receivable again nets to 0.00.
+TEST_F(OldRateTest, WithTheAverageSettingBothTakeTheAverage) {
+  rt::set_var("dm_kurs", 2);
+  kursy_i_data_sprzedazy();
+  na_wpisie(entry_);
+  answer('T');
+  // Both rates as proposed; the annex's device.
+  screen->answer("Kurs waluty wg dnia zapłaty:", {term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  print::CaptureScope capture;
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  ASSERT_TRUE(screen->all_answered()) << screen->seen;
+  db::WorkArea& plat = area("PLATNOSC");
+  plat.go_to(1);
+  EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "E1");
+  EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(3));
+  db::WorkArea& fk = area("FK_DZIEN");
+  ASSERT_EQ(fk.lastrec(), 2u);
+  fk.go_to(1);
+  EXPECT_EQ(fk.get("wart_pln").num(), d("2140.35"));
+  fk.go_to(2);
+  EXPECT_EQ(fk.get("wart_pln").num(), d("-7.30"));
 }
 
 }  // namespace
