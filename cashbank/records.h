@@ -87,9 +87,10 @@ inline constexpr const char* kDokumentZablokowany =
 // The message of a save kept out by other workstations' saves of the desk's documents.
 inline constexpr const char* kDokumentyKasyZablokowane =
     "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !";
-// The message of a document open for editing on another workstation.
-inline constexpr const char* kDokumentEdytowany =
-    "Dokument jest edytowany na innym stanowisku - nie zostal` przesl`any !";
+// The message of a document another workstation holds by its semaphore: open for editing there,
+// or being sent there; either way it is in use.
+inline constexpr const char* kDokumentUzywany =
+    "Dokument jest ux`ywany na innym stanowisku - nie zostal` przesl`any !";
 
 // Gone: the document was deleted on another workstation before its lock was had (nothing
 // changed, the balances included). Short: a cash desk would go below zero on the document's

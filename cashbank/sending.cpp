@@ -259,10 +259,11 @@ bool Przeslij(const Interaction& io) {
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
   // A document open for editing on another workstation holds its semaphore: sent now, its
-  // payment would carry the amount the edit is about to replace.
+  // payment would carry the amount the edit is about to replace. A sending there holds it too,
+  // so the message says only that the document is in use.
   db::SemaphoreGuard edited(obr);
   if (!edited) {
-    io.message(kDokumentEdytowany);
+    io.message(kDokumentUzywany);
     return true;
   }
   db::RecordLock lock(obr);

@@ -910,9 +910,12 @@ bool ZaplDelm::przelewy() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
     // The kind lists PLN documents only: a counterparty who owes only in another currency
-    // is told why nothing is listed.
-    a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
-              "Przelewy obejmuja` tylko dokumenty w PLN."};
+    // is told why nothing is listed; one who owes nothing, that nothing is unpaid.
+    if (przelewy_pomijaja_walute(a.nr_kont, naleznosci() ? "s" : "z", kontekst_z_zmiennych()))
+      a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
+                "Przelewy obejmuja` tylko dokumenty w PLN."};
+    else
+      a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta !"};
     std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
     kwoty_.clear();
     akw_.clear();

@@ -178,9 +178,10 @@ TEST_F(DeadChangeTest, ASuiteNumberedReceiptTakesTheDeadDocumentsNumber) {
   EXPECT_EQ(stan(), dec("26141.98"));
 }
 
-// KP/24 open for editing on another workstation (its semaphore held) is not sent by F8 here,
-// and the user is told why.
-TEST_F(DeadChangeTest, ADocumentBeingEditedElsewhereIsNotSent) {
+// KP/24 held on another workstation by its semaphore, as its edit and its sending both hold
+// it, is not sent by F8 here, and the user is told that it is in use there (not that it is
+// edited: it may be being sent).
+TEST_F(DeadChangeTest, ADocumentInUseElsewhereIsNotSent) {
   stand_on(kasa_, kp24_);
   {
     Holder editing(path("KASA_OBR"), kp24_, Holder::Semaphore);
@@ -189,7 +190,7 @@ TEST_F(DeadChangeTest, ADocumentBeingEditedElsewhereIsNotSent) {
   EXPECT_TRUE(paid_.empty());
   EXPECT_EQ(script_.messages,
             std::vector<std::string>{
-                "Dokument jest edytowany na innym stanowisku - nie zostal` przesl`any !"});
+                "Dokument jest ux`ywany na innym stanowisku - nie zostal` przesl`any !"});
   send();
   EXPECT_EQ(paid_, std::vector<rt::Decimal>{dec("3858.62")});
 }

@@ -264,6 +264,82 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
             std::vector<std::string>{dec("-215.22").round(2).to_string()});
 }
 
+// FE/901/2026, 1 000.00 EUR, paid 400.00 on the 5th and 600.00 on the 6th, each payment's
+// exchange difference posted (-0.36 and -0.54) under the entry's key without a direction. Del
+// names the differences and takes them back out with the entry and its payments: every key of
+// the entry nets to 0.00 in the journal, in PLN and in euro.
+TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPayments) {
+  doc_type("FE ", "s", "1");
+  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "s"},
+                                      {"kontrahent", "     7"},
+                                      {"dokument", "FE "},
+                                      {"nr_dowodu", "FE/901/2026"},
+                                      {"waluta", "EUR"},
+                                      {"wartosc", dec("1000.00")},
+                                      {"do_zaplaty", dec("0.00")},
+                                      {"data_dok", day(2)},
+                                      {"data_plat", day(16)},
+                                      {"delm_odn", "    70"}});
+  w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
+  struct Zaplata {
+    const char *kwota, *pln, *roznica;
+    int dzien;
+  } zaplaty[] = {{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}};
+  for (const auto& z : zaplaty) {
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", "s"},
+                     {"kontrahent", "     7"},
+                     {"dokument", "FE "},
+                     {"nr_dowodu", "FE/901/2026"},
+                     {"waluta", "EUR"},
+                     {"kwota", dec(z.kwota)},
+                     {"data_zapl", day(z.dzien)},
+                     {"delm_odn", "    70"}});
+    w_dzienniku("", "", z.kwota,
+                {{"dok_r", "FE "},
+                 {"nr_dow_r", "FE/901/2026"},
+                 {"data_dok", day(z.dzien)},
+                 {"kier", "s"},
+                 {"waluta", "EUR"},
+                 {"wart_pln", dec(z.pln)}});
+    w_dzienniku("", "", z.kwota,
+                {{"dok_r", "FE "},
+                 {"nr_dow_r", "FE/901/2026"},
+                 {"data_dok", day(z.dzien)},
+                 {"waluta", "EUR"},
+                 {"wart_pln", dec(z.roznica)}});
+  }
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Ro`x`nice kursowe w FK: -0.36 z 05.03.2026, -0.54 z 06.03.2026."));
+  EXPECT_TRUE(shown("Zostana` wycofane razem z nim."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  // The entry, two payments and two differences, and a reversal of each.
+  ASSERT_EQ(j.lastrec(), 10u);
+  std::map<std::string, std::pair<rt::Decimal, rt::Decimal>> netto;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    const std::string klucz = rt::TRIM(j.get("dokument").text()) + "|" +
+                              rt::TRIM(j.get("kier").text()) + "|" +
+                              rt::DTOC(j.get("data_dok").date());
+    netto[klucz].first += j.get("wart_pln").num();
+    netto[klucz].second += j.get("wartosc").num();
+  }
+  EXPECT_EQ(netto.size(), 5u);
+  for (const auto& [klucz, kwoty] : netto) {
+    EXPECT_TRUE(kwoty.first.is_zero()) << klucz << " " << kwoty.first.to_string();
+    EXPECT_TRUE(kwoty.second.is_zero()) << klucz << " " << kwoty.second.to_string();
+  }
+}
+
 // FV/108/2026 with its interest document Oo/1/2026 still owing 473.33 and a payment of
 // 1 000.00: the question names both, the interest document as staying.
 TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {

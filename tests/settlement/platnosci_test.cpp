@@ -502,6 +502,70 @@ TEST_F(PlatnosciTest, DeletingAPaymentThatPostedItselfReversesItsPosting) {
   EXPECT_EQ(netto, dec("1201.79"));
 }
 
+// F/1 in euro paid 400.00 on the 5th and 600.00 on the 6th, each payment posted with its
+// exchange difference (-0.36 and -0.54: rows of the entry's key without a direction). Deleting
+// the 400.00 names its difference with its posting and takes both back; the 600.00 keeps its
+// own: the journal then holds 600.00 EUR and -0.54 for the entry's payments.
+TEST_F(PlatnosciTest, DeletingACurrencyPaymentReversesItsExchangeDifference) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  owes("0.00", "0.00");
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("waluta", rt::Value("EUR"));
+    d.unlock();
+  }
+  struct Zaplata {
+    const char *kwota, *pln, *roznica;
+    int dzien;
+  } zaplaty[] = {{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}};
+  uint32_t pierwsza = 0;
+  for (const auto& z : zaplaty) {
+    const uint32_t p = payment("Fv ", "F/1", z.kwota, day(z.dzien), "1");
+    if (pierwsza == 0) pierwsza = p;
+    db::WorkArea& pl = open("PLATNOSC");
+    pl.go_to(p);
+    ASSERT_TRUE(pl.lock_record(p));
+    pl.put("waluta", rt::Value("EUR"));
+    pl.unlock();
+    for (const auto& [kier, pln] : {std::pair{"s", z.pln}, std::pair{"", z.roznica}})
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     1"},
+                       {"data_dok", day(z.dzien)},
+                       {"dok_r", "Fv "},
+                       {"nr_dow_r", "F/1"},
+                       {"kier", kier},
+                       {"waluta", "EUR"},
+                       {"wartosc", dec(z.kwota)},
+                       {"wart_pln", dec(pln)}});
+  }
+  at(e_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Jej ksie`gowanie i ro`x`nica kursowa -0.36 w FK zostana` wycofane."));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(pierwsza);
+  EXPECT_TRUE(pl.deleted());
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 6u);
+  rt::Decimal zaplacono, roznice;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    if (rt::TRIM(j.get("kier").text()).empty())
+      roznice += j.get("wart_pln").num();
+    else
+      zaplacono += j.get("wartosc").num();
+  }
+  EXPECT_EQ(zaplacono, dec("600.00"));
+  EXPECT_EQ(roznice, dec("-0.54"));
+}
+
 // A prepayment of 1 234.56 posted to the ledger and deleted in the payment view: the journal
 // gets -1 234.56 under its key ("Po " in dok_r, the payment date).
 TEST_F(PlatnosciTest, DeletingAPrepaymentInTheViewReversesItsPosting) {

@@ -3,6 +3,7 @@
 // Reads KASA, KASA_OBR, DOKUMENT, DELMOTA; writes through zapisz_nowy_dok (kasa_zapis.cpp).
 #include "platform/suite/cash/kasa_dok.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -424,6 +425,23 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
     }
   }
   if (symbole.size() <= 1) return symbole.empty() ? std::string() : symbole.front();
+  // The types of the register's own kind come first, in symbol order: a desk's symbols begin
+  // with "K" and a bank's with "B" (as the bank's default for its statement documents does),
+  // so that Enter on a new desk's first document does not take a bank's type.
+  const char wlasna = b.rodzaj == "k" ? 'K' : 'B';
+  std::vector<size_t> kolejnosc(symbole.size());
+  for (size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = i;
+  std::stable_partition(kolejnosc.begin(), kolejnosc.end(),
+                        [&](size_t i) { return !symbole[i].empty() && symbole[i][0] == wlasna; });
+  {
+    std::vector<std::string> s2, p2;
+    for (size_t i : kolejnosc) {
+      s2.push_back(symbole[i]);
+      p2.push_back(pozycje[i]);
+    }
+    symbole = std::move(s2);
+    pozycje = std::move(p2);
+  }
   ui::MenuArgs m;
   m.items = pozycje;
   m.title = std::string("Typ dokumentu ") + (kier == "s" ? "przychodowego" : "rozchodowego") +
