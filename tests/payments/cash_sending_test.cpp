@@ -1047,4 +1047,41 @@ TEST_F(PaymentScreenReceiptTest, TheRemarkThatNamesTheReceiptMadeWithAPaymentSta
   EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
 }
 
+// FV/83/2026 is paid twice on one day from the payment screen: 1 000.00 makes KP/25/2026 and
+// 500.00 makes KP/26/2026, both naming FV/83 as the document they pay. Each deletion's question
+// names its own half only: deleting KP/25 leaves the payment of 1 000.00, not the one of
+// 500.00 that KP/26 made; deleting the payment of 500.00 leaves KP/26, not KP/25.
+TEST_F(PaymentScreenReceiptTest, ADeletionNamesOnlyWhatWasMadeWithTheDocumentOrPayment) {
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0412");
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  zaplata(kFv83Za1000);
+  std::vector<int> za500 = kFv83Za1000;
+  za500.erase(std::find(za500.begin(), za500.end(), '1'),
+              std::find(za500.begin(), za500.end(), term::K_CTRL_W));
+  za500.insert(std::find(za500.begin(), za500.end(), term::K_CTRL_W), {'5', '0', '0'});
+  zaplata(za500);
+  ASSERT_EQ(do_zaplaty(fv).to_string(), "13901.03");
+  // KP/25, the first in the list: Del, no to deleting it.
+  ekran_->pictures.clear();
+  kasy({term::K_DEL, 'N'});
+  EXPECT_EQ(widziane("Zapl`aty tego dokumentu pozostana` w delmotaunkach:"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 1 000.00 PLN"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 500.00 PLN"), 0);
+  // The payment view of FV/83: Del on the payment of 500.00 (the first in the list), no to
+  // deleting it; Esc, no to going on.
+  ekran_->pictures.clear();
+  {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR"}) area(t);
+    na_wpisie(fv);
+    ekran_->push_keys({term::K_DEL, 'N', term::K_ESC, 'N'});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
+  EXPECT_EQ(widziane("Dokument kasowy tej zapl`aty pozostanie:"), 1);
+  EXPECT_EQ(widziane("KP/26/2026 (kasa "), 1);
+  EXPECT_EQ(widziane("KP/25/2026 (kasa "), 0);
+}
+
 }  // namespace
