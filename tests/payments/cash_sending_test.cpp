@@ -920,6 +920,48 @@ TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKin
   EXPECT_EQ(status2(kw), "N");
 }
 
+// The receipts are numbered without the year: KP/25 of 10.03.2025 paid a prepayment of 200.00
+// when it was sent, and this year's KP/25 of 10.03.2026, also 200.00 from PAPIRUS, is sent now.
+// Last year's row is not this receipt's: it pays its own prepayment of 200.00.
+TEST_F(CashSendingTest, LastYearsReceiptOfTheSameNumberDoesNotUseUpThisOne) {
+  const rt::Date rok_temu = rt::Date::from_ymd(2025, 3, 10);
+  add("KASA_OBR", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", "0001"},
+                   {"dokument", "KP "},
+                   {"nr_dowodu", "KP/25"},
+                   {"numer", "    25"},
+                   {"data_ksg", rok_temu},
+                   {"kontrahent", "     1"},
+                   {"kwota", d("200")},
+                   {"dok_zewn", "Po "},
+                   {"status1", "N"},
+                   {"status2", "T"},
+                   {"status3", "N"}});
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "S"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "Po "},
+                   {"waluta", "PLN"},
+                   {"kwota", d("200")},
+                   {"data_zapl", rok_temu},
+                   {"forma_zapl", "z kasy"},
+                   {"uwagi", "KP  KP/25"}});
+  const uint32_t kp = dokument("KP ", "KP/25", "200", "Po ");
+  // F8, "Delmotaunki", the prepayment kind (the preset), its form confirmed as proposed; no
+  // acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_EQ(widziane("zostal`a jux` rozliczona w cal`os`ci"), 0);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w.back()["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w.back()["data_zapl"].date(), dzien(10));
+  EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), "KP  KP/25");
+  EXPECT_EQ(status2(kp), "T");
+}
+
 // The payment screen, as the header hands it one payment of receivables of PAPIRUS in cash
 // on 10.03.2026 sent to the desk (dm_kasa 1), run with the keys from its kind menu; answers
 // the receipt it made. The desk's last receipt was KP/24/2026.
