@@ -1001,22 +1001,32 @@ const std::vector<int> kFv83Za1000{
 const std::vector<int> kPrzedplata200{term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY,
                                       '2',          '0',          '0',           term::K_CTRL_W,
                                       'N',          term::K_ENTER};
+// Invoices, FV/83 and FV/84 marked in the list; the spreading list as proposed, not
+// continued; no acknowledgement; "Kasy".
+const std::vector<int> kZaznaczone{term::K_ENTER,  term::K_F2, ' ', ' ',          term::K_ENTER,
+                                   term::K_CTRL_W, 'N',        'N', term::K_ENTER};
 
-// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, and a prepayment of
-// 200.00, each into the desk: KP/25/2026 and KP/26/2026 are made and marked sent. Sent again
-// from the desk, neither pays a second time: each is told used up, nothing more is written,
-// and FV/83 owes 15 401.03 - 1 000.00 = 14 401.03.
+// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, a prepayment of 200.00,
+// and then FV/83 and FV/84/2026 (598.97) marked together, each into the desk: KP/25/2026,
+// KP/26/2026 and KP/27/2026 of 14 401.03 + 598.97 = 15 000.00 are made and marked sent. Sent
+// again from the desk, none pays a second time: each is told used up, nothing more is
+// written, every row of its payment names it, and FV/83 owes 15 401.03 - 1 000.00 =
+// 14 401.03 until the marked payment pays it off.
 TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWhenSent) {
   const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  wpis("FV ", "FV/84/2026", "598.97");
   struct Przypadek {
     const char* nr;
     const char* kwota;
     const std::vector<int>& klawisze;
-    const char* dokument;  // of the payment's row
+    const char* dokument;  // of the payment's last row
+    size_t wierszy;        // of the payment
+    const char* fv83;      // what FV/83 owes after it
   };
   const Przypadek przypadki[] = {
-      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV "},
-      {"KP/26/2026", "200.00", kPrzedplata200, "Po "},
+      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV ", 1, "14401.03"},
+      {"KP/26/2026", "200.00", kPrzedplata200, "Po ", 1, "14401.03"},
+      {"KP/27/2026", "15 000.00", kZaznaczone, "FV ", 2, "0.00"},
   };
   size_t wyzej = 0;  // documents above the new one in the list
   for (const Przypadek& p : przypadki) {
@@ -1038,8 +1048,9 @@ TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWh
     auto w = wiersze();
     ASSERT_EQ(w.size(), wierszy);
     EXPECT_EQ(w.back()["dokument"].text(), p.dokument);
-    EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), std::string("KP  ") + p.nr);
-    EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+    for (size_t i = w.size() - p.wierszy; i < w.size(); ++i)
+      EXPECT_EQ(rt::TRIM(w[i]["uwagi"].text()), std::string("KP  ") + p.nr);
+    EXPECT_EQ(do_zaplaty(fv).to_string(), p.fv83);
   }
 }
 
