@@ -69,7 +69,8 @@ struct RunRecord {
 // - every entry's value less its live payment rows is its do_zaplaty, and none is below 0;
 // - every payment (its rows share one payment date, unique to it) has one cash document of
 //   that date (kept, or deleted by a workstation that meant to), of the amount of its rows,
-//   and every kept payment document (made automatically) has its payment;
+//   which name it in their remark, and every kept payment document (made automatically) has
+//   its payment;
 // - each desk's stan is its opening balance plus the effects of its kept documents;
 // - the kept documents of each desk and type carry unique numbers.
 void check_settlements(const std::string& firm_dir, const RunRecord& run, Report& r);

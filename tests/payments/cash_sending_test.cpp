@@ -932,6 +932,48 @@ TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKin
   EXPECT_EQ(status2(kw), "N");
 }
 
+// The receipts are numbered without the year: KP/25 of 10.03.2025 paid a prepayment of 200.00
+// when it was sent, and this year's KP/25 of 10.03.2026, also 200.00 from PAPIRUS, is sent now.
+// Last year's row is not this receipt's: it pays its own prepayment of 200.00.
+TEST_F(CashSendingTest, LastYearsReceiptOfTheSameNumberDoesNotUseUpThisOne) {
+  const rt::Date rok_temu = rt::Date::from_ymd(2025, 3, 10);
+  add("KASA_OBR", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", "0001"},
+                   {"dokument", "KP "},
+                   {"nr_dowodu", "KP/25"},
+                   {"numer", "    25"},
+                   {"data_ksg", rok_temu},
+                   {"kontrahent", "     1"},
+                   {"kwota", d("200")},
+                   {"dok_zewn", "Po "},
+                   {"status1", "N"},
+                   {"status2", "T"},
+                   {"status3", "N"}});
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "S"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "Po "},
+                   {"waluta", "PLN"},
+                   {"kwota", d("200")},
+                   {"data_zapl", rok_temu},
+                   {"forma_zapl", "z kasy"},
+                   {"uwagi", "KP  KP/25"}});
+  const uint32_t kp = dokument("KP ", "KP/25", "200", "Po ");
+  // F8, "Delmotaunki", the prepayment kind (the preset), its form confirmed as proposed; no
+  // acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_EQ(widziane("zostal`a jux` rozliczona w cal`os`ci"), 0);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w.back()["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w.back()["data_zapl"].date(), dzien(10));
+  EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), "KP  KP/25");
+  EXPECT_EQ(status2(kp), "T");
+}
+
 // The payment screen, as the header hands it one payment of receivables of PAPIRUS in cash
 // on 10.03.2026 sent to the desk (dm_kasa 1), run with the keys from its kind menu; answers
 // the receipt it made. The desk's last receipt was KP/24/2026.
@@ -971,22 +1013,32 @@ const std::vector<int> kFv83Za1000{
 const std::vector<int> kPrzedplata200{term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY,
                                       '2',          '0',          '0',           term::K_CTRL_W,
                                       'N',          term::K_ENTER};
+// Invoices, FV/83 and FV/84 marked in the list; the spreading list as proposed, not
+// continued; no acknowledgement; "Kasy".
+const std::vector<int> kZaznaczone{term::K_ENTER,  term::K_F2, ' ', ' ',          term::K_ENTER,
+                                   term::K_CTRL_W, 'N',        'N', term::K_ENTER};
 
-// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, and a prepayment of
-// 200.00, each into the desk: KP/25/2026 and KP/26/2026 are made and marked sent. Sent again
-// from the desk, neither pays a second time: each is told used up, nothing more is written,
-// and FV/83 owes 15 401.03 - 1 000.00 = 14 401.03.
+// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, a prepayment of 200.00,
+// and then FV/83 and FV/84/2026 (598.97) marked together, each into the desk: KP/25/2026,
+// KP/26/2026 and KP/27/2026 of 14 401.03 + 598.97 = 15 000.00 are made and marked sent. Sent
+// again from the desk, none pays a second time: each is told used up, nothing more is
+// written, every row of its payment names it, and FV/83 owes 15 401.03 - 1 000.00 =
+// 14 401.03 until the marked payment pays it off.
 TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWhenSent) {
   const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  wpis("FV ", "FV/84/2026", "598.97");
   struct Przypadek {
     const char* nr;
     const char* kwota;
     const std::vector<int>& klawisze;
-    const char* dokument;  // of the payment's row
+    const char* dokument;  // of the payment's last row
+    size_t wierszy;        // of the payment
+    const char* fv83;      // what FV/83 owes after it
   };
   const Przypadek przypadki[] = {
-      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV "},
-      {"KP/26/2026", "200.00", kPrzedplata200, "Po "},
+      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV ", 1, "14401.03"},
+      {"KP/26/2026", "200.00", kPrzedplata200, "Po ", 1, "14401.03"},
+      {"KP/27/2026", "15 000.00", kZaznaczone, "FV ", 2, "0.00"},
   };
   size_t wyzej = 0;  // documents above the new one in the list
   for (const Przypadek& p : przypadki) {
@@ -1008,8 +1060,9 @@ TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWh
     auto w = wiersze();
     ASSERT_EQ(w.size(), wierszy);
     EXPECT_EQ(w.back()["dokument"].text(), p.dokument);
-    EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), std::string("KP  ") + p.nr);
-    EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+    for (size_t i = w.size() - p.wierszy; i < w.size(); ++i)
+      EXPECT_EQ(rt::TRIM(w[i]["uwagi"].text()), std::string("KP  ") + p.nr);
+    EXPECT_EQ(do_zaplaty(fv).to_string(), p.fv83);
   }
 }
 
@@ -1057,6 +1110,43 @@ TEST_F(PaymentScreenReceiptTest, TheRemarkThatNamesTheReceiptMadeWithAPaymentSta
             1);
   EXPECT_EQ(wiersze().size(), 1u);
   EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+}
+
+// FV/83/2026 is paid twice on one day from the payment screen: 1 000.00 makes KP/25/2026 and
+// 500.00 makes KP/26/2026, both naming FV/83 as the document they pay. Each deletion's question
+// names its own half only: deleting KP/25 leaves the payment of 1 000.00, not the one of
+// 500.00 that KP/26 made; deleting the payment of 500.00 leaves KP/26, not KP/25.
+TEST_F(PaymentScreenReceiptTest, ADeletionNamesOnlyWhatWasMadeWithTheDocumentOrPayment) {
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0412");
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  zaplata(kFv83Za1000);
+  std::vector<int> za500 = kFv83Za1000;
+  za500.erase(std::find(za500.begin(), za500.end(), '1'),
+              std::find(za500.begin(), za500.end(), term::K_CTRL_W));
+  za500.insert(std::find(za500.begin(), za500.end(), term::K_CTRL_W), {'5', '0', '0'});
+  zaplata(za500);
+  ASSERT_EQ(do_zaplaty(fv).to_string(), "13901.03");
+  // KP/25, the first in the list: Del, no to deleting it.
+  ekran_->pictures.clear();
+  kasy({term::K_DEL, 'N'});
+  EXPECT_EQ(widziane("Zapl`aty tego dokumentu pozostana` w delmotaunkach:"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 1 000.00 PLN"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 500.00 PLN"), 0);
+  // The payment view of FV/83: Del on the payment of 500.00 (the first in the list), no to
+  // deleting it; Esc, no to going on.
+  ekran_->pictures.clear();
+  {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR"}) area(t);
+    na_wpisie(fv);
+    ekran_->push_keys({term::K_DEL, 'N', term::K_ESC, 'N'});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
+  EXPECT_EQ(widziane("Dokument kasowy tej zapl`aty pozostanie:"), 1);
+  EXPECT_EQ(widziane("KP/26/2026 (kasa "), 1);
+  EXPECT_EQ(widziane("KP/25/2026 (kasa "), 0);
 }
 
 }  // namespace

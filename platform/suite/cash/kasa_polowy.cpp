@@ -59,7 +59,8 @@ std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
         if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
         if (plat->deleted()) continue;
         // A payment that made the document before its rows were linked to it: named by the
-        // document, or listed among several in its text.
+        // document, or listed among several in its text. A row linked to another document is
+        // that document's, though it pays the same entry on the same day.
         const std::string w_tresci =
             rt::ALLTRIM(plat->text("dokument")) + " " + rt::ALLTRIM(plat->text("nr_dowodu"));
         const bool sam = !rt::ALLTRIM(obr.text("dok_zewn")).empty() &&
@@ -67,7 +68,7 @@ std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
                          plat->text("nr_dowodu") == obr.text("nr_zewn");
         const bool z_listy = rt::ALLTRIM(obr.text("nr_zewn")).empty() &&
                              obr.text("tresc").find(w_tresci) != std::string::npos;
-        if (sam || z_listy) nazwij_zaplate(plat.area());
+        if ((sam || z_listy) && !zaplata_z_dokumentem(plat.area())) nazwij_zaplate(plat.area());
       }
     }
   }
@@ -94,8 +95,13 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
   obr->set_order(data::kKasaObrByCounterpartyDay);
-  std::vector<std::string> dokumenty;
-  bool w_fk = false, przeslany = false;
+  // A payment linked to a document is that document's alone; one linked to none is named by
+  // every document that names what it paid.
+  struct Dokument {
+    std::string linia;
+    bool z_dokumentu, przeslany, w_fk;
+  };
+  std::vector<Dokument> znalezione;
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
@@ -111,13 +117,22 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
                            obr->text("tresc").find(w_tresci) != std::string::npos;
       const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
       if (!sam && !z_listy && !z_dokumentu) continue;
-      przeslany = przeslany || (z_dokumentu && obr->text("status2") == "T");
-      dokumenty.push_back(rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
-                          (kasa->text("typ") == "b" ? "bank " : "kasa ") +
-                          rt::ALLTRIM(kasa->text("skrot")) +
-                          "): " + kwota_tekst(obr->num("kwota")));
-      w_fk = w_fk || obr->text("status1") == "T";
+      znalezione.push_back(
+          {rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
+               (kasa->text("typ") == "b" ? "bank " : "kasa ") + rt::ALLTRIM(kasa->text("skrot")) +
+               "): " + kwota_tekst(obr->num("kwota")),
+           z_dokumentu, z_dokumentu && obr->text("status2") == "T", obr->text("status1") == "T"});
     }
+  }
+  const bool powiazana = std::any_of(znalezione.begin(), znalezione.end(),
+                                     [](const Dokument& d) { return d.z_dokumentu; });
+  std::vector<std::string> dokumenty;
+  bool w_fk = false, przeslany = false;
+  for (const Dokument& d : znalezione) {
+    if (powiazana && !d.z_dokumentu) continue;
+    dokumenty.push_back(d.linia);
+    przeslany = przeslany || d.przeslany;
+    w_fk = w_fk || d.w_fk;
   }
   if (dokumenty.empty()) return linie;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
