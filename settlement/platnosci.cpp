@@ -246,6 +246,10 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
   if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
   if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
+  // The entry, the payment row and the reversal of its book row are one unit (a book that
+  // refuses the reversal keeps the payment), opened before anything is read for it: a dead
+  // program's change is rolled back first, so nothing below decides on its rows.
+  db::Unit unit(db::PRZEDS_PATH());
   // Both read again under their locks: a payment (or its entry) deleted meanwhile on another
   // workstation gives nothing back to the entry a second time.
   p->go_to(rek);
@@ -273,9 +277,6 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
   const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
                                        p->get("waluta").text(), p->get("data_zapl").date());
-  // The entry, the payment row and the reversal of its book row are one unit: a book that
-  // refuses the reversal keeps the payment.
-  db::Unit unit(db::PRZEDS_PATH());
   unit.cover(*d, wpis);
   unit.cover(*p, rek);
   p->go_to(rek);

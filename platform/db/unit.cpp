@@ -873,6 +873,16 @@ bool settle_dead(WorkArea& a) {
   return settle_dead(dir);
 }
 
+bool settle_dead_open() {
+  if (proc().settling) return false;
+  std::set<std::string> dirs;
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared) dirs.insert(normal_dir(a->path(), true));
+  bool any = false;
+  for (const std::string& dir : dirs) any = settle_dead(dir) || any;
+  return any;
+}
+
 uint64_t settled_generation() {
   return proc().settled_generation;
 }

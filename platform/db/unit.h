@@ -148,6 +148,9 @@ bool settle_dead(const std::string& dir);
 // The same for the directory of a shared table open in `a`; nothing for a table open
 // exclusively, which no other program writes.
 bool settle_dead(WorkArea& a);
+// settle_dead for the directory of every shared table this process has open (the look taken
+// before a screen acts on a key). True when any of them answered true.
+bool settle_dead_open();
 // Raised whenever settle_dead answers true or this process rolls back a dead unit: a screen
 // that keeps what it read (a browse's rows, a total) reads it again when the number moved
 // since it read.
