@@ -541,6 +541,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
   klawisze.add({{term::K_HOME}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOPOCZATKU(b); }});
   klawisze.add({{term::K_END}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOKONCA(b); }});
   ui::StatLineGuard status(klawisze.help_line(0));
+  uint64_t wycofania = db::settled_generation();
   while (!koniec) {
     const bool stabilny = ui::DBSTABILIZE(b);
     if (t.eof() && stabilny) {
@@ -548,6 +549,17 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
       break;
     }
     const int k = term::E_INKEY();
+    // The key rolled back a dead program's change: the list is read again, without its rows.
+    if (db::settled_generation() != wycofania) {
+      wycofania = db::settled_generation();
+      d->go_to(wpis);
+      t.zap();
+      if (!wypelnij(*lista, tryb, kier, kor)) break;
+      ui::NA_GORE(src, "");
+      b.goTop();
+      b.refreshAll();
+      continue;
+    }
     if (ui::IFDELFRESH(b) || ui::OBS_OBIEKT(k, b)) continue;
     klawisze.dispatch(k, 0);
   }

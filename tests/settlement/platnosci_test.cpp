@@ -182,6 +182,33 @@ TEST_F(PlatnosciTest, DeletingAPaymentOfADeadProgramLeavesTheInvoiceOwingItsValu
   }
 }
 
+// The payment view of FV/81/2026 filled after the other workstation died with its 100.00, before
+// anything looked at the directory: at the first key the dead payment goes from the list, which
+// is then empty, and the invoice owes its 3 777.47.
+TEST_F(PlatnosciTest, ThePaymentViewDropsADeadProgramsPaymentAtTheNextKey) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t fv = entry("Fv ", "FV/81/2026", "3777.47", day(1), "81");
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    open_set();
+    db::Unit unit(db::PRZEDS_PATH());
+    payment("Fv ", "FV/81/2026", "100.00", day(5), "81");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  at(fv);
+  keys({term::K_HOME, term::K_ESC, term::K_ESC});
+  podl_plat(nullptr);
+  ASSERT_GE(screen_->at_key.size(), 2u);
+  bool dead_row_shown = false;
+  for (const auto& row : screen_->at_key[1])
+    dead_row_shown = dead_row_shown || row.find("100.00") != std::string::npos;
+  EXPECT_FALSE(dead_row_shown);
+  EXPECT_TRUE(shown("Brak danych !"));
+  EXPECT_EQ(at(fv).get("do_zaplaty").num(), dec("3777.47"));
+}
+
 // An entry paid off owes no VAT, whatever payment paid it off: deleting the payment that
 // paid it off gives back, with the amount, the VAT its split payments have not paid (230.00
 // less the 23.00 paid by split payment), not the 0.00 the paying off left.
