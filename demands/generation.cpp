@@ -41,8 +41,8 @@ void tym_base(const std::string& kierunek) {
   db::SelectionGuard keep_selection;
   db::KeepPlace keep_d(*delm), keep_k(*kontr);
   delm->go_to(static_cast<uint32_t>(tmp->get("REKORD").num().to_int64()));
-  if (delm->eof()) return;
-  // Paid, moved or changed since the list was built: left out without a word.
+  if (delm->eof() || delm->deleted()) return;
+  // Paid, moved, changed or deleted since the list was built: left out without a word.
   if (delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
       delm->get("oper_kier").text() != kierunek)

@@ -117,12 +117,15 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   std::map<uint32_t, rt::Decimal> kwoty;
   for (uint32_t recno : tab_zazn) {
     delm->go_to(recno);
-    if (!delm->eof()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
+    if (!delm->eof() && !delm->deleted()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
   }
   bool all = true;
   for (uint32_t recno : tab_zazn) {
     if (std::find(w_bazie.begin(), w_bazie.end(), recno) != w_bazie.end()) continue;
     delm->go_to(recno);
+    // An entry deleted since it was marked (or taken back with a dead program's change) gets
+    // no demand.
+    if (!delm->eof() && delm->deleted()) continue;
     if (delm->eof() ||
         !kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) {
       ui::KOM3("Brak mox`liwos`ci odnalezienia danych kontrahenta !", 0, 0, 3);
