@@ -344,6 +344,27 @@ TEST_F(CreationTest, AStatementWhoseImportDiedGetsNoDocuments) {
   EXPECT_TRUE(live("WYC_B_PO", {"numer_ks"}).empty());
 }
 
+// The header deleted on another workstation after this one chose it, its line left standing:
+// the run reads the header again under its unit and makes nothing of a statement gone.
+TEST_F(CreationTest, AStatementWhoseHeaderIsGoneGetsNoDocuments) {
+  line(1, "10.00");
+  {
+    db::WorkArea& h = dd_.open("WYC_BANK");
+    h.go_to(header_);
+    db::RecordLock l(h);
+    ASSERT_TRUE(l);
+    h.delete_record();
+  }
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(joined(o.messages[0]),
+            rt::_P("Wycia`g bankowy nr: 0007 jux` nie istnieje. / Tworzenie dokumento`w nie "
+                   "mox`e byc` przeprowadzone!"));
+}
+
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {
   line(1, "1.00");
   line(2, "1.00");
