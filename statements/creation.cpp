@@ -373,7 +373,7 @@ void Creation::undo(size_t made) {
 
 bool Creation::register_statement(const std::vector<Operation>& ops) {
   db::RecordLock header(wyc_bank_);
-  if (!header) return false;
+  if (!header || wyc_bank_.deleted()) return false;
   StatementFields f;
   f.nazwa = wyc_bank_.text("nazwa");
   f.data_p = wyc_bank_.get("data_p").date();
@@ -440,6 +440,15 @@ CreationOutcome Creation::run() {
   // What the run writes is one unit against a kill; what it decides to keep or undo itself
   // stays its own decision.
   db::Unit unit(db::PRZEDS_PATH());
+  // The header read again too: a statement deleted meanwhile, or whose import died and was
+  // rolled back, gets no documents.
+  wyc_bank_.go_to(wyc_bank_.recno());
+  if (wyc_bank_.eof() || wyc_bank_.deleted()) {
+    out_.messages.push_back(
+        {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" jux` nie istnieje."),
+         rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+    return out_;
+  }
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
   follow_last_number(c_.cDokPrzyj, c_.ProponowanyS, c_.NrS);

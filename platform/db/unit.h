@@ -162,6 +162,26 @@ void set_file_record_notice(FileRecordNotice notice);
 // holds the record lock of a row it names: its owner is then dying, not working.
 int settle_orphans(const std::string& dir);
 
+// The look taken wherever a record lock, the table lock or a row semaphore is had (workarea.cpp,
+// lockguard.cpp) and before a screen acts on a key (the suite's key hook): one look at the
+// directory (its journals are known from the last listing while its names stand as they were)
+// and one at the lock of each other program's journal there. Only when a journal has no living
+// owner is the directory settled (settle_orphans), so a row read under a lock just had, or
+// drawn after a key, is never a dead program's. True when this process rolled a dead unit back
+// or a journal known at the last look is gone (another program may have rolled it back): what
+// a screen shows of the directory is to be read again.
+bool settle_dead(const std::string& dir);
+// The same for the directory of a shared table open in `a`; nothing for a table open
+// exclusively, which no other program writes.
+bool settle_dead(WorkArea& a);
+// settle_dead for the directory of every shared table this process has open (the look taken
+// before a screen acts on a key). True when any of them answered true.
+bool settle_dead_open();
+// Raised whenever settle_dead answers true or this process rolls back a dead unit: a screen
+// that keeps what it read (a browse's rows, a total) reads it again when the number moved
+// since it read.
+uint64_t settled_generation();
+
 // The first open of a table in a directory by this process settles that directory first
 // (workarea.cpp calls it before the table is read).
 void settle_on_first_open(const std::string& table_path);

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include "cash_fixture.h"
+#include "cashbank/cashbank.h"
 #include "cashbank/entry_rules.h"
+#include "cashbank/kasa_list.h"
 #include "cashbank/records.h"
 #include "cashbank/sending.h"
 #include "data/tables.h"
@@ -113,6 +115,23 @@ TEST_F(DeadChangeTest, TheDesksStateWindowShowsNoDeadDocument) {
   const bool dead = screen->ever_shown("26141.98") || screen->ever_shown("26 141.98");
   EXPECT_TRUE(saved);
   EXPECT_FALSE(dead);
+}
+
+// The desk list open while the other workstation saves KP/25 and dies: at the next key its
+// "Stan" is the 25 141.98 the documents hold, never the 26 141.98 of the dead save.
+TEST_F(DeadChangeTest, TheDeskListOpenBeforeTheDeathShowsNoDeadDocumentAtTheNextKey) {
+  cash::register_procedures();
+  auto* screen = testing_support::open_recording_screen(scope_);
+  const int die = term::K_ALT_F1 + 9;  // Alt+F10, which the list does not take
+  term::SETKEY(die, [this] { die_saving_kp25(); });
+  screen->push_keys({die, term::K_HOME, term::K_END, term::K_ESC});
+  cash::Kasa("k");
+  term::SETKEY(die, nullptr);
+  const bool saved = screen->ever_shown("25141.98") || screen->ever_shown("25 141.98");
+  const bool dead = screen->ever_shown("26141.98") || screen->ever_shown("26 141.98");
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(dead);
+  EXPECT_EQ(stan(), dec("25141.98"));
 }
 
 // A sending of KP/24 after the dead edit pays what the receipt says once the edit is rolled

@@ -7,6 +7,9 @@
 #include "demands/overdue.h"
 #include "demands/printing.h"
 #include "demands_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
+#include "platform/db/unit.h"
 #include "platform/print/device.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/numfmt.h"
@@ -16,6 +19,7 @@
 #include "platform/suite/transfers/przelwez.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
+#include "tests/support/child.h"
 #include "tests/support/workstation.h"
 
 namespace demtest {
@@ -101,6 +105,32 @@ TEST_F(GenerationTest, ARunPrintsTheMarkedEntriesStillDue) {
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
   EXPECT_EQ(count(capture_.last(), "A/2"), 0);
   EXPECT_EQ(s.data_pwzw, day(3, 4)) << "the deadline stays for the next run";
+  close_list();
+}
+
+// B/9 was being saved by another workstation when the list was built, and that workstation
+// died before the entry was whole: the run's first key rolls it back, and no demand asks
+// for it.
+TEST_F(GenerationTest, ARunAsksForNoEntryOfADeadProgram) {
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    if (!db::_OPEN_SET("DELMOTA | KONTRAHE", "SS")) return false;
+    db::Unit unit(db::PRZEDS_PATH());
+    entry("s", "     2", "Fv ", "B/9", "90.00", "90.00", day(4), day(9));
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  demands::delm_tmp_close();
+  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));  // the list as it was built then
+  ASSERT_EQ(listed_rows().size(), 4u);
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  EXPECT_EQ(run_rows(s, listed_rows()), report::RunEnd::Done);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "B/1"), 1);
+  EXPECT_EQ(count(capture_.last(), "B/9"), 0);
   close_list();
 }
 

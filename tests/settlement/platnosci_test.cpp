@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
@@ -14,6 +16,7 @@
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
@@ -147,6 +150,63 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
   EXPECT_TRUE(rows(*t).empty());
+}
+
+// FV/81/2026 (3 777.47) paid 100.00 by another workstation that died after writing its payment
+// row, before the payment was whole. The list read since still shows the 100.00; deleting it
+// finds the payment gone with the dead change, and the invoice owes its 3 777.47 (not the
+// 3 877.47 of the amount read before the locks given back on top of the rollback).
+TEST_F(PlatnosciTest, DeletingAPaymentOfADeadProgramLeavesTheInvoiceOwingItsValue) {
+  const uint32_t fv = entry("Fv ", "FV/81/2026", "3777.47", day(1), "81");
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    open_set();
+    db::Unit unit(db::PRZEDS_PATH());
+    payment("Fv ", "FV/81/2026", "100.00", day(5), "81");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  auto t = TmpPlat::zr_tmpplat();
+  at(fv);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  ASSERT_FALSE(t->area().eof());
+  ASSERT_EQ(t->area().get("kwota").num(), dec("100.00"));
+  at(fv);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::JuzUsunieta);
+  EXPECT_EQ(at(fv).get("do_zaplaty").num(), dec("3777.47"));
+  db::WorkArea& p = open("PLATNOSC");
+  for (uint32_t r = 1; r <= p.lastrec(); ++r) {
+    p.go_to(r);
+    EXPECT_TRUE(p.deleted() || rt::TRIM(p.get("nr_dowodu").text()) != "FV/81/2026") << r;
+  }
+}
+
+// The payment view of FV/81/2026 filled after the other workstation died with its 100.00, before
+// anything looked at the directory: at the first key the dead payment goes from the list, which
+// is then empty, and the invoice owes its 3 777.47.
+TEST_F(PlatnosciTest, ThePaymentViewDropsADeadProgramsPaymentAtTheNextKey) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t fv = entry("Fv ", "FV/81/2026", "3777.47", day(1), "81");
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    open_set();
+    db::Unit unit(db::PRZEDS_PATH());
+    payment("Fv ", "FV/81/2026", "100.00", day(5), "81");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  at(fv);
+  keys({term::K_HOME, term::K_ESC, term::K_ESC});
+  podl_plat(nullptr);
+  ASSERT_GE(screen_->at_key.size(), 2u);
+  bool dead_row_shown = false;
+  for (const auto& row : screen_->at_key[1])
+    dead_row_shown = dead_row_shown || row.find("100.00") != std::string::npos;
+  EXPECT_FALSE(dead_row_shown);
+  EXPECT_TRUE(shown("Brak danych !"));
+  EXPECT_EQ(at(fv).get("do_zaplaty").num(), dec("3777.47"));
 }
 
 // An entry paid off owes no VAT, whatever payment paid it off: deleting the payment that

@@ -8,8 +8,11 @@
 
 #include <optional>
 
+#include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
+#include "statements/association.h"
 #include "statements/statement_table.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
@@ -358,6 +361,55 @@ TEST_F(CreationTest, DocumentsThatWouldCarryTheBalanceBeyondItsFieldAreNotMade) 
       _P("Przekroczenie zakresu stanu banku ! / Brak mox`liwos`ci wprowadzenia dokumento`w!"));
   EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
   EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"999999999999.99"}));
+}
+
+// Another workstation imports statement 0007 of account B2 and dies after its header and its
+// line, while this one has the statement's tables open. Matching the line to a counterparty and
+// making the statement's documents then meet the dead import rolled back: no document, no
+// register row, and no line left without its header.
+TEST_F(CreationTest, AStatementWhoseImportDiedGetsNoDocuments) {
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    for (const char* t : {"WYC_BANK", "WYC_B_PO", "KONTRAHE", "KASA_OBR", "DOKUMENT", "WYCIAG"})
+      dd_.open(t);
+    db::Unit unit(db::PRZEDS_PATH());
+    header("B2");
+    line(1, "100.00", "", "", "tytul", "0", "", "B2");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  db::WorkArea& lines = dd_.open("WYC_B_PO");
+  ASSERT_EQ(lines.lastrec(), 1u);
+  const StatementRef st{"01", "01", "B2", "0007"};
+  associate_lines(lines, dd_.open("KONTRAHE"), st, "K1", {1}, {}, {});
+  header_ = 2;
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument", "nr_dowodu"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  EXPECT_EQ(live("WYC_BANK", {"numer_ks"}), std::vector<std::string>{"B1"});
+  EXPECT_TRUE(live("WYC_B_PO", {"numer_ks"}).empty());
+}
+
+// The header deleted on another workstation after this one chose it, its line left standing:
+// the run reads the header again under its unit and makes nothing of a statement gone.
+TEST_F(CreationTest, AStatementWhoseHeaderIsGoneGetsNoDocuments) {
+  line(1, "10.00");
+  {
+    db::WorkArea& h = dd_.open("WYC_BANK");
+    h.go_to(header_);
+    db::RecordLock l(h);
+    ASSERT_TRUE(l);
+    h.delete_record();
+  }
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(joined(o.messages[0]),
+            rt::_P("Wycia`g bankowy nr: 0007 jux` nie istnieje. / Tworzenie dokumento`w nie "
+                   "mox`e byc` przeprowadzone!"));
 }
 
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {

@@ -24,6 +24,7 @@
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/table_files.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
@@ -281,6 +282,9 @@ const bool kRollbackLogged = [] {
   db::set_unit_owner([] { return cur_operator(); });
   db::set_unit_notice(tell_rollback);
   db::set_file_record_notice(tell_file_records);
+  // Before a screen acts on a key, a workstation that died in the middle of a change is
+  // rolled back: the screen then draws, totals and decides on the data as it stands.
+  term::set_key_hook([] { db::settle_dead_open(); });
   return true;
 }();
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "area_fixture.h"
@@ -608,6 +609,118 @@ TEST_F(UnitTest, RowsTheUnitWroteStayLockedUntilItEnds) {
     close_all_areas();
     for (int fd : {ready[0], ready[1], go[0], go[1], done[0], done[1]}) ::close(fd);
   }
+}
+
+// A process that had the table open before another died in the middle of a unit meets none of
+// the dead unit's rows once it holds a lock, a semaphore or the table: the lock settles the
+// directory, so what the writer reads under it is the rows as they were.
+TEST_F(UnitTest, ALockTakenAfterAProgramDiedFindsItsChangeTakenBack) {
+  using Take = std::function<bool(WorkArea&)>;
+  const std::vector<std::pair<const char*, Take>> takes = {
+      {"lock_record", [](WorkArea& d) { return d.lock_record(2); }},
+      {"lock_table", [](WorkArea& d) { return d.lock_table(); }},
+      {"take_semaphore", [](WorkArea& d) { return d.take_semaphore(); }},
+      {"SemaphoreGuard",
+       [](WorkArea& d) {
+         SemaphoreGuard g(d, 2);
+         return static_cast<bool>(g);
+       }},
+      {"RecordLock",
+       [](WorkArea& d) {
+         RecordLock l(d, 2);
+         return static_cast<bool>(l);
+       }},
+  };
+  for (const auto& [name, take] : takes) {
+    SCOPED_TRACE(name);
+    WorkArea& d = open_delmota();  // open before the death: its first-open settle is done
+    const uint64_t generation = settled_generation();
+    pid_t writer = spawn([&]() -> bool {
+      close_all_areas();  // its own handles, not the parent's
+      open_both();
+      Unit u(dir_);
+      WorkArea& w = *find_area("DELMOTA");
+      RecordLock row(w, 2);
+      w.go_to(2);
+      w.put("NR_DOWODU", "DEAD");
+      w.commit();
+      Entry e;
+      e.nr = "DEADNEW";
+      add(w, e);
+      io::kill_self();
+    });
+    ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+    d.go_to(2);
+    ASSERT_EQ(rt::TRIM(d.text("NR_DOWODU")), "DEAD");  // what a screen open meanwhile reads
+    ASSERT_TRUE(take(d));
+    d.go_to(2);
+    EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+    d.go_to(7);
+    EXPECT_TRUE(d.deleted());
+    EXPECT_GT(settled_generation(), generation);
+    EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
+    d.unlock();
+    d.release_all_semaphores();
+    close_all_areas();
+    TearDown();  // a fresh directory for the next case
+    SetUp();
+  }
+}
+
+// A row a dead unit appended goes with its unit even when a living program wrote into it since
+// (a line must not outlive its header), and that program's own unit then does not complete: it
+// is told, and what else it wrote is put back.
+TEST_F(UnitTest, ARowTheDeadUnitAppendedGoesWithALiveUnitsChangeInIt) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t dead = spawn([&] {
+    open_both();
+    Unit u(dir_);
+    WorkArea& d = *find_area("DELMOTA");
+    Entry e;
+    e.nr = "HEADLESS";
+    const uint32_t r = add(d, e);
+    d.table().locks().unlock_record(r);  // let go, as a workstation whose lock was lost
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return false;
+    ::read(go[0], &c, 1);  // killed while waiting here
+    return false;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  WorkArea& d = open_delmota();
+  bool told = false;
+  try {
+    Unit u(dir_);
+    {
+      RecordLock line(d, 7);
+      ASSERT_TRUE(line);
+      d.go_to(7);
+      d.put("NR_DOWODU", "LIVE");
+      d.commit();
+    }
+    RecordLock other(d, 3);
+    d.go_to(3);
+    d.put("NR_DOWODU", "ALSO");
+    d.commit();
+    ::kill(dead, SIGKILL);
+    ASSERT_EQ(wait_status(dead), 100 + SIGKILL);
+    u.complete();
+  } catch (const DbfError& e) {
+    told = e.kind() == rt::Fault::TakenBack;
+  }
+  EXPECT_TRUE(told);
+  d.go_to(7);
+  EXPECT_TRUE(d.deleted());
+  d.go_to(3);
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N003");
+  close_all_areas();
+  expect_consistent();
+  EXPECT_NE(file_bytes(log_).find("dopisane i zmienione od tego czasu, wycofane: DELMOTA 1 wiersz"),
+            std::string::npos)
+      << file_bytes(log_);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 }  // namespace
