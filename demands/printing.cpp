@@ -79,7 +79,7 @@ FrameChars current_frame_chars() {
 void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
   // The credits of open corrections stand beside the lines before anything is counted.
-  std::set<uint32_t> uznania;
+  Uznania uznania;
   std::set<std::string> razem = dopisz_korekty(s.uznania_wziete, &uznania);
   if (work && work->key_count() == 0) {
     // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
@@ -107,7 +107,8 @@ void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
       print::DEV_OPEN();
       print_run(out, kierunek, choice, rejestruj, current_frame_chars());
       // Printed: the credits are taken, and the next run's demands ask without them.
-      s.uznania_wziete.insert(uznania.begin(), uznania.end());
+      for (const auto& [uznanie, przy] : uznania)
+        s.uznania_wziete[uznanie].insert(przy.begin(), przy.end());
     });
     print::DEV_CLOSE();
   }
