@@ -18,6 +18,7 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -164,6 +165,18 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
   s.data_pwzw = rt::DATE();
   if (!przyg_baze(s)) return;
   std::vector<std::string> pominiete;
+  {
+    // Marked in the register, then paid in full on another workstation: on no demand, as the
+    // register marks no entry with nothing to pay.
+    db::KeepPlace keep(*delm);
+    std::erase_if(records, [&](uint32_t r) {
+      delm->go_to(r);
+      if (delm->eof() || delm->deleted() || !delm->get("do_zaplaty").num().is_zero()) return false;
+      pominiete.push_back(rt::TRIM(delm->get("dokument").text()) + " " +
+                          rt::TRIM(delm->get("nr_dowodu").text()));
+      return true;
+    });
+  }
   rob_r_w(records, &pominiete);
   tell_left_out(pominiete);
   if (records.size() > 1)
