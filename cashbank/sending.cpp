@@ -6,7 +6,8 @@
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
 // record lock, both held across the posting and the payment dialog; each flag is written
 // under the lock. The units of dead workstations are rolled back before the row is read.
-// Rule: a flag becomes "T" only after the called operation reported success; no sending
+// Rule: a flag becomes "T" only after the called operation reported success (the ledger's
+// with its posting, in one unit); no sending
 // pays more, with the document's earlier ones, than the document's amount.
 #include "cashbank/sending.h"
 
@@ -89,6 +90,10 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
   if (converted && rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"))) {
     auto var = [](const char* n) { return rt::var_exists(n) ? rt::get_var(n) : rt::Value(); };
+    // The posting and its flag are one unit: killed between them, a document would stand
+    // posted yet shown unsent, and be posted again with no question asked.
+    db::Unit unit(db::PRZEDS_PATH());
+    unit.cover(obr, obr.recno());
     if (suite::proc::DO_EFKI("", "r", obr.text("kontrahent"), obr.text("nr_dowodu"),
                              obr.text("dokument"), obr.date("data_ksg"), obr.text("dok_zewn"),
                              obr.text("nr_zewn"), obr.date("data_zewn"), var("dm_na_delm"),
@@ -96,6 +101,7 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                              kwota_wal)) {
       obr.put("status1", "T");
       obr.commit();
+      unit.complete();
       suite::RAPORT(7500, "ok !");
     }
   }

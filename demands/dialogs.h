@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,9 +24,10 @@ struct RunState {
   bool lacz = true;
   // The marked documents the run's re-reading left out (deleted, paid or moved meanwhile).
   std::vector<std::string> pominiete;
-  // The credits (corrections' DELMOTA records) the demands printed so far took off: a credit
-  // lowers one demand only.
-  std::set<uint32_t> uznania_wziete;
+  // The credits (corrections' DELMOTA records) the demands printed so far took off, each with
+  // the documents of the demands it lowered: a credit lowers the demand of those documents
+  // (printed again, it is lowered again) and no demand of other documents.
+  std::map<uint32_t, std::set<uint32_t>> uznania_wziete;
 };
 
 // The template name the run prints with.

@@ -18,6 +18,7 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -79,7 +80,7 @@ FrameChars current_frame_chars() {
 void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
   // The credits of open corrections stand beside the lines before anything is counted.
-  std::set<uint32_t> uznania;
+  Uznania uznania;
   std::set<std::string> razem = dopisz_korekty(s.uznania_wziete, &uznania);
   if (work && work->key_count() == 0) {
     // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
@@ -107,7 +108,8 @@ void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
       print::DEV_OPEN();
       print_run(out, kierunek, choice, rejestruj, current_frame_chars());
       // Printed: the credits are taken, and the next run's demands ask without them.
-      s.uznania_wziete.insert(uznania.begin(), uznania.end());
+      for (const auto& [uznanie, przy] : uznania)
+        s.uznania_wziete[uznanie].insert(przy.begin(), przy.end());
     });
     print::DEV_CLOSE();
   }
@@ -163,6 +165,18 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
   s.data_pwzw = rt::DATE();
   if (!przyg_baze(s)) return;
   std::vector<std::string> pominiete;
+  {
+    // Marked in the register, then paid in full on another workstation: on no demand, as the
+    // register marks no entry with nothing to pay.
+    db::KeepPlace keep(*delm);
+    std::erase_if(records, [&](uint32_t r) {
+      delm->go_to(r);
+      if (delm->eof() || delm->deleted() || !delm->get("do_zaplaty").num().is_zero()) return false;
+      pominiete.push_back(rt::TRIM(delm->get("dokument").text()) + " " +
+                          rt::TRIM(delm->get("nr_dowodu").text()));
+      return true;
+    });
+  }
   rob_r_w(records, &pominiete);
   tell_left_out(pominiete);
   if (records.size() > 1)

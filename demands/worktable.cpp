@@ -162,8 +162,7 @@ void tell_left_out(const std::vector<std::string>& pominiete) {
   ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
 }
 
-std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
-                                     std::set<uint32_t>* wziete) {
+std::set<std::string> dopisz_korekty(const Uznania& juz_wziete, Uznania* wziete) {
   std::set<std::string> z_korektami;
   db::WorkArea* t = db::find_area(kWorkAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
@@ -176,6 +175,7 @@ std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
   std::set<uint32_t> w_liniach;
   std::vector<uint32_t> w_bazie;
   std::map<std::string, uint32_t> grupy;
+  std::map<std::string, std::set<uint32_t>> dokumenty_grupy;
   for (t->go_top(); !t->eof(); t->skip(1)) {
     const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
     if (rec == 0) continue;
@@ -186,22 +186,28 @@ std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
     if (t->get("kwota").num() < rt::Decimal())
       z_korektami.insert(t->get("kontrahent").text() + t->get("waluta").text());
     suite::kwota_z_korektami(*delm, &w_bazie);
-    grupy.emplace(
-        delm->get("kontrahent").text() + delm->get("oper_kier").text() + delm->get("waluta").text(),
-        rec);
+    const std::string klucz =
+        delm->get("kontrahent").text() + delm->get("oper_kier").text() + delm->get("waluta").text();
+    grupy.emplace(klucz, rec);
+    dokumenty_grupy[klucz].insert(rec);
   }
   std::set<uint32_t> pomin(w_liniach);
   pomin.insert(w_bazie.begin(), w_bazie.end());
-  // A credit an earlier demand of these took off is not taken off another.
-  pomin.insert(juz_wziete.begin(), juz_wziete.end());
-  std::set<uint32_t> dopisane;
+  Uznania dopisane;
   for (const auto& [klucz, rec] : grupy) {
+    // A credit an earlier demand took off is taken off another only when it holds one of that
+    // demand's documents: the same demand printed again asks what it asked before.
+    const std::set<uint32_t>& dokumenty = dokumenty_grupy[klucz];
+    std::set<uint32_t> pomin_tu(pomin);
+    for (const auto& [uznanie, przy] : juz_wziete)
+      if (std::none_of(przy.begin(), przy.end(), [&](uint32_t d) { return dokumenty.count(d); }))
+        pomin_tu.insert(uznanie);
     delm->go_to(rec);
-    for (const suite::Uznanie& u : suite::uznania(*delm, pomin)) {
+    for (const suite::Uznanie& u : suite::uznania(*delm, pomin_tu)) {
       delm->go_to(u.rekord);
       if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) continue;
       append_work_row(*delm, *kontr, &u.kwota);
-      dopisane.insert(u.rekord);
+      dopisane[u.rekord] = dokumenty;
       z_korektami.insert(delm->get("kontrahent").text() + delm->get("waluta").text());
     }
   }
@@ -233,7 +239,8 @@ std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete,
   if (wziete)
     for (t->go_top(); !t->eof(); t->skip(1)) {
       const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
-      if (dopisane.count(rec)) wziete->insert(rec);
+      if (auto it = dopisane.find(rec); it != dopisane.end())
+        (*wziete)[rec].insert(it->second.begin(), it->second.end());
     }
   t->go_top();
   return z_korektami;

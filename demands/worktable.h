@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* po
 // Tells the chosen documents a run left out (deleted, paid or moved meanwhile), if any.
 void tell_left_out(const std::vector<std::string>& pominiete);
 
+// A credit's DELMOTA record, and the DELMOTA records of the documents beside which it was taken.
+using Uznania = std::map<uint32_t, std::set<uint32_t>>;
+
 // A demand asks for the debt. Beside the lines of each counterparty and currency (DELMOTA and
 // KONTRAHE open) it adds a line for each correction of that counterparty, direction and
 // currency whose remainder below zero no line holds and its base, still owed, does not take
@@ -55,8 +59,8 @@ void tell_left_out(const std::vector<std::string>& pominiete);
 // then owed nothing loses its lines: no demand is due. Answers the kontrahent + waluta keys
 // given such a credit line: a credit belongs to no one document, so each of them is asked on
 // one demand even when demands go one per document. A credit in `juz_wziete` (taken off an
-// earlier demand) is added to none; `wziete` gets the credits whose lines stand.
-std::set<std::string> dopisz_korekty(const std::set<uint32_t>& juz_wziete = {},
-                                     std::set<uint32_t>* wziete = nullptr);
+// earlier demand) is added only beside one of the documents it was taken beside; `wziete`
+// gets the credits whose lines stand, with the documents of their counterparty and currency.
+std::set<std::string> dopisz_korekty(const Uznania& juz_wziete = {}, Uznania* wziete = nullptr);
 
 }  // namespace demands

@@ -404,7 +404,8 @@ TEST_F(GenerationTest, SeveralDocumentsOnADemandIsAskedAgainAtEveryCall) {
 
 // BUDREX owes FV/52 157 720.40 and FV/35 18 712.19 and holds the credit KS/19 -210.83 of its
 // paid FV/118: 176 221.76 in all. Two runs of one list, FV/52 first, then FV/35, ask
-// 157 509.57 and 18 712.19: the credit lowers the first demand only.
+// 157 509.57 and 18 712.19: the credit lowers the first demand only. FV/52's demand printed
+// again (to the screen first, then on paper) asks 157 509.57 again.
 TEST_F(GenerationTest, ACreditLowersOneDemandOfTheListOnly) {
   invoice_and_correction_types();
   kontr("     7", "BUDREX", "Budrex");
@@ -426,14 +427,14 @@ TEST_F(GenerationTest, ACreditLowersOneDemandOfTheListOnly) {
   ASSERT_NE(fv35, 0u);
   demands::RunState s;
   std::vector<std::string> sums;
-  for (uint32_t row : {fv52, fv35}) {
+  for (uint32_t row : {fv52, fv35, fv52}) {
     answer_device();
     keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
     EXPECT_EQ(run_rows(s, {row}), report::RunEnd::Done);
     const std::vector<std::string> printed = demand_sums(capture_.last());
     sums.insert(sums.end(), printed.begin(), printed.end());
   }
-  EXPECT_EQ(sums, (std::vector<std::string>{"157509.57", "18712.19"}));
+  EXPECT_EQ(sums, (std::vector<std::string>{"157509.57", "18712.19", "157509.57"}));
   EXPECT_EQ(vb().keys_left(), 0u);
   close_list();
 }

@@ -1,9 +1,11 @@
 // The consumption order and the writing of an offset: payment rows, lowered amounts, the two
 // offset entries, the posting, and what happens when documents are held or changed.
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -243,6 +245,24 @@ TEST_F(PostedOffsetTest, KilledAfterAnyWriteLeavesNeitherTheOffsetNorItsPosting)
       });
   EXPECT_EQ(completed_at, 15);
   expect_posted_once();
+}
+
+// A journal the posting cannot be written to (its files gone) leaves the offset unwritten, and
+// the user is told so, rather than an offset standing unposted.
+TEST_F(PostedOffsetTest, AJournalThatRefusesThePostingLeavesTheOffsetUnwritten) {
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (::strncasecmp(e.path().filename().c_str(), "fk_dzien", 8) == 0)
+      std::filesystem::remove(e.path());
+  auto k = offset();
+  screen_.vb().push_keys({term::K_ENTER});  // the journal's own message
+  const offsets::WynikKompensaty w = wykonaj(k);
+  EXPECT_EQ(w.wynik, offsets::Wynik::OdmowaFk);
+  ASSERT_FALSE(w.komunikat.empty());
+  EXPECT_NE(w.komunikat.front().find("nie zostal`a zapisana"), std::string::npos);
+  EXPECT_TRUE(screen_.vb().contains("dziennika księgowań FK"));
+  EXPECT_EQ(do_zaplaty(n_), kw("1000"));
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_TRUE(platnosci().empty());
 }
 
 TEST_F(CarryOutTest, SpreadingCases) {
