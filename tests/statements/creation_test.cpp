@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "cashbank/records.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
 #include "statements/statement_table.h"
@@ -344,6 +345,28 @@ TEST_F(CreationTest, TheDocumentsMoveTheBanksBalances) {
       (std::vector<std::string>{"BP|1000.00|187.0000", "BW|500.00|93.5000", "BP|200.00|0.0000"}));
   EXPECT_EQ(live("KASA", {"stan", "vat_stan", "data_ksg"}),
             (std::vector<std::string>{"116292.06|93.50|20240303"}));
+}
+
+// Deleting one of them afterwards (the payout BW 500.00 with VAT 93.50) takes off the
+// balances exactly the effect they got: 116 292.06 + 500.00 = 116 792.06 and 93.50 + 93.50 =
+// 187.00, what the documents left make (115 592.06 + 1 000.00 + 200.00; VAT 187.00).
+TEST_F(CreationTest, ADocumentDeletedAfterwardsTakesItsOwnEffectBackOffTheBalances) {
+  line(1, "1000.00", "K1", "", "/VAT/187,00/IDC/1234567890/INV/FV 1/TXT/czesc", "187.00");
+  line(2, "-500.00", "K1", "", "/VAT/93,50/IDC/1234567890/INV/FZ 7/TXT/zaplata", "-93.50");
+  line(3, "200.00");
+  const uint32_t b = bank("115592.06");
+  ASSERT_TRUE(run().created);
+  db::WorkArea& kasa = dd_.open("KASA");
+  kasa.set_order(0);
+  kasa.go_to(b);
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(0);
+  for (obr.go_top(); !obr.eof() && rt::TRIM(obr.text("dokument")) != "BW";) obr.skip();
+  ASSERT_FALSE(obr.eof());
+  ASSERT_EQ(cash::delete_document(), cash::DeleteResult::Deleted);
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "kwota"}),
+            (std::vector<std::string>{"BP|1000.00", "BP|200.00"}));
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan"}), (std::vector<std::string>{"116792.06|187.00"}));
 }
 
 // 999 999 999 999.99 is the most a bank's balance holds: a statement whose documents would
