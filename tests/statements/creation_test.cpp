@@ -602,23 +602,36 @@ TEST_F(CreationTest, DocumentsTableOfTheOlderLayoutTakesTheDocuments) {
   EXPECT_EQ(document_statement(obr), "");
 }
 
+// A table of the statement held elsewhere, or the bank's row (its balance is being written
+// there): nothing is made, the balance stays, and the locks already taken are given back.
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
   line(1, "1.00");
-  CreationOutcome o;
-  {
-    testing_support::Holder other(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
-                                  testing_support::Holder::WholeTable{});
-    ASSERT_TRUE(other.held());
-    o = run();
+  const uint32_t b = bank("100.00");
+  for (const bool bank_row : {false, true}) {
+    SCOPED_TRACE(bank_row ? "the bank's row" : "KASA_OBR");
+    CreationOutcome o;
+    {
+      std::optional<testing_support::Holder> other;
+      if (bank_row)
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA"}, b);
+      else
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
+                      testing_support::Holder::WholeTable{});
+      ASSERT_TRUE(other->held());
+      o = run();
+    }
+    EXPECT_FALSE(o.result);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
+    EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
+    EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+    EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
+    // The tables locked before the refused one were given back.
+    for (const char* t : {"KONTRAHE", "KASA_OBR", "DOKUMENT"}) {
+      db::TableLock again(dd_.open(t), 0);
+      EXPECT_TRUE(again) << t;
+    }
   }
-  EXPECT_FALSE(o.result);
-  ASSERT_EQ(o.messages.size(), 1u);
-  EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
-  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
-  // The tables locked before the refused one were given back.
-  db::WorkArea& k = dd_.open("KONTRAHE");
-  db::TableLock again(k, 0);
-  EXPECT_TRUE(again);
 }
 
 TEST_F(CreationTest, PartlyMadeDocumentsAreRefused) {
