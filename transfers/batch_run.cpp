@@ -32,6 +32,7 @@
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/new_rows.h"
 #include "platform/ui/guards.h"
@@ -620,7 +621,16 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         result = false;
         break;
       }
-      const Booking b = dopisz_przel(rows, t, run, *choices, last_ref);
+      Booking b;
+      try {
+        b = dopisz_przel(rows, t, run, *choices, last_ref);
+      } catch (const std::exception& e) {
+        // A table that could not be written (a full disk) fails the booking as a refused
+        // write does: the unit takes the tables back, and its record leaves the file below.
+        suite::log_failure(e);
+        b = Booking{};
+        b.message = {ui::failure_text(e)};
+      }
       if (!b.ok) {
         // A transfer not booked is not ordered either: its record is cut back out.
         const bool cut = handle >= 0 && record_start >= 0 && ops->truncate(handle, record_start);

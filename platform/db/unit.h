@@ -112,7 +112,8 @@ class Unit {
   // A record the unit adds to a file outside the tables (an order in a bank's transfer file),
   // announced before its first byte is written at `offset` (the file's length before it):
   // should the process die before the unit is whole, its rollback takes the record back out
-  // of the file, or, where the file no longer holds it as written, names the file and
+  // of the file, or, where the file no longer holds it as written at its place or a writer
+  // holds the file (rt::FHOLD, as rt::FCREATE_NOLINK does), names the file and
   // `label` (stored form) to the user (set_file_record_notice). The unit's own rollback
   // leaves the file to its caller. Throws DbfError, the record not to be written, when it
   // cannot be announced.

@@ -1,7 +1,8 @@
 // platform/db/unit_files.cpp: records a unit adds to files outside the tables, announced
 // beside its journal and taken back out when a dead process's unit is rolled back.
-// Locks: none of its own; the side file belongs to the journal's owner while it lives and to
-// the one who claimed the journal's lock after.
+// Locks: the side file belongs to the journal's owner while it lives and to the one who
+// claimed the journal's lock after; a record's file is changed only while held (rt::FHOLD),
+// never under a writer that holds it.
 #include "platform/db/unit_files.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "platform/db/dbf.h"
 #include "platform/db/fileio.h"
+#include "platform/rt/files.h"
 
 namespace db::unit_files {
 
@@ -102,23 +104,24 @@ Taken take_out(const Announced& r) {
   if (fd.get() < 0) return r.state == kWritten ? Taken::not_held : Taken::nothing;
   const std::string now = read_all(fd.get(), r.file);
   const uint64_t end = r.offset + r.bytes.size();
-  if (r.state == kAnnounced) {
+  const bool whole_here = now.size() >= end && now.compare(r.offset, r.bytes.size(), r.bytes) == 0;
+  // A file its writer holds (a run writing it now, which emptied it first) is never changed
+  // under it: what stands there is that run's.
+  if (!rt::FHOLD(fd.get()))
+    return whole_here || r.state == kWritten ? Taken::not_held : Taken::nothing;
+  if (r.state == kAnnounced && !whole_here) {
     // Never written, or written in part before its owner died: whatever of it stands at its
     // place is cut back, and only a whole one was an order.
     if (now.size() < r.offset || now.size() > end ||
         r.bytes.compare(0, now.size() - r.offset, now, r.offset, now.size() - r.offset) != 0)
       return Taken::nothing;
     cut_to(fd.get(), r.file, r.offset);
-    return now.size() == end ? Taken::cut : Taken::nothing;
+    return Taken::nothing;
   }
-  const size_t at = now.size() >= end && now.compare(r.offset, r.bytes.size(), r.bytes) == 0
-                        ? r.offset
-                        : now.find(r.bytes);
-  // Not found, or found twice away from its place: which one is this unit's cannot be told.
-  if (at == std::string::npos || (at != r.offset && now.find(r.bytes, at + 1) != std::string::npos))
-    return Taken::not_held;
-  const std::string tail = now.substr(at + r.bytes.size());
-  if (!tail.empty()) io::pwrite_full(fd.get(), tail.data(), tail.size(), at, r.file);
+  // Anywhere but at its place, the same bytes are another order of a file written anew since.
+  if (!whole_here) return Taken::not_held;
+  const std::string tail = now.substr(end);
+  if (!tail.empty()) io::pwrite_full(fd.get(), tail.data(), tail.size(), r.offset, r.file);
   cut_to(fd.get(), r.file, now.size() - r.bytes.size());
   return Taken::cut;
 }

@@ -41,8 +41,9 @@ struct Outcome {
   bool taken_out = false;  // false: the file no longer holds it as written (moved, changed)
 };
 // Takes the records of the unit of `generation` back out of their files, the last first, and
-// erases the side file. A record never written, or written only in part, is cut back quietly
-// and not answered.
+// erases the side file. A record is taken out only from its own place of a file no writer
+// holds (rt::FHOLD); elsewhere it is answered as not taken out. A record never written, or
+// written only in part, is cut back quietly and not answered.
 std::vector<Outcome> settle(const std::string& journal_path, uint32_t generation);
 
 // Erases the side file (the journal is erased or begins anew).

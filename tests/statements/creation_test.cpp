@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "cashbank/records.h"
 #include "platform/db/dblib.h"
 #include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
@@ -349,6 +350,28 @@ TEST_F(CreationTest, TheDocumentsMoveTheBanksBalances) {
             (std::vector<std::string>{"116292.06|93.50|20240303"}));
 }
 
+// Deleting one of them afterwards (the payout BW 500.00 with VAT 93.50) takes off the
+// balances exactly the effect they got: 116 292.06 + 500.00 = 116 792.06 and 93.50 + 93.50 =
+// 187.00, what the documents left make (115 592.06 + 1 000.00 + 200.00; VAT 187.00).
+TEST_F(CreationTest, ADocumentDeletedAfterwardsTakesItsOwnEffectBackOffTheBalances) {
+  line(1, "1000.00", "K1", "", "/VAT/187,00/IDC/1234567890/INV/FV 1/TXT/czesc", "187.00");
+  line(2, "-500.00", "K1", "", "/VAT/93,50/IDC/1234567890/INV/FZ 7/TXT/zaplata", "-93.50");
+  line(3, "200.00");
+  const uint32_t b = bank("115592.06");
+  ASSERT_TRUE(run().created);
+  db::WorkArea& kasa = dd_.open("KASA");
+  kasa.set_order(0);
+  kasa.go_to(b);
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(0);
+  for (obr.go_top(); !obr.eof() && rt::TRIM(obr.text("dokument")) != "BW";) obr.skip();
+  ASSERT_FALSE(obr.eof());
+  ASSERT_EQ(cash::delete_document(), cash::DeleteResult::Deleted);
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "kwota"}),
+            (std::vector<std::string>{"BP|1000.00", "BP|200.00"}));
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan"}), (std::vector<std::string>{"116792.06|187.00"}));
+}
+
 // 999 999 999 999.99 is the most a bank's balance holds: a statement whose documents would
 // carry it beyond that makes none, and the balance stays.
 TEST_F(CreationTest, DocumentsThatWouldCarryTheBalanceBeyondItsFieldAreNotMade) {
@@ -631,23 +654,36 @@ TEST_F(CreationTest, DocumentsTableOfTheOlderLayoutTakesTheDocuments) {
   EXPECT_EQ(document_statement(obr), "");
 }
 
+// A table of the statement held elsewhere, or the bank's row (its balance is being written
+// there): nothing is made, the balance stays, and the locks already taken are given back.
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
   line(1, "1.00");
-  CreationOutcome o;
-  {
-    testing_support::Holder other(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
-                                  testing_support::Holder::WholeTable{});
-    ASSERT_TRUE(other.held());
-    o = run();
+  const uint32_t b = bank("100.00");
+  for (const bool bank_row : {false, true}) {
+    SCOPED_TRACE(bank_row ? "the bank's row" : "KASA_OBR");
+    CreationOutcome o;
+    {
+      std::optional<testing_support::Holder> other;
+      if (bank_row)
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA"}, b);
+      else
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
+                      testing_support::Holder::WholeTable{});
+      ASSERT_TRUE(other->held());
+      o = run();
+    }
+    EXPECT_FALSE(o.result);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
+    EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
+    EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+    EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
+    // The tables locked before the refused one were given back.
+    for (const char* t : {"KONTRAHE", "KASA_OBR", "DOKUMENT"}) {
+      db::TableLock again(dd_.open(t), 0);
+      EXPECT_TRUE(again) << t;
+    }
   }
-  EXPECT_FALSE(o.result);
-  ASSERT_EQ(o.messages.size(), 1u);
-  EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
-  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
-  // The tables locked before the refused one were given back.
-  db::WorkArea& k = dd_.open("KONTRAHE");
-  db::TableLock again(k, 0);
-  EXPECT_TRUE(again);
 }
 
 TEST_F(CreationTest, PartlyMadeDocumentsAreRefused) {

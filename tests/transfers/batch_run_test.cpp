@@ -7,6 +7,8 @@
 #include "transfers/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
@@ -711,6 +713,59 @@ TEST_F(BatchRunTest, AShortWriteLeavesTheTransferUnbookedAndTheFileWhole) {
   EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "20.00"}));
   EXPECT_TRUE(free_elsewhere(b1));
+}
+
+// A disk that takes the first record and then no more: from then on no file may grow.
+class FullAfterTheRecord : public transfers::TransferFileOps {
+ public:
+  explicit FullAfterTheRecord(std::string table) : table_(std::move(table)) {}
+  ~FullAfterTheRecord() override { restore(); }
+  int write(int handle, std::string_view bytes) override {
+    const int n = transfers::TransferFileOps::write(handle, bytes);
+    if (!full_) {
+      ::getrlimit(RLIMIT_FSIZE, &old_);
+      rlimit full = old_;
+      full.rlim_cur = std::filesystem::file_size(table_);
+      full_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    return n;
+  }
+  void restore() {
+    if (full_) ::setrlimit(RLIMIT_FSIZE, &old_);
+    full_ = false;
+  }
+
+ private:
+  std::string table_;
+  rlimit old_{};
+  bool full_ = false;
+};
+
+// A booking that fails on a table it cannot write (the disk full once the record is in the
+// file) books nothing, and its record is cut back out of the file, which held it alone.
+TEST_F(BatchRunTest, ABookingThatCannotWriteItsTablesLeavesNoOrderInTheFile) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullAfterTheRecord disk(rt::native_path(data_->firm_dir() + "PLATNOSC.DBF"));
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_NO_THROW(report::run_batch(list, candidates({a1})));
+  disk.restore();
+  ::signal(SIGXFSZ, sigxfsz);
+  EXPECT_TRUE(screen_->shown("Wystąpił błąd podczas zapisu danych"));
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku ani zaksięgowany:"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT")) << file("PRZELEW.TXT");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_TRUE(free_elsewhere(a1));
 }
 
 // A run of one overpaid invoice says its true value and why no transfer comes of it; a run

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -434,6 +435,29 @@ TEST_F(TransferFile, NamesOutsideTheDirectoryAndLinksAreRefused) {
   EXPECT_FALSE(write_transfer(fixture(1, false), (dir_ / "none").string(), "a.txt", 1, missing,
                               false, false, {}, ops)
                    .ok);
+}
+
+// A file a run is writing (another workstation's, say) is neither emptied nor written by a
+// second writer: it is refused with the system's error, and the run's records stay.
+TEST_F(TransferFile, AFileARunIsWritingIsNotTakenByAnotherWriter) {
+  TransferFileOps ops;
+  int run = kCreateAndKeepOpen;
+  ASSERT_TRUE(
+      write_transfer(fixture(1, false), dir_.string(), "p.txt", 1, run, false, false, {}, ops).ok);
+  int other = -1;
+  const WriteOutcome w =
+      write_transfer(fixture(2, false), dir_.string(), "p.txt", 2, other, false, false, {}, ops);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.message1, "Wysta`pil` bl`a`d DOS-a nr: " + std::to_string(EBUSY));
+  EXPECT_EQ(read("p.txt"), render(fixture(1, false), 1, false));
+  ASSERT_TRUE(
+      write_transfer(fixture(1, false), dir_.string(), "p.txt", 1, run, true, false, {}, ops).ok);
+  EXPECT_EQ(read("p.txt"), render(fixture(1, false), 1, false) +
+                               render_transfer(fixture(1, false), 1, false, false, {}).bytes);
+  // Closed, the file is free for the next writer.
+  ASSERT_TRUE(
+      write_transfer(fixture(2, false), dir_.string(), "p.txt", 2, other, false, false, {}, ops)
+          .ok);
 }
 
 // A disk that fills: the n-th write stores only part of its bytes.

@@ -18,6 +18,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/sleep_watch.h"
@@ -459,8 +460,9 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
 
 // A record a unit added to a file outside the tables (announced, written, marked whole) is
 // taken back out when the unit's process dies before the unit is whole: cut off the end, or
-// out of the middle when something was added after it; a file that no longer holds it is
-// left as it is and named; a record announced and written only in part is cut back quietly.
+// out of the middle when something was added after it; a file that no longer holds it at its
+// place (written anew, maybe with the same bytes elsewhere), or one a live writer holds now,
+// is left as it is and named; a record announced and written only in part is cut back quietly.
 TEST_F(UnitTest, ADeadUnitsFileRecordIsTakenBackOutOfItsFile) {
   struct Case {
     const char* name;
@@ -468,10 +470,14 @@ TEST_F(UnitTest, ADeadUnitsFileRecordIsTakenBackOutOfItsFile) {
     const char* after;   // what another program did to the file after the kill
     const char* result;  // the file after the rollback
     int told;            // -1 nothing said, 1 taken out, 0 named as not held
+    bool held = false;   // another program holds the file open to write it
   } cases[] = {
       {"at the end", true, "", "HEAD\r\nA\r\n", 1},
       {"something added after it", true, "C\r\n", "HEAD\r\nA\r\nC\r\n", 1},
       {"file written anew", true, "=X\r\n", "X\r\n", 0},
+      {"written anew with the same order elsewhere", true, "=X\r\nB 100.00\r\n",
+       "X\r\nB 100.00\r\n", 0},
+      {"held by a live writer", true, "", "HEAD\r\nA\r\nB 100.00\r\n", 0, true},
       {"written in part", false, "", "HEAD\r\nA\r\n", -1},
   };
   const std::string path = file("PRZELEW.TXT");
@@ -498,6 +504,10 @@ TEST_F(UnitTest, ADeadUnitsFileRecordIsTakenBackOutOfItsFile) {
       std::ofstream(path, std::ios::binary | std::ios::trunc) << (c.after + 1);
     else
       std::ofstream(path, std::ios::binary | std::ios::app) << c.after;
+    io::Fd holder(c.held ? io::open_file(path, false) : -1);
+    if (c.held) {
+      ASSERT_TRUE(rt::FHOLD(holder.get()));
+    }
     std::vector<FileRecordUndone> told;
     set_file_record_notice([&](const std::string&, uint64_t pid, const std::string&,
                                const std::vector<FileRecordUndone>& r) {
