@@ -552,8 +552,14 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
                                       rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
       return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
-    if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
-                       rt::var_true("dm_waldzis"))) {
+    bool przeliczona = true;
+    for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
+      rt::Decimal czesc = 0;
+      przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, kier, &kurs,
+                                                  "dochodowy", rt::var_true("dm_waldzis"));
+      pln += czesc;
+    }
+    if (przeliczona) {
       d.pln = pln;
       if (a.kurs != nullptr) *a.kurs = kurs;
     }
