@@ -284,8 +284,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
     unit.refuse(linie.empty() ? std::string() : linie.front());
   };
-  // The document's PLN value and the posting take one rate.
+  // The document's PLN value and the posting take one rate; of documents paid together, each
+  // is posted on its own, and the document is worth what their postings are.
   a.kurs = &kurs;
+  if (lista)
+    for (const auto& w : wiersze)
+      for (const auto& [f, v] : w.pola)
+        if (std::string_view(f) == "kwota") a.czesci.push_back(v.num());
   // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
   a.split_pay = split_pay;
   a.kw_podatku = zapl_pod;

@@ -340,6 +340,73 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
   }
 }
 
+// FE/901/2026, 1 000.00 EUR paid 400.00 on the 5th with its difference -0.36, then renumbered
+// FE/902/2026: its payment row follows it, and the journal moves the entry by one row from the
+// former number, while the payment's posting and its difference stay under FE/901 as posted.
+// Del on FE/902 names the difference and takes both back out: what the journal holds for the
+// payment's day nets to 0.00.
+TEST_F(DeletionTest,
+       DeletingARenumberedCurrencyEntryReversesWhatItsPaymentsPostedUnderItsFormerNumber) {
+  doc_type("FE ", "s", "1");
+  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "s"},
+                                      {"kontrahent", "     7"},
+                                      {"dokument", "FE "},
+                                      {"nr_dowodu", "FE/902/2026"},
+                                      {"waluta", "EUR"},
+                                      {"wartosc", dec("1000.00")},
+                                      {"do_zaplaty", dec("600.00")},
+                                      {"data_dok", day(2)},
+                                      {"data_plat", day(16)},
+                                      {"delm_odn", "    70"}});
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "s"},
+                   {"kontrahent", "     7"},
+                   {"dokument", "FE "},
+                   {"nr_dowodu", "FE/902/2026"},
+                   {"waluta", "EUR"},
+                   {"kwota", dec("400.00")},
+                   {"data_zapl", day(5)},
+                   {"delm_odn", "    70"}});
+  w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
+  const Row zaplaty{
+      {"dok_r", "FE "}, {"nr_dow_r", "FE/901/2026"}, {"data_dok", day(5)}, {"waluta", "EUR"}};
+  Row zaplata = zaplaty, roznica = zaplaty;
+  zaplata.insert(zaplata.end(), {{"kier", "s"}, {"wart_pln", dec("1711.64")}});
+  roznica.insert(roznica.end(), {{"wart_pln", dec("-0.36")}});
+  w_dzienniku("", "", "400.00", zaplata);
+  w_dzienniku("", "", "400.00", roznica);
+  w_dzienniku("FE ", "FE/902/2026", "-4280.00",
+              {{"waluta", "EUR"},
+               {"wart_pln", dec("4280.00")},
+               {"dok_old", "FE "},
+               {"nr_old", "FE/901/2026"},
+               {"data_old", day(2)}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Ro`x`nica kursowa w FK: -0.36 z 05.03.2026."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  // The payment's posting and its difference, each with its reversal.
+  std::map<std::string, rt::Decimal> netto;
+  int wiersze = 0;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    if (!rt::TRIM(j.get("dokument").text()).empty()) continue;
+    ++wiersze;
+    netto[rt::TRIM(j.get("kier").text())] += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(wiersze, 4);
+  for (const auto& [kier, pln] : netto)
+    EXPECT_TRUE(pln.is_zero()) << kier << " " << pln.to_string();
+}
+
 // FV/108/2026 with its interest document Oo/1/2026 still owing 473.33 and a payment of
 // 1 000.00: the question names both, the interest document as staying.
 TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {

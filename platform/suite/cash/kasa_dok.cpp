@@ -425,14 +425,20 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
     }
   }
   if (symbole.size() <= 1) return symbole.empty() ? std::string() : symbole.front();
-  // The types of the register's own kind come first, in symbol order: a desk's symbols begin
-  // with "K" and a bank's with "B" (as the bank's default for its statement documents does),
-  // so that Enter on a new desk's first document does not take a bank's type.
+  // The types of the register's own kind come first, in symbol order, so that Enter on a new
+  // desk's first document does not take a bank's type: first those the registers of its kind
+  // name or use, then, where no register tells, those of its kind's letter (a desk's symbols
+  // begin with "K", a bank's with "B", as the bank's default for its statement documents does).
+  const std::set<std::string> swoje = symbole_rodzaju(b.rodzaj);
   const char wlasna = b.rodzaj == "k" ? 'K' : 'B';
+  auto ranga = [&](size_t i) {
+    if (swoje.count(symbole[i])) return 0;
+    return !symbole[i].empty() && symbole[i][0] == wlasna ? 1 : 2;
+  };
   std::vector<size_t> kolejnosc(symbole.size());
   for (size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = i;
-  std::stable_partition(kolejnosc.begin(), kolejnosc.end(),
-                        [&](size_t i) { return !symbole[i].empty() && symbole[i][0] == wlasna; });
+  std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
+                   [&](size_t x, size_t y) { return ranga(x) < ranga(y); });
   {
     std::vector<std::string> s2, p2;
     for (size_t i : kolejnosc) {
@@ -552,8 +558,14 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
                                       rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
       return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
-    if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
-                       rt::var_true("dm_waldzis"))) {
+    bool przeliczona = true;
+    for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
+      rt::Decimal czesc = 0;
+      przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, kier, &kurs,
+                                                  "dochodowy", rt::var_true("dm_waldzis"));
+      pln += czesc;
+    }
+    if (przeliczona) {
       d.pln = pln;
       if (a.kurs != nullptr) *a.kurs = kurs;
     }

@@ -147,6 +147,10 @@ struct InkasujArgs {
   // to use (the payment's posting rate); out, the rate used. Not given, or 0: the rate of
   // the day before `data`, as a payment's posting takes it.
   rt::Decimal* kurs = nullptr;
+  // The amounts of the payment rows the document pays, when it pays several documents: its
+  // PLN value is then the sum of theirs, each converted as its own posting converts it, so
+  // that the document holds what the ledger holds for it. Empty: `kwota` converted once.
+  std::vector<rt::Decimal> czesci;
   // The document's remarks.
   std::string uwagi;
   // A line added to the message of a document the desk refuses: what became of the caller's

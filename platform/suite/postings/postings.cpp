@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "data/tables.h"
@@ -299,6 +301,41 @@ struct WierszZaplaty {
   bool wycofany = false;
 };
 
+std::string klucz_fk(std::string_view symbol, std::string_view numer) {
+  return rt::TRIM(std::string(symbol)) + "|" + rt::TRIM(std::string(numer));
+}
+
+// The keys a settlement entry has had in the journal: its own, and each former one that the
+// posting which moved it (a renumber: from `dok_old`/`nr_old` to `dokument`/`nr_dowodu`, under
+// the counterparty) names, followed back. The postings of its payments and their exchange
+// differences stay under the key of their day; they are the entry's all the same.
+std::set<std::string> klucze_wpisu(db::WorkArea& a, std::string_view kontrahent_,
+                                   std::string_view symbol, std::string_view numer) {
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old"),
+      nr_old(a, "nr_old");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    kontr = kontrahent.fitted(kontrahent_);
+  std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (dok_old.blank() || !przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr))
+      continue;
+    dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
+                  klucz_fk(dok_old.value(), nr_old.value()));
+  }
+  std::set<std::string> klucze{klucz_fk(symbol, numer)};
+  std::vector<std::string> do_sprawdzenia(klucze.begin(), klucze.end());
+  while (!do_sprawdzenia.empty()) {
+    const std::string k = do_sprawdzenia.back();
+    do_sprawdzenia.pop_back();
+    auto [od, do_] = dawne.equal_range(k);
+    for (auto it = od; it != do_; ++it)
+      if (klucze.insert(it->second).second) do_sprawdzenia.push_back(it->second);
+  }
+  return klucze;
+}
+
 // The postings of the payment's key that no reversal has taken back, in the journal's order:
 // a row of the opposite amount takes back the latest open one before it.
 std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
@@ -311,8 +348,8 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
       nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(z.kontrahent), sym = dok_r.fitted(z.symbol),
-                    nr = nr_dow_r.fitted(z.numer);
+                    kontr = kontrahent.fitted(z.kontrahent);
+  const std::set<std::string> klucze = klucze_wpisu(a, z.kontrahent, z.symbol, z.numer);
   const bool w_zlotych = is_home_currency(z.waluta);
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
@@ -321,7 +358,9 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dokument.blank() || !nr_dowodu.blank() || !dok_r.is(sym) || !nr_dow_r.is(nr)) continue;
+    if (!dokument.blank() || !nr_dowodu.blank() ||
+        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
+      continue;
     // A payment posts itself with its direction; an exchange difference under the same key
     // and currency amount has none, and is not the payment's posting.
     if (kier.blank()) continue;
@@ -437,8 +476,8 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
       nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(kontrahent_), sym = dok_r.fitted(symbol),
-                    nr = nr_dow_r.fitted(numer);
+                    kontr = kontrahent.fitted(kontrahent_);
+  const std::set<std::string> klucze = klucze_wpisu(a, kontrahent_, symbol, numer);
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
@@ -446,7 +485,9 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dokument.blank() || !nr_dowodu.blank() || !dok_r.is(sym) || !nr_dow_r.is(nr)) continue;
+    if (!dokument.blank() || !nr_dowodu.blank() ||
+        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
+      continue;
     // A payment's own posting carries its direction.
     if (!kier.blank()) continue;
     RoznicaFk r;

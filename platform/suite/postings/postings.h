@@ -83,7 +83,9 @@ bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
 
 // The exchange differences the journal holds for a settlement entry that no reversal has taken
 // back: the rows of its key (blank symbol and number, the entry in `dok_r` and `nr_dow_r`,
-// under the counterparty) without a direction, each dated with the payment it settled.
+// under the counterparty) without a direction, each dated with the payment it settled. A key
+// the entry was moved from by a posting (renumbered) is its key too, as it is for the postings
+// of its payments.
 struct RoznicaFk {
   rt::Date data;
   std::string waluta;
