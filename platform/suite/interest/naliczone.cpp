@@ -197,8 +197,9 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   }
 
   // The notes that stand and name the entry, whatever its marks say: each charged the days of
-  // its parts, or, kept by its calculation line alone, as many days as the line says up to
-  // its interest date.
+  // its parts. A note kept by its calculation line alone does not say where its days lay (a
+  // document paid off before the interest date ends them on its last payment), so every day
+  // from the first day of lateness to its interest date counts as charged: none twice.
   for (uint32_t r : noty) {
     delm.go_to(r);
     const rt::Value memo = delm.get("opis");
@@ -213,9 +214,7 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       }
       continue;
     }
-    const int dni = dni_linii(tekst, sym, nr);
-    if (dni <= 0 || data.empty()) continue;
-    n.od = data - dni + 1 < pierwszy ? pierwszy : data - dni + 1;
+    if (dni_linii(tekst, sym, nr) <= 0 || data.empty()) continue;
     if (!(n.do_dnia < n.od)) out.push_back(n);
   }
   return out;

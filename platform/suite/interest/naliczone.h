@@ -33,11 +33,11 @@ struct Naliczenie {
 // days: its interest documents ("Oo "/"Ow " naming it, their days read from their parts), and
 // the notes that stand and name it in their memo (entries/noty.h), whatever the entry's marks
 // say: their days read from the parts they keep of it, or, kept by a calculation line alone,
-// the line's days of delay up to the note's interest date. A document computed without
-// payments charged a fixed amount when its parts bear one out (a payment row of its day, or
-// the day's rows together, at the rates of either interest table); else, as every document
-// computed with payments and every note, all that the entry owed. DELMOTA and PLATNOSC keep
-// their orders and rows.
+// every day from the first day of lateness to the note's interest date. A document computed
+// without payments charged a fixed amount when its parts bear one out (a payment row of its
+// day, or the day's rows together, at the rates of either interest table); else, as every
+// document computed with payments and every note, all that the entry owed. DELMOTA and
+// PLATNOSC keep their orders and rows.
 std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm);
 
 // The lines that the question deleting a payment row shows (PLATNOSC standing on the row,
