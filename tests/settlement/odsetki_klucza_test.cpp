@@ -151,8 +151,9 @@ TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterpa
   EXPECT_EQ(znak(), "");
 }
 
-// The payment deleted while Oo 1 stands: the question names Oo 1's parts with the amounts they
-// ran on, so the book-keeper knows 5 239.35 x 9.75 % x 81 days (113.36) is not charged.
+// The payment deleted while Oo 1 stands: the question names Oo 1's part after the payment with
+// the amount it ran on, so the book-keeper knows 5 239.35 x 9.75 % x 81 days (113.36) is not
+// charged; the 3 days up to the payment ran on 13 098.38, the deleted amount among it.
 TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt) {
   ASSERT_TRUE(odsetki());
   at(fv5_);
@@ -161,7 +162,7 @@ TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Czy skasowac` zapl`ate` ?"));
   EXPECT_TRUE(shown("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:"));
-  EXPECT_TRUE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026 od kwoty 13 098.38"));
+  EXPECT_FALSE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026"));
   EXPECT_TRUE(shown("Oo 1 za okres 11.09.2026 - 30.11.2026 od kwoty 7 859.03"));
   EXPECT_TRUE(shown("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero"));
 }

@@ -42,10 +42,11 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm);
 
 // The lines that the question deleting a payment row shows (PLATNOSC standing on the row,
 // DELMOTA on its entry): each interest document and note of the entry computed with that
-// payment (a part of it ends on the payment's day and amount), every part named with its days
-// and the amount it ran on, as the entry's payments stand now. Those documents charged all
-// that was owed on those days, so the interest on the amount deleted is charged only by
-// computing them again; the last lines say so. Empty when none was computed with it.
+// payment (a part of it ends on the payment's day and amount), every part after the payment's
+// day named with its days and the amount it ran on, as the entry's payments stand now. Those
+// documents charged all that was owed on those days, so the interest on the amount deleted is
+// charged only by computing them again; the last lines say so. Empty when none was computed
+// with it or none charged a day after it.
 std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& plat);
 
 // "Oo 1/2026 za okres 16.10.2026 - 01.12.2026", for the messages that name an earlier charge.
