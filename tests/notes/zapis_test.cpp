@@ -7,6 +7,7 @@
 #include "notes/memo.h"
 #include "notes_fixture.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -95,6 +96,28 @@ TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
   EXPECT_EQ(last_number("No "), 7);
   EXPECT_EQ(marks(f1_), "No NO/7");
   EXPECT_EQ(marks(f3_), "No NO/7");
+}
+
+// Deleting the later of two notes gives its documents the marks of the earlier one in the
+// deletion's unit: killed after any of its writes, the next process finds the later note and
+// every mark as before.
+TEST_F(ZapisTest, ANoteDeletionKilledAfterAnyWriteLeavesTheNoteAndTheMarks) {
+  ASSERT_TRUE(notes::zapisz_note(nota("NO/7", 7)).zapisana);
+  keys({'T', 'T'});  // F/1 and F/3 charged beside NO/7
+  const notes::ZapisNoty z = notes::zapisz_note(nota("NO/8", 8));
+  ASSERT_TRUE(z.zapisana);
+  ASSERT_EQ(marks(f3_), "No NO/8");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        db::select_area(at(z.recno).number());
+        return suite::KASUJ_REKORD("s");
+      });
+  // At least the two documents' marks and the note.
+  EXPECT_GE(completed_at, 3);
+  EXPECT_EQ(marks(f1_), "No NO/7");
+  EXPECT_EQ(marks(f3_), "No NO/7");
+  EXPECT_TRUE(at(z.recno).deleted());
 }
 
 TEST_F(ZapisTest, DuplicateNumberIsRefusedAndALowerNumberNeverLowersTheLast) {
