@@ -328,7 +328,8 @@ bool korekty_wolne(const Wpis& w) {
     if (!o) return false;
     const bool odsetki = dokument_odsetkowy(a.dokument);
     ui::KOM3({(odsetki ? "Dokument odsetkowy " : "Korekta ") + opis_dok(a.dokument, a.nr_dowodu) +
-                  " przeszl`aby z dokumentem do kontrahenta " + o->kontrahent + ",",
+                  (odsetki ? " przeszedl`by" : " przeszl`aby") + " z dokumentem do kontrahenta " +
+                  o->kontrahent + ",",
               "a ten ma jux` dokument " + o->dokument + " " + o->data_i_kwota + ".",
               "Zmien` kontrahenta albo popraw tamten dokument."});
     return false;

@@ -1,6 +1,7 @@
 // Which days of a document earlier notes charged, read from the notes that stand: a note
 // deleted gives its days back to be charged and its documents the marks of the note before it,
 // and a message names the days a standing note really charged.
+#include "notes/memo.h"
 #include "notes/oblicz.h"
 #include "notes/zapis.h"
 #include "notes_fixture.h"
@@ -110,6 +111,29 @@ TEST_F(NotyWpisuTest, TheEarlierNoteDeletedGivesBackOnlyItsOwnDays) {
   keys({term::K_ENTER, term::K_ENTER});
   EXPECT_TRUE(nota({"FV/3/2026"}, day(31, 12, 2026), "No/4/2026", 4)[0].is_zero());
   EXPECT_TRUE(shown("No No/3/2026 za okres 08.12.2026 - 15.12.2026"));
+}
+
+// A note kept by its calculation line alone (as notes were kept before) does not say where its
+// days lay: FV/3, paid off on Friday 11 December, was charged its 4 days late (08.12-11.12,
+// 16.15) by a note of the 15th whose line says 4 days. A note to the 31st charges none of them
+// again.
+TEST_F(NotyWpisuTest, ANoteKeptByItsCalculationLineAloneChargedEveryDayUpToItsDate) {
+  payment("Fv ", "FV/3/2026", "15115.06", day(11, 12, 2026), "31");
+  const uint32_t no1 = entry("No ", "No/1/2026", "16.15", day(15, 12, 2026), "40");
+  db::WorkArea& n = at(no1);
+  ASSERT_TRUE(n.lock_record(no1));
+  n.put("opis", rt::Value(notes::linia_noty(el("FV/3/2026"), dec("15115.06"), dec("15115.06"),
+                                            dec("16.15"), 4)));
+  n.unlock();
+  db::WorkArea& f = at(fv3_);
+  ASSERT_TRUE(f.lock_record(fv3_));
+  f.put("do_zaplaty", rt::Value(dec("0.00")));
+  f.put("dok_noty", rt::Value("No "));
+  f.put("nr_noty", rt::Value("No/1/2026"));
+  f.unlock();
+  keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(nota({"FV/3/2026"}, day(31, 12, 2026), "No/2/2026", 2)[0], dec("0.00"));
+  EXPECT_TRUE(shown("No No/1/2026 za okres 08.12.2026 - 15.12.2026"));
 }
 
 }  // namespace

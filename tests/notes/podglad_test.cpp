@@ -112,8 +112,13 @@ class PodgladTest : public NotesTest {
     n.odsetki = {dec("97.54"), dec("76.17")};
     n.wartosc = dec("173.71");
     n.ile_dok = 2;
-    n.memo = notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
-             notes::linia_noty(n.noty[1], dec("10000"), dec("6000"), dec("76.17"), 43);
+    // As a note is stored: its calculation lines, then each document's parts.
+    const suite::Czastka c1{day(16, 3, 2022), dec("0"), 43, dec("97.54"), "", "", {}};
+    const suite::Czastka c2{day(16, 3, 2022), dec("0"), 43, dec("76.17"), "", "", {}};
+    n.memo =
+        notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
+        notes::linia_noty(n.noty[1], dec("10000"), dec("6000"), dec("76.17"), 43) +
+        suite::zapisz_czastki({{"Fv ", "F/1", "     1", {c1}}, {"Fv ", "F/2", "     1", {c2}}});
     nota_ = notes::zapisz_note(n).recno;
     ASSERT_NE(nota_, 0u);
     db::WorkArea& k = open("KONTRAHE");
@@ -174,6 +179,7 @@ TEST_F(PodgladTest, PreviewOfTheNoteEntry) {
       std::string::npos);
   EXPECT_NE(out.find("16 000.00"), std::string::npos);
   EXPECT_NE(out.find(" 31.01.2022 \xB3\r\n"), std::string::npos);  // the payment-date cell
+  EXPECT_EQ(out.find("^^^"), std::string::npos);  // the parts lines are not rows of the table
 }
 
 TEST_F(PodgladTest, PreviewOfAPartsSectionPrintsThePartsReport) {

@@ -151,8 +151,26 @@ TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterpa
   EXPECT_EQ(znak(), "");
 }
 
-// The payment deleted while Oo 1 stands: the question names Oo 1's parts with the amounts they
-// ran on, so the book-keeper knows 5 239.35 x 9.75 % x 81 days (113.36) is not charged.
+// FV/5 moved on to BETA, who holds an Oo 1 of its own: the interest document would follow its
+// invoice onto that key, so the form refuses, naming it in a sentence that agrees with it.
+TEST_F(OdsetkiKluczaTest, AMoveOntoACounterpartyHoldingTheInterestDocumentsKeyIsRefused) {
+  ASSERT_TRUE(odsetki());
+  entry("Oo ", "1", "3.00", day(2, 11), "60", "s", "     2");
+  at(fv5_);
+  keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+  text("BETA");
+  keys({term::K_CTRL_W, K_ENTER, K_ESC});
+  dodaj_nowy(false, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument odsetkowy Oo 1 przeszedl`by z dokumentem do kontrahenta BETA,"));
+  EXPECT_FALSE(shown("Czy usuna`c` stary zapis ?"));
+  EXPECT_EQ(at(fv5_).get("kontrahent").text(), "     1");
+  EXPECT_EQ(dokumenty_odsetek(), "1 180.55 FV/5/2026; 1 3.00 ; ");
+}
+
+// The payment deleted while Oo 1 stands: the question names Oo 1's part after the payment with
+// the amount it ran on, so the book-keeper knows 5 239.35 x 9.75 % x 81 days (113.36) is not
+// charged; the 3 days up to the payment ran on 13 098.38, the deleted amount among it.
 TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt) {
   ASSERT_TRUE(odsetki());
   at(fv5_);
@@ -161,7 +179,7 @@ TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Czy skasowac` zapl`ate` ?"));
   EXPECT_TRUE(shown("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:"));
-  EXPECT_TRUE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026 od kwoty 13 098.38"));
+  EXPECT_FALSE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026"));
   EXPECT_TRUE(shown("Oo 1 za okres 11.09.2026 - 30.11.2026 od kwoty 7 859.03"));
   EXPECT_TRUE(shown("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero"));
 }

@@ -197,8 +197,9 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   }
 
   // The notes that stand and name the entry, whatever its marks say: each charged the days of
-  // its parts, or, kept by its calculation line alone, as many days as the line says up to
-  // its interest date.
+  // its parts. A note kept by its calculation line alone does not say where its days lay (a
+  // document paid off before the interest date ends them on its last payment), so every day
+  // from the first day of lateness to its interest date counts as charged: none twice.
   for (uint32_t r : noty) {
     delm.go_to(r);
     const rt::Value memo = delm.get("opis");
@@ -213,9 +214,7 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       }
       continue;
     }
-    const int dni = dni_linii(tekst, sym, nr);
-    if (dni <= 0 || data.empty()) continue;
-    n.od = data - dni + 1 < pierwszy ? pierwszy : data - dni + 1;
+    if (dni_linii(tekst, sym, nr) <= 0 || data.empty()) continue;
     if (!(n.do_dnia < n.od)) out.push_back(n);
   }
   return out;
@@ -271,16 +270,20 @@ std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& p
   const auto kwota_txt = [](const rt::Decimal& k) {
     return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
   };
-  out.push_back("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:");
+  // Only the days after the payment ran on an amount it lowered: up to its day the interest
+  // of the amount to be deleted was charged.
   for (const Dokument& d : dokumenty)
     for (const Czastka& c : d.czastki) {
       if (c.dni <= 0) continue;
       const rt::Date koniec = koniec_czastki(c), od = koniec - c.dni + 1;
+      if (!(dzien < od)) continue;
       const std::vector<rt::Decimal> winien = kwoty_dni(h.stan, h.lista, od, od);
       out.push_back(rt::ALLTRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) + " za okres " +
                     rt::DTOC(od) + " - " + rt::DTOC(koniec) +
                     (winien.empty() ? std::string() : " od kwoty " + kwota_txt(winien.front())));
     }
+  if (out.empty()) return out;
+  out.insert(out.begin(), "Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:");
   out.push_back("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero");
   out.push_back("po usunie`ciu tych dokumento`w i ponownym naliczeniu.");
   return out;
