@@ -279,7 +279,8 @@ rt::Array wartosci_przelewu(const DanePrzelewu& d) {
           d.split ? rt::Value(d.vat.round(2)) : brak,
           d.split ? rt::Value(d.nip) : brak,
           d.split ? rt::Value(d.faktura) : brak,
-          d.split ? rt::Value(d.okres) : brak};
+          d.split ? rt::Value(d.okres) : brak,
+          d.tytul};
 }
 
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
