@@ -347,6 +347,9 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.kontrahent = t.kontrahent;
     k.kwota = t.amount;
     k.tytul = t.title;
+    // A split transfer's document carries its mark and VAT part, as a split payment's does.
+    k.split_pay = run.split_pay;
+    k.kw_podatku = run.split_pay ? t.vat : rt::Decimal();
     // As a payment's document names the document it pays, so does a transfer's of one.
     if (t.rows.size() == 1) {
       const WorkRow& r = rows[t.rows.front()];
@@ -520,9 +523,16 @@ std::optional<RunChoices> ask_choices(const BatchState& s, const PlannedTotals& 
     }
   }
   if (rt::var_int("dm_kasa", 2) == 1) {
-    // The money leaves by transfer: the bank is offered first.
-    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
-    c.cash = where == 1 || where == 2 ? where : 0;
+    if (s.split_pay) {
+      // A split payment leaves a bank's VAT account only: no cash desk is offered.
+      const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Banku", "Nie przesyl`ac`"}, 1);
+      c.cash = where == 1 ? 2 : 0;
+    } else {
+      // The money leaves by transfer: the bank is offered first.
+      const int where =
+          ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
+      c.cash = where == 1 || where == 2 ? where : 0;
+    }
   }
   return c;
 }

@@ -230,6 +230,31 @@ TEST_F(PrzelewDrukowanyTest, TheRestCarriedPastAnOrderGetsItsOwnOrder) {
   }
 }
 
+// The rest's order given up (Esc on its form): nothing is written for the rest, and the user
+// is told that 2 158.33 stays unsettled; FZ/46 stands paid by its own order and document.
+TEST_F(PrzelewDrukowanyTest, TheRestsOrderGivenUpWritesNothingForTheRest) {
+  const uint32_t fz = wpis("FZ ", "FZ/46/2026", "9841.67", "PLN", dzien(20), "0", "     1", "z");
+  klawisze({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+            term::K_ENTER});
+  wpisz("12000");
+  klawisze({term::K_ENTER, 'T', term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  // The first document as offered; "Przedpl`ata" for the rest; yes to its order, left with
+  // Esc; the message read.
+  ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [this] {
+    ekran_->push_keys(
+        {term::K_ENTER, term::K_RIGHT, term::K_ENTER, 'T', term::K_ESC, term::K_ENTER});
+  });
+  zaplac(false);
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("Pozostal`a kwota 2 158.33 nie zostal`a rozliczona"));
+  ASSERT_EQ(druk_.jobs().size(), 1u);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]["kwota"].num().to_string(), "9841.67");
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 1u);
+}
+
 // The same with split payment: FZ/61/2026 (4 090.79, VAT 764.94) paid 5 000.00 and carried
 // over; the rest's order of 909.21 carries the VAT part its prepayment row books (none), not
 // the invoice's 764.94.

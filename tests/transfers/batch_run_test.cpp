@@ -660,6 +660,40 @@ TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
   EXPECT_NE(file("PRZELEW.TXT").find("/VAT/23,00/"), std::string::npos);
 }
 
+// A split run's money leaves a bank's VAT account: "Kwoty przesyl`ac` do:" offers the bank or
+// nothing, never the cash desk (which holds enough), and Enter makes the bank's BW of 123.00
+// carrying the split mark and its VAT part of 23.00; the desk keeps its balances.
+TEST_F(BatchRunTest, ASplitRunIsNeverPaidOutOfTheCashDesk) {
+  rt::set_var("dm_przel_s", 2);
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "123.00", "PLN", "23.00");
+  cash_desk("10000.00");
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "b"},
+                      {"numer_ks", "0002"},
+                      {"skrot", "BANK PLN"},
+                      {"dok_wyd", "BW "},
+                      {"waluta", "PLN"},
+                      {"stan", dec("10000.00")}});
+  data_->add("DOKUMENT", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"dokument", "BW "},
+                          {"oper_kier", "z"},
+                          {"delmota", "3"},
+                          {"dewizy", "0"}});
+  open_batch(true);
+  transfers::BatchState s = transfers::batch_state(true);
+  screen_->answer("Kwoty przesyłać do:", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(screen_->shown("Kasy")) << screen_->seen;
+  EXPECT_EQ(rows("KASA_OBR", {"typ", "dokument", "kwota", "kwota_vat", "split_pay"}),
+            (std::vector<std::string>{"b BW 123.00 23.00 T"}));
+  EXPECT_EQ(rows("KASA", {"typ", "stan", "vat_stan"}),
+            (std::vector<std::string>{"k 10000.00 0.00", "b 9877.00 -23.00"}));
+}
+
 // FZ A/1 (12 300.00, VAT 2 300.00) paid 11 000.00 by an ordinary payment owes 1 300.00 and
 // still its whole VAT: a split transfer of 1 300.00 cannot carry 2 300.00 of VAT, so the
 // document is refused as it is collected, with both figures, and no file is written.

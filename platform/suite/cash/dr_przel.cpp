@@ -4,11 +4,11 @@
 // file's is (data::account_refusal) before anything prints.
 #include "platform/suite/cash/dr_przel.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "data/accounts.h"
 #include "data/tables.h"
+#include "data/transfer_formats.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
 #include "platform/rt/numfmt.h"
@@ -75,13 +75,6 @@ Strona firma() {
   return s;
 }
 
-// A tax number as banks take it: digits and letters only.
-std::string bez_separatorow(std::string nip) {
-  std::erase_if(
-      nip, [](char c) { return std::string_view("- /\\.,").find(c) != std::string_view::npos; });
-  return nip;
-}
-
 // The counterparty of the payment and its filled accounts.
 Strona kontrahent(std::vector<std::string>& konta) {
   Strona s;
@@ -90,7 +83,7 @@ Strona kontrahent(std::vector<std::string>& konta) {
   k->set_order(data::kKontraheByCode);
   if (!k->seek(rt::Value(cur_przeds() + fit(txt("_nr_kont"), 6))) || k->eof()) return s;
   s = strona_z(k.area());
-  s.nip = bez_separatorow(t(k.area(), "nip"));
+  s.nip = data::split_tax_number(t(k.area(), "nip"));
   for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"})
     if (!t(k.area(), f).empty()) konta.push_back(t(k.area(), f));
   s.konto = konta.empty() ? std::string() : konta.front();
@@ -186,6 +179,16 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
       ui::KOM3(ui::Lines(odmowa));
       continue;
     }
+    // A split payment's message goes to the bank whole, or the order is not made: a part
+    // longer than its place is told, never cut.
+    if (split) {
+      const std::vector<std::string> odmowa = data::split_message_refusal(
+          vat, d.nip, d.faktura.empty() ? d.okres : d.faktura, rt::ALLTRIM(tyt));
+      if (!odmowa.empty()) {
+        ui::KOM3(ui::Lines(odmowa));
+        continue;
+      }
+    }
     // The bank refuses, or misroutes, an order to an account that is not one: the form
     // checks it as a transfer file does, and stays open for another.
     const std::string odmowa =
@@ -226,15 +229,6 @@ bool drukuj(const std::string& szablon, const rt::Array& wartosci) {
 }  // namespace
 
 namespace {
-
-// A split payment's message as its bank reads it, the VAT part with a decimal comma as the
-// home-banking file's split formats write it.
-std::string komunikat_split(const DanePrzelewu& d) {
-  std::string vat = rt::ALLTRIM(rt::STR(d.vat.round(2), 15, 2));
-  std::replace(vat.begin(), vat.end(), '.', ',');
-  return "/VAT/" + vat + "/IDC/" + d.nip + "/INV/" + (d.faktura.empty() ? d.okres : d.faktura) +
-         "/TXT/" + d.tytul;
-}
 
 // What a split payment's order names besides its amounts: the invoice of the one document
 // paid, or the period the dates of documents paid together span.
@@ -278,12 +272,15 @@ rt::Array wartosci_przelewu(const DanePrzelewu& d) {
           d.kwota.round(2),
           d.waluta,
           slownie(d.kwota, d.waluta),
-          d.split ? komunikat_split(d) : d.tytul,
+          d.split
+              ? data::split_message(d.vat, d.nip, d.faktura.empty() ? d.okres : d.faktura, d.tytul)
+              : d.tytul,
           d.data,
           d.split ? rt::Value(d.vat.round(2)) : brak,
           d.split ? rt::Value(d.nip) : brak,
           d.split ? rt::Value(d.faktura) : brak,
-          d.split ? rt::Value(d.okres) : brak};
+          d.split ? rt::Value(d.okres) : brak,
+          d.tytul};
 }
 
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
@@ -317,15 +314,15 @@ bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& walut
     rt::Decimal vat = liczba("_kw_podatku");
     const rt::Value* sp = rt::find_var("_split_pay");
     const bool split = sp != nullptr && sp->is_logical() && sp->logical();
-    if (!formularz(d, konta, vat, split)) return false;
-    rt::set_var("_wplata", d.kwota);
-    rt::set_var("_kw_podatku", split ? vat : rt::Decimal(0));
     if (split) {
-      d.split = true;
-      d.vat = vat;
       d.nip = d.odbiorca.nip;
       dokumenty_split(d, jeden);
     }
+    if (!formularz(d, konta, vat, split)) return false;
+    rt::set_var("_wplata", d.kwota);
+    rt::set_var("_kw_podatku", split ? vat : rt::Decimal(0));
+    d.split = split;
+    d.vat = split ? vat : rt::Decimal(0);
     return drukuj(szablon, wartosci_przelewu(d));
   }
   DanePotwierdzenia p;

@@ -205,8 +205,8 @@ TEST_F(DrPrzelTest, AcknowledgementWithoutAForm) {
 }
 
 // The installation's order form prints a split payment's VAT part, the supplier's tax number
-// and the invoice (or the period of documents paid together), and none of those lines for an
-// ordinary order.
+// and the invoice (or the period of documents paid together) each in its own place beside the
+// free text of its title, and none of those lines for an ordinary order.
 TEST(DrPrzelDefaultFormTest, SplitLinesOnlyForASplitPayment) {
   std::string wzor;
   for (const auto& t : print::default_templates())
@@ -231,7 +231,7 @@ TEST(DrPrzelDefaultFormTest, SplitLinesOnlyForASplitPayment) {
   d.nip = "1234563218";
   d.faktura = "FZ/38/2026";
   w = linie(d);
-  EXPECT_NE(w.find("Tytułem:      /VAT/1000,00/IDC/1234563218/INV/FZ/38/2026/TXT/FZ FZ/38/2026\n"
+  EXPECT_NE(w.find("Tytułem:      FZ FZ/38/2026\n"
                    "Kwota VAT:    1 000.00\n"
                    "NIP dostawcy: 1234563218\n"
                    "Faktura:      FZ/38/2026\n"),
@@ -241,9 +241,16 @@ TEST(DrPrzelDefaultFormTest, SplitLinesOnlyForASplitPayment) {
   d.faktura.clear();
   d.okres = "02.03.2026-09.03.2026";
   w = linie(d);
-  EXPECT_NE(w.find("/INV/02.03.2026-09.03.2026/TXT/"), std::string::npos) << w;
   EXPECT_NE(w.find("Okres:        02.03.2026-09.03.2026\n"), std::string::npos) << w;
   EXPECT_EQ(w.find("Faktura:"), std::string::npos) << w;
+  // Every part at the full width its message allows still fits the form's 80 columns: each
+  // is printed in its own place, not the message in one line.
+  d.vat = *rt::Decimal::parse("1234567890.12");
+  d.nip = "PL123456789012";
+  d.faktura = "FV/" + std::string(32, '7');
+  d.tytul = "Zaplata " + std::string(25, 'x');
+  for (const auto& l : print::fill_template(wzor, suite::wartosci_przelewu(d)))
+    EXPECT_LE(rt::display_len(l), 80) << rt::cp852_to_utf8(l);
 }
 
 }  // namespace
