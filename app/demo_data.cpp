@@ -203,8 +203,13 @@ void add_document_types(DemoSink& sink, const std::map<std::string, int>& last) 
     }
 }
 
-// Exchange rates of every working day of the last year, NBP-style table of mid rates.
-void add_rates(DemoSink& sink, Rng& rng, Date today) {
+// The mid rates of each currency by their day, as WALUTY holds them.
+using MidRates = std::map<std::string, std::map<Date, Decimal>>;
+
+// Exchange rates of every working day of the last year, NBP-style table of mid rates;
+// answers the mid rates.
+MidRates add_rates(DemoSink& sink, Rng& rng, Date today) {
+  MidRates mids;
   struct Cur {
     const char* code;
     int64_t base;
@@ -216,6 +221,7 @@ void add_rates(DemoSink& sink, Rng& rng, Date today) {
       if (d.dow() == 1 || d.dow() == 7) continue;
       mid += rng.below(81) - 40;
       Decimal sred = Decimal::from_units(mid, 4);
+      mids[c.code][d] = sred;
       sink.add("WALUTY", {{"waluta", c.code},
                           {"data_wal", d},
                           {"data_akt", d},
@@ -228,6 +234,18 @@ void add_rates(DemoSink& sink, Rng& rng, Date today) {
                           {"rodzaj", "T"}});
     }
   }
+  return mids;
+}
+
+// The PLN value of a currency document as the program converts it (a cash document's value,
+// its posting): at the mid rate of the last quotation before the document's day.
+Decimal pln_value(const MidRates& mids, const std::string& waluta, Date when, Decimal kwota) {
+  const auto cur = mids.find(waluta);
+  if (cur == mids.end()) return Decimal();
+  auto it = cur->second.lower_bound(when);
+  if (it == cur->second.begin()) return Decimal();
+  --it;
+  return (kwota * it->second).round(2);
 }
 
 // The statutory late-payment interest (the central bank's reference rate + 5.5 points) and the
@@ -386,7 +404,8 @@ void add_entries(DemoSink& sink, Rng& rng, Date today, const std::vector<Counter
 
 // Answers the highest number used by the documents of each symbol.
 std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date today,
-                                             const std::vector<Counterparty>& cps) {
+                                             const std::vector<Counterparty>& cps,
+                                             const MidRates& mids) {
   std::map<std::string, int> last;
   std::string bank_konto = data::nrb_grouped(data::nrb_make("10501445", rng.digits(16)));
   struct Desk {
@@ -406,8 +425,6 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
       {"k", "0003", "KASA WAL.", "Kasa walutowa EUR", "KPW", "KWW", 300000, "EUR"},
       {"b", "0004", "RACH. WAL.", "Rachunek walutowy EUR", "BPW", "BWW", 2500000, "EUR"},
   };
-  // The PLN value of a currency document, at about the demo's euro rate.
-  const Decimal kurs = Decimal::from_units(42800, 4);
   for (const auto& d : desks) {
     const bool home = std::string(d.waluta) == "PLN";
     const std::string konto =
@@ -439,7 +456,7 @@ std::map<std::string, int> add_cash_and_bank(DemoSink& sink, Rng& rng, Date toda
                 {"data_ksg", when},
                 {"kontrahent", cps[rng.below(kCounterparties)].number},
                 {"kwota", kwota},
-                {"pln", home ? Decimal() : (kwota * kurs).round(2)},
+                {"pln", home ? Decimal() : pln_value(mids, d.waluta, when, kwota)},
                 {"tresc", rt::_P(in ? "Wpl`ata nalex`nos`ci" : "Zapl`ata zobowia`zania")},
                 {"split_pay", false},
                 {"status1", "N"},
@@ -565,10 +582,10 @@ void make_demo_data(DemoSink& sink, Date today) {
               {"nip", "526-104-08-28"}});
   std::vector<Counterparty> cps;
   add_counterparties(sink, rng, cps);
-  add_rates(sink, rng, today);
+  const MidRates mids = add_rates(sink, rng, today);
   add_interest_rates(sink);
   add_entries(sink, rng, today, cps);
-  add_document_types(sink, add_cash_and_bank(sink, rng, today, cps));
+  add_document_types(sink, add_cash_and_bank(sink, rng, today, cps, mids));
   for (const char* f : {"przelew", "goto`wka", "karta", "kompensata", "pobranie"})
     sink.add("FORMA_PL", {{"forma", rt::_P(f)}});
 }

@@ -5,8 +5,9 @@
 // Not here: writing the rows into tables (the caller's sink does that).
 //
 // The data is deterministic (a fixed seed) and consistent: for every entry do_zaplaty is
-// its value less the payments that name its link, and a desk's balance is its opening
-// balance plus receipts less payouts.
+// its value less the payments that name its link, a desk's balance is its opening
+// balance plus receipts less payouts, and a currency desk's document keeps the PLN value the
+// program converts it at (the mid rate of the last quotation before its day).
 #pragma once
 
 #include <string>

@@ -306,6 +306,9 @@ SaveOutcome save_new(const EntryValues& v, uint32_t& rec_popdane) {
       return SaveOutcome::Refused;
     case suite::WynikDok::brak_blokady:
       return SaveOutcome::DeskHeld;
+    case suite::WynikDok::split_w_kasie:
+      ui::KOM3(suite::odmowa_split_w_kasie());
+      return SaveOutcome::Refused;
   }
   rec_popdane = r.recno;
   suite::RAPORT(7500, "ok !");
@@ -358,7 +361,17 @@ SaveOutcome save_edit(const EntryValues& v) {
     ui::KOM3(odmowa);
     return SaveOutcome::Refused;
   }
-  if (!Obr_zamien(false, document_values(v))) return SaveOutcome::OutOfRange;
+  switch (Obr_zamien(false, document_values(v))) {
+    case ReplaceResult::Saved:
+      break;
+    case ReplaceResult::OutOfRange:
+      return SaveOutcome::OutOfRange;
+    case ReplaceResult::SplitInCashDesk:
+      desk_lock.release();
+      row_lock.release();
+      ui::KOM3(suite::odmowa_split_w_kasie());
+      return SaveOutcome::Refused;
+  }
   desk_lock.release();
   row_lock.release();
   return SaveOutcome::Saved;

@@ -80,7 +80,7 @@ std::string balance_overflow_text(db::WorkArea& kasa) {
          (kasa.text("typ") == "k" ? "kasy" : "banku") + " !";
 }
 
-bool Obr_zamien(bool dodaj, const DocumentValues& v) {
+ReplaceResult Obr_zamien(bool dodaj, const DocumentValues& v) {
   db::WorkArea& obr = open_area_of("KASA_OBR");
   db::WorkArea& kasa = open_area_of("KASA");
 
@@ -89,11 +89,19 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   // The VAT part is kept in grosze: the balance it moves has two decimals, and a part with
   // four would make the step-by-step balance drift from its recompute.
   const rt::Decimal kw_podat = v.kw_podat.round(2);
+  // A split payment leaves a bank's VAT account; a cash desk has none. A document that came
+  // with a mark keeps it (its other fields stay open to correction), but none is put on one.
+  if (kasa.text("typ") == "k") {
+    const bool m_split =
+        !dodaj && obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
+    if ((v.split_pay && !m_split) || (!kw_podat.is_zero() && kw_podat != m_kw_pod))
+      return ReplaceResult::SplitInCashDesk;
+  }
   const std::string kier = type_direction(obr.text("dokument"));
   const rt::Decimal stan = kasa.num("stan") - effect(kier, m_kwota) + effect(kier, v.kwota);
   const rt::Decimal vat_stan =
       kasa.num("vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
-  if (!balance_fits(stan) || !balance_fits(vat_stan)) return false;
+  if (!balance_fits(stan) || !balance_fits(vat_stan)) return ReplaceResult::OutOfRange;
 
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(obr, obr.recno());
@@ -120,7 +128,7 @@ bool Obr_zamien(bool dodaj, const DocumentValues& v) {
   unit.complete();
 
   if (kier == "s") trace_receipt(obr);
-  return true;
+  return ReplaceResult::Saved;
 }
 
 void trace_receipt(db::WorkArea& obr) {

@@ -61,11 +61,19 @@ struct DocumentValues {
   rt::Decimal kw_podat;
 };
 
+// What Obr_zamien did.
+enum class ReplaceResult {
+  Saved,
+  OutOfRange,       // a balance would leave its field; the caller shows balance_overflow_text
+  SplitInCashDesk,  // a split mark or VAT part put on a cash desk's document; the caller shows
+                    // suite::odmowa_split_w_kasie
+};
 // Writes the document fields of the current KASA_OBR row and moves its desk's balances; the
 // caller holds the row's lock, the desk's lock and, for a new row, the table lock. After a
-// receipt the document is handed to the suite's trace. False (nothing written) only when a
-// balance would leave its field; the caller shows balance_overflow_text.
-bool Obr_zamien(bool dodaj, const DocumentValues& v);
+// receipt the document is handed to the suite's trace. A cash desk keeps no VAT account: a
+// split mark or VAT part its document did not carry already is refused there. Nothing is
+// written unless Saved.
+ReplaceResult Obr_zamien(bool dodaj, const DocumentValues& v);
 
 // The balance typed by hand for the current KASA row: the log entry 7501 with the old and the
 // new balance, `stan` set and `data_ksg` the working date, under the row's record lock. False
@@ -87,9 +95,10 @@ inline constexpr const char* kDokumentZablokowany =
 // The message of a save kept out by other workstations' saves of the desk's documents.
 inline constexpr const char* kDokumentyKasyZablokowane =
     "Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !";
-// The message of a document open for editing on another workstation.
-inline constexpr const char* kDokumentEdytowany =
-    "Dokument jest edytowany na innym stanowisku - nie zostal` przesl`any !";
+// The message of a document another workstation holds by its semaphore: open for editing there,
+// or being sent there; either way it is in use.
+inline constexpr const char* kDokumentUzywany =
+    "Dokument jest ux`ywany na innym stanowisku - nie zostal` przesl`any !";
 
 // Gone: the document was deleted on another workstation before its lock was had (nothing
 // changed, the balances included). Short: a cash desk would go below zero on the document's

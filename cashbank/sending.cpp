@@ -1,11 +1,13 @@
 // cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
-// document), PLATNOSC (what the document's earlier sendings paid), the rights "042" and
+// document), PLATNOSC (what the document has paid: its earlier sendings, or the payment that
+// made it, by their link to it, platform/suite/cash/powiazanie.h), the rights "042" and
 // "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
 // record lock, both held across the posting and the payment dialog; each flag is written
 // under the lock. The units of dead workstations are rolled back before the row is read.
-// Rule: a flag becomes "T" only after the called operation reported success; no sending
+// Rule: a flag becomes "T" only after the called operation reported success (the ledger's
+// with its posting, in one unit); no sending
 // pays more, with the document's earlier ones, than the document's amount.
 #include "cashbank/sending.h"
 
@@ -15,13 +17,13 @@
 
 #include "cashbank/fields.h"
 #include "cashbank/records.h"
-#include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/uprawn.h"
@@ -88,6 +90,10 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
   if (converted && rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"))) {
     auto var = [](const char* n) { return rt::var_exists(n) ? rt::get_var(n) : rt::Value(); };
+    // The posting and its flag are one unit: killed between them, a document would stand
+    // posted yet shown unsent, and be posted again with no question asked.
+    db::Unit unit(db::PRZEDS_PATH());
+    unit.cover(obr, obr.recno());
     if (suite::proc::DO_EFKI("", "r", obr.text("kontrahent"), obr.text("nr_dowodu"),
                              obr.text("dokument"), obr.date("data_ksg"), obr.text("dok_zewn"),
                              obr.text("nr_zewn"), obr.date("data_zewn"), var("dm_na_delm"),
@@ -95,6 +101,7 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                              kwota_wal)) {
       obr.put("status1", "T");
       obr.commit();
+      unit.complete();
       suite::RAPORT(7500, "ok !");
     }
   }
@@ -110,37 +117,15 @@ struct Paid {
   rt::Decimal kwota, vat;
 };
 
-// The remark (`uwagi`) that the rows a sending of the document wrote carry.
-std::string remark_of(db::WorkArea& obr) {
-  const data::FieldSpec* uwagi = data::find_table("PLATNOSC")->field("uwagi");
-  return suite::fit(
-      obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(obr.date("data_ksg")),
-      uwagi ? uwagi->len : 0);
-}
-
-// The rows a sending wrote name the document in their remark; they are found by the
-// counterparty and that remark, on either side: a row booked on the side opposite to the
-// document's (a receipt that paid a payable) carries the amount negated, so `row` is told
-// whether it counts turned. False when the payment rows cannot be read.
+// The rows made together with the document (by its sendings, or by the payment that made
+// it), on either side: a row booked on the side opposite to the document's (a receipt that
+// paid a payable) carries the amount negated, so `row` is told whether it counts turned.
+// False when the payment rows cannot be read.
 bool walk_document_payments(db::WorkArea& obr, const std::string& kier,
                             const std::function<void(db::WorkArea&, bool same)>& row) {
-  suite::AreaUse plat("PLATNOSC");
-  if (!plat.ok()) return false;
-  plat.see_all();
-  plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
-  const std::string uwagi = remark_of(obr);
   const std::string own = kier == "z" ? "z" : "s";
-  for (const char* side : {"s", "S", "z", "Z"}) {
-    const std::string klucz =
-        obr.text("przeds") + obr.text("zaklad") + side + obr.text("kontrahent");
-    const bool same = rt::LOWER(side) == own;
-    for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
-      if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (plat->deleted() || plat->text("uwagi") != uwagi) continue;
-      row(plat.area(), same);
-    }
-  }
-  return true;
+  return suite::zaplaty_dokumentu(
+      obr, [&](db::WorkArea& plat) { row(plat, rt::LOWER(plat.text("oper_kier")) == own); });
 }
 
 // Read under the document's lock, which every sending of it holds; nothing when the payment
@@ -165,7 +150,7 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do delmotaunko`w !"}))
     return;
-  const std::string remark = remark_of(obr);
+  const std::string remark = suite::powiazanie_dokumentu(obr);
   // A document sent again pays only what its earlier sendings left of its amount (and of
   // its VAT part): no sending pays money the document did not carry.
   const std::optional<Paid> found = paid_by_document(obr, kier);
@@ -177,6 +162,11 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   }
   const Paid& paid = *found;
   rt::Decimal wplata = obr.num("kwota") - paid.kwota;
+  // A document of nothing was never paid out of: there is nothing to send, not a rest used up.
+  if (obr.num("kwota").is_zero() && paid.kwota.is_zero()) {
+    io.message("Dokument " + name + " ma kwote` 0.00 - nie ma czego przesl`ac` !");
+    return;
+  }
   if (wplata <= rt::Decimal(0)) {
     io.message("Kwota dokumentu " + name + " (" +
                rt::ALLTRIM(rt::TRANSFORM(rt::Value(obr.num("kwota")), "999 999 999 999.99")) +
@@ -233,9 +223,11 @@ std::optional<std::vector<std::string>> payments_of_document(db::WorkArea& obr) 
   std::vector<std::string> lines;
   const std::string kier = type_direction(obr.text("dokument"));
   if (!walk_document_payments(obr, kier, [&](db::WorkArea& plat, bool) {
+        // A prepayment names no document: its symbol alone.
+        const std::string nr = rt::ALLTRIM(plat.text("nr_dowodu"));
         lines.push_back(
-            rt::ALLTRIM(plat.text("dokument")) + " " + rt::ALLTRIM(plat.text("nr_dowodu")) +
-            " z dnia " + rt::DTOC(plat.date("data_zapl")) + ": " +
+            rt::ALLTRIM(plat.text("dokument")) + (nr.empty() ? "" : " " + nr) + " z dnia " +
+            rt::DTOC(plat.date("data_zapl")) + ": " +
             rt::ALLTRIM(rt::TRANSFORM(rt::Value(plat.num("kwota").abs()), "999 999 999 999.99")));
       }))
     return std::nullopt;
@@ -273,10 +265,11 @@ bool Przeslij(const Interaction& io) {
   db::WorkArea& obr = area("KASA_OBR");
   db::WorkArea& kasa = area("KASA");
   // A document open for editing on another workstation holds its semaphore: sent now, its
-  // payment would carry the amount the edit is about to replace.
+  // payment would carry the amount the edit is about to replace. A sending there holds it too,
+  // so the message says only that the document is in use.
   db::SemaphoreGuard edited(obr);
   if (!edited) {
-    io.message(kDokumentEdytowany);
+    io.message(kDokumentUzywany);
     return true;
   }
   db::RecordLock lock(obr);

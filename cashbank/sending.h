@@ -22,9 +22,10 @@ std::vector<std::string> send_options(bool ledger, bool settlement);
 // the user declined; true otherwise, also when nothing was sent.
 bool Przeslij(const Interaction& io);
 
-// The payment rows that sendings of the current KASA_OBR document wrote and that still stand,
-// one line each ("FV F/1 z dnia 02.03.2026: 150.00"); nullopt when they cannot be read. Read
-// under the document's lock by a save that would change what the rows paid.
+// The payment rows made together with the current KASA_OBR document (by its sendings, or by
+// the payment that made it) that still stand, one line each ("FV F/1 z dnia 02.03.2026:
+// 150.00"); nullopt when they cannot be read. Read under the document's lock by a save that
+// would change what the rows paid.
 std::optional<std::vector<std::string>> payments_of_document(db::WorkArea& obr);
 
 }  // namespace cash

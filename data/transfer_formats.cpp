@@ -1,7 +1,11 @@
 // data/transfer_formats.cpp: the templates of the ten home-banking formats.
 #include "data/transfer_formats.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
 
 namespace data {
 
@@ -71,6 +75,74 @@ std::span<const TransferFormat> split_transfer_formats() {
 const TransferFormat& transfer_format(int number, bool split_pay) {
   if (split_pay) return kSplit[number >= 1 && number <= 2 ? number - 1 : 2];
   return kOrdinary[number >= 1 && number <= 6 ? number - 1 : 6];
+}
+
+namespace {
+
+// The width a split record gives the placeholder that begins with `poczatek` ("{54,T,").
+constexpr size_t szerokosc(std::string_view rekord, std::string_view poczatek) {
+  size_t i = rekord.find(poczatek);
+  if (i == std::string_view::npos) return 0;
+  size_t w = 0;
+  for (i += poczatek.size(); i < rekord.size() && rekord[i] >= '0' && rekord[i] <= '9'; ++i)
+    w = w * 10 + static_cast<size_t>(rekord[i] - '0');
+  return w;
+}
+
+// The message a printed split order carries is laid out as the split formats lay it out.
+constexpr bool szerokosci_formatow() {
+  for (const TransferFormat& f : kSplit) {
+    const std::string_view r = f.record;
+    if (szerokosc(r, "/VAT/{54,T,") != kSplitVatWidth ||
+        szerokosc(r, "/INV/{56,T,") != kSplitInvWidth ||
+        szerokosc(r, "/TXT/{57,T,") != kSplitTxtWidth)
+      return false;
+    if (r.find("/IDC/{55,T,") != std::string_view::npos &&
+        szerokosc(r, "/IDC/{55,T,") != kSplitIdcWidth)
+      return false;
+  }
+  return true;
+}
+static_assert(szerokosci_formatow());
+
+}  // namespace
+
+std::string split_vat_text(const rt::Decimal& vat) {
+  std::string t = rt::STR(vat.round(2), static_cast<int>(kSplitVatWidth), 2);
+  if (t.find('*') != std::string::npos) return {};
+  std::replace(t.begin(), t.end(), '.', ',');
+  return rt::ALLTRIM(t);
+}
+
+std::string split_tax_number(std::string nip) {
+  std::erase_if(
+      nip, [](char c) { return std::string_view("- /\\.,").find(c) != std::string_view::npos; });
+  return nip;
+}
+
+std::vector<std::string> split_message_refusal(const rt::Decimal& vat, std::string_view idc,
+                                               std::string_view inv, std::string_view txt) {
+  std::vector<std::string> out;
+  auto za_dlugi = [&out](const char* co, std::string_view t, size_t w) {
+    const size_t n = static_cast<size_t>(rt::display_len(t));
+    if (n > w)
+      out.push_back(std::string(co) + ": dl`ugos`c` " + std::to_string(n) + ", dopuszczalna " +
+                    std::to_string(w) + ".");
+  };
+  if (split_vat_text(vat).empty())
+    out.push_back("Kwota VAT: dopuszczalna dl`ugos`c` " + std::to_string(kSplitVatWidth) + ".");
+  za_dlugi("NIP dostawcy", idc, kSplitIdcWidth);
+  za_dlugi("Numer faktury (okres)", inv, kSplitInvWidth);
+  za_dlugi("Tytul` (tekst wolny)", txt, kSplitTxtWidth);
+  if (!out.empty())
+    out.insert(out.begin(), "Komunikat pl`atnos`ci podzielonej (split payment) nie mies`ci sie`:");
+  return out;
+}
+
+std::string split_message(const rt::Decimal& vat, std::string_view idc, std::string_view inv,
+                          std::string_view txt) {
+  return "/VAT/" + split_vat_text(vat) + "/IDC/" + std::string(idc) + "/INV/" + std::string(inv) +
+         "/TXT/" + std::string(txt);
 }
 
 }  // namespace data

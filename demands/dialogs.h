@@ -4,7 +4,10 @@
 // Not here: the print run itself (printrun.h).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ struct RunState {
   int ktory = 1;
   rt::Date data_pwzw;
   bool lacz = true;
+  // The marked documents the run's re-reading left out (deleted, paid or moved meanwhile).
+  std::vector<std::string> pominiete;
+  // The credits (corrections' DELMOTA records) the demands printed so far took off, each with
+  // the documents of the demands it lowered: a credit lowers the demand of those documents
+  // (printed again, it is lowered again) and no demand of other documents.
+  std::map<uint32_t, std::set<uint32_t>> uznania_wziete;
 };
 
 // The template name the run prints with.

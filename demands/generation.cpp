@@ -10,7 +10,9 @@
 #include "demands/worktable.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/start/enterprise.h"
@@ -33,22 +35,30 @@ rt::Value field_block(const char* field) {
 
 }  // namespace
 
-void tym_base(const std::string& kierunek) {
+void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete) {
   db::WorkArea* tmp = db::find_area(kOverdueAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!tmp || !delm || !kontr || tmp->eof()) return;
   db::SelectionGuard keep_selection;
   db::KeepPlace keep_d(*delm), keep_k(*kontr);
-  delm->go_to(static_cast<uint32_t>(tmp->get("REKORD").num().to_int64()));
-  if (delm->eof()) return;
-  // Paid, moved or changed since the list was built: left out without a word.
-  if (delm->get("przeds").text() != suite::cur_przeds() ||
+  const auto rec = static_cast<uint32_t>(tmp->get("REKORD").num().to_int64());
+  auto pomin = [&] {
+    if (pominiete)
+      pominiete->push_back(rt::TRIM(tmp->get("dokument").text()) + " " +
+                           rt::TRIM(tmp->get("nr_dowodu").text()));
+  };
+  delm->go_to(rec);
+  if (delm->eof()) return pomin();
+  // Read again under its lock: a deletion or payment another workstation is writing is seen
+  // whole, and an entry deleted, paid or moved since the list was built is on no demand.
+  db::RecordLock lock(*delm, rec);
+  if (!lock || delm->deleted() || delm->get("przeds").text() != suite::cur_przeds() ||
       delm->get("zaklad").text() != suite::cur_zaklad() ||
       delm->get("oper_kier").text() != kierunek)
-    return;
+    return pomin();
   const rt::Decimal kwota = suite::kwota_z_korektami(*delm);
-  if (!(kwota > rt::Decimal())) return;
+  if (!(kwota > rt::Decimal())) return pomin();
   kontr->set_order(data::kKontraheByCode);
   if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) return;
   append_work_row(*delm, *kontr, &kwota);
@@ -84,20 +94,22 @@ report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
       block([kierunek] { return rt::Value(suite::cur_przeds() + suite::cur_zaklad() + kierunek); });
   d.while_block = block([] { return rt::Value(true); });
   d.positioning = block([] { return rt::Value(true); });
-  d.action = block([kierunek] {
-    tym_base(kierunek);
+  d.action = block([kierunek, &s] {
+    tym_base(kierunek, &s.pominiete);
     return rt::Value(true);
   });
   d.flag14 = true;
   d.start_block = block([&s] {
     // Every run starts from an empty work table.
     if (db::WorkArea* w = db::find_area(kWorkAlias)) w->zap();
+    s.pominiete.clear();
     const bool ok = przyg_baze(s);
     if (db::WorkArea* t = db::find_area(kOverdueAlias)) db::select_area(t->number());
     return rt::Value(ok);
   });
   d.end_block = block([kierunek, &s] {
     s.lacz = rt::var_true("r_w_lacz");
+    tell_left_out(s.pominiete);
     rob_wezw(kierunek, true, s);
     return rt::Value(true);
   });
@@ -108,7 +120,8 @@ report::BatchDesc demand_list(const std::string& kierunek, RunState& s) {
     rt::set_var("r_w_lacz", s.lacz);
     return rt::Value(true);
   })};
-  d.option_vars = {"r_w_lacz"};
+  // The option is named to no saving: each call starts again from several documents on a
+  // demand, whatever another call or workstation chose before.
   return d;
 }
 

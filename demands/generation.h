@@ -4,16 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "demands/dialogs.h"
 #include "platform/report/gen.h"
 
 namespace demands {
 
-// The per-row step: the live entry behind the current DELM_TMP row, when it is still of this
-// enterprise, branch and direction and still to be paid, with its counterparty, becomes a
-// row of the work table. Orders and rows of DELMOTA and KONTRAHE stay.
-void tym_base(const std::string& kierunek);
+// The per-row step: the live entry behind the current DELM_TMP row, read again under its
+// lock, when it still stands, is of this enterprise, branch and direction and is still to be
+// paid, with its counterparty, becomes a row of the work table. An entry deleted, paid or
+// moved since the list was built is named in `pominiete` (its symbol and number). Orders and
+// rows of DELMOTA and KONTRAHE stay.
+void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete = nullptr);
 
 // The list over DELM_TMP with its columns, orders and run steps; the runs keep their state
 // in `s` (the r_w_lacz option also in the private of that name).

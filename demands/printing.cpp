@@ -18,6 +18,7 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -76,10 +77,11 @@ FrameChars current_frame_chars() {
   return frame_chars(rt::var_true("p_graf"));
 }
 
-void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
+void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
   // The credits of open corrections stand beside the lines before anything is counted.
-  std::set<std::string> razem = dopisz_korekty();
+  Uznania uznania;
+  std::set<std::string> razem = dopisz_korekty(s.uznania_wziete, &uznania);
   if (work && work->key_count() == 0) {
     // Every chosen entry was paid (or moved) since it was chosen: an empty printout and a
     // question about registering nothing would leave the user guessing why.
@@ -105,6 +107,9 @@ void rob_wezw(const std::string& kierunek, bool generator, const RunState& s) {
       print::WYB_URZ();
       print::DEV_OPEN();
       print_run(out, kierunek, choice, rejestruj, current_frame_chars());
+      // Printed: the credits are taken, and the next run's demands ask without them.
+      for (const auto& [uznanie, przy] : uznania)
+        s.uznania_wziete[uznanie].insert(przy.begin(), przy.end());
     });
     print::DEV_CLOSE();
   }
@@ -159,7 +164,21 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
   s.pliki = ustal_pliki();
   s.data_pwzw = rt::DATE();
   if (!przyg_baze(s)) return;
-  rob_r_w(records);
+  std::vector<std::string> pominiete;
+  {
+    // Marked in the register, then paid in full on another workstation: on no demand, as the
+    // register marks no entry with nothing to pay.
+    db::KeepPlace keep(*delm);
+    std::erase_if(records, [&](uint32_t r) {
+      delm->go_to(r);
+      if (delm->eof() || delm->deleted() || !delm->get("do_zaplaty").num().is_zero()) return false;
+      pominiete.push_back(rt::TRIM(delm->get("dokument").text()) + " " +
+                          rt::TRIM(delm->get("nr_dowodu").text()));
+      return true;
+    });
+  }
+  rob_r_w(records, &pominiete);
+  tell_left_out(pominiete);
   if (records.size() > 1)
     s.lacz = ui::DECYZJA(true, "Czy na wezwaniu drukowac` wiele dokumento`w: ");
   rob_wezw(kierunek, false, s);

@@ -26,7 +26,7 @@ FrameChars current_frame_chars();
 // The execute step: the credit lines added (dopisz_korekty), registration decided once, the
 // device chosen, every demand of the work table printed (and registered). In generation mode
 // the end is told and DELM_TMP packed.
-void rob_wezw(const std::string& kierunek, bool generator, const RunState& s);
+void rob_wezw(const std::string& kierunek, bool generator, RunState& s);
 
 // With true the demand of the current PRZELWEZ row is printed again from its memo; with
 // false demands for the DELMOTA records listed (the current entry when none).

@@ -107,7 +107,7 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe, const rt::De
   t->unlock();
 }
 
-bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
+bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* pominiete) {
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* kontr = db::find_area("KONTRAHE");
   if (!delm || !kontr) return false;
@@ -117,12 +117,19 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   std::map<uint32_t, rt::Decimal> kwoty;
   for (uint32_t recno : tab_zazn) {
     delm->go_to(recno);
-    if (!delm->eof()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
+    if (!delm->eof() && !delm->deleted()) kwoty[recno] = suite::kwota_z_korektami(*delm, &w_bazie);
   }
   bool all = true;
   for (uint32_t recno : tab_zazn) {
     if (std::find(w_bazie.begin(), w_bazie.end(), recno) != w_bazie.end()) continue;
     delm->go_to(recno);
+    // Marked in the register, deleted on another workstation since: on no demand.
+    if (!delm->eof() && delm->deleted()) {
+      if (pominiete)
+        pominiete->push_back(rt::TRIM(delm->get("dokument").text()) + " " +
+                             rt::TRIM(delm->get("nr_dowodu").text()));
+      continue;
+    }
     if (delm->eof() ||
         !kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) {
       ui::KOM3("Brak mox`liwos`ci odnalezienia danych kontrahenta !", 0, 0, 3);
@@ -134,7 +141,28 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn) {
   return all;
 }
 
-std::set<std::string> dopisz_korekty() {
+void tell_left_out(const std::vector<std::string>& pominiete) {
+  if (pominiete.empty()) return;
+  // A few lines of names; the rest is counted, so that the window fits the screen.
+  constexpr size_t kLines = 8, kWidth = 70;
+  std::vector<std::string> v{
+      "Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"};
+  size_t named = 0;
+  for (const std::string& dok : pominiete) {
+    if (v.size() == 1 || v.back().size() + 2 + dok.size() > kWidth) {
+      if (v.size() == kLines) break;
+      v.push_back(dok);
+    } else {
+      v.back() += ", " + dok;
+    }
+    ++named;
+  }
+  if (named < pominiete.size())
+    v.push_back("oraz " + std::to_string(pominiete.size() - named) + " innych.");
+  ui::KOM3(ui::Lines(std::move(v)), 0, 0, 3);
+}
+
+std::set<std::string> dopisz_korekty(const Uznania& juz_wziete, Uznania* wziete) {
   std::set<std::string> z_korektami;
   db::WorkArea* t = db::find_area(kWorkAlias);
   db::WorkArea* delm = db::find_area("DELMOTA");
@@ -147,6 +175,7 @@ std::set<std::string> dopisz_korekty() {
   std::set<uint32_t> w_liniach;
   std::vector<uint32_t> w_bazie;
   std::map<std::string, uint32_t> grupy;
+  std::map<std::string, std::set<uint32_t>> dokumenty_grupy;
   for (t->go_top(); !t->eof(); t->skip(1)) {
     const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
     if (rec == 0) continue;
@@ -157,18 +186,28 @@ std::set<std::string> dopisz_korekty() {
     if (t->get("kwota").num() < rt::Decimal())
       z_korektami.insert(t->get("kontrahent").text() + t->get("waluta").text());
     suite::kwota_z_korektami(*delm, &w_bazie);
-    grupy.emplace(
-        delm->get("kontrahent").text() + delm->get("oper_kier").text() + delm->get("waluta").text(),
-        rec);
+    const std::string klucz =
+        delm->get("kontrahent").text() + delm->get("oper_kier").text() + delm->get("waluta").text();
+    grupy.emplace(klucz, rec);
+    dokumenty_grupy[klucz].insert(rec);
   }
   std::set<uint32_t> pomin(w_liniach);
   pomin.insert(w_bazie.begin(), w_bazie.end());
+  Uznania dopisane;
   for (const auto& [klucz, rec] : grupy) {
+    // A credit an earlier demand took off is taken off another only when it holds one of that
+    // demand's documents: the same demand printed again asks what it asked before.
+    const std::set<uint32_t>& dokumenty = dokumenty_grupy[klucz];
+    std::set<uint32_t> pomin_tu(pomin);
+    for (const auto& [uznanie, przy] : juz_wziete)
+      if (std::none_of(przy.begin(), przy.end(), [&](uint32_t d) { return dokumenty.count(d); }))
+        pomin_tu.insert(uznanie);
     delm->go_to(rec);
-    for (const suite::Uznanie& u : suite::uznania(*delm, pomin)) {
+    for (const suite::Uznanie& u : suite::uznania(*delm, pomin_tu)) {
       delm->go_to(u.rekord);
       if (!kontr->seek(rt::Value(suite::cur_przeds() + delm->get("kontrahent").text()))) continue;
       append_work_row(*delm, *kontr, &u.kwota);
+      dopisane[u.rekord] = dokumenty;
       z_korektami.insert(delm->get("kontrahent").text() + delm->get("waluta").text());
     }
   }
@@ -197,6 +236,12 @@ std::set<std::string> dopisz_korekty() {
     it = z_korektami.erase(it);
   }
   if (dropped) t->pack();
+  if (wziete)
+    for (t->go_top(); !t->eof(); t->skip(1)) {
+      const auto rec = static_cast<uint32_t>(t->get("rekord").num().to_int64());
+      if (auto it = dopisane.find(rec); it != dopisane.end())
+        (*wziete)[rec].insert(it->second.begin(), it->second.end());
+    }
   t->go_top();
   return z_korektami;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +41,15 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe,
 
 // Appends one row per DELMOTA record number whose counterparty exists (DELMOTA and KONTRAHE
 // open); each missing counterparty is told and makes the answer false. A correction taken
-// into the line of its base, when both are chosen, gets no row of its own.
-bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
+// into the line of its base, when both are chosen, gets no row of its own. An entry deleted
+// meanwhile gets none either and is named in `pominiete`.
+bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* pominiete = nullptr);
+
+// Tells the chosen documents a run left out (deleted, paid or moved meanwhile), if any.
+void tell_left_out(const std::vector<std::string>& pominiete);
+
+// A credit's DELMOTA record, and the DELMOTA records of the documents beside which it was taken.
+using Uznania = std::map<uint32_t, std::set<uint32_t>>;
 
 // A demand asks for the debt. Beside the lines of each counterparty and currency (DELMOTA and
 // KONTRAHE open) it adds a line for each correction of that counterparty, direction and
@@ -50,7 +58,9 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn);
 // so the demand's sum is what is owed on what it lists. A counterparty and currency that is
 // then owed nothing loses its lines: no demand is due. Answers the kontrahent + waluta keys
 // given such a credit line: a credit belongs to no one document, so each of them is asked on
-// one demand even when demands go one per document.
-std::set<std::string> dopisz_korekty();
+// one demand even when demands go one per document. A credit in `juz_wziete` (taken off an
+// earlier demand) is added only beside one of the documents it was taken beside; `wziete`
+// gets the credits whose lines stand, with the documents of their counterparty and currency.
+std::set<std::string> dopisz_korekty(const Uznania& juz_wziete = {}, Uznania* wziete = nullptr);
 
 }  // namespace demands

@@ -1,7 +1,7 @@
 // notes/memo.h: the calculation memo of an interest note: one line per charged document,
 // its writer and its reader, and the totals the note's table prints.
-// Not here: the parts section that may replace the memo after printing
-// (platform/suite/interest/czastki.h).
+// Not here: the parts lines that follow the calculation lines, and the parts section that may
+// replace the memo after printing (platform/suite/interest/czastki.h).
 //
 // Line layout (positions from 1), 151 characters and CR LF:
 //   1-56  the marked-list element as the register built it: blank, symbol 3, blank,

@@ -9,6 +9,7 @@
 #include "notes/timeline.h"
 #include "platform/db/dblib.h"
 #include "platform/rt/text.h"
+#include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/interest/odsetki.h"
 #include "platform/suite/registry/procedures.h"
@@ -182,6 +183,10 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
     }
     if (krok) krok();
   }
+  // The parts of each document follow the calculation lines: they keep which days the note
+  // charged, so that a later note or interest document charges only the rest, whichever
+  // earlier one is deleted meanwhile. Readers of the calculation lines pass over them.
+  p.memo += suite::zapisz_czastki(p.calosc);
   return p;
 }
 

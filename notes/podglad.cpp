@@ -12,6 +12,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace notes {
@@ -63,6 +64,22 @@ rt::Date OstDaPlat(std::string_view kontrahent, std::string_view oper_kier,
   suite::AreaUse delm("DELMOTA");
   if (!delm.ok()) return wynik;
   db::WorkArea& d = delm.area();
+  // The documents of the note are those its text names, whatever their marks say: a later
+  // note of a document takes its marks over. A text that names none leaves the marks to tell.
+  d.set_order(data::kDelmotaByDocument);
+  const std::string kier = suite::fit(oper_kier, 1), kontr = suite::fit(kontrahent, 6);
+  std::vector<suite::DokumentNoty> dokumenty;
+  if (d.seek(rt::Value(pz + kier + suite::fit(dokument, 3) + suite::fit(nr_dowodu, 50) + kontr)) &&
+      !d.eof()) {
+    const rt::Value memo = d.get("opis");
+    dokumenty = suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string());
+  }
+  for (const auto& n : dokumenty) {
+    if (!d.seek(rt::Value(pz + kier + n.symbol + n.numer + kontr)) || d.eof()) continue;
+    const rt::Date t = d.get("data_plat").date();
+    if (wynik.empty() || t > wynik) wynik = t;
+  }
+  if (!dokumenty.empty()) return wynik;
   d.set_order(data::kDelmotaByCounterpartyDocument);
   const std::string key = pz + suite::fit(kontrahent, 6) + suite::fit(oper_kier, 1);
   const std::string dok = suite::fit(dokument, 3), nr = suite::fit(nr_dowodu, 50);

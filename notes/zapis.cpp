@@ -17,6 +17,7 @@
 #include <set>
 
 #include "data/tables.h"
+#include "notes/memo.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
@@ -138,15 +139,21 @@ bool bez_nowych_not(db::WorkArea& d, const Nota& n, const Decyzje& dec,
   return true;
 }
 
-// The memo without the line of one element (a line begins with its element).
+// The memo without the lines of one element: its calculation line (which begins with the
+// element) and its parts line (which begins with its symbol and number).
 std::string bez_linii(std::string_view memo, std::string_view element) {
+  const std::string czastki =
+      element_symbol(std::string(element)) + element_numer(std::string(element));
   std::string out;
   size_t start = 0;
   while (start < memo.size()) {
     const size_t end = memo.find("\r\n", start);
     const size_t next = end == std::string_view::npos ? memo.size() : end + 2;
     const std::string_view linia = memo.substr(start, next - start);
-    if (linia.substr(0, element.size()) != element) out += linia;
+    const bool obliczen = linia.find(kSep) != std::string_view::npos;
+    if (linia.substr(0, element.size()) != element &&
+        (obliczen || czastki.size() != 53 || linia.substr(0, 53) != czastki))
+      out += linia;
     start = next;
   }
   return out;

@@ -1,5 +1,5 @@
 // offsets/carry_out.cpp: writes one offset: the two offset entries, one payment row per
-// chosen document, the lowered outstanding amounts; prints and posts it.
+// chosen document, the lowered outstanding amounts and the posting as one unit; prints it.
 // Reads DOKUMENT; reads and writes DELMOTA and PLATNOSC (open in the caller's set).
 // Locks: first the numbering of the offset symbol (the record lock of its document type row,
 // the DOKUMENT table lock when the symbol has no row), held until the offset's rows are
@@ -172,21 +172,23 @@ bool ksiegowac() {
   return rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"));
 }
 
+// What became of the posting.
+enum class Ksiegowanie {
+  Zrobiona,  // posted, or nothing to post
+  BezKursu,  // no PLN value: the offset is written unposted, and told so
+  Odmowa,    // the journal refused it (it told why): the offset is not written
+};
+
 // `kurs`: the rate taken before the offset was written (0 when none was found).
-void ksieguj(const Kompensata& k, rt::Decimal kurs) {
-  if (!ksiegowac()) return;
+Ksiegowanie ksieguj(const Kompensata& k, rt::Decimal kurs) {
+  if (!ksiegowac() || !suite::proc::DO_EFKI.bound()) return Ksiegowanie::Zrobiona;
   // The ledger is kept in zloty: an offset in a currency posts its PLN value, converted as
   // every posting of a currency amount is, and hands on the amount in the currency beside it.
   rt::Decimal pln = k.kwota;
   if (!suite::is_home_currency(k.waluta) &&
       !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", &kurs, "dochodowy",
-                             rt::var_true("dm_waldzis"))) {
-    ui::KOM3(
-        {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
-         "lecz nie zostal`a przesl`ana do FK."},
-        0, 0, 3);
-    return;
-  }
+                             rt::var_true("dm_waldzis")))
+    return Ksiegowanie::BezKursu;
   rt::PrivateFrame f;
   for (const char* n : {"_wartosc", "_wart_wyp", "_wart_wpl"}) f.declare(n, pln);
   for (const char* n : {"_vat_wart", "_vat_wyp", "_vat_wpl"}) f.declare(n, rt::Decimal(0));
@@ -194,9 +196,11 @@ void ksieguj(const Kompensata& k, rt::Decimal kurs) {
     const rt::Value* v = rt::find_var(n);
     return v ? *v : rt::Value();
   };
-  suite::proc::DO_EFKI("", "r", k.kontr1, k.nrkomp1, k.komp1, k.data_komp, k.komp1, k.nrkomp1,
-                       k.data_komp, var("dm_na_delm"), var("dm_fk"), var("dm_dodfk"), {}, {}, {},
-                       {}, {}, {}, k.waluta, k.kwota);
+  return suite::proc::DO_EFKI("", "r", k.kontr1, k.nrkomp1, k.komp1, k.data_komp, k.komp1,
+                              k.nrkomp1, k.data_komp, var("dm_na_delm"), var("dm_fk"),
+                              var("dm_dodfk"), {}, {}, {}, {}, {}, {}, k.waluta, k.kwota)
+             ? Ksiegowanie::Zrobiona
+             : Ksiegowanie::Odmowa;
 }
 
 }  // namespace
@@ -380,10 +384,27 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   }
   delm.flush();
   plat.flush();
+  // The posting last, in the offset's unit: an offset stands posted or not at all, also when
+  // the program ends while its printout is shown, and a journal that refuses the posting
+  // takes the offset back with it rather than leaving it standing unposted.
+  const Ksiegowanie ksiegowanie = ksieguj(k, kurs);
   cofnij.zatwierdzone = true;
+  if (ksiegowanie == Ksiegowanie::Odmowa) {
+    const std::vector<std::string> odmowa = {
+        "Kompensata nie zostal`a zapisana: nie udal`o sie` jej przesl`ac` do FK.",
+        "Nic nie zostal`o zapisane."};
+    // Taken back whole before the user is told, so no other workstation reads it meanwhile.
+    unit.refuse(odmowa.front());
+    return {Wynik::OdmowaFk, odmowa};
+  }
   unit.complete();
   // The number is in the table now: the next offset of the symbol may be numbered.
   numeracja.release();
+  if (ksiegowanie == Ksiegowanie::BezKursu)
+    ui::KOM3(
+        {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
+         "lecz nie zostal`a przesl`ana do FK."},
+        0, 0, 3);
 
   // The printed lists: the found documents in consumption order with their parts.
   for (Strona& s : strony) {
@@ -395,9 +416,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     }
     *s.lista = std::move(wydruk);
   }
-  // Steps 7 and 8 while the locks are held.
+  // The printout while the locks are held.
   if (drukuj) drukuj(k);
-  ksieguj(k, kurs);
   return {};
 }
 

@@ -99,6 +99,7 @@ enum class Wynik {
   BladZapisu,   // a row could not be appended: what was written is undone
   NumerZajety,  // the typed number has been taken meanwhile: nothing written
   BezKursu,     // the user turned down the old rate the posting would take: nothing written
+  OdmowaFk,     // the ledger journal refused the posting: nothing written
 };
 struct WynikKompensaty {
   Wynik wynik = Wynik::Zapisana;
@@ -114,9 +115,9 @@ using Drukuj = std::function<void(const Kompensata&)>;
 // locks the chosen entries (receivables first) and reads them again, so that an entry paid,
 // changed or deleted since it was marked is reported and nothing written; appends the two
 // offset entries, one payment row per document with the amount spread in consumption order,
-// lowers the documents' outstanding amounts, lets the numbering go once the rows are
-// written, prints through `drukuj`, posts (DO_EFKI) when the settings say so, and releases
-// every lock and semaphore on every way out. DELMOTA and PLATNOSC must be open. On success
+// lowers the documents' outstanding amounts and posts (DO_EFKI) when the settings say so, all
+// in one unit, lets the numbering go once the rows are written, prints through `drukuj`, and
+// releases every lock and semaphore on every way out. DELMOTA and PLATNOSC must be open. On success
 // `k`'s lists hold what was printed and `k.nrkomp1` the number written.
 WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj);
 

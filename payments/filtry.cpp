@@ -1,8 +1,10 @@
 // payments/filtry.cpp: the seven document filters of the payment kinds.
 #include "payments/filtry.h"
 
+#include "data/tables.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/tables/area_use.h"
 
 namespace payments {
 
@@ -58,6 +60,24 @@ std::function<bool()> filtr_delmoty(Filtr f, KontekstFiltra k) {
                    a->get("dokument").text()};
     return filtr(f, w, k);
   };
+}
+
+bool przelewy_pomijaja_walute(const std::string& kontrahent, const std::string& oper_kier,
+                              const KontekstFiltra& k) {
+  suite::AreaUse d("DELMOTA");
+  if (!d.ok()) return false;
+  d->set_order(data::kDelmotaByCounterpartyDocument);
+  const std::string klucz = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(kontrahent, 6) +
+                            suite::fit(oper_kier, 1);
+  for (d->seek(rt::Value(klucz)); !d->eof(); d->skip(1)) {
+    if (d->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    WierszFiltra w{d->get("do_zaplaty").num(), d->get("data_dok").date(), d->get("waluta").text(),
+                   d->get("dokument").text()};
+    if (!krajowa(w.waluta) &&
+        filtr(Filtr::przelewow, {w.do_zaplaty, w.data_dok, "PLN", w.dokument}, k))
+      return true;
+  }
+  return false;
 }
 
 KontekstFiltra kontekst_z_zmiennych() {

@@ -42,6 +42,11 @@ bool filtr(Filtr f, const WierszFiltra& w, const KontekstFiltra& k);
 // The filter as a condition on the current DELMOTA row.
 std::function<bool()> filtr_delmoty(Filtr f, KontekstFiltra k);
 
+// Whether the counterparty owes documents of the direction that the transfers kind leaves out
+// only for their currency (not PLN): its message speaks of the currency only then.
+bool przelewy_pomijaja_walute(const std::string& kontrahent, const std::string& oper_kier,
+                              const KontekstFiltra& k);
+
 // The context from the payment's variables: _d_zapl, czy_kasa, KASA->waluta, p_wcz_zap.
 KontekstFiltra kontekst_z_zmiennych();
 

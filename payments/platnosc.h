@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rt/date.h"
@@ -42,6 +43,12 @@ struct Platnosc {
   // A transfer order (printed or in a home-banking file) was made for the payment: its money
   // leaves the bank, so the payment's document is offered there first.
   bool przelewem = false;
+  // Written by tworz_platnosci: each listed entry that got a row, with that row's record; and
+  // the rate row and rate the payment was posted to the ledger at (empty when it was not
+  // posted), which its exchange difference must take too.
+  std::vector<std::pair<uint32_t, uint32_t>> wiersze_wpisow;
+  std::string id_kursu_fk;
+  rt::Decimal kurs_fk;
 
   std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
 };

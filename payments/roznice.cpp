@@ -158,10 +158,17 @@ rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date 
 }  // namespace
 
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
-              std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap) {
+              std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap,
+              const std::string& id_ksiegowania) {
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return false;
-  rt::Value id1(""), id2("");
+  // The posting's rate binds the field only while its row is there to show.
+  std::string id_fk = id_ksiegowania;
+  if (!id_fk.empty()) {
+    w->set_order(data::kWalutyByRateId);
+    if (!w->seek(rt::Value(id_fk)) || w->eof()) id_fk.clear();
+  }
+  rt::Value id1(""), id2(id_fk);
   w->set_order(data::kWalutyByKindDate);
   id1 = kurs_przed_dniem(w.area(), waluta, data_sp);
   kur_sp.reset();
@@ -214,6 +221,18 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
     const bool ostatnie = pole == 2;
     if (!ui::INC_OPCJE(pole, 2) && !(k == term::K_ENTER && ostatnie)) continue;
     if (k != term::K_ESC) {
+      // The payment is in the ledger at the rate of its posting: a difference at another
+      // rate would leave the paid document's PLN balance off 0.00.
+      if (kur_zap && !id_fk.empty() && rt::TRIM(kur_zap->id_kurs) != rt::TRIM(id_fk)) {
+        id2 = rt::Value(id_fk);
+        wyb_walut(id2, 0, false, waluta);
+        kur_zap = rekord_kursu();
+        ui::KOM3({"Zapl`ata zostal`a zaksie`gowana w FK po kursie z dnia " +
+                      rt::DTOC(kur_zap->data_wal) + ".",
+                  "Ro`x`nice` kursowa` rozlicza sie` po tym samym kursie."});
+        pole = 2;
+        continue;
+      }
       // Both rate rows are needed: the dialog is accepted only with both chosen.
       if (kur_sp && kur_zap) {
         ok = true;
@@ -253,7 +272,7 @@ void Roznice(Platnosc& p) {
   }
   std::optional<RekordKursu> kur_wal, pom_wal;
   if (!wyb_kurs(naleznosc, d->get("waluta").text(), d->get("data_dok").date(),
-                d->get("data_sp").date(), kur_wal, pom_wal))
+                d->get("data_sp").date(), kur_wal, pom_wal, p.id_kursu_fk))
     return;
   pod_blokada(*d, [&] { d->put("id_kurs", kur_wal->id_kurs); });
   std::string strona;

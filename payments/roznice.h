@@ -21,9 +21,12 @@ void Roznice(Platnosc& p);
 // The sale (true) or purchase date dialog; the date is written to the current entry.
 bool ustal_dsp(bool czy_sprzedaz);
 
-// The two rates: accepted only when both are chosen.
+// The two rates: accepted only when both are chosen. `id_ksiegowania`, the rate row the
+// payment was posted to the ledger at, is the payment day's rate: the field starts on it and
+// takes no other.
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
-              std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap);
+              std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap,
+              const std::string& id_ksiegowania = {});
 
 // The rate record of the current WALUTY row.
 RekordKursu rekord_kursu();

@@ -1,6 +1,7 @@
 // payments/wiersze.cpp: tworz_platnosci, the writer of a payment's rows, its cash document
 // and its ledger posting.
-// Reads DELMOTA (listed entries), PRZELWEZ (the transfer just registered); writes PLATNOSC.
+// Reads DELMOTA (listed entries), PRZELWEZ (the transfer just registered); writes PLATNOSC
+// (the rows, then the link to the cash document made with them).
 // Locks: each new row stays locked until every row of the payment is appended; no entry is
 // locked here (the callers hold them).
 // Rule: the rows of one payment are all written or none (a failed append deletes the rows
@@ -11,13 +12,16 @@
 #include <optional>
 #include <string_view>
 
+#include "data/tables.h"
 #include "payments/platnosc.h"
+#include "payments/roznice_kurs.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -62,14 +66,20 @@ rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
   return rek;
 }
 
-bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
-                rt::Date data_zewn, const std::string& kier, bool split_pay, rt::Decimal zapl_pod,
-                bool dokument_kasowy, rt::Decimal kurs) {
+// Whether the settings post the payment to the ledger (with dm_fk 2 the user is asked once
+// for the whole payment).
+bool do_fk() {
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
   if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk) || !suite::proc::DO_EFKI.bound())
     return false;
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?")) return false;
+  return dm_fk != 2 || ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?");
+}
+
+// One posting of the payment: of the paid document `dok` / `nr` (blank for a prepayment).
+bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
+                const std::string& nr, rt::Date data_zewn, const std::string& kier, bool split_pay,
+                rt::Decimal zapl_pod, bool dokument_kasowy, rt::Decimal kurs) {
   rt::PrivateFrame ramka;
   rt::Decimal wartosc = kwot_zaplaty;
   rt::Decimal obca = 0;
@@ -98,9 +108,32 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
     rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", zapl_pod);
   }
   return suite::proc::DO_EFKI(
-      "", "r", p.nr_kont, {}, {}, p.d_zapl, dok, p.nr_dowodu, data_zewn,
-      rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(), dm_fk, dm_dodfk,
-      rt::var_text("p_zkld"), {}, kier, {}, {}, {}, p.wal, obca);
+      "", "r", p.nr_kont, {}, {}, p.d_zapl, dok, nr, data_zewn,
+      rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
+      rt::var_int("dm_fk", 3), rt::var_true("dm_dodfk"), rt::var_text("p_zkld"), {}, kier, {}, {},
+      {}, p.wal, obca);
+}
+
+// The rate a currency payment is converted at: of the row the lookup found, the one the
+// firm's setting names (dm_kurs 1: the bank's rate of the payment's side, otherwise the
+// average), as its exchange difference takes it, so that a paid document nets to 0.00 in PLN.
+bool kurs_platnosci(const Platnosc& p, rt::Decimal& kurs, std::string& id) {
+  const bool naleznosc = p.kier == "Nal";
+  if (suite::find_rate(p.wal, p.d_zapl, naleznosc ? "s" : "z", "dochodowy",
+                       rt::var_true("dm_waldzis"), kurs, &id) == suite::RateLookup::refused)
+    return false;
+  if (id.empty()) return true;
+  suite::AreaUse w("WALUTY");
+  if (!w.ok()) return true;
+  w->set_order(data::kWalutyByRateId);
+  if (!w->seek(rt::Value(id)) || w->eof()) return true;
+  RekordKursu r;
+  r.kurs_wal_z = w->get("kurs_wal_z").num();
+  r.kurs_wal_s = w->get("kurs_wal_s").num();
+  r.kurs_sred = w->get("kurs_sred").num();
+  const KursZaplaty kz = kurs_dnia_zaplaty(naleznosc ? "s" : "z", rt::var_int("dm_kurs", 1), r);
+  if (kz.kurs.sign() > 0) kurs = kz.kurs;
+  return true;
 }
 
 }  // namespace
@@ -110,6 +143,9 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
                      bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat) {
   db::SelectionGuard wybor;
+  p.wiersze_wpisow.clear();
+  p.id_kursu_fk.clear();
+  p.kurs_fk = 0;
   // A prepayment symbol always makes one prepayment row, whatever the list still holds.
   const bool lista = !p.zaplaty.empty() && !przedplata(dok);
   const bool sa_kwoty = lista && kwoty && kwoty->size() == p.zaplaty.size();
@@ -195,22 +231,25 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // A currency payment takes the rate of its document and posting before anything is written,
   // so that the user who turns down an old rate leaves no row behind.
   rt::Decimal kurs = 0;
+  std::string id_kursu;
   if (!czy_kasa && !suite::is_home_currency(p.wal) &&
       (rt::var_int("dm_kasa", 1) != 2 ||
        (rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk")))) &&
-      suite::find_rate(p.wal, p.d_zapl, naleznosc ? "s" : "z", "dochodowy",
-                       rt::var_true("dm_waldzis"), kurs) == suite::RateLookup::refused)
+      !kurs_platnosci(p, kurs, id_kursu))
     return false;
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
+  std::vector<uint32_t> dopisane;
   {
     suite::NewRows nowe(plat.area());
-    for (const auto& w : wiersze) {
-      if (!nowe.append(rekord(plat.area(), w))) {
+    for (size_t i = 0; i < wiersze.size(); ++i) {
+      if (!nowe.append(rekord(plat.area(), wiersze[i]))) {
         ui::KOM3({"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
+      dopisane.push_back(plat->recno());
+      if (lista) p.wiersze_wpisow.emplace_back(oplacone[i], plat->recno());
     }
     nowe.keep();
     plat.keep_row();
@@ -239,12 +278,22 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   a.kwota = suma_wierszy;
   a.przelew = czy_przelew || p.przelewem ? 2 : 1;
   a.skutek_odmowy = nie_zapisana(przedplata(dok));
+  // The rows' remark gives way to the link to the document: what was typed goes with it.
+  a.uwagi = p.uwagi;
   // The refused document refuses the rows: no other workstation reads them while it is told.
   a.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
     unit.refuse(linie.empty() ? std::string() : linie.front());
   };
-  // The document's PLN value and the posting take one rate.
+  // The document's PLN value and the posting take one rate; of documents paid together, each
+  // is posted on its own, and the document is worth what their postings are.
   a.kurs = &kurs;
+  if (lista)
+    for (const auto& w : wiersze)
+      for (const auto& [f, v] : w.pola)
+        if (std::string_view(f) == "kwota") a.czesci.push_back(v.num());
+  // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
+  a.split_pay = split_pay;
+  a.kw_podatku = zapl_pod;
   bool dokument_kasowy = false;
   uint32_t dokument_rec = 0;
   if (przedplata(dok)) {
@@ -258,19 +307,55 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     a.nr_dowodu = p.nr_dowodu;
     a.data_zewn = data_zewn;
     if (lista) a.tytul = suite::GETZACO_tekst(oplacone);
-    a.split_pay = split_pay;
-    a.kw_podatku = zapl_pod;
     const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
     if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, false);
     if (inkaso == suite::Inkaso::odmowa) return false;
     dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   }
+  // The rows name the document made with them, as a sending's rows do, so that sending it
+  // again, changing its amount or deleting it finds what it has paid.
+  if (dokument_rec != 0 && !suite::zwiaz_z_dokumentem(plat.area(), dopisane, dokument_rec)) {
+    ui::KOM3({"Nie udal`o sie` powia`zac` zapl`aty z dokumentem kasowym !",
+              nie_zapisana(przedplata(dok))});
+    return false;
+  }
   // The document made for the payment is posted by the payment's posting: it says so, so
-  // that sending it to the ledger again asks first.
-  if (ksieguj_fk(p, suma_wierszy, dok, data_zewn, kier_kasy, split_pay, zapl_pod, dokument_kasowy,
-                 kurs) &&
-      dokument_rec != 0)
-    suite::oznacz_przeslany_fk(dokument_rec);
+  // that sending it to the ledger again asks first. Documents paid together are posted each
+  // with its own row, naming it, as one paid alone is: its exchange difference and the
+  // deletion of its payment find the posting by it.
+  bool zaksiegowana = false;
+  if (do_fk()) {
+    if (lista) {
+      zaksiegowana = true;
+      for (size_t i = 0; i < wiersze.size(); ++i) {
+        auto pole = [&](std::string_view f) {
+          for (const auto& [n, v] : wiersze[i].pola)
+            if (std::string_view(n) == f) return v;
+          return rt::Value();
+        };
+        rt::Decimal vat = pole("kw_podatku").num();
+        rt::Date data_dok;
+        {
+          suite::AreaUse delm("DELMOTA");
+          delm->go_to(oplacone[i]);
+          if (!delm->eof()) data_dok = delm->get("data_dok").date();
+        }
+        zaksiegowana = ksieguj_fk(p, pole("kwota").num(), pole("dokument").text(),
+                                  rt::TRIM(pole("nr_dowodu").text()), data_dok, kier_kasy,
+                                  pole("split_pay").is_logical() && pole("split_pay").logical(),
+                                  vat, dokument_kasowy, kurs) &&
+                       zaksiegowana;
+      }
+    } else {
+      zaksiegowana = ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
+                                zapl_pod, dokument_kasowy, kurs);
+    }
+  }
+  if (zaksiegowana && !suite::is_home_currency(p.wal)) {
+    p.id_kursu_fk = id_kursu;
+    p.kurs_fk = kurs;
+  }
+  if (zaksiegowana && dokument_rec != 0) suite::oznacz_przeslany_fk(dokument_rec);
   unit.complete();
   return true;
 }

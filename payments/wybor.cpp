@@ -194,7 +194,17 @@ bool Dokum_kontr(const DokumKontrArgs& a, std::string& dokument, std::string& nr
   n.zaplacone = a.zaplacone;
   n.waluta = a.waluta_platnosci;
   n.brak = a.brak;
-  if (!suite::NIE_ZAPLACONE(n)) return false;  // the caller's row comes back
+  for (;;) {
+    if (!suite::NIE_ZAPLACONE(n)) return false;  // the caller's row comes back
+    // A split payment names one invoice, or pays documents whole together: documents marked
+    // for one that is not collective would leave without their VAT. The user is told how
+    // they can be paid, and chooses again.
+    if (!(ma_liste && a.split_pay && !a.spl_pay_zb && zaplaty_z_var().size() > 1)) break;
+    ui::KOM3({"Zaznaczono kilka dokumento`w do pl`atnos`ci podzielonej (split payment).",
+              "Kax`dy z nich mox`na zapl`acic` osobno (wybierz jeden dokument)",
+              "albo wszystkie razem, zbiorczo (Tak na pytanie o zapl`ate` zbiorcza`)."});
+    zaplaty_do_var({});
+  }
   if (a.y) miejsce_wolajacego.tylko_porzadek();
 
   std::vector<uint32_t> zaplaty = ma_liste ? zaplaty_z_var() : std::vector<uint32_t>{};

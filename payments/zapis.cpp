@@ -186,15 +186,49 @@ void oferta_odsetek(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kwo
   suite::proc::ODSETKI(d->get("data_plat").date(), lista);
 }
 
-void roznica_kursowa_platnosci(Platnosc& p, bool dewizowy) {
+// Whether the document type of `symbol` is marked as a currency document.
+bool typ_dewizowy(const std::string& symbol) {
+  suite::AreaUse dok("DOKUMENT");
+  if (!dok.ok()) return false;
+  dok->set_order(data::kDokumentBySymbol);
+  return dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(symbol, 3))) &&
+         !dok->eof() && dok->get("dewizy").text() == "1";
+}
+
+// The current entry's difference for the current payment row. Of documents paid together the
+// question names the one it is asked for.
+void roznica_kursowa_platnosci(Platnosc& p, bool dewizowy, const std::string& nazwa = {}) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (!dewizowy || d == nullptr || d->eof() || suite::is_home_currency(d->get("waluta").text()))
     return;
+  std::vector<std::string> szczegoly{"Zapl`acony dokument jest dokumentem dewizowym !"};
+  if (!nazwa.empty()) szczegoly.push_back("Dokument: " + nazwa);
   if (rt::var_int("p_query", 1) > 1 &&
-      !ui::DECYZJA(true, "Czy rozliczyc` ro`x`nice kursowe ?", 0, 0,
-                   "Zapl`acony dokument jest dokumentem dewizowym !"))
+      !ui::DECYZJA(true, "Czy rozliczyc` ro`x`nice kursowe ?", 0, 0, ui::Lines(szczegoly)))
     return;
   Roznice(p);
+}
+
+// Documents paid together: each is a currency payment of its own, its row takes its rate and
+// its difference is settled as that of a document paid alone, with what its row paid.
+void roznice_listy(Platnosc& p) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  db::WorkArea* pl = db::find_area("PLATNOSC");
+  if (d == nullptr || pl == nullptr) return;
+  const std::string dokument = p.dokument, nr_dowodu = p.nr_dowodu;
+  const rt::Decimal kwota = p.kwota;
+  for (const auto& [wpis, wiersz] : p.wiersze_wpisow) {
+    d->go_to(wpis);
+    pl->go_to(wiersz);
+    if (d->eof() || pl->eof() || !typ_dewizowy(d->get("dokument").text())) continue;
+    p.dokument = d->get("dokument").text();
+    p.nr_dowodu = d->get("nr_dowodu").text();
+    p.kwota = pl->get("kwota").num();
+    roznica_kursowa_platnosci(p, true, dokument_wpisu(*d));
+  }
+  p.dokument = dokument;
+  p.nr_dowodu = nr_dowodu;
+  p.kwota = kwota;
 }
 
 }  // namespace
@@ -424,8 +458,12 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   d.go_to(biezacy);
   oferta_odsetek(p, kwota_wpisu);
   d.go_to(biezacy);
-  roznica_kursowa_platnosci(p, dewizowy);
+  if (lista)
+    roznice_listy(p);
+  else
+    roznica_kursowa_platnosci(p, dewizowy);
   db::select_area("DELMOTA");
+  d.go_to(biezacy);
   return true;
 }
 

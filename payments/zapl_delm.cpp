@@ -180,6 +180,7 @@ class ZaplDelm {
   void przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zostalo,
                        rt::Decimal& vat_zostalo);
   bool przedplata_dialog();
+  bool polecenie_reszty(bool& polecenie, bool& w_pliku);
   void przedplata_reszty();
   bool formularz_przedplaty();
   void zapamietaj_widziane(bool tylko_nowy = false);
@@ -206,6 +207,8 @@ class ZaplDelm {
   bool bedzie_przel_ = false;
   // An order was made for the payment being recorded, printed or in the file.
   bool przelew_zrobiony_ = false;
+  // An order was made for a document of this payment: its rest leaves by an order too.
+  bool zlecono_ = false;
   std::optional<ui::Window> okno_, lin_0_;
   bool wynik_ = true;
   // Payment rows were written for documents: a cash document that made them has been sent.
@@ -646,6 +649,7 @@ bool ZaplDelm::zapisz(const std::optional<uint32_t>&) {
   if (ok) {
     zaplacono_ = true;
     vat_wydany_ += vat;
+    zlecono_ = zlecono_ || przelew_zrobiony_;
   }
   return ok;
 }
@@ -906,9 +910,12 @@ bool ZaplDelm::przelewy() {
     a.split_pay = split_;
     a.spl_pay_zb = spl_pay_zb_;
     // The kind lists PLN documents only: a counterparty who owes only in another currency
-    // is told why nothing is listed.
-    a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
-              "Przelewy obejmuja` tylko dokumenty w PLN."};
+    // is told why nothing is listed; one who owes nothing, that nothing is unpaid.
+    if (przelewy_pomijaja_walute(a.nr_kont, naleznosci() ? "s" : "z", kontekst_z_zmiennych()))
+      a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta w PLN !",
+                "Przelewy obejmuja` tylko dokumenty w PLN."};
+    else
+      a.brak = {"Brak niezapl`aconych dokumento`w kontrahenta !"};
     std::string dok = txt("_dokument"), nr = txt("_nr_dowodu");
     kwoty_.clear();
     akw_.clear();
@@ -1049,23 +1056,62 @@ void ZaplDelm::przelew_jednego(db::WorkArea& d, bool zbiorczo, rt::Decimal& zost
                   rt::ALLTRIM(txt("_kontrahent")) + ", kwota: " + kwota_txt(wplata, 15)});
 }
 
+// The rest of a payment of payables that left by an order leaves by an order too: it is
+// offered one of its own, of that rest and no other figure, printed or in the file as the
+// first. An order given up leaves the rest unsettled, as the prepayment kind does. Answers
+// whether the rest may be recorded; `polecenie` is set when an order was made, `w_pliku`
+// when it was the file's (registered, so that the row takes its reference).
+bool ZaplDelm::polecenie_reszty(bool& polecenie, bool& w_pliku) {
+  polecenie = w_pliku = false;
+  if (czy_kasa_ || naleznosci() || !zlecono_ || !krajowa(txt("_wal_"))) return true;
+  if (!ui::DECYZJA(true, "Czy przygotowac` polecenie przelewu na pozostal`a` kwote` ?"))
+    return true;
+  const rt::Decimal reszta = num("_wplata");
+  // The order carries the VAT part its prepayment row books, not the paid document's.
+  ustaw("_kw_podatku", SumTab(akw_));
+  suite::OrderBounds g;
+  g.fixed = true;
+  g.odmowa = [reszta](const rt::Decimal& k, const rt::Decimal&) {
+    if (k == reszta) return std::vector<std::string>{};
+    return std::vector<std::string>{"Pozostal`a kwota wynosi " + kwota_txt(reszta, 15) + " !",
+                                    "Kwoty przelewu nie mox`na zmienic`."};
+  };
+  const suite::OrderBoundsScope granice(std::move(g));
+  const int dm_przel_f = rt::var_int("dm_przel_f", 1);
+  const bool wydruk =
+      !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
+      (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
+  if (wydruk)
+    polecenie = dr_przel(szablon_przelewu(), true, txt("_wal_"), true);
+  else
+    polecenie = w_pliku = pisz_przelew({}, split_, false);
+  if (!polecenie) reszta_nierozliczona(reszta);
+  return polecenie;
+}
+
 void ZaplDelm::przedplata_reszty() {
   const bool wydrukowane =
       !czy_kasa_ && naleznosci() && suite::proc::DR_PRZEL.bound() &&
       (rt::var_int("p_query", 1) <= 1 ||
        ui::DECYZJA(false, "Czy drukowac` potwierdzenie przedpl`aty nalex`nos`ci ?")) &&
       dr_przel("potwierp.txt", false, txt("_wal_"), true);
+  bool polecenie = false, w_pliku = false;
+  if (!polecenie_reszty(polecenie, w_pliku)) return;
   Platnosc p = z_zmiennych(czy_kasa_);
   p.zaplaty.clear();
+  // Money of a payment that made an order left the bank: its document is offered there.
+  p.przelewem = zlecono_;
   if (!zapisane(
           [&] {
             return tworz_platnosci(p, czy_kasa_, num("_wplata"), naleznosci() ? "Po " : "Pl ",
-                                   rt::Date(), false, std::nullopt, "", "", split_, SumTab(akw_),
+                                   rt::Date(), w_pliku, std::nullopt, "", "", split_, SumTab(akw_),
                                    akw_.empty() ? Kwoty() : Kwoty(akw_));
           },
-          true) &&
-      wydrukowane)
-    niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
+          true)) {
+    if (wydrukowane)
+      niezapisana("Potwierdzenie przedpl`aty zostal`o wydrukowane", num("_wplata"), true);
+    if (polecenie) niezapisana("Polecenie przelewu zostal`o przygotowane", num("_wplata"), true);
+  }
 }
 
 // The prepayment form; false after Esc (and no to the question).

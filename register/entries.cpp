@@ -328,6 +328,11 @@ void RegisterScreen::delete_entry() {
   details.insert(details.end(), korekty->begin(), korekty->end());
   const std::vector<suite::ZaplataFk> zaplaty = own_payments();
   for (const auto& l : payment_lines(zaplaty)) details.push_back(l);
+  // The exchange differences settled for its payments are the entry's own: they go with it.
+  const std::vector<suite::RoznicaFk> roznice =
+      suite::ROZNICE_KURSOWE_FK(delm_->get("kontrahent").text(), delm_->get("dokument").text(),
+                                delm_->get("nr_dowodu").text());
+  for (const auto& l : suite::linie_roznic_kursowych(roznice)) details.push_back(l);
   for (const auto& l : interest_lines()) details.push_back(l);
   if (!ui::DECYZJA(false, "Czy skasowac` pozycje` ?", 0, 0, ui::Lines(details))) return;
   // The entry's own direction: in a register of both directions the search direction may
@@ -347,6 +352,9 @@ void RegisterScreen::delete_entry() {
                             lista_kompensat.front().numer == nr;
     if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
     for (const suite::ZaplataFk& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z);
+    // Each payment took its own difference back; those of payments deleted before go now.
+    if (!roznice.empty())
+      suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr));
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
     for (const KsiegowanaKompensata& k : lista_kompensat)

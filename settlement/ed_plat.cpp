@@ -1,10 +1,12 @@
 // settlement/ed_plat.cpp: editing the form of payment and the remarks of one payment row.
 // Writes PLATNOSC forma_zapl and uwagi of the current row under its record lock; the caller
-// holds the row's semaphore.
+// holds the row's semaphore. Reads KASA and KASA_OBR: whether the row was made together with
+// a cash or bank document, whose link its remark is.
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/slowniki.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -32,10 +34,12 @@ bool Ed_plat_u() {
   ui::say(13, 12, kUwagi);
   rt::PrivateFrame ramka;
   ramka.declare("_forma_plat", forma);
-  // A row a cash or bank document wrote names that document in its remark, by which a later
-  // sending of the document finds what it has paid: the remark stays as it is.
+  // A row a cash or bank document wrote, or one made together with such a document, names
+  // that document in its remark, by which a later sending of the document finds what it has
+  // paid: the remark stays as it is.
   const std::string z = rt::ALLTRIM(forma);
   const bool z_dokumentu = z == "z kasy" || z == "z banku";
+  const bool powiazana = z_dokumentu || suite::zaplata_z_dokumentem(*p);
   for (;;) {
     ui::GetList l;
     // Its form of payment is what marks it so: it stays too.
@@ -48,7 +52,7 @@ bool Ed_plat_u() {
           g.update_buffer();
           return false;
         });
-    if (z_dokumentu)
+    if (powiazana)
       ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, uwagi, ui::set_attr(38, 6));
     else
       l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");

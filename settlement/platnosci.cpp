@@ -23,6 +23,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
@@ -246,6 +247,10 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
   if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
   if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
+  // The entry, the payment row and the reversal of its book row are one unit (a book that
+  // refuses the reversal keeps the payment), opened before anything is read for it: a dead
+  // program's change is rolled back first, so nothing below decides on its rows.
+  db::Unit unit(db::PRZEDS_PATH());
   // Both read again under their locks: a payment (or its entry) deleted meanwhile on another
   // workstation gives nothing back to the entry a second time.
   p->go_to(rek);
@@ -273,9 +278,6 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
   const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
                                        p->get("waluta").text(), p->get("data_zapl").date());
-  // The entry, the payment row and the reversal of its book row are one unit: a book that
-  // refuses the reversal keeps the payment.
-  db::Unit unit(db::PRZEDS_PATH());
   unit.cover(*d, wpis);
   unit.cover(*p, rek);
   p->go_to(rek);
@@ -506,6 +508,11 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                  zostaje = suite::co_zostaje_po_zaplacie(*p);
                  const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(*p));
                  if (!fk.empty()) zostaje.push_back(fk);
+                 // The interest documents computed with it keep charging what was owed then.
+                 db::KeepPlace wpis_miejsce(*d);
+                 d->go_to(wpis);
+                 for (std::string& l : suite::naliczone_z_zaplata(*d, *p))
+                   zostaje.push_back(std::move(l));
                }
                return ui::DECYZJA(
                    false, przed ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?", 0,
@@ -540,6 +547,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
   klawisze.add({{term::K_HOME}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOPOCZATKU(b); }});
   klawisze.add({{term::K_END}, {}, ui::kAllModes, {}, {}, "", [&](int) { ui::DOKONCA(b); }});
   ui::StatLineGuard status(klawisze.help_line(0));
+  uint64_t wycofania = db::settled_generation();
   while (!koniec) {
     const bool stabilny = ui::DBSTABILIZE(b);
     if (t.eof() && stabilny) {
@@ -547,6 +555,17 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
       break;
     }
     const int k = term::E_INKEY();
+    // The key rolled back a dead program's change: the list is read again, without its rows.
+    if (db::settled_generation() != wycofania) {
+      wycofania = db::settled_generation();
+      d->go_to(wpis);
+      t.zap();
+      if (!wypelnij(*lista, tryb, kier, kor)) break;
+      ui::NA_GORE(src, "");
+      b.goTop();
+      b.refreshAll();
+      continue;
+    }
     if (ui::IFDELFRESH(b) || ui::OBS_OBIEKT(k, b)) continue;
     klawisze.dispatch(k, 0);
   }

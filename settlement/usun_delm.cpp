@@ -26,6 +26,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "settlement/record.h"
@@ -96,6 +97,15 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
   const std::string dok_r = delm.get("dokument_r").text(), nr_r = delm.get("nr_dow_r").text();
   const std::string dok_noty = delm.get("dok_noty").text(), nr_noty = delm.get("nr_noty").text();
   const auto kazdy = [] { return true; };
+  // The notes that name it in their text, and the documents a note names there, whatever the
+  // marks say: a later note takes the marks over, not the days an earlier one charged.
+  for (uint32_t n : suite::noty_wpisu(delm)) out.push_back(n);
+  if (nota_odsetkowa(sym)) {
+    const rt::Value memo = delm.get("opis");
+    for (const auto& d : suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string()))
+      wpisy_klucza(delm, data::kDelmotaByDocument, pz + kier + d.symbol + d.numer + kontr, kazdy,
+                   out);
+  }
 
   // The offsets: those named by this entry's payment rows, and this entry's own symbol and
   // number when payment rows name it as their offset.

@@ -23,6 +23,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
@@ -314,7 +315,9 @@ bool korekty_wolne(const Wpis& w) {
           klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) ||
       d.eof())
     return true;  // gone meanwhile: the save says so
-  for (uint32_t c : suite::korekty_wpisu(d)) {
+  std::vector<uint32_t> za_nim = suite::korekty_wpisu(d);
+  for (uint32_t o : suite::odsetkowe_wpisu(d)) za_nim.push_back(o);
+  for (uint32_t c : za_nim) {
     d.go_to(c);
     suite::DelmArgs a;
     a.oper_kier = d.get("oper_kier").text();
@@ -325,14 +328,58 @@ bool korekty_wolne(const Wpis& w) {
     if (!r) continue;
     const std::optional<OpisWpisu> o = opis_wpisu(*r);
     if (!o) return false;
-    ui::KOM3({"Korekta " + opis_dok(a.dokument, a.nr_dowodu) +
-                  " przeszl`aby z dokumentem do kontrahenta " + o->kontrahent + ",",
+    const bool odsetki = dokument_odsetkowy(a.dokument);
+    ui::KOM3({(odsetki ? "Dokument odsetkowy " : "Korekta ") + opis_dok(a.dokument, a.nr_dowodu) +
+                  (odsetki ? " przeszedl`by" : " przeszl`aby") + " z dokumentem do kontrahenta " +
+                  o->kontrahent + ",",
               "a ten ma jux` dokument " + o->dokument + " " + o->data_i_kwota + ".",
               "Zmien` kontrahenta albo popraw tamten dokument."});
     return false;
   }
   return true;
 }
+
+namespace {
+
+// The question's lines on what follows the entry an edit moves: its interest documents, which
+// name it by its new key, and the notes of its counterparty, which name it by its new number
+// (moved to another counterparty, it leaves them where they were).
+std::vector<std::string> co_przechodzi(const Wpis& w) {
+  std::vector<std::string> out;
+  if (w.tryb != Wpis::Tryb::Edycja) return out;
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return out;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  d.set_order(data::kDelmotaByDocument);
+  if (!d.seek(rt::Value(
+          klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) ||
+      d.eof())
+    return out;
+  const auto nazwy = [&](const std::vector<uint32_t>& rekordy) {
+    std::string n;
+    for (uint32_t r : rekordy) {
+      d.go_to(r);
+      n += (n.empty() ? "" : ", ") + opis_dok(d.get("dokument").text(), d.get("nr_dowodu").text());
+    }
+    return n;
+  };
+  const std::vector<uint32_t> odsetkowe = suite::odsetkowe_wpisu(d);
+  const std::vector<uint32_t> noty = suite::noty_wpisu(d);
+  if (!odsetkowe.empty()) {
+    out.push_back("Dokumenty odsetkowe przejda` do nowego zapisu:");
+    out.push_back(nazwy(odsetkowe) + ".");
+  }
+  if (!noty.empty()) {
+    out.push_back(w.nr_kont == w.stary.nr_kont
+                      ? "Noty odsetkowe be`da` nazywac` nowy zapis:"
+                      : "Noty odsetkowe zostana` u poprzedniego kontrahenta:");
+    out.push_back(nazwy(noty) + ".");
+  }
+  return out;
+}
+
+}  // namespace
 
 Zapisy Zapisy::suite() {
   return {[](const suite::DelmArgs& a) { return suite::ZAPIS_DELM(a); },
@@ -364,13 +411,14 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   // what it wrote, the user is told why, and the form stands again with what was typed.
   try {
     if (przeniesiony) {
-      odp = ui::_ALERT(
-          "Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1,
-          std::vector<std::string>{zm_kontr ? "Zmieniono kontrahenta." : "",
-                                   zm_sym ? "Zmieniono symbol dokumentu." : "",
-                                   zm_nr ? "Zmieniono numer dokumentu." : "",
-                                   zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
-                                   zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""});
+      std::vector<std::string> linie{
+          zm_kontr ? "Zmieniono kontrahenta." : "", zm_sym ? "Zmieniono symbol dokumentu." : "",
+          zm_nr ? "Zmieniono numer dokumentu." : "",
+          zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
+          zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""};
+      if (zm_kontr || zm_sym || zm_nr)
+        for (std::string& l : co_przechodzi(w)) linie.push_back(std::move(l));
+      odp = ui::_ALERT("Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1, linie);
       if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
       // The removal of the old key and the save under the new one are one change: a kill
       // between them would leave the entry's payments and corrections without their entry.
@@ -385,7 +433,6 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     }
 
     znajdz_typ(*dok, w.dokument);
-    n = 1;
     const bool ratalny = rodzaj_typu(*dok) == kRodzajRaty && w.nowy_lub_kopia();
     if (ratalny) n = pytaj_o_raty(w.wartosc);
     // The form looked at the key of every other entry before the save was agreed; a new

@@ -89,7 +89,8 @@ AssociationCount associate_lines(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe,
     ++c.visited;
     if (progress) progress(c.visited, total);
     db::RecordLock lock(wyc_b_po);
-    if (!lock) continue;
+    // A line gone under its lock (deleted, or taken back with a dead import) takes nothing.
+    if (!lock || wyc_b_po.deleted()) continue;
     Lines no = spr_ilekont(wyc_b_po, kontrahe, st, nr);
     if (!no.empty()) {
       if (refused) refused(no);
@@ -111,7 +112,7 @@ AssociationCount remove_associations(db::WorkArea& wyc_b_po, const std::vector<u
     ++c.visited;
     if (progress) progress(c.visited, total);
     db::RecordLock lock(wyc_b_po);
-    if (!lock) continue;
+    if (!lock || wyc_b_po.deleted()) continue;
     const bool had = !rt::ALLTRIM(wyc_b_po.get("kontrahent").text()).empty();
     wyc_b_po.put("kontrahent", rt::Value(std::string()));
     lock.release();

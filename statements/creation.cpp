@@ -1,11 +1,13 @@
 // statements/creation.cpp: bank documents from an imported statement.
 // Reads WYC_BANK (the current header), WYC_B_PO (orders 1 and 2), KONTRAHE (order 1),
 // DOKUMENT (order 1), KASA_OBR (orders 1 and 2); writes WYC_B_PO dok_nr/dok_bank, the learned
-// KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, one WYCIAG row; deletes the import.
-// Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, all or none,
-// to the end; the rows of these tables are written under them. The register phase adds the
-// header's record lock and the table lock of WYCIAG.
-// Rule: the documents of a statement exist all or none, and once only.
+// KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, the bank's KASA stan / vat_stan /
+// data_ksg, one WYCIAG row; deletes the import.
+// Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, then the
+// bank's KASA row, all or none, to the end; the rows of these tables are written under them.
+// The register phase adds the header's record lock and the table lock of WYCIAG.
+// Rule: the documents of a statement exist all or none, and once only, and the bank's stored
+// balances move with them in their unit, as every other writer of a desk's documents moves them.
 #include "statements/creation.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 #include "statements/import_write.h"
 #include "statements/statement_table.h"
@@ -126,6 +129,9 @@ class Creation {
   void follow_last_number(const std::string& symbol, int64_t proposed, int64_t& running);
   bool learn_account(const Operation& op, Lines& refusal);
   bool check(Operation& op);
+  uint32_t bank_row(db::WorkArea& kasa);
+  bool bank_moves(const std::vector<Operation>& ops, db::WorkArea& kasa, rt::Decimal& stan,
+                  rt::Decimal& vat_stan, rt::Date& last);
   void create(const Operation& op);
   void undo(size_t made);
   size_t documents_of_statement(const std::vector<Operation>& ops);
@@ -258,6 +264,37 @@ bool Creation::check(Operation& op) {
   return true;
 }
 
+// The account's row of KASA, 0 when there is none (deleted on another workstation).
+uint32_t Creation::bank_row(db::WorkArea& kasa) {
+  kasa.set_order(data::kKasaByCode);
+  if (!kasa.seek(rt::Value(dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size())))) return 0;
+  return kasa.deleted() ? 0 : kasa.recno();
+}
+
+// The bank's balances once the statement's documents stand (their numbers checked), as every
+// writer of a bank's documents moves them: `stan` by each document's amount and `vat_stan` by
+// its VAT part, added for a type of direction "s", taken off for "z"; the last document's
+// date. False when a balance would leave its field.
+bool Creation::bank_moves(const std::vector<Operation>& ops, db::WorkArea& kasa, rt::Decimal& stan,
+                          rt::Decimal& vat_stan, rt::Date& last) {
+  stan = kasa.get("stan").num();
+  vat_stan = kasa.get("vat_stan").num();
+  dokument_.set_order(data::kDokumentBySymbol);
+  for (const Operation& op : ops) {
+    wyc_b_po_.go_to(op.recno);
+    const std::string kier = dokument_.seek(rt::Value(dok_prefix_ + op.dok_bank.substr(0, 3)))
+                                 ? dokument_.text("oper_kier")
+                                 : std::string();
+    const int znak = kier == "s" ? 1 : kier == "z" ? -1 : 0;
+    const rt::Decimal kwota = wyc_b_po_.get("kwota").num().abs();
+    const rt::Decimal vat = wyc_b_po_.get("kw_podatku").num().abs().round(2);
+    stan += kwota * rt::Decimal(znak);
+    vat_stan += vat * rt::Decimal(znak);
+    if (last.empty() || last < op.data_ksg) last = op.data_ksg;
+  }
+  return kasa.fits("stan", stan) && kasa.fits("vat_stan", vat_stan);
+}
+
 // A line without a title (a bank's fee line) is described by its operation text, so that
 // every document made from a statement says what it was.
 std::string operation_title_of(db::WorkArea& a) {
@@ -336,7 +373,7 @@ void Creation::undo(size_t made) {
 
 bool Creation::register_statement(const std::vector<Operation>& ops) {
   db::RecordLock header(wyc_bank_);
-  if (!header) return false;
+  if (!header || wyc_bank_.deleted()) return false;
   StatementFields f;
   f.nazwa = wyc_bank_.text("nazwa");
   f.data_p = wyc_bank_.get("data_p").date();
@@ -391,9 +428,27 @@ CreationOutcome Creation::run() {
   if (!l_kasa_obr) return busy();
   db::TableLock l_dokument(dokument_);
   if (!l_dokument) return busy();
+  // The bank's balances move with its documents, in their unit, under its row's lock.
+  suite::AreaUse kasa("KASA");
+  if (kasa.ok()) kasa.see_all();
+  const uint32_t kasa_rec = kasa.ok() ? bank_row(kasa.area()) : 0;
+  db::RecordLock l_kasa;
+  if (kasa_rec != 0) {
+    l_kasa = db::RecordLock(kasa.area(), kasa_rec);
+    if (!l_kasa) return busy();
+  }
   // What the run writes is one unit against a kill; what it decides to keep or undo itself
   // stays its own decision.
   db::Unit unit(db::PRZEDS_PATH());
+  // The header read again too: a statement deleted meanwhile, or whose import died and was
+  // rolled back, gets no documents.
+  wyc_bank_.go_to(wyc_bank_.recno());
+  if (wyc_bank_.eof() || wyc_bank_.deleted()) {
+    out_.messages.push_back(
+        {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" jux` nie istnieje."),
+         rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+    return out_;
+  }
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
   follow_last_number(c_.cDokPrzyj, c_.ProponowanyS, c_.NrS);
@@ -433,6 +488,18 @@ CreationOutcome Creation::run() {
     }
     out_.result = passed > 0;
     out_.documents = passed;
+    rt::Decimal stan, vat_stan;
+    rt::Date last;
+    if (passed == out_.operations && kasa_rec != 0) {
+      kasa->go_to(kasa_rec);
+      if (!bank_moves(ops, kasa.area(), stan, vat_stan, last)) {
+        out_.messages.push_back({rt::_P("Przekroczenie zakresu stanu banku !"),
+                                 rt::_P("Brak mox`liwos`ci wprowadzenia dokumento`w!")});
+        out_.result = false;
+        out_.documents = 0;
+        passed = 0;
+      }
+    }
     if (passed == out_.operations) {
       out_.documents = 0;
       size_t i = 0;
@@ -454,6 +521,14 @@ CreationOutcome Creation::run() {
         out_.messages.push_back(
             failure(ops[i], {rt::_P("Bl`a`d zapisu dokumentu bankowego:"), ui::failure_text(e)}));
         undo(out_.documents);
+      }
+      if (kasa_rec != 0 && appended_.size() == ops.size()) {
+        unit.cover(kasa.area(), kasa_rec);
+        kasa->go_to(kasa_rec);
+        kasa->put("stan", rt::Value(stan));
+        kasa->put("vat_stan", rt::Value(vat_stan));
+        kasa->put("data_ksg", rt::Value(last));
+        kasa->commit();
       }
     }
   }

@@ -349,6 +349,18 @@ std::string kwota_text(const rt::Decimal& v) {
 // would make the bank's documents disagree with the bank. An operation the dialect passes
 // over may still have moved the bank's balance, so the statement also balances with all of
 // them counted. Empty when it balances.
+// The skipped operations by line and amount: a message box has room for a few of them; the
+// first ones show where to look.
+void skipped_lines(Lines& l, const std::vector<Reader::Skipped>& pominiete) {
+  constexpr size_t kShown = 5;
+  for (size_t i = 0; i < pominiete.size() && i < kShown; ++i)
+    l.push_back(rt::_P("Pominie`ta operacja: linia nr ") + n_text(pominiete[i].line_no) +
+                rt::_P(", kwota ") + kwota_text(pominiete[i].kwota));
+  if (pominiete.size() > kShown)
+    l.push_back(rt::_P("Dalsze pominie`te operacje: ") +
+                n_text(static_cast<int>(pominiete.size() - kShown)));
+}
+
 Lines balance_refusal(const ImportedStatement& s, const std::vector<Reader::Skipped>& pominiete) {
   rt::Decimal suma, suma_pominietych;
   for (const ImportedLine& l : s.lines) suma = suma + l.kwota;
@@ -365,14 +377,25 @@ Lines balance_refusal(const ImportedStatement& s, const std::vector<Reader::Skip
   if (pominiete.empty()) return l;
   l.push_back(rt::_P("Pominie`te operacje NONREF: suma ") + kwota_text(suma_pominietych) +
               rt::_P(", saldo z nimi: ") + kwota_text(wyliczone + suma_pominietych));
-  // A message box has room for a few of them; the first ones show where to look.
-  constexpr size_t kShown = 5;
-  for (size_t i = 0; i < pominiete.size() && i < kShown; ++i)
-    l.push_back(rt::_P("Pominie`ta operacja: linia nr ") + n_text(pominiete[i].line_no) +
-                rt::_P(", kwota ") + kwota_text(pominiete[i].kwota));
-  if (pominiete.size() > kShown)
-    l.push_back(rt::_P("Dalsze pominie`te operacje: ") +
-                n_text(static_cast<int>(pominiete.size() - kShown)));
+  skipped_lines(l, pominiete);
+  return l;
+}
+
+// A statement that balances only with the operations the dialect passed over: the bank
+// counted them, and the documents made from the statement will not, so the user is told at
+// the import which ones they are. Empty when the statement balances without them.
+Lines skipped_note(const ImportedStatement& s, const std::vector<Reader::Skipped>& pominiete) {
+  rt::Decimal suma, suma_pominietych;
+  for (const ImportedLine& l : s.lines) suma = suma + l.kwota;
+  for (const Reader::Skipped& p : pominiete) suma_pominietych = suma_pominietych + p.kwota;
+  const rt::Decimal wyliczone = s.saldo_p + suma;
+  if (pominiete.empty() || wyliczone == s.saldo_k || suma_pominietych.is_zero()) return {};
+  Lines l{rt::_P("Saldo kon`cowe wycia`gu obejmuje pominie`te operacje NONREF: suma ") +
+              kwota_text(suma_pominietych) + ".",
+          rt::_P("Saldo z zaimportowanych operacji: ") + kwota_text(wyliczone) +
+              rt::_P(", w pliku: ") + kwota_text(s.saldo_k) + ".",
+          rt::_P("Dokumenty z wycia`gu nie obejma` tych operacji.")};
+  skipped_lines(l, pominiete);
   return l;
 }
 
@@ -435,6 +458,11 @@ std::vector<ImportedStatement> statements_of(Reader& r) {
         refusal.insert(refusal.begin(), rt::_P("Wycia`g o numerze ") + s.numer + ":");
       r.refuse(std::move(refusal));
       return {};
+    }
+    Lines note = skipped_note(s, pominiete);
+    if (!note.empty()) {
+      if (parts.size() > 1) note.insert(note.begin(), rt::_P("Wycia`g o numerze ") + s.numer + ":");
+      r.notes.push_back(std::move(note));
     }
     out.push_back(std::move(s));
   }
@@ -610,6 +638,7 @@ ReadResult read_statement(std::string_view bytes, const ImportContext& ctx) {
     return result;
   }
   result.statement = std::move(statements.front());
+  result.notes = std::move(r.notes);
   for (size_t i = 1; i < statements.size(); ++i) result.further.push_back(std::move(statements[i]));
   return result;
 }

@@ -88,6 +88,9 @@ struct ReadResult {
   // The statements after the first when the file holds several, each stored on its own.
   std::vector<ImportedStatement> further;
   Lines refusal;  // the message lines (program letters) when statement is empty
+  // What the user is told of a statement read (program letters): skipped operations that the
+  // bank counted in its closing balance, which no document of the statement will carry.
+  std::vector<Lines> notes;
   bool ok() const { return statement.has_value(); }
 };
 

@@ -86,6 +86,8 @@ class Reader {
   ImportedStatement st;
   std::vector<Skipped> skipped;
   std::vector<Part> parts;
+  // The notes of the statements read (ReadResult::notes).
+  std::vector<Lines> notes;
   bool jest_salk = false;
 
  private:

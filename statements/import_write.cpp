@@ -193,6 +193,8 @@ ImportOutcome import_statement_file(const std::string& path, const AccountKey& k
   }
   unit.complete();
   out.ok = true;
+  // What the statements hold that their documents will not is told once they are stored.
+  for (const Lines& n : r.notes) out.messages.push_back(n);
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "transfers/batch_run.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -28,8 +29,10 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delm_tmp.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/new_rows.h"
 #include "platform/ui/guards.h"
@@ -92,6 +95,51 @@ std::vector<std::string> zmieniony_wpis(db::WorkArea& delm, const WorkRow& r) {
           "Do zapl`aty pozostal`o: " +
               rt::ALLTRIM(rt::TRANSFORM(rt::Value(teraz), "999 999 999 999.99"))};
 }
+
+// The file operations of one transfer's record: the record is announced to the unit under way
+// before it is written, so that the rollback of a process killed before its booking is whole
+// takes the record back out of the file.
+class AnnouncedOps final : public TransferFileOps {
+ public:
+  AnnouncedOps(TransferFileOps& ops, std::string& path) : ops_(ops), path_(path) {}
+  void set(db::Unit* unit, std::string label) {
+    unit_ = unit;
+    label_ = std::move(label);
+  }
+  int create(const std::string& path) override {
+    path_ = path;
+    return ops_.create(path);
+  }
+  int write(int handle, std::string_view bytes) override {
+    if (unit_ != nullptr) {
+      const int64_t at = ops_.end(handle);
+      if (at < 0) return -1;
+      try {
+        // The file as the system names it: another program, in another directory, takes
+        // the record back out of it.
+        unit_->announce_file_record(
+            std::filesystem::absolute(rt::native_path(path_)).lexically_normal().string(),
+            static_cast<uint64_t>(at), bytes, label_);
+      } catch (const std::exception&) {
+        return -1;  // a record that could not be taken back is not written
+      }
+    }
+    const int n = ops_.write(handle, bytes);
+    if (unit_ != nullptr && n >= 0 && static_cast<size_t>(n) == bytes.size())
+      unit_->file_record_written();
+    return n;
+  }
+  int64_t end(int handle) override { return ops_.end(handle); }
+  bool truncate(int handle, int64_t size) override { return ops_.truncate(handle, size); }
+  bool close(int handle) override { return ops_.close(handle); }
+  int last_error() override { return ops_.last_error(); }
+
+ private:
+  TransferFileOps& ops_;
+  std::string& path_;
+  db::Unit* unit_ = nullptr;
+  std::string label_;
+};
 
 // The transfer's documents as the user knows them: "FZ 55/2026, FZ 56/2026".
 std::string named_documents(const std::vector<WorkRow>& rows, const PlannedTransfer& t) {
@@ -228,6 +276,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
 
   // Payment rows appended for one transfer are deleted again unless it is booked whole.
   suite::NewRows payments(*plat);
+  std::vector<uint32_t> payment_rows;
   for (size_t j : t.rows) {
     const WorkRow& r = rows[j];
     const rt::Array rec =
@@ -248,6 +297,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
       b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc"};
       return b;
     }
+    payment_rows.push_back(plat->recno());
   }
   for (size_t j : t.rows) {
     delm->go_to(static_cast<uint32_t>(rows[j].rekord));
@@ -297,6 +347,9 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     k.kontrahent = t.kontrahent;
     k.kwota = t.amount;
     k.tytul = t.title;
+    // A split transfer's document carries its mark and VAT part, as a split payment's does.
+    k.split_pay = run.split_pay;
+    k.kw_podatku = run.split_pay ? t.vat : rt::Decimal();
     // As a payment's document names the document it pays, so does a transfer's of one.
     if (t.rows.size() == 1) {
       const WorkRow& r = rows[t.rows.front()];
@@ -308,18 +361,30 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     const std::string unbooked = "Przelew dla " + rt::ALLTRIM(t.nazwa) + " za " +
                                  named_documents(rows, t) + " nie zostal` zaksie`gowany.";
     k.skutek_odmowy = unbooked;
+    // The refused document refuses the booking: taken back before it is told, and logged as
+    // the refusal it is.
+    k.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
+      unit.refuse(linie.empty() ? std::string() : linie.front());
+    };
     // A booking never stands without the cash document it asked for, whether other
     // workstations kept the desk's documents or the desk refused it: the unit takes the
     // booking back. Neither is a fault of writing.
-    const suite::Inkaso inkaso = suite::inkasuj(k);
+    uint32_t document = 0;
+    const suite::Inkaso inkaso = suite::inkasuj(k, &document);
     if (inkaso == suite::Inkaso::zablokowany) {
       b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
                    "Dokument kasowy nie zostal` utworzony.", unbooked};
+      unit.refuse(b.message.front());
       b.write_fault = false;
       return b;
     }
     if (inkaso == suite::Inkaso::odmowa) {
       b.write_fault = false;  // the desk's refusal was shown, naming the transfer
+      return b;
+    }
+    // The payment rows name the document, so that sending it finds them paid.
+    if (document != 0 && !suite::zwiaz_z_dokumentem(*plat, payment_rows, document)) {
+      b.message = {"Brak mox`liwos`ci dolox`enia rekordu do bazy platnosc", unbooked};
       return b;
     }
   }
@@ -458,8 +523,16 @@ std::optional<RunChoices> ask_choices(const BatchState& s, const PlannedTotals& 
     }
   }
   if (rt::var_int("dm_kasa", 2) == 1) {
-    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
-    c.cash = where == 1 || where == 2 ? where : 0;
+    if (s.split_pay) {
+      // A split payment leaves a bank's VAT account only: no cash desk is offered.
+      const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Banku", "Nie przesyl`ac`"}, 1);
+      c.cash = where == 1 ? 2 : 0;
+    } else {
+      // The money leaves by transfer: the bank is offered first.
+      const int where =
+          ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
+      c.cash = where == 1 || where == 2 ? where : 0;
+    }
   }
   return c;
 }
@@ -514,7 +587,8 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
   bool result = true, stopped = false;
   int written = 0;
   int handle = kCreateAndKeepOpen;
-  std::string last_ref;
+  std::string last_ref, file_path;
+  AnnouncedOps announced(*ops, file_path);
   {
     ui::WaitBox wait("generowanie pliku");
     const int bar = ui::INITPROGRES();
@@ -535,8 +609,17 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
       // The file stays open to the end of the run, so that a record whose booking fails can
       // be cut back out of it.
       const int64_t record_start = handle >= 0 ? ops->end(handle) : 0;
-      const WriteOutcome w = write_transfer(t.dane, rt::var_text("dm_przel_k"), s.file_przel,
-                                            s.form_przel, handle, false, s.split_pay, ws, *ops);
+      // The record and its booking are one unit: a process killed before the booking is whole
+      // leaves the next one to take both back.
+      db::Unit unit(db::PRZEDS_PATH());
+      announced.set(
+          &unit, "Przelew dla " + rt::ALLTRIM(t.nazwa) + " za " + named_documents(rows, t) + ": " +
+                     rt::ALLTRIM(rt::TRANSFORM(rt::Value(t.amount), "999 999 999 999.99")) + " " +
+                     transfer_currency(t.waluta));
+      ui::RestoreStep unannounced([&announced] { announced.set(nullptr, {}); });
+      const WriteOutcome w =
+          write_transfer(t.dane, rt::var_text("dm_przel_k"), s.file_przel, s.form_przel, handle,
+                         false, s.split_pay, ws, announced);
       if (!w.ok) {
         // A record not whole in the file is never booked: the writer cut it back.
         std::vector<std::string> lines;
@@ -548,7 +631,16 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         result = false;
         break;
       }
-      const Booking b = dopisz_przel(rows, t, run, *choices, last_ref);
+      Booking b;
+      try {
+        b = dopisz_przel(rows, t, run, *choices, last_ref);
+      } catch (const std::exception& e) {
+        // A table that could not be written (a full disk) fails the booking as a refused
+        // write does: the unit takes the tables back, and its record leaves the file below.
+        suite::log_failure(e);
+        b = Booking{};
+        b.message = {ui::failure_text(e)};
+      }
       if (!b.ok) {
         // A transfer not booked is not ordered either: its record is cut back out.
         const bool cut = handle >= 0 && record_start >= 0 && ops->truncate(handle, record_start);
@@ -568,6 +660,7 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         result = false;
         break;
       }
+      unit.complete();
       ++written;
     }
     if (handle >= 0 && !ops->close(handle) && result) {

@@ -88,7 +88,8 @@ report::BatchDesc batch_list(BatchState& s) {
   d.end_block = block([&s] { return rt::Value(rob_przel(s)); });
   d.option_names = {"Opcje"};
   d.option_blocks = {block([&s] { return rt::Value(ustaw_opcje(s.split_pay)); })};
-  d.option_vars = {"r_p_lacz"};
+  // The option is named to no saving: each call starts again from its own value (combined,
+  // or one per document in split-payment mode), whatever another call chose before.
   return d;
 }
 

@@ -226,7 +226,8 @@ bool pisz_przel(PiszPrzel& a) {
     print_acknowledgement();
 
   if (a.czy_kasabank && rt::var_int("dm_kasa", 2) == 1) {
-    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 1);
+    // The money leaves by transfer: the bank is offered first.
+    const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
     if (where == 1 || where == 2) {
       suite::InkasujArgs k;
       k.rodzaj = where == 1 ? "k" : "b";

@@ -11,11 +11,13 @@
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/files.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/dr_przel.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/counterparties/whitelist.h"
+#include "platform/suite/registry/order_bounds.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
@@ -227,6 +229,27 @@ class ChosenTransfers {
   VerificationList verification_;
 };
 
+std::string kwota_txt(const rt::Decimal& d) {
+  return rt::ALLTRIM(rt::STR(d, 15, 2));
+}
+
+suite::OrderBounds do_kwoty_dokumentu(const rt::Decimal& kwota, const rt::Decimal& vat,
+                                      const std::string& numer) {
+  suite::OrderBounds g;
+  g.odmowa = [kwota, vat, numer](const rt::Decimal& k, const rt::Decimal& v) {
+    if (k > kwota)
+      return std::vector<std::string>{
+          "Kwota przelewu (" + kwota_txt(k) + ")",
+          "jest wie`ksza od kwoty dokumentu " + numer + " (" + kwota_txt(kwota) + ") !"};
+    if (v > vat)
+      return std::vector<std::string>{
+          "Kwota VAT przelewu (" + kwota_txt(v) + ")",
+          "jest wie`ksza od podatku dokumentu " + numer + " (" + kwota_txt(vat) + ") !"};
+    return std::vector<std::string>{};
+  };
+  return g;
+}
+
 }  // namespace
 
 bool sa_konta(const std::string& nr_kont) {
@@ -268,8 +291,23 @@ void przel_zus(bool z_kasy) {
     rt::set_var("wybor", rt::Value(field_text(*kasa, "typ") == "k" ? -1 : -2));
     rt::set_var("_nr_kont", rt::Value(field_text(*k, "kontrahent")));
     rt::set_var("_kontrahent", rt::Value(field_text(*k, "skrot")));
-    if (dok->field_index("kwota") >= 0) rt::set_var("_wplata", dok->get("kwota"));
+    const rt::Decimal kwota = dok->field_index("kwota") >= 0 ? dok->get("kwota").num() : 0;
+    rt::set_var("_wplata", rt::Value(kwota));
     const rt::Date data = dok->field_index("data_ksg") >= 0 ? dok->date("data_ksg") : rt::Date();
+    // A split payment's document is ordered as one: its VAT part and the invoice it paid.
+    const bool split = dok->field_index("split_pay") >= 0 && dok->get("split_pay").is_logical() &&
+                       dok->get("split_pay").logical();
+    const rt::Decimal vat =
+        split && dok->field_index("kwota_vat") >= 0 ? dok->get("kwota_vat").num() : rt::Decimal(0);
+    frame.declare("_split_pay", rt::Value(split));
+    frame.declare("_kw_podatku", rt::Value(vat));
+    if (split) {
+      frame.declare("_dokument", rt::Value(field_text(*dok, "dok_zewn")));
+      frame.declare("_nr_dowodu", rt::Value(field_text(*dok, "nr_zewn")));
+    }
+    // An order made from a document pays at most the money that document moved.
+    const suite::OrderBoundsScope granice(
+        do_kwoty_dokumentu(kwota, vat, rt::ALLTRIM(field_text(*dok, "nr_dowodu"))));
     suite::DR_PRZEL(form_template(), true, field_text(*kasa, "waluta"), data, false);
     return;
   }

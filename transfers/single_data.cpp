@@ -1,6 +1,7 @@
 // transfers/single_data.cpp: the title and the transfer data of a single transfer.
 #include "transfers/single_data.h"
 
+#include "data/transfer_formats.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
@@ -86,11 +87,8 @@ void fill_single(TransferData& d, const SingleTransfer& t) {
   d[25] = postal_code(q.kod);
   d[26] = rt::PADC(rt::LEFT(street(q, counterparty), 25), 25);
   if (counterparty) {
-    std::string nip = q.nip;
-    std::erase_if(
-        nip, [](char c) { return std::string_view("- /\\.,").find(c) != std::string_view::npos; });
     d[52] = q.skrot;
-    d[55] = nip;
+    d[55] = data::split_tax_number(q.nip);
   } else {
     d[52] = std::string();
     d[55] = std::string();

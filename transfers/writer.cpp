@@ -177,10 +177,9 @@ Rendered render_transfer(const TransferData& dane, int format, bool split_pay, b
 
   LayoutIssues issues;
   if (f.vat_decimal_comma && d[54].is_number()) {
-    std::string vat = rt::STR(d[54].num(), 13, 2);
-    if (vat.find('*') != std::string::npos) issues.number_too_wide = true;
-    replace_all(vat, '.', ',');
-    d[54] = rt::Value(rt::ALLTRIM(vat));
+    const std::string vat = data::split_vat_text(d[54].num());
+    if (vat.empty()) issues.number_too_wide = true;
+    d[54] = rt::Value(vat);
   }
 
   PlaceholderFilter filter;

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
@@ -170,7 +171,9 @@ bool FileView::cover(int fd, uint64_t end) const {
 bool FileView::read(int fd, void* buf, size_t n, uint64_t offset) const {
   if (base_ == nullptr && (refused_ || fd < 0 || ++asked_ <= kReadsBeforeView)) return false;
   const uint64_t end = offset + n;
-  if ((end > size_ || base_ == nullptr) && !cover(fd, end)) return false;
+  // The size last seen may have grown past the mapping (a look that found the bytes asked
+  // for within it keeps the newer size): bytes past either bound are covered first.
+  if ((end > size_ || end > mapped_ || base_ == nullptr) && !cover(fd, end)) return false;
   if (guarded_copy(buf, base_ + offset, n)) return true;
   // The file was shortened under the mapping: map it again at its size next time.
   reset();
@@ -238,6 +241,25 @@ std::vector<std::string> list_names(const std::string& dir, std::string_view pre
   }
   ::closedir(d);
   return out;
+}
+
+DirStamp dir_stamp(const std::string& dir) noexcept {
+  struct stat st {};
+  call_counts().looks.fetch_add(1, std::memory_order_relaxed);
+  DirStamp s;
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return s;
+  s.ok = true;
+  s.dev = static_cast<uint64_t>(st.st_dev);
+  s.ino = static_cast<uint64_t>(st.st_ino);
+  s.mtime_ns = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  s.ctime_ns = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+int64_t wall_clock_ns() noexcept {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
 bool same_file(int fd, const std::string& path) noexcept {

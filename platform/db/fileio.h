@@ -3,6 +3,7 @@
 // Not here: locks (oslock.h), what the bytes mean (dbf_format.h).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,12 @@
 namespace db::io {
 
 // System calls made by the table layer in this process, counted so that a benchmark can
-// tell how many a walk costs per row: reads (pread) and lock calls (fcntl).
+// tell how many a walk costs per row: reads (pread), lock calls (fcntl) and looks at a
+// directory (stat).
 struct CallCounts {
   std::atomic<uint64_t> reads{0};
   std::atomic<uint64_t> locks{0};
+  std::atomic<uint64_t> looks{0};  // stat calls on a directory (dir_stamp)
 };
 CallCounts& call_counts();
 
@@ -68,6 +71,24 @@ bool file_exists(const std::string& path) noexcept;
 // The names in a directory whose names begin with `prefix` (compared ignoring case), "."
 // and ".." left out; empty when the directory cannot be read.
 std::vector<std::string> list_names(const std::string& dir, std::string_view prefix);
+// What one look at a directory tells of its names: two equal stamps mean no name was added
+// to it or removed from it in between, as far as the file system's clock tells; that clock
+// ticks coarsely, so a stamp is trusted only when looked at later than `kDirTickNs` after
+// the time it carries (`trusted_after`). `ok` is false when the directory cannot be looked at.
+struct DirStamp {
+  bool ok = false;
+  uint64_t dev = 0, ino = 0;
+  int64_t mtime_ns = 0, ctime_ns = 0;
+  bool operator==(const DirStamp&) const = default;
+};
+inline constexpr int64_t kDirTickNs = 50'000'000;
+DirStamp dir_stamp(const std::string& dir) noexcept;
+// The wall clock, as the file system stamps a change (nanoseconds since the epoch).
+int64_t wall_clock_ns() noexcept;
+// True when a listing made at `listed_ns` saw every name that a stamp `s` can stand for.
+inline bool trusted_after(const DirStamp& s, int64_t listed_ns) {
+  return listed_ns - std::max(s.mtime_ns, s.ctime_ns) > kDirTickNs;
+}
 // True while `path` still names the file open on fd (not removed or replaced meanwhile).
 bool same_file(int fd, const std::string& path) noexcept;
 // Pushes a directory's entries to the disk (a file just created there survives a crash).

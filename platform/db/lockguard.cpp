@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/db/unit.h"
+
 namespace db {
 
 namespace {
@@ -275,6 +277,8 @@ SemaphoreGuard::SemaphoreGuard(WorkArea& a, uint32_t recno, bool dialog) : dialo
   if (!a.table().locks().take_semaphore(recno, 0)) return;
   area_ = detail::AreaRef(a);
   held_ = owned_ = true;
+  // What the semaphore guards is read after a dead program's change is taken back.
+  settle_dead(a);
 }
 
 SemaphoreGuard::~SemaphoreGuard() {

@@ -17,6 +17,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/oslock.h"
+#include "platform/db/unit_files.h"
 
 namespace db {
 
@@ -106,6 +107,11 @@ UnitNotice& unit_notice() {
   return notice;
 }
 
+FileRecordNotice& file_record_notice() {
+  static FileRecordNotice notice;
+  return notice;
+}
+
 // ---- this process's journals ----
 
 struct JournalFile {
@@ -163,6 +169,7 @@ struct JournalCleanup {
       if (j.pid != io::process_id() || j.fd < 0) continue;
       io::remove_file(j.path);
       io::remove_file(owner_path(j.path));
+      unit_files::forget(j.path);
       io::close_file(j.fd);
     }
   }
@@ -200,6 +207,7 @@ JournalFile& journal_for(const std::string& dir, uint32_t generation) {
     io::sync_file(fd.get());
     io::sync_dir(dir);
     io::remove_file(owner_path(path));  // left by an older journal of this name
+    unit_files::forget(path);
     JournalFile j;
     j.dir = dir;
     j.path = path;
@@ -225,6 +233,17 @@ struct Process {
   bool settling = false;
   std::set<std::string> settled_dirs;
   uint64_t settled_by = 0;  // the process that settled them (a forked child is a new one)
+  // Each directory as settle_dead last looked at it: its stamp when listed and the other
+  // programs' journals then found, kept open so that a look at a lock is one call.
+  struct Watched {
+    io::DirStamp stamp;
+    int64_t listed_ns = 0;
+    bool listed = false;
+    std::map<std::string, io::Fd> others;
+  };
+  std::map<std::string, Watched> watched;
+  uint64_t watched_by = 0;
+  uint64_t settled_generation = 0;
   struct KeptLock {
     int area;
     uint64_t serial;
@@ -419,8 +438,9 @@ Suspend::~Suspend() {
 
 struct TableResult {
   std::string name;
-  int rows = 0;  // put back or taken away
-  int left = 0;  // changed by another workstation since: left as they are
+  int rows = 0;       // put back or taken away
+  int left = 0;       // changed by another workstation since: left as they are
+  int overtaken = 0;  // appended by the unit and written since by another: taken away too
 };
 
 // The rows of open areas on the tables just rolled back are read again, and a buffered change
@@ -439,21 +459,34 @@ using TableRows = std::vector<std::pair<uint32_t, const RowChange*>>;
 // still holds one of the unit's versions gets its bytes from before, each appended row that
 // still holds one is taken away, and a row changed since by another workstation is left.
 // Deciding again after a part was done finds that part done.
+// A row the unit appended goes whatever another program wrote into it since (a line whose
+// header goes must not stay behind); that program learns it when its own unit completes.
+// Only while the table still counts every row the unit appended: once a part was cut off, a
+// row of that number may be another program's own.
 struct Plan {
   std::vector<std::pair<uint32_t, const std::string*>> put_back;
   std::vector<uint32_t> take_away;
   int left = 0;
+  int overtaken = 0;
 };
 
 Plan plan_for(Dbf& t, uint32_t count, const TableRows& rows) {
   Plan plan;
+  bool all_counted = true;
+  for (const auto& [recno, c] : rows)
+    if (c->appended && recno > count) all_counted = false;
   std::string now;
   for (const auto& [recno, c] : rows) {
     if (recno > count) continue;  // never counted, or already cut off
     t.read_record(recno, now);
     const bool ours = std::find(c->versions.begin(), c->versions.end(), now) != c->versions.end();
     if (c->appended) {
-      if (ours) plan.take_away.push_back(recno);
+      if (ours) {
+        plan.take_away.push_back(recno);
+      } else if (all_counted && !Dbf::deleted(now)) {
+        plan.take_away.push_back(recno);
+        ++plan.overtaken;
+      }
       continue;
     }
     if (!c->before || now == *c->before) continue;
@@ -487,6 +520,7 @@ void undo_in_area(const std::string& path, const TableRows& rows, TableResult& r
   a.remove_rows(plan.take_away);
   r.rows += static_cast<int>(plan.take_away.size());
   r.left += plan.left;
+  r.overtaken += plan.overtaken;
 }
 
 // When the table's index carries the mark of a writer that died, it cannot be used until it
@@ -511,6 +545,7 @@ bool undo_beside_marked_index(const std::string& path, const TableRows& rows, Ta
       ++r.rows;
     }
     r.left += plan.left;
+    r.overtaken += plan.overtaken;
   });
 }
 
@@ -593,14 +628,18 @@ void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableR
       refusal != nullptr
           ? "Odmowa zapisu (proces " + std::to_string(pid) + "): " + *refusal + "; wycofano:"
           : "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
-  std::string left;
+  std::string left, overtaken;
   for (size_t i = 0; i < done.size(); ++i) {
     if (done[i].rows > 0)
       text += (text.back() == ':' ? " " : ", ") + done[i].name + " " + rows_text(done[i].rows);
     if (done[i].left > 0)
       left += (left.empty() ? "" : ", ") + done[i].name + " " + rows_text(done[i].left);
+    if (done[i].overtaken > 0)
+      overtaken +=
+          (overtaken.empty() ? "" : ", ") + done[i].name + " " + rows_text(done[i].overtaken);
   }
   if (!left.empty()) text += "; zmienione od tego czasu, pozostawione: " + left;
+  if (!overtaken.empty()) text += "; dopisane i zmienione od tego czasu, wycofane: " + overtaken;
   if (!documents.empty()) text += "; dokumenty: " + documents;
   Suspend quiet;
   try {
@@ -629,6 +668,21 @@ std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& 
     // The rollback is done; a notice that cannot be kept does not undo it.
   }
   return {};
+}
+
+// The records a dead process's unit had added to files outside the tables, as its rollback
+// left them, go to the suite.
+void tell_file_records(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const std::vector<unit_files::Outcome>& records) {
+  if (records.empty() || !file_record_notice()) return;
+  std::vector<FileRecordUndone> told;
+  for (const auto& r : records) told.push_back({r.file, r.label, r.taken_out});
+  Suspend quiet;
+  try {
+    file_record_notice()(dir, pid, owner, told);
+  } catch (...) {
+    // The rollback is done; a notice that cannot be given does not undo it.
+  }
 }
 
 // True when this process holds the record lock of a row the journal names: its owner let the
@@ -708,11 +762,14 @@ bool settle_one(const std::string& dir, const std::string& path) {
     }
   }
   const std::vector<TableResult> done = undo(changes, memos);
+  const std::vector<unit_files::Outcome> records =
+      unit_files::settle(path, journal::generation(bytes));
   io::remove_file(path);
   io::remove_file(owner_path(path));
   refresh_areas(tables, false);
   const std::string documents = tell_owner(dir, journal::owner(bytes), owner, changes, done);
   log_rollback(dir, journal::owner(bytes), done, documents);
+  tell_file_records(dir, journal::owner(bytes), owner, records);
   return true;
 }
 
@@ -728,6 +785,10 @@ void set_unit_owner(std::function<std::string()> owner) {
 
 void set_unit_notice(UnitNotice notice) {
   unit_notice() = std::move(notice);
+}
+
+void set_file_record_notice(FileRecordNotice notice) {
+  file_record_notice() = std::move(notice);
 }
 
 void kill_after_write(int n) {
@@ -752,13 +813,108 @@ int settle_orphans(const std::string& raw_dir) {
         own->second.path == path)
       continue;
     try {
-      if (settle_one(dir, path)) ++n;
+      if (settle_one(dir, path)) {
+        ++n;
+        ++p.settled_generation;
+      }
     } catch (const std::exception&) {
       // A table it names cannot be written now (open exclusively, a full disk): the journal
       // stays, unlocked, for the next settle; the rollback can be repeated from its start.
     }
   }
   return n;
+}
+
+namespace {
+
+// A directory's name as the journals know it, kept for the names callers pass again and again.
+const std::string& normal_dir(const std::string& raw, bool is_table) {
+  static std::map<std::pair<std::string, bool>, std::string> names;
+  auto it = names.find({raw, is_table});
+  if (it != names.end()) return it->second;
+  if (names.size() > 256) names.clear();
+  return names[{raw, is_table}] = is_table ? parent_of(raw) : normal(raw);
+}
+
+// Lists the other programs' journals in `dir` again when its names may have changed since the
+// last listing; true when a journal then known is gone.
+bool relist(const std::string& dir, Process::Watched& w) {
+  const io::DirStamp now = io::dir_stamp(dir);
+  if (w.listed && now.ok && now == w.stamp && io::trusted_after(now, w.listed_ns)) return false;
+  const int64_t at = io::wall_clock_ns();
+  auto own = journal_files().find(dir);
+  const std::string own_path =
+      own != journal_files().end() && own->second.pid == io::process_id() ? own->second.path : "";
+  std::set<std::string> found;
+  for (const std::string& name : io::list_names(dir, journal::kPrefix))
+    if (ends_with_ci(name, journal::kSuffix) && dir + "/" + name != own_path)
+      found.insert(dir + "/" + name);
+  bool gone = false;
+  for (auto it = w.others.begin(); it != w.others.end();) {
+    if (found.count(it->first)) {
+      ++it;
+      continue;
+    }
+    gone = true;
+    it = w.others.erase(it);
+  }
+  for (const std::string& path : found) {
+    if (w.others.count(path)) continue;
+    io::Fd fd(io::open_file(path, true));
+    if (fd.get() >= 0) w.others.emplace(path, std::move(fd));
+  }
+  w.stamp = now;
+  w.listed_ns = at;
+  w.listed = now.ok;
+  return gone;
+}
+
+}  // namespace
+
+bool settle_dead(const std::string& raw_dir) {
+  Process& p = proc();
+  if (p.settling) return false;
+  if (p.watched_by != io::process_id()) {
+    p.watched.clear();  // a forked child's descriptors are its parent's
+    p.watched_by = io::process_id();
+  }
+  const std::string dir = normal_dir(raw_dir, false);
+  Process::Watched& w = p.watched[dir];
+  const uint64_t generation = p.settled_generation;
+  const bool gone = relist(dir, w);
+  bool dead = false;
+  for (const auto& [path, fd] : w.others)
+    if (!range_locked_elsewhere(fd.get(), 0, 1, LockMode::Exclusive)) {
+      dead = true;
+      break;
+    }
+  if (dead) {
+    Suspend quiet;
+    settle_orphans(dir);
+    w.listed = false;  // what it erased is listed again at the next look
+  }
+  if (gone && p.settled_generation == generation) ++p.settled_generation;
+  return p.settled_generation != generation;
+}
+
+bool settle_dead(WorkArea& a) {
+  if (a.table().mode() != OpenMode::Shared || proc().settling) return false;
+  const std::string dir = normal_dir(a.path(), true);
+  return settle_dead(dir);
+}
+
+bool settle_dead_open() {
+  if (proc().settling) return false;
+  std::set<std::string> dirs;
+  for (WorkArea* a : open_areas())
+    if (a->table().mode() == OpenMode::Shared) dirs.insert(normal_dir(a->path(), true));
+  bool any = false;
+  for (const std::string& dir : dirs) any = settle_dead(dir) || any;
+  return any;
+}
+
+uint64_t settled_generation() {
+  return proc().settled_generation;
 }
 
 void settle_on_first_open(const std::string& table_path) {
@@ -875,6 +1031,29 @@ void Unit::cover(WorkArea& a, const std::vector<uint32_t>& recnos) {
   }
 }
 
+namespace {
+
+// The table of a row the unit wrote that stands deleted (or cut off) now while the unit last
+// wrote it standing: the rollback of a dead program's change took it away (a row that change
+// appended, which this unit went on to write). Null when every row stands as the unit left it.
+const std::string* taken_back(const Unit::Level& level) {
+  std::vector<WorkArea*> areas = open_areas();
+  std::string now;
+  for (const auto& [key, c] : level.changes) {
+    if (c.versions.empty() || Dbf::deleted(c.versions.back())) continue;
+    for (WorkArea* a : areas) {
+      if (a->table().path() != key.first) continue;
+      if (key.second > a->table().record_count()) return &key.first;
+      a->table().read_record(key.second, now);
+      if (Dbf::deleted(now)) return &key.first;
+      break;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void Unit::complete() {
   if (state_ != State::Open) return;
   if (inner_failed_)
@@ -883,6 +1062,14 @@ void Unit::complete() {
   // A change still buffered in an area belongs to this unit: it is written inside it.
   for (WorkArea* a : open_areas())
     if (a->changed() && a->table().mode() == OpenMode::Shared) a->commit();
+  // A dead program's change settled meanwhile may have taken away a row this unit wrote: the
+  // unit does not complete on top of it, and its destructor puts back the rest.
+  if (outer_ == nullptr) {
+    settle_dead(dir_);
+    if (const std::string* table = taken_back(*level_))
+      throw DbfError(rt::Fault::TakenBack, *table,
+                     *table + ": a row this change wrote went back with a dead process's change");
+  }
   if (g_kill_after > 0 && proc().writes >= g_kill_after) io::kill_self();
   state_ = State::Completed;
   struct Leave {
@@ -957,6 +1144,23 @@ bool Unit::put_back(const std::string* refusal) {
 void Unit::settle_orphans() {
   Suspend quiet;
   db::settle_orphans(dir_);
+}
+
+void Unit::announce_file_record(const std::string& file, uint64_t offset, std::string_view bytes,
+                                const std::string& label) {
+  Process& p = proc();
+  if (state_ != State::Open) return;
+  JournalFile& j = journal_for(p.dir, p.generation);
+  if (j.end == journal::kHeaderSize && unit_owner()) write_owner(j, unit_owner()());
+  unit_files::announce(j.path, p.generation, file, offset, bytes, label);
+  // The unit ends by raising the journal's generation, which leaves the record for nothing.
+  p.journal_used = true;
+}
+
+void Unit::file_record_written() {
+  Process& p = proc();
+  auto it = journal_files().find(p.dir);
+  if (it != journal_files().end()) unit_files::mark_written(it->second.path);
 }
 
 }  // namespace db

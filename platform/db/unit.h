@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,19 @@ class Unit {
   // has just taken its locks and is about to read the rows it decides on.
   void settle_orphans();
 
+  // A record the unit adds to a file outside the tables (an order in a bank's transfer file),
+  // announced before its first byte is written at `offset` (the file's length before it):
+  // should the process die before the unit is whole, its rollback takes the record back out
+  // of the file, or, where the file no longer holds it as written at its place or a writer
+  // holds the file (rt::FHOLD, as rt::FCREATE_NOLINK does), names the file and
+  // `label` (stored form) to the user (set_file_record_notice). The unit's own rollback
+  // leaves the file to its caller. Throws DbfError, the record not to be written, when it
+  // cannot be announced.
+  void announce_file_record(const std::string& file, uint64_t offset, std::string_view bytes,
+                            const std::string& label);
+  // The record announced last is whole in its file.
+  void file_record_written();
+
   // The rows this unit changed so far (unit.cpp's bookkeeping).
   struct Level;
   Level& level() { return *level_; }
@@ -131,10 +145,43 @@ class Unit {
 // desk's balance moved by a document the rollback takes away). workarea.cpp asks it.
 bool keep_lock_in_unit(WorkArea& a, uint32_t recno);
 
+// A dead process's unit rolled back together with the records it had added to files outside
+// the tables: each file, the record's label, and whether it was taken back out. Installed by
+// the suite, which tells the user at once of a record it could not take out.
+struct FileRecordUndone {
+  std::string file;
+  std::string label;
+  bool taken_out = false;
+};
+using FileRecordNotice =
+    std::function<void(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const std::vector<FileRecordUndone>& records)>;
+void set_file_record_notice(FileRecordNotice notice);
+
 // Rolls back the units of dead processes whose journals lie in `dir`; answers how many.
 // A journal whose owner still holds its lock is waited for (briefly) only when this process
 // holds the record lock of a row it names: its owner is then dying, not working.
 int settle_orphans(const std::string& dir);
+
+// The look taken wherever a record lock, the table lock or a row semaphore is had (workarea.cpp,
+// lockguard.cpp) and before a screen acts on a key (the suite's key hook): one look at the
+// directory (its journals are known from the last listing while its names stand as they were)
+// and one at the lock of each other program's journal there. Only when a journal has no living
+// owner is the directory settled (settle_orphans), so a row read under a lock just had, or
+// drawn after a key, is never a dead program's. True when this process rolled a dead unit back
+// or a journal known at the last look is gone (another program may have rolled it back): what
+// a screen shows of the directory is to be read again.
+bool settle_dead(const std::string& dir);
+// The same for the directory of a shared table open in `a`; nothing for a table open
+// exclusively, which no other program writes.
+bool settle_dead(WorkArea& a);
+// settle_dead for the directory of every shared table this process has open (the look taken
+// before a screen acts on a key). True when any of them answered true.
+bool settle_dead_open();
+// Raised whenever settle_dead answers true or this process rolls back a dead unit: a screen
+// that keeps what it read (a browse's rows, a total) reads it again when the number moved
+// since it read.
+uint64_t settled_generation();
 
 // The first open of a table in a directory by this process settles that directory first
 // (workarea.cpp calls it before the table is read).

@@ -444,6 +444,8 @@ bool WorkArea::lock_record(uint32_t recno, int timeout_ms) {
   }
   if (recno > dbf_.record_count()) return false;
   if (!dbf_.locks().lock_record(recno, timeout_ms)) return false;
+  // A dead program's change is taken back before the row is read under the lock.
+  settle_dead(*this);
   // The row may have changed on another workstation before the lock was had.
   if (recno == recno_) reread_current();
   return true;
@@ -451,6 +453,7 @@ bool WorkArea::lock_record(uint32_t recno, int timeout_ms) {
 
 bool WorkArea::lock_table(int timeout_ms) {
   if (!dbf_.locks().lock_table(timeout_ms)) return false;
+  settle_dead(*this);
   reread_current();
   return true;
 }
@@ -490,7 +493,9 @@ void WorkArea::discard_change() {
 
 bool WorkArea::take_semaphore() {
   if (eof_) return false;
-  return dbf_.locks().take_semaphore(recno_, 0);
+  if (!dbf_.locks().take_semaphore(recno_, 0)) return false;
+  settle_dead(*this);
+  return true;
 }
 
 void WorkArea::release_semaphore() {

@@ -21,7 +21,11 @@ const char* const kTransfer =
     "Na rachunek:   #08\r\n"
     "Kwota:         #09 #10\r\n"
     "Sl`ownie:      #11\r\n"
-    "Tytul`em:      #12\r\n";
+    "Tytul`em:      #18\r\n"
+    "#{Kwota VAT:    #14}\r\n"
+    "#{NIP dostawcy: #15}\r\n"
+    "#{Faktura:      #16}\r\n"
+    "#{Okres:        #17}\r\n";
 
 const char* const kCut =
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";

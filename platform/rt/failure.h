@@ -19,6 +19,7 @@ enum class Fault {
   Locked,        // another workstation holds it
   BadName,       // the name cannot be a file's name
   NotDirectory,  // a component of the path is a file
+  TakenBack,     // a row the change wrote went back with a dead program's unfinished change
 };
 
 // The kind of a failed system call's errno.

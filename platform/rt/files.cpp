@@ -217,9 +217,42 @@ int FCREATE(std::string_view name, int /*attr*/) {
   return set_result(::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+namespace {
+// The byte a file's holder locks: far beyond any data, so that a program reading the file
+// never meets the lock.
+constexpr off_t kHeldByte = off_t{1} << 62;
+}  // namespace
+
 int FCREATE_NOLINK(std::string_view name) {
   std::string p = native_path(name);
-  return set_result(::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  int fd;
+  do {
+    fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return set_result(fd);
+  // Emptied only once held: a file another handle is writing keeps its records.
+  if (!FHOLD(fd) || ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return set_result(-1);
+  }
+  return set_result(fd);
+}
+
+bool FHOLD(int handle) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kHeldByte;
+  fl.l_len = 1;
+  fl.l_pid = 0;  // an open-file-description lock: it goes with the handle, or its process
+  int rc;
+  do {
+    rc = ::fcntl(handle, F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && (errno == EAGAIN || errno == EACCES)) errno = EBUSY;
+  return set_result(rc) == 0;
 }
 
 bool FTRUNCATE(int handle, int64_t size) {

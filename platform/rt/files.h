@@ -38,9 +38,15 @@ std::string join_path(std::string_view dir, std::string_view name);
 enum FileMode { FO_READ = 0, FO_WRITE = 1, FO_READWRITE = 2 };
 enum SeekOrigin { FS_SET = 0, FS_RELATIVE = 1, FS_END = 2 };
 int FCREATE(std::string_view name, int attr = 0);  // creates or empties; opened read-write
-// As FCREATE, but a symbolic link in the name's place is refused, never followed (files
-// that outside programs import, such as bank transfer files).
+// As FCREATE, but a symbolic link in the name's place is refused, never followed, and the
+// file is held by the handle until it is closed (FHOLD), emptied only once held: a file
+// another handle holds is left as it is, and the call fails (FERROR() EBUSY). For files
+// that outside programs import, such as bank transfer files.
 int FCREATE_NOLINK(std::string_view name);
+// Holds an open file against every other handle that holds it (an exclusive lock on a byte
+// beyond any data, given back when the handle is closed or its process ends); .F. when
+// another handle holds it.
+bool FHOLD(int handle);
 // Cuts an open file to `size` bytes; .T. when done.
 bool FTRUNCATE(int handle, int64_t size);
 int FOPEN(std::string_view name, int mode = FO_READ);

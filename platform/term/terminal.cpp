@@ -29,6 +29,16 @@ State& st() {
 
 using Clock = std::chrono::steady_clock;
 
+std::function<void()>& key_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+int after_key(int k) {
+  if (k != K_NONE && key_hook()) key_hook()();
+  return k;
+}
+
 // Milliseconds left until the deadline (-1 stays "for ever").
 int remaining(int timeout_ms, Clock::time_point start) {
   if (timeout_ms < 0) return -1;
@@ -164,6 +174,10 @@ void set_title(std::string_view utf8) {
 
 // ---- keys ----
 
+void set_key_hook(std::function<void()> hook) {
+  key_hook() = std::move(hook);
+}
+
 int INKEY(int timeout_ms) {
   State& s = st();
   if (!s.pushed.empty()) {
@@ -171,7 +185,7 @@ int INKEY(int timeout_ms) {
     int k = s.pushed.front();
     s.pushed.pop_front();
     s.last_key = k;
-    return k;
+    return after_key(k);
   }
   auto start = Clock::now();
   for (;;) {
@@ -185,7 +199,7 @@ int INKEY(int timeout_ms) {
       continue;
     }
     if (k != K_NONE) s.last_key = k;
-    return k;
+    return after_key(k);
   }
 }
 

@@ -114,6 +114,11 @@ void set_resize_handler(ResizeHandler h);
 // Whether INKEY answers K_RESIZE; returns the previous setting.
 bool REPORT_RESIZE(bool on);
 
+// Called by INKEY with each key read, before the key is answered: the program looks there at
+// what other workstations may have left behind, so that what a screen draws after the key is
+// the data as it stands (the suite installs it; a virtual screen keeps it).
+void set_key_hook(std::function<void()> hook);
+
 // The next key: pushed keys first, then the back end. K_NONE when none came in time.
 // Refreshes the screen first. Sets LASTKEY (not for K_NONE).
 int INKEY(int timeout_ms = kNoWait);

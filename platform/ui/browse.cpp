@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/db/unit.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/window.h"
@@ -234,6 +235,11 @@ bool Browse::stabilize() {
   // The move may have found the first row of a list opened past its end: the widths are
   // taken again before the headings are drawn, or they would not stand over their columns.
   if (!configured_) doConfigure();
+  // A dead program's change rolled back since the rows were drawn: they are read again.
+  if (settled_ != db::settled_generation()) {
+    settled_ = db::settled_generation();
+    dirty_ = true;
+  }
   if (!dirty_ && !moved) return true;
   dirty_ = false;
   marked_ = 0;

@@ -10,6 +10,7 @@
 // standing on that cell's row, and leaves the source on the current row again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ class Browse {
   int left_col_ = 1;
   bool configured_ = false;
   bool dirty_ = true;
+  uint64_t settled_ = 0;  // db::settled_generation() when the rows were last drawn
   bool hit_top_ = false, hit_bottom_ = false;
   Move move_ = Move::None;
   int marked_ = 0;  // the colour hiliteRow gave the current row, until it is drawn again

@@ -321,6 +321,14 @@ std::string shown_path(std::string_view path) {
   return p;
 }
 
+namespace {
+// The change was built on a row of another program's change that program never finished: the
+// rollback of that change took the row back, and this change with it.
+constexpr const char* kTakenBack =
+    "Zmiana nie zostal`a zapisana: dotyczyl`a danych niedokon`czonej zmiany programu, kto`ry "
+    "przerwal` prace`, a te dane zostal`y wycofane.";
+}  // namespace
+
 std::string fault_text(rt::Fault kind, std::string_view file) {
   const std::string f = shown_path(file);
   if (f.empty()) {
@@ -339,6 +347,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
         return "Niepoprawna nazwa pliku.";
       case rt::Fault::NotDirectory:
         return "W s`ciex`ce katalogu stoi plik zamiast katalogu.";
+      case rt::Fault::TakenBack:
+        return kTakenBack;
       case rt::Fault::Other:
         break;
     }
@@ -359,6 +369,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
       return "Niepoprawna nazwa pliku: " + f + ".";
     case rt::Fault::NotDirectory:
       return "S`ciex`ka " + f + " prowadzi przez plik, a nie katalog.";
+    case rt::Fault::TakenBack:
+      return kTakenBack;
     case rt::Fault::Other:
       break;
   }

@@ -18,6 +18,7 @@
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/settings.h"
 #include "platform/suite/tables/table_files.h"
@@ -274,6 +275,36 @@ TEST_F(DataDirTest, DemoDesksAndBanksOfEachCurrencyHaveTheirPaymentTypes) {
     EXPECT_EQ(kasa.get("stan").num(), stan) << skrot;
   }
   for (const char* k : {"kPLN", "bPLN", "kEUR", "bEUR"}) EXPECT_EQ(kinds.count(k), 1u) << k;
+}
+
+// The PLN value a currency desk's document keeps is the one the program converts it at when
+// it posts the document (the mid rate of the last quotation before its day, from WALUTY):
+// every one of the demo's 48 currency documents agrees with the program's own conversion.
+TEST_F(DataDirTest, DemoCurrencyDocumentsKeepThePlnTheProgramPostsThemAt) {
+  rt::declare_public("p_przds", kDemoPrzeds);
+  rt::declare_public("p_zkld", kDemoZaklady[0]);
+  open(master_ / "01" / "WALUTY", "WALUTY");
+  db::WorkArea& dok = open(master_ / "01" / "DOKUMENT", "DOKUMENT");
+  dok.set_order(data::kDokumentBySymbol);
+  db::WorkArea& kasa = open(master_ / "01" / "KASA", "KASA");
+  std::map<std::string, std::string> waluta;
+  for (kasa.go_top(); !kasa.eof(); kasa.skip(1))
+    waluta[kasa.get("typ").text() + kasa.get("numer_ks").text()] = kasa.get("waluta").text();
+  db::WorkArea& obr = open(master_ / "01" / "KASA_OBR", "KASA_OBR");
+  int documents = 0;
+  for (obr.go_top(); !obr.eof(); obr.skip(1)) {
+    const std::string w = waluta[obr.get("typ").text() + obr.get("numer_ks").text()];
+    if (w == "PLN") continue;
+    ++documents;
+    ASSERT_TRUE(dok.seek(rt::Value(obr.get("przeds").text() + obr.get("zaklad").text() +
+                                   obr.get("dokument").text())));
+    rt::Decimal posted;
+    ASSERT_TRUE(suite::PRZELICZ_NA_ZL(obr.get("kwota").num(), w, obr.get("data_ksg").date(), posted,
+                                      dok.get("oper_kier").text(), nullptr, "dochodowy", false));
+    EXPECT_EQ(obr.get("pln").num().round(2).to_string(), posted.to_string())
+        << rt::TRIM(obr.get("nr_dowodu").text()) << " " << obr.get("kwota").num().to_string();
+  }
+  EXPECT_EQ(documents, 48);
 }
 
 TEST_F(DataDirTest, DemoBranchesCanIssueATransferAtOnce) {

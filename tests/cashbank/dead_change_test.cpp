@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include "cash_fixture.h"
+#include "cashbank/cashbank.h"
 #include "cashbank/entry_rules.h"
+#include "cashbank/kasa_list.h"
 #include "cashbank/records.h"
 #include "cashbank/sending.h"
 #include "data/tables.h"
@@ -115,6 +117,23 @@ TEST_F(DeadChangeTest, TheDesksStateWindowShowsNoDeadDocument) {
   EXPECT_FALSE(dead);
 }
 
+// The desk list open while the other workstation saves KP/25 and dies: at the next key its
+// "Stan" is the 25 141.98 the documents hold, never the 26 141.98 of the dead save.
+TEST_F(DeadChangeTest, TheDeskListOpenBeforeTheDeathShowsNoDeadDocumentAtTheNextKey) {
+  cash::register_procedures();
+  auto* screen = testing_support::open_recording_screen(scope_);
+  const int die = term::K_ALT_F1 + 9;  // Alt+F10, which the list does not take
+  term::SETKEY(die, [this] { die_saving_kp25(); });
+  screen->push_keys({die, term::K_HOME, term::K_END, term::K_ESC});
+  cash::Kasa("k");
+  term::SETKEY(die, nullptr);
+  const bool saved = screen->ever_shown("25141.98") || screen->ever_shown("25 141.98");
+  const bool dead = screen->ever_shown("26141.98") || screen->ever_shown("26 141.98");
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(dead);
+  EXPECT_EQ(stan(), dec("25141.98"));
+}
+
 // A sending of KP/24 after the dead edit pays what the receipt says once the edit is rolled
 // back, not the 5 000.00 the edit left.
 TEST_F(DeadChangeTest, SendingAfterADeadEditPaysTheSavedAmount) {
@@ -178,9 +197,10 @@ TEST_F(DeadChangeTest, ASuiteNumberedReceiptTakesTheDeadDocumentsNumber) {
   EXPECT_EQ(stan(), dec("26141.98"));
 }
 
-// KP/24 open for editing on another workstation (its semaphore held) is not sent by F8 here,
-// and the user is told why.
-TEST_F(DeadChangeTest, ADocumentBeingEditedElsewhereIsNotSent) {
+// KP/24 held on another workstation by its semaphore, as its edit and its sending both hold
+// it, is not sent by F8 here, and the user is told that it is in use there (not that it is
+// edited: it may be being sent).
+TEST_F(DeadChangeTest, ADocumentInUseElsewhereIsNotSent) {
   stand_on(kasa_, kp24_);
   {
     Holder editing(path("KASA_OBR"), kp24_, Holder::Semaphore);
@@ -189,7 +209,7 @@ TEST_F(DeadChangeTest, ADocumentBeingEditedElsewhereIsNotSent) {
   EXPECT_TRUE(paid_.empty());
   EXPECT_EQ(script_.messages,
             std::vector<std::string>{
-                "Dokument jest edytowany na innym stanowisku - nie zostal` przesl`any !"});
+                "Dokument jest ux`ywany na innym stanowisku - nie zostal` przesl`any !"});
   send();
   EXPECT_EQ(paid_, std::vector<rt::Decimal>{dec("3858.62")});
 }

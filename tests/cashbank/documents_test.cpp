@@ -9,6 +9,7 @@
 
 #include "cash_fixture.h"
 #include "cashbank/catalogue.h"
+#include "cashbank/entry_rules.h"
 #include "data/tables.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
@@ -103,6 +104,33 @@ TEST_F(DocumentsTest, ADocumentWhoseSaveDiedIsNotListed) {
   cash::Dokumenty(cat_);
   EXPECT_TRUE(shown("KP -M1"));
   EXPECT_FALSE(shown("KP -D/9"));
+}
+
+// The browse of March stands open while the other workstation edits KP M1 from 10.00 to
+// 777.00 and dies before its edit is whole: from the next key on, the browse shows M1 as saved.
+TEST_F(DocumentsTest, AnEditThatDiedWhileTheBrowseStoodOpenIsNotShownAtTheNextKey) {
+  const int die = term::K_ALT_F1 + 9;  // Alt+F10, which the browse does not take
+  term::SETKEY(die, [this] {
+    die_after_write(2, desk_, march_, [] {
+      cash::EntryValues v;
+      v.dokument = "KP ";
+      v.oper_kier = "s";
+      v.text_dowodu = "M1";
+      v.data_ksg = day(5);
+      v.kontrahent = "     1";
+      v.kwota = dec("777.00");
+      v.dok_zewn = "FV ";
+      v.nr_zewn = "A";
+      return cash::save_edit(v) == cash::SaveOutcome::Saved;
+    });
+  });
+  keys({term::K_ENTER, die, term::K_DOWN, term::K_UP, term::K_ESC});
+  cash::Dokumenty(cat_);
+  term::SETKEY(die, nullptr);
+  EXPECT_TRUE(shown("KP -M1"));
+  EXPECT_FALSE(shown("777.00"));
+  area("KASA_OBR").go_to(march_);
+  EXPECT_EQ(area("KASA_OBR").get("kwota").num(), dec("10.00"));
 }
 
 TEST_F(DocumentsTest, PanelOfTheLastDocumentGoesWithIt) {

@@ -335,8 +335,6 @@ TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
   rt::set_var("ttr_wlacz", 1);
   uint32_t rec = 0;
   cash::EntryValues v = receipt(12);
-  v.split_pay = true;
-  v.kw_podat = dec("2.3450");
   ASSERT_EQ(cash::save_new(v, rec), cash::SaveOutcome::Saved);
   suite::set_trace_sink(nullptr);
   db::WorkArea& obr = area("KASA_OBR");
@@ -346,7 +344,6 @@ TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
   EXPECT_EQ(obr.get("typ").text() + obr.get("numer_ks").text(), "k0001");
   for (const char* f : {"status1", "status2", "status3"}) EXPECT_EQ(obr.get(f).text(), "N");
   EXPECT_EQ(rt::TRIM(obr.get("nr_dowodu").text()), "KP/12");
-  EXPECT_EQ(obr.get("kwota_vat").num(), dec("2.35"));  // kept in grosze
   area("KASA").go_to(desk_);
   EXPECT_EQ(num("KASA", "stan"), dec("1150.00"));
   EXPECT_EQ(last_number(), dec("12"));
@@ -357,6 +354,26 @@ TEST_F(EntrySaveTest, NewDocumentIsNumberedAndMovesTheBalance) {
   db::WorkArea& log = area("DZIENNIK");
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
+}
+
+// A split payment's VAT part moves a bank's VAT account, kept in grosze; a cash desk keeps no
+// VAT account and refuses such a document whole.
+TEST_F(EntrySaveTest, ASplitPaymentIsSavedInABankOnly) {
+  uint32_t rec = 0;
+  cash::EntryValues v = receipt(12);
+  v.split_pay = true;
+  v.kw_podat = dec("2.3450");
+  scope_->vb().push_keys({'x'});  // closes the refusal
+  EXPECT_EQ(cash::save_new(v, rec), cash::SaveOutcome::Refused);
+  expect_nothing_written();
+  EXPECT_EQ(num("KASA", "vat_stan"), dec("0"));
+  const uint32_t bank = desk("b", "0002", "PLN", "0.00");
+  stand_on(bank);
+  ASSERT_EQ(cash::save_new(v, rec), cash::SaveOutcome::Saved);
+  area("KASA_OBR").go_to(rec);
+  EXPECT_EQ(area("KASA_OBR").get("kwota_vat").num(), dec("2.35"));
+  area("KASA").go_to(bank);
+  EXPECT_EQ(num("KASA", "vat_stan"), dec("2.35"));
 }
 
 TEST_F(EntrySaveTest, RefusalsWriteNothing) {

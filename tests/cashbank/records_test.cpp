@@ -67,7 +67,7 @@ class SaveTest : public CashTest {
     db::RecordLock doc_lock(area("KASA_OBR"));
     db::TableLock table_lock;
     if (dodaj) table_lock = db::TableLock(area("KASA_OBR"));
-    return cash::Obr_zamien(dodaj, v);
+    return cash::Obr_zamien(dodaj, v) == cash::ReplaceResult::Saved;
   }
   uint32_t bank_ = 0;
 };
@@ -309,6 +309,67 @@ TEST_F(DeleteTest, DeleteIsOfferedByName) {
   EXPECT_EQ(num("KASA", "stan"), dec("900.00"));
 }
 
+// A cash desk keeps no VAT account: its writer puts no split mark or VAT part on a document
+// (a new one or an edited one), writing nothing; a document that came with them keeps them
+// while its other fields are corrected.
+TEST_F(CashTest, ACashDeskDocumentTakesNoSplitMarkOrVat) {
+  standard_types();
+  const uint32_t kasa = desk("k", "0001", "PLN", "1000.00");
+  const uint32_t zwykly = doc("k", "0001", "KW ", "1/2026", "100.00");
+  const uint32_t dawny = doc("k", "0001", "KW ", "2/2026", "200.00", "37.40", true);
+  open_set();
+  struct Przypadek {
+    const char* co;
+    bool dodaj;
+    uint32_t dokument;
+    bool split;
+    const char* vat;
+    cash::ReplaceResult wynik;
+  } przypadki[] = {
+      {"new, split with VAT", true, 0, true, "18.70", cash::ReplaceResult::SplitInCashDesk},
+      {"new, VAT alone", true, 0, false, "18.70", cash::ReplaceResult::SplitInCashDesk},
+      {"edit, split mark put on", false, zwykly, true, "0", cash::ReplaceResult::SplitInCashDesk},
+      {"edit, VAT put on", false, zwykly, false, "18.70", cash::ReplaceResult::SplitInCashDesk},
+      {"edit, VAT raised", false, dawny, true, "40.00", cash::ReplaceResult::SplitInCashDesk},
+      {"edit, its own kept", false, dawny, true, "37.40", cash::ReplaceResult::Saved},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    stand_on(kasa);
+    db::WorkArea& obr = area("KASA_OBR");
+    if (p.dodaj) {
+      ASSERT_TRUE(obr.append_blank());
+      obr.put("typ", "k");
+      obr.put("numer_ks", "0001");
+      obr.put("dokument", "KW ");
+      obr.commit();
+    } else {
+      obr.go_to(p.dokument);
+    }
+    const uint32_t rec = obr.recno();
+    const rt::Decimal kwota = p.dodaj ? dec("50.00") : obr.num("kwota");
+    cash::DocumentValues v;
+    v.data_ksg = day(5);
+    v.kwota = kwota;
+    v.split_pay = p.split;
+    v.kw_podat = dec(p.vat);
+    v.uwagi = "poprawione";
+    db::RecordLock a(area("KASA")), b(obr);
+    db::TableLock t;
+    if (p.dodaj) t = db::TableLock(obr);
+    EXPECT_EQ(cash::Obr_zamien(p.dodaj, v), p.wynik);
+    area("KASA").skip(0);
+    obr.go_to(rec);
+    EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+    EXPECT_EQ(num("KASA", "vat_stan"), dec("0"));
+    const bool zapisany = p.wynik == cash::ReplaceResult::Saved;
+    EXPECT_EQ(rt::ALLTRIM(obr.text("uwagi")), zapisany ? "poprawione" : "");
+    EXPECT_EQ(obr.num("kwota_vat"), p.dodaj               ? dec("0")
+                                    : p.dokument == dawny ? dec("37.40")
+                                                          : dec("0"));
+  }
+}
+
 // A foreign-currency desk on a table of the older layout, without pln: the save writes the
 // other fields and fails nowhere.
 TEST_F(CashTest, TableWithoutPlnSavesTheRest) {
@@ -329,7 +390,7 @@ TEST_F(CashTest, TableWithoutPlnSavesTheRest) {
   v.pln = dec("86.1234");
   v.tresc = "Wpl`ata";
   db::RecordLock a(area("KASA")), b(area("KASA_OBR"));
-  ASSERT_TRUE(cash::Obr_zamien(false, v));
+  ASSERT_EQ(cash::Obr_zamien(false, v), cash::ReplaceResult::Saved);
   area("KASA").skip(0);
   EXPECT_EQ(num("KASA", "stan"), dec("510.00"));
   EXPECT_EQ(num("KASA_OBR", "kwota"), dec("20.00"));

@@ -6,10 +6,13 @@
 
 #include "cash_fixture.h"
 #include "data/tables.h"
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/expr.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/uprawn.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace cashtest {
@@ -304,6 +307,66 @@ TEST_F(SendTest, DocumentDeletedElsewhereIsNotSent) {
   EXPECT_TRUE(zapl_.empty());
   EXPECT_EQ(script_.messages,
             std::vector<std::string>{"Dokument zostal` jux` usunie`ty na innym stanowisku."});
+}
+
+// The ledger's journal as the program writes it, and what it holds.
+class LedgerSendTest : public SendTest {
+ protected:
+  void SetUp() override {
+    SendTest::SetUp();
+    rights({"042"});
+    rt::register_procedure("DO_EFKI",
+                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  }
+  // Sends the document to the ledger alone ("Fk"), as a fresh process would.
+  bool send_to_ledger() {
+    open_set();
+    stand_on(desk_, receipt_);
+    db::select_area("KASA_OBR");
+    return send(1) && field("status1") == "T";
+  }
+  std::vector<std::string> journal() {
+    db::WorkArea& fk = data_->open("FK_DZIEN");
+    std::vector<std::string> rows;
+    for (fk.go_top(); !fk.eof(); fk.skip(1))
+      rows.push_back(rt::TRIM(fk.get("dokument").text()) + " " +
+                     rt::TRIM(fk.get("nr_dowodu").text()) + " " +
+                     fk.get("wart_wpl").num().to_string());
+    return rows;
+  }
+};
+
+// Killed the moment the journal took the posting, before the flag that tells it was made:
+// the next sending finds the document neither posted nor flagged, and posts it once, not a
+// second time with no question asked.
+TEST_F(LedgerSendTest, KilledBetweenThePostingAndItsFlagLeavesNeither) {
+  rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+    if (suite::DO_EFKI(a)) db::io::kill_self();
+    return rt::Value(false);
+  });
+  const testing_support::ChildEnd killed =
+      testing_support::run_child([&] { return send_to_ledger(); });
+  ASSERT_EQ(killed.status, 100 + SIGKILL);
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  ASSERT_TRUE(send_to_ledger());
+  EXPECT_TRUE(script_.asked.empty());
+  EXPECT_EQ(journal(), std::vector<std::string>{"KP KP/1 150.00"});
+}
+
+// Killed after any write of the sending, the tables are as before; run through, the journal
+// holds the one posting and the document its flag.
+TEST_F(LedgerSendTest, KilledAfterAnyWriteLeavesNeitherPostingNorFlag) {
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"FK_DZIEN", "KASA_OBR"}, [&] { return send_to_ledger(); },
+      [&] {
+        open_set();
+        return true;
+      });
+  EXPECT_GT(completed_at, 1);  // the posting and the flag, at the least
+  open_set();
+  EXPECT_EQ(field("status1"), "T");
+  EXPECT_EQ(journal(), std::vector<std::string>{"KP KP/1 150.00"});
 }
 
 }  // namespace

@@ -2,14 +2,25 @@
 // again), and the whole road from the menu on the virtual screen.
 #include "demands/generation.h"
 
+#include <map>
+
 #include "demands/overdue.h"
+#include "demands/printing.h"
 #include "demands_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
+#include "platform/db/unit.h"
 #include "platform/print/device.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/transfers/przelwez.h"
 #include "platform/term/keys.h"
 #include "platform/ui/window.h"
+#include "tests/support/child.h"
+#include "tests/support/workstation.h"
 
 namespace demtest {
 namespace {
@@ -94,6 +105,32 @@ TEST_F(GenerationTest, ARunPrintsTheMarkedEntriesStillDue) {
   EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
   EXPECT_EQ(count(capture_.last(), "A/2"), 0);
   EXPECT_EQ(s.data_pwzw, day(3, 4)) << "the deadline stays for the next run";
+  close_list();
+}
+
+// B/9 was being saved by another workstation when the list was built, and that workstation
+// died before the entry was whole: the run's first key rolls it back, and no demand asks
+// for it.
+TEST_F(GenerationTest, ARunAsksForNoEntryOfADeadProgram) {
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    if (!db::_OPEN_SET("DELMOTA | KONTRAHE", "SS")) return false;
+    db::Unit unit(db::PRZEDS_PATH());
+    entry("s", "     2", "Fv ", "B/9", "90.00", "90.00", day(4), day(9));
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  demands::delm_tmp_close();
+  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));  // the list as it was built then
+  ASSERT_EQ(listed_rows().size(), 4u);
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+  EXPECT_EQ(run_rows(s, listed_rows()), report::RunEnd::Done);
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "B/1"), 1);
+  EXPECT_EQ(count(capture_.last(), "B/9"), 0);
   close_list();
 }
 
@@ -248,6 +285,157 @@ TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) 
   EXPECT_EQ(demand_sums(printed),
             (std::vector<std::string>{"20.00", "10.00", "30.00", "40.00", "600.00"}));
   EXPECT_EQ(count(printed, "Wezwanie dla Gamma"), 1);
+  close_list();
+}
+
+// CHEMAR's FE/2, FV/18, FV/26, FV/71 and FV/79 and DOMAR's FV/59 are marked; another
+// workstation deletes FV/79 (3 901.53) before the run. The run reads each entry again: FV/79
+// is neither printed nor registered, CHEMAR is asked 25 870.30 (4 120.00 + 7 315.45 +
+// 6 002.18 + 8 432.67, not 29 771.83), the user is told which document was left out, and the
+// reprint of the registered demand asks the same.
+TEST_F(GenerationTest, AnEntryDeletedElsewhereAfterMarkingIsLeftOutAndTold) {
+  rt::set_var("dm_ewid_p", 3);
+  suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kto, rt::Date d,
+                                    rt::Decimal w, std::string wal, std::string tyt,
+                                    std::string opis, bool) {
+    suite::PrzelArgs a;
+    a.co = co;
+    a.oper_kier = kier;
+    a.kontrahent = kto;
+    a.data = d;
+    a.wartosc = w;
+    a.waluta = wal;
+    a.tytulem = tyt;
+    a.opis = opis;
+    return suite::ADD_PRZEL(a);
+  });
+  kontr("   101", "CHEMAR", "Chemar");
+  kontr("   102", "DOMAR", "Domar");
+  std::vector<uint32_t> marked;
+  uint32_t fv79 = 0;
+  for (const auto& [nr, kwota] :
+       {std::pair{"FE/2/2026", "4120.00"}, std::pair{"FV/18/2026", "7315.45"},
+        std::pair{"FV/26/2026", "6002.18"}, std::pair{"FV/71/2026", "8432.67"},
+        std::pair{"FV/79/2026", "3901.53"}}) {
+    const uint32_t r = entry("s", "   101", "FV ", nr, kwota, kwota, day(2), day(10));
+    if (std::string(nr) == "FV/79/2026") fv79 = r;
+  }
+  entry("s", "   102", "FV ", "FV/59/2026", "1234.56", "1234.56", day(2), day(10));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  db::WorkArea& tmp = *db::find_area("DELM_TMP");
+  for (tmp.go_top(); !tmp.eof(); tmp.skip(1))
+    if (tmp.get("kontrahent").text() != "     1" && tmp.get("kontrahent").text() != "     2")
+      marked.push_back(tmp.recno());
+  ASSERT_EQ(marked.size(), 6u);
+
+  {
+    const std::string dir = data_->root();
+    testing_support::Workstation other({[dir, fv79] {
+      testing_support::install_default_answers();
+      db::WorkArea& d = db::open_area(dir + "/01/DELMOTA");
+      d.go_to(fv79);
+      return suite::KASUJ_REKORD("s");
+    }});
+    ASSERT_TRUE(other.step());
+  }
+
+  const std::string said = rt::cp852_to_utf8(
+      rt::_P("Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"));
+  answering_->watch(said);
+  answering_->watch("FV/79/2026");
+  answer_device();
+  demands::RunState s;
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline; the message
+  EXPECT_EQ(run_rows(s, marked), report::RunEnd::Done);
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen("FV/79/2026"));
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  const std::string printed = capture_.last();
+  EXPECT_EQ(count(printed, "FV/79"), 0);
+  EXPECT_EQ(line_amount(printed, "FV  FV/71/2026"), "8432.67");
+  EXPECT_EQ(demand_sums(printed), (std::vector<std::string>{"25870.30", "1234.56"}));
+
+  db::WorkArea& p = *db::find_area("PRZELWEZ");
+  p.set_order(0);
+  std::map<std::string, std::string> registered;
+  uint32_t chemar = 0;
+  for (p.go_top(); !p.eof(); p.skip(1)) {
+    registered[rt::ALLTRIM(p.get("kontrahent").text())] =
+        rt::ALLTRIM(rt::STR(p.get("wartosc").num(), 15, 2));
+    if (rt::ALLTRIM(p.get("kontrahent").text()) == "101") chemar = p.recno();
+  }
+  EXPECT_EQ(registered,
+            (std::map<std::string, std::string>{{"101", "25870.30"}, {"102", "1234.56"}}));
+  ASSERT_NE(chemar, 0u);
+  close_list();
+  p.go_to(chemar);
+  keys({K_ENTER});
+  demands::druk_przel(true, {});
+  ASSERT_EQ(capture_.jobs().size(), 2u);
+  EXPECT_EQ(count(capture_.last(), "FV/79"), 0);
+  EXPECT_EQ(demand_sums(capture_.last()), (std::vector<std::string>{"25870.30"}));
+}
+
+// "Nie" chosen under F10 gives one demand per document for the rest of that call; the next
+// call starts again from "Tak", whatever the list's saved settings hold. Alfa's A/1 and A/3
+// (PLN) and A/2 (EUR): three demands to Alfa with "Nie", two with "Tak".
+TEST_F(GenerationTest, SeveralDocumentsOnADemandIsAskedAgainAtEveryCall) {
+  entry("s", "     1", "Fv ", "A/3", "15.00", "15.00", day(4), day(9));
+  db::close_all_areas();
+  for (const auto& [options, alfa] :
+       {std::pair{std::vector<int>{term::K_F10, term::K_RIGHT, K_ENTER}, 3},
+        std::pair{std::vector<int>{}, 2}}) {
+    SCOPED_TRACE(alfa);
+    answer_device();
+    answering_->answer("zako", {K_ENTER, K_ESC});
+    keys({K_ENTER});  // the as-of date
+    for (int k : options) vb().push_key(k);
+    // Every row marked and run: generate, template, deadline.
+    keys({term::K_CTRL_PLUS, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    const size_t jobs = capture_.jobs().size();
+    EXPECT_TRUE(demands::g__wezw("s"));
+    EXPECT_EQ(vb().keys_left(), 0u);
+    ASSERT_EQ(capture_.jobs().size(), jobs + 1);
+    EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), alfa);
+  }
+}
+
+// BUDREX owes FV/52 157 720.40 and FV/35 18 712.19 and holds the credit KS/19 -210.83 of its
+// paid FV/118: 176 221.76 in all. Two runs of one list, FV/52 first, then FV/35, ask
+// 157 509.57 and 18 712.19: the credit lowers the first demand only. FV/52's demand printed
+// again (to the screen first, then on paper) asks 157 509.57 again.
+TEST_F(GenerationTest, ACreditLowersOneDemandOfTheListOnly) {
+  invoice_and_correction_types();
+  kontr("     7", "BUDREX", "Budrex");
+  entry("s", "     7", "Fv ", "FV/118/2026", "5778.77", "0.00", day(1), day(9));
+  names_base(entry("s", "     7", "Ks ", "KS/19/2026", "-210.83", "-210.83", day(2), day(9)), "Fv ",
+             "FV/118/2026");
+  entry("s", "     7", "Fv ", "FV/52/2026", "157720.40", "157720.40", day(3), day(9));
+  entry("s", "     7", "Fv ", "FV/35/2026", "18712.19", "18712.19", day(4), day(9));
+  db::close_all_areas();
+  ASSERT_NO_FATAL_FAILURE(build_list());
+  auto row_of = [](const char* nr) {
+    db::WorkArea& tmp = *db::find_area("DELM_TMP");
+    for (tmp.go_top(); !tmp.eof(); tmp.skip(1))
+      if (rt::TRIM(tmp.get("nr_dowodu").text()) == nr) return tmp.recno();
+    return 0u;
+  };
+  const uint32_t fv52 = row_of("FV/52/2026"), fv35 = row_of("FV/35/2026");
+  ASSERT_NE(fv52, 0u);
+  ASSERT_NE(fv35, 0u);
+  demands::RunState s;
+  std::vector<std::string> sums;
+  for (uint32_t row : {fv52, fv35, fv52}) {
+    answer_device();
+    keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
+    EXPECT_EQ(run_rows(s, {row}), report::RunEnd::Done);
+    const std::vector<std::string> printed = demand_sums(capture_.last());
+    sums.insert(sums.end(), printed.begin(), printed.end());
+  }
+  EXPECT_EQ(sums, (std::vector<std::string>{"157509.57", "18712.19", "157509.57"}));
+  EXPECT_EQ(vb().keys_left(), 0u);
   close_list();
 }
 

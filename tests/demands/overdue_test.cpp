@@ -89,5 +89,24 @@ TEST_F(OverdueTest, NothingDueGivesAnEmptyTable) {
   demands::delm_tmp_close();  // a second close finds nothing and does nothing
 }
 
+TEST_F(OverdueTest, AFirmOfThousandsOfOverdueEntriesGetsItsWholeCopy) {
+  kontr("     1", "ALFA", "Alfa");
+  constexpr int kEntries = 2800;
+  for (int i = 1; i <= kEntries; ++i)
+    entry("s", "     1", "Fv ", ("FV/" + std::to_string(i)).c_str(), "12.34", "12.34", day(1),
+          day(5));
+  ASSERT_TRUE(db::_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
+  ASSERT_TRUE(demands::delm_tmp_build("s", day(20)));
+  db::WorkArea* t = db::find_area("DELM_TMP");
+  ASSERT_EQ(t->lastrec(), static_cast<uint32_t>(kEntries));
+  t->set_order(0);
+  db::WorkArea* d = db::find_area("DELMOTA");
+  for (t->go_top(); !t->eof(); t->skip()) {
+    d->go_to(static_cast<uint32_t>(t->get("REKORD").num().to_int64()));
+    ASSERT_EQ(t->get("nr_dowodu").text(), d->get("nr_dowodu").text()) << t->recno();
+  }
+  demands::delm_tmp_close();
+}
+
 }  // namespace
 }  // namespace demtest

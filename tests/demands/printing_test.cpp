@@ -4,10 +4,14 @@
 
 #include "demands/memo.h"
 #include "demands_fixture.h"
+#include "platform/db/lockguard.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
+#include "tests/support/workstation.h"
 
 namespace demtest {
 namespace {
@@ -144,6 +148,52 @@ TEST_F(PrintingTest, TheCurrentEntryAloneAndNoToTheFirstQuestion) {
   EXPECT_EQ(capture_.jobs().size(), 1u);
   EXPECT_EQ(registered_.size(), 1u);
   EXPECT_FALSE(work_table_left());
+}
+
+// A/2 and B/1 marked in the register, then A/2 deleted and B/1 paid in full on another
+// workstation before the demands are printed: neither is on a demand nor in a register row,
+// and the user is told both.
+TEST_F(PrintingTest, AMarkedEntryDeletedOrPaidElsewhereIsLeftOutAndTold) {
+  db::flush_all();
+  {
+    const std::string dir = data_->root();
+    const uint32_t a2 = a2_, b1 = b1_;
+    testing_support::Workstation other({[dir, a2] {
+                                          testing_support::install_default_answers();
+                                          db::WorkArea& d = db::open_area(dir + "/01/DELMOTA");
+                                          d.go_to(a2);
+                                          return suite::KASUJ_REKORD("s");
+                                        },
+                                        [b1] {
+                                          db::WorkArea& d = *db::find_area("DELMOTA");
+                                          d.go_to(b1);
+                                          db::RecordLock l(d, b1);
+                                          d.put("do_zaplaty", rt::Decimal(0));
+                                          d.commit();
+                                          return l.held();
+                                        }});
+    ASSERT_TRUE(other.step());
+    ASSERT_TRUE(other.step());
+  }
+  const std::string said = rt::cp852_to_utf8(
+      rt::_P("Pominie`to dokumenty usunie`te, zapl`acone lub zmienione na innym stanowisku:"));
+  answering_->watch(said);
+  answering_->watch("Fv A/2");
+  answering_->watch("Fv B/1");
+  // Generate, template, deadline; the message; several documents; the device.
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  demands::druk_przel(false, rt::Array{rt::Value(static_cast<long long>(a1_)),
+                                       rt::Value(static_cast<long long>(a2_)),
+                                       rt::Value(static_cast<long long>(b1_))});
+  EXPECT_EQ(vb().keys_left(), 0u);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen("Fv A/2"));
+  EXPECT_TRUE(answering_->seen("Fv B/1"));
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "A/2") + count(capture_.last(), "B/1"), 0);
+  EXPECT_EQ(demand_sums(capture_.last()), (std::vector<std::string>{"10.00"}));
+  ASSERT_EQ(registered_.size(), 1u);
+  EXPECT_EQ(count(registered_[0], "A/2"), 0);
 }
 
 // Marked in the register together with its invoice, a correction comes into the invoice's

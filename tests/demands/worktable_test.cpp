@@ -4,9 +4,13 @@
 
 #include "demands_fixture.h"
 #include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delm_tmp.h"
+#include "platform/term/terminal.h"
+#include "tests/support/child.h"
 
 namespace demtest {
 namespace {
@@ -67,6 +71,34 @@ TEST_F(WorkTableTest, AMissingCounterpartyIsToldAndTheOthersStillCome) {
   EXPECT_FALSE(demands::rob_r_w({lost, ok}));
   EXPECT_EQ(db::find_area("tymczas")->lastrec(), 1u);
   EXPECT_EQ(vb().keys_left(), 0u);
+}
+
+// X/1 was marked while another workstation was saving it; that workstation died before the
+// entry was whole. The key that starts the printing rolls it back, and it gets no demand.
+TEST_F(WorkTableTest, AnEntryOfADeadProgramGetsNoDemand) {
+  kontr("     1", "ALFA", "Alfa");
+  const uint32_t ok = entry("s", "     1", "Fv ", "A/1", "7.00", "7.00", day(1), day(9));
+  ASSERT_TRUE(db::_OPEN_SET("DELMOTA | KONTRAHE", "SS"));
+  uint32_t dead_entry = 0;
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    if (!db::_OPEN_SET("DELMOTA | KONTRAHE", "SS")) return false;
+    db::Unit unit(db::PRZEDS_PATH());
+    entry("s", "     1", "Fv ", "X/1", "9.00", "9.00", day(1), day(9));
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  dead_entry = db::find_area("DELMOTA")->lastrec();
+  ASSERT_EQ(dead_entry, ok + 1);
+  ASSERT_TRUE(demands::open_wezw("WEZTEST"));
+  vb().push_keys({13});
+  ASSERT_EQ(term::INKEY(), 13);  // the key that starts the printing
+  EXPECT_TRUE(demands::rob_r_w({ok, dead_entry}));
+  db::WorkArea* t = db::find_area("tymczas");
+  ASSERT_EQ(t->lastrec(), 1u);
+  t->go_top();
+  EXPECT_EQ(rt::TRIM(t->get("nr_dowodu").text()), "A/1");
+  EXPECT_TRUE(demands::close_wezw("WEZTEST"));
 }
 
 TEST_F(WorkTableTest, CloseErasesBothFilesAndANewOpenReplacesALeftover) {

@@ -14,6 +14,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
 #include "tests/support/command.h"
 
@@ -305,7 +306,8 @@ struct Doc {
   uint32_t recno;
   bool deleted;
   rt::Decimal kwota;
-  bool payment;  // made for a payment (no uwagi)
+  bool payment;      // made for a payment (made automatically)
+  std::string link;  // what the rows of its payment carry as their remark
 };
 
 }  // namespace
@@ -322,11 +324,13 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
   // Payment rows by entry and by payment (its date).
   std::map<std::string, rt::Decimal> paid_by_entry;
   std::map<std::string, rt::Decimal> paid_by_date;
+  std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> remarks_by_date;
   for (uint32_t n = 1; n <= plat.lastrec(); ++n) {
     plat.go_to(n);
     if (plat.deleted()) continue;
     paid_by_entry[plat.text("delm_odn")] += plat.num("kwota");
     paid_by_date[rt::DTOS(plat.date("data_zapl"))] += plat.num("kwota");
+    remarks_by_date[rt::DTOS(plat.date("data_zapl"))].push_back({n, plat.text("uwagi")});
   }
   for (uint32_t n = 1; n <= delm.lastrec(); ++n) {
     delm.go_to(n);
@@ -355,8 +359,9 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
   for (uint32_t n = 1; n <= obr.lastrec(); ++n) {
     obr.go_to(n);
     const std::string date = rt::DTOS(obr.date("data_ksg"));
-    const bool payment = rt::ALLTRIM(obr.text("uwagi")).empty();
-    docs_by_date[date].push_back({n, obr.deleted(), obr.num("kwota"), payment});
+    const bool payment = obr.text("status3") == "T";
+    docs_by_date[date].push_back(
+        {n, obr.deleted(), obr.num("kwota"), payment, suite::powiazanie_dokumentu(obr)});
     if (obr.deleted()) continue;
     const std::string desk = obr.text("typ") + obr.text("numer_ks");
     moved[desk] += obr.num("kwota") * rt::Decimal(sign[obr.text("dokument")]);
@@ -377,6 +382,12 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
     else if (standing.front()->kwota != sum)
       r.add(payment + "rows " + sum.to_string() + ", document " +
             standing.front()->kwota.to_string());
+    else
+      // Its rows name the document made with them, by which sending it again finds them.
+      for (const auto& [row, remark] : remarks_by_date[date])
+        if (remark != standing.front()->link)
+          r.add(payment + "row " + std::to_string(row) + " does not name document " +
+                std::to_string(standing.front()->recno));
   }
   for (const auto& [date, docs] : docs_by_date)
     for (const Doc& d : docs)

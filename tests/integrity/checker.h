@@ -20,8 +20,9 @@
 
 namespace integrity {
 
-// A cash document a cash writer saves on its own (not for a payment: its uwagi are not empty,
-// which is how the checker tells the two apart), numbered after the type's last number.
+// A cash document a cash writer saves on its own (not for a payment: it is not marked made
+// automatically, status3, which is how the checker tells the two apart), numbered after the
+// type's last number.
 inline suite::NowyDokKasowy cash_document(uint32_t kasa_rec, const char* kind, rt::Date day,
                                           rt::Decimal amount) {
   suite::NowyDokKasowy dok;
@@ -68,7 +69,8 @@ struct RunRecord {
 // - every entry's value less its live payment rows is its do_zaplaty, and none is below 0;
 // - every payment (its rows share one payment date, unique to it) has one cash document of
 //   that date (kept, or deleted by a workstation that meant to), of the amount of its rows,
-//   and every kept payment document (no uwagi) has its payment;
+//   which name it in their remark, and every kept payment document (made automatically) has
+//   its payment;
 // - each desk's stan is its opening balance plus the effects of its kept documents;
 // - the kept documents of each desk and type carry unique numbers.
 void check_settlements(const std::string& firm_dir, const RunRecord& run, Report& r);

@@ -115,10 +115,11 @@ TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
   EXPECT_EQ(do_zaplaty(a), d("60"));
 }
 
-// A desk read under its lock while a payment killed with it was still to be rolled back,
-// and another workstation rolling it back meanwhile: the deletion then started its unit
-// (nothing left to roll back) and moved the balance it had read before, with the killed
-// payment's amount still in it.
+// A desk locked while a payment killed with it was still to be rolled back, and another
+// workstation rolling it back meanwhile: the deletion once started its unit (nothing left to
+// roll back) and moved the balance it had read under its lock, with the killed payment's
+// amount still in it. The lock itself now rolls the payment back, so the desk is read without
+// it, and the deletion moves the balance as it stands.
 TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheUnit) {
   const uint32_t a = wpis("FV ", "A", "60");
   const suite::NowyDokKasowy dok = integrity::cash_document(kasa_, "KP ", dzien(11), d("25"));
@@ -136,7 +137,7 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
   {
     db::RecordLock desk(area("KASA"), kasa_);
     ASSERT_TRUE(desk.held());
-    ASSERT_EQ(area("KASA").num("stan"), d("1085"));
+    ASSERT_EQ(area("KASA").num("stan"), d("1025"));
     ASSERT_TRUE(other.step());
     area("KASA_OBR").go_to(c.recno);
     EXPECT_TRUE(cash::Dok_Usun());

@@ -112,8 +112,13 @@ class PodgladTest : public NotesTest {
     n.odsetki = {dec("97.54"), dec("76.17")};
     n.wartosc = dec("173.71");
     n.ile_dok = 2;
-    n.memo = notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
-             notes::linia_noty(n.noty[1], dec("10000"), dec("6000"), dec("76.17"), 43);
+    // As a note is stored: its calculation lines, then each document's parts.
+    const suite::Czastka c1{day(16, 3, 2022), dec("0"), 43, dec("97.54"), "", "", {}};
+    const suite::Czastka c2{day(16, 3, 2022), dec("0"), 43, dec("76.17"), "", "", {}};
+    n.memo =
+        notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
+        notes::linia_noty(n.noty[1], dec("10000"), dec("6000"), dec("76.17"), 43) +
+        suite::zapisz_czastki({{"Fv ", "F/1", "     1", {c1}}, {"Fv ", "F/2", "     1", {c2}}});
     nota_ = notes::zapisz_note(n).recno;
     ASSERT_NE(nota_, 0u);
     db::WorkArea& k = open("KONTRAHE");
@@ -149,6 +154,17 @@ TEST_F(PodgladTest, PaymentDateCellByTheSetting) {
   EXPECT_TRUE(notes::OstDaPlat("     1", "s", "No ", "4", l1, 2).empty());
 }
 
+// The documents of the note are those its text names: F/2, due 5 February, charged by note 4
+// and then by a later note 5 that took its marks, still gives note 4 its due date.
+TEST_F(PodgladTest, TheDueDateCellCountsTheDocumentsTheNotesTextNames) {
+  db::WorkArea& d = at(f2_);
+  ASSERT_TRUE(d.lock_record(f2_));
+  d.put("data_plat", rt::Value(day(5, 2, 2022)));
+  d.put("nr_noty", rt::Value(rt::PADR("5", 50)));
+  d.unlock();
+  EXPECT_EQ(notes::OstDaPlat("     1", "s", "No ", "4", element("Fv ", "F/1"), 1), day(5, 2, 2022));
+}
+
 TEST_F(PodgladTest, PreviewOfTheNoteEntry) {
   at(nota_);
   db::select_area(open("DELMOTA").number());
@@ -163,6 +179,7 @@ TEST_F(PodgladTest, PreviewOfTheNoteEntry) {
       std::string::npos);
   EXPECT_NE(out.find("16 000.00"), std::string::npos);
   EXPECT_NE(out.find(" 31.01.2022 \xB3\r\n"), std::string::npos);  // the payment-date cell
+  EXPECT_EQ(out.find("^^^"), std::string::npos);  // the parts lines are not rows of the table
 }
 
 TEST_F(PodgladTest, PreviewOfAPartsSectionPrintsThePartsReport) {

@@ -7,6 +7,8 @@
 #include "notes/memo.h"
 #include "notes_fixture.h"
 #include "platform/db/lockguard.h"
+#include "platform/suite/entries/delmota.h"
+#include "platform/suite/interest/czastki.h"
 #include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -32,9 +34,14 @@ class ZapisTest : public NotesTest {
     n.odsetki = {dec("97.54"), dec("0"), dec("76.17")};
     n.wartosc = dec("173.71");
     n.ile_dok = 2;
+    // As the computation leaves it: the calculation lines, then each document's parts.
     n.memo = notes::linia_noty(n.noty[0], dec("10000"), dec("10000"), dec("97.54"), 43) +
-             notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43);
+             notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43) +
+             suite::zapisz_czastki({czastki("F/1", "97.54"), czastki("F/3", "76.17")});
     return n;
+  }
+  static suite::CzastkiDokumentu czastki(const char* nr, const char* odsetki) {
+    return {"Fv ", nr, "     1", {{day(15, 3, 2022), dec("0"), 43, dec(odsetki), "", "", {}}}};
   }
   std::string marks(uint32_t rec) {
     db::WorkArea& d = at(rec);
@@ -95,6 +102,28 @@ TEST_F(ZapisTest, KilledAfterAnyWriteLeavesNoPartOfTheNote) {
   EXPECT_EQ(last_number("No "), 7);
   EXPECT_EQ(marks(f1_), "No NO/7");
   EXPECT_EQ(marks(f3_), "No NO/7");
+}
+
+// Deleting the later of two notes gives its documents the marks of the earlier one in the
+// deletion's unit: killed after any of its writes, the next process finds the later note and
+// every mark as before.
+TEST_F(ZapisTest, ANoteDeletionKilledAfterAnyWriteLeavesTheNoteAndTheMarks) {
+  ASSERT_TRUE(notes::zapisz_note(nota("NO/7", 7)).zapisana);
+  keys({'T', 'T'});  // F/1 and F/3 charged beside NO/7
+  const notes::ZapisNoty z = notes::zapisz_note(nota("NO/8", 8));
+  ASSERT_TRUE(z.zapisana);
+  ASSERT_EQ(marks(f3_), "No NO/8");
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        db::select_area(at(z.recno).number());
+        return suite::KASUJ_REKORD("s");
+      });
+  // At least the two documents' marks and the note.
+  EXPECT_GE(completed_at, 3);
+  EXPECT_EQ(marks(f1_), "No NO/7");
+  EXPECT_EQ(marks(f3_), "No NO/7");
+  EXPECT_TRUE(at(z.recno).deleted());
 }
 
 TEST_F(ZapisTest, DuplicateNumberIsRefusedAndALowerNumberNeverLowersTheLast) {
@@ -175,7 +204,8 @@ TEST_F(ZapisTest, ASecondNoteAsksBeforeChargingADocumentNotedMeanwhile) {
   EXPECT_EQ(d.get("wartosc").num(), dec("76.17"));
   EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 1 dok.");
   EXPECT_EQ(d.get("opis").text(),
-            notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43));
+            notes::linia_noty(n.noty[2], dec("0.10"), dec("0.10"), dec("76.17"), 43) +
+                suite::zapisz_czastki({czastki("F/3", "76.17")}));
   EXPECT_EQ(marks(f1_), "No 1");
   EXPECT_EQ(marks(f3_), "No 2");
   const auto msg = notes::komunikat_zapisu(z, n);

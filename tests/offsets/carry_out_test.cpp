@@ -1,14 +1,17 @@
 // The consumption order and the writing of an offset: payment rows, lowered amounts, the two
 // offset entries, the posting, and what happens when documents are held or changed.
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
@@ -186,6 +189,80 @@ TEST_F(CarryOutTest, KilledAfterAnyWriteLeavesNoPartOfTheOffset) {
   EXPECT_EQ(do_zaplaty(z1), kw("0"));
   EXPECT_EQ(do_zaplaty(z2), kw("0"));
   EXPECT_EQ(wpisy_kompensaty().size(), 2u);
+}
+
+// The offset N1 against Z1 and Z2 (600.00) posted by the ledger's own journal writer, and what
+// the next process finds of it: N1's amount to pay, the offset entries, the journal's rows.
+class PostedOffsetTest : public CarryOutTest {
+ protected:
+  void SetUp() override {
+    CarryOutTest::SetUp();
+    n_ = wpis("000001", "s", "FV", "N1", "1000.00", day(1));
+    wpis("000002", "z", "FZ", "Z1", "400.00", day(2));
+    wpis("000002", "z", "FZ", "Z2", "200.00", day(3));
+    rt::register_procedure("DO_EFKI",
+                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  }
+  offsets::Kompensata offset() {
+    for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+    return komp("000001", "000002", {dok("FV", "N1", "1000.00", day(1), "s")},
+                {dok("FZ", "Z1", "400.00", day(2), "z"), dok("FZ", "Z2", "200.00", day(3), "z")},
+                "600.00");
+  }
+  // The offset written and posted once.
+  void expect_posted_once() {
+    EXPECT_EQ(do_zaplaty(n_), kw("400"));
+    EXPECT_EQ(wpisy_kompensaty().size(), 2u);
+    std::vector<std::string> rows;
+    db::WorkArea& j = open("FK_DZIEN");
+    for (j.go_top(); !j.eof(); j.skip(1))
+      rows.push_back(rt::TRIM(j.get("dokument").text()) + " " +
+                     rt::ALLTRIM(j.get("nr_dowodu").text()) + " " +
+                     j.get("wart_pln").num().to_string());
+    EXPECT_EQ(rows, (std::vector<std::string>{"KOM 5 600.00"}));
+  }
+  uint32_t n_ = 0;
+};
+
+// Killed while its printout is shown, the offset stands, and stands posted.
+TEST_F(PostedOffsetTest, KilledWhileThePrintoutIsShownTheOffsetStandsPosted) {
+  const testing_support::ChildEnd shown = testing_support::run_child([&] {
+    auto k = offset();
+    offsets::wykonaj_kompensate(k, [](const offsets::Kompensata&) { db::io::kill_self(); });
+    return true;
+  });
+  ASSERT_EQ(shown.status, 100 + SIGKILL);
+  expect_posted_once();
+}
+
+// The posting is a write of the offset's unit: killed after any write, the posting's too, the
+// next process finds neither the offset nor its posting.
+TEST_F(PostedOffsetTest, KilledAfterAnyWriteLeavesNeitherTheOffsetNorItsPosting) {
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, [&] {
+        auto k = offset();
+        return wykonaj(k).wynik == offsets::Wynik::Zapisana;
+      });
+  EXPECT_EQ(completed_at, 15);
+  expect_posted_once();
+}
+
+// A journal the posting cannot be written to (its files gone) leaves the offset unwritten, and
+// the user is told so, rather than an offset standing unposted.
+TEST_F(PostedOffsetTest, AJournalThatRefusesThePostingLeavesTheOffsetUnwritten) {
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (::strncasecmp(e.path().filename().c_str(), "fk_dzien", 8) == 0)
+      std::filesystem::remove(e.path());
+  auto k = offset();
+  screen_.vb().push_keys({term::K_ENTER});  // the journal's own message
+  const offsets::WynikKompensaty w = wykonaj(k);
+  EXPECT_EQ(w.wynik, offsets::Wynik::OdmowaFk);
+  ASSERT_FALSE(w.komunikat.empty());
+  EXPECT_NE(w.komunikat.front().find("nie zostal`a zapisana"), std::string::npos);
+  EXPECT_TRUE(screen_.vb().contains("dziennika księgowań FK"));
+  EXPECT_EQ(do_zaplaty(n_), kw("1000"));
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_TRUE(platnosci().empty());
 }
 
 TEST_F(CarryOutTest, SpreadingCases) {

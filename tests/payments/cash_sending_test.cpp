@@ -7,7 +7,9 @@
 // pays no document of another currency, a split-payment document pays no more VAT than it
 // carries, and the acknowledgement names the documents paid.
 #include "cashbank/kasa_list.h"
+#include "data/tables.h"
 #include "payments/payments.h"
+#include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/templates.h"
@@ -567,6 +569,18 @@ TEST_F(CashSendingTest, AReceiptSentAgainAsAPrepaymentPaysWhatIsLeftOfIt) {
   EXPECT_EQ(status2(kp), "T");
 }
 
+// A receipt of 0.00 never sent has nothing to send: it is told so, not that its amount was
+// settled already, and nothing is written.
+TEST_F(CashSendingTest, AReceiptOfNothingHasNothingToSend) {
+  wpis("FV ", "FV/123/2026", "2144.49");
+  const uint32_t kp = dokument("KP ", "KP/30/2026", "0");
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(widziane("Dokument KP KP/30/2026 ma kwote` 0.00 - nie ma czego przesl`ac` !"), 1);
+  EXPECT_EQ(widziane("rozliczona w cal`os`ci"), 0);
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(status2(kp), "N");
+}
+
 // The remark of a row a receipt wrote names the receipt; it is shown in the payment view's
 // edit, not typed, so a later sending still finds what the receipt paid: KP/26/2026 (3 000.00)
 // pays FV/123/2026 (2 144.49), its row's remark cannot be typed over, and sent again as a
@@ -916,6 +930,223 @@ TEST_F(CashSendingTest, ACurrencyPayoutPaysNoDocumentInPlnThroughTheTransfersKin
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(fz).to_string(), "1000.00");
   EXPECT_EQ(status2(kw), "N");
+}
+
+// The receipts are numbered without the year: KP/25 of 10.03.2025 paid a prepayment of 200.00
+// when it was sent, and this year's KP/25 of 10.03.2026, also 200.00 from PAPIRUS, is sent now.
+// Last year's row is not this receipt's: it pays its own prepayment of 200.00.
+TEST_F(CashSendingTest, LastYearsReceiptOfTheSameNumberDoesNotUseUpThisOne) {
+  const rt::Date rok_temu = rt::Date::from_ymd(2025, 3, 10);
+  add("KASA_OBR", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", "0001"},
+                   {"dokument", "KP "},
+                   {"nr_dowodu", "KP/25"},
+                   {"numer", "    25"},
+                   {"data_ksg", rok_temu},
+                   {"kontrahent", "     1"},
+                   {"kwota", d("200")},
+                   {"dok_zewn", "Po "},
+                   {"status1", "N"},
+                   {"status2", "T"},
+                   {"status3", "N"}});
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "S"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "Po "},
+                   {"waluta", "PLN"},
+                   {"kwota", d("200")},
+                   {"data_zapl", rok_temu},
+                   {"forma_zapl", "z kasy"},
+                   {"uwagi", "KP  KP/25"}});
+  const uint32_t kp = dokument("KP ", "KP/25", "200", "Po ");
+  // F8, "Delmotaunki", the prepayment kind (the preset), its form confirmed as proposed; no
+  // acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'});
+  EXPECT_EQ(widziane("zostal`a jux` rozliczona w cal`os`ci"), 0);
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w.back()["kwota"].num().to_string(), "200.00");
+  EXPECT_EQ(w.back()["data_zapl"].date(), dzien(10));
+  EXPECT_EQ(rt::TRIM(w.back()["uwagi"].text()), "KP  KP/25");
+  EXPECT_EQ(status2(kp), "T");
+}
+
+// The payment screen, as the header hands it one payment of receivables of PAPIRUS in cash
+// on 10.03.2026 sent to the desk (dm_kasa 1), run with the keys from its kind menu; answers
+// the receipt it made. The desk's last receipt was KP/24/2026.
+class PaymentScreenReceiptTest : public CashSendingTest {
+ protected:
+  void SetUp() override {
+    CashSendingTest::SetUp();
+    suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0411");
+    rt::set_var("dm_kasa", 1);
+    db::WorkArea& dok = area("DOKUMENT");
+    dok.set_order(data::kDokumentBySymbol);
+    ASSERT_TRUE(dok.seek(rt::Value(std::string("01 01KP "))));
+    ASSERT_TRUE(dok.lock_record());
+    dok.put("nr_dow_os", rt::Decimal(24));
+    dok.unlock();
+    typ("Po ", "s", "0", "0", "4");
+  }
+  uint32_t zaplata(const std::vector<int>& klawisze) {
+    auto ramka = ramka_platnosci(dzien(10));
+    rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+    for (int k : klawisze) ekran_->push_key(k);
+    db::select_area("DELMOTA");
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(obr.lastrec());
+    EXPECT_EQ(status2(obr.recno()), "T");
+    return obr.recno();
+  }
+};
+
+// Invoices, FV/83 chosen; 1 000.00 typed; no acknowledgement; "Kasy".
+const std::vector<int> kFv83Za1000{
+    term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB,    ui::kKeyCtrlY, '1',
+    '0',           '0',           '0',         term::K_CTRL_W, 'N',           term::K_ENTER};
+// Prepayment; 200.00 typed; no acknowledgement; "Kasy".
+const std::vector<int> kPrzedplata200{term::K_DOWN, term::K_DOWN, term::K_ENTER, ui::kKeyCtrlY,
+                                      '2',          '0',          '0',           term::K_CTRL_W,
+                                      'N',          term::K_ENTER};
+// Invoices, FV/83 and FV/84 marked in the list; the spreading list as proposed, not
+// continued; no acknowledgement; "Kasy".
+const std::vector<int> kZaznaczone{term::K_ENTER,  term::K_F2, ' ', ' ',          term::K_ENTER,
+                                   term::K_CTRL_W, 'N',        'N', term::K_ENTER};
+
+// The payment screen pays FV/83/2026 (15 401.03) 1 000.00 in cash, a prepayment of 200.00,
+// and then FV/83 and FV/84/2026 (598.97) marked together, each into the desk: KP/25/2026,
+// KP/26/2026 and KP/27/2026 of 14 401.03 + 598.97 = 15 000.00 are made and marked sent. Sent
+// again from the desk, none pays a second time: each is told used up, nothing more is
+// written, every row of its payment names it, and FV/83 owes 15 401.03 - 1 000.00 =
+// 14 401.03 until the marked payment pays it off.
+TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenDoesNotPayAgainWhenSent) {
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  wpis("FV ", "FV/84/2026", "598.97");
+  struct Przypadek {
+    const char* nr;
+    const char* kwota;
+    const std::vector<int>& klawisze;
+    const char* dokument;  // of the payment's last row
+    size_t wierszy;        // of the payment
+    const char* fv83;      // what FV/83 owes after it
+  };
+  const Przypadek przypadki[] = {
+      {"KP/25/2026", "1 000.00", kFv83Za1000, "FV ", 1, "14401.03"},
+      {"KP/26/2026", "200.00", kPrzedplata200, "Po ", 1, "14401.03"},
+      {"KP/27/2026", "15 000.00", kZaznaczone, "FV ", 2, "0.00"},
+  };
+  size_t wyzej = 0;  // documents above the new one in the list
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nr);
+    ekran_->pictures.clear();
+    const uint32_t kp = zaplata(p.klawisze);
+    ASSERT_EQ(kp, wyzej + 1);
+    area("KASA_OBR").go_to(kp);
+    ASSERT_EQ(rt::TRIM(area("KASA_OBR").get("nr_dowodu").text()), p.nr);
+    const size_t wierszy = wiersze().size();
+    // Down to the receipt, F8, "Delmotaunki", yes to sending again: the message.
+    std::vector<int> k(wyzej++, term::K_DOWN);
+    k.insert(k.end(), {term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+    kasy(k);
+    EXPECT_EQ(widziane((std::string("Kwota dokumentu KP ") + p.nr + " (" + p.kwota +
+                        ") zostal`a jux` rozliczona w cal`os`ci !")
+                           .c_str()),
+              1);
+    auto w = wiersze();
+    ASSERT_EQ(w.size(), wierszy);
+    EXPECT_EQ(w.back()["dokument"].text(), p.dokument);
+    for (size_t i = w.size() - p.wierszy; i < w.size(); ++i)
+      EXPECT_EQ(rt::TRIM(w[i]["uwagi"].text()), std::string("KP  ") + p.nr);
+    EXPECT_EQ(do_zaplaty(fv).to_string(), p.fv83);
+  }
+}
+
+// The prepayment receipt KP/25/2026 of 200.00 made by the payment screen cannot become 50.00
+// while its prepayment stands: the refusal names the prepayment, and the receipt and the
+// desk's balance (1 000.00 + 200.00) stay.
+TEST_F(PaymentScreenReceiptTest, AReceiptMadeByThePaymentScreenKeepsItsAmount) {
+  const uint32_t kp = zaplata(kPrzedplata200);
+  // F4, yes to editing it; the date and the counterparty kept, 50.00 typed, Ctrl+W, yes to
+  // saving: the refusal; the form left, not continued.
+  kasy({term::K_F4, term::K_ENTER, term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY, '5', '0',
+        term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ESC, 'N'});
+  EXPECT_EQ(widziane("Kwoty, daty ani kontrahenta dokumentu KP KP/25/2026 nie mox`na zmienic`:"),
+            1);
+  EXPECT_EQ(widziane("Po z dnia 10.03.2026: 200.00"), 1);
+  area("KASA_OBR").go_to(kp);
+  EXPECT_EQ(area("KASA_OBR").get("kwota").num().to_string(), "200.00");
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num().to_string(), "1200.00");
+}
+
+// The row of FV/83/2026 that the payment screen wrote with KP/25/2026 names the receipt in
+// its remark; the payment view's edit shows it, not typed, so the receipt sent again still
+// finds its 1 000.00 paid.
+TEST_F(PaymentScreenReceiptTest, TheRemarkThatNamesTheReceiptMadeWithAPaymentStays) {
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  zaplata(kFv83Za1000);
+  {
+    // The payment view's edit of the row: the form of payment kept, "wplata" typed after it.
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(1);
+    db::select_area("PLATNOSC");
+    ekran_->push_keys({term::K_ENTER, ui::kKeyCtrlY});
+    ekran_->push_text("wplata");
+    ekran_->push_keys({term::K_CTRL_W});
+    settlement::Ed_plat_u();
+    while (ekran_->keys_left() > 0) term::INKEY(term::kNoWait);  // what found no field
+    plat.go_to(1);
+    EXPECT_EQ(rt::TRIM(plat.get("uwagi").text()), "KP  KP/25/2026");
+  }
+  // F8, "Delmotaunki", yes to sending again: the message.
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+  EXPECT_EQ(widziane("Kwota dokumentu KP KP/25/2026 (1 000.00) zostal`a jux` rozliczona w "
+                     "cal`os`ci !"),
+            1);
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "14401.03");
+}
+
+// FV/83/2026 is paid twice on one day from the payment screen: 1 000.00 makes KP/25/2026 and
+// 500.00 makes KP/26/2026, both naming FV/83 as the document they pay. Each deletion's question
+// names its own half only: deleting KP/25 leaves the payment of 1 000.00, not the one of
+// 500.00 that KP/26 made; deleting the payment of 500.00 leaves KP/26, not KP/25.
+TEST_F(PaymentScreenReceiptTest, ADeletionNamesOnlyWhatWasMadeWithTheDocumentOrPayment) {
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0412");
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  zaplata(kFv83Za1000);
+  std::vector<int> za500 = kFv83Za1000;
+  za500.erase(std::find(za500.begin(), za500.end(), '1'),
+              std::find(za500.begin(), za500.end(), term::K_CTRL_W));
+  za500.insert(std::find(za500.begin(), za500.end(), term::K_CTRL_W), {'5', '0', '0'});
+  zaplata(za500);
+  ASSERT_EQ(do_zaplaty(fv).to_string(), "13901.03");
+  // KP/25, the first in the list: Del, no to deleting it.
+  ekran_->pictures.clear();
+  kasy({term::K_DEL, 'N'});
+  EXPECT_EQ(widziane("Zapl`aty tego dokumentu pozostana` w delmotaunkach:"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 1 000.00 PLN"), 1);
+  EXPECT_EQ(widziane("FV FV/83/2026: 500.00 PLN"), 0);
+  // The payment view of FV/83: Del on the payment of 500.00 (the first in the list), no to
+  // deleting it; Esc, no to going on.
+  ekran_->pictures.clear();
+  {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR"}) area(t);
+    na_wpisie(fv);
+    ekran_->push_keys({term::K_DEL, 'N', term::K_ESC, 'N'});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
+  EXPECT_EQ(widziane("Dokument kasowy tej zapl`aty pozostanie:"), 1);
+  EXPECT_EQ(widziane("KP/26/2026 (kasa "), 1);
+  EXPECT_EQ(widziane("KP/25/2026 (kasa "), 0);
 }
 
 }  // namespace

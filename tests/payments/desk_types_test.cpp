@@ -116,11 +116,12 @@ TEST_F(DeskTypesTest, ADeskMadeOnTheScreensIssuesItsOwnSeriesBesideTheBanks) {
 }
 
 // On an installation where no register has documents yet, the desk's first receipt lets the
-// user choose among the receipt types (BP, KP in symbol order); the choice is its series from
-// then on, and the bank no longer may take it.
+// user choose among the receipt types, the desk's own kind first (KP, then BP): Enter takes
+// KP, which is its series from then on, and the bank no longer may take it. The first payout
+// is offered KW before BW the same way.
 TEST_F(DeskTypesTest, WithoutDocumentsTheUserChoosesAndTheOtherKindKeepsOff) {
   create_desk();
-  screen_->answer("Typ dokumentu przychodowego kasy KASA1", {term::K_DOWN, term::K_ENTER});
+  screen_->answer("Typ dokumentu przychodowego kasy KASA1", {term::K_ENTER});
   EXPECT_EQ(pay("s", "100.00"), "k KP/1/2026");
   EXPECT_TRUE(screen_->all_answered());
   EXPECT_EQ(pay("s", "20.00"), "k KP/2/2026");
@@ -128,6 +129,33 @@ TEST_F(DeskTypesTest, WithoutDocumentsTheUserChoosesAndTheOtherKindKeepsOff) {
   // Esc on the choice of the payout type: the payment has no document.
   screen_->answer("Typ dokumentu rozchodowego kasy KASA1", {term::K_ESC});
   EXPECT_EQ(pay("z", "10.00"), "none");
+  EXPECT_TRUE(screen_->all_answered());
+  screen_->answer("Typ dokumentu rozchodowego kasy KASA1", {term::K_ENTER});
+  EXPECT_EQ(pay("z", "10.00"), "k KW/1/2026");
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// Where the symbols do not tell the kind, the documents do: payouts of this installation's
+// desks are "DW" (a desk's former document), and no payout type begins with the desk's letter.
+// The new desk's first payout is offered DW before the bank's BW: Enter takes DW.
+TEST_F(DeskTypesTest, TheTypesTheDesksUseComeBeforeTheBanksWhateverTheirLetter) {
+  db::WorkArea& dok = area("DOKUMENT");
+  dok.set_order(data::kDokumentBySymbol);
+  ASSERT_TRUE(dok.seek(rt::Value(std::string("01 01KW "))));
+  change("DOKUMENT", dok.recno(), "delmota", "1");
+  typ("DW ", "z", "0", "0", "3", "{S}/{N}/{RRRR}");
+  add("KASA_OBR", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"typ", "k"},
+                   {"numer_ks", "0009"},
+                   {"dokument", "DW "},
+                   {"nr_dowodu", "DW/1/2025"},
+                   {"data_ksg", rt::Date::from_ymd(2025, 12, 30)},
+                   {"kwota", d("10")}});
+  create_desk();
+  screen_->answer("Typ dokumentu rozchodowego kasy KASA1", {term::K_ENTER});
+  EXPECT_EQ(pay("z", "10.00"), "k DW/1/2026");
   EXPECT_TRUE(screen_->all_answered());
   EXPECT_EQ(screen_->keys_left(), 0u);
 }

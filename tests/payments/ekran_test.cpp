@@ -2,6 +2,7 @@
 // over-payment answers and split-payment refusals, the remainder, the prepayment and the
 // header.
 #include <functional>
+#include <tuple>
 
 #include "payments/annex.h"
 #include "payments/ksiega.h"
@@ -9,6 +10,7 @@
 #include "payments/roznice.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
+#include "platform/db/lockguard.h"
 #include "platform/ui/picture_edit.h"
 #include "tests/support/holder.h"
 #include "tests/support/workstation.h"
@@ -173,18 +175,97 @@ TEST_F(EkranTest, AFileOrderForSeveralDocumentsNamesThemAll) {
 }
 
 // The transfers kind takes PLN documents only: a counterparty who owes only in euro is told
-// so, not that nothing is unpaid.
+// so, not that nothing is unpaid; one who owes nothing in any currency (a paid euro invoice,
+// another counterparty's PLN one) is told that nothing is unpaid, without a word of PLN.
 TEST_F(EkranTest, TransfersTellThatTheyTakePlnDocumentsOnly) {
   payables();
-  wpis("FZ ", "E/1", "900", "EUR", dzien(20), "0", "     1", "z");
+  struct Case {
+    const char* kwota_eur;
+    bool o_walucie;
+  } cases[] = {{"900", true}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kwota_eur);
+    const uint32_t e = wpis("FZ ", "E/1", c.kwota_eur, "EUR", dzien(20), "0", "     1", "z");
+    wpis("FZ ", "Z/9", "100", "PLN", dzien(20), "0", "     2", "z");
+    std::unique_ptr<term::VirtualScreenScope> scope;
+    auto* ekran = testing_support::open_recording_screen(scope);
+    ekran->push_keys({term::K_ENTER, term::K_ENTER});
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_EQ(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"), c.o_walucie);
+    EXPECT_EQ(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."), c.o_walucie);
+    EXPECT_EQ(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta !"), !c.o_walucie);
+    EXPECT_TRUE(wiersze().empty());
+    area("DELMOTA").go_to(e);
+    db::RecordLock lock(area("DELMOTA"), e);
+    area("DELMOTA").delete_record();
+  }
+}
+
+// NORDFISH's FI/10/2026 (9 430.00 EUR) and FI/7/2026 (85.56 EUR) marked together on the
+// invoice kind, with the ledger on and dm_kurs 2: each is asked about and settled as a currency
+// payment of its own, at the 12th's average 4.2805 the payment was posted at, against 4.2825
+// and 4.2859: 18.86 and 0.46.
+TEST_F(EkranTest, CurrencyInvoicesMarkedTogetherEachSettleTheirDifference) {
+  payables();
+  typ("FI ", "z", "1", "1");
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_kurs", 2);
+  rt::set_var("p_query", 2);
+  rt::set_var("_d_zapl", dzien(13));
+  std::vector<std::string> posted;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    auto t = [&](size_t i) { return a[i].is_char() ? rt::TRIM(a[i].text()) : std::string(); };
+    posted.push_back(t(6) + " " + t(7) + " " + t(14) + " " +
+                     rt::get_var("_wartosc").num().round(2).to_string());
+    return rt::Value(true);
+  });
+  for (auto [id, dzien_kursu, sred] : {std::tuple{"K3", 3, "4.2859"}, std::tuple{"K5", 5, "4.2825"},
+                                       std::tuple{"K12", 12, "4.2805"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien(dzien_kursu)},
+                   {"data_akt", dzien(dzien_kursu)},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", d(sred) + d("0.03")},
+                   {"kurs_wal_s", d(sred) - d("0.03")},
+                   {"kurs_sred", d(sred)},
+                   {"rodzaj", "T"}});
+  const uint32_t fi10 = wpis("FI ", "FI/10/2026", "9430.00", "EUR", dzien(26), "0", "     1", "z");
+  const uint32_t fi7 = wpis("FI ", "FI/7/2026", "85.56", "EUR", dzien(26), "0", "     1", "z");
+  for (auto [rec, data_sp] : {std::pair{fi10, dzien(6)}, std::pair{fi7, dzien(4)}}) {
+    area("DELMOTA").go_to(rec);
+    ASSERT_TRUE(area("DELMOTA").lock_record(rec));
+    area("DELMOTA").put("data_sp", data_sp);
+    area("DELMOTA").unlock();
+  }
   std::unique_ptr<term::VirtualScreenScope> scope;
   auto* ekran = testing_support::open_recording_screen(scope);
-  ekran->push_keys({term::K_ENTER, term::K_ENTER});
-  EXPECT_TRUE(payments::zapl_delm(false, false));
+  // Invoices; both marked; their amounts confirmed, no more editing.
+  ekran->push_keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, ' ', ' ', term::K_ENTER,
+                    term::K_CTRL_W, 'N'});
+  // For each: Yes to settling, both rates as proposed (the payment day's is the posting's),
+  // no annex.
+  for (int i = 0; i < 2; ++i) ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'});
+  try {
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what() << "\n" << ekran->pictures.back();
+  }
   EXPECT_EQ(ekran->keys_left(), 0u);
-  EXPECT_TRUE(ekran->ever_shown("Brak niezapłaconych dokumentów kontrahenta w PLN !"));
-  EXPECT_TRUE(ekran->ever_shown("Przelewy obejmują tylko dokumenty w PLN."));
-  EXPECT_TRUE(wiersze().empty());
+  EXPECT_TRUE(ekran->ever_shown("Dokument: FI FI/10/2026"));
+  EXPECT_TRUE(ekran->ever_shown("Dokument: FI FI/7/2026"));
+  EXPECT_EQ(posted, (std::vector<std::string>{"FI FI/10/2026 z 40365.12", "FI FI/7/2026 z 366.24",
+                                              "FI FI/10/2026  18.86", "FI FI/7/2026  0.46"}));
+  const auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  for (const auto& r : w) {
+    EXPECT_EQ(rt::TRIM(r.at("id_kurs").text()), "K12");
+    EXPECT_EQ(r.at("kurs_walut").num(), rt::Decimal(3));
+  }
+  EXPECT_EQ(do_zaplaty(fi10), d("0"));
+  EXPECT_EQ(do_zaplaty(fi7), d("0"));
 }
 
 TEST_F(EkranTest, OrderMadeButPaymentNotRecordedIsReported) {

@@ -267,19 +267,26 @@ TEST_F(OdsetkiZaplatyTest, PayablesInPartsWithACorrectionUsedElsewhere) {
 TEST_F(OdsetkiZaplatyTest, DaysAnEarlierNoteChargedAreLeftOut) {
   typ("No ", "s", "0", "1");
   const uint32_t e = wpis("FV ", "FV/13/2026", "12300", "PLN", dnia(15, 10));
-  add("DELMOTA", {{"przeds", "01 "},
-                  {"zaklad", "01"},
-                  {"oper_kier", "s"},
-                  {"kontrahent", "     1"},
-                  {"dokument", "No "},
-                  {"nr_dowodu", "1/2026"},
-                  {"waluta", "PLN"},
-                  {"wartosc", d("93.80")},
-                  {"do_zaplaty", d("93.80")},
-                  {"data_dok", dnia(15, 12)},
-                  {"data_plat", dnia(29, 12)},
-                  {"delm_odn", "   900"}});
+  const uint32_t nota = add("DELMOTA", {{"przeds", "01 "},
+                                        {"zaklad", "01"},
+                                        {"oper_kier", "s"},
+                                        {"kontrahent", "     1"},
+                                        {"dokument", "No "},
+                                        {"nr_dowodu", "1/2026"},
+                                        {"waluta", "PLN"},
+                                        {"wartosc", d("93.80")},
+                                        {"do_zaplaty", d("93.80")},
+                                        {"data_dok", dnia(15, 12)},
+                                        {"data_plat", dnia(29, 12)},
+                                        {"delm_odn", "   900"}});
   auto& a = area("DELMOTA");
+  // The note's calculation line: FV/13 for the 61 days of 16.10-15.12.
+  a.go_to(nota);
+  ASSERT_TRUE(a.lock_record(nota));
+  a.put("opis", rt::Value(std::string(" FV  ") + rt::PADR("FV/13/2026", 50) +
+                          " \xB3 15.10.2026 \xB3 15.10.2026 \xB3" + std::string(60, ' ') +
+                          "\xB3   61\r\n"));
+  a.unlock();
   a.go_to(e);
   ASSERT_TRUE(a.lock_record(e));
   a.put("dok_noty", rt::Value("No "));

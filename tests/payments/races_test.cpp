@@ -11,6 +11,7 @@
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -327,8 +328,12 @@ TEST_F(RacesTest, StressOfPaymentsAndDeletionsKeepsEveryEntryAndTheDesk) {
       const std::string uwagi = linia.substr(0, sp);
       const uint32_t dok = static_cast<uint32_t>(std::stoul(linia.substr(sp + 1)));
       ASSERT_NE(dok, 0u) << uwagi << ": a payment without its cash document";
-      area("KASA_OBR").go_to(dok);
-      EXPECT_EQ(area("KASA_OBR").get("kwota").num(), wiersze[uwagi]) << uwagi;
+      // The remark typed went with the document; the rows name the document.
+      db::WorkArea& obr = area("KASA_OBR");
+      obr.go_to(dok);
+      EXPECT_EQ(rt::TRIM(obr.get("uwagi").text()), uwagi);
+      EXPECT_EQ(obr.get("kwota").num(), wiersze[rt::TRIM(suite::powiazanie_dokumentu(obr))])
+          << uwagi;
     }
   }
   db::set_deleted_rule(widac_usuniete);

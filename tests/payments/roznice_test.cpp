@@ -172,10 +172,10 @@ TEST_F(RozniceTest, EachSideIsSettledAtTheRateTheFirmTradesTheCurrencyAt) {
 
 // The whole road of a payable paid in euro with dm_kurs 1: FI/3/2026, 5 000.00 EUR bought
 // on the 12th, is paid in full on the 13th through the payment's writer, the rates come from
-// the rate table (the purchase day's proposed, the payment day's taken from the rate list) and
-// the difference reaches the real ledger journal. The firm buys the euro it pays with at the
-// bank's selling rate, 4.3105: 5 000.00 x 4.2833 = 21 416.50 booked, 5 000.00 x 4.3105 =
-// 21 552.50 paid, a loss of -136.00 (the bank's buying rate, 4.2505, would book +164.00).
+// the rate table (the purchase day's proposed, the payment day's that of the payment's
+// posting, the 11th's, picked from the rate list) and the difference reaches the real ledger
+// journal. The firm buys the euro it pays with at the bank's selling rate, 4.3133: 5 000.00 x
+// 4.2833 = 21 416.50 booked, 5 000.00 x 4.3133 = 21 566.50 paid and posted, a loss of -150.00.
 // The list shows that rate in the column headed "sprzedaż", the bank's buying one under
 // "kupno".
 TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
@@ -209,21 +209,24 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   db::WorkArea& fk = area("FK_DZIEN");
   const uint32_t przed = fk.lastrec();
   // The payment's posting asks for the rate of 12.03, which the table lacks: Yes takes the
-  // 11.03 one. Then the purchase day's rate as proposed, the newest rate of the list for the
-  // payment day, the annex's device.
-  ekran->push_keys({'T', term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  // 11.03 one. Then the purchase day's rate as proposed, the 11.03 rate from the list for the
+  // payment day (the second row, the newest first), the annex's device.
+  ekran->push_keys(
+      {'T', term::K_ENTER, term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
   ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_EQ(do_zaplaty(rec), d("0"));
   EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), "K5");
-  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K6");
+  EXPECT_EQ(pole("PLATNOSC", area("PLATNOSC").lastrec(), "id_kurs"), "K5");
   EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(1));
-  ASSERT_GT(fk.lastrec(), przed);
+  ASSERT_EQ(fk.lastrec(), przed + 2);
+  fk.go_to(przed + 1);
+  EXPECT_EQ(fk.get("wart_pln").num().to_string(), "21566.50");
   fk.go_to(fk.lastrec());
   EXPECT_EQ(rt::TRIM(fk.get("rodzaj").text()), "r");
   EXPECT_EQ(fk.get("waluta").text(), "EUR");
   EXPECT_EQ(fk.get("wartosc").num(), d("5000.00"));
-  EXPECT_EQ(fk.get("wart_pln").num().to_string(), "-136.00");
+  EXPECT_EQ(fk.get("wart_pln").num().to_string(), "-150.00");
   // The payment day's row read under its headings: average, the bank's buying rate, its
   // selling rate, the one the payable was settled at.
   EXPECT_TRUE(ekran->ever_shown("data, bank, średni, kupno, sprzedaż"));
@@ -239,6 +242,95 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
     EXPECT_EQ(pln.to_string(), d(pln_oczekiwane).to_string());
     EXPECT_EQ(kurs_uzyty, d(kurs_oczekiwany)) << kurs_uzyty.to_string();
   }
+}
+
+// Two payables of NORDFISH in euro paid together on the 13th with dm_kurs 2 (the list leaves
+// the payment's own symbol blank): FI/10/2026 of 9 430.00 bought at 4.2825 and FI/7/2026 of
+// 85.56 bought at 4.2859, paid at the average 4.2805 of the 12th. Each is a currency payment
+// of its own: its question names it, its row carries the rate, its posting names it (9 430.00
+// x 4.2805 = 40 365.115, 40 365.12; 85.56 x 4.2805 = 366.23958, 366.24) and its difference is
+// settled: 9 430.00 x (4.2825 - 4.2805) = 18.86 and 85.56 x (4.2859 - 4.2805) = 0.462024,
+// 0.46. The annex of each shows the payment's rate.
+TEST_F(RozniceTest, DocumentsPaidTogetherAreEachSettledAsOnePaidAlone) {
+  typ("FI ", "z", "1", "1");
+  rt::set_var("dm_kurs", 2);
+  rt::set_var("p_query", 2);
+  kurs("K3", dzien(3), "NBP", "4.3159", "4.2559", "4.2859");
+  kurs("K5", dzien(5), "NBP", "4.3125", "4.2525", "4.2825");
+  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  auto faktura = [&](const char* nr, const char* kwota, rt::Date data_sp) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", "z"},
+                           {"kontrahent", "     1"},
+                           {"dokument", "FI "},
+                           {"nr_dowodu", nr},
+                           {"waluta", "EUR"},
+                           {"wartosc", d(kwota)},
+                           {"do_zaplaty", d(kwota)},
+                           {"data_dok", data_sp},
+                           {"data_sp", data_sp},
+                           {"data_plat", dzien(26)},
+                           {"delm_odn", std::string("    ") + nr[3]}});
+  };
+  const uint32_t fi10 = faktura("FI/10/2026", "9430.00", dzien(6));
+  const uint32_t fi7 = faktura("FI/7/2026", "85.56", dzien(4));
+  na_wpisie(fi7);
+  p_.kier = "Zob";
+  p_.dokument = "   ";
+  p_.nr_dowodu = "";
+  p_.wal = "EUR";
+  p_.d_zapl = dzien(13);
+  p_.wplata = d("9515.56");
+  p_.zaplaty = {fi7, fi10};
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  db::WorkArea& fk = area("FK_DZIEN");
+  // For each document: Yes to settling, the purchase day's rate as proposed, the payment
+  // day's as proposed (the posting's); No to the first one's annex (its printing would drop
+  // the keys typed ahead), Yes to the second one's, its device.
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'});
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  try {
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  } catch (...) {
+    FAIL() << ekran->pictures.back();
+  }
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Dokument: FI FI/10/2026"));
+  EXPECT_TRUE(ekran->ever_shown("Dokument: FI FI/7/2026"));
+  EXPECT_EQ(do_zaplaty(fi10), d("0"));
+  EXPECT_EQ(do_zaplaty(fi7), d("0"));
+  EXPECT_EQ(pole("DELMOTA", fi10, "id_kurs"), "K5");
+  EXPECT_EQ(pole("DELMOTA", fi7, "id_kurs"), "K3");
+  for (const auto& w : wiersze()) {
+    EXPECT_EQ(rt::TRIM(w.at("id_kurs").text()), "K12");
+    EXPECT_EQ(w.at("kurs_walut").num(), rt::Decimal(3));
+  }
+  // The journal: each document's posting, then each one's difference, every row naming it.
+  struct Wiersz {
+    const char *nr, *kier, *wartosc, *pln;
+  } oczekiwane[] = {{"FI/7/2026", "z", "85.56", "366.24"},
+                    {"FI/10/2026", "z", "9430.00", "40365.12"},
+                    {"FI/7/2026", "", "85.56", "0.46"},
+                    {"FI/10/2026", "", "9430.00", "18.86"}};
+  ASSERT_EQ(fk.lastrec(), 4u);
+  for (uint32_t r = 1; r <= 4; ++r) {
+    const Wiersz& o = oczekiwane[r - 1];
+    SCOPED_TRACE(r);
+    fk.go_to(r);
+    EXPECT_EQ(fk.get("dok_r").text(), "FI ");
+    EXPECT_EQ(rt::TRIM(fk.get("nr_dow_r").text()), o.nr);
+    EXPECT_EQ(rt::TRIM(fk.get("kier").text()), o.kier);
+    EXPECT_EQ(fk.get("wartosc").num(), d(o.wartosc));
+    EXPECT_EQ(fk.get("wart_pln").num(), d(o.pln));
+  }
+  // FI/10's annex.
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_NE(capture_.last().find("FI/10/2026"), std::string::npos) << capture_.last();
+  EXPECT_NE(capture_.last().find("4.2805"), std::string::npos) << capture_.last();
 }
 
 TEST_F(RozniceTest, BothRatesAreNeededAndEscGivesUp) {

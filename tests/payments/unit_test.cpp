@@ -28,9 +28,10 @@ TEST_F(PaymentUnitTest, KilledAfterAnyWriteLeavesNoPartOfThePayment) {
         return zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
       },
       [&] { return area("KASA").lastrec() == 2; });
-  // Two payment rows, the cash document, the desk, the type's last number and the two
-  // lowered entries: seven writes, each followed by a kill, before the payment went through.
-  EXPECT_EQ(completed_at, 8);
+  // Two payment rows, the cash document, the desk, the type's last number, the rows' link to
+  // the document and the two lowered entries: nine writes, each followed by a kill, before the
+  // payment went through.
+  EXPECT_EQ(completed_at, 10);
   EXPECT_EQ(do_zaplaty(a), d("0"));
   EXPECT_EQ(do_zaplaty(b), d("0"));
 }

@@ -481,6 +481,52 @@ TEST_F(WierszeTest, ACurrencyDesksDocumentCarriesItsPlnValueAtThePostingRate) {
   EXPECT_EQ(wartosc.num(), d("15033.56"));
 }
 
+// Two receivables of 9 430.00 and 85.56 EUR paid together into a euro desk at the average
+// 4.2805: each is posted on its own (9 430.00 x 4.2805 = 40 365.115, 40 365.12; 85.56 x 4.2805
+// = 366.23958, 366.24), and the receipt those postings sent to the ledger is worth what they
+// are, 40 731.36, not one conversion of its 9 515.56 (40 731.35458, 40 731.35).
+TEST_F(WierszeTest, ACurrencyDesksDocumentOfDocumentsPaidTogetherHoldsWhatTheirPostingsHold) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_kurs", 2);
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
+                 {"id_kurs", "E9"},
+                 {"kurs_sred", d("4.2805")},
+                 {"kurs_wal_z", d("4.3105")},
+                 {"kurs_wal_s", d("4.2505")},
+                 {"rodzaj", "T"}});
+  typ("KPW", "s", "1", "0", "3");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KPW"}});
+  rt::Decimal zaksiegowane = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
+    zaksiegowane += rt::get_var("_wartosc").num();
+    return rt::Value(true);
+  });
+  p_.wal = "EUR";
+  p_.dokument = "   ";
+  p_.zaplaty = {wpis("FE ", "FE/10/2026", "9430.00", "EUR"),
+                wpis("FE ", "FE/7/2026", "85.56", "EUR")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("9515.56"), "   ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  ASSERT_EQ(ile("DO_EFKI"), 2u);
+  EXPECT_EQ(zaksiegowane, d("40731.36"));
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("kwota").num(), d("9515.56"));
+  EXPECT_EQ(obr().get("pln").num(), d("40731.36"));
+}
+
 // The document made for a payment that the payment's own posting sent to the ledger says so:
 // F8 -> Fk on it asks before posting it again. A payment that posted nothing leaves it not
 // sent. Posted through the suite's real journal.

@@ -148,6 +148,42 @@ TEST_F(DeletionTest, DelOnAnOffsetEntryWithdrawsTheWholeOffsetAndItsWholePosting
             std::vector<std::string>{dec("0.00").round(2).to_string()});
 }
 
+// IZOLBUD's FV/3/2026 charged by No/1/2026 and then by No/2/2026, whose marks it carries. Del
+// on No/2 (the last in this order) gives it back the marks of No/1, which still charges it.
+TEST_F(DeletionTest, DeletingANoteGivesItsDocumentsTheMarksOfTheNoteBeforeIt) {
+  doc_type("No ", "s", "1");
+  const uint32_t fv = wpis("s", "FV ", "FV/3/2026", "15115.06", "15115.06", "    60");
+  const uint32_t no1 = wpis("s", "No ", "No/1/2026", "32.30", "32.30", "    61");
+  const uint32_t no2 = wpis("s", "No ", "No/2/2026", "64.60", "64.60", "    62");
+  {
+    db::close_all_areas();
+    db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
+    const auto put = [&](uint32_t rec, const char* pole, const std::string& v) {
+      d.go_to(rec);
+      ASSERT_TRUE(d.lock_record(rec));
+      d.put(pole, rt::Value(v));
+      d.unlock();
+    };
+    for (const auto& [no, dni] : {std::pair{no1, "    8"}, std::pair{no2, "   16"}})
+      put(no, "opis",
+          " FV  " + rt::PADR("FV/3/2026", 50) + " \xB3 23.11.2026 \xB3 07.12.2026 \xB3" +
+              std::string(60, ' ') + "\xB3" + dni + "\r\n");
+    put(fv, "dok_noty", "No ");
+    put(fv, "nr_noty", rt::PADR("No/2/2026", 50));
+  }
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", no2, dir_));
+  db::close_all_areas();
+  db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
+  d.go_to(fv);
+  EXPECT_EQ(rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text()), "No No/1/2026");
+  db::close_all_areas();
+}
+
 // A reversal carries every amount its document was posted with: an invoice of 1 230.00 with
 // VAT 230.00, posted as 1 000.00 + 230.00 of income and VAT, then its VAT corrected by -30.00:
 // the deletion posts -1 230.00 PLN, -1 230.00 income and -200.00 VAT (230.00 - 30.00).
@@ -226,6 +262,149 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
   db::close_all_areas();
   EXPECT_EQ(nowe("KSIEGA", 1, "kwota"),
             std::vector<std::string>{dec("-215.22").round(2).to_string()});
+}
+
+// FE/901/2026, 1 000.00 EUR, paid 400.00 on the 5th and 600.00 on the 6th, each payment's
+// exchange difference posted (-0.36 and -0.54) under the entry's key without a direction. Del
+// names the differences and takes them back out with the entry and its payments: every key of
+// the entry nets to 0.00 in the journal, in PLN and in euro.
+TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPayments) {
+  doc_type("FE ", "s", "1");
+  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "s"},
+                                      {"kontrahent", "     7"},
+                                      {"dokument", "FE "},
+                                      {"nr_dowodu", "FE/901/2026"},
+                                      {"waluta", "EUR"},
+                                      {"wartosc", dec("1000.00")},
+                                      {"do_zaplaty", dec("0.00")},
+                                      {"data_dok", day(2)},
+                                      {"data_plat", day(16)},
+                                      {"delm_odn", "    70"}});
+  w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
+  struct Zaplata {
+    const char *kwota, *pln, *roznica;
+    int dzien;
+  } zaplaty[] = {{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}};
+  for (const auto& z : zaplaty) {
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", "s"},
+                     {"kontrahent", "     7"},
+                     {"dokument", "FE "},
+                     {"nr_dowodu", "FE/901/2026"},
+                     {"waluta", "EUR"},
+                     {"kwota", dec(z.kwota)},
+                     {"data_zapl", day(z.dzien)},
+                     {"delm_odn", "    70"}});
+    w_dzienniku("", "", z.kwota,
+                {{"dok_r", "FE "},
+                 {"nr_dow_r", "FE/901/2026"},
+                 {"data_dok", day(z.dzien)},
+                 {"kier", "s"},
+                 {"waluta", "EUR"},
+                 {"wart_pln", dec(z.pln)}});
+    w_dzienniku("", "", z.kwota,
+                {{"dok_r", "FE "},
+                 {"nr_dow_r", "FE/901/2026"},
+                 {"data_dok", day(z.dzien)},
+                 {"waluta", "EUR"},
+                 {"wart_pln", dec(z.roznica)}});
+  }
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Ro`x`nice kursowe w FK: -0.36 z 05.03.2026, -0.54 z 06.03.2026."));
+  EXPECT_TRUE(shown("Zostana` wycofane razem z nim."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  // The entry, two payments and two differences, and a reversal of each.
+  ASSERT_EQ(j.lastrec(), 10u);
+  std::map<std::string, std::pair<rt::Decimal, rt::Decimal>> netto;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    const std::string klucz = rt::TRIM(j.get("dokument").text()) + "|" +
+                              rt::TRIM(j.get("kier").text()) + "|" +
+                              rt::DTOC(j.get("data_dok").date());
+    netto[klucz].first += j.get("wart_pln").num();
+    netto[klucz].second += j.get("wartosc").num();
+  }
+  EXPECT_EQ(netto.size(), 5u);
+  for (const auto& [klucz, kwoty] : netto) {
+    EXPECT_TRUE(kwoty.first.is_zero()) << klucz << " " << kwoty.first.to_string();
+    EXPECT_TRUE(kwoty.second.is_zero()) << klucz << " " << kwoty.second.to_string();
+  }
+}
+
+// FE/901/2026, 1 000.00 EUR paid 400.00 on the 5th with its difference -0.36, then renumbered
+// FE/902/2026: its payment row follows it, and the journal moves the entry by one row from the
+// former number, while the payment's posting and its difference stay under FE/901 as posted.
+// Del on FE/902 names the difference and takes both back out: what the journal holds for the
+// payment's day nets to 0.00.
+TEST_F(DeletionTest,
+       DeletingARenumberedCurrencyEntryReversesWhatItsPaymentsPostedUnderItsFormerNumber) {
+  doc_type("FE ", "s", "1");
+  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "s"},
+                                      {"kontrahent", "     7"},
+                                      {"dokument", "FE "},
+                                      {"nr_dowodu", "FE/902/2026"},
+                                      {"waluta", "EUR"},
+                                      {"wartosc", dec("1000.00")},
+                                      {"do_zaplaty", dec("600.00")},
+                                      {"data_dok", day(2)},
+                                      {"data_plat", day(16)},
+                                      {"delm_odn", "    70"}});
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "s"},
+                   {"kontrahent", "     7"},
+                   {"dokument", "FE "},
+                   {"nr_dowodu", "FE/902/2026"},
+                   {"waluta", "EUR"},
+                   {"kwota", dec("400.00")},
+                   {"data_zapl", day(5)},
+                   {"delm_odn", "    70"}});
+  w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
+  const Row zaplaty{
+      {"dok_r", "FE "}, {"nr_dow_r", "FE/901/2026"}, {"data_dok", day(5)}, {"waluta", "EUR"}};
+  Row zaplata = zaplaty, roznica = zaplaty;
+  zaplata.insert(zaplata.end(), {{"kier", "s"}, {"wart_pln", dec("1711.64")}});
+  roznica.insert(roznica.end(), {{"wart_pln", dec("-0.36")}});
+  w_dzienniku("", "", "400.00", zaplata);
+  w_dzienniku("", "", "400.00", roznica);
+  w_dzienniku("FE ", "FE/902/2026", "-4280.00",
+              {{"waluta", "EUR"},
+               {"wart_pln", dec("4280.00")},
+               {"dok_old", "FE "},
+               {"nr_old", "FE/901/2026"},
+               {"data_old", day(2)}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Ro`x`nica kursowa w FK: -0.36 z 05.03.2026."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  // The payment's posting and its difference, each with its reversal.
+  std::map<std::string, rt::Decimal> netto;
+  int wiersze = 0;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    if (!rt::TRIM(j.get("dokument").text()).empty()) continue;
+    ++wiersze;
+    netto[rt::TRIM(j.get("kier").text())] += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(wiersze, 4);
+  for (const auto& [kier, pln] : netto)
+    EXPECT_TRUE(pln.is_zero()) << kier << " " << pln.to_string();
 }
 
 // FV/108/2026 with its interest document Oo/1/2026 still owing 473.33 and a payment of

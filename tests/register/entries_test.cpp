@@ -196,6 +196,92 @@ TEST_F(OffsetPaidTest, DeletingAnEntryReversesThePostingOfTheOffsetItWithdraws) 
   EXPECT_EQ(j.get("data_dok").date(), day(1));
 }
 
+// KAMBUD's purchase invoice FZ/24/2026 of 3 820.55, corrected by KZ/11/2026 of -194.53 and
+// paid 3 626.02 by the offset KOM 7/2026 against its sales invoices FV/96/2026 (2 000.00) and
+// FV/82/2026 (1 626.02): the invoice and its correction net to nothing owed. Deleting the
+// invoice withdraws the offset and deletes the correction the question named; with the
+// ledger on, each of the four documents' postings nets to 0.00.
+TEST_F(EntriesTest, DeletingAnInvoiceAnOffsetPaidDeletesItsCorrectionToo) {
+  doc_type("KOM", "i", "3");
+  doc_type("FZ ", "z", "1");
+  doc_type("KZ ", "z", "2");
+  set("p_fk", true);
+  set("dm_dodfk", false);
+  set("dm_na_delm", 2);
+  set("dm_fk", 1);
+  auto wpis = [&](const char* kier, const char* sym, const char* nr, const char* wartosc,
+                  const char* do_zaplaty, const char* odn, const char* sym_r = "",
+                  const char* nr_r = "") {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", kier},
+                           {"kontrahent", "    31"},
+                           {"dokument", sym},
+                           {"nr_dowodu", nr},
+                           {"waluta", "PLN"},
+                           {"wartosc", dec(wartosc)},
+                           {"do_zaplaty", dec(do_zaplaty)},
+                           {"data_dok", day(3)},
+                           {"data_plat", day(17)},
+                           {"dokument_r", sym_r},
+                           {"nr_dow_r", nr_r},
+                           {"delm_odn", odn}});
+  };
+  const uint32_t fz = wpis("z", "FZ ", "FZ/24/2026", "3820.55", "194.53", "   931");
+  const uint32_t kz =
+      wpis("z", "KZ ", "KZ/11/2026", "-194.53", "-194.53", "   932", "FZ ", "FZ/24/2026");
+  const uint32_t fv96 = wpis("s", "Fv ", "FV/96/2026", "2000.00", "0.00", "   933");
+  const uint32_t fv82 = wpis("s", "Fv ", "FV/82/2026", "1626.02", "0.00", "   934");
+  const uint32_t kom_s = wpis("s", "KOM", "7/2026", "3626.02", "0.00", "");
+  const uint32_t kom_z = wpis("z", "KOM", "7/2026", "3626.02", "0.00", "");
+  for (const auto& [kier, sym, nr, kwota, odn] :
+       {std::tuple{"z", "FZ ", "FZ/24/2026", "3626.02", "   931"},
+        std::tuple{"s", "Fv ", "FV/96/2026", "2000.00", "   933"},
+        std::tuple{"s", "Fv ", "FV/82/2026", "1626.02", "   934"}})
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "    31"},
+                     {"oper_kier", kier},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"dok_komp", "KOM"},
+                     {"nr_komp", "7/2026"},
+                     {"kwota", dec(kwota)},
+                     {"data_zapl", day(15)},
+                     {"delm_odn", odn}});
+  for (const auto& [sym, nr, kwota] :
+       {std::tuple{"FZ ", "FZ/24/2026", "3820.55"}, std::tuple{"KZ ", "KZ/11/2026", "-194.53"},
+        std::tuple{"KOM", "7/2026", "3626.02"}})
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "    31"},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec(kwota)}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Zob");
+  EXPECT_TRUE(shown("Dokument ma korekte`: KZ KZ/11/2026."));
+  EXPECT_TRUE(shown("Korekta zostanie skasowana razem z nim."));
+  for (uint32_t r : {fz, kz, kom_s, kom_z}) EXPECT_FALSE(exists(r)) << r;
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  for (const auto& [rec, owed] : {std::pair{fv96, "2000.00"}, std::pair{fv82, "1626.02"}}) {
+    d.go_to(rec);
+    EXPECT_FALSE(d.deleted());
+    EXPECT_EQ(d.get("do_zaplaty").num(), dec(owed));
+  }
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  std::map<std::string, rt::Decimal> net;
+  for (j.go_top(); !j.eof(); j.skip(1))
+    net[rt::TRIM(j.get("nr_dowodu").text())] += j.get("wart_pln").num();
+  EXPECT_EQ(net["FZ/24/2026"], dec("0.00"));
+  EXPECT_EQ(net["KZ/11/2026"], dec("0.00"));
+  EXPECT_EQ(net["7/2026"], dec("0.00"));
+  db::close_all_areas();
+}
+
 // ZIELMAR's invoice FV/500/2026 of 1 230.00 and its correction KS/500/2026 of -123.00,
 // standing first in the register's order.
 class DeletedCorrectionsTest : public EntriesTest {

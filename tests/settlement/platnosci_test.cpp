@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
@@ -14,6 +16,7 @@
 #include "settlement/settlement.h"
 #include "settlement/tmpplat.h"
 #include "settlement_fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
@@ -147,6 +150,63 @@ TEST_F(PlatnosciTest, DeletingAPaymentGivesItsAmountAndVatBack) {
   EXPECT_EQ(d.get("do_zaplaty").num(), dec("800.00"));
   EXPECT_EQ(d.get("kw_pod_doz").num(), dec("230.00"));
   EXPECT_TRUE(rows(*t).empty());
+}
+
+// FV/81/2026 (3 777.47) paid 100.00 by another workstation that died after writing its payment
+// row, before the payment was whole. The list read since still shows the 100.00; deleting it
+// finds the payment gone with the dead change, and the invoice owes its 3 777.47 (not the
+// 3 877.47 of the amount read before the locks given back on top of the rollback).
+TEST_F(PlatnosciTest, DeletingAPaymentOfADeadProgramLeavesTheInvoiceOwingItsValue) {
+  const uint32_t fv = entry("Fv ", "FV/81/2026", "3777.47", day(1), "81");
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    open_set();
+    db::Unit unit(db::PRZEDS_PATH());
+    payment("Fv ", "FV/81/2026", "100.00", day(5), "81");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  auto t = TmpPlat::zr_tmpplat();
+  at(fv);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  ASSERT_FALSE(t->area().eof());
+  ASSERT_EQ(t->area().get("kwota").num(), dec("100.00"));
+  at(fv);
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::JuzUsunieta);
+  EXPECT_EQ(at(fv).get("do_zaplaty").num(), dec("3777.47"));
+  db::WorkArea& p = open("PLATNOSC");
+  for (uint32_t r = 1; r <= p.lastrec(); ++r) {
+    p.go_to(r);
+    EXPECT_TRUE(p.deleted() || rt::TRIM(p.get("nr_dowodu").text()) != "FV/81/2026") << r;
+  }
+}
+
+// The payment view of FV/81/2026 filled after the other workstation died with its 100.00, before
+// anything looked at the directory: at the first key the dead payment goes from the list, which
+// is then empty, and the invoice owes its 3 777.47.
+TEST_F(PlatnosciTest, ThePaymentViewDropsADeadProgramsPaymentAtTheNextKey) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t fv = entry("Fv ", "FV/81/2026", "3777.47", day(1), "81");
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    open_set();
+    db::Unit unit(db::PRZEDS_PATH());
+    payment("Fv ", "FV/81/2026", "100.00", day(5), "81");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  at(fv);
+  keys({term::K_HOME, term::K_ESC, term::K_ESC});
+  podl_plat(nullptr);
+  ASSERT_GE(screen_->at_key.size(), 2u);
+  bool dead_row_shown = false;
+  for (const auto& row : screen_->at_key[1])
+    dead_row_shown = dead_row_shown || row.find("100.00") != std::string::npos;
+  EXPECT_FALSE(dead_row_shown);
+  EXPECT_TRUE(shown("Brak danych !"));
+  EXPECT_EQ(at(fv).get("do_zaplaty").num(), dec("3777.47"));
 }
 
 // An entry paid off owes no VAT, whatever payment paid it off: deleting the payment that
@@ -500,6 +560,70 @@ TEST_F(PlatnosciTest, DeletingAPaymentThatPostedItselfReversesItsPosting) {
     netto += j.get("wart_pln").num();
   }
   EXPECT_EQ(netto, dec("1201.79"));
+}
+
+// F/1 in euro paid 400.00 on the 5th and 600.00 on the 6th, each payment posted with its
+// exchange difference (-0.36 and -0.54: rows of the entry's key without a direction). Deleting
+// the 400.00 names its difference with its posting and takes both back; the 600.00 keeps its
+// own: the journal then holds 600.00 EUR and -0.54 for the entry's payments.
+TEST_F(PlatnosciTest, DeletingACurrencyPaymentReversesItsExchangeDifference) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  owes("0.00", "0.00");
+  {
+    db::WorkArea& d = at(e_);
+    ASSERT_TRUE(d.lock_record(e_));
+    d.put("waluta", rt::Value("EUR"));
+    d.unlock();
+  }
+  struct Zaplata {
+    const char *kwota, *pln, *roznica;
+    int dzien;
+  } zaplaty[] = {{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}};
+  uint32_t pierwsza = 0;
+  for (const auto& z : zaplaty) {
+    const uint32_t p = payment("Fv ", "F/1", z.kwota, day(z.dzien), "1");
+    if (pierwsza == 0) pierwsza = p;
+    db::WorkArea& pl = open("PLATNOSC");
+    pl.go_to(p);
+    ASSERT_TRUE(pl.lock_record(p));
+    pl.put("waluta", rt::Value("EUR"));
+    pl.unlock();
+    for (const auto& [kier, pln] : {std::pair{"s", z.pln}, std::pair{"", z.roznica}})
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     1"},
+                       {"data_dok", day(z.dzien)},
+                       {"dok_r", "Fv "},
+                       {"nr_dow_r", "F/1"},
+                       {"kier", kier},
+                       {"waluta", "EUR"},
+                       {"wartosc", dec(z.kwota)},
+                       {"wart_pln", dec(pln)}});
+  }
+  at(e_);
+  keys({term::K_DEL, 'T', term::K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Jej ksie`gowanie i ro`x`nica kursowa -0.36 w FK zostana` wycofane."));
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(pierwsza);
+  EXPECT_TRUE(pl.deleted());
+  db::WorkArea& j = open("FK_DZIEN");
+  ASSERT_EQ(j.lastrec(), 6u);
+  rt::Decimal zaplacono, roznice;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    if (rt::TRIM(j.get("kier").text()).empty())
+      roznice += j.get("wart_pln").num();
+    else
+      zaplacono += j.get("wartosc").num();
+  }
+  EXPECT_EQ(zaplacono, dec("600.00"));
+  EXPECT_EQ(roznice, dec("-0.54"));
 }
 
 // A prepayment of 1 234.56 posted to the ledger and deleted in the payment view: the journal

@@ -380,6 +380,26 @@ TEST_F(UsunDelmTest, AnInvoiceStaysWhileAnInterestDocumentOrNoteOfItIsOwed) {
   EXPECT_TRUE(gone("DELMOTA", no));
 }
 
+// A note is bound to the documents its text names, whatever their marks say: No/1/2026 charged
+// FV/5/2026, whose marks name the later No/2/2026. No/1 paid stays while FV/5 is owed, so that
+// the days it charged are never free to be charged again; both go once FV/5 is paid.
+TEST_F(UsunDelmTest, AnEarlierNoteStaysWhileADocumentItsTextNamesIsOwed) {
+  const uint32_t fv5 = settled("FV/5/2026", day(1), "1", "100.00");
+  set("DELMOTA", fv5,
+      {{"dok_noty", rt::Value("No ")}, {"nr_noty", rt::Value(rt::PADR("No/2/2026", 50))}});
+  const uint32_t no1 = entry("No ", "No/1/2026", "30.00", day(6), "4");
+  owes(no1, "0.00");
+  set("DELMOTA", no1,
+      {{"opis", rt::Value(" Fv  " + rt::PADR("FV/5/2026", 50) + " \xB3 01.03.2026 \xB3 " +
+                          "15.03.2026 \xB3" + std::string(60, ' ') + "\xB3    5\r\n")}});
+  EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 0);
+  EXPECT_FALSE(gone("DELMOTA", no1));
+  owes(fv5, "0.00");
+  EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 2);
+  EXPECT_TRUE(gone("DELMOTA", fv5));
+  EXPECT_TRUE(gone("DELMOTA", no1));
+}
+
 // An invoice and its correction go as one unit: killed after any write of the run, the next
 // process finds both with all their payments, as before the run.
 TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesAnInvoiceWithItsCorrection) {

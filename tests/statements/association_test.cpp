@@ -109,5 +109,21 @@ TEST_F(AssociationTest, AssociateReplaceAndRemove) {
   }
 }
 
+// A line deleted after the list showed it (its statement deleted, or its import taken back with
+// a dead program's change) is neither associated nor cleared under its lock.
+TEST_F(AssociationTest, ALineGoneUnderItsLockIsLeftAlone) {
+  const uint32_t gone = line("S1", "20", "000001");
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  w.go_to(gone);
+  ASSERT_TRUE(w.lock_record());
+  w.delete_record();
+  w.unlock();
+  EXPECT_EQ(associate_lines(w, k, st_, "000002", {gone}, {}).changed, 0);
+  EXPECT_EQ(remove_associations(w, {gone}).changed, 0);
+  w.go_to(gone);
+  EXPECT_EQ(w.get("kontrahent").text(), "000001");
+}
+
 }  // namespace
 }  // namespace statements

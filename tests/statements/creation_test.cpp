@@ -8,8 +8,12 @@
 
 #include <optional>
 
+#include "cashbank/records.h"
+#include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
+#include "statements/association.h"
 #include "statements/statement_table.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/holder.h"
@@ -64,6 +68,18 @@ class CreationTest : public ::testing::Test {
                          {"oper_kier", kier},
                          {"delmota", "3"},
                          {"nr_dow_os", last}});
+  }
+  // The statement's bank, with its stored balances.
+  uint32_t bank(const char* stan, const char* vat_stan = "0") {
+    return dd_.add("KASA", {{"przeds", "01"},
+                            {"zaklad", "01"},
+                            {"typ", "b"},
+                            {"numer_ks", "B1"},
+                            {"skrot", "RACH. PLN"},
+                            {"waluta", "PLN"},
+                            {"otwarcie", amount(stan)},
+                            {"stan", amount(stan)},
+                            {"vat_stan", amount(vat_stan)}});
   }
   void counterparty(const std::string& code, const std::vector<std::string>& konta) {
     testing_support::DataDir::Row row{{"przeds", "01"}, {"kontrahent", code}, {"skrot", code}};
@@ -294,16 +310,19 @@ TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
 TEST_F(CreationTest, KilledAfterAnyWriteLeavesNoPartOfTheStatementsDocuments) {
   line(1, "10.00", "K1", "PL12345678");
   line(2, "-5.50");
-  const std::vector<std::string> tables = {"WYC_BANK", "WYC_B_PO", "KONTRAHE",
-                                           "KASA_OBR", "DOKUMENT", "WYCIAG"};
+  bank("100.00");
+  const std::vector<std::string> tables = {"WYC_BANK", "WYC_B_PO", "KONTRAHE", "KASA_OBR",
+                                           "DOKUMENT", "WYCIAG",   "KASA"};
   const int completed_at = testing_support::kill_after_each_write(dd_, tables, [&] {
     for (const auto& t : tables) dd_.open(t);
     return run().created;
   });
   // The learned account, two numbered lines, the payments' last number (the receipts' stays
-  // higher), two documents and the register row each appended then written, two lines and the
-  // header deleted: thirteen writes.
-  EXPECT_EQ(completed_at, 14);
+  // higher), two documents and the register row each appended then written, the bank's
+  // balances, two lines and the header deleted: fourteen writes.
+  EXPECT_EQ(completed_at, 15);
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan", "data_ksg"}),
+            (std::vector<std::string>{"104.50|0.00|20240302"}));
   EXPECT_EQ(live("KASA_OBR", {"dokument", "nr_dowodu"}),
             (std::vector<std::string>{"BP|15", "BW|40"}));
   EXPECT_EQ(live("KONTRAHE", {"konto"}), (std::vector<std::string>{"PL12345678"}));
@@ -311,6 +330,109 @@ TEST_F(CreationTest, KilledAfterAnyWriteLeavesNoPartOfTheStatementsDocuments) {
   EXPECT_EQ(live("WYCIAG", {"nazwa"}).size(), 1u);
   EXPECT_TRUE(live("WYC_BANK", {"numer"}).empty());
   EXPECT_TRUE(live("WYC_B_PO", {"numer"}).empty());
+}
+
+// The bank holds 115 592.06 with no VAT; its statement brings a split credit of 1 000.00
+// (VAT 187.00), a split debit of 500.00 (VAT 93.50) and a credit of 200.00. Its documents move
+// the stored balances as they stand: 115 592.06 + 1 000.00 - 500.00 + 200.00 = 116 292.06 and
+// 187.00 - 93.50 = 93.50, the last document's day the bank's.
+TEST_F(CreationTest, TheDocumentsMoveTheBanksBalances) {
+  line(1, "1000.00", "K1", "", "/VAT/187,00/IDC/1234567890/INV/FV 1/TXT/czesc", "187.00");
+  line(2, "-500.00", "K1", "", "/VAT/93,50/IDC/1234567890/INV/FZ 7/TXT/zaplata", "-93.50");
+  line(3, "200.00");
+  bank("115592.06");
+  const CreationOutcome o = run();
+  ASSERT_TRUE(o.created) << joined(o.messages.front());
+  EXPECT_EQ(
+      live("KASA_OBR", {"dokument", "kwota", "kwota_vat"}),
+      (std::vector<std::string>{"BP|1000.00|187.0000", "BW|500.00|93.5000", "BP|200.00|0.0000"}));
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan", "data_ksg"}),
+            (std::vector<std::string>{"116292.06|93.50|20240303"}));
+}
+
+// Deleting one of them afterwards (the payout BW 500.00 with VAT 93.50) takes off the
+// balances exactly the effect they got: 116 292.06 + 500.00 = 116 792.06 and 93.50 + 93.50 =
+// 187.00, what the documents left make (115 592.06 + 1 000.00 + 200.00; VAT 187.00).
+TEST_F(CreationTest, ADocumentDeletedAfterwardsTakesItsOwnEffectBackOffTheBalances) {
+  line(1, "1000.00", "K1", "", "/VAT/187,00/IDC/1234567890/INV/FV 1/TXT/czesc", "187.00");
+  line(2, "-500.00", "K1", "", "/VAT/93,50/IDC/1234567890/INV/FZ 7/TXT/zaplata", "-93.50");
+  line(3, "200.00");
+  const uint32_t b = bank("115592.06");
+  ASSERT_TRUE(run().created);
+  db::WorkArea& kasa = dd_.open("KASA");
+  kasa.set_order(0);
+  kasa.go_to(b);
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  obr.set_order(0);
+  for (obr.go_top(); !obr.eof() && rt::TRIM(obr.text("dokument")) != "BW";) obr.skip();
+  ASSERT_FALSE(obr.eof());
+  ASSERT_EQ(cash::delete_document(), cash::DeleteResult::Deleted);
+  EXPECT_EQ(live("KASA_OBR", {"dokument", "kwota"}),
+            (std::vector<std::string>{"BP|1000.00", "BP|200.00"}));
+  EXPECT_EQ(live("KASA", {"stan", "vat_stan"}), (std::vector<std::string>{"116792.06|187.00"}));
+}
+
+// 999 999 999 999.99 is the most a bank's balance holds: a statement whose documents would
+// carry it beyond that makes none, and the balance stays.
+TEST_F(CreationTest, DocumentsThatWouldCarryTheBalanceBeyondItsFieldAreNotMade) {
+  line(1, "0.01");
+  bank("999999999999.99");
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_EQ(
+      joined(o.messages.front()),
+      _P("Przekroczenie zakresu stanu banku ! / Brak mox`liwos`ci wprowadzenia dokumento`w!"));
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"999999999999.99"}));
+}
+
+// Another workstation imports statement 0007 of account B2 and dies after its header and its
+// line, while this one has the statement's tables open. Matching the line to a counterparty and
+// making the statement's documents then meet the dead import rolled back: no document, no
+// register row, and no line left without its header.
+TEST_F(CreationTest, AStatementWhoseImportDiedGetsNoDocuments) {
+  const testing_support::ChildEnd dead = testing_support::run_child([&]() -> bool {
+    db::close_all_areas();
+    for (const char* t : {"WYC_BANK", "WYC_B_PO", "KONTRAHE", "KASA_OBR", "DOKUMENT", "WYCIAG"})
+      dd_.open(t);
+    db::Unit unit(db::PRZEDS_PATH());
+    header("B2");
+    line(1, "100.00", "", "", "tytul", "0", "", "B2");
+    db::io::kill_self();
+  });
+  ASSERT_EQ(dead.status, 100 + SIGKILL);
+  db::WorkArea& lines = dd_.open("WYC_B_PO");
+  ASSERT_EQ(lines.lastrec(), 1u);
+  const StatementRef st{"01", "01", "B2", "0007"};
+  associate_lines(lines, dd_.open("KONTRAHE"), st, "K1", {1}, {}, {});
+  header_ = 2;
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument", "nr_dowodu"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  EXPECT_EQ(live("WYC_BANK", {"numer_ks"}), std::vector<std::string>{"B1"});
+  EXPECT_TRUE(live("WYC_B_PO", {"numer_ks"}).empty());
+}
+
+// The header deleted on another workstation after this one chose it, its line left standing:
+// the run reads the header again under its unit and makes nothing of a statement gone.
+TEST_F(CreationTest, AStatementWhoseHeaderIsGoneGetsNoDocuments) {
+  line(1, "10.00");
+  {
+    db::WorkArea& h = dd_.open("WYC_BANK");
+    h.go_to(header_);
+    db::RecordLock l(h);
+    ASSERT_TRUE(l);
+    h.delete_record();
+  }
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(joined(o.messages[0]),
+            rt::_P("Wycia`g bankowy nr: 0007 jux` nie istnieje. / Tworzenie dokumento`w nie "
+                   "mox`e byc` przeprowadzone!"));
 }
 
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {
@@ -532,23 +654,36 @@ TEST_F(CreationTest, DocumentsTableOfTheOlderLayoutTakesTheDocuments) {
   EXPECT_EQ(document_statement(obr), "");
 }
 
+// A table of the statement held elsewhere, or the bank's row (its balance is being written
+// there): nothing is made, the balance stays, and the locks already taken are given back.
 TEST_F(CreationTest, ATableHeldElsewhereChangesNothing) {
   line(1, "1.00");
-  CreationOutcome o;
-  {
-    testing_support::Holder other(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
-                                  testing_support::Holder::WholeTable{});
-    ASSERT_TRUE(other.held());
-    o = run();
+  const uint32_t b = bank("100.00");
+  for (const bool bank_row : {false, true}) {
+    SCOPED_TRACE(bank_row ? "the bank's row" : "KASA_OBR");
+    CreationOutcome o;
+    {
+      std::optional<testing_support::Holder> other;
+      if (bank_row)
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA"}, b);
+      else
+        other.emplace(testing_support::Holder::TablePath{dd_.firm_dir() + "KASA_OBR"},
+                      testing_support::Holder::WholeTable{});
+      ASSERT_TRUE(other->held());
+      o = run();
+    }
+    EXPECT_FALSE(o.result);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
+    EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
+    EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+    EXPECT_EQ(live("KASA", {"stan"}), (std::vector<std::string>{"100.00"}));
+    // The tables locked before the refused one were given back.
+    for (const char* t : {"KONTRAHE", "KASA_OBR", "DOKUMENT"}) {
+      db::TableLock again(dd_.open(t), 0);
+      EXPECT_TRUE(again) << t;
+    }
   }
-  EXPECT_FALSE(o.result);
-  ASSERT_EQ(o.messages.size(), 1u);
-  EXPECT_EQ(o.messages[0][0], _P("Tabele wycia`gu sa` ux`ywane na innym stanowisku."));
-  EXPECT_EQ(live("WYC_B_PO", {"dok_bank"}), (std::vector<std::string>{""}));
-  // The tables locked before the refused one were given back.
-  db::WorkArea& k = dd_.open("KONTRAHE");
-  db::TableLock again(k, 0);
-  EXPECT_TRUE(again);
 }
 
 TEST_F(CreationTest, PartlyMadeDocumentsAreRefused) {

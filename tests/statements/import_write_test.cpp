@@ -80,6 +80,27 @@ TEST_F(ImportWriteTest, AStatementIsStoredWholeAndOnlyOnce) {
   EXPECT_TRUE(o.ok);
 }
 
+// An ING statement that the bank closed with its skipped NONREF operation of 50.00 counted
+// (1 000.00 + 100.00 + 50.00 - 20.00 = 1 130.00) is stored, and the import tells which
+// skipped operation moved the balance.
+TEST_F(ImportWriteTest, AStatementBalancedByASkippedOperationIsStoredAndTold) {
+  const std::string file =
+      ":20:MT940\r\n:25:/PL12 1050 0000 1111 2222 3333 4444\r\n:28C:90007\r\n"
+      ":60F:C261201PLN1000,00\r\n"
+      ":61:2612021202C100,00S03400001//R1\r\n:86:034\r\n:86:034~00VE02PRZELEW\r\n"
+      ":61:2612021202C50,00S034NONREF\r\n:86:034\r\n:86:034~00VE02POMINIETA\r\n"
+      ":61:2612031203D20,00S07300002//R2\r\n:86:073\r\n:86:073~00VE02ZAPLATA\r\n"
+      ":62F:C261203PLN1130,00\r\n-\r\n";
+  const ImportOutcome o = import_statement_file(put_file("nonref.sta", file), key_, context(kIng));
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(live("WYC_B_PO"), (std::vector<std::string>{"B1|90007|1", "B1|90007|2"}));
+  ASSERT_EQ(o.messages.size(), 1u);
+  ASSERT_FALSE(o.messages[0].empty());
+  EXPECT_EQ(o.messages[0][0],
+            _P("Saldo kon`cowe wycia`gu obejmuje pominie`te operacje NONREF: suma 50.00."));
+  EXPECT_EQ(o.messages[0].back(), _P("Pominie`ta operacja: linia nr 8, kwota 50.00"));
+}
+
 // A file holding statements 90007 (+100.00) and 90008 (-50.00) stores each under its own
 // number with its own operation; a later file holding 90008 alone is then refused, and so is
 // the pair again.

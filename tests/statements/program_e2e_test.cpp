@@ -131,6 +131,10 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
                 [](db::WorkArea& a) { return !rt::ALLTRIM(a.text("konto")).empty(); });
   ASSERT_EQ(bank.size(), 1u);
   ASSERT_GE(kontr.size(), 2u);
+  const auto pln_bank = [](db::WorkArea& a) {
+    return a.text("typ") == "b" && a.text("waluta") == "PLN";
+  };
+  const std::vector<std::string> stan_before = demo_rows(inst, "KASA", {"stan"}, pln_bank);
   ASSERT_NE(bank[0].find(' '), std::string::npos) << bank[0];
   auto field = [](const std::string& row, int n) {
     size_t from = 0;
@@ -197,6 +201,11 @@ TEST_F(StatementsProgramTest, AStatementInTheDemosAccountsBecomesDocumentsOfItsC
                       }),
             (std::vector<std::string>{"BP|" + field(kontr[0], 0) + "|100.00",
                                       "BW|" + field(kontr[1], 0) + "|50.00"}));
+  // The bank's stored balance moved with its documents: + 100.00 - 50.00.
+  EXPECT_EQ(
+      demo_rows(inst, "KASA", {"stan"}, pln_bank),
+      (std::vector<std::string>{
+          (*rt::Decimal::parse(stan_before.at(0)) + *rt::Decimal::parse("50.00")).to_string()}));
   const std::vector<std::string> after =
       demo_rows(inst, "KONTRAHE", {"kontrahent", "konto", "konto1", "konto2"},
                 [](db::WorkArea& a) { return !rt::ALLTRIM(a.text("konto")).empty(); });

@@ -178,7 +178,8 @@ TEST(Readers, APkoStatementWithTheFundsCodeReadsItsAmounts) {
 // An ING statement opening at 1 000.00 with +100.00, +50.00 (NONREF, skipped) and -20.00: the
 // bank may close it with or without the skipped operation (1 130.00 or 1 080.00), and either
 // imports the two other operations; a closing balance off by 0.01 from both is refused, the
-// message naming the skipped operation.
+// message naming the skipped operation. Closed at 1 130.00 the bank counted the skipped
+// operation, which no document will carry: the reading notes it, by line and amount.
 TEST(Readers, AnIngStatementBalancesWithOrWithoutItsSkippedOperation) {
   auto file = [](const std::string& closing) {
     return ":20:MT940\r\n:25:/PL12 1050 0000 1111 2222 3333 4444\r\n:28C:90007\r\n"
@@ -214,6 +215,16 @@ TEST(Readers, AnIngStatementBalancesWithOrWithoutItsSkippedOperation) {
       EXPECT_EQ(rows(*r.statement),
                 (std::vector<std::string>{"1|20261202|100.00|PRZELEW||||||||||||0.00|",
                                           "2|20261203|-20.00|ZAPLATA||||||||||||0.00|"}));
+      if (std::string(c.closing) == "1080,00") {
+        EXPECT_TRUE(r.notes.empty());
+      } else {
+        ASSERT_EQ(r.notes.size(), 1u);
+        EXPECT_EQ(joined(r.notes[0]),
+                  _P("Saldo kon`cowe wycia`gu obejmuje pominie`te operacje NONREF: suma 50.00. / "
+                     "Saldo z zaimportowanych operacji: 1 080.00, w pliku: 1 130.00. / Dokumenty "
+                     "z wycia`gu nie obejma` tych operacji. / Pominie`ta operacja: linia nr 8, "
+                     "kwota 50.00"));
+      }
     } else {
       ASSERT_FALSE(r.ok());
       EXPECT_EQ(joined(r.refusal), _P(refused_head + c.refusal + refused_tail));

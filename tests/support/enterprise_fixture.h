@@ -58,10 +58,13 @@ class RecordingBackend : public term::VirtualBackend {
     if (pictures.empty() || pictures.back() != all) pictures.push_back(std::move(all));
   }
   int read_key(int timeout_ms) override {
-    for (auto& h : hooks_) {
-      if (h.done || !on_screen(h.utf8)) continue;
-      h.done = true;
-      h.act();
+    // A hook may set the next one (the same question asked again later): that one waits for
+    // a later key.
+    for (size_t i = 0, n = hooks_.size(); i < n; ++i) {
+      if (hooks_[i].done || !on_screen(hooks_[i].utf8)) continue;
+      hooks_[i].done = true;
+      const std::function<void()> act = hooks_[i].act;
+      act();
     }
     if (!key_ready()) return term::VirtualBackend::read_key(timeout_ms);
     std::vector<std::string> rows = rows_utf8();
@@ -78,7 +81,7 @@ class RecordingBackend : public term::VirtualBackend {
     return n;
   }
   // Runs `act` once, when a key is first read while the UTF-8 text stands on the screen: what
-  // another workstation does while the user looks at a question.
+  // another workstation does while the user looks at a question. `act` may set another.
   void while_shown(std::string utf8, std::function<void()> act) {
     hooks_.push_back({std::move(utf8), std::move(act), false});
   }

@@ -7,12 +7,16 @@
 #include "transfers/batch_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -192,6 +196,19 @@ TEST_F(BatchRunTest, ACashDeskChosenGetsADocumentPerTransfer) {
   EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
   EXPECT_TRUE(screen_->all_answered());
   EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
+}
+
+// The transfers leave the bank: Enter at "Kwoty przesyl`ac` do:" sends their amounts there
+// (the branch has no bank in PLN, which is reported).
+TEST_F(BatchRunTest, EnterSendsTheAmountsToTheBank) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "100.00");
+  open_batch();
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Kwoty przesyłać do:", {K_ENTER});
+  screen_->answer("Brak banku w walucie PLN", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
 }
 
 TEST_F(BatchRunTest, TheAccountIsAskedOncePerCounterparty) {
@@ -415,12 +432,102 @@ TEST_F(BatchRunTest, KilledAfterAnyWriteBooksNoPartOfTheTransfer) {
         return b && b->ok;
       });
   // Two payment rows, two lowered entries, the register row, then the cash document: its row,
-  // the desk and the type's number.
-  EXPECT_EQ(completed_at, 9);
+  // the desk and the type's number; then the payment rows' link to the document.
+  EXPECT_EQ(completed_at, 11);
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "0.00"}));
   EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"40.00"}));
   EXPECT_EQ(rows("KASA_OBR", {"dokument", "kwota"}), (std::vector<std::string>{"KW 40.00"}));
   EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"60.00"}));
+  // The payout's rows are found as its own: a sending of it finds nothing left to pay.
+  db::WorkArea& obr = data_->open("KASA_OBR");
+  obr.go_top();
+  std::vector<std::string> paid;
+  ASSERT_TRUE(suite::zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
+    paid.push_back(rt::ALLTRIM(plat.text("nr_dowodu")) + " " + plat.num("kwota").to_string());
+  }));
+  EXPECT_EQ(paid, (std::vector<std::string>{"A/1 10.00", "A/2 30.00"}));
+}
+
+// A run of one transfer, 4 063.92 to ALFA for FZ 35/2026, paid out of a cash desk: killed
+// after any write of its booking (the record is in the file by then), the next process takes
+// the record back out of the file with the tables (the file held that record alone and is
+// gone) and its log names the file and the transfer.
+TEST_F(BatchRunTest, AKilledBookingTakesItsRecordBackOutOfTheFile) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  cash_desk("10000.00");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  const std::string file = dir_ + "PRZELEW.TXT";
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "PRZELWEZ", "KASA", "KASA_OBR", "DOKUMENT"},
+      [&] {
+        open_batch();
+        rt::PrivateFrame frame;
+        frame.declare("r_p_lacz", 1);
+        transfers::BatchState s = transfers::batch_state(false);
+        return report::run_batch(transfers::batch_list(s), candidates({a1})) ==
+               report::RunEnd::Done;
+      },
+      [&] {
+        db::WorkArea& log = data_->open("DZIENNIK");  // the first open settles the directory
+        bool named = false;
+        for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+          log.go_to(r);
+          named = named || log.text("tekst").find("Z pliku przelewu " + file +
+                                                  " usunie`to zlecenie") != std::string::npos;
+        }
+        return named && !std::filesystem::exists(file);
+      });
+  // The payment row, the entry, the register row, then the cash document: its row, the desk
+  // and the type's number; last the payment row's link to that document.
+  EXPECT_EQ(completed_at, 8);
+  const std::string bytes = this->file("PRZELEW.TXT");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1) << bytes;
+  EXPECT_NE(bytes.find("406392"), std::string::npos) << bytes;
+  EXPECT_EQ(rows("PRZELWEZ", {"wartosc"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_EQ(rows("KASA", {"stan"}), (std::vector<std::string>{"5936.08"}));
+}
+
+// Killed after its booking's third write, the transfer's record is still in the file; when the
+// file no longer holds it as written (here it was copied away and another written in its place),
+// the program that rolls the booking back cannot take it out: it names the file and the
+// transfer to its user at once, and logs it.
+TEST_F(BatchRunTest, ARecordTheFileNoLongerHoldsIsNamedAtOnce) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  const std::string file = dir_ + "PRZELEW.TXT";
+  db::close_all_areas();
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(2);
+    open_batch();
+    rt::PrivateFrame frame;
+    frame.declare("r_p_lacz", 1);
+    transfers::BatchState s = transfers::batch_state(false);
+    report::run_batch(transfers::batch_list(s), candidates({a1}));
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  const std::string written = this->file("PRZELEW.TXT");
+  ASSERT_NE(written.find("406392"), std::string::npos) << written;
+  {
+    std::ofstream other(file, std::ios::binary | std::ios::trunc);
+    other << "110,20260320,100,10501445,0,\"other\"\r\n";
+  }
+  // The keys the child was given are still there for the message.
+  db::settle_orphans(data_->firm_dir());
+  EXPECT_TRUE(screen_->shown("Zlecenie w pliku przelewu " + file));
+  EXPECT_TRUE(screen_->shown("Przelew dla Alfa Sp. z o.o. za FZ 35/2026: 4 063.92 PLN"));
+  EXPECT_TRUE(screen_->shown("nie wysyłaj go do banku z tym zleceniem !"));
+  EXPECT_EQ(this->file("PRZELEW.TXT"), "110,20260320,100,10501445,0,\"other\"\r\n");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  std::string logged;
+  for (const std::string& t : rows("DZIENNIK", {"tekst"})) logged += t + " ";
+  EXPECT_NE(logged.find("Zlecenie w pliku przelewu"), std::string::npos) << logged;
 }
 
 // The desk's documents stay locked by another workstation past the wait: the transfer is not
@@ -519,6 +626,12 @@ TEST_F(BatchRunTest, ATransferWhoseCashDocumentTheDeskRefusesIsNeitherOrderedNor
   }
   EXPECT_EQ(left, std::vector<std::string>{"55/2026"}) << "the refused document is still open";
   EXPECT_TRUE(free_elsewhere(b1));
+  // The log tells a refusal of this program, not an unfinished change.
+  std::string logged;
+  for (const std::string& t : rows("DZIENNIK", {"tekst"})) logged += t + "\n";
+  const std::string me = "(proces " + std::to_string(::getpid()) + ")";
+  EXPECT_NE(logged.find("Odmowa zapisu " + me), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Wycofano niedokon`czona` zmiane` " + me), std::string::npos) << logged;
 }
 
 // An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to
@@ -545,6 +658,40 @@ TEST_F(BatchRunTest, SplitPaymentBookingPaysTheVatPartToo) {
   EXPECT_EQ(rows("PRZELWEZ", {"wartosc", "kw_podatku", "split_pay"}),
             (std::vector<std::string>{"123.00 23.00 T"}));
   EXPECT_NE(file("PRZELEW.TXT").find("/VAT/23,00/"), std::string::npos);
+}
+
+// A split run's money leaves a bank's VAT account: "Kwoty przesyl`ac` do:" offers the bank or
+// nothing, never the cash desk (which holds enough), and Enter makes the bank's BW of 123.00
+// carrying the split mark and its VAT part of 23.00; the desk keeps its balances.
+TEST_F(BatchRunTest, ASplitRunIsNeverPaidOutOfTheCashDesk) {
+  rt::set_var("dm_przel_s", 2);
+  rt::set_var("dm_kasa", 1);
+  const uint32_t a1 = entry("000001", "A/1", "123.00", "PLN", "23.00");
+  cash_desk("10000.00");
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "b"},
+                      {"numer_ks", "0002"},
+                      {"skrot", "BANK PLN"},
+                      {"dok_wyd", "BW "},
+                      {"waluta", "PLN"},
+                      {"stan", dec("10000.00")}});
+  data_->add("DOKUMENT", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"dokument", "BW "},
+                          {"oper_kier", "z"},
+                          {"delmota", "3"},
+                          {"dewizy", "0"}});
+  open_batch(true);
+  transfers::BatchState s = transfers::batch_state(true);
+  screen_->answer("Kwoty przesyłać do:", {K_ENTER});
+  EXPECT_EQ(run(s, {a1}), report::RunEnd::Done);
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_FALSE(screen_->shown("Kasy")) << screen_->seen;
+  EXPECT_EQ(rows("KASA_OBR", {"typ", "dokument", "kwota", "kwota_vat", "split_pay"}),
+            (std::vector<std::string>{"b BW 123.00 23.00 T"}));
+  EXPECT_EQ(rows("KASA", {"typ", "stan", "vat_stan"}),
+            (std::vector<std::string>{"k 10000.00 0.00", "b 9877.00 -23.00"}));
 }
 
 // FZ A/1 (12 300.00, VAT 2 300.00) paid 11 000.00 by an ordinary payment owes 1 300.00 and
@@ -600,6 +747,59 @@ TEST_F(BatchRunTest, AShortWriteLeavesTheTransferUnbookedAndTheFileWhole) {
   EXPECT_EQ(rows("PLATNOSC", {"nr_dowodu"}), (std::vector<std::string>{"A/1"}));
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"0.00", "20.00"}));
   EXPECT_TRUE(free_elsewhere(b1));
+}
+
+// A disk that takes the first record and then no more: from then on no file may grow.
+class FullAfterTheRecord : public transfers::TransferFileOps {
+ public:
+  explicit FullAfterTheRecord(std::string table) : table_(std::move(table)) {}
+  ~FullAfterTheRecord() override { restore(); }
+  int write(int handle, std::string_view bytes) override {
+    const int n = transfers::TransferFileOps::write(handle, bytes);
+    if (!full_) {
+      ::getrlimit(RLIMIT_FSIZE, &old_);
+      rlimit full = old_;
+      full.rlim_cur = std::filesystem::file_size(table_);
+      full_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    return n;
+  }
+  void restore() {
+    if (full_) ::setrlimit(RLIMIT_FSIZE, &old_);
+    full_ = false;
+  }
+
+ private:
+  std::string table_;
+  rlimit old_{};
+  bool full_ = false;
+};
+
+// A booking that fails on a table it cannot write (the disk full once the record is in the
+// file) books nothing, and its record is cut back out of the file, which held it alone.
+TEST_F(BatchRunTest, ABookingThatCannotWriteItsTablesLeavesNoOrderInTheFile) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullAfterTheRecord disk(rt::native_path(data_->firm_dir() + "PLATNOSC.DBF"));
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_NO_THROW(report::run_batch(list, candidates({a1})));
+  disk.restore();
+  ::signal(SIGXFSZ, sigxfsz);
+  EXPECT_TRUE(screen_->shown("Wystąpił błąd podczas zapisu danych"));
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku ani zaksięgowany:"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT")) << file("PRZELEW.TXT");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_TRUE(free_elsewhere(a1));
 }
 
 // A run of one overpaid invoice says its true value and why no transfer comes of it; a run
@@ -754,6 +954,33 @@ TEST_F(BatchRunTest, TheFeeAskedIsWhatTheFileWillHold) {
             (std::vector<std::string>{"FZ/61 4090.79", "FZ/9 13770.24"}));
   EXPECT_EQ(rows("DELMOTA", {"nr_dowodu", "do_zaplaty"}),
             (std::vector<std::string>{"FZ/25 -39.23", "FZ/61 0.00", "FZ/9 0.00"}));
+}
+
+// "Nie" to combining under F10 orders one transfer per document for the rest of that call; the
+// next call combines again (one transfer of 150.00 for A/1 and A/2), whatever the list's saved
+// settings hold.
+TEST_F(BatchRunTest, CombiningIsOfferedAgainAtEveryCall) {
+  for (const auto& [options, transfers_written] :
+       {std::pair{std::vector<int>{K_F10, K_RIGHT, K_ENTER}, 2},
+        std::pair{std::vector<int>{}, 1}}) {
+    SCOPED_TRACE(transfers_written);
+    entry("000001", "A/1", "100.00");
+    entry("000001", "A/2", "50.00");
+    screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+    screen_->answer("Generowanie pliku zostało zakończone", {K_ENTER, K_ESC});
+    for (int k : options) vb().push_key(k);
+    // Mark all, run: generate, file name, date.
+    vb().push_keys({K_CTRL_PLUS, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    EXPECT_TRUE(transfers::g__przel(false));
+    EXPECT_TRUE(screen_->all_answered());
+    EXPECT_EQ(vb().keys_left(), 0u);
+    const std::string bytes = file("PRZELEW.TXT");
+    int lines = 0;
+    for (size_t p = bytes.find("\r\n"); p != std::string::npos; p = bytes.find("\r\n", p + 2))
+      ++lines;
+    EXPECT_EQ(lines, transfers_written) << bytes;
+    std::filesystem::remove(dir_ + "PRZELEW.TXT");
+  }
 }
 
 // "Nie" at "Czy wygenerować przelewy ?" does nothing: the marks stay, and the next run

@@ -151,6 +151,42 @@ TEST_F(PiszPrzelTest, EscAtThePayeesAccountChoiceIsToldAsLeft) {
   EXPECT_EQ(register_rows(), 0u);
 }
 
+// A transfer in the file has left the bank: Enter at "Kwoty przesyl`ac` do:" makes the bank's
+// payout of 1 234.56, not the cash desk's.
+TEST_F(PiszPrzelTest, ATransferInTheFileOffersItsAmountToTheBankFirst) {
+  rt::set_var("dm_kasa", 1);
+  for (const char* typ : {"k", "b"})
+    data_->add("KASA", {{"przeds", "01 "},
+                        {"zaklad", "01"},
+                        {"typ", typ},
+                        {"numer_ks", "0001"},
+                        {"skrot", typ},
+                        {"dok_wyd", std::string(typ) == "k" ? "KW " : "BW "},
+                        {"waluta", "PLN"},
+                        {"stan", rt::Decimal::from_units(500000, 2)}});
+  for (const char* sym : {"KW ", "BW "})
+    data_->add("DOKUMENT", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"dokument", sym},
+                            {"oper_kier", "z"},
+                            {"delmota", "3"},
+                            {"dewizy", "0"}});
+  std::unique_ptr<VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  PiszPrzel a = payment();
+  a.czy_kasabank = true;
+  for (int i = 0; i < 6; ++i) ekran->push_key(K_ENTER);  // file name, four lines, amount
+  ekran->push_keys({'N', K_ENTER});  // no acknowledgement; the document as offered
+  EXPECT_TRUE(pisz_przel(a));
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  db::WorkArea& obr = data_->open("KASA_OBR");
+  ASSERT_EQ(obr.rec_count(), 1u);
+  obr.go_to(1);
+  EXPECT_EQ(obr.get("typ").text(), "b");
+  EXPECT_EQ(obr.get("dokument").text(), "BW ");
+  EXPECT_EQ(obr.get("kwota").num(), rt::Decimal::from_units(123456, 2));
+}
+
 // A transfer of 1 234.56 whose payout the cash desk (holding 100.00) refuses: the order stays
 // in the file and the register, no cash document is made, and the refusal says that the
 // transfer stands.
@@ -176,7 +212,7 @@ TEST_F(PiszPrzelTest, ACashDocumentTheDeskRefusesLeavesTheTransferAndSaysSo) {
   a.czy_kasabank = true;
   for (int i = 0; i < 6; ++i) ekran->push_key(K_ENTER);  // file name, four lines, amount
   // No acknowledgement; "Kasy"; the refusal read.
-  ekran->push_keys({'N', K_ENTER, K_ENTER});
+  ekran->push_keys({'N', K_LEFT, K_ENTER, K_ENTER});
   EXPECT_TRUE(pisz_przel(a));
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_TRUE(ekran->ever_shown("Brak środków w kasie na wypłatę !"));

@@ -200,4 +200,68 @@ TEST_F(TransfersE2eTest, TwoPayablesOfOneCounterpartyPaidByOneRecord) {
   db::close_area(w);
 }
 
+// A batch run killed while it books its transfer (after the record is in the file) is put back
+// by the next start: the tables as before, the record taken back out of the file (the file,
+// which held it alone, is gone), and the start says so before the main menu.
+TEST_F(TransfersE2eTest, ARunKilledWhileBookingLeavesNoOrderInTheFile) {
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(testing_support::answer_end_of_work(p));
+  }
+  const fs::path firm = dir_ / "01";
+  const Chosen c = prepare(firm);
+  ASSERT_EQ(c.entries.size(), 2u) << "the demo data has no such counterparty";
+  db::close_all_areas();
+  const fs::path file = dir_ / "PRZELEWY" / "przelew.txt";
+  {
+    PtyProcess::Options crash;
+    crash.env = {"DELMOTA_KILL_AFTER_WRITE=2"};
+    PtyProcess p(DELMOTA_BIN, {dir_.string()}, crash);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    testing_support::open_main_menu_item(p, 6);
+    ASSERT_TRUE(p.wait_for_text("Przelewy (split payment)")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("+/F3-Zaznacz", 20000)) << dump(p);
+    p.send_text("+");
+    p.send_key(term::K_DOWN);
+    p.send_text("+");
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Czy wygenerować przelewy ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Wprowadź dane")) << dump(p);
+    p.send_key(term::K_ENTER);
+    p.send_key(term::K_ENTER);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(p.wait_for_text("Czy wygenerować plik przelewu ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Czy zaewidencjonować przelewy ?")) << dump(p);
+    p.send_text("T");
+    ASSERT_TRUE(p.wait_for_text("Kwoty przesyłać do:")) << dump(p);
+    p.send_text("N");
+    ASSERT_TRUE(p.wait_exit(20000)) << dump(p);
+    EXPECT_NE(p.exit_code(), 0);
+  }
+  ASSERT_TRUE(fs::exists(file)) << "the record was in the file when the program died";
+  {
+    PtyProcess p(DELMOTA_BIN, {dir_.string()});
+    ASSERT_TRUE(p.wait_for_text("Z pliku przelewu")) << dump(p);
+    EXPECT_TRUE(p.contains("usunięto zlecenie")) << dump(p);
+    p.send_key(term::K_ENTER);
+    ASSERT_TRUE(testing_support::wait_for_main_menu(p));
+    p.send_key(term::K_ESC);
+    ASSERT_TRUE(testing_support::answer_end_of_work(p));
+  }
+  EXPECT_FALSE(fs::exists(file));
+  db::WorkArea& d = db::open_area((firm / "DELMOTA").string(), "E2ED", db::OpenMode::Shared);
+  rt::Decimal owed;
+  for (uint32_t r : c.entries) {
+    d.go_to(r);
+    owed += d.get("do_zaplaty").num();
+  }
+  db::close_area(d);
+  EXPECT_EQ(owed, c.total);
+}
+
 }  // namespace

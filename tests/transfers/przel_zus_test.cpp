@@ -9,10 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
+#include "platform/ui/picture_edit.h"
 #include "platform/ui/window.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
@@ -201,6 +204,166 @@ TEST_F(PrzelZusTest, ThePrintedFormRefusesAWrongAccount) {
   EXPECT_NE(
       vb_->seen.find("Niepoprawny numer rachunku: odbiorca Zle konto, 62109010140000071219812874"),
       std::string::npos);
+}
+
+// An order printed from a cash document (F7 on KW/23/2026 of 247.43 paid out to HURT)
+// carries at most that document's amount: 5 000.00 is refused before anything prints, and
+// 247.43 prints.
+TEST_F(PrzelZusTest, AnOrderFromADocumentCarriesAtMostItsAmount) {
+  print::CaptureScope druk;
+  std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary) << "#05|#09 #10|#12\r\n";
+  const uint32_t kasa = data_->add("KASA", {{"przeds", "01 "},
+                                            {"zaklad", "01"},
+                                            {"typ", "k"},
+                                            {"numer_ks", "0001"},
+                                            {"skrot", "KASA GL."},
+                                            {"waluta", "PLN"}});
+  const uint32_t kw = data_->add("KASA_OBR", {{"przeds", "01 "},
+                                              {"zaklad", "01"},
+                                              {"typ", "k"},
+                                              {"numer_ks", "0001"},
+                                              {"dokument", "KW "},
+                                              {"nr_dowodu", "KW/23/2026"},
+                                              {"kontrahent", "     7"},
+                                              {"data_ksg", rt::Date::from_ymd(2026, 11, 20)},
+                                              {"kwota", *rt::Decimal::parse("247.43")}});
+  data_->open("KASA").go_to(kasa);
+  data_->open("KASA_OBR").go_to(kw);
+  data_->open("KONTRAHE").go_to(1);
+  keys({K_ENTER, ui::kKeyCtrlY});
+  amount("5000");
+  keys({K_ENTER});  // the title: the refusal
+  keys({K_ENTER});
+  keys({K_ENTER, ui::kKeyCtrlY});
+  amount("247.43");
+  keys({K_ENTER, K_ENTER});  // the title; the device
+  przel_zus(true);
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("jest większa od kwoty dokumentu KW/23/2026 (247.43) !"),
+            std::string::npos)
+      << vb_->seen;
+  ASSERT_EQ(druk.jobs().size(), 1u);
+  EXPECT_NE(rt::cp852_to_utf8(druk.last()).find("Hurtownia|247.43 PLN|"), std::string::npos)
+      << rt::cp852_to_utf8(druk.last());
+}
+
+// An order printed from a split-payment bank payout (BW/5/2026 of 1 230.00, VAT 230.00, for
+// FZ/7/2026) is a split order: VAT above the document's is refused, and the paper carries the
+// VAT, HURT's tax number and the invoice.
+TEST_F(PrzelZusTest, AnOrderFromASplitDocumentCarriesItsVatAndInvoice) {
+  print::CaptureScope druk;
+  std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary)
+      << "#09 #10|#12|#14|#15|#16\r\n";
+  const uint32_t bank = data_->add("KASA", {{"przeds", "01 "},
+                                            {"zaklad", "01"},
+                                            {"typ", "b"},
+                                            {"numer_ks", "0002"},
+                                            {"skrot", "BANK"},
+                                            {"waluta", "PLN"},
+                                            {"konto", "61109010140000071219812874"}});
+  const uint32_t bw = data_->add("KASA_OBR", {{"przeds", "01 "},
+                                              {"zaklad", "01"},
+                                              {"typ", "b"},
+                                              {"numer_ks", "0002"},
+                                              {"dokument", "BW "},
+                                              {"nr_dowodu", "BW/5/2026"},
+                                              {"kontrahent", "     7"},
+                                              {"dok_zewn", "FZ "},
+                                              {"nr_zewn", "FZ/7/2026"},
+                                              {"data_ksg", rt::Date::from_ymd(2026, 11, 20)},
+                                              {"kwota", *rt::Decimal::parse("1230")},
+                                              {"split_pay", true},
+                                              {"kwota_vat", *rt::Decimal::parse("230")}});
+  data_->open("KASA").go_to(bank);
+  data_->open("KASA_OBR").go_to(bw);
+  data_->open("KONTRAHE").go_to(1);
+  keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});  // the account and amount kept
+  amount("300");
+  keys({K_ENTER});  // the title: the refusal
+  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
+  amount("230");
+  keys({K_ENTER, K_ENTER});  // the title; the device
+  przel_zus(true);
+  EXPECT_EQ(vb_->keys_left(), 0u);
+  EXPECT_NE(vb_->seen.find("jest większa od podatku dokumentu BW/5/2026 (230.00) !"),
+            std::string::npos)
+      << vb_->seen;
+  ASSERT_EQ(druk.jobs().size(), 1u);
+  EXPECT_NE(rt::cp852_to_utf8(druk.last())
+                .find("1 230.00 PLN|/VAT/230,00/IDC/1234563218/INV/FZ/7/2026/TXT/FZ FZ/7/2026|"
+                      "230.00|1234563218|FZ/7/2026"),
+            std::string::npos)
+      << rt::cp852_to_utf8(druk.last());
+}
+
+// A split order's message goes to the bank whole or not at all, in the widths the split
+// formats give it: from BW/5/2026 (1 230.00, VAT 230.00), a free text of 40 characters is
+// told and refused (33 fit) and a shorter one prints whole; an invoice number of 36
+// characters (35 fit) is told and no order prints.
+TEST_F(PrzelZusTest, ASplitOrderIsNeverCutToFitItsMessage) {
+  print::CaptureScope druk;
+  std::ofstream(data_->firm_dir() + "przel4.txt", std::ios::binary) << "#12\r\n";
+  const uint32_t bank = data_->add("KASA", {{"przeds", "01 "},
+                                            {"zaklad", "01"},
+                                            {"typ", "b"},
+                                            {"numer_ks", "0002"},
+                                            {"skrot", "BANK"},
+                                            {"waluta", "PLN"},
+                                            {"konto", "61109010140000071219812874"}});
+  const std::string dluga_faktura = "FZ/7/2026/" + std::string(26, 'A');
+  struct Przypadek {
+    const char* co;
+    std::string faktura;
+    const char* odmowa;
+    const char* wydruk;  // nullptr: nothing printed
+  } przypadki[] = {
+      {"the free text", "FZ/7/2026", "Tytuł (tekst wolny): długość 40, dopuszczalna 33.",
+       "/VAT/230,00/IDC/1234563218/INV/FZ/7/2026/TXT/Zaliczka\r\n\f"},
+      {"the invoice", dluga_faktura, "Numer faktury (okres): długość 36, dopuszczalna 35.",
+       nullptr},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    const uint32_t bw = data_->add("KASA_OBR", {{"przeds", "01 "},
+                                                {"zaklad", "01"},
+                                                {"typ", "b"},
+                                                {"numer_ks", "0002"},
+                                                {"dokument", "BW "},
+                                                {"nr_dowodu", "BW/5/2026"},
+                                                {"kontrahent", "     7"},
+                                                {"dok_zewn", "FZ "},
+                                                {"nr_zewn", p.faktura},
+                                                {"data_ksg", rt::Date::from_ymd(2026, 11, 20)},
+                                                {"kwota", *rt::Decimal::parse("1230")},
+                                                {"split_pay", true},
+                                                {"kwota_vat", *rt::Decimal::parse("230")}});
+    data_->open("KASA").go_to(bank);
+    data_->open("KASA_OBR").go_to(bw);
+    data_->open("KONTRAHE").go_to(1);
+    const size_t przed = druk.jobs().size();
+    // The account, amount and VAT kept; the title typed anew, 40 characters: the refusal.
+    keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+    type("Zaliczka wedlug umowy nr 12/2026 z marca");
+    keys({K_ENTER, K_ENTER});
+    if (p.wydruk) {
+      // Again, with 8 characters: the device.
+      keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+      type("Zaliczka");
+      keys({K_ENTER, K_ENTER});
+    } else {
+      keys({K_ESC});
+    }
+    przel_zus(true);
+    EXPECT_EQ(vb_->keys_left(), 0u);
+    EXPECT_NE(vb_->seen.find(p.odmowa), std::string::npos) << vb_->seen;
+    if (p.wydruk) {
+      ASSERT_EQ(druk.jobs().size(), przed + 1);
+      EXPECT_EQ(rt::cp852_to_utf8(druk.last()), p.wydruk);
+    } else {
+      EXPECT_EQ(druk.jobs().size(), przed);
+    }
+  }
 }
 
 // A counterparty found from the start of its short name: the field shows whom the order is

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "data/transfer_formats.h"
 #include "platform/rt/text.h"
 #include "transfers/titles.h"
 
@@ -104,6 +106,33 @@ TEST(Formats, EveryFormatByteForByte) {
   for (const auto& c : cases)
     EXPECT_EQ(render(fixture(c.format, c.split), c.format, c.split), c.want)
         << c.format << (c.split ? " split" : "");
+}
+
+// The message a printed split order carries is the one the split files write, up to the
+// full width of every part (a VAT part of 13 characters, a tax number of 14, an invoice of 35,
+// a free text of 33): nothing the printed order accepts is cut in a file, or the reverse.
+TEST(Formats, APrintedSplitMessageIsTheFilesMessage) {
+  const rt::Decimal vat = *rt::Decimal::parse("1234567890.12");
+  const std::string idc = "PL123456789012";
+  const std::string inv = "FV/" + std::string(32, '7');
+  const std::string txt = "Zaplata " + std::string(25, 'x');
+  ASSERT_TRUE(data::split_message_refusal(vat, idc, inv, txt).empty());
+  const std::string message = data::split_message(vat, idc, inv, txt);
+  EXPECT_EQ(message.substr(0, 19), "/VAT/1234567890,12/");
+  for (int format : {1, 3}) {
+    TransferData d = fixture(format, true);
+    d[54] = rt::Value(vat);
+    d[55] = idc;
+    d[56] = inv;
+    d[57] = txt;
+    EXPECT_NE(render(d, format, true).find("\"" + message + "\""), std::string::npos) << format;
+  }
+  // One character more in any part is refused by the printed order, as the file would cut it.
+  EXPECT_FALSE(
+      data::split_message_refusal(*rt::Decimal::parse("12345678901.12"), idc, inv, txt).empty());
+  EXPECT_FALSE(data::split_message_refusal(vat, idc + "3", inv, txt).empty());
+  EXPECT_FALSE(data::split_message_refusal(vat, idc, inv + "7", txt).empty());
+  EXPECT_FALSE(data::split_message_refusal(vat, idc, inv, txt + "x").empty());
 }
 
 TEST(Formats, BigBgColumnByColumn) {
@@ -434,6 +463,29 @@ TEST_F(TransferFile, NamesOutsideTheDirectoryAndLinksAreRefused) {
   EXPECT_FALSE(write_transfer(fixture(1, false), (dir_ / "none").string(), "a.txt", 1, missing,
                               false, false, {}, ops)
                    .ok);
+}
+
+// A file a run is writing (another workstation's, say) is neither emptied nor written by a
+// second writer: it is refused with the system's error, and the run's records stay.
+TEST_F(TransferFile, AFileARunIsWritingIsNotTakenByAnotherWriter) {
+  TransferFileOps ops;
+  int run = kCreateAndKeepOpen;
+  ASSERT_TRUE(
+      write_transfer(fixture(1, false), dir_.string(), "p.txt", 1, run, false, false, {}, ops).ok);
+  int other = -1;
+  const WriteOutcome w =
+      write_transfer(fixture(2, false), dir_.string(), "p.txt", 2, other, false, false, {}, ops);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.message1, "Wysta`pil` bl`a`d DOS-a nr: " + std::to_string(EBUSY));
+  EXPECT_EQ(read("p.txt"), render(fixture(1, false), 1, false));
+  ASSERT_TRUE(
+      write_transfer(fixture(1, false), dir_.string(), "p.txt", 1, run, true, false, {}, ops).ok);
+  EXPECT_EQ(read("p.txt"), render(fixture(1, false), 1, false) +
+                               render_transfer(fixture(1, false), 1, false, false, {}).bytes);
+  // Closed, the file is free for the next writer.
+  ASSERT_TRUE(
+      write_transfer(fixture(2, false), dir_.string(), "p.txt", 2, other, false, false, {}, ops)
+          .ok);
 }
 
 // A disk that fills: the n-th write stores only part of its bytes.

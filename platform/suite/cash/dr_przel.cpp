@@ -8,6 +8,7 @@
 
 #include "data/accounts.h"
 #include "data/tables.h"
+#include "data/transfer_formats.h"
 #include "platform/print/print.h"
 #include "platform/print/templates.h"
 #include "platform/rt/numfmt.h"
@@ -82,6 +83,7 @@ Strona kontrahent(std::vector<std::string>& konta) {
   k->set_order(data::kKontraheByCode);
   if (!k->seek(rt::Value(cur_przeds() + fit(txt("_nr_kont"), 6))) || k->eof()) return s;
   s = strona_z(k.area());
+  s.nip = data::split_tax_number(t(k.area(), "nip"));
   for (const char* f : {"konto", "konto1", "konto2", "konto3", "konto4", "konto5"})
     if (!t(k.area(), f).empty()) konta.push_back(t(k.area(), f));
   s.konto = konta.empty() ? std::string() : konta.front();
@@ -177,6 +179,16 @@ bool formularz(DanePrzelewu& d, const std::vector<std::string>& konta, rt::Decim
       ui::KOM3(ui::Lines(odmowa));
       continue;
     }
+    // A split payment's message goes to the bank whole, or the order is not made: a part
+    // longer than its place is told, never cut.
+    if (split) {
+      const std::vector<std::string> odmowa = data::split_message_refusal(
+          vat, d.nip, d.faktura.empty() ? d.okres : d.faktura, rt::ALLTRIM(tyt));
+      if (!odmowa.empty()) {
+        ui::KOM3(ui::Lines(odmowa));
+        continue;
+      }
+    }
     // The bank refuses, or misroutes, an order to an account that is not one: the form
     // checks it as a transfer file does, and stays open for another.
     const std::string odmowa =
@@ -216,7 +228,39 @@ bool drukuj(const std::string& szablon, const rt::Array& wartosci) {
 
 }  // namespace
 
+namespace {
+
+// What a split payment's order names besides its amounts: the invoice of the one document
+// paid, or the period the dates of documents paid together span.
+void dokumenty_split(DanePrzelewu& d, bool jeden) {
+  const std::vector<uint32_t> z = jeden ? std::vector<uint32_t>{} : zaznaczone();
+  if (z.empty()) {
+    d.faktura = rt::ALLTRIM(txt("_nr_dowodu"));
+    return;
+  }
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return;
+  delm.see_all();
+  rt::Date od, do_;
+  for (uint32_t rec : z) {
+    delm->go_to(rec);
+    if (delm->eof()) continue;
+    if (z.size() == 1) {
+      d.faktura = rt::ALLTRIM(delm->get("nr_dowodu").text());
+      return;
+    }
+    const rt::Date data = delm->get("data_dok").date();
+    if (data.empty()) continue;
+    if (od.empty() || data < od) od = data;
+    if (do_.empty() || data > do_) do_ = data;
+  }
+  if (!od.empty()) d.okres = rt::DTOC(od) + "-" + rt::DTOC(do_);
+}
+
+}  // namespace
+
 rt::Array wartosci_przelewu(const DanePrzelewu& d) {
+  const rt::Value brak;
   return {d.zleceniodawca.nazwa,
           d.zleceniodawca.ulica,
           d.zleceniodawca.miasto,
@@ -228,8 +272,15 @@ rt::Array wartosci_przelewu(const DanePrzelewu& d) {
           d.kwota.round(2),
           d.waluta,
           slownie(d.kwota, d.waluta),
-          d.tytul,
-          d.data};
+          d.split
+              ? data::split_message(d.vat, d.nip, d.faktura.empty() ? d.okres : d.faktura, d.tytul)
+              : d.tytul,
+          d.data,
+          d.split ? rt::Value(d.vat.round(2)) : brak,
+          d.split ? rt::Value(d.nip) : brak,
+          d.split ? rt::Value(d.faktura) : brak,
+          d.split ? rt::Value(d.okres) : brak,
+          d.tytul};
 }
 
 rt::Array wartosci_potwierdzenia(const DanePotwierdzenia& d) {
@@ -263,9 +314,15 @@ bool DR_PRZEL(const std::string& szablon, bool przelew, const std::string& walut
     rt::Decimal vat = liczba("_kw_podatku");
     const rt::Value* sp = rt::find_var("_split_pay");
     const bool split = sp != nullptr && sp->is_logical() && sp->logical();
+    if (split) {
+      d.nip = d.odbiorca.nip;
+      dokumenty_split(d, jeden);
+    }
     if (!formularz(d, konta, vat, split)) return false;
     rt::set_var("_wplata", d.kwota);
     rt::set_var("_kw_podatku", split ? vat : rt::Decimal(0));
+    d.split = split;
+    d.vat = split ? vat : rt::Decimal(0);
     return drukuj(szablon, wartosci_przelewu(d));
   }
   DanePotwierdzenia p;

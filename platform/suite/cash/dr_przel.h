@@ -26,10 +26,20 @@ struct DanePrzelewu {
   std::string waluta;
   rt::Date data;
   std::string tytul;
+  // A split payment's order also carries its VAT part, the supplier's tax number and the
+  // invoice it pays (one document) or the period of the documents it pays together.
+  bool split = false;
+  rt::Decimal vat;
+  std::string nip, faktura, okres;
 };
-// The fields #01..#13 of a transfer order template: the payer, the enterprise with its
+// The fields #01..#18 of a transfer order template: the payer, the enterprise with its
 // address and account (#01-#04), the payee (#05-#08), the amount, its currency and words
-// (#09-#11), the title and the date.
+// (#09-#11), the title and the date; for a split payment the VAT part (#14), the supplier's
+// tax number (#15), the invoice (#16) or the period (#17), none otherwise. A split payment's
+// title is its bank message, "/VAT/amount/IDC/tax number/INV/invoice or period/TXT/title",
+// so that a template printing the title alone still carries what the bank must be told; #18
+// is the title as typed (a split payment's free text), for a form that prints the parts of
+// the message each in its own place.
 rt::Array wartosci_przelewu(const DanePrzelewu& d);
 
 struct DanePotwierdzenia {

@@ -3,6 +3,7 @@
 // Reads KASA, KASA_OBR, DOKUMENT, DELMOTA; writes through zapisz_nowy_dok (kasa_zapis.cpp).
 #include "platform/suite/cash/kasa_dok.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -424,6 +425,29 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
     }
   }
   if (symbole.size() <= 1) return symbole.empty() ? std::string() : symbole.front();
+  // The types of the register's own kind come first, in symbol order, so that Enter on a new
+  // desk's first document does not take a bank's type: first those the registers of its kind
+  // name or use, then, where no register tells, those of its kind's letter (a desk's symbols
+  // begin with "K", a bank's with "B", as the bank's default for its statement documents does).
+  const std::set<std::string> swoje = symbole_rodzaju(b.rodzaj);
+  const char wlasna = b.rodzaj == "k" ? 'K' : 'B';
+  auto ranga = [&](size_t i) {
+    if (swoje.count(symbole[i])) return 0;
+    return !symbole[i].empty() && symbole[i][0] == wlasna ? 1 : 2;
+  };
+  std::vector<size_t> kolejnosc(symbole.size());
+  for (size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = i;
+  std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
+                   [&](size_t x, size_t y) { return ranga(x) < ranga(y); });
+  {
+    std::vector<std::string> s2, p2;
+    for (size_t i : kolejnosc) {
+      s2.push_back(symbole[i]);
+      p2.push_back(pozycje[i]);
+    }
+    symbole = std::move(s2);
+    pozycje = std::move(p2);
+  }
   ui::MenuArgs m;
   m.items = pozycje;
   m.title = std::string("Typ dokumentu ") + (kier == "s" ? "przychodowego" : "rozchodowego") +
@@ -444,11 +468,16 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
     if (a.dm_kasa == 2) return Inkaso::bez_dokumentu;
-    int n = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"},
-                       a.przelew == 2 ? 2 : 1);
-    if (n == 1)
+    // A split payment is made by bank transfer only: a cash desk is not offered.
+    const std::vector<std::string> gdzie =
+        a.split_pay ? std::vector<std::string>{"Banku", "Nie przesyl`ac`"}
+                    : std::vector<std::string>{"Kasy", "Banku", "Nie przesyl`ac`"};
+    const int n =
+        ui::_ALERT("Kwoty przesyl`ac` do: ", gdzie, a.przelew == 2 && !a.split_pay ? 2 : 1);
+    const std::string wybrane = n > 0 ? gdzie[static_cast<size_t>(n - 1)] : std::string();
+    if (wybrane == "Kasy")
       rodzaj = "k";
-    else if (n == 2)
+    else if (wybrane == "Banku")
       rodzaj = "b";
     else
       return Inkaso::bez_dokumentu;
@@ -505,6 +534,7 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   d.dok_zewn = a.dokument;
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
+  d.uwagi = a.uwagi;
   // A prepayment pays no document: its symbol ("Po ", "Pl ") names none to pay for.
   const std::string zewn = fit(a.dokument, 3);
   const auto typ_zewn = rt::ALLTRIM(zewn).empty() ? std::nullopt : typ_dok(zewn);
@@ -528,8 +558,14 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
                                       rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
       return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
-    if (PRZELICZ_NA_ZL(d.kwota, a.waluta, a.data, pln, kier, &kurs, "dochodowy",
-                       rt::var_true("dm_waldzis"))) {
+    bool przeliczona = true;
+    for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
+      rt::Decimal czesc = 0;
+      przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, kier, &kurs,
+                                                  "dochodowy", rt::var_true("dm_waldzis"));
+      pln += czesc;
+    }
+    if (przeliczona) {
       d.pln = pln;
       if (a.kurs != nullptr) *a.kurs = kurs;
     }
@@ -562,6 +598,9 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
     case WynikDok::kasa_usunieta:
       linie = {kasa_usunieta_tekst(rodzaj, b.skrot)};
       break;
+    case WynikDok::split_w_kasie:
+      linie = odmowa_split_w_kasie();
+      break;
   }
   linie.push_back("Dokument kasowy nie zostal` utworzony.");
   if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
@@ -570,6 +609,11 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   term::CLEAR_KEYBOARD();
   ui::KOM3(linie);
   return Inkaso::odmowa;
+}
+
+std::vector<std::string> odmowa_split_w_kasie() {
+  return {"Pl`atnos`c` podzielona (split payment) realizuje sie` tylko przelewem z banku !",
+          "Kasa nie prowadzi rachunku VAT."};
 }
 
 bool INKASUJ(const InkasujArgs& a) {

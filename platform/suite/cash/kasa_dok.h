@@ -100,17 +100,23 @@ enum class WynikDok {
   blad_numeru,    // the template built no number (over 50 characters)
   blad_zapisu,    // the row could not be appended
   kasa_usunieta,  // the desk's row was deleted on another workstation
+  split_w_kasie,  // a split payment or a VAT part for a cash desk, which keeps no VAT account
 };
+
+// The refusal of a split payment (or a VAT part) for a cash desk: it is paid by bank transfer
+// only, and a desk keeps no VAT balance.
+std::vector<std::string> odmowa_split_w_kasie();
 
 // The refusal of a save into a desk deleted on another workstation, naming it by its kind
 // ("k" desk, "b" bank) and short name.
 std::string kasa_usunieta_tekst(std::string_view typ, std::string_view skrot);
 
-// Numbers and saves a new document: KASA_OBR's table lock, the number chosen or confirmed
-// under it, the desk's row and the type's row locked, the balance checked, nr_dow_os raised (never
-// lowered), the row appended whole and the desk's stan / vat_stan / data_ksg moved; all
-// locks released together. Nothing is written unless every step succeeds. On success the
-// record number, the number and its text are given back; KASA_OBR stands on the new row.
+// Numbers and saves a new document: a split mark or VAT part only in a bank; KASA_OBR's table lock,
+// the number chosen or confirmed under it, the desk's row and the type's row locked, the balance
+// checked, nr_dow_os raised (never lowered), the row appended whole and the desk's stan / vat_stan
+// / data_ksg moved; all locks released together. Nothing is written unless every step succeeds. On
+// success the record number, the number and its text are given back; KASA_OBR stands on the new
+// row.
 struct ZapisanyDok {
   WynikDok wynik = WynikDok::blad_zapisu;
   uint32_t recno = 0;
@@ -141,6 +147,12 @@ struct InkasujArgs {
   // to use (the payment's posting rate); out, the rate used. Not given, or 0: the rate of
   // the day before `data`, as a payment's posting takes it.
   rt::Decimal* kurs = nullptr;
+  // The amounts of the payment rows the document pays, when it pays several documents: its
+  // PLN value is then the sum of theirs, each converted as its own posting converts it, so
+  // that the document holds what the ledger holds for it. Empty: `kwota` converted once.
+  std::vector<rt::Decimal> czesci;
+  // The document's remarks.
+  std::string uwagi;
   // A line added to the message of a document the desk refuses: what became of the caller's
   // own change (a payment says that it was not recorded).
   std::string skutek_odmowy;

@@ -4,12 +4,14 @@
 // Rule: each deletion removes its own table's row only; these lines tell the user, in its
 // question, what stays behind.
 #include <algorithm>
+#include <set>
 
 #include "data/tables.h"
 #include "platform/rt/date.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -38,34 +40,35 @@ std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
   const std::string kontrahent = obr.text("kontrahent");
   const rt::Date dzien = obr.date("data_ksg");
   std::vector<std::string> zaplaty;
+  std::set<uint32_t> nazwane;
+  auto nazwij_zaplate = [&](db::WorkArea& plat) {
+    if (!nazwane.insert(plat.recno()).second) return;
+    zaplaty.push_back(rt::ALLTRIM(plat.text("dokument")) + " " +
+                      rt::ALLTRIM(plat.text("nr_dowodu")) + ": " + kwota_tekst(plat.num("kwota")) +
+                      " " + rt::ALLTRIM(plat.text("waluta")));
+  };
+  // The rows made together with the document (powiazanie.h).
+  zaplaty_dokumentu(obr, nazwij_zaplate);
   AreaUse plat("PLATNOSC");
   if (plat.ok()) {
     plat.see_all();
-    // A payment made from the document carries its symbol, number and date in its remarks,
-    // as the sending writes them.
-    const std::string uwagi =
-        fit(obr.text("dokument") + " " + obr.text("nr_dowodu") + " " + rt::DTOC(dzien),
-            field_width(plat.area(), "uwagi"));
     plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
     for (const char* kier : {"s", "z", "S", "Z"}) {
       const std::string klucz = pz + kier + kontrahent + rt::DTOS(dzien);
       for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
         if (plat->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
         if (plat->deleted()) continue;
-        // Made from the document (its remarks), or the payment that made the document (named
-        // by it, or listed among several in its text).
+        // A payment that made the document before its rows were linked to it: named by the
+        // document, or listed among several in its text. A row linked to another document is
+        // that document's, though it pays the same entry on the same day.
         const std::string w_tresci =
             rt::ALLTRIM(plat->text("dokument")) + " " + rt::ALLTRIM(plat->text("nr_dowodu"));
-        const bool z_dokumentu = plat->text("uwagi") == uwagi;
         const bool sam = !rt::ALLTRIM(obr.text("dok_zewn")).empty() &&
                          plat->text("dokument") == obr.text("dok_zewn") &&
                          plat->text("nr_dowodu") == obr.text("nr_zewn");
         const bool z_listy = rt::ALLTRIM(obr.text("nr_zewn")).empty() &&
                              obr.text("tresc").find(w_tresci) != std::string::npos;
-        if (!z_dokumentu && !sam && !z_listy) continue;
-        zaplaty.push_back(
-            rt::ALLTRIM(plat->text("dokument")) + " " + rt::ALLTRIM(plat->text("nr_dowodu")) +
-            ": " + kwota_tekst(plat->num("kwota")) + " " + rt::ALLTRIM(plat->text("waluta")));
+        if ((sam || z_listy) && !zaplata_z_dokumentem(plat.area())) nazwij_zaplate(plat.area());
       }
     }
   }
@@ -92,9 +95,13 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
   obr->set_order(data::kKasaObrByCounterpartyDay);
-  std::vector<std::string> dokumenty;
-  bool w_fk = false, przeslany = false;
-  const int szer_uwag = field_width(plat, "uwagi");
+  // A payment linked to a document is that document's alone; one linked to none is named by
+  // every document that names what it paid.
+  struct Dokument {
+    std::string linia;
+    bool z_dokumentu, przeslany, w_fk;
+  };
+  std::vector<Dokument> znalezione;
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
@@ -104,23 +111,28 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
       if (obr->deleted()) continue;
       // The document names the paid document, or lists it among several in its text, or the
-      // payment was made from it (its remark names the document, as the sending writes it).
+      // payment was made together with it (linked to it, powiazanie.h).
       const bool sam = obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
       const bool z_listy = rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
                            obr->text("tresc").find(w_tresci) != std::string::npos;
-      const bool z_dokumentu =
-          szer_uwag > 0 &&
-          plat.text("uwagi") == fit(obr->text("dokument") + " " + obr->text("nr_dowodu") + " " +
-                                        rt::DTOC(obr->date("data_ksg")),
-                                    szer_uwag);
+      const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
       if (!sam && !z_listy && !z_dokumentu) continue;
-      przeslany = przeslany || (z_dokumentu && obr->text("status2") == "T");
-      dokumenty.push_back(rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
-                          (kasa->text("typ") == "b" ? "bank " : "kasa ") +
-                          rt::ALLTRIM(kasa->text("skrot")) +
-                          "): " + kwota_tekst(obr->num("kwota")));
-      w_fk = w_fk || obr->text("status1") == "T";
+      znalezione.push_back(
+          {rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
+               (kasa->text("typ") == "b" ? "bank " : "kasa ") + rt::ALLTRIM(kasa->text("skrot")) +
+               "): " + kwota_tekst(obr->num("kwota")),
+           z_dokumentu, z_dokumentu && obr->text("status2") == "T", obr->text("status1") == "T"});
     }
+  }
+  const bool powiazana = std::any_of(znalezione.begin(), znalezione.end(),
+                                     [](const Dokument& d) { return d.z_dokumentu; });
+  std::vector<std::string> dokumenty;
+  bool w_fk = false, przeslany = false;
+  for (const Dokument& d : znalezione) {
+    if (powiazana && !d.z_dokumentu) continue;
+    dokumenty.push_back(d.linia);
+    przeslany = przeslany || d.przeslany;
+    w_fk = w_fk || d.w_fk;
   }
   if (dokumenty.empty()) return linie;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"

@@ -97,6 +97,12 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     return w.empty() || w == "PLN" || w == "PLZ";
   }();
 
+  // A split payment leaves a bank's VAT account; a cash desk has none, so a VAT balance kept
+  // on it would be shown nowhere and settled never.
+  if (kasa->get("typ").text() == "k" && (d.split_pay || !d.kwota_vat.is_zero())) {
+    out.wynik = WynikDok::split_w_kasie;
+    return out;
+  }
   // Amounts are checked against their fields before any lock is taken.
   if (d.kwota < rt::Decimal(0) || d.kwota_vat < rt::Decimal(0) ||
       !obr.area().fits("kwota", d.kwota) || !obr.area().fits("kwota_vat", d.kwota_vat) ||

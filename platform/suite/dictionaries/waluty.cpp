@@ -27,11 +27,12 @@ std::string code3(std::string_view waluta) {
 struct RateRow {
   rt::Date day;
   rt::Decimal sred, kupno, sprzedaz;
+  std::string id;
 };
 
 RateRow read_rate(db::WorkArea& w) {
   return {w.get("data_akt").date(), w.get("kurs_sred").num(), w.get("kurs_wal_s").num(),
-          w.get("kurs_wal_z").num()};
+          w.get("kurs_wal_z").num(), w.get("id_kurs").text()};
 }
 
 bool row_of(db::WorkArea& w, const std::string& code) {
@@ -99,7 +100,8 @@ bool old_rate_accepted(const std::string& code, const RateRow& r, const rt::Deci
 }  // namespace
 
 RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
-                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs) {
+                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs,
+                     std::string* id_kurs) {
   const std::string code = code3(waluta);
   AreaUse wal("WALUTY");
   if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return RateLookup::none;
@@ -112,6 +114,7 @@ RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view ki
         {rt::DTOC(own->day) + ":" + rate_text(a), rt::DTOC(prev->day) + ":" + rate_text(b)});
     if (pick == 0) return RateLookup::refused;
     kurs = pick == 1 ? a : b;
+    if (id_kurs != nullptr) *id_kurs = pick == 1 ? own->id : prev->id;
     return RateLookup::found;
   }
   // Income tax converts at the average rate of the last working day before the day itself.
@@ -122,6 +125,7 @@ RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view ki
   if (rate.sign() <= 0) return RateLookup::none;
   if (!old_rate_accepted(code, *r, rate, data)) return RateLookup::refused;
   kurs = rate;
+  if (id_kurs != nullptr) *id_kurs = r->id;
   return RateLookup::found;
 }
 

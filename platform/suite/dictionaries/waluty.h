@@ -22,9 +22,11 @@ bool is_home_currency(std::string_view waluta);
 // The rate of `waluta` a conversion on `data` would use, looked up as PRZELICZ_NA_ZL does
 // (with its questions). `kurs` receives it when found; `refused` when the user turned down an
 // old rate or left the choice of rates, `none` when there is no rate (nothing is shown then).
+// `id_kurs`, when given, receives the id of the rate row found.
 enum class RateLookup { found, none, refused };
 RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
-                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs);
+                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs,
+                     std::string* id_kurs = nullptr);
 
 // Converts `kwota` in `waluta` to PLN at the rate of `data` into `pln` (rounded to grosze).
 // The rate: the one in `*kurs` when it is given above 0 (a second conversion at the rate

@@ -15,6 +15,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -140,15 +141,16 @@ Withdrawal withdrawal(db::WorkArea& d, db::WorkArea& p, uint32_t rec,
   return w;
 }
 
-// The corrections of the entry `d` stands on, and the payment rows of their links.
+// The corrections of the entry at `rec`, and the payment rows of their links. The entry is
+// gone to first: a search of its offsets before this leaves the area on other rows.
 struct Corrections {
   std::vector<uint32_t> rows;
   std::vector<std::vector<uint32_t>> payments;  // per correction
   bool operator==(const Corrections&) const = default;
 };
-Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& pz) {
+Corrections corrections_of(db::WorkArea& d, uint32_t rec, db::WorkArea* p, const std::string& pz) {
   Corrections k;
-  const uint32_t rec = d.recno();
+  d.go_to(rec);
   k.rows = korekty_wpisu(d);
   for (uint32_t c : k.rows) {
     d.go_to(c);
@@ -158,6 +160,20 @@ Corrections corrections_of(db::WorkArea& d, db::WorkArea* p, const std::string& 
   }
   d.go_to(rec);
   return k;
+}
+
+// What deleting the note at `rec` gives back to the entries whose marks name it: the marks
+// of the latest other note that names each, or blank ones. No other entry's marks change.
+std::vector<std::pair<uint32_t, ZnakNoty>> marks_back(db::WorkArea& d, uint32_t rec) {
+  std::vector<std::pair<uint32_t, ZnakNoty>> out;
+  d.go_to(rec);
+  for (uint32_t e : oznaczone_nota(d)) {
+    d.go_to(e);
+    out.emplace_back(
+        e, znak_noty(d, rec).value_or(ZnakNoty{std::string(3, ' '), std::string(50, ' ')}));
+  }
+  d.go_to(rec);
+  return out;
 }
 
 }  // namespace
@@ -235,15 +251,18 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     w = withdrawal(*d, plat.area(), rec, rows, pz);
   }
   // A correction paid in part is not deleted behind its payments' back.
-  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
+  const Corrections k = corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz);
   for (const auto& paid : k.payments)
     if (!paid.empty()) return false;
   // The other documents of a withdrawn offset, and the corrections, may be in a dialog
   // elsewhere.
+  // A note's charged entries take back the marks of the note before it.
+  const std::vector<std::pair<uint32_t, ZnakNoty>> marks = marks_back(*d, rec);
   std::vector<db::SemaphoreGuard> semaphores;
   std::vector<uint32_t> held;
   for (const auto& [e, kwota] : w.back) held.push_back(e);
   held.insert(held.end(), k.rows.begin(), k.rows.end());
+  for (const auto& [e, z] : marks) held.push_back(e);
   for (uint32_t e : held) {
     db::SemaphoreGuard s(*d, e, true);
     if (!s) return false;
@@ -253,6 +272,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   plat_rows.insert(plat_rows.end(), w.rows.begin(), w.rows.end());
   for (const auto& [e, kwota] : w.back) delm_rows.push_back(e);
   delm_rows.insert(delm_rows.end(), k.rows.begin(), k.rows.end());
+  for (const auto& [e, z] : marks) delm_rows.push_back(e);
   delm_rows.push_back(rec);
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
@@ -263,7 +283,8 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if (d->deleted()) return false;
   if (!rt::ALLTRIM(link).empty() && payment_rows(plat.area(), prefix) != rows) return false;
   if ((!rows.empty() || offset) && !(withdrawal(*d, plat.area(), rec, rows, pz) == w)) return false;
-  if (!(corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
+  if (!(corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
+  if (marks_back(*d, rec) != marks) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
@@ -292,6 +313,11 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     d->go_to(e);
     d->delete_record();
   }
+  for (const auto& [e, z] : marks) {
+    d->go_to(e);
+    d->put("dok_noty", rt::Value(z.symbol));
+    d->put("nr_noty", rt::Value(z.numer));
+  }
   d->go_to(rec);
   d->delete_record();
   unit.complete();
@@ -319,9 +345,9 @@ std::vector<KorektaWpisu> KOREKTY_WPISU() {
   delm.see_all();
   AreaUse plat("PLATNOSC");
   if (plat.ok()) plat.see_all();
-  const Corrections k = corrections_of(*d, plat.ok() ? &plat.area() : nullptr, pz);
-  std::vector<KorektaWpisu> out;
   const uint32_t rec = d->recno();
+  const Corrections k = corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz);
+  std::vector<KorektaWpisu> out;
   for (size_t i = 0; i < k.rows.size(); ++i) {
     d->go_to(k.rows[i]);
     out.push_back({d->get("dokument").text(), d->get("nr_dowodu").text(), !k.payments[i].empty(),

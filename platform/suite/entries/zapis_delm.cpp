@@ -1,6 +1,7 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
 // Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid (entries.cpp);
-// re-keys the PLATNOSC rows and the corrections of an entry that an edit moved.
+// re-keys the PLATNOSC rows, the corrections and interest documents of an entry that an edit
+// moved, and renames it in its notes' texts (and a moved note in its documents' marks).
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
 // under DELMOTA's table lock (a new entry's link and row too), so two workstations never
@@ -20,6 +21,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -146,12 +148,13 @@ std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& link) {
 }
 
 // Takes over the removed entry under the new key: the row comes back with the new key and
-// values; its payment rows follow it to the new key and its corrections name it by that key
-// (a correction moved to another counterparty takes its own payment rows along), all as one
-// unit. Not applicable (nullopt) when the removed row is gone; false when the new key is held
-// by another entry, when a correction's key is held at the new counterparty, when a
-// correction is in a dialog elsewhere (its semaphore) or when a row cannot be locked: the old
-// entry is then put back as it was, so the payments and corrections never lose their entry.
+// values; its payment rows follow it to the new key, its corrections and interest documents
+// name it by that key (one moved to another counterparty takes its own payment rows along),
+// and the notes of its counterparty that name it are renamed with it, all as one unit. Not
+// applicable (nullopt) when the removed row is gone; false when the new key is held by another
+// entry, when a correction's key is held at the new counterparty, when a correction is in a dialog
+// elsewhere (its semaphore) or when a row cannot be locked: the old entry is then put back as it
+// was, so the payments and corrections never lose their entry.
 std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x,
                                   const std::string& key) {
   if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
@@ -166,7 +169,19 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   const std::string link = a.get("delm_odn").text();
   const std::string kontrahent = fit(x.kontrahent, field_width(a, "kontrahent"));
   const bool new_counterparty = a.get("kontrahent").text() != kontrahent;
-  const std::vector<uint32_t> corrections = korekty_wpisu(a);
+  // Its interest documents name it as its corrections do, and follow it the same way.
+  std::vector<uint32_t> corrections = korekty_wpisu(a);
+  for (uint32_t o : odsetkowe_wpisu(a)) corrections.push_back(o);
+  // Its notes name it by symbol and number in their text: renamed with it while it stays with
+  // their counterparty; moved to another, it leaves them the days they charged that one.
+  const std::string old_symbol = a.get("dokument").text(), old_number = a.get("nr_dowodu").text();
+  const bool renamed = old_symbol != fit(x.dokument, field_width(a, "dokument")) ||
+                       old_number != fit(x.nr_dowodu, field_width(a, "nr_dowodu"));
+  const std::vector<uint32_t> notes =
+      renamed && !new_counterparty ? noty_wpisu(a) : std::vector<uint32_t>{};
+  // A note renamed: the documents whose marks name it name it by its new number.
+  const std::vector<uint32_t> marked =
+      renamed && !new_counterparty ? oznaczone_nota(a) : std::vector<uint32_t>{};
   AreaUse plat("PLATNOSC");
   plat.see_all();
   std::vector<uint32_t> rows, correction_rows;
@@ -193,9 +208,13 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
   if (!corrections.empty() && !locks.add(a, corrections)) return false;
+  if (!notes.empty() && !locks.add(a, notes)) return false;
+  if (!marked.empty() && !locks.add(a, marked)) return false;
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(a, r.recno);
   if (!corrections.empty()) unit.cover(a, corrections);
+  if (!notes.empty()) unit.cover(a, notes);
+  if (!marked.empty()) unit.cover(a, marked);
   if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
   a.go_to(r.recno);
   // Rewritten first and recalled with that write: the row never stands back under its old
@@ -221,6 +240,22 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     plat->go_to(rec);
     plat->put("kontrahent", rt::Value(kontrahent));
   }
+  for (uint32_t n : notes) {
+    a.go_to(n);
+    const rt::Value memo = a.get("opis");
+    a.put("opis", rt::Value(memo_przemianowane(memo.is_text() ? memo.text() : std::string(),
+                                               old_symbol, old_number, x.dokument, x.nr_dowodu)));
+  }
+  for (uint32_t m : marked) {
+    a.go_to(m);
+    a.put("dok_noty", rt::Value(fit(x.dokument, field_width(a, "dok_noty"))));
+    a.put("nr_noty", rt::Value(fit(x.nr_dowodu, field_width(a, "nr_noty"))));
+  }
+  // Its marks are those of the latest note that names it under its new key.
+  a.go_to(r.recno);
+  const ZnakNoty znak = znak_noty(a).value_or(ZnakNoty{std::string(3, ' '), std::string(50, ' ')});
+  a.put("dok_noty", rt::Value(znak.symbol));
+  a.put("nr_noty", rt::Value(znak.numer));
   unit.complete();
   locks.release();
   entry.release();

@@ -1,6 +1,6 @@
 // platform/suite/interest/naliczone.cpp: the earlier charges of an entry and the interest
 // that leaves them out.
-// Reads DELMOTA (orders 1, 11), PLATNOSC (order 7); writes nothing and takes no lock.
+// Reads DELMOTA (orders 1, 2, 11), PLATNOSC (order 7); writes nothing and takes no lock.
 // Rule: see naliczone.h; the days and amounts come from the stored documents only (their
 // parts, their dates and the entry's payment rows), never from a setting of today.
 #include "platform/suite/interest/naliczone.h"
@@ -11,8 +11,11 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
+#include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -99,6 +102,63 @@ std::optional<rt::Decimal> kwota_bez_platnosci(const std::vector<Czastka>& c,
   return std::nullopt;
 }
 
+// The stretches of days that parts charged, parts that meet joined into one.
+std::vector<std::pair<rt::Date, rt::Date>> odcinki(const std::vector<Czastka>& c) {
+  std::vector<std::pair<rt::Date, rt::Date>> out;
+  for (const Czastka& x : c) {
+    if (x.dni <= 0) continue;
+    const rt::Date koniec = koniec_czastki(x), od = koniec - x.dni + 1;
+    if (!out.empty() && !(out.back().second + 1 < od)) {
+      if (out.back().second < koniec) out.back().second = koniec;
+    } else {
+      out.push_back({od, koniec});
+    }
+  }
+  return out;
+}
+
+// The parts a note's memo keeps for the document `sym` `nr`: its parts lines (beside the
+// calculation lines, or the memo whole when the note was kept by its parts).
+std::optional<std::vector<Czastka>> czastki_dokumentu(std::string_view memo, const std::string& sym,
+                                                      const std::string& nr) {
+  std::optional<std::vector<Czastka>> out;
+  size_t start = 0;
+  while (start < memo.size()) {
+    const size_t eol = memo.find("\r\n", start);
+    if (eol == std::string_view::npos) break;
+    const std::string linia(memo.substr(start, eol - start + 2));
+    start = eol + 2;
+    const auto cz = czytaj_czastki(linia);
+    if (!cz) continue;
+    for (const auto& d : *cz)
+      if (d.symbol == pad(sym, 3) && d.numer == pad(nr, 50)) {
+        if (!out) out.emplace();
+        out->insert(out->end(), d.czastki.begin(), d.czastki.end());
+      }
+  }
+  return out;
+}
+
+// The days of delay a note's calculation line gives the document `sym` `nr` (its last field),
+// 0 when no line names it.
+int dni_linii(std::string_view memo, const std::string& sym, const std::string& nr) {
+  size_t start = 0;
+  while (start < memo.size()) {
+    size_t eol = memo.find("\r\n", start);
+    const size_t next = eol == std::string_view::npos ? memo.size() : eol + 2;
+    if (eol == std::string_view::npos) eol = memo.size();
+    const std::string_view l = memo.substr(start, eol - start);
+    start = next;
+    if (l.size() < 55 || l.find('\xB3') == std::string_view::npos) continue;
+    if (l.substr(1, 3) != pad(sym, 3) || l.substr(5, 50) != pad(nr, 50)) continue;
+    const std::string dni = rt::ALLTRIM(l.substr(l.rfind('\xB3') + 1));
+    if (dni.empty() || dni.size() > 6 || dni.find_first_not_of("0123456789") != std::string::npos)
+      return 0;
+    return std::stoi(dni);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
@@ -109,7 +169,7 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   const std::string sym = delm.text("dokument"), nr = delm.text("nr_dowodu");
   const std::string odn = delm.text("delm_odn");
   const rt::Date pierwszy = pierwszy_dzien_odsetek(delm.date("data_plat"));
-  const std::string dok_noty = delm.text("dok_noty"), nr_noty = delm.text("nr_noty");
+  const std::vector<uint32_t> noty = noty_wpisu(delm);
 
   delm.set_order(data::kDelmotaByCounterpartyRelated);
   const std::string key11 =
@@ -124,27 +184,108 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
                                                   stopy_tabeli(tabela_rodzaju("Z"))};
   for (uint32_t r : dokumenty) {
     delm.go_to(r);
-    Naliczenie n{delm.text("dokument"), delm.text("nr_dowodu"), pierwszy, delm.date("data_dok"),
-                 std::nullopt};
     const rt::Value memo = delm.get("opis");
     const auto cz = czytaj_czastki(memo.is_text() ? memo.text() : std::string());
-    if (cz && !cz->empty() && !cz->front().czastki.empty()) {
-      const auto& c = cz->front().czastki;
-      n.od = koniec_czastki(c.front()) - c.front().dni + 1;
-      n.do_dnia = koniec_czastki(c.back());
-      // Computed without payments: the parts hold no element.
-      if (std::none_of(c.begin(), c.end(), na_zdarzeniu))
-        n.kwota = kwota_bez_platnosci(c, zaplaty_dnia(odn, delm.date("data_dok")), tabele);
-    }
-    if (!n.do_dnia.empty() && !(n.do_dnia < n.od)) out.push_back(n);
+    if (!cz || cz->empty() || cz->front().czastki.empty()) continue;
+    const auto& c = cz->front().czastki;
+    std::optional<rt::Decimal> kwota;
+    // Computed without payments: the parts hold no element.
+    if (std::none_of(c.begin(), c.end(), na_zdarzeniu))
+      kwota = kwota_bez_platnosci(c, zaplaty_dnia(odn, delm.date("data_dok")), tabele);
+    for (const auto& [od, do_dnia] : odcinki(c))
+      out.push_back({delm.text("dokument"), delm.text("nr_dowodu"), od, do_dnia, kwota});
   }
 
-  if (!rt::ALLTRIM(dok_noty).empty() && !rt::ALLTRIM(nr_noty).empty()) {
-    delm.set_order(data::kDelmotaByDocument);
-    if (delm.seek(rt::Value(klucz1(kier, dok_noty, nr_noty, kontr))) && !delm.eof() &&
-        !(delm.date("data_dok") < pierwszy))
-      out.push_back({dok_noty, nr_noty, pierwszy, delm.date("data_dok"), std::nullopt});
+  // The notes that stand and name the entry, whatever its marks say: each charged the days of
+  // its parts. A note kept by its calculation line alone does not say where its days lay (a
+  // document paid off before the interest date ends them on its last payment), so every day
+  // from the first day of lateness to its interest date counts as charged: none twice.
+  for (uint32_t r : noty) {
+    delm.go_to(r);
+    const rt::Value memo = delm.get("opis");
+    const std::string tekst = memo.is_text() ? memo.text() : std::string();
+    const rt::Date data = delm.date("data_dok");
+    Naliczenie n{delm.text("dokument"), delm.text("nr_dowodu"), pierwszy, data, std::nullopt};
+    if (const auto c = czastki_dokumentu(tekst, sym, nr)) {
+      for (const auto& [od, do_dnia] : odcinki(*c)) {
+        n.od = od;
+        n.do_dnia = do_dnia;
+        out.push_back(n);
+      }
+      continue;
+    }
+    if (dni_linii(tekst, sym, nr) <= 0 || data.empty()) continue;
+    if (!(n.do_dnia < n.od)) out.push_back(n);
   }
+  return out;
+}
+
+namespace {
+std::vector<rt::Decimal> kwoty_dni(rt::Decimal kwota, const std::vector<ZdarzenieZapl>& lista,
+                                   rt::Date od, rt::Date do_dnia);
+}  // namespace
+
+std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& plat) {
+  std::vector<std::string> out;
+  if (delm.eof() || plat.eof()) return out;
+  const rt::Date dzien = plat.date("data_zapl");
+  const rt::Decimal kwota = plat.num("kwota");
+  const std::string sym = delm.text("dokument"), nr = delm.text("nr_dowodu");
+  // The documents with the parts they keep of the entry.
+  struct Dokument {
+    std::string symbol, numer;
+    std::vector<Czastka> czastki;
+  };
+  std::vector<Dokument> dokumenty;
+  {
+    db::KeepPlace pol(delm);
+    for (uint32_t r : odsetkowe_wpisu(delm)) {
+      delm.go_to(r);
+      const rt::Value memo = delm.get("opis");
+      const auto cz = czytaj_czastki(memo.is_text() ? memo.text() : std::string());
+      if (cz && !cz->empty())
+        dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), cz->front().czastki});
+    }
+    for (uint32_t r : noty_wpisu(delm)) {
+      delm.go_to(r);
+      const rt::Value memo = delm.get("opis");
+      if (auto c = czastki_dokumentu(memo.is_text() ? memo.text() : std::string(), sym, nr))
+        dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), std::move(*c)});
+    }
+  }
+  std::erase_if(dokumenty, [&](const Dokument& d) {
+    return std::none_of(d.czastki.begin(), d.czastki.end(), [&](const Czastka& c) {
+      return c.data == dzien && c.kwota == kwota && rt::ALLTRIM(c.symbol).empty();
+    });
+  });
+  if (dokumenty.empty()) return out;
+  // What the entry owed each day, as its payments stand now (this one still among them).
+  const rt::Date termin = delm.date("data_plat");
+  rt::Array l;
+  HistoriaWpisu h;
+  if (proc::Daj_stan.bound()) {
+    h.stan = proc::Daj_stan(termin, l, true, false);
+    h.lista = platnosci_korekt_jak_wplaty(delm, termin, lista_z_tablicy(l));
+  }
+  const auto kwota_txt = [](const rt::Decimal& k) {
+    return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
+  };
+  // Only the days after the payment ran on an amount it lowered: up to its day the interest
+  // of the amount to be deleted was charged.
+  for (const Dokument& d : dokumenty)
+    for (const Czastka& c : d.czastki) {
+      if (c.dni <= 0) continue;
+      const rt::Date koniec = koniec_czastki(c), od = koniec - c.dni + 1;
+      if (!(dzien < od)) continue;
+      const std::vector<rt::Decimal> winien = kwoty_dni(h.stan, h.lista, od, od);
+      out.push_back(rt::ALLTRIM(d.symbol) + " " + rt::ALLTRIM(d.numer) + " za okres " +
+                    rt::DTOC(od) + " - " + rt::DTOC(koniec) +
+                    (winien.empty() ? std::string() : " od kwoty " + kwota_txt(winien.front())));
+    }
+  if (out.empty()) return out;
+  out.insert(out.begin(), "Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:");
+  out.push_back("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero");
+  out.push_back("po usunie`ciu tych dokumento`w i ponownym naliczeniu.");
   return out;
 }
 

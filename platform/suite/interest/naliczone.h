@@ -29,14 +29,25 @@ struct Naliczenie {
   std::optional<rt::Decimal> kwota;
 };
 
-// The earlier charges of the DELMOTA entry `delm` stands on: its interest documents ("Oo "/
-// "Ow " naming it, their days read from their parts), and the note named in its dok_noty and
-// nr_noty (from the day after the moved due date to the note's interest date). A document
-// computed without payments charged a fixed amount when its parts bear one out (a payment
-// row of its day, or the day's rows together, at the rates of either interest table); else,
-// as every document computed with payments, all that the entry owed. DELMOTA and PLATNOSC
-// keep their orders and rows.
+// The earlier charges of the DELMOTA entry `delm` stands on, one element for each stretch of
+// days: its interest documents ("Oo "/"Ow " naming it, their days read from their parts), and
+// the notes that stand and name it in their memo (entries/noty.h), whatever the entry's marks
+// say: their days read from the parts they keep of it, or, kept by a calculation line alone,
+// every day from the first day of lateness to the note's interest date. A document computed
+// without payments charged a fixed amount when its parts bear one out (a payment row of its
+// day, or the day's rows together, at the rates of either interest table); else, as every
+// document computed with payments and every note, all that the entry owed. DELMOTA and
+// PLATNOSC keep their orders and rows.
 std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm);
+
+// The lines that the question deleting a payment row shows (PLATNOSC standing on the row,
+// DELMOTA on its entry): each interest document and note of the entry computed with that
+// payment (a part of it ends on the payment's day and amount), every part after the payment's
+// day named with its days and the amount it ran on, as the entry's payments stand now. Those
+// documents charged all that was owed on those days, so the interest on the amount deleted is
+// charged only by computing them again; the last lines say so. Empty when none was computed
+// with it or none charged a day after it.
+std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& plat);
 
 // "Oo 1/2026 za okres 16.10.2026 - 01.12.2026", for the messages that name an earlier charge.
 std::string opis_naliczenia(const Naliczenie& n);

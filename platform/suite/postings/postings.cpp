@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "data/tables.h"
@@ -302,6 +304,41 @@ struct WierszZaplaty {
   bool wycofany = false;
 };
 
+std::string klucz_fk(std::string_view symbol, std::string_view numer) {
+  return rt::TRIM(std::string(symbol)) + "|" + rt::TRIM(std::string(numer));
+}
+
+// The keys a settlement entry has had in the journal: its own, and each former one that the
+// posting which moved it (a renumber: from `dok_old`/`nr_old` to `dokument`/`nr_dowodu`, under
+// the counterparty) names, followed back. The postings of its payments and their exchange
+// differences stay under the key of their day; they are the entry's all the same.
+std::set<std::string> klucze_wpisu(db::WorkArea& a, std::string_view kontrahent_,
+                                   std::string_view symbol, std::string_view numer) {
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old"),
+      nr_old(a, "nr_old");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    kontr = kontrahent.fitted(kontrahent_);
+  std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (dok_old.blank() || !przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr))
+      continue;
+    dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
+                  klucz_fk(dok_old.value(), nr_old.value()));
+  }
+  std::set<std::string> klucze{klucz_fk(symbol, numer)};
+  std::vector<std::string> do_sprawdzenia(klucze.begin(), klucze.end());
+  while (!do_sprawdzenia.empty()) {
+    const std::string k = do_sprawdzenia.back();
+    do_sprawdzenia.pop_back();
+    auto [od, do_] = dawne.equal_range(k);
+    for (auto it = od; it != do_; ++it)
+      if (klucze.insert(it->second).second) do_sprawdzenia.push_back(it->second);
+  }
+  return klucze;
+}
+
 // The postings of the payment's key that no reversal has taken back, in the journal's order:
 // a row of the opposite amount takes back the latest open one before it.
 std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
@@ -314,8 +351,8 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
       nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(z.kontrahent), sym = dok_r.fitted(z.symbol),
-                    nr = nr_dow_r.fitted(z.numer);
+                    kontr = kontrahent.fitted(z.kontrahent);
+  const std::set<std::string> klucze = klucze_wpisu(a, z.kontrahent, z.symbol, z.numer);
   const bool w_zlotych = is_home_currency(z.waluta);
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
@@ -324,7 +361,9 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dokument.blank() || !nr_dowodu.blank() || !dok_r.is(sym) || !nr_dow_r.is(nr)) continue;
+    if (!dokument.blank() || !nr_dowodu.blank() ||
+        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
+      continue;
     // A payment posts itself with its direction; an exchange difference under the same key
     // and currency amount has none, and is not the payment's posting.
     if (kier.blank()) continue;
@@ -367,10 +406,36 @@ bool FK_WYCOFUJE() {
   return setting_on("p_fk") && (setting("dm_fk", 3) < 3 || setting_on("dm_dodfk"));
 }
 
+namespace {
+
+// The exchange difference settled for the payment: the latest open one of its entry's key,
+// dated with the payment and of its currency amount.
+std::optional<RoznicaFk> roznica_zaplaty(const ZaplataFk& z) {
+  const std::vector<RoznicaFk> r = ROZNICE_KURSOWE_FK(z.kontrahent, z.symbol, z.numer);
+  auto it = std::find_if(r.rbegin(), r.rend(), [&](const RoznicaFk& o) {
+    return o.data == z.data_zapl && o.kwoty.wal == z.kwota.round(2);
+  });
+  if (it == r.rend()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace
+
 std::string linia_ksiegowania_zaplaty(const ZaplataFk& z) {
-  if (!ZAPLATA_ZAKSIEGOWANA(z)) return std::string();
-  return FK_WYCOFUJE() ? "Jej ksie`gowanie w FK zostanie wycofane."
-                       : "Jej ksie`gowanie w FK pozostanie.";
+  const bool zaksiegowana = ZAPLATA_ZAKSIEGOWANA(z);
+  const std::optional<RoznicaFk> r = roznica_zaplaty(z);
+  if (!zaksiegowana && !r) return std::string();
+  const bool wycofa = FK_WYCOFUJE();
+  if (!r)
+    return wycofa ? "Jej ksie`gowanie w FK zostanie wycofane."
+                  : "Jej ksie`gowanie w FK pozostanie.";
+  const std::string roznica =
+      "ro`x`nica kursowa " +
+      rt::ALLTRIM(rt::TRANSFORM(rt::Value(r->kwoty.pln), "999 999 999 999.99"));
+  if (!zaksiegowana)
+    return "Jej " + roznica + (wycofa ? " w FK zostanie wycofana." : " w FK pozostanie.");
+  return "Jej ksie`gowanie i " + roznica +
+         (wycofa ? " w FK zostana` wycofane." : " w FK pozostana`.");
 }
 
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
@@ -381,16 +446,109 @@ bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
   const int dm_fk = setting("dm_fk", 3);
   if (!FK_WYCOFUJE()) return true;
   const std::optional<WierszZaplaty> w = posting_zaplaty(z);
-  if (!w) return true;
+  // The payment's exchange difference goes back out with it.
+  const std::optional<RoznicaFk> r = roznica_zaplaty(z);
+  if (!w && !r) return true;
   const std::string nazwa = rt::ALLTRIM(z.symbol + " " + rt::ALLTRIM(z.numer));
   if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
                                  ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) +
                                                " zostal`a usunie`ta:",
                                            "jej ksie`gowanie zostanie wycofane."}))
     return true;
-  // The reversal keeps the posting's direction, so that it is found as the payment's again.
-  return wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
+  // The reversal keeps the posting's direction, so that it is found as the payment's again;
+  // the difference's has none, as the difference had none.
+  bool ok = true;
+  if (w)
+    ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
                  z.waluta, w->kier);
+  if (r)
+    ok = wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, rt::Date(),
+                 r->waluta) &&
+         ok;
+  return ok;
+}
+
+std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::string_view symbol,
+                                          std::string_view numer) {
+  std::vector<std::pair<RoznicaFk, bool>> out;  // with whether a reversal took it back
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return {};
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
+      nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    kontr = kontrahent.fitted(kontrahent_);
+  const std::set<std::string> klucze = klucze_wpisu(a, kontrahent_, symbol, numer);
+  const auto kwota = [&](const char* pole) {
+    const rt::Value v = a.get(pole);
+    return v.is_number() ? v.num() : rt::Decimal();
+  };
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
+    if (!dokument.blank() || !nr_dowodu.blank() ||
+        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
+      continue;
+    // A payment's own posting carries its direction.
+    if (!kier.blank()) continue;
+    RoznicaFk r;
+    r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
+    r.waluta = a.get("waluta").text();
+    r.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
+               kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
+    auto it = std::find_if(out.rbegin(), out.rend(), [&](const auto& o) {
+      return !o.second && o.first.kwoty.pln == -r.kwoty.pln && o.first.kwoty.wal == -r.kwoty.wal;
+    });
+    if (it != out.rend()) {
+      it->second = true;
+      continue;
+    }
+    out.emplace_back(r, false);
+  }
+  std::vector<RoznicaFk> otwarte;
+  for (const auto& [r, wycofana] : out)
+    if (!wycofana && !r.kwoty.pln.is_zero()) otwarte.push_back(r);
+  return otwarte;
+}
+
+std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice) {
+  if (roznice.empty()) return {};
+  constexpr size_t kNazwanych = 3;
+  std::string lista;
+  rt::Decimal suma;
+  for (const RoznicaFk& r : roznice) {
+    lista += (lista.empty() ? "" : ", ") +
+             rt::ALLTRIM(rt::TRANSFORM(rt::Value(r.kwoty.pln), "999 999 999 999.99")) + " z " +
+             rt::DTOC(r.data);
+    suma += r.kwoty.pln;
+  }
+  if (roznice.size() > kNazwanych)
+    lista = std::to_string(roznice.size()) + " na l`a`czna` kwote` " +
+            rt::ALLTRIM(rt::TRANSFORM(rt::Value(suma), "999 999 999 999.99"));
+  const bool jedna = roznice.size() == 1;
+  return {
+      std::string(jedna ? "Ro`x`nica kursowa w FK: " : "Ro`x`nice kursowe w FK: ") + lista + ".",
+      FK_WYCOFUJE() ? (jedna ? "Zostanie wycofana razem z nim." : "Zostana` wycofane razem z nim.")
+                    : (jedna ? "Pozostanie w FK." : "Pozostana` w FK.")};
+}
+
+bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
+                        std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice) {
+  if (!FK_WYCOFUJE() || roznice.empty()) return true;
+  if (setting("dm_fk", 3) == 2 &&
+      !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
+                   ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
+                                 " zostal` usunie`ty:",
+                             "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."}))
+    return true;
+  bool ok = true;
+  // Each is taken back under its own key and date, without a direction, as it was posted.
+  for (const RoznicaFk& r : roznice)
+    ok = wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, rt::Date(), r.waluta) &&
+         ok;
+  return ok;
 }
 
 int kolumna_ksiegi(int kolumna_wew) {

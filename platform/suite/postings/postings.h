@@ -67,7 +67,7 @@ ZaplataFk zaplata_fk(db::WorkArea& plat);
 bool FK_WYCOFUJE();
 // The question's line on a payment's posting before the payment is deleted: that it goes
 // back out of the ledger with it, or stays there when the settings post nothing; empty when
-// the payment was never posted.
+// the payment was never posted. The exchange difference settled for it is named with it.
 std::string linia_ksiegowania_zaplaty(const ZaplataFk& z);
 // Whether the journal holds a posting of the payment that no reversal has taken back: a row
 // of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
@@ -76,8 +76,31 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
 // settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
 // amount of it, with the posting's direction (`kier`). A row of the key without a direction is
-// an exchange difference, not the payment's posting. True unless a posting due failed.
+// an exchange difference, not the payment's posting: the one dated with the payment and of its
+// currency amount is the payment's own and is reversed with it. True unless a posting due
+// failed.
 bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
+
+// The exchange differences the journal holds for a settlement entry that no reversal has taken
+// back: the rows of its key (blank symbol and number, the entry in `dok_r` and `nr_dow_r`,
+// under the counterparty) without a direction, each dated with the payment it settled. A key
+// the entry was moved from by a posting (renumbered) is its key too, as it is for the postings
+// of its payments.
+struct RoznicaFk {
+  rt::Date data;
+  std::string waluta;
+  ZaksiegowaneFk kwoty;  // PLN in `pln`, the paid currency amount in `wal`
+};
+std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent, std::string_view dokument,
+                                          std::string_view nr_dowodu);
+// The question's lines on them before their entry is deleted: each named with its date, and
+// whether the deletion takes them back out of the ledger; none when there are none.
+std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice);
+// Takes them back out with their deleted entry, each by a row of its key and date, as
+// WYCOFAJ_FK does for the entry (the same settings; with dm_fk 2 one question for them all).
+// True unless a posting due failed.
+bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
+                        std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice);
 
 // A deleted document taken back out of the book: per column, what KSIEGA holds for the
 // document of the counterparty (its own rows and those of its payments) is booked reversed

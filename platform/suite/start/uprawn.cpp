@@ -24,6 +24,7 @@
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/table_files.h"
+#include "platform/term/terminal.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
@@ -239,6 +240,38 @@ std::string tell_rollback(const db::RolledBack& r) {
   return documents;
 }
 
+// The orders a dead process's unit had written into transfer files, as its rollback left them.
+// One taken back out is logged (and told at a start); one the file no longer holds as written
+// is told at once, naming the file, so that the file does not go to the bank with it; the one
+// whose change it was is told at their next start too.
+void tell_file_records(const std::string& dir, uint64_t pid, const std::string& owner,
+                       const std::vector<db::FileRecordUndone>& records) {
+  // Not "(proces N)": that names the rollback's own row of the log.
+  const std::string proces = "procesu " + std::to_string(pid);
+  std::vector<std::string> now;
+  for (const db::FileRecordUndone& r : records) {
+    const std::string label = notice_line(r.label), file = notice_line(r.file);
+    if (r.taken_out) {
+      const std::string text = "Z pliku przelewu " + file +
+                               " usunie`to zlecenie przerwanej zmiany " + proces + ": " + label;
+      log_text(kKodWycofania, text);
+      if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
+      continue;
+    }
+    const std::vector<std::string> lines = {
+        "Zlecenie w pliku przelewu " + file,
+        "nie zostal`o zaksie`gowane (wycofano przerwana` zmiane` " + proces + "):", label,
+        "Pliku nie udal`o sie` poprawic`: nie wysyl`aj go do banku z tym zleceniem !"};
+    std::string text;
+    for (const std::string& l : lines) text += (text.empty() ? "" : " ") + l;
+    log_text(kKodWycofania, text);
+    now.insert(now.end(), lines.begin(), lines.end());
+  }
+  if (now.empty()) return;
+  if (!owner.empty() && owner != cur_operator()) keep_notice(dir, owner, now);
+  ui::KOM3(now);
+}
+
 // A unit of change put back by the table layer goes to this log; installed wherever the log
 // is linked, before any table is opened.
 const bool kRollbackLogged = [] {
@@ -248,6 +281,10 @@ const bool kRollbackLogged = [] {
   });
   db::set_unit_owner([] { return cur_operator(); });
   db::set_unit_notice(tell_rollback);
+  db::set_file_record_notice(tell_file_records);
+  // Before a screen acts on a key, a workstation that died in the middle of a change is
+  // rolled back: the screen then draws, totals and decides on the data as it stands.
+  term::set_key_hook([] { db::settle_dead_open(); });
   return true;
 }();
 

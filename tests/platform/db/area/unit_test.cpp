@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "area_fixture.h"
@@ -17,6 +18,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
+#include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/sleep_watch.h"
@@ -456,6 +458,80 @@ TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
   EXPECT_NE(file_bytes(log_).find("DELMOTA 2 wiersze"), std::string::npos) << file_bytes(log_);
 }
 
+// A record a unit added to a file outside the tables (announced, written, marked whole) is
+// taken back out when the unit's process dies before the unit is whole: cut off the end, or
+// out of the middle when something was added after it; a file that no longer holds it at its
+// place (written anew, maybe with the same bytes elsewhere), or one a live writer holds now,
+// is left as it is and named; a record announced and written only in part is cut back quietly.
+TEST_F(UnitTest, ADeadUnitsFileRecordIsTakenBackOutOfItsFile) {
+  struct Case {
+    const char* name;
+    bool whole;          // the record written whole and marked so
+    const char* after;   // what another program did to the file after the kill
+    const char* result;  // the file after the rollback
+    int told;            // -1 nothing said, 1 taken out, 0 named as not held
+    bool held = false;   // another program holds the file open to write it
+  } cases[] = {
+      {"at the end", true, "", "HEAD\r\nA\r\n", 1},
+      {"something added after it", true, "C\r\n", "HEAD\r\nA\r\nC\r\n", 1},
+      {"file written anew", true, "=X\r\n", "X\r\n", 0},
+      {"written anew with the same order elsewhere", true, "=X\r\nB 100.00\r\n",
+       "X\r\nB 100.00\r\n", 0},
+      {"held by a live writer", true, "", "HEAD\r\nA\r\nB 100.00\r\n", 0, true},
+      {"written in part", false, "", "HEAD\r\nA\r\n", -1},
+  };
+  const std::string path = file("PRZELEW.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << "HEAD\r\nA\r\n"; }
+    const pid_t writer = spawn([&] {
+      WorkArea& d = open_delmota();
+      Unit u(dir_);
+      const std::string record = "B 100.00\r\n";
+      u.announce_file_record(path, std::filesystem::file_size(path), record, "B for 100.00");
+      std::ofstream(path, std::ios::binary | std::ios::app)
+          << (c.whole ? record : record.substr(0, 3));
+      if (c.whole) u.file_record_written();
+      d.go_to(2);
+      if (!d.lock_record()) return false;
+      d.put("NR_DOWODU", "HALF");
+      d.commit();
+      ::kill(::getpid(), SIGKILL);
+      return false;
+    });
+    ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+    if (c.after[0] == '=')
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << (c.after + 1);
+    else
+      std::ofstream(path, std::ios::binary | std::ios::app) << c.after;
+    io::Fd holder(c.held ? io::open_file(path, false) : -1);
+    if (c.held) {
+      ASSERT_TRUE(rt::FHOLD(holder.get()));
+    }
+    std::vector<FileRecordUndone> told;
+    set_file_record_notice([&](const std::string&, uint64_t pid, const std::string&,
+                               const std::vector<FileRecordUndone>& r) {
+      EXPECT_EQ(pid, static_cast<uint64_t>(writer));
+      told = r;
+    });
+    EXPECT_EQ(settle_orphans(dir_), 1);
+    set_file_record_notice(nullptr);
+    EXPECT_EQ(file_bytes(path), c.result);
+    if (c.told < 0) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].file, path);
+      EXPECT_EQ(told[0].label, "B for 100.00");
+      EXPECT_EQ(told[0].taken_out, c.told == 1);
+    }
+    WorkArea& d = open_delmota();
+    d.go_to(2);
+    EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+    close_all_areas();
+  }
+}
+
 // A live unit's journal is left alone; once this process holds the record lock of a row the
 // unit wrote (its owner closed the table, and a lock goes with its file), its owner is dying,
 // and the journal is waited for and rolled back.
@@ -543,6 +619,118 @@ TEST_F(UnitTest, RowsTheUnitWroteStayLockedUntilItEnds) {
     close_all_areas();
     for (int fd : {ready[0], ready[1], go[0], go[1], done[0], done[1]}) ::close(fd);
   }
+}
+
+// A process that had the table open before another died in the middle of a unit meets none of
+// the dead unit's rows once it holds a lock, a semaphore or the table: the lock settles the
+// directory, so what the writer reads under it is the rows as they were.
+TEST_F(UnitTest, ALockTakenAfterAProgramDiedFindsItsChangeTakenBack) {
+  using Take = std::function<bool(WorkArea&)>;
+  const std::vector<std::pair<const char*, Take>> takes = {
+      {"lock_record", [](WorkArea& d) { return d.lock_record(2); }},
+      {"lock_table", [](WorkArea& d) { return d.lock_table(); }},
+      {"take_semaphore", [](WorkArea& d) { return d.take_semaphore(); }},
+      {"SemaphoreGuard",
+       [](WorkArea& d) {
+         SemaphoreGuard g(d, 2);
+         return static_cast<bool>(g);
+       }},
+      {"RecordLock",
+       [](WorkArea& d) {
+         RecordLock l(d, 2);
+         return static_cast<bool>(l);
+       }},
+  };
+  for (const auto& [name, take] : takes) {
+    SCOPED_TRACE(name);
+    WorkArea& d = open_delmota();  // open before the death: its first-open settle is done
+    const uint64_t generation = settled_generation();
+    pid_t writer = spawn([&]() -> bool {
+      close_all_areas();  // its own handles, not the parent's
+      open_both();
+      Unit u(dir_);
+      WorkArea& w = *find_area("DELMOTA");
+      RecordLock row(w, 2);
+      w.go_to(2);
+      w.put("NR_DOWODU", "DEAD");
+      w.commit();
+      Entry e;
+      e.nr = "DEADNEW";
+      add(w, e);
+      io::kill_self();
+    });
+    ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+    d.go_to(2);
+    ASSERT_EQ(rt::TRIM(d.text("NR_DOWODU")), "DEAD");  // what a screen open meanwhile reads
+    ASSERT_TRUE(take(d));
+    d.go_to(2);
+    EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N002");
+    d.go_to(7);
+    EXPECT_TRUE(d.deleted());
+    EXPECT_GT(settled_generation(), generation);
+    EXPECT_TRUE(io::list_names(dir_, "~UNIT").empty());
+    d.unlock();
+    d.release_all_semaphores();
+    close_all_areas();
+    TearDown();  // a fresh directory for the next case
+    SetUp();
+  }
+}
+
+// A row a dead unit appended goes with its unit even when a living program wrote into it since
+// (a line must not outlive its header), and that program's own unit then does not complete: it
+// is told, and what else it wrote is put back.
+TEST_F(UnitTest, ARowTheDeadUnitAppendedGoesWithALiveUnitsChangeInIt) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t dead = spawn([&] {
+    open_both();
+    Unit u(dir_);
+    WorkArea& d = *find_area("DELMOTA");
+    Entry e;
+    e.nr = "HEADLESS";
+    const uint32_t r = add(d, e);
+    d.table().locks().unlock_record(r);  // let go, as a workstation whose lock was lost
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return false;
+    ::read(go[0], &c, 1);  // killed while waiting here
+    return false;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  WorkArea& d = open_delmota();
+  bool told = false;
+  try {
+    Unit u(dir_);
+    {
+      RecordLock line(d, 7);
+      ASSERT_TRUE(line);
+      d.go_to(7);
+      d.put("NR_DOWODU", "LIVE");
+      d.commit();
+    }
+    RecordLock other(d, 3);
+    d.go_to(3);
+    d.put("NR_DOWODU", "ALSO");
+    d.commit();
+    ::kill(dead, SIGKILL);
+    ASSERT_EQ(wait_status(dead), 100 + SIGKILL);
+    u.complete();
+  } catch (const DbfError& e) {
+    told = e.kind() == rt::Fault::TakenBack;
+  }
+  EXPECT_TRUE(told);
+  d.go_to(7);
+  EXPECT_TRUE(d.deleted());
+  d.go_to(3);
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "N003");
+  close_all_areas();
+  expect_consistent();
+  EXPECT_NE(file_bytes(log_).find("dopisane i zmienione od tego czasu, wycofane: DELMOTA 1 wiersz"),
+            std::string::npos)
+      << file_bytes(log_);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 }  // namespace

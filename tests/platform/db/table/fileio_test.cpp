@@ -106,5 +106,44 @@ TEST(FileView, ReadsWhatTheFileHoldsNowAndRefusesBytesCutOff) {
   EXPECT_EQ(std::string(b, 4), "aaaa");
 }
 
+// A file that grew past the mapping while a read within it looked at the size: the bytes
+// past the mapping are those of the file, not of whatever memory follows the mapping.
+TEST(FileView, BytesPastTheMappingAreTheFilesAfterTheFileGrew) {
+  std::string path = (std::filesystem::temp_directory_path() / "fileview.XXXXXX").string();
+  Fd fd(::mkstemp(path.data()));
+  ASSERT_GE(fd.get(), 0);
+  struct Erase {
+    std::string p;
+    ~Erase() { remove_file(p); }
+  } erase{path};
+  const std::string page(4096, 'a');
+  pwrite_full(fd.get(), page.data(), page.size(), 0, path);
+  FileView view;
+  char b[4] = {};
+  for (uint32_t i = 0; i <= FileView::kReadsBeforeView; ++i) view.read(fd.get(), b, 4, 0);
+  ASSERT_TRUE(view.engaged());
+
+  // Grown to three times the room the view mapped, then a read inside that room and one
+  // past it, each of bytes written there.
+  const uint64_t grown = 3ull << 20;
+  const std::string mark = "abcd";
+  for (uint64_t at = 4096; at < grown; at += 4096) {
+    const std::string stamp = std::to_string(at / 4096);
+    pwrite_full(fd.get(), stamp.data(), stamp.size(), at, path);
+  }
+  pwrite_full(fd.get(), mark.data(), mark.size(), grown - 4, path);
+  ASSERT_TRUE(view.read(fd.get(), b, 4, 4096));
+  EXPECT_EQ(std::string(b, 1), "1");
+  for (uint64_t at = 4096; at < grown; at += 4096 * 31) {
+    char got[8] = {};
+    const std::string stamp = std::to_string(at / 4096);
+    if (view.read(fd.get(), got, stamp.size(), at)) {
+      ASSERT_EQ(std::string(got, stamp.size()), stamp) << "at " << at;
+    }
+  }
+  ASSERT_TRUE(view.read(fd.get(), b, 4, grown - 4));
+  EXPECT_EQ(std::string(b, 4), mark);
+}
+
 }  // namespace
 }  // namespace db::io

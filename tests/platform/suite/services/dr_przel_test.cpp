@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/print/device.h"
+#include "platform/print/templates.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -201,6 +202,55 @@ TEST_F(DrPrzelTest, AcknowledgementWithoutAForm) {
   EXPECT_NE(w.find("|1 234.50 EUR|tysiąc dwieście trzydzieści cztery EUR 50/100|"),
             std::string::npos)
       << w;
+}
+
+// The installation's order form prints a split payment's VAT part, the supplier's tax number
+// and the invoice (or the period of documents paid together) each in its own place beside the
+// free text of its title, and none of those lines for an ordinary order.
+TEST(DrPrzelDefaultFormTest, SplitLinesOnlyForASplitPayment) {
+  std::string wzor;
+  for (const auto& t : print::default_templates())
+    if (t.name == "przel4.txt") wzor = t.text;
+  ASSERT_FALSE(wzor.empty());
+  auto linie = [&](const suite::DanePrzelewu& d) {
+    const rt::Array v = suite::wartosci_przelewu(d);
+    std::string out;
+    for (const auto& l : print::fill_template(wzor, v)) out += rt::cp852_to_utf8(l) + "\n";
+    return out;
+  };
+  suite::DanePrzelewu d;
+  d.kwota = *rt::Decimal::parse("5000");
+  d.waluta = "PLN";
+  d.tytul = "FZ FZ/38/2026";
+  std::string w = linie(d);
+  for (const char* etykieta : {"Kwota VAT:", "NIP dostawcy:", "Faktura:", "Okres:"})
+    EXPECT_EQ(w.find(etykieta), std::string::npos) << w;
+  EXPECT_NE(w.find("Tytułem:      FZ FZ/38/2026\n"), std::string::npos) << w;
+  d.split = true;
+  d.vat = *rt::Decimal::parse("1000");
+  d.nip = "1234563218";
+  d.faktura = "FZ/38/2026";
+  w = linie(d);
+  EXPECT_NE(w.find("Tytułem:      FZ FZ/38/2026\n"
+                   "Kwota VAT:    1 000.00\n"
+                   "NIP dostawcy: 1234563218\n"
+                   "Faktura:      FZ/38/2026\n"),
+            std::string::npos)
+      << w;
+  EXPECT_EQ(w.find("Okres:"), std::string::npos) << w;
+  d.faktura.clear();
+  d.okres = "02.03.2026-09.03.2026";
+  w = linie(d);
+  EXPECT_NE(w.find("Okres:        02.03.2026-09.03.2026\n"), std::string::npos) << w;
+  EXPECT_EQ(w.find("Faktura:"), std::string::npos) << w;
+  // Every part at the full width its message allows still fits the form's 80 columns: each
+  // is printed in its own place, not the message in one line.
+  d.vat = *rt::Decimal::parse("1234567890.12");
+  d.nip = "PL123456789012";
+  d.faktura = "FV/" + std::string(32, '7');
+  d.tytul = "Zaplata " + std::string(25, 'x');
+  for (const auto& l : print::fill_template(wzor, suite::wartosci_przelewu(d)))
+    EXPECT_LE(rt::display_len(l), 80) << rt::cp852_to_utf8(l);
 }
 
 }  // namespace

@@ -362,6 +362,47 @@ TEST_F(KasaDokTest, PayoutBeyondCashAndOversizedAmountWriteNothing) {
   EXPECT_EQ(stan(kasa_), dec("0"));
 }
 
+// A split payment (its mark or a VAT part) is refused by the cash desk and written nothing,
+// whoever asks; the bank takes it and keeps its VAT balance. A payment's document of a split
+// payment is offered to a bank only.
+TEST_F(KasaDokTest, ASplitPaymentIsWrittenToABankOnly) {
+  for (const auto& [split, vat] : std::vector<std::pair<bool, const char*>>{
+           {true, "764.94"}, {true, "0"}, {false, "764.94"}}) {
+    auto d = dok("KW ", 1, "409.79");
+    d.split_pay = split;
+    d.kwota_vat = dec(vat);
+    EXPECT_EQ(suite::zapisz_nowy_dok(d).wynik, suite::WynikDok::split_w_kasie) << split << vat;
+  }
+  EXPECT_EQ(obr().lastrec(), 1u);
+  EXPECT_EQ(stan(kasa_), dec("1000"));
+  kasa().go_to(kasa_);
+  EXPECT_EQ(kasa().get("vat_stan").num(), dec("0"));
+
+  suite::InkasujArgs a;
+  a.waluta = "PLN";
+  a.kier = "s";
+  a.data = kDzien;
+  a.kontrahent = "     1";
+  a.kwota = dec("409.79");
+  a.dokument = "FV ";
+  a.nr_dowodu = "12/2026";
+  a.split_pay = true;
+  a.kw_podatku = dec("76.63");
+  // Asked where, the first offer is the bank's.
+  keys({term::K_ENTER});
+  ASSERT_TRUE(suite::INKASUJ(a));
+  obr().go_to(obr().lastrec());
+  EXPECT_EQ(obr().get("typ").text(), "b");
+  EXPECT_EQ(obr().get("kwota_vat").num(), dec("76.63"));
+  kasa().go_to(bank_);
+  EXPECT_EQ(kasa().get("vat_stan").num(), dec("76.63"));
+  // Named the desk, the desk refuses it.
+  a.rodzaj = "k";
+  keys({term::K_ENTER});
+  EXPECT_FALSE(suite::INKASUJ(a));
+  EXPECT_EQ(stan(kasa_), dec("1000"));
+}
+
 // The document, the desk's balance and the type's last number are one unit: killed after any
 // of its writes, the next process finds the three tables as before.
 TEST_F(KasaDokTest, KilledAfterAnyWriteLeavesNoPartOfTheDocument) {

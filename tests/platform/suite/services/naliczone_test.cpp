@@ -74,8 +74,9 @@ TEST_F(NaliczoneTest, ACorrectionsPaymentRowsCountAsTheEntrysOwnPayments) {
 // hold the payment) charged all that was owed; one without payments charged the amount its
 // parts bear out at a table's rate: a payment row of its day (200.00 and 150.00 on 20.03, at
 // 10 % for 16 days: 0.88 and 0.66), and when none fits (a dialog's document on all that was
-// owed: 4.38), all that was owed; the note named on the entry, from the day after the moved
-// due date (Sunday 1 March: from Tuesday 3 March) to its interest date.
+// owed: 4.38), all that was owed; a note whose calculation line names the entry, for the line's
+// 29 days up to its interest date, while the note the entry's marks name but whose memo does
+// not name it charged nothing of it.
 TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
   rt::declare_public("dm_slo_1", "USTAWOWE");
   rt::declare_public("dm_slo_2", "HANDLOWE");
@@ -84,7 +85,7 @@ TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
   open("PLATNOSC");
   const uint32_t fv = wpis(
       "FV ", "F/1", "1000", dnia(1, 2),
-      {{"data_plat", dnia(1, 3)}, {"delm_odn", "     7"}, {"dok_noty", "No "}, {"nr_noty", "N/1"}});
+      {{"data_plat", dnia(1, 3)}, {"delm_odn", "     7"}, {"dok_noty", "No "}, {"nr_noty", "N/2"}});
   for (auto [dzien, kwota] : {std::pair{dnia(10, 3), "300"}, std::pair{dnia(20, 3), "200"},
                               std::pair{dnia(20, 3), "150"}})
     add("PLATNOSC", {{"przeds", "01 "},
@@ -109,7 +110,12 @@ TEST_F(NaliczoneTest, EarlierChargesOfAnEntry) {
          {{"dokument_r", "FV "},
           {"nr_dow_r", "F/1"},
           {"opis", czastki({{dnia(21, 3), dec("0"), 16, dec(odsetki), "", "", Date()}})}});
-  wpis("No ", "N/1", "9.00", dnia(31, 3));
+  const auto linia = [](const char* nr, const char* dni) {
+    return std::string(" FV  ") + rt::PADR(nr, 50) + " \xB3 01.02.2026 \xB3 01.03.2026 \xB3" +
+           std::string(60, ' ') + "\xB3" + dni + "\r\n";
+  };
+  wpis("No ", "N/1", "9.00", dnia(31, 3), {{"opis", linia("F/1", "   29")}});
+  wpis("No ", "N/2", "5.00", dnia(15, 4), {{"opis", linia("F/7", "   45")}});
   const auto n = suite::naliczenia_wpisu(na(fv));
   ASSERT_EQ(n.size(), 5u);
   EXPECT_EQ(suite::opis_naliczenia(n[0]), "Oo 1 za okres 04.03.2026 - 10.03.2026");

@@ -86,8 +86,10 @@ TEST_F(PostingsTest, BookRowsTakeTheNextPositionAndTheBookColumn) {
 // TRADEX's FE/11/2026 paid 500.00 EUR: the payment posted itself (blank symbol and number, the
 // entry in dok_r and nr_dow_r, its direction in kier) at 2 140.35, and its exchange difference
 // of 12.50 was posted under the same key and currency amount, with no direction. Deleting the
-// payment takes back its own posting, not the difference, and a second look finds it gone.
-TEST_F(PostingsTest, APaymentsReversalTakesBackItsOwnPostingNotItsExchangeDifference) {
+// payment takes back its own posting as the payment's (-2 140.35, its direction) and its
+// difference as a difference (-12.50, none), each by its own row; a second look finds both
+// gone.
+TEST_F(PostingsTest, APaymentsReversalTakesBackItsPostingAndItsDifferenceEachByItsOwnRow) {
   rt::set_var("p_fk", true);
   rt::set_var("dm_fk", 1);
   rt::set_var("dm_dodfk", false);
@@ -112,14 +114,21 @@ TEST_F(PostingsTest, APaymentsReversalTakesBackItsOwnPostingNotItsExchangeDiffer
   ASSERT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(z));
   ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
   db::WorkArea& j = open("FK_DZIEN");
-  ASSERT_EQ(j.lastrec(), 3u);
+  ASSERT_EQ(j.lastrec(), 4u);
   j.go_to(3);
   EXPECT_EQ(j.get("wart_pln").num(), dec("-2140.35"));
   EXPECT_EQ(j.get("wartosc").num(), dec("-500.00"));
   EXPECT_EQ(rt::TRIM(j.get("nr_dow_r").text()), "FE/11/2026");
+  EXPECT_EQ(rt::TRIM(j.get("kier").text()), "s");
+  j.go_to(4);
+  EXPECT_EQ(j.get("wart_pln").num(), dec("-12.50"));
+  EXPECT_EQ(j.get("wartosc").num(), dec("-500.00"));
+  EXPECT_EQ(rt::TRIM(j.get("nr_dow_r").text()), "FE/11/2026");
+  EXPECT_EQ(rt::TRIM(j.get("kier").text()), "");
   EXPECT_FALSE(suite::ZAPLATA_ZAKSIEGOWANA(z));
+  EXPECT_TRUE(suite::ROZNICE_KURSOWE_FK("     7", "Fe ", "FE/11/2026").empty());
   ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
-  EXPECT_EQ(open("FK_DZIEN").lastrec(), 3u);
+  EXPECT_EQ(open("FK_DZIEN").lastrec(), 4u);
 }
 
 // The journal and the book refuse a value too wide for its field with their own message; a

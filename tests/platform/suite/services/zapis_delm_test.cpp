@@ -402,6 +402,55 @@ TEST_F(MovedCorrectionsTest, KasujRekordTakesTheCorrectionsAlongUnlessOneIsPaid)
   EXPECT_EQ(visible_rows("PLATNOSC"), 0);
 }
 
+// An invoice renumbered takes along its interest document (which names it by the new number)
+// and its name in its note's text, both lines, with the note's marks, in the move's unit: killed
+// after any write, the next process finds everything as before.
+TEST_F(ZapisDelmTest, AMoveWithAnInterestDocumentAndANoteKilledAfterAnyWriteLeavesAll) {
+  ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
+  pay("250.00", "0");
+  suite::DelmArgs oo = entry("1", "12.00");
+  oo.dokument = "Oo ";
+  oo.dokument_r = "Fv ";
+  oo.nr_dow_r = "1/2026";
+  ASSERT_TRUE(suite::ZAPIS_DELM(oo));
+  const auto calc = [](const char* nr) {
+    return " Fv  " + rt::PADR(nr, 50) + " \xB3 02.03.2026 \xB3 16.03.2026 \xB3" +
+           std::string(60, ' ') + "\xB3   10\r\n";
+  };
+  const auto parts = [](const char* nr) {
+    return "Fv " + rt::PADR(nr, 50) + "     7^^^20260327" + std::string(104 - 8, ' ') + "\r\n";
+  };
+  suite::DelmArgs no = entry("N/1", "5.00");
+  no.dokument = "No ";
+  no.opis = calc("1/2026") + calc("2/2026") + parts("1/2026") + parts("2/2026");
+  ASSERT_TRUE(suite::ZAPIS_DELM(no));
+  delm().go_to(1);
+  ASSERT_TRUE(delm().lock_record(1));
+  delm().put("dok_noty", Value("No "));
+  delm().put("nr_noty", Value("N/1"));
+  delm().unlock();
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        db::Unit unit(db::PRZEDS_PATH());
+        suite::DelmArgs edited = entry("1/2026/K", "1000.00");
+        if (!suite::ZAPIS_DELM(removal(edited, "1/2026", "1000.00")) || !suite::ZAPIS_DELM(edited))
+          return false;
+        unit.complete();
+        return true;
+      });
+  EXPECT_GT(completed_at, 4);
+  open("DOKUMENT");
+  delm().go_to(1);
+  EXPECT_EQ(rt::TRIM(text("nr_dowodu")), "1/2026/K");
+  EXPECT_EQ(rt::TRIM(text("dok_noty") + text("nr_noty")), "No N/1");
+  delm().go_to(2);
+  EXPECT_EQ(rt::TRIM(text("nr_dow_r")), "1/2026/K");
+  delm().go_to(3);
+  EXPECT_EQ(delm().get("opis").text(),
+            calc("1/2026/K") + calc("2/2026") + parts("1/2026/K") + parts("2/2026"));
+}
+
 TEST_F(ZapisDelmTest, RemovalOfAMissingKeyWritesNothing) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   EXPECT_FALSE(suite::ZAPIS_DELM(removal(entry("9/2026", "1"), "9/2026", "1")));

@@ -1,0 +1,177 @@
+// platform/suite/entries/noty.cpp: the notes that name an entry and the marks they give it.
+// Reads DELMOTA (order 2, a counterparty's entries of a direction); writes nothing, takes no
+// lock. Rule: see noty.h; a memo is table data, read only as far as each line goes.
+#include "platform/suite/entries/noty.h"
+
+#include <algorithm>
+
+#include "data/tables.h"
+#include "platform/db/keep_place.h"
+#include "platform/suite/tables/area_use.h"
+
+namespace suite {
+
+namespace {
+
+constexpr char kKreska = '\xB3';
+
+bool linia_obliczen(std::string_view l) {
+  return l.find(kKreska) != std::string_view::npos;
+}
+bool linia_czastek(std::string_view l) {
+  return !linia_obliczen(l) && l.find('|') == std::string_view::npos;
+}
+
+// Where a line of either kind holds the symbol of the document it names, or npos.
+size_t pozycja_symbolu(std::string_view l) {
+  if (linia_obliczen(l)) return l.size() >= 55 ? 1 : std::string_view::npos;
+  if (linia_czastek(l)) return l.size() >= 53 ? 0 : std::string_view::npos;
+  return std::string_view::npos;
+}
+
+bool linia_nazywa(std::string_view l, const std::string& sym, const std::string& nr) {
+  const size_t p = pozycja_symbolu(l);
+  if (p == std::string_view::npos) return false;
+  // A calculation line has a blank between the symbol and the number.
+  const size_t n = p + 3 + (p == 1 ? 1 : 0);
+  return l.substr(p, 3) == sym && l.substr(n, 50) == nr;
+}
+
+template <class F>
+void kazda_linia(std::string_view memo, F&& f) {
+  size_t start = 0;
+  while (start < memo.size()) {
+    size_t end = memo.find("\r\n", start);
+    const size_t next = end == std::string_view::npos ? memo.size() : end + 2;
+    if (end == std::string_view::npos) end = memo.size();
+    f(memo.substr(start, end - start), memo.substr(end, next - end));
+    start = next;
+  }
+}
+
+std::string tekst(const rt::Value& v) {
+  return v.is_text() ? v.text() : std::string();
+}
+
+const char* const kSymboleNot[] = {"No ", "Nw ", "Do ", "Dw "};
+
+}  // namespace
+
+bool symbol_noty(std::string_view s) {
+  for (const char* n : kSymboleNot)
+    if (s == n) return true;
+  return false;
+}
+
+bool memo_nazywa(std::string_view memo, std::string_view symbol, std::string_view numer) {
+  const std::string sym = fit(symbol, 3), nr = fit(numer, 50);
+  bool jest = false;
+  kazda_linia(
+      memo, [&](std::string_view l, std::string_view) { jest = jest || linia_nazywa(l, sym, nr); });
+  return jest;
+}
+
+std::vector<DokumentNoty> dokumenty_noty(std::string_view memo) {
+  std::vector<DokumentNoty> out;
+  kazda_linia(memo, [&](std::string_view l, std::string_view) {
+    const size_t p = pozycja_symbolu(l);
+    if (p == std::string_view::npos) return;
+    DokumentNoty d{std::string(l.substr(p, 3)),
+                   std::string(l.substr(p + 3 + (p == 1 ? 1 : 0), 50))};
+    if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(std::move(d));
+  });
+  return out;
+}
+
+std::string memo_przemianowane(std::string_view memo, std::string_view symbol,
+                               std::string_view numer, std::string_view nowy_symbol,
+                               std::string_view nowy_numer) {
+  const std::string sym = fit(symbol, 3), nr = fit(numer, 50);
+  const std::string nsym = fit(nowy_symbol, 3), nnr = fit(nowy_numer, 50);
+  std::string out;
+  kazda_linia(memo, [&](std::string_view l, std::string_view koniec) {
+    std::string linia(l);
+    if (linia_nazywa(l, sym, nr)) {
+      const size_t p = pozycja_symbolu(l);
+      linia.replace(p, 3, nsym);
+      linia.replace(p + 3 + (p == 1 ? 1 : 0), 50, nnr);
+    }
+    out += linia;
+    out += koniec;
+  });
+  return out;
+}
+
+std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez) {
+  std::vector<uint32_t> out;
+  if (delm.eof()) return out;
+  db::KeepPlace miejsce(delm);
+  const std::string pz = delm.get("przeds").text() + delm.get("zaklad").text();
+  const std::string kontr = delm.get("kontrahent").text(), kier = delm.get("oper_kier").text();
+  const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+  if (symbol_noty(sym)) return out;
+  delm.set_order(data::kDelmotaByCounterpartyDocument);
+  for (const char* s : kSymboleNot) {
+    const std::string key = pz + kontr + kier + s;
+    if (!delm.order_has_key(data::kDelmotaByCounterpartyDocument, rt::Value(key))) continue;
+    for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
+      if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+      if (delm.deleted() || delm.recno() == bez) continue;
+      if (memo_nazywa(tekst(delm.get("opis")), sym, nr)) out.push_back(delm.recno());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<ZnakNoty> znak_noty(db::WorkArea& delm, uint32_t bez) {
+  const std::vector<uint32_t> noty = noty_wpisu(delm, bez);
+  if (noty.empty()) return std::nullopt;
+  db::KeepPlace miejsce(delm);
+  std::optional<ZnakNoty> z;
+  rt::Date ostatnia;
+  for (uint32_t r : noty) {
+    delm.go_to(r);
+    const rt::Date d = delm.date("data_dok");
+    if (z && d < ostatnia) continue;
+    ostatnia = d;
+    z = ZnakNoty{delm.get("dokument").text(), delm.get("nr_dowodu").text()};
+  }
+  return z;
+}
+
+std::vector<uint32_t> oznaczone_nota(db::WorkArea& delm) {
+  std::vector<uint32_t> out;
+  if (delm.eof() || !symbol_noty(delm.get("dokument").text())) return out;
+  db::KeepPlace miejsce(delm);
+  const std::string pz = delm.get("przeds").text() + delm.get("zaklad").text();
+  const std::string key = pz + delm.get("kontrahent").text() + delm.get("oper_kier").text();
+  const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+  delm.set_order(data::kDelmotaByCounterpartyDocument);
+  for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
+    if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!delm.deleted() && delm.get("dok_noty").text() == sym && delm.get("nr_noty").text() == nr)
+      out.push_back(delm.recno());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<uint32_t> odsetkowe_wpisu(db::WorkArea& delm) {
+  std::vector<uint32_t> out;
+  if (delm.eof()) return out;
+  const std::string key = delm.get("przeds").text() + delm.get("zaklad").text() +
+                          delm.get("kontrahent").text() + delm.get("oper_kier").text() +
+                          delm.get("dokument").text() + delm.get("nr_dowodu").text();
+  if (!delm.order_has_key(data::kDelmotaByCounterpartyRelated, rt::Value(key))) return out;
+  db::KeepPlace miejsce(delm);
+  delm.set_order(data::kDelmotaByCounterpartyRelated);
+  for (delm.seek(rt::Value(key)); !delm.eof(); delm.skip(1)) {
+    if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+    const std::string s = delm.get("dokument").text();
+    if (!delm.deleted() && (s == "Oo " || s == "Ow ")) out.push_back(delm.recno());
+  }
+  return out;
+}
+
+}  // namespace suite
