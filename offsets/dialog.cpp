@@ -13,6 +13,7 @@
 #include "offsets/kompensata.h"
 #include "offsets/offsets.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -306,10 +307,21 @@ void Dialog::run() {
                  tab_dok_[1], kwota_, waluta_,  for_plat_, uwagi_};
     k.numer_oferowany = nrkomp1_ == oferta_;
     bool wydrukowana = false;
-    WynikKompensaty w = wykonaj_kompensate(k, [&wydrukowana](const Kompensata& x) {
-      wydrukowana = wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp,
-                                        x.kwota, x.uwagi, x.tab_dok1, x.tab_dok2, false);
-    });
+    bool zapisana = false;  // the printout begins once the offset is written whole
+    WynikKompensaty w;
+    try {
+      w = wykonaj_kompensate(k, [&wydrukowana, &zapisana](const Kompensata& x) {
+        zapisana = true;
+        wydrukowana = wydrukuj_kompensate(x.kontr1, x.kontr2, x.komp1, x.nrkomp1, x.data_komp,
+                                          x.kwota, x.uwagi, x.tab_dok1, x.tab_dok2, false);
+      });
+    } catch (const rt::FileFault& e) {
+      if (zapisana) throw;
+      // A write the system refused (a full disk): the offset's unit has put back what it
+      // wrote, the user is told why, and the dialog goes on with what was typed.
+      suite::report_failure("Kompensata nie zostal`a zapisana.", e);
+      continue;
+    }
     if (w.wynik == Wynik::Zapisana) {
       // The user learns what the screen does not show: the number written when it is not
       // the one typed or offered, and that the offset is written when nothing was printed.

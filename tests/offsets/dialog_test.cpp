@@ -1,14 +1,23 @@
 // The offset dialog on the virtual screen: lists behind F2 and Enter, the amount offered and
 // its checks, Esc and its question, Ctrl+W writing the offset.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <set>
 
+#include "data/tables.h"
 #include "offsets/offsets.h"
 #include "offsets_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 
@@ -360,6 +369,70 @@ TEST_F(DialogTest, DocumentsChangedElsewhereAreToldAndTheDialogKeepsWhatWasTyped
     ASSERT_EQ(wpisy_kompensaty().size(), 2u);
     EXPECT_EQ(wpisy_kompensaty()[0][2].num(), kw("600"));
   }
+}
+
+// An offset the disk refuses (a file-size limit just above the settlement table): the user
+// reads why, the dialog goes on with what was typed, and nothing of the offset is written.
+TEST_F(DialogTest, AnOffsetTheDiskRefusesKeepsTheDialog) {
+  // Every table's index made while there is room, as a directory in use has them.
+  for (const auto& t : data::enterprise_tables()) open(t.name);
+  db::close_all_areas();
+  std::string delmota;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBF") delmota = e.path().string();
+  ASSERT_FALSE(delmota.empty());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(delmota) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::unique_ptr<VirtualScreenScope> scope;
+    testing_support::RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+    const std::string niezapisana = rt::cp852_to_utf8(rt::_P("Kompensata nie zostal`a zapisana."));
+    // As do_kwoty() types them, on this screen: date, symbol, number, N1 of ALFA, both
+    // payables of BETA; then 600.00, the first payment form, Ctrl+W.
+    auto pisz = [ekran](const std::string& t) {
+      for (char c : t) ekran->push_keys({static_cast<unsigned char>(c)});
+    };
+    ekran->push_keys({K_ENTER});
+    pisz("KOM");
+    ekran->push_keys({K_ENTER});
+    pisz("ALFA");
+    ekran->push_keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    pisz("BETA");
+    ekran->push_keys({K_ENTER, K_ENTER, K_INS, K_INS, K_ENTER, K_ENTER, K_ENTER});
+    ekran->push_keys({K_ENTER, K_ENTER, K_ENTER, K_CTRL_W});
+    // Once the refusal stands: a key for it, then Esc and No to leave the dialog.
+    ekran->while_shown(niezapisana, [ekran] { ekran->push_keys({K_ENTER, K_ESC, 'N'}); });
+    int code = 0;
+    try {
+      offsets::kompensaty();
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the dialog
+    }
+    if (!ekran->ever_shown(niezapisana)) code |= 2;
+    if (!ekran->ever_shown("Brak miejsca na dysku dla pliku 01/")) code |= 4;
+    // What stood when Esc was pressed after the refusal: the dialog with the amount typed.
+    bool kwota = false;
+    if (ekran->at_key.size() >= 2)
+      for (const auto& r : ekran->at_key[ekran->at_key.size() - 2])
+        kwota = kwota || r.find("600.00") != std::string::npos;
+    if (!kwota) code |= 8;
+    if (ekran->keys_left() != 0) code |= 16;
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_EQ(do_zaplaty(n1), kw("1000"));
+  EXPECT_EQ(do_zaplaty(z1), kw("400"));
+  EXPECT_EQ(do_zaplaty(z2), kw("200"));
+  EXPECT_TRUE(platnosci().empty());
+  EXPECT_TRUE(wpisy_kompensaty().empty());
 }
 
 // F2 in the receivable's number field marks another document: its symbol, date and the amount
