@@ -11,6 +11,7 @@
 #include "notes/oblicz.h"
 #include "notes/zapis.h"
 #include "platform/db/dblib.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -19,6 +20,7 @@
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/interest/odsetki.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/ui/arraybrowse.h"
 #include "platform/ui/browse.h"
@@ -235,9 +237,14 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     for (const auto& v : s.noty) n.noty.push_back(v.is_text() ? v.text() : std::string());
     n.odsetki = p.odsetki;
     ZapisNoty z;
-    {
+    try {
       ui::WaitBox czekaj("zapisywanie noty ...");
       z = zapisz_note(n);
+    } catch (const rt::FileFault& e) {
+      // A write the system refused (a full disk): the note's unit has put back what it
+      // wrote, the user is told why, and the dialog stands again with what was typed.
+      suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
+      continue;
     }
     if (!z.zapisana) continue;
     if (const auto msg = komunikat_zapisu(z, n); !msg.empty()) ui::KOM3(msg, 0, 0, 3);

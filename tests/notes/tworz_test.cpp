@@ -2,13 +2,22 @@
 // rate table, storing, printing, and what the register's marked state becomes.
 #include "notes/tworz.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "notes/memo.h"
 #include "notes/raport.h"
 #include "notes_fixture.h"
+#include "platform/db/dblib.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
+#include "platform/rt/text.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
@@ -101,6 +110,57 @@ TEST_F(TworzTest, DeletingTheLastElementClearsTheMarkedState) {
   EXPECT_EQ(wal_, "   ");
   EXPECT_FALSE(tryb_);
   EXPECT_TRUE(shown("Brak zaznaczonych dokumento`w !"));
+}
+
+// A note the disk refuses (a file-size limit just above the settlement table): the user reads
+// why, the dialog stands again, and neither the note nor a mark on its documents is written.
+TEST_F(TworzTest, ANoteTheDiskRefusesIsToldAndNothingIsStored) {
+  std::string delmota;
+  for (const auto& e : std::filesystem::directory_iterator(db::PRZEDS_PATH()))
+    if (rt::UPPER(e.path().filename().string()) == "DELMOTA.DBF") delmota = e.path().string();
+  ASSERT_FALSE(delmota.empty());
+  const uint32_t przed = open("DELMOTA").lastrec();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = std::filesystem::file_size(delmota) + 10;
+    rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string niezapisana =
+        rt::cp852_to_utf8(rt::_P("Nota odsetkowa nie zostal`a zapisana."));
+    // As the note above is issued up to its storing; once the refusal stands, a key for it
+    // and Esc out of the dialog and the list.
+    keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+          K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+          K_ENTER, K_ENTER,                              //
+          K_ENTER});
+    screen_->while_shown(niezapisana, [this] {
+      screen_->push_keys({K_ENTER, term::K_ESC, term::K_ESC});
+    });
+    int code = 0;
+    try {
+      notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_);
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the dialog
+    }
+    if (!screen_->ever_shown(niezapisana)) code |= 2;
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku 01/")) code |= 4;
+    if (screen_->keys_left() != 0) code |= 8;
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::WorkArea& d = open("DELMOTA");
+  int zywe = 0;
+  for (uint32_t r = 1; r <= d.lastrec(); ++r) {
+    d.go_to(r);
+    if (!d.deleted()) ++zywe;
+  }
+  EXPECT_EQ(zywe, static_cast<int>(przed));
+  EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text()), "");
 }
 
 TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
