@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -339,21 +340,18 @@ std::set<std::string> klucze_wpisu(db::WorkArea& a, std::string_view kontrahent_
   return klucze;
 }
 
-// The postings of the payment's key that no reversal has taken back, in the journal's order:
-// a row of the opposite amount takes back the latest open one before it.
-std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
-  std::vector<WierszZaplaty> out;
-  AreaUse fk("FK_DZIEN");
-  if (!fk.ok()) return out;
-  fk.see_all();
-  db::WorkArea& a = fk.area();
+// Walks the journal rows an entry's payments and exchange differences posted: of the firm and
+// the counterparty, with no document of their own and naming one of the entry's keys. Each is
+// given with its direction (blank for an exchange difference) and its amounts.
+void wiersze_zaplat_wpisu(
+    db::WorkArea& a, std::string_view kontrahent_, std::string_view symbol, std::string_view numer,
+    const std::function<void(std::string_view kier, const ZaksiegowaneFk& kwoty)>& wiersz) {
   const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
       nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(z.kontrahent);
-  const std::set<std::string> klucze = klucze_wpisu(a, z.kontrahent, z.symbol, z.numer);
-  const bool w_zlotych = is_home_currency(z.waluta);
+                    kontr = kontrahent.fitted(kontrahent_);
+  const std::set<std::string> klucze = klucze_wpisu(a, kontrahent_, symbol, numer);
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
@@ -364,25 +362,41 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
     if (!dokument.blank() || !nr_dowodu.blank() ||
         !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
       continue;
-    // A payment posts itself with its direction; an exchange difference under the same key
-    // and currency amount has none, and is not the payment's posting.
-    if (kier.blank()) continue;
-    const rt::Value data = a.get("data_dok");
-    if (!data.is_date() || !(data.date() == z.data_zapl)) continue;
-    WierszZaplaty w;
-    w.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
-               kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
-    w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
-    w.kier = std::string(kier.value());
-    auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
-      return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
-    });
-    if (it != out.rend()) {
-      it->wycofany = true;
-      continue;
-    }
-    out.push_back(w);
+    wiersz(kier.blank() ? std::string_view() : kier.value(),
+           {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
+            kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")});
   }
+}
+
+// The postings of the payment's key that no reversal has taken back, in the journal's order:
+// a row of the opposite amount takes back the latest open one before it.
+std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
+  std::vector<WierszZaplaty> out;
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return out;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const bool w_zlotych = is_home_currency(z.waluta);
+  wiersze_zaplat_wpisu(
+      a, z.kontrahent, z.symbol, z.numer, [&](std::string_view kier, const ZaksiegowaneFk& kwoty) {
+        // A payment posts itself with its direction; an exchange difference under the same key
+        // and currency amount has none, and is not the payment's posting.
+        if (kier.empty()) return;
+        const rt::Value data = a.get("data_dok");
+        if (!data.is_date() || !(data.date() == z.data_zapl)) return;
+        WierszZaplaty w;
+        w.kwoty = kwoty;
+        w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
+        w.kier = std::string(kier);
+        auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
+          return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
+        });
+        if (it != out.rend()) {
+          it->wycofany = true;
+          return;
+        }
+        out.push_back(w);
+      });
   std::erase_if(out, [](const WierszZaplaty& w) { return w.wycofany; });
   return out;
 }
@@ -475,38 +489,24 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
   if (!fk.ok()) return {};
   fk.see_all();
   db::WorkArea& a = fk.area();
-  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
-      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
-      nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
-  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(kontrahent_);
-  const std::set<std::string> klucze = klucze_wpisu(a, kontrahent_, symbol, numer);
-  const auto kwota = [&](const char* pole) {
-    const rt::Value v = a.get(pole);
-    return v.is_number() ? v.num() : rt::Decimal();
-  };
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
-    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dokument.blank() || !nr_dowodu.blank() ||
-        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
-      continue;
-    // A payment's own posting carries its direction.
-    if (!kier.blank()) continue;
-    RoznicaFk r;
-    r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
-    r.waluta = a.get("waluta").text();
-    r.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
-               kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
-    auto it = std::find_if(out.rbegin(), out.rend(), [&](const auto& o) {
-      return !o.second && o.first.kwoty.pln == -r.kwoty.pln && o.first.kwoty.wal == -r.kwoty.wal;
-    });
-    if (it != out.rend()) {
-      it->second = true;
-      continue;
-    }
-    out.emplace_back(r, false);
-  }
+  wiersze_zaplat_wpisu(
+      a, kontrahent_, symbol, numer, [&](std::string_view kier, const ZaksiegowaneFk& kwoty) {
+        // A payment's own posting carries its direction.
+        if (!kier.empty()) return;
+        RoznicaFk r;
+        r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
+        r.waluta = a.get("waluta").text();
+        r.kwoty = kwoty;
+        auto it = std::find_if(out.rbegin(), out.rend(), [&](const auto& o) {
+          return !o.second && o.first.kwoty.pln == -r.kwoty.pln &&
+                 o.first.kwoty.wal == -r.kwoty.wal;
+        });
+        if (it != out.rend()) {
+          it->second = true;
+          return;
+        }
+        out.emplace_back(r, false);
+      });
   std::vector<RoznicaFk> otwarte;
   for (const auto& [r, wycofana] : out)
     if (!wycofana && !r.kwoty.pln.is_zero()) otwarte.push_back(r);
