@@ -304,17 +304,25 @@ bool klucz_wolny(const Wpis& w, const std::string& nr) {
   return !r;
 }
 
+namespace {
+
+// Goes to the entry an edit started from, under its key as it was; false when it is gone.
+bool do_starego_wpisu(db::WorkArea& d, const Wpis& w) {
+  d.set_order(data::kDelmotaByDocument);
+  return d.seek(rt::Value(
+             klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) &&
+         !d.eof();
+}
+
+}  // namespace
+
 bool korekty_wolne(const Wpis& w) {
   if (w.tryb != Wpis::Tryb::Edycja || w.nr_kont == w.stary.nr_kont) return true;
   suite::AreaUse delm("DELMOTA");
   if (!delm.ok()) return true;
   delm.see_all();
   db::WorkArea& d = delm.area();
-  d.set_order(data::kDelmotaByDocument);
-  if (!d.seek(rt::Value(
-          klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) ||
-      d.eof())
-    return true;  // gone meanwhile: the save says so
+  if (!do_starego_wpisu(d, w)) return true;  // gone meanwhile: the save says so
   std::vector<uint32_t> za_nim = suite::korekty_wpisu(d);
   for (uint32_t o : suite::odsetkowe_wpisu(d)) za_nim.push_back(o);
   for (uint32_t c : za_nim) {
@@ -351,11 +359,7 @@ std::vector<std::string> co_przechodzi(const Wpis& w) {
   if (!delm.ok()) return out;
   delm.see_all();
   db::WorkArea& d = delm.area();
-  d.set_order(data::kDelmotaByDocument);
-  if (!d.seek(rt::Value(
-          klucz_delm1(w.oper_kier, w.stary.dokument, w.stary.nr_dowodu, w.stary.nr_kont))) ||
-      d.eof())
-    return out;
+  if (!do_starego_wpisu(d, w)) return out;
   const auto nazwy = [&](const std::vector<uint32_t>& rekordy) {
     std::string n;
     for (uint32_t r : rekordy) {
