@@ -133,23 +133,31 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
   // The other workstation claims the dead journal, as a rollback does first, and then rolls
   // it back at its first open.
   int claim = -1;
-  testing_support::Workstation other({[&] {
-                                        for (const auto& e :
-                                             std::filesystem::directory_iterator(data_->firm_dir()))
-                                          if (e.path().filename().string().rfind("~UNIT", 0) == 0 &&
-                                              e.path().extension() == ".JNL")
-                                            claim = ::open(e.path().c_str(), O_RDWR);
-                                        struct flock l {};
-                                        l.l_type = F_WRLCK;
-                                        l.l_whence = SEEK_SET;
-                                        l.l_len = 1;
-                                        return claim >= 0 && ::fcntl(claim, F_OFD_SETLK, &l) == 0;
-                                      },
-                                      [&] {
-                                        ::close(claim);
-                                        for (const char* t : kTabele) data_->open(t);
-                                        return true;
-                                      }});
+  testing_support::Workstation other(
+      {[&] {
+         // The journal whose owner is gone: the only one whose
+         // lock can be had (this process keeps its own).
+         for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
+           const std::string name = e.path().filename().string();
+           if (name.rfind("~UNIT", 0) != 0 || e.path().extension() != ".JNL") continue;
+           const int fd = ::open(e.path().c_str(), O_RDWR);
+           struct flock l {};
+           l.l_type = F_WRLCK;
+           l.l_whence = SEEK_SET;
+           l.l_len = 1;
+           if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &l) == 0) {
+             claim = fd;
+             return true;
+           }
+           if (fd >= 0) ::close(fd);
+         }
+         return false;
+       },
+       [&] {
+         ::close(claim);
+         for (const char* t : kTabele) data_->open(t);
+         return true;
+       }});
   ASSERT_TRUE(other.step());
   for (const char* t : kTabele) data_->open(t);
   {
