@@ -850,8 +850,10 @@ bool relist(const std::string& dir, Process::Watched& w) {
     if (ends_with_ci(name, journal::kSuffix) && dir + "/" + name != own_path)
       found.insert(dir + "/" + name);
   bool gone = false;
+  // A name still listed may be another program's journal now (its number used again): the
+  // file kept open is followed only while the name is still that file.
   for (auto it = w.others.begin(); it != w.others.end();) {
-    if (found.count(it->first)) {
+    if (found.count(it->first) && io::same_file(it->second.get(), it->first)) {
       ++it;
       continue;
     }

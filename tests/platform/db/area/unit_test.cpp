@@ -18,6 +18,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/oslock.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "tests/support/kill_test.h"
@@ -731,6 +732,29 @@ TEST_F(UnitTest, ARowTheDeadUnitAppendedGoesWithALiveUnitsChangeInIt) {
             std::string::npos)
       << file_bytes(log_);
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// A program that ended and another that took its journal's name (a process number used again)
+// while this one did not look: the look follows the new file, one lock look as for any living
+// program, rather than finding the old, unlocked file's lock free and settling at every look.
+TEST_F(UnitTest, TheLookFollowsAJournalWhoseNameWasTakenAgain) {
+  const std::string name = dir_ + "/~UNIT999999-1.JNL";
+  auto living = [&] {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT, 0644);
+    EXPECT_TRUE(fd >= 0 && try_lock_range(fd, 0, 1, LockMode::Exclusive));
+    return fd;
+  };
+  const int first = living();
+  settle_dead(dir_);  // lists the directory and keeps the journal open
+  ::close(first);
+  ::unlink(name.c_str());
+  const int second = living();
+  for (int i = 0; i < 3; ++i) settle_dead(dir_);
+  const uint64_t locks = io::call_counts().locks.load();
+  settle_dead(dir_);
+  EXPECT_EQ(io::call_counts().locks.load() - locks, 1u);
+  EXPECT_TRUE(io::file_exists(name));
+  ::close(second);
 }
 
 }  // namespace
