@@ -66,6 +66,9 @@ struct RowChange {
   std::optional<std::string> before;
   bool appended = false;
   std::vector<std::string> versions;
+  // A dead unit's appended row that reached the table: its journal goes on past the append
+  // (an append announced last may never have been made, its number since another's row).
+  bool landed = false;
 };
 // By table path (as the table was opened, or the journal's directory joined with its
 // relative name) and record number.
