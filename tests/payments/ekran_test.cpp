@@ -1127,6 +1127,10 @@ TEST_F(EkranTest, APaymentOnAnInvoiceADeadProgramTookBackIsToldAndKeepsItsForm) 
     db::close_all_areas();
     db::Unit unit(db::PRZEDS_PATH());
     const uint32_t r = wpis("FV ", "1/26", "100");
+    // Its save goes on past the new row (the entry's link written back into it).
+    area("DELMOTA").go_to(r);
+    area("DELMOTA").put("delm_odn", "FV126");
+    area("DELMOTA").commit();
     db::flush_all();
     // Its row lock let go while it lives (a program about to die), its unit not whole.
     area("DELMOTA").table().locks().unlock_record(r);
