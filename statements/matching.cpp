@@ -121,7 +121,8 @@ MatchCount match_lines(db::WorkArea& wyc_b_po, db::WorkArea& kontrahe, const std
     const std::string found = find_by_account(kontrahe, przeds, nr);
     if (found.empty()) continue;
     db::RecordLock lock(wyc_b_po);
-    if (!lock) continue;
+    // A line gone under its lock (deleted, or taken back with a dead import) takes nothing.
+    if (!lock || wyc_b_po.deleted()) continue;
     wyc_b_po.put("kontrahent", rt::Value(found));
     lock.release();
     ++c.matched;

@@ -73,21 +73,28 @@ bool file_exists(const std::string& path) noexcept;
 std::vector<std::string> list_names(const std::string& dir, std::string_view prefix);
 // What one look at a directory tells of its names: two equal stamps mean no name was added
 // to it or removed from it in between, as far as the file system's clock tells; that clock
-// ticks coarsely, so a stamp is trusted only when looked at later than `kDirTickNs` after
-// the time it carries (`trusted_after`). `ok` is false when the directory cannot be looked at.
+// ticks coarsely, so a stamp is trusted only when looked at later than one tick after the
+// time it carries (`trusted_after`). `ok` is false when the directory cannot be looked at.
 struct DirStamp {
   bool ok = false;
   uint64_t dev = 0, ino = 0;
   int64_t mtime_ns = 0, ctime_ns = 0;
   bool operator==(const DirStamp&) const = default;
 };
+// The tick of a file system that stamps in fractions of a second, and of one that stamps in
+// whole seconds (or two, as the oldest disks' tables do): a change made in the same second as
+// the last one leaves such a stamp as it was.
 inline constexpr int64_t kDirTickNs = 50'000'000;
+inline constexpr int64_t kCoarseDirTickNs = 2'000'000'000 + kDirTickNs;
 DirStamp dir_stamp(const std::string& dir) noexcept;
 // The wall clock, as the file system stamps a change (nanoseconds since the epoch).
 int64_t wall_clock_ns() noexcept;
-// True when a listing made at `listed_ns` saw every name that a stamp `s` can stand for.
+// True when a listing made at `listed_ns` saw every name that a stamp `s` can stand for. A
+// stamp without a fraction of a second is taken to come from a file system of whole seconds.
 inline bool trusted_after(const DirStamp& s, int64_t listed_ns) {
-  return listed_ns - std::max(s.mtime_ns, s.ctime_ns) > kDirTickNs;
+  constexpr int64_t kSecond = 1'000'000'000;
+  const bool coarse = s.mtime_ns % kSecond == 0 && s.ctime_ns % kSecond == 0;
+  return listed_ns - std::max(s.mtime_ns, s.ctime_ns) > (coarse ? kCoarseDirTickNs : kDirTickNs);
 }
 // True while `path` still names the file open on fd (not removed or replaced meanwhile).
 bool same_file(int fd, const std::string& path) noexcept;

@@ -461,8 +461,10 @@ using TableRows = std::vector<std::pair<uint32_t, const RowChange*>>;
 // Deciding again after a part was done finds that part done.
 // A row the unit appended goes whatever another program wrote into it since (a line whose
 // header goes must not stay behind); that program learns it when its own unit completes.
-// Only while the table still counts every row the unit appended: once a part was cut off, a
-// row of that number may be another program's own.
+// Only while the table still counts every row the unit appended (once a part was cut off, a
+// row of that number may be another program's own), and only a row known to have reached the
+// table (RowChange::landed): one whose append the unit announced last, when it died, may
+// never have been made, and another program may have appended its own row at that number.
 struct Plan {
   std::vector<std::pair<uint32_t, const std::string*>> put_back;
   std::vector<uint32_t> take_away;
@@ -483,7 +485,7 @@ Plan plan_for(Dbf& t, uint32_t count, const TableRows& rows) {
     if (c->appended) {
       if (ours) {
         plan.take_away.push_back(recno);
-      } else if (all_counted && !Dbf::deleted(now)) {
+      } else if (c->landed && all_counted && !Dbf::deleted(now)) {
         plan.take_away.push_back(recno);
         ++plan.overtaken;
       }
@@ -718,7 +720,12 @@ bool settle_one(const std::string& dir, const std::string& path) {
   MemoBlocks memos;
   std::set<std::string> tables;
   std::string owner;
+  // Rows whose append was the last thing the unit announced so far: any later entry shows the
+  // unit went on past it, so the row reached the table.
+  std::vector<RowChange*> announced;
   for (journal::Entry& e : journal::decode(bytes)) {
+    for (RowChange* c : announced) c->landed = true;
+    announced.clear();
     if (e.kind == journal::Kind::Owner) {
       owner = std::move(e.bytes);
       continue;
@@ -741,6 +748,7 @@ bool settle_one(const std::string& dir, const std::string& path) {
         c.before.reset();
         c.appended = true;
         c.versions.push_back(std::move(e.bytes));
+        announced.push_back(&c);
         break;
       case journal::Kind::Version:
         c.versions.push_back(std::move(e.bytes));
@@ -850,8 +858,10 @@ bool relist(const std::string& dir, Process::Watched& w) {
     if (ends_with_ci(name, journal::kSuffix) && dir + "/" + name != own_path)
       found.insert(dir + "/" + name);
   bool gone = false;
+  // A name still listed may be another program's journal now (its number used again): the
+  // file kept open is followed only while the name is still that file.
   for (auto it = w.others.begin(); it != w.others.end();) {
-    if (found.count(it->first)) {
+    if (found.count(it->first) && io::same_file(it->second.get(), it->first)) {
       ++it;
       continue;
     }

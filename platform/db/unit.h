@@ -12,7 +12,9 @@
 //     before the row is written; so is every later version the unit writes of any row. The
 //     rollback takes away only rows that still hold one of the unit's versions, and puts
 //     back only rows that still hold the before-image or one of the unit's versions: a row
-//     another workstation changed since is left alone and the log says so.
+//     another workstation changed since is left alone and the log says so. A dead unit's
+//     appended row is the exception: it goes whatever was written into it since, once the
+//     journal shows the append was made (RowChange::landed).
 // (3) The journal holds an exclusive lock for its owner's life: a journal whose lock can be
 //     had belongs to a dead process. The one who claims that lock rolls it back and erases it.
 // (4) A unit constructed while another is under way joins it: it may complete (its changes
@@ -66,6 +68,9 @@ struct RowChange {
   std::optional<std::string> before;
   bool appended = false;
   std::vector<std::string> versions;
+  // A dead unit's appended row that reached the table: its journal goes on past the append
+  // (an append announced last may never have been made, its number since another's row).
+  bool landed = false;
 };
 // By table path (as the table was opened, or the journal's directory joined with its
 // relative name) and record number.

@@ -1,9 +1,12 @@
 // Faults the stress run found, each at the moment it needs: a workstation stopped inside a
 // unit at a chosen step (a neighbour's procedure that waits), another workstation acting
 // meanwhile, then the first killed and the directory opened afresh.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "cashbank/cashbank.h"
 #include "checker.h"
@@ -115,11 +118,10 @@ TEST_F(KilledUnitTest, DocumentOfAKilledPaymentIsNotTakenOffTheDeskTwice) {
   EXPECT_EQ(do_zaplaty(a), d("60"));
 }
 
-// A desk locked while a payment killed with it was still to be rolled back, and another
-// workstation rolling it back meanwhile: the deletion once started its unit (nothing left to
-// roll back) and moved the balance it had read under its lock, with the killed payment's
-// amount still in it. The lock itself now rolls the payment back, so the desk is read without
-// it, and the deletion moves the balance as it stands.
+// A desk locked while another workstation was still rolling back a payment killed with it
+// (the journal claimed there, so the lock's look leaves it to that workstation): the lock
+// reads the desk with the killed payment in it, and the deletion, which starts its unit
+// after that rollback ended, once moved the balance it had read under its lock.
 TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheUnit) {
   const uint32_t a = wpis("FV ", "A", "60");
   const suite::NowyDokKasowy dok = integrity::cash_document(kasa_, "KP ", dzien(11), d("25"));
@@ -128,16 +130,40 @@ TEST_F(KilledUnitTest, RowReadBeforeAnotherWorkstationsRollbackIsReadAgainByTheU
 
   const pid_t payer = payment_stopped_in_posting(a, d("60"));
   testing_support::kill_child(payer);
-  // The other workstation, whose first open rolls the payment back.
-  testing_support::Workstation other({[&] {
-    for (const char* t : kTabele) data_->open(t);
-    return true;
-  }});
+  // The other workstation claims the dead journal, as a rollback does first, and then rolls
+  // it back at its first open.
+  int claim = -1;
+  testing_support::Workstation other(
+      {[&] {
+         // The journal whose owner is gone: the only one whose
+         // lock can be had (this process keeps its own).
+         for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
+           const std::string name = e.path().filename().string();
+           if (name.rfind("~UNIT", 0) != 0 || e.path().extension() != ".JNL") continue;
+           const int fd = ::open(e.path().c_str(), O_RDWR);
+           struct flock l {};
+           l.l_type = F_WRLCK;
+           l.l_whence = SEEK_SET;
+           l.l_len = 1;
+           if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &l) == 0) {
+             claim = fd;
+             return true;
+           }
+           if (fd >= 0) ::close(fd);
+         }
+         return false;
+       },
+       [&] {
+         ::close(claim);
+         for (const char* t : kTabele) data_->open(t);
+         return true;
+       }});
+  ASSERT_TRUE(other.step());
   for (const char* t : kTabele) data_->open(t);
   {
     db::RecordLock desk(area("KASA"), kasa_);
     ASSERT_TRUE(desk.held());
-    ASSERT_EQ(area("KASA").num("stan"), d("1025"));
+    ASSERT_EQ(area("KASA").num("stan"), d("1085"));
     ASSERT_TRUE(other.step());
     area("KASA_OBR").go_to(c.recno);
     EXPECT_TRUE(cash::Dok_Usun());

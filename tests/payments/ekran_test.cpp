@@ -1,6 +1,9 @@
 // The payment screens on the virtual screen: kinds per direction, the document form with its
 // over-payment answers and split-payment refusals, the remainder, the prepayment and the
 // header.
+#include <signal.h>
+#include <unistd.h>
+
 #include <functional>
 #include <tuple>
 
@@ -11,7 +14,10 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
+#include "platform/rt/codepage.h"
 #include "platform/ui/picture_edit.h"
+#include "tests/support/child.h"
 #include "tests/support/holder.h"
 #include "tests/support/workstation.h"
 
@@ -1102,6 +1108,73 @@ TEST_F(EkranTest, ADamagedPaymentsTableIsNamedNotPassedOverInSilence) {
                                                    [] { payments::zaplata("Nal"); }));
   EXPECT_TRUE(testing_support::names_damaged_table(*data_, screen, "PLATNOSC",
                                                    [] { payments::zal_dew("Nal", false); }));
+}
+
+// An invoice FV 1/26 of 100.00 that another program was still saving (its row appended, its
+// change not whole) is paid 100.00 here, and that program dies while this payment is being
+// posted: its rollback takes the invoice back with this payment's change in it, so the payment
+// is not saved, the user is told why in Polish, and the form stands again; nothing of the
+// payment stays.
+TEST_F(EkranTest, APaymentOnAnInvoiceADeadProgramTookBackIsToldAndKeepsItsForm) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  db::flush_all();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t saving = ::fork();
+  ASSERT_GE(saving, 0);
+  if (saving == 0) {
+    db::close_all_areas();
+    db::Unit unit(db::PRZEDS_PATH());
+    const uint32_t r = wpis("FV ", "1/26", "100");
+    // Its save goes on past the new row (the entry's link written back into it).
+    area("DELMOTA").go_to(r);
+    area("DELMOTA").put("delm_odn", "FV126");
+    area("DELMOTA").commit();
+    db::flush_all();
+    // Its row lock let go while it lives (a program about to die), its unit not whole.
+    area("DELMOTA").table().locks().unlock_record(r);
+    char c = 'r';
+    (void)!::write(ready[1], &c, 1);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const uint32_t fv = area("DELMOTA").lastrec();
+  int posted = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value>) {
+    if (posted++ == 0) testing_support::kill_child(saving);
+    return rt::Value(true);
+  });
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  // Invoices; FV 1/26 from the list; the form confirmed; the refusal read; the form left.
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ESC});
+  bool left_dialog = false;
+  try {
+    payments::zapl_delm(false, false);
+  } catch (const std::exception& e) {
+    left_dialog = true;
+    ADD_FAILURE() << e.what() << "\n" << ekran->pictures.back();
+  }
+  EXPECT_FALSE(left_dialog);
+  EXPECT_EQ(posted, 1);
+  EXPECT_TRUE(ekran->ever_shown(rt::cp852_to_utf8(rt::_P("Zapl`ata nie zostal`a zapisana."))));
+  EXPECT_TRUE(ekran->ever_shown(rt::cp852_to_utf8(rt::_P("Zmiana nie zostal`a zapisana"))));
+  // The form stood again when its last key was read.
+  bool form = false;
+  for (const auto& r : ekran->at_key.back()) form = form || r.find("1/26") != std::string::npos;
+  EXPECT_TRUE(form);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  auto& pl = area("PLATNOSC");
+  for (uint32_t r = 1; r <= pl.lastrec(); ++r) {
+    pl.go_to(r);
+    EXPECT_TRUE(pl.deleted()) << r << " " << pl.get("kwota").num().to_string();
+  }
+  area("DELMOTA").go_to(fv);
+  EXPECT_TRUE(area("DELMOTA").deleted());
 }
 
 }  // namespace

@@ -128,5 +128,23 @@ TEST_F(MatchingTest, LinesGetTheirCounterparty) {
   EXPECT_EQ(got, (std::vector<std::string>{"000002", "000009", "000009", "000003"}));
 }
 
+// A line deleted after the list was taken (its statement deleted, or its import taken back
+// with a dead program's change) is neither written nor counted under its lock.
+TEST_F(MatchingTest, ALineGoneUnderItsLockIsLeftAlone) {
+  const uint32_t gone =
+      dd_.add("WYC_B_PO",
+              {{"przeds", "01 "}, {"nr_rach", "22222222222222222222222222"}, {"kontrahent", ""}});
+  db::WorkArea& k = dd_.open("KONTRAHE");
+  db::WorkArea& w = dd_.open("WYC_B_PO");
+  Rob_porz(k, dd_.firm_dir(), "01");
+  w.go_to(gone);
+  ASSERT_TRUE(w.lock_record());
+  w.delete_record();
+  w.unlock();
+  EXPECT_EQ(match_lines(w, k, "01", {gone}).matched, 0);
+  w.go_to(gone);
+  EXPECT_EQ(rt::ALLTRIM(w.get("kontrahent").text()), "");
+}
+
 }  // namespace
 }  // namespace statements

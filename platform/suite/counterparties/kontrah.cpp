@@ -134,7 +134,9 @@ bool run_list(db::WorkArea& k, const KontrahArgs& a, const std::string& prefix,
   for (;;) {
     ui::DBSTABILIZE(b);
     int key = term::INKEY(term::kWaitForever);
-    if (ui::OBS_OBIEKT(key, b)) continue;
+    // A counterparty gone at this key (deleted elsewhere, or taken back with a dead program's
+    // change) is never chosen: the list stands again on one that is, and the key is dropped.
+    if (ui::IFDELFRESH(b) || ui::OBS_OBIEKT(key, b)) continue;
     switch (key) {
       case term::K_ESC:
         return false;

@@ -18,6 +18,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/oslock.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "tests/support/kill_test.h"
@@ -412,6 +413,54 @@ TEST_F(UnitTest, ATornJournalTailIsIgnored) {
   expect_consistent();
 }
 
+// A unit killed after its journal announced a new row 7 and before the row reached the table
+// (the announcement is whole, the append never happened); a program whose unit began before the
+// death then appends its own row 7: the rollback of the dead unit, met at that unit's end,
+// leaves the row, which was never the dead unit's, and the unit completes.
+TEST_F(UnitTest, ARowAnotherProgramAppendedWhereTheDeadUnitsAppendNeverLandedIsKept) {
+  pid_t writer = spawn([&] {
+    kill_after_write(2);  // row 2 rewritten; killed before the second write's entry
+    open_both();
+    Unit u(dir_);
+    change(u);
+    return true;
+  });
+  ASSERT_EQ(wait_status(writer), 100 + SIGKILL);
+  std::vector<std::string> names = io::list_names(dir_, "~UNIT");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string jpath = file(names[0]);
+  // The announcement of the append it was making when it died, whole.
+  std::string announced;
+  journal::encode(announced, journal::generation(file_bytes(jpath)), journal::Kind::Appended,
+                  "DELMOTA.DBF", 7, std::string(300, 'X'));
+  std::ofstream(jpath, std::ios::app | std::ios::binary) << announced;
+  // Its lock held a while longer, as a process's lock outlives it for a moment while it dies.
+  const int dying = ::open(jpath.c_str(), O_RDWR);
+  ASSERT_TRUE(dying >= 0 && try_lock_range(dying, 0, 1, LockMode::Exclusive));
+  bool completed = false;
+  try {
+    WorkArea& d = open_delmota();
+    Unit u(dir_);
+    Entry e;
+    e.nr = "OTHER";
+    add(d, e);
+    ASSERT_EQ(d.recno(), 7u);
+    ::close(dying);  // gone: the unit's end meets the dead journal and settles it
+    u.complete();
+    completed = true;
+  } catch (const DbfError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(completed);
+  close_all_areas();
+  WorkArea& d = open_delmota();
+  d.go_to(7);
+  EXPECT_FALSE(d.deleted());
+  EXPECT_EQ(rt::TRIM(d.text("NR_DOWODU")), "OTHER");
+  close_all_areas();
+  expect_consistent();
+}
+
 TEST_F(UnitTest, RowsAnotherProcessAppendedAfterTheUnitsOwnAreKept) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -731,6 +780,29 @@ TEST_F(UnitTest, ARowTheDeadUnitAppendedGoesWithALiveUnitsChangeInIt) {
             std::string::npos)
       << file_bytes(log_);
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// A program that ended and another that took its journal's name (a process number used again)
+// while this one did not look: the look follows the new file, one lock look as for any living
+// program, rather than finding the old, unlocked file's lock free and settling at every look.
+TEST_F(UnitTest, TheLookFollowsAJournalWhoseNameWasTakenAgain) {
+  const std::string name = dir_ + "/~UNIT999999-1.JNL";
+  auto living = [&] {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT, 0644);
+    EXPECT_TRUE(fd >= 0 && try_lock_range(fd, 0, 1, LockMode::Exclusive));
+    return fd;
+  };
+  const int first = living();
+  settle_dead(dir_);  // lists the directory and keeps the journal open
+  ::close(first);
+  ::unlink(name.c_str());
+  const int second = living();
+  for (int i = 0; i < 3; ++i) settle_dead(dir_);
+  const uint64_t locks = io::call_counts().locks.load();
+  settle_dead(dir_);
+  EXPECT_EQ(io::call_counts().locks.load() - locks, 1u);
+  EXPECT_TRUE(io::file_exists(name));
+  ::close(second);
 }
 
 }  // namespace

@@ -145,5 +145,36 @@ TEST(FileView, BytesPastTheMappingAreTheFilesAfterTheFileGrew) {
   EXPECT_EQ(std::string(b, 4), mark);
 }
 
+// A directory's stamp says no name came or went only once the file system's clock has moved
+// on past it: on a file system that stamps whole seconds, a journal made later in the same
+// second as the listing leaves the stamp as it was, and a look that trusted it would never
+// list that journal.
+TEST(DirStamp, IsTrustedOnlyAfterTheFileSystemsClockMovedOn) {
+  constexpr int64_t s = 1'000'000'000;
+  constexpr int64_t ms = 1'000'000;
+  struct Case {
+    const char* what;
+    int64_t mtime, ctime, listed;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"fine stamp, listed well after", 100 * s + 123 * ms, 100 * s + 123 * ms, 100 * s + 400 * ms,
+       true},
+      {"fine stamp, listed within its tick", 100 * s + 123 * ms, 100 * s + 123 * ms,
+       100 * s + 140 * ms, false},
+      {"whole seconds, listed later that second", 100 * s, 100 * s, 100 * s + 900 * ms, false},
+      {"whole seconds, listed the next second", 100 * s, 100 * s, 101 * s + 500 * ms, false},
+      {"whole seconds, listed long after", 100 * s, 100 * s, 103 * s, true},
+      {"whole-second change, fine inode time", 100 * s, 100 * s + 7, 100 * s + 400 * ms, true},
+  };
+  for (const Case& c : cases) {
+    DirStamp st;
+    st.ok = true;
+    st.mtime_ns = c.mtime;
+    st.ctime_ns = c.ctime;
+    EXPECT_EQ(trusted_after(st, c.listed), c.trusted) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace db::io

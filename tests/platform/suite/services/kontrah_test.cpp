@@ -1,15 +1,21 @@
 // The counterparty list driven by keys on the virtual screen, the card and the NIP forms.
 #include "platform/suite/counterparties/kontrah.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/statline.h"
 #include "suite_fixture.h"
+#include "tests/support/child.h"
 #include "tests/support/resized_screen.h"
 
 namespace {
@@ -179,6 +185,47 @@ TEST_F(KontrahTest, CardShowsTheCurrentCounterparty) {
   EXPECT_TRUE(shown("Budrex S.A."));
   EXPECT_TRUE(shown("123-456-32-18"));
   EXPECT_EQ(k().recno(), 2u);
+}
+
+// The list stands on BUDZIK, which another program is still adding, and that program dies
+// before the Enter: the key takes its change back, and the Enter does not choose the
+// counterparty that went with it; the list stands again on one that is, which the next Enter
+// chooses.
+TEST_F(KontrahTest, ACounterpartyTakenBackAtTheKeyIsNotChosen) {
+  db::flush_all();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t adding = ::fork();
+  ASSERT_GE(adding, 0);
+  if (adding == 0) {
+    db::close_all_areas();
+    db::Unit unit(data_->firm_dir());
+    party("     5", "BUDZIK", "Budzik", true);
+    db::flush_all();
+    char c = 'r';
+    (void)!::write(ready[1], &c, 1);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  bool died = false;
+  term::set_key_hook([&] {
+    if (!died) testing_support::kill_child(adding);
+    died = true;
+    db::settle_dead_open();
+  });
+  keys({term::K_ENTER, term::K_ENTER});
+  suite::KontrahArgs a;
+  std::string skrot = "BUDZ", nr;
+  const bool chosen = choose(a, skrot, nr);
+  term::set_key_hook([] { db::settle_dead_open(); });
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(chosen);
+  EXPECT_NE(nr, "     5");
+  EXPECT_NE(rt::TRIM(skrot), "BUDZIK");
+  EXPECT_FALSE(k().deleted());
 }
 
 TEST(Nip, DisplayEuAndDigitsForms) {
