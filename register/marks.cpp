@@ -105,7 +105,7 @@ bool RegisterScreen::note_mark_checks() {
   if (!rt::ALLTRIM(delm_->get("dok_noty").text()).empty() && !rt::ALLTRIM(nr_noty).empty() &&
       !ui::DECYZJA(false, "Czy zaznaczyc` dokument ?", 0, 0,
                    {"Dla wybranego dok. byl`a jux` sporza`dzona nota odsetkowa",
-                    "o numerze " + nr_noty + " !"}))
+                    "o numerze " + rt::ALLTRIM(nr_noty) + " !"}))
     return false;
   // The note leaves out the days an interest document of the entry charged: the user is told
   // which document and which days before the entry is marked.

@@ -199,6 +199,19 @@ TEST_F(NoteMarksTest, AnInterestDocumentOfTheEntryIsNamedBeforeMarking) {
   EXPECT_EQ(sums[1], "[         100.00]");
 }
 
+// A/1 was charged by No/1/2026 before: "+" names that note as the notes themselves do, its
+// number without the blanks of its field.
+TEST_F(NoteMarksTest, AnEarlierNoteIsNamedByItsNumberBeforeMarking) {
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  ASSERT_TRUE(d.lock_record(overdue_));
+  d.put("dok_noty", rt::Value("No "));
+  d.put("nr_noty", rt::Value(rt::PADR("No/1/2026", 50)));
+  d.unlock();
+  keys({'+', 'N', K_ESC});
+  reg::Delm_ind("Nal", "     1");
+  EXPECT_TRUE(shown("o numerze No/1/2026 !"));
+}
+
 TEST_F(NoteMarksTest, IssuedNoteEmptiesTheListAndBlanksTheSum) {
   watch_sum();
   handlers()[reg::proc::kTworzNoty] = [](std::span<rt::Value> a) {
