@@ -447,6 +447,56 @@ TEST_F(ScreensTest, AnImportTheDiskRefusesIsToldAndStoresNothing) {
   EXPECT_EQ(live("WYC_B_PO"), 0u);
 }
 
+// Del of a statement the disk refuses once it is confirmed (the limit set then, in a child):
+// the disk's refusal is told, the list stands for its next key, and the header and its line
+// stay.
+TEST_F(ScreensTest, ADeletionTheDiskRefusesIsToldAndLeavesTheStatementWhole) {
+  dd_.add("WYC_BANK", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"nazwa", "00012"},
+                       {"typ", 1}});
+  dd_.add("WYC_B_PO", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"lp", "    1"}});
+  db::close_area(dd_.open("WYC_BANK"));
+  db::close_area(dd_.open("WYC_B_PO"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usuna`c` wycia`g bankowy?")), [this] {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      keys({'T'});
+    });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Wycia`g nie zostal` usunie`ty.")), [this] {
+      keys({term::K_ENTER, term::K_ESC, 'N'});
+    });
+    keys({term::K_DEL});
+    int code = 0;
+    try {
+      ShImpWyc();
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the list
+    }
+    if (!screen_->RecordingBackend::ever_shown("Brak miejsca na dysku dla pliku")) code |= 2;
+    if (screen_->keys_left() != 0) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+  EXPECT_EQ(live("WYC_B_PO"), 1u);
+}
+
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {
   fs::remove(dd_.root() + "/C/STA/ing.sta");
   std::ofstream(dd_.root() + "/C/STA/empty.sta", std::ios::binary)
