@@ -833,6 +833,54 @@ TEST_F(BatchRunTest, ARecordWhoseWrittenMarkTheDiskRefusesStopsTheRunWithItsMess
   EXPECT_TRUE(free_elsewhere(a1));
 }
 
+// A disk that is full once the transfer file is made: the unit's journal cannot take the
+// record's announcement, so the record is not written; the run stops saying the disk refused
+// that file, and nothing is booked.
+class FullOnceCreated : public transfers::TransferFileOps {
+ public:
+  ~FullOnceCreated() override { restore(); }
+  int create(const std::string& path) override {
+    const int h = transfers::TransferFileOps::create(path);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit full = old_;
+    full.rlim_cur = 1;
+    full_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    return h;
+  }
+  void restore() {
+    if (full_) ::setrlimit(RLIMIT_FSIZE, &old_);
+    full_ = false;
+  }
+
+ private:
+  rlimit old_{};
+  bool full_ = false;
+};
+
+TEST_F(BatchRunTest, AnAnnouncementTheDiskRefusesStopsTheRunNamingTheFile) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullOnceCreated disk;
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_NO_THROW(report::run_batch(list, candidates({a1})));
+  disk.restore();
+  ::signal(SIGXFSZ, sigxfsz);
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku."));
+  EXPECT_TRUE(screen_->shown("Brak miejsca na dysku dla pliku 01/~UNIT"));
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
 // A run of one overpaid invoice says its true value and why no transfer comes of it; a run
 // whose every transfer is refused says that nothing was written and offers no acknowledgement.
 TEST_F(BatchRunTest, ARunThatWritesNothingSaysWhyAndOffersNoAcknowledgement) {
