@@ -20,6 +20,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/ttrace.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -206,7 +207,12 @@ DeleteResult delete_document(std::vector<std::string>* refusal) {
 
 bool Dok_Usun() {
   std::vector<std::string> refusal;
-  switch (delete_document(&refusal)) {
+  // A file the system refuses takes the deletion back and is told; the caller's list stands.
+  DeleteResult r = DeleteResult::Held;
+  if (!suite::written_or_told("Dokument nie zostal` usunie`ty.",
+                              [&] { r = delete_document(&refusal); }))
+    return false;
+  switch (r) {
     case DeleteResult::Deleted:
       return true;
     case DeleteResult::Short:

@@ -15,6 +15,7 @@
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -91,8 +92,17 @@ bool delete_register(const Interaction& io) {
   if (!lock) return false;
   ui::STATLINE("Esc-Przerwanie");
   ui::RestoreStep statline_back([] { ui::STATLINE(-1); });
-  if (!Usun_poz(io)) return false;
-  kasa.delete_record();
+  // A file the system refuses takes back the document under way (each goes whole) and is told:
+  // the documents removed before it stay removed, the register and the rest stay.
+  bool removed = false;
+  if (!suite::written_or_told("Usuwanie nie zostal`o zakon`czone.",
+                              [&] {
+                                if (!Usun_poz(io)) return;
+                                kasa.delete_record();
+                                removed = true;
+                              }) ||
+      !removed)
+    return false;
   sem.release();
   lock.release();
   suite::RAPORT(7500, "ok !");

@@ -26,6 +26,7 @@
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
@@ -287,9 +288,13 @@ bool Przeslij(const Interaction& io) {
     return true;
   }
   const std::string kier = type_direction(obr.text("dokument"));
-  if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
-  obr.skip(0);
-  if (what != "Fk") settlement_part(io, obr, kasa, kier);
+  // A file the system refuses takes back the part under way (each part is a unit whole or not
+  // at all) and is told; the list of documents stands.
+  suite::written_or_told("Przesl`anie dokumentu nie zostal`o zakon`czone.", [&] {
+    if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
+    obr.skip(0);
+    if (what != "Fk") settlement_part(io, obr, kasa, kier);
+  });
   lock.release();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/memoedit.h"
 #include "platform/ui/messages.h"
@@ -343,7 +344,12 @@ void RegisterScreen::delete_entry() {
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const std::vector<KsiegowanaKompensata> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
-  const bool deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+  // A file the system refuses takes the deletion back and is told; the list stays on its row.
+  bool deleted = false;
+  if (!suite::written_or_told("Pozycja nie zostal`a skasowana.", [&] {
+        deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+      }))
+    return;
   // What the ledger and the book were given for the document, for its payments and the
   // corrections deleted with it and for the offsets withdrawn with it, goes back out with
   // them. An offset is posted under its receivable side, which its own entry may not be.

@@ -1,13 +1,15 @@
 // settlement/ed_plat.cpp: editing the form of payment and the remarks of one payment row.
-// Writes PLATNOSC forma_zapl and uwagi of the current row under its record lock; the caller
-// holds the row's semaphore. Reads KASA and KASA_OBR: whether the row was made together with
-// a cash or bank document, whose link its remark is.
+// Writes PLATNOSC forma_zapl and uwagi of the current row under its record lock, in a unit;
+// the caller holds the row's semaphore. Reads KASA and KASA_OBR: whether the row was made
+// together with a cash or bank document, whose link its remark is.
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/slowniki.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -86,8 +88,18 @@ bool Ed_plat_u() {
       ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.");
       return false;
     }
-    p->put("forma_zapl", rt::Value(rt::PADR(rt::LEFT(forma, 30), 30)));
-    p->put("uwagi", rt::Value(rt::PADR(rt::LEFT(uwagi, 40), 40)));
+    // The row and its keys as one unit: a write the system refuses (a full disk) takes it back,
+    // is told, and the form stands again with what was typed.
+    if (!suite::written_or_told("Pl`atnos`c` nie zostal`a zapisana.", [&] {
+          db::Unit unit(db::PRZEDS_PATH());
+          unit.cover(*p, rec);
+          p->go_to(rec);
+          p->put("forma_zapl", rt::Value(rt::PADR(rt::LEFT(forma, 30), 30)));
+          p->put("uwagi", rt::Value(rt::PADR(rt::LEFT(uwagi, 40), 40)));
+          p->commit();
+          unit.complete();
+        }))
+      continue;
     lock.release();
     return true;
   }

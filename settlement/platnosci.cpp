@@ -25,6 +25,7 @@
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -247,54 +248,68 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
   if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
   if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
-  // The entry, the payment row and the reversal of its book row are one unit (a book that
-  // refuses the reversal keeps the payment), opened before anything is read for it: a dead
-  // program's change is rolled back first, so nothing below decides on its rows.
-  db::Unit unit(db::PRZEDS_PATH());
-  // Both read again under their locks: a payment (or its entry) deleted meanwhile on another
-  // workstation gives nothing back to the entry a second time.
-  p->go_to(rek);
-  d->go_to(wpis);
-  if (p->deleted() || d->deleted()) {
-    tmp.delete_record();
-    return WynikUsuwania::JuzUsunieta;
-  }
-  p->go_to(rek);
-  const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
-  d->go_to(wpis);
-  const rt::Decimal przed = d->get("do_zaplaty").num(), vat_przed = d->get("kw_pod_doz").num();
-  rt::Decimal vat_po = vat_przed + vat;
-  // An entry paid off or overpaid owes no VAT, split or not, and one whose rest held its VAT
-  // owed down owes no more than that rest: what comes back is the VAT its other rows have not
-  // paid by split payment, and never more than the entry owes again.
-  const bool vat_do_reszty = vat_przed.sign() > 0 && vat_przed >= przed;
-  if ((przed.sign() <= 0 || vat_do_reszty) && kwota.sign() > 0)
-    vat_po = std::min(
-        std::max(rt::Decimal(0), przed + kwota),
-        std::max(rt::Decimal(0), d->get("kw_podatku").num() -
-                                     vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
-  p->go_to(rek);
-  const suite::ZaplataFk fk = suite::zaplata_fk(*p);
-  const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
-  const Storno storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
-                                       p->get("waluta").text(), p->get("data_zapl").date());
-  unit.cover(*d, wpis);
-  unit.cover(*p, rek);
-  p->go_to(rek);
-  d->go_to(wpis);
-  d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
-  d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
-  p->delete_record();
-  const std::string opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
-                           ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
-  const long lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
-  if (storno.ksiega && lp <= 0) {
-    ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
-              "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
-              "Zapl`ata nie zostal`a usunie`ta."});
+  // A file the system refuses inside the unit (a full disk) takes the whole deletion back and
+  // is told; the list stays on its row.
+  std::optional<WynikUsuwania> wynik;
+  suite::ZaplataFk fk;
+  Storno storno;
+  std::string opis;
+  long lp = 0;
+  if (!suite::written_or_told("Zapl`ata nie zostal`a usunie`ta.", [&] {
+        // The entry, the payment row and the reversal of its book row are one unit (a book that
+        // refuses the reversal keeps the payment), opened before anything is read for it: a dead
+        // program's change is rolled back first, so nothing below decides on its rows.
+        db::Unit unit(db::PRZEDS_PATH());
+        // Both read again under their locks: a payment (or its entry) deleted meanwhile on another
+        // workstation gives nothing back to the entry a second time.
+        p->go_to(rek);
+        d->go_to(wpis);
+        if (p->deleted() || d->deleted()) {
+          tmp.delete_record();
+          wynik = WynikUsuwania::JuzUsunieta;
+          return;
+        }
+        p->go_to(rek);
+        const rt::Decimal kwota = p->get("kwota").num(), vat = p->get("kw_podatku").num();
+        d->go_to(wpis);
+        const rt::Decimal przed = d->get("do_zaplaty").num(),
+                          vat_przed = d->get("kw_pod_doz").num();
+        rt::Decimal vat_po = vat_przed + vat;
+        // An entry paid off or overpaid owes no VAT, split or not, and one whose rest held its VAT
+        // owed down owes no more than that rest: what comes back is the VAT its other rows have not
+        // paid by split payment, and never more than the entry owes again.
+        const bool vat_do_reszty = vat_przed.sign() > 0 && vat_przed >= przed;
+        if ((przed.sign() <= 0 || vat_do_reszty) && kwota.sign() > 0)
+          vat_po = std::min(
+              std::max(rt::Decimal(0), przed + kwota),
+              std::max(rt::Decimal(0), d->get("kw_podatku").num() -
+                                           vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
+        p->go_to(rek);
+        fk = suite::zaplata_fk(*p);
+        const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
+        storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
+                                p->get("waluta").text(), p->get("data_zapl").date());
+        unit.cover(*d, wpis);
+        unit.cover(*p, rek);
+        p->go_to(rek);
+        d->go_to(wpis);
+        d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
+        d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
+        p->delete_record();
+        opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
+               ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
+        lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
+        if (storno.ksiega && lp <= 0) {
+          ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
+                    "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+                    "Zapl`ata nie zostal`a usunie`ta."});
+          wynik = WynikUsuwania::Odmowa;
+          return;
+        }
+        unit.complete();
+      }))
     return WynikUsuwania::Odmowa;
-  }
-  unit.complete();
+  if (wynik) return *wynik;
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();

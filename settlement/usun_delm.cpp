@@ -287,21 +287,27 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
           // A kill between the payment rows and the entries would leave entries settled to 0
           // with no payments, which every state as of a date reads as unpaid, or one half of
           // what belongs together.
-          db::Unit unit(db::PRZEDS_PATH());
-          if (!rows.empty()) unit.cover(*plat, rows);
-          unit.cover(*delm, teraz.wpisy);
-          for (uint32_t r : rows) {
-            plat->go_to(r);
-            plat->delete_record();
+          try {
+            db::Unit unit(db::PRZEDS_PATH());
+            if (!rows.empty()) unit.cover(*plat, rows);
+            unit.cover(*delm, teraz.wpisy);
+            for (uint32_t r : rows) {
+              plat->go_to(r);
+              plat->delete_record();
+            }
+            for (uint32_t r : teraz.wpisy) {
+              delm->go_to(r);
+              delm->delete_record();
+            }
+            if (pytac && z.pytac)
+              for (const std::string& o : opisy) suite::RAPORT(7000, o);
+            unit.complete();
+            w.usunieto += static_cast<long>(teraz.wpisy.size());
+          } catch (const rt::FileFault&) {
+            // The group's unit has taken back what it wrote; the groups before it stay gone.
+            w.odmowa = std::current_exception();
+            w.przerwano = true;
           }
-          for (uint32_t r : teraz.wpisy) {
-            delm->go_to(r);
-            delm->delete_record();
-          }
-          if (pytac && z.pytac)
-            for (const std::string& o : opisy) suite::RAPORT(7000, o);
-          unit.complete();
-          w.usunieto += static_cast<long>(teraz.wpisy.size());
         }
       }
     }
@@ -531,7 +537,9 @@ void Usun_delm(const std::string& oper_kier) {
   zestaw.reset();
   const std::string ile =
       "Liczba usunie`tych delmotaunko`w z ewidencji: " + std::to_string(w.usunieto) + " !";
-  if (w.przerwano)
+  if (w.odmowa)
+    suite::report_failure(ui::Lines({"Proces usuwania zostal` przerwany.", ile}), w.odmowa);
+  else if (w.przerwano)
     ui::KOM3({"Proces usuwania zostal` przerwany.", ile});
   else
     ui::KOM3(ile);

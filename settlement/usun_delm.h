@@ -4,6 +4,7 @@
 // Not here: the deletion of one entry from the register (the suite's KASUJ_REKORD).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct UsuwanieDialog {
 struct UsuwanieWynik {
   long usunieto = 0;
   bool przerwano = false;
+  // A file the system refused (a full disk) in a group's change: that group stays whole, the
+  // run stops there (przerwano), and the fault is kept for the screen to tell.
+  std::exception_ptr odmowa;
 };
 
 // The run. DELMOTA and PLATNOSC open. An entry goes only with everything bound to it (its

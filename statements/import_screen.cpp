@@ -14,6 +14,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -142,7 +143,17 @@ bool WycImport() {
     return !ui::PRZERWANIE();
   };
   const std::string path = rt::join_path(where, chosen.name);
-  ImportOutcome o = import_statement_file(path, current_account(), ctx);
+  // A file the system refuses while the statements are stored takes them all back and is
+  // told; the list of statements stands as it was.
+  ImportOutcome o;
+  suite::written_or_told("Wycia`g nie zostal` zaimportowany.", [&] {
+    try {
+      o = import_statement_file(path, current_account(), ctx);
+    } catch (...) {
+      bar_back.run();  // the message stands on the list, not under the progress bar
+      throw;
+    }
+  });
   bar_back.run();
   for (const Lines& m : o.messages) {
     ui::KOM3(m);

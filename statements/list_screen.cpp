@@ -173,13 +173,16 @@ bool ShImpWyc() {
          if (h.eof() || !ui::DECYZJA(false, "Czy usuna`c` wycia`g bankowy?")) return;
          std::string nazwa;
          Deletion done = Deletion::Gone;
-         {
-           ui::WaitBox wait("usuwanie pozycji wycia`gu...");
-           ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
-           done = delete_statement(nazwa, [](size_t d, size_t t) {
-             ui::GOPROGRES(static_cast<long long>(d), static_cast<long long>(t));
-           });
-         }
+         // A file the system refuses takes the deletion back and is told once the wait box
+         // has closed; the list stays on its row.
+         if (!suite::written_or_told("Wycia`g nie zostal` usunie`ty.", [&] {
+               ui::WaitBox wait("usuwanie pozycji wycia`gu...");
+               ui::RestoreStep bar([p = ui::INITPROGRES()] { ui::ZWIN(p); });
+               done = delete_statement(nazwa, [](size_t d, size_t t) {
+                 ui::GOPROGRES(static_cast<long long>(d), static_cast<long long>(t));
+               });
+             }))
+           return;
          if (done == Deletion::RowHeld) return ui::row_held_elsewhere();
          if (done == Deletion::TableHeld) {
            ui::KOM3(tables_held_elsewhere());

@@ -13,6 +13,7 @@
 #include "transfers/batch_run.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -105,6 +106,7 @@ class AnnouncedOps final : public TransferFileOps {
   void set(db::Unit* unit, std::string label) {
     unit_ = unit;
     label_ = std::move(label);
+    refused_ = nullptr;
   }
   int create(const std::string& path) override {
     path_ = path;
@@ -121,7 +123,10 @@ class AnnouncedOps final : public TransferFileOps {
             std::filesystem::absolute(rt::native_path(path_)).lexically_normal().string(),
             static_cast<uint64_t>(at), bytes, label_);
       } catch (const std::exception&) {
-        return -1;  // a record that could not be taken back is not written
+        // A record that could not be taken back is not written; why is told with the run's
+        // message (a full disk refusing the unit's journal).
+        refused_ = std::current_exception();
+        return -1;
       }
     }
     const int n = ops_.write(handle, bytes);
@@ -133,12 +138,15 @@ class AnnouncedOps final : public TransferFileOps {
   bool truncate(int handle, int64_t size) override { return ops_.truncate(handle, size); }
   bool close(int handle) override { return ops_.close(handle); }
   int last_error() override { return ops_.last_error(); }
+  // The failure that kept the last record out of the file, if it was the announcement's.
+  std::exception_ptr refused() const { return refused_; }
 
  private:
   TransferFileOps& ops_;
   std::string& path_;
   db::Unit* unit_ = nullptr;
   std::string label_;
+  std::exception_ptr refused_;
 };
 
 // The transfer's documents as the user knows them: "FZ 55/2026, FZ 56/2026".
@@ -626,6 +634,14 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         for (const std::string& m : {w.message1, w.message2})
           if (!m.empty()) lines.push_back(m);
         lines.push_back("Wysta`pil` bl`a`d podczas zapisu na dysk.");
+        if (const std::exception_ptr why = announced.refused()) {
+          try {
+            std::rethrow_exception(why);
+          } catch (const std::exception& e) {
+            suite::log_failure(e);
+            lines.push_back(ui::failure_text(e));
+          }
+        }
         lines.push_back("Generowanie pliku zostal`o przerwane.");
         ui::KOM3(ui::Lines(lines));
         result = false;

@@ -159,7 +159,7 @@ void announce(const std::string& journal_path, uint32_t generation, const std::s
     io::pwrite_full(fd.get(), out.data(), out.size(), end, path);
     io::sync_file(fd.get());
     last_state()[journal_path] = state_at;
-  } catch (const std::system_error& e) {
+  } catch (const io::IoError& e) {
     fail(path, "cannot announce a file record: " + e.code().message(), e.code().value());
   }
 }
@@ -173,7 +173,7 @@ void mark_written(const std::string& journal_path) {
   try {
     io::pwrite_full(fd.get(), &kWritten, 1, it->second, path);
     io::sync_file(fd.get());
-  } catch (const std::system_error&) {
+  } catch (const io::IoError&) {
     // Left as announced: the rollback then cuts the record only where it stands whole at its
     // place, which it does.
   }

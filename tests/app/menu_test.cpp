@@ -1,9 +1,13 @@
 // The main screen and menu, and the enterprise switch with the real chooser, on the virtual
 // screen with scripted keys.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/datadir.h"
 #include "app/frame.h"
@@ -11,6 +15,7 @@
 #include "app/mainmenu.h"
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/oslock.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
@@ -20,6 +25,7 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/enterprise.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/firm_tables.h"
 #include "platform/suite/start/settings.h"
 #include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
@@ -441,6 +447,57 @@ TEST_F(SwitchTest, AFirmAddedWhileTheProgramRunsGetsItsTablesWhenChosen) {
   EXPECT_EQ(ekran->keys_left(), 0u);
   EXPECT_EQ(rt::var_text("p_przds"), "07 ");
   EXPECT_EQ(ekran->pictures_with(told), 1);
+}
+
+// Two programs choose the new enterprise at once, while a third prepares the installation:
+// both wait for its lock, one makes the tables and tells it, the other finds them whole and
+// tells nothing; both can work in it.
+TEST_F(SwitchTest, TwoProgramsChoosingANewFirmAtOnceMakeItsTablesOnceAndTellItOnce) {
+  add_firm(dir_, "07 ", "Nowa firma");
+  add_branch(dir_, "07 ");
+  db::close_all_areas();
+  const std::string lock_path = (dir_ / suite::kInstallLockFile).string();
+  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
+  if (fd < 0) fd = rt::FCREATE(lock_path);
+  ASSERT_GE(fd, 0);
+  auto held = std::make_unique<db::RangeLock>(fd, 0, 1, db::LockMode::Exclusive, 0);
+  ASSERT_TRUE(held->held());
+  const std::string told = "Utworzono puste tabele przedsiębiorstwa 07";
+  std::vector<pid_t> programs;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rt::FCLOSE(fd);  // the lock stays the first program's
+      std::unique_ptr<VirtualScreenScope> scope;
+      RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+      ekran->while_shown(told, [ekran] { ekran->push_keys({K_ENTER}); });
+      int code = 0;
+      try {
+        if (!suite::firm_ready_for_work(suite::Unit{"07 ", "Nowa firma"})) code |= 1;
+        if (!firm_tables_open()) code |= 2;
+      } catch (const std::exception&) {
+        code |= 4;
+      }
+      if (ekran->pictures_with(told) > 0) code |= 8;
+      _exit(code);
+    }
+    programs.push_back(child);
+  }
+  // Both are waiting by now, or come to the lock after it is free: either way one makes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  held.reset();
+  rt::FCLOSE(fd);
+  int tellers = 0;
+  for (pid_t p : programs) {
+    int status = 0;
+    ASSERT_EQ(waitpid(p, &status, 0), p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 7, 0) << "1 unusable, 2 tables not opened, 4 thrown";
+    if (WEXITSTATUS(status) & 8) ++tellers;
+  }
+  EXPECT_EQ(tellers, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "07" / suite::kMakingMark));
 }
 
 // A start that finds an enterprise lacking one table (its other tables there) does not make

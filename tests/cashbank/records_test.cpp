@@ -3,12 +3,18 @@
 // balance leaves both rows untouched.
 #include "cashbank/records.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "cash_fixture.h"
 #include "cashbank/cashbank.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/codepage.h"
 #include "platform/suite/cash/ttrace.h"
 #include "platform/suite/registry/procedures.h"
@@ -209,6 +215,44 @@ TEST_F(DeleteTest, DeleteTakesTheEffectOff) {
     obr.go_to(d);
     EXPECT_TRUE(obr.deleted());
   }
+}
+
+// The disk refuses the deletion (a file-size limit, in a child): the disk's refusal is told,
+// the deletion answers false without an exception, and the balance and the document stay.
+TEST_F(DeleteTest, ADeletionTheDiskRefusesIsToldAndLeavesEverything) {
+  const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00");
+  stand_on(bank_, d);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    RecordingBackend* ekran = record_pictures();
+    ekran->push_keys({term::K_ENTER});  // the message
+    rlimit limit{100, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      if (cash::Dok_Usun()) code |= 1;
+    } catch (const std::exception&) {
+      code |= 2;
+    }
+    if (!ekran->ever_shown(rt::cp852_to_utf8(rt::_P("Dokument nie zostal` usunie`ty.")))) code |= 4;
+    if (!ekran->ever_shown("Brak miejsca na dysku dla pliku")) code |= 8;
+    if (ekran->keys_left() != 0) code |= 16;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  open_set();
+  area("KASA").go_to(bank_);
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(d);
+  EXPECT_FALSE(obr.deleted());
 }
 
 TEST_F(DeleteTest, DeskHeldElsewhereLeavesEverything) {

@@ -3,9 +3,16 @@
 // the walk finds the documents whatever order the caller left active.
 #include "cashbank/removal.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
+#include "platform/term/keys.h"
 #include "platform/ui/statline.h"
 
 namespace cashtest {
@@ -65,6 +72,43 @@ TEST_F(RemovalTest, WholeRegisterGoesWithItsDocumentsAndIsLogged) {
   log.go_bottom();
   EXPECT_EQ(log.get("kod").num(), dec("7500"));
   EXPECT_EQ(s.progress.back(), std::make_pair(3LL, 3LL));
+}
+
+// The disk refuses the removal's first document (a file-size limit, in a child): the disk's
+// refusal is told, the removal answers false without an exception, and the register, its
+// documents and its balance stay.
+TEST_F(RemovalTest, ARemovalTheDiskRefusesIsToldAndKeepsTheRegister) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    RecordingBackend* ekran = record_pictures();
+    ekran->push_keys({term::K_ENTER});  // the message
+    Script s;
+    s.answers = {true};
+    rlimit limit{100, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      if (cash::delete_register(s.io())) code |= 1;
+    } catch (const std::exception&) {
+      code |= 2;  // the failure left the list of registers
+    }
+    if (!ekran->ever_shown("Brak miejsca na dysku dla pliku")) code |= 4;
+    if (ekran->keys_left() != 0) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  open_set();
+  for (uint32_t d : {receipt_, payout_, neither_}) EXPECT_FALSE(deleted(d)) << d;
+  area("KASA").go_to(bank_);
+  EXPECT_FALSE(area("KASA").deleted());
+  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
 }
 
 TEST_F(RemovalTest, AnsweringNoOrAHeldRegisterDeletesNothing) {

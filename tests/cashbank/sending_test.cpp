@@ -4,10 +4,16 @@
 // while the payment dialog runs.
 #include "cashbank/sending.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cash_fixture.h"
 #include "data/tables.h"
 #include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
@@ -147,6 +153,42 @@ TEST_F(SendTest, OptionsByRightAndLedgerSetting) {
   EXPECT_FALSE(send(0));  // Esc
   EXPECT_EQ(offered_.size(), 4u);
   EXPECT_TRUE(efki_.empty() && zapl_.empty());
+}
+
+// The disk fills while the document is posted (the posting sets a file-size limit, in a child):
+// the document's flag is refused, its unit takes it back, the disk's refusal is told and the
+// sending ends without an exception, and the document stays unsent.
+TEST_F(SendTest, AFlagTheDiskRefusesIsToldAndLeavesTheDocumentUnsent) {
+  rights({"042"});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    RecordingBackend* ekran = record_pictures();
+    ekran->push_keys({term::K_ENTER});  // the message
+    rt::register_procedure("DO_EFKI", [](std::span<rt::Value>) {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      return rt::Value(true);
+    });
+    int code = 0;
+    try {
+      send(1);
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the list of documents
+    }
+    if (!ekran->ever_shown("Brak miejsca na dysku dla pliku")) code |= 2;
+    if (ekran->keys_left() != 0) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  open_set();
+  EXPECT_EQ(field("status1"), "N");
 }
 
 TEST_F(SendTest, BothPartsOfAHomeCurrencyReceipt) {

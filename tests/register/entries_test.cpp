@@ -1,9 +1,15 @@
 // Operations on the entry under the cursor: delete with its question, edit under the
 // semaphore, add, and the directions and positions handed to the other subsystems.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 #include <stdexcept>
 
 #include "data/tables.h"
+#include "platform/db/unit.h"
 #include "platform/suite/entries/delmota.h"
 #include "register_fixture.h"
 #include "tests/support/holder.h"
@@ -38,6 +44,41 @@ TEST_F(EntriesTest, DeleteAlwaysAsksAndNoKeepsTheEntry) {
   auto seen = calls_of(reg::proc::kPodlKor);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].recno, future_) << "the cursor goes to the next entry";
+}
+
+// The disk refuses the deletion once it is confirmed (a file-size limit set then, in a child):
+// the disk's refusal is told, the register stands for its next key, and the entry stays.
+TEST_F(EntriesTest, ADeletionTheDiskRefusesIsToldAndKeepsTheEntry) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy skasowac` pozycje` ?")), [this] {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      keys({'T'});
+    });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Pozycja nie zostal`a skasowana.")), [this] {
+      keys({K_ENTER, K_ESC});
+    });
+    keys({K_DOWN, K_DEL});
+    int code = 0;
+    try {
+      reg::Delm_ind("Nal");
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the register
+    }
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku")) code |= 2;
+    if (screen_->keys_left() != 0) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  EXPECT_TRUE(exists(settled_));
 }
 
 // A deleted document goes back out of the ledger journal: F/1, posted 1 230.00 and then

@@ -3,6 +3,12 @@
 // back, and the dialog of the register's F7.
 #include "settlement/odsetki.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/db/unit.h"
 #include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
@@ -128,6 +134,51 @@ TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {
   again.unlock();
   interest_doc();
   EXPECT_EQ(suite::opis_dok_odsetek().size(), 3u);
+}
+
+// The disk refuses the interest document once saving is answered (a file-size limit set then,
+// in a child): the disk's refusal is told, the dialog ends without an exception, and the
+// register and the type's number are as before.
+TEST_F(OdsetkiTest, ADocumentTheDiskRefusesIsToldAndNothingIsStored) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy zapisac` dokument odsetkowy ?")), [this] {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      keys({term::K_ENTER});
+    });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Nie zapisano dokumentu odsetkowego")),
+                         [this] { keys({term::K_ENTER}); });
+    // Amount and date as offered, the first table, past the summary; then the hooks.
+    keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC});
+    int code = 0;
+    try {
+      if (tworz_odsetki()) code |= 1;
+    } catch (const std::exception&) {
+      code |= 2;  // the failure left the dialog
+    }
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku")) code |= 4;
+    if (screen_->keys_left() != 0) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(data_->firm_dir());
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  EXPECT_FALSE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "7"))));
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(6));
 }
 
 // The interest document, its memo and the type's number are one unit: killed after any of its

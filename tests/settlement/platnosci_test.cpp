@@ -3,6 +3,11 @@
 // refusals, and the views on the virtual screen.
 #include "settlement/platnosci.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -377,6 +382,52 @@ TEST_F(PlatnosciTest, APaymentDeletedElsewhereWhileEditedIsToldAndNotWritten) {
   EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "");
 }
 
+// The disk refuses the edited row once it is confirmed (a file-size limit set then, in a
+// child): the disk's refusal is told, the form stands again with what was typed, and the row
+// is as it was.
+TEST_F(PlatnosciTest, AnEditTheDiskRefusesKeepsTheFormAndTheRow) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  open("PLATNOSC").go_to(p);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Pl`atnos`c` nie zostal`a zapisana.")), [this] {
+      keys({term::K_ENTER, term::K_ESC});
+    });
+    text("gotowka");
+    keys({term::K_CTRL_W});
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Forma pl`atnos`ci:")), [this] {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    int code = 0;
+    try {
+      if (Ed_plat_u()) code |= 1;
+    } catch (const std::exception&) {
+      code |= 2;  // the failure left the form
+    }
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku")) code |= 4;
+    // The form as its last key (Esc) was read: what was typed, kept.
+    bool wpisane = false;
+    if (!screen_->at_key.empty())
+      for (const auto& r : screen_->at_key.back())
+        wpisane = wpisane || r.find("gotowka") != std::string::npos;
+    if (!wpisane) code |= 8;
+    if (screen_->keys_left() != 0) code |= 16;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(data_->firm_dir());
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "");
+}
+
 // The inputs stand one column after their labels as shown, however many Polish letters the
 // label has.
 TEST_F(PlatnosciTest, EditInputsStandOneColumnAfterTheirLabels) {
@@ -472,6 +523,56 @@ TEST_F(PlatnosciTest, DeletingAPaymentNamesTheBankDocumentThatStays) {
   obr.go_to(bp);
   EXPECT_FALSE(obr.deleted());
   EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("800.00"));
+}
+
+// The disk refuses the deletion's first write once the question is answered (a file-size
+// limit set then, in a child, so that the list itself opens): the disk's refusal is told, the
+// list stands on the payment's row, and the payment and what the entry owes are as they were.
+TEST_F(PlatnosciTest, ADeletionTheDiskRefusesIsToldAndTheListStands) {
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  at(e_);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy skasowac` zapl`ate` ?")), [this] {
+      rlimit limit{100, 100};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      keys({'T'});
+    });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Zapl`ata nie zostal`a usunie`ta.")), [this] {
+      keys({term::K_ENTER, term::K_ESC});
+    });
+    keys({term::K_DEL});
+    int code = 0;
+    try {
+      podl_plat(nullptr);
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the list
+    }
+    if (!shown("Zapl`ata nie zostal`a usunie`ta.")) code |= 2;
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku")) code |= 4;
+    // The list as the Esc that left it was read: the payment's row still there.
+    bool wiersz = false;
+    if (!screen_->at_key.empty())
+      for (const auto& r : screen_->at_key.back())
+        wiersz = wiersz || r.find("100.00") != std::string::npos;
+    if (!wiersz) code |= 8;
+    if (screen_->keys_left() != 0) code |= 16;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(data_->firm_dir());
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  EXPECT_FALSE(pl.deleted());
+  EXPECT_EQ(at(e_).get("do_zaplaty").num(), dec("700.00"));
 }
 
 // The receipt KP/25/2025 sent to the settlements made the payment of 100.00: the payment's

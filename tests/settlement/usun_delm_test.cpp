@@ -2,6 +2,12 @@
 // log, Esc, and rows held by another workstation.
 #include "settlement/usun_delm.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/db/unit.h"
 #include "settlement/przeglady.h"
 #include "settlement_fixture.h"
 #include "tests/support/kill_test.h"
@@ -238,6 +244,41 @@ TEST_F(UsunDelmTest, KilledAfterAnyWriteLeavesTheEntryWithAllItsPayments) {
   auto rows = log();
   std::erase_if(rows, [](const auto& r) { return r.first == suite::kKodWycofania; });
   EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{{7000, "Dok.: Fv -A"}}));
+}
+
+// The disk refuses the run's first change (a file-size limit, in a child): the run stops with
+// the disk's refusal and the count, and the entry and its payment stand as they were.
+TEST_F(UsunDelmTest, ARunTheDiskRefusesStopsWithItsMessageAndRemovesNothing) {
+  const uint32_t a = settled("A", day(1), "1");
+  const uint32_t pa = payment("Fv ", "A", "100.00", day(5), "1");
+  const uint32_t b = settled("B", day(2), "2");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      run_screen("s", false);
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the run's screen
+    }
+    if (!shown("Proces usuwania zostal` przerwany.")) code |= 2;
+    if (!shown("Liczba usunie`tych delmotaunko`w z ewidencji: 0 !")) code |= 4;
+    if (!screen_->ever_shown("Brak miejsca na dysku dla pliku")) code |= 8;
+    if (screen_->keys_left() != 0) code |= 16;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(data_->firm_dir());
+  EXPECT_FALSE(gone("DELMOTA", a));
+  EXPECT_FALSE(gone("PLATNOSC", pa));
+  EXPECT_FALSE(gone("DELMOTA", b));
 }
 
 // A purchase invoice paid in full (8 166.63) whose correction of -273.12 is still owed back by

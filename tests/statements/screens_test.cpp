@@ -3,6 +3,10 @@
 // choice's entries, and the operations browse with the automatic matching; a deletion refused
 // by another workstation.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +16,7 @@
 
 #include "import_support.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/files.h"
@@ -399,6 +404,97 @@ TEST_F(ScreensTest, AResizedTerminalShowsTheListsAsOpenedAtThatSize) {
     SCOPED_TRACE(script.size());
     testing_support::expect_resized_as_opened([] { ShImpWyc(); }, script);
   }
+}
+
+// The disk refuses the import's first write once the file is chosen (a file-size limit set
+// then, in a child, so that the list itself opens): the disk's refusal is told, no part of the
+// statement is stored, and the list of statements stands for its next key (empty, it offers
+// the import again: No leaves it).
+TEST_F(ScreensTest, AnImportTheDiskRefusesIsToldAndStoresNothing) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(
+        rt::cp852_to_utf8(rt::_P("Przeprowadzic` import danych z wybranego pliku ?")), [this] {
+          rlimit limit{100, RLIM_INFINITY};
+          setrlimit(RLIMIT_FSIZE, &limit);
+          keys({'T'});
+        });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Wycia`g nie zostal` zaimportowany.")), [this] {
+      keys({term::K_ENTER, 'N'});
+    });
+    // Import; Enter on the file; then the hooks.
+    keys({'T', term::K_ENTER});
+    int code = 0;
+    try {
+      ShImpWyc();
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the list
+    }
+    if (!screen_->ever_shown("Wycia`g nie zostal` zaimportowany.")) code |= 2;
+    if (!screen_->RecordingBackend::ever_shown("Brak miejsca na dysku dla pliku")) code |= 4;
+    if (screen_->keys_left() != 0) code |= 8;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  EXPECT_EQ(live("WYC_BANK"), 0u);
+  EXPECT_EQ(live("WYC_B_PO"), 0u);
+}
+
+// Del of a statement the disk refuses once it is confirmed (the limit set then, in a child):
+// the disk's refusal is told, the list stands for its next key, and the header and its line
+// stay.
+TEST_F(ScreensTest, ADeletionTheDiskRefusesIsToldAndLeavesTheStatementWhole) {
+  dd_.add("WYC_BANK", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"nazwa", "00012"},
+                       {"typ", 1}});
+  dd_.add("WYC_B_PO", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"numer_ks", "B1"},
+                       {"numer", "00012"},
+                       {"lp", "    1"}});
+  db::close_area(dd_.open("WYC_BANK"));
+  db::close_area(dd_.open("WYC_B_PO"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy usuna`c` wycia`g bankowy?")), [this] {
+      rlimit limit{100, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      keys({'T'});
+    });
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Wycia`g nie zostal` usunie`ty.")), [this] {
+      keys({term::K_ENTER, term::K_ESC, 'N'});
+    });
+    keys({term::K_DEL});
+    int code = 0;
+    try {
+      ShImpWyc();
+    } catch (const std::exception&) {
+      code |= 1;  // the failure left the list
+    }
+    if (!screen_->RecordingBackend::ever_shown("Brak miejsca na dysku dla pliku")) code |= 2;
+    if (screen_->keys_left() != 0) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  db::close_all_areas();
+  db::settle_orphans(db::PRZEDS_PATH());
+  EXPECT_EQ(live("WYC_BANK"), 1u);
+  EXPECT_EQ(live("WYC_B_PO"), 1u);
 }
 
 TEST_F(ScreensTest, AStatementWithoutOperationsClosesItsBrowse) {

@@ -752,14 +752,16 @@ TEST_F(BatchRunTest, AShortWriteLeavesTheTransferUnbookedAndTheFileWhole) {
 // A disk that takes the first record and then no more: from then on no file may grow.
 class FullAfterTheRecord : public transfers::TransferFileOps {
  public:
-  explicit FullAfterTheRecord(std::string table) : table_(std::move(table)) {}
+  // The limit is the size of `table`, or `room` bytes when given.
+  explicit FullAfterTheRecord(std::string table, rlim_t room = 0)
+      : table_(std::move(table)), room_(room) {}
   ~FullAfterTheRecord() override { restore(); }
   int write(int handle, std::string_view bytes) override {
     const int n = transfers::TransferFileOps::write(handle, bytes);
     if (!full_) {
       ::getrlimit(RLIMIT_FSIZE, &old_);
       rlimit full = old_;
-      full.rlim_cur = std::filesystem::file_size(table_);
+      full.rlim_cur = room_ != 0 ? room_ : std::filesystem::file_size(table_);
       full_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
     }
     return n;
@@ -771,6 +773,7 @@ class FullAfterTheRecord : public transfers::TransferFileOps {
 
  private:
   std::string table_;
+  rlim_t room_ = 0;
   rlimit old_{};
   bool full_ = false;
 };
@@ -797,6 +800,82 @@ TEST_F(BatchRunTest, ABookingThatCannotWriteItsTablesLeavesNoOrderInTheFile) {
   EXPECT_TRUE(screen_->shown("Wystąpił błąd podczas zapisu danych"));
   EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku ani zaksięgowany:"));
   EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT")) << file("PRZELEW.TXT");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
+// The disk full even for the mark that says the record is wholly in the file (the record's
+// announcement then stands as it was): the booking fails on its tables, the run stops with the
+// disk's refusal, and the record is cut back out of the file.
+TEST_F(BatchRunTest, ARecordWhoseWrittenMarkTheDiskRefusesStopsTheRunWithItsMessage) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullAfterTheRecord disk(std::string(), 8);
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_NO_THROW(report::run_batch(list, candidates({a1})));
+  disk.restore();
+  ::signal(SIGXFSZ, sigxfsz);
+  EXPECT_TRUE(screen_->shown("Brak miejsca na dysku dla pliku"));
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku ani zaksięgowany:"));
+  EXPECT_FALSE(rt::file_exists(dir_ + "PRZELEW.TXT")) << file("PRZELEW.TXT");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
+  EXPECT_TRUE(free_elsewhere(a1));
+}
+
+// A disk that is full once the transfer file is made: the unit's journal cannot take the
+// record's announcement, so the record is not written; the run stops saying the disk refused
+// that file, and nothing is booked.
+class FullOnceCreated : public transfers::TransferFileOps {
+ public:
+  ~FullOnceCreated() override { restore(); }
+  int create(const std::string& path) override {
+    const int h = transfers::TransferFileOps::create(path);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit full = old_;
+    full.rlim_cur = 1;
+    full_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    return h;
+  }
+  void restore() {
+    if (full_) ::setrlimit(RLIMIT_FSIZE, &old_);
+    full_ = false;
+  }
+
+ private:
+  rlimit old_{};
+  bool full_ = false;
+};
+
+TEST_F(BatchRunTest, AnAnnouncementTheDiskRefusesStopsTheRunNamingTheFile) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  FullOnceCreated disk;
+  report::BatchDesc list = transfers::batch_list(s);
+  list.end_block = rt::Value::block(
+      [&](std::span<rt::Value>) { return rt::Value(transfers::rob_przel(s, &disk)); });
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});
+  const auto sigxfsz = ::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_NO_THROW(report::run_batch(list, candidates({a1})));
+  disk.restore();
+  ::signal(SIGXFSZ, sigxfsz);
+  EXPECT_TRUE(screen_->shown("Przelew nie został zapisany w pliku."));
+  EXPECT_TRUE(screen_->shown("Brak miejsca na dysku dla pliku 01/~UNIT"));
   EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
   EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"4063.92"}));
   EXPECT_TRUE(free_elsewhere(a1));

@@ -24,6 +24,7 @@
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -200,25 +201,34 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   a.dokument_r = std::string(dokument);
   a.nr_dow_r = std::string(nr_dowodu);
   a.uwagi = "Dok. odsetek dla " + std::to_string(wynik.ile_dni) + " dni";
-  // The entry, its memo and the type's number are one unit.
-  db::Unit unit(db::PRZEDS_PATH());
-  unit.cover(t, t.recno());
-  if (!ZAPIS_DELM(a)) {
-    ui::KOM3("Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !");
+  // A file the system refuses on the way (a full disk) takes the unit back and is told.
+  const std::string nie_zapisano =
+      "Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !";
+  bool zapisany = true;
+  if (!written_or_told(nie_zapisano, [&] {
+        // The entry, its memo and the type's number are one unit.
+        db::Unit unit(db::PRZEDS_PATH());
+        unit.cover(t, t.recno());
+        if (!ZAPIS_DELM(a)) {
+          ui::KOM3(nie_zapisano);
+          zapisany = false;
+          return;
+        }
+        t.put("nr_dow_os", rt::Value(static_cast<long long>(numer)));
+        typ.release();
+        {
+          db::RecordLock nowy(d, d.recno());
+          if (nowy) {
+            CzastkiDokumentu c{std::string(dokument), std::string(nr_dowodu), std::string(nr_kont),
+                               wynik.czastki};
+            d.put("opis", rt::Value(zapisz_czastki({c})));
+            nowy.release();
+          }
+        }
+        unit.complete();
+      }))
     return false;
-  }
-  t.put("nr_dow_os", rt::Value(static_cast<long long>(numer)));
-  typ.release();
-  {
-    db::RecordLock nowy(d, d.recno());
-    if (nowy) {
-      CzastkiDokumentu c{std::string(dokument), std::string(nr_dowodu), std::string(nr_kont),
-                         wynik.czastki};
-      d.put("opis", rt::Value(zapisz_czastki({c})));
-      nowy.release();
-    }
-  }
-  unit.complete();
+  if (!zapisany) return false;
   delm.keep_row();
   // A receivable or payable of its own: posted to the ledger as a note is.
   ksieguj_odsetki_fk("Czy przesl`ac` dokument odsetkowy do FK ?", kier, a.kontrahent, a.dokument,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/db/workarea.h"
+#include "platform/rt/failure.h"
 #include "platform/ui/messages.h"
 
 namespace suite {
@@ -30,6 +31,21 @@ bool log_failure(const std::exception& e) noexcept;
 // the details are, and logs the technical text. A null `e` shows `what` alone.
 void report_failure(const ui::Lines& what, const std::exception_ptr& e);
 void report_failure(const ui::Lines& what, const std::exception& e);
+
+// Runs `change`, a change its units make whole or not at all, at a screen's action: a file the
+// system refuses on the way (a full disk, a right taken away, a row held) is told as `what`
+// and that file's fault once the units have taken back what was written, and answers false,
+// so that the screen stands as it was, with what was typed. Other failures go on.
+template <typename F>
+bool written_or_told(const ui::Lines& what, F&& change) {
+  try {
+    change();
+    return true;
+  } catch (const rt::FileFault& e) {
+    report_failure(what, e);
+    return false;
+  }
+}
 
 // The message of a table set that _OPEN_SET could not open (its last failure).
 void report_set_not_opened();
