@@ -500,6 +500,42 @@ TEST_F(SwitchTest, TwoProgramsChoosingANewFirmAtOnceMakeItsTablesOnceAndTellItOn
   EXPECT_FALSE(fs::exists(dir_ / "07" / suite::kMakingMark));
 }
 
+// The switch to a new enterprise waits for another program that prepares the installation:
+// the wait is shown and Esc gives it up, nothing is made and the switch stays where it was.
+TEST_F(SwitchTest, EscGivesUpTheWaitForTheInstallationLockAtTheSwitch) {
+  add_firm(dir_, "07 ", "Nowa firma");
+  add_branch(dir_, "07 ");
+  const std::string lock_path = (dir_ / suite::kInstallLockFile).string();
+  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
+  if (fd < 0) fd = rt::FCREATE(lock_path);
+  ASSERT_GE(fd, 0);
+  // Held on a descriptor of its own, as another program would hold it; let go after a while,
+  // so that a wait that does not answer Esc ends by making the tables.
+  auto held = std::make_unique<db::RangeLock>(fd, 0, 1, db::LockMode::Exclusive, 0);
+  ASSERT_TRUE(held->held());
+  std::jthread other([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    held.reset();
+  });
+  std::unique_ptr<VirtualScreenScope> scope;
+  RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+  ekran->while_shown("Inny program przygotowuje katalog danych", [ekran] {
+    ekran->push_keys({K_ESC, K_ENTER});
+  });
+  ekran->push_keys({K_DOWN, K_ENTER});  // 07, below the current 01
+  _wyb_zakl();
+  other.join();
+  rt::FCLOSE(fd);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Czekam ... (Esc-Rezygnacja)"));
+  EXPECT_EQ(ekran->pictures_with("Zrezygnowano z czekania: inny program przygotowuje katalog"), 1);
+  EXPECT_EQ(rt::var_text("p_przds"), "01 ");
+  EXPECT_EQ(rt::var_text("p_zkld"), "01");
+  EXPECT_FALSE(fs::exists(dir_ / "07" / "DELMOTA.dbf"));
+  EXPECT_FALSE(fs::exists(dir_ / "07" / suite::kMakingMark));
+  EXPECT_TRUE(firm_tables_open());
+}
+
 // A start that finds an enterprise lacking one table (its other tables there) does not make
 // it, which would hide the rows lost with it: it names the enterprise and the table, leaves it
 // out of the chooser and works on with the others.

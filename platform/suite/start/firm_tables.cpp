@@ -2,6 +2,7 @@
 // installation's lock (rules in firm_tables.h).
 #include "platform/suite/start/firm_tables.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "platform/suite/tables/table_files.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress.h"
 
 namespace suite {
 
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 // How long a program that switches to a new enterprise waits for another that prepares the
 // installation, as a second program started at once waits for the first.
 constexpr int kLockWaitMs = 120000;
+// One try at the lock between two looks at the keyboard.
+constexpr int kLockStepMs = 100;
 
 bool table_exists(const std::string& dir_with_sep, const char* name) {
   return rt::file_exists(db::find_file_nocase(dir_with_sep + name + ".dbf"));
@@ -147,8 +151,19 @@ bool firm_ready_for_work(const Unit& firm) {
   }
   db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);
   if (!lock.held()) {
-    ui::WaitBox wait("Inny program przygotowuje katalog danych. Prosze` czekac` ...");
-    lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, kLockWaitMs);
+    // Waited in short steps on the clock, with a look at the keyboard between them: Esc gives
+    // the wait up and the switch stays where it was.
+    ui::WaitBox wait("Inny program przygotowuje katalog danych. Czekam ... (Esc-Rezygnacja)");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    while (!lock.held() && std::chrono::steady_clock::now() < until) {
+      if (ui::PRZERWANIE()) {
+        wait.close();
+        ui::KOM3({"Zrezygnowano z czekania: inny program przygotowuje katalog danych.",
+                  "Przedsie`biorstwo nie zostal`o zmienione."});
+        return false;
+      }
+      lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, kLockStepMs);
+    }
   }
   if (!lock.held()) {
     ui::KOM3(

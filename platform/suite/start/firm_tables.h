@@ -40,9 +40,9 @@ struct FirmTables {
 FirmTables prepare_firm_tables(const Unit& firm);
 
 // An enterprise chosen while the program runs, as the start prepares one: when something is
-// missing, under the installation's lock (waited for a while, with a wait box); what was made
-// or why the enterprise cannot be used is told once. False when it cannot be used: it is then
-// left out of the chooser too.
+// missing, under the installation's lock (waited for a while, with a wait box that Esc closes,
+// giving the choice up); what was made or why the enterprise cannot be used is told once. False
+// when it cannot be used: it is then left out of the chooser too.
 bool firm_ready_for_work(const Unit& firm);
 
 }  // namespace suite
