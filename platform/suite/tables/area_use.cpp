@@ -47,14 +47,19 @@ void AreaUse::see_all() {
 }
 
 AreaUse::~AreaUse() {
-  // A change still buffered is written as before: its failure is not one to pass over.
-  if (area_ != nullptr && !opened_) area_->commit();
+  try {
+    // A change still buffered in the caller's area is written now. A refused write (a full
+    // disk) leaves it buffered: a throw from here would end the program, and the caller's
+    // next move or close of the area writes it again and meets the refusal where it is told.
+    if (area_ != nullptr && !opened_) area_->commit();
+  } catch (...) {
+  }
   try {
     put_back();
   } catch (const std::exception&) {
     // Putting the area back met a failure (a full disk refusing the rebuild of its index),
-    // often while the one that ends the service unwinds: a throw from here would end the
-    // program. The area stays where it is, and its next use meets the failure and tells it.
+    // often while the one that ends the service unwinds. The area stays where it is, and its
+    // next use meets the failure and tells it.
   }
   if (selected_ > 0) db::select_area(selected_);
 }
