@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/db/unit.h"
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/start/settings.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -528,6 +530,51 @@ TEST_F(BatchRunTest, ARecordTheFileNoLongerHoldsIsNamedAtOnce) {
   std::string logged;
   for (const std::string& t : rows("DZIENNIK", {"tekst"})) logged += t + " ";
   EXPECT_NE(logged.find("Zlecenie w pliku przelewu"), std::string::npos) << logged;
+}
+
+// ANNA's run dies with its transfer's record in the file; BOLEK's program, running meanwhile,
+// rolls the booking back and takes the record out of the file. ANNA's next start tells her
+// that the order is no longer in the file, besides the rollback itself; BOLEK is told nothing.
+TEST_F(BatchRunTest, AnOrderTakenOutByAnotherProgramIsToldAtItsOwnersNextStart) {
+  const uint32_t a1 = entry("000001", "35/2026", "4063.92");
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  const std::string file = dir_ + "PRZELEW.TXT";
+  db::close_all_areas();
+  rt::set_var("qeloperator", "ANNA");
+  const testing_support::ChildEnd writer = testing_support::run_child([&] {
+    db::kill_after_write(2);
+    open_batch();
+    rt::PrivateFrame frame;
+    frame.declare("r_p_lacz", 1);
+    transfers::BatchState s = transfers::batch_state(false);
+    report::run_batch(transfers::batch_list(s), candidates({a1}));
+    return true;
+  });
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  while (vb().keys_left() > 0) vb().read_key(0);  // the child's keys, typed in its own process
+  screen_->seen.clear();
+
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }  // settles what the dead run left
+  EXPECT_FALSE(std::filesystem::exists(file));
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_FALSE(screen_->shown("Z pliku przelewu"));
+
+  rt::set_var("qeloperator", "ANNA");
+  screen_->answer("Wycofano niedokończoną zmianę", {K_ENTER});
+  screen_->answer("Z pliku przelewu", {K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_TRUE(screen_->shown("Z pliku przelewu " + file));
+  EXPECT_TRUE(
+      screen_->shown("usunięto zlecenie przerwanej zmiany procesu " + std::to_string(writer.pid)));
+  EXPECT_TRUE(screen_->shown("Przelew dla Alfa Sp. z o.o. za FZ 35/2026: 4 063.92 PLN"));
+  EXPECT_EQ(vb().keys_left(), 0u);
+  // Told once.
+  screen_->seen.clear();
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_FALSE(screen_->shown("Z pliku przelewu"));
 }
 
 // The desk's documents stay locked by another workstation past the wait: the transfer is not

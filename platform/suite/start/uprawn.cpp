@@ -241,14 +241,15 @@ std::string tell_rollback(const db::RolledBack& r) {
 }
 
 // The orders a dead process's unit had written into transfer files, as its rollback left them.
-// One taken back out is logged (and told at a start); one the file no longer holds as written
-// is told at once, naming the file, so that the file does not go to the bank with it; the one
-// whose change it was is told at their next start too.
+// One taken back out is logged and told at a start: the one under way when the change was its
+// operator's, else that operator's next start. One the file no longer holds as written is told
+// at once, naming the file, so that the file does not go to the bank with it; the one whose
+// change it was is told at their next start too.
 void tell_file_records(const std::string& dir, uint64_t pid, const std::string& owner,
                        const std::vector<db::FileRecordUndone>& records) {
   // Not "(proces N)": that names the rollback's own row of the log.
   const std::string proces = "procesu " + std::to_string(pid);
-  std::vector<std::string> now;
+  std::vector<std::string> now, taken_out;
   for (const db::FileRecordUndone& r : records) {
     const std::string label = notice_line(r.label), file = notice_line(r.file);
     if (r.taken_out) {
@@ -256,6 +257,9 @@ void tell_file_records(const std::string& dir, uint64_t pid, const std::string& 
                                " usunie`to zlecenie przerwanej zmiany " + proces + ": " + label;
       log_text(kKodWycofania, text);
       if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
+      taken_out.insert(taken_out.end(),
+                       {"Z pliku przelewu " + file,
+                        "usunie`to zlecenie przerwanej zmiany " + proces + ":", label});
       continue;
     }
     const std::vector<std::string> lines = {
@@ -267,6 +271,13 @@ void tell_file_records(const std::string& dir, uint64_t pid, const std::string& 
     log_text(kKodWycofania, text);
     now.insert(now.end(), lines.begin(), lines.end());
   }
+  // The order taken out goes with the rollback's notice: the one whose change it was learns
+  // at their next start that the order is no longer in the file, unless this is that start.
+  const bool told_at_this_start = g_start_rollbacks != nullptr && owner == cur_operator();
+  if (!taken_out.empty() && !owner.empty() && !told_at_this_start &&
+      !keep_notice(dir, owner, taken_out))
+    log_text(kKodWycofania, "Nie zapisano powiadomienia dla operatora " + notice_line(owner) +
+                                " o zleceniu usunie`tym z pliku przelewu (" + proces + ").");
   if (now.empty()) return;
   if (!owner.empty() && owner != cur_operator()) keep_notice(dir, owner, now);
   ui::KOM3(now);
