@@ -3,6 +3,8 @@
 // creates tables only under its mark "delmota.new" (see datadir.h for the rules).
 #include "app/datadir.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLockFile = suite::kInstallLockFile;
+// One try at the lock between two looks at the keyboard.
+constexpr long long kLockStepMs = 100;
 constexpr const char* kNewMark = suite::kMakingMark;
 // About how many rows the demo enterprise has, for the progress bar.
 constexpr long long kDemoRowsEstimate = 2100;
@@ -230,8 +234,25 @@ Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt)
   db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);
   if (!lock.held()) {
     if (opt.waiting) opt.waiting(true);
-    lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, opt.lock_timeout_ms);
+    // Short tries on the clock, the keyboard looked at between them.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(opt.lock_timeout_ms);
+    bool stopped = false;
+    while (!lock.held() && std::chrono::steady_clock::now() < until) {
+      if (opt.stop && opt.stop()) {
+        stopped = true;
+        break;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now())
+                            .count();
+      lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive,
+                           static_cast<int>(std::clamp<long long>(left, 1, kLockStepMs)));
+    }
     if (opt.waiting) opt.waiting(false);
+    if (stopped)
+      throw StartError("Zrezygnowano z czekania: inny program przygotowuje katalog danych " + dir +
+                       ".");
     if (!lock.held())
       throw StartError("Inny program przygotowuje katalog danych " + dir +
                        " zbyt dl`ugo; spro`buj ponownie po`z`niej.");

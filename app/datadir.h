@@ -44,6 +44,9 @@ struct PrepareOptions {
   int lock_timeout_ms = 120000;  // how long a second program waits for the first
   CreateProgress progress;
   WaitNotice waiting;
+  // Asked between short tries while another program holds the lock: true gives the wait up
+  // (Esc), and the start ends on it with nothing made.
+  std::function<bool()> stop;
   StartNotice tell;
 };
 

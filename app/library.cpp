@@ -64,12 +64,14 @@ class RealLibrary : public Library {
     int progress = 0, box = 0;
     opt.waiting = [&box](bool waiting) {
       if (waiting) {
-        box = ui::KOM4({"Inny program przygotowuje katalog danych.", "Prosze` czekac` ..."});
+        box =
+            ui::KOM4({"Inny program przygotowuje katalog danych.", "Czekam ... (Esc-Rezygnacja)"});
       } else {
         ui::ZWIN(box);
         box = 0;
       }
     };
+    opt.stop = [] { return ui::PRZERWANIE(); };
     opt.tell = [](const std::vector<std::string>& lines) { ui::KOM3(lines); };
     opt.progress = [&progress](long long done, long long total) {
       if (!progress) progress = ui::INITPROGRES();

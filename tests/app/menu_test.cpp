@@ -536,6 +536,34 @@ TEST_F(SwitchTest, EscGivesUpTheWaitForTheInstallationLockAtTheSwitch) {
   EXPECT_TRUE(firm_tables_open());
 }
 
+// A start that finds another program preparing the data directory shows its wait, and Esc
+// gives it up: the start ends on its message with nothing made or checked.
+TEST_F(SwitchTest, EscGivesUpTheStartsWaitForTheInstallationLock) {
+  db::close_all_areas();
+  const std::string lock_path = (dir_ / suite::kInstallLockFile).string();
+  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
+  if (fd < 0) fd = rt::FCREATE(lock_path);
+  ASSERT_GE(fd, 0);
+  auto held = std::make_unique<db::RangeLock>(fd, 0, 1, db::LockMode::Exclusive, 0);
+  ASSERT_TRUE(held->held());
+  std::jthread other([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    held.reset();
+  });
+  std::unique_ptr<VirtualScreenScope> scope;
+  RecordingBackend* ekran = testing_support::open_recording_screen(scope);
+  ekran->while_shown("Inny program przygotowuje katalog danych",
+                     [ekran] { ekran->push_keys({K_ESC}); });
+  ekran->while_shown("Zrezygnowano z czekania", [ekran] { ekran->push_keys({K_ENTER}); });
+  EXPECT_THROW(real_library()._KAT_INI(dir_.string()), StartError);
+  other.join();
+  rt::FCLOSE(fd);
+  EXPECT_EQ(ekran->keys_left(), 0u);
+  EXPECT_TRUE(ekran->ever_shown("Czekam ... (Esc-Rezygnacja)"));
+  EXPECT_TRUE(ekran->ever_shown("Zrezygnowano z czekania: inny program przygotowuje katalog"));
+  EXPECT_EQ(ekran->pictures_with("Program zostanie zakończony."), 1);
+}
+
 // A start that finds an enterprise lacking one table (its other tables there) does not make
 // it, which would hide the rows lost with it: it names the enterprise and the table, leaves it
 // out of the chooser and works on with the others.
