@@ -1,8 +1,8 @@
 // notes/zapis.cpp: storing and posting an interest note.
-// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
-// suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
-// journal (through the suite posting of interest documents and notes).
-// Locks: every charged entry's semaphore from the re-reading of its note marks until the
+// Reads DELMOTA, DOKUMENT (and PLATNOSC, computing the note again); writes DELMOTA (the new note
+// entry with its memo through the suite's writer, the note marks of the charged entries),
+// DOKUMENT.nr_dow_os, the ledger journal (through the suite posting of interest documents and
+// notes). Locks: every charged entry's semaphore from the re-reading of its note marks until the
 // marks are written (no lock while the user answers); the type's DOKUMENT row from the
 // number's check until the entry is appended and the last number raised (the writer's own
 // locks inside it); an immediate record lock for each entry's two marks.
