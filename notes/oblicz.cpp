@@ -124,7 +124,7 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
                             suite::fit(d.oper_kier, 1) + suite::fit(sym, 3) + suite::fit(nr, 50) +
                             suite::fit(d.waluta, 3);
     if (!a.seek(rt::Value(key)) || a.eof()) {
-      ui::KOM3("W bazie danych brak dokumentu " + opis + " !", 0, 0, 3);
+      if (!d.cicho) ui::KOM3("W bazie danych brak dokumentu " + opis + " !", 0, 0, 3);
       if (krok) krok();
       continue;
     }
@@ -157,22 +157,26 @@ PrzebiegNoty oblicz_note(const DaneNoty& d, const std::function<void()>& krok) {
     const auto wynik =
         suite::oblicz_bez_naliczonych(z, historia, wczesniej, suite::stopy_tabeli(tabela), &bez);
     if (!wynik) {
-      ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
-                "Dokument: " + opis});
+      if (!d.cicho)
+        ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
+                  "Dokument: " + opis});
       if (krok) krok();
       continue;
     }
     const suite::WynikOdsetek& w = *wynik;
     const std::vector<suite::Czastka> czastki =
         z_pominietymi(w.czastki, wczesniej, termin, d.d_zapl);
-    if (auto l = komunikat_pominietych(opis, czastki); !l.empty()) ui::KOM3(l, 0, 0, 3);
+    if (auto l = komunikat_pominietych(opis, czastki); !l.empty() && !d.cicho) ui::KOM3(l, 0, 0, 3);
     if (w.odsetki.is_zero()) {
-      ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y", "odsetki w wysokos`ci : 0 zl` !"},
-               0, 0, 3);
+      if (!d.cicho)
+        ui::KOM3(
+            {"Dla dokumentu " + opis + " naliczone zostal`y", "odsetki w wysokos`ci : 0 zl` !"}, 0,
+            0, 3);
     } else if (w.odsetki > kMaxOdsetki) {
-      ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y",
-                "odsetki w wysokos`ci przekraczaja`cej dopuszczalny zakres !"},
-               0, 0, 3);
+      if (!d.cicho)
+        ui::KOM3({"Dla dokumentu " + opis + " naliczone zostal`y",
+                  "odsetki w wysokos`ci przekraczaja`cej dopuszczalny zakres !"},
+                 0, 0, 3);
     } else {
       p.odsetki[i] = w.odsetki;
       p.wartosc += w.odsetki;

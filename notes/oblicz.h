@@ -49,6 +49,8 @@ struct DaneNoty {
   const rt::Array* noty = nullptr;
   const rt::Array* wart_noty = nullptr;
   const rt::Array* wart_zaplat = nullptr;
+  // No message: the pass made again before the note is stored only compares.
+  bool cicho = false;
 };
 
 struct PrzebiegNoty {

@@ -192,6 +192,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
 
     // One computation pass.
     PrzebiegNoty p;
+    PodstawaNoty podstawa;
     {
       // Esc chooses the second table, so the help names it rather than offering to leave.
       const std::string slo2 = rt::ALLTRIM(rt::var_text("dm_slo_2"));
@@ -213,6 +214,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
                  &s.wart_noty,
                  &s.wart_zaplat};
       p = oblicz_note(d, [&] { ui::GOPROGRES(++krok, total); });
+      podstawa = {d.rodzaj, d.zaokraglenie, s.wart_noty, s.wart_zaplat};
       ui::ZWIN(pasek);
     }
     if (p.wartosc.is_zero()) {
@@ -236,6 +238,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.memo = p.memo;
     for (const auto& v : s.noty) n.noty.push_back(v.is_text() ? v.text() : std::string());
     n.odsetki = p.odsetki;
+    n.podstawa = std::move(podstawa);
     ZapisNoty z;
     try {
       ui::WaitBox czekaj("zapisywanie noty ...");

@@ -1,8 +1,8 @@
 // notes/zapis.cpp: storing and posting an interest note.
-// Reads DELMOTA, DOKUMENT; writes DELMOTA (the new note entry with its memo through the
-// suite's writer, the note marks of the charged entries), DOKUMENT.nr_dow_os, the ledger
-// journal (through the suite posting of interest documents and notes).
-// Locks: every charged entry's semaphore from the re-reading of its note marks until the
+// Reads DELMOTA, DOKUMENT (and PLATNOSC, computing the note again); writes DELMOTA (the new note
+// entry with its memo through the suite's writer, the note marks of the charged entries),
+// DOKUMENT.nr_dow_os, the ledger journal (through the suite posting of interest documents and
+// notes). Locks: every charged entry's semaphore from the re-reading of its note marks until the
 // marks are written (no lock while the user answers); the type's DOKUMENT row from the
 // number's check until the entry is appended and the last number raised (the writer's own
 // locks inside it); an immediate record lock for each entry's two marks.
@@ -18,6 +18,7 @@
 
 #include "data/tables.h"
 #include "notes/memo.h"
+#include "notes/oblicz.h"
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
@@ -203,6 +204,33 @@ bool nota_istnieje(db::WorkArea& d, const Nota& n, const std::string& tekst) {
   return d.seek(rt::Value(klucz1(n.oper_kier, n.symbol, tekst, n.nr_kont))) && !d.eof();
 }
 
+// The note computed again from what it was computed from, without the documents the user left
+// out: true when it is the note that was shown. A note without its basis is taken as it is.
+bool jak_wyliczona(const Nota& m, const Decyzje& dec) {
+  if (!m.podstawa) return true;
+  rt::Array noty;
+  for (const std::string& e : m.noty) noty.push_back(rt::Value(e));
+  DaneNoty dane{m.nr_kont,
+                m.oper_kier,
+                m.waluta,
+                m.d_zapl,
+                m.podstawa->rodzaj,
+                m.podstawa->zaokraglenie,
+                &noty,
+                &m.podstawa->wart_noty,
+                &m.podstawa->wart_zaplat};
+  dane.cicho = true;
+  const PrzebiegNoty p = oblicz_note(dane);
+  Nota r = m;
+  r.odsetki = p.odsetki;
+  r.memo = p.memo;
+  r.wartosc = p.wartosc;
+  r.ile_dok = p.ile_dok;
+  r = bez_dokumentow(r, std::vector<size_t>(dec.pominiete.begin(), dec.pominiete.end()));
+  return r.odsetki == m.odsetki && r.memo == m.memo && r.wartosc == m.wartosc &&
+         r.ile_dok == m.ile_dok;
+}
+
 }  // namespace
 
 bool Spr_note(std::string_view nr_kont, std::string_view oper_kier, std::string_view dokument,
@@ -294,6 +322,14 @@ std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, con
   // The note's entry, its text, the type's number and the marks are one unit against a kill;
   // a mark refused by another workstation's lock is still reported, not undone.
   db::Unit unit(db::PRZEDS_PATH());
+  // The unit has settled what dead programs left: the note is computed again from the rows
+  // as they stand now, and stored only when it is the note the user was shown.
+  if (!jak_wyliczona(n, dec)) {
+    typ.release();
+    ui::KOM3({"Dane dokumento`w zmienil`y sie` od wyliczenia noty -",
+              "nota nie zostal`a zapisana. Wylicz ja` ponownie."});
+    return z;
+  }
   d.set_order(data::kDelmotaByCounterpartyDocument);
   if (!bez_nowych_not(d, n, dec, semafory)) return std::nullopt;
   // The calculation goes in with the entry, in its one locked write: a note never stands

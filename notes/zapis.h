@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/rt/value.h"
 #include "platform/suite/documents/szablon.h"
 
 namespace notes {
@@ -20,6 +22,15 @@ namespace notes {
 // currency. DELMOTA's order is put back.
 bool Spr_note(std::string_view nr_kont, std::string_view oper_kier, std::string_view dokument,
               std::string_view text_dowodu, std::string_view wal_noty);
+
+// What a note was computed from besides its documents: the rate table ("P" or "Z"), the
+// rounding, and the register's unpaid values and payment lists of each element.
+struct PodstawaNoty {
+  std::string rodzaj;
+  int zaokraglenie = 1;
+  rt::Array wart_noty;
+  rt::Array wart_zaplat;
+};
 
 // One issued note as the computation pass leaves it.
 struct Nota {
@@ -41,6 +52,9 @@ struct Nota {
   std::string memo;                  // the calculation lines
   std::vector<std::string> noty;     // the marked-list elements
   std::vector<rt::Decimal> odsetki;  // per element; 0: not in the note
+  // Set by the dialog that computed the note: it is computed again under the note's unit
+  // before it is stored, and stored only as it was shown.
+  std::optional<PodstawaNoty> podstawa;
 };
 
 struct ZapisNoty {
@@ -67,8 +81,11 @@ Nota bez_dokumentow(const Nota& n, const std::vector<size_t>& pominiete);
 // A charged document that names a note is never charged beside it without the user's yes: the
 // register's marking question is asked again for it, and No leaves it out (ZapisNoty::pominiete;
 // the stored note is bez_dokumentow of `n`); its marks are read again under the semaphores the
-// marks are written under. With every document left out nothing is stored. Needs DELMOTA and
-// DOKUMENT open.
+// marks are written under. With every document left out nothing is stored. A note that carries
+// what it was computed from (Nota::podstawa) is computed again inside the unit, under the
+// semaphores of its documents: when that gives another note (a payment deleted, a dead
+// program's change taken back, an entry changed since) nothing is stored and the user is told
+// to compute it again. Needs DELMOTA and DOKUMENT open.
 ZapisNoty zapisz_note(const Nota& n);
 
 // The lines naming the documents left out, for the stored note or for one not stored.

@@ -14,6 +14,7 @@
 #include "notes/raport.h"
 #include "notes_fixture.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/print/device.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
@@ -21,6 +22,8 @@
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
+#include "tests/support/child.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -161,6 +164,62 @@ TEST_F(TworzTest, ANoteTheDiskRefusesIsToldAndNothingIsStored) {
   }
   EXPECT_EQ(zywe, static_cast<int>(przed));
   EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text()), "");
+}
+
+// Another program pays 5 000.00 of F/1 and dies, unfinished, while the user reads a message of
+// the computation that counted that payment: the note is stored only as it stands once the
+// payment is taken back, so the user is told to compute it again and nothing is written; the
+// note computed again then charges F/1 in full.
+TEST_F(TworzTest, ANoteComputedFromAPaymentTakenBackSinceIsNotStored) {
+  int pid_pipe[2];
+  ASSERT_EQ(::pipe(pid_pipe), 0);
+  testing_support::Workstation platnik({[&] {
+    // Left open: the program is killed in the middle of it.
+    new db::Unit(db::PRZEDS_PATH());
+    payment("Fv ", "F/1", "5000.00", day(10, 2, 2022), "1");
+    const pid_t self = ::getpid();
+    return ::write(pid_pipe[1], &self, sizeof self) == sizeof self;
+  }});
+  ASSERT_TRUE(platnik.step());
+  pid_t pid = 0;
+  ASSERT_EQ(::read(pid_pipe[0], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+  ::close(pid_pipe[0]);
+  ::close(pid_pipe[1]);
+  const uint32_t przed = open("DELMOTA").lastrec();
+  const uint32_t wplaty = open("PLATNOSC").lastrec();
+  // The 0 message of F/3 comes after F/1 and F/2 are computed.
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("odsetki w wysokos`ci : 0 zl` !")),
+                       [&] { EXPECT_EQ(testing_support::kill_child(pid), 100 + SIGKILL); });
+  keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+        K_ENTER, K_ENTER,                              //
+        K_ENTER,                                       // the 0 message of F/3
+        K_ENTER,                                       // the refusal
+        term::K_ESC, term::K_ESC});                    // the dialog stands; out of it and the list
+  EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dane dokumento`w zmienil`y sie` od wyliczenia noty -"));
+  EXPECT_TRUE(shown("nota nie zostal`a zapisana. Wylicz ja` ponownie."));
+  EXPECT_EQ(noty_.size(), 3u);  // the list stays for the note computed again
+  db::WorkArea& d = open("DELMOTA");
+  for (uint32_t r = przed + 1; r <= d.lastrec(); ++r) {
+    d.go_to(r);
+    EXPECT_TRUE(d.deleted()) << r;
+  }
+  EXPECT_EQ(rt::TRIM(at(f1_).get("dok_noty").text() + at(f2_).get("dok_noty").text()), "");
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(wplaty);
+  EXPECT_TRUE(p.deleted());  // the dead program's payment is taken back
+  EXPECT_TRUE(rejestr_.empty());
+
+  // Computed again: the note of the rows as they stand, F/1 unpaid.
+  keys({K_ENTER,                             //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER,  //
+        K_ENTER, K_ENTER,                    //
+        K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(rt::TRIM(open("DELMOTA").get("nr_dowodu").text()), "NO/006");
+  EXPECT_EQ(open("DELMOTA").get("wartosc").num(), dec("173.71"));
 }
 
 TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {

@@ -16,6 +16,7 @@
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -134,6 +135,59 @@ TEST_F(OdsetkiTest, TheDialogWritesAnInterestDocumentThatReadsBack) {
   again.unlock();
   interest_doc();
   EXPECT_EQ(suite::opis_dok_odsetek().size(), 3u);
+}
+
+// Another program pays 200.00 of F/1 and is killed, unfinished, while the user reads the
+// document computed with that payment: the payment is taken back, so nothing is stored and the
+// user is told to compute it again; computed again, the document is that of the rows as they
+// stand.
+TEST_F(OdsetkiTest, ADocumentComputedFromAPaymentTakenBackSinceIsNotStored) {
+  int pid_pipe[2];
+  ASSERT_EQ(::pipe(pid_pipe), 0);
+  testing_support::Workstation platnik({[&] {
+    // Left open: the program is killed in the middle of it.
+    new db::Unit(db::PRZEDS_PATH());
+    payment("Fv ", "F/1", "200.00", day(5), "1");
+    const pid_t self = ::getpid();
+    return ::write(pid_pipe[1], &self, sizeof self) == sizeof self;
+  }});
+  ASSERT_TRUE(platnik.step());
+  pid_t pid = 0;
+  ASSERT_EQ(::read(pid_pipe[0], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+  ::close(pid_pipe[0]);
+  ::close(pid_pipe[1]);
+  const uint32_t wplata = open("PLATNOSC").lastrec();
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy zapisac` dokument odsetkowy ?")),
+                       [&] { EXPECT_EQ(testing_support::kill_child(pid), 100 + SIGKILL); });
+  // Amount and date as offered, the first table, past the summary, Yes to saving, the refusal.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
+  EXPECT_FALSE(tworz_odsetki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dane dokumentu zmienil`y sie` od wyliczenia odsetek -"));
+  EXPECT_TRUE(shown("dokument odsetkowy nie zostal` zapisany. Wylicz go ponownie."));
+  {
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(1);
+    EXPECT_FALSE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "7"))));
+  }
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(6));
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(wplata);
+  EXPECT_TRUE(p.deleted());  // the dead program's payment is taken back
+
+  // Computed again: 8 days on 1000.00 and 10 days on 600.00 at 10 %, as without it.
+  at(e_);
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  db::WorkArea& d = interest_doc();
+  ASSERT_FALSE(d.eof());
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
 }
 
 // The disk refuses the interest document once saving is answered (a file-size limit set then,

@@ -130,7 +130,7 @@ bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
 
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
-                        const WynikOdsetek& wynik) {
+                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany) {
   AreaUse delm("DELMOTA");
   AreaUse dok("DOKUMENT");
   if (!delm.ok() || !dok.ok()) return false;
@@ -208,6 +208,14 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   if (!written_or_told(nie_zapisano, [&] {
         // The entry, its memo and the type's number are one unit.
         db::Unit unit(db::PRZEDS_PATH());
+        // The unit has settled what dead programs left: the rows it was computed from are
+        // read again now.
+        if (jak_pokazany && !jak_pokazany()) {
+          ui::KOM3({"Dane dokumentu zmienil`y sie` od wyliczenia odsetek -",
+                    "dokument odsetkowy nie zostal` zapisany. Wylicz go ponownie."});
+          zapisany = false;
+          return;
+        }
         unit.cover(t, t.recno());
         if (!ZAPIS_DELM(a)) {
           ui::KOM3(nie_zapisano);
@@ -237,21 +245,23 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   return true;
 }
 
-bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
-  const std::string kier = var_text("_kier_") == "Nal" ? "s" : "z";
-  const std::string dokument = var_text("_dokument"), nr = var_text("_nr_dowodu"),
-                    kontr = var_text("_nr_kont");
-  const rt::Date do_dnia = var_date("_d_zapl");
-  rt::Decimal kwota = var_num("_kwota");
-  if (termin.empty() || do_dnia <= termin) {
-    ui::KOM3("Data naliczania odsetek powina byc` po`z`niejsza nix` data " + rt::DTOC(termin) +
-             " !");
-    return false;
-  }
-  std::vector<ZdarzenieZapl> lista = podana;
+namespace {
+
+// What an interest document is computed from: the entry's payments and earlier charges as they
+// stand now, and the caller's amount and list.
+struct Odczyt {
+  std::vector<ZdarzenieZapl> lista;
   HistoriaWpisu historia;
   std::vector<Naliczenie> wczesniej;
   std::string waluta;
+  rt::Decimal kwota;
+};
+
+Odczyt odczytaj(const std::string& kier, const std::string& dokument, const std::string& nr,
+                const std::string& kontr, rt::Date termin, const std::vector<ZdarzenieZapl>& podana,
+                rt::Decimal kwota) {
+  Odczyt o;
+  o.lista = podana;
   if (db::WorkArea* d = db::find_area("DELMOTA")) {
     const uint32_t rec = d->recno();
     const int order = d->order();
@@ -260,24 +270,91 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
       // The entry's own history, whatever the caller counted: what earlier documents of the
       // entry left to charge is what it owed less what they charged.
       rt::Array l;
-      historia.stan = proc::Daj_stan(termin, l, true, false);
-      historia.lista = platnosci_korekt_jak_wplaty(*d, termin, lista_z_tablicy(l));
-      lista = platnosci_korekt_jak_wplaty(*d, termin, std::move(lista));
+      o.historia.stan = proc::Daj_stan(termin, l, true, false);
+      o.historia.lista = platnosci_korekt_jak_wplaty(*d, termin, lista_z_tablicy(l));
+      o.lista = platnosci_korekt_jak_wplaty(*d, termin, std::move(o.lista));
       // The list tells how the entry's own amount at its due date was paid.
-      if (!lista.empty() && historia.stan > kwota) kwota = historia.stan;
-      wczesniej = naliczenia_wpisu(*d);
-      waluta = d->text("waluta");
+      if (!o.lista.empty() && o.historia.stan > kwota) kwota = o.historia.stan;
+      o.wczesniej = naliczenia_wpisu(*d);
+      o.waluta = d->text("waluta");
     }
     d->set_order(order);
     d->go_to(rec);
   }
-  if (kwota.sign() <= 0) {
+  o.kwota = kwota;
+  return o;
+}
+
+// The interest of what was read, by the rate table of `rodzaj`.
+struct Obliczone {
+  std::optional<WynikOdsetek> wynik;
+  rt::Decimal baza;
+  rt::Date przed;
+  rt::Date bez;
+};
+
+Obliczone policz(const Odczyt& o, rt::Date termin, rt::Date do_dnia, const std::string& rodzaj,
+                 int zao) {
+  Obliczone r;
+  // What was unpaid on time: a payment on the day a due date on a day free from work moves
+  // to is on time, and the base shown is what was left after it.
+  std::vector<ZdarzenieZapl> lista = o.lista;
+  const rt::Decimal kwota = stan_w_terminie(o.kwota, lista, termin);
+  ZadanieOdsetek z{kwota, termin, do_dnia, lista, zao == 2 ? 2 : 1};
+  // The period shown is the one charged: from the first day of lateness (a due date on a day
+  // free from work has moved), or with earlier charges from the first day they left, whose
+  // amount is then the base shown.
+  r.baza = kwota;
+  r.przed = pierwszy_dzien_odsetek(termin) - 1;
+  r.wynik = oblicz_bez_naliczonych(z, o.historia, o.wczesniej, stopy_tabeli(tabela_rodzaju(rodzaj)),
+                                   &r.bez, &r.przed, &r.baza);
+  return r;
+}
+
+// Everything the document shows and stores and everything it was computed from, as one text:
+// the same text read again under the document's unit means the rows still stand as shown.
+std::string odcisk(const Odczyt& o, const Obliczone& r) {
+  std::string s = o.historia.stan.to_string() + "|" + o.kwota.to_string() + "|" + o.waluta + "|";
+  auto zdarzenia = [&](const std::vector<ZdarzenieZapl>& l) {
+    for (const auto& e : l)
+      s += rt::DTOC(e.data) + "," + e.kwota.to_string() + "," + e.symbol + "," + e.numer + "," +
+           rt::DTOC(e.data_dok) + ";";
+    s += "|";
+  };
+  zdarzenia(o.historia.lista);
+  zdarzenia(o.lista);
+  for (const auto& n : o.wczesniej)
+    s += n.symbol + "," + n.numer + "," + rt::DTOC(n.od) + "," + rt::DTOC(n.do_dnia) + "," +
+         (n.kwota ? n.kwota->to_string() : std::string("-")) + ";";
+  s += "|" + r.baza.to_string() + "|" + rt::DTOC(r.przed) + "|";
+  if (r.wynik) {
+    s += r.wynik->odsetki.to_string() + "," + std::to_string(r.wynik->ile_dni) + ";";
+    for (const auto& c : r.wynik->czastki)
+      s += rt::DTOC(c.data) + "," + c.kwota.to_string() + "," + std::to_string(c.dni) + "," +
+           c.odsetki.to_string() + "," + c.symbol + "," + c.numer + "," + rt::DTOC(c.data_dok) +
+           ";";
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
+  const std::string kier = var_text("_kier_") == "Nal" ? "s" : "z";
+  const std::string dokument = var_text("_dokument"), nr = var_text("_nr_dowodu"),
+                    kontr = var_text("_nr_kont");
+  const rt::Date do_dnia = var_date("_d_zapl");
+  const rt::Decimal kwota_podana = var_num("_kwota");
+  if (termin.empty() || do_dnia <= termin) {
+    ui::KOM3("Data naliczania odsetek powina byc` po`z`niejsza nix` data " + rt::DTOC(termin) +
+             " !");
+    return false;
+  }
+  const Odczyt o = odczytaj(kier, dokument, nr, kontr, termin, podana, kwota_podana);
+  if (o.kwota.sign() <= 0) {
     ui::KOM3("Kwota, od kto`rej naliczane sa` odsetki, musi byc` wie`ksza od zera !");
     return false;
   }
-  // What was unpaid on time: a payment on the day a due date on a day free from work moves
-  // to is on time, and the base shown is what was left after it.
-  kwota = stan_w_terminie(kwota, lista, termin);
   std::string rodzaj = "P";
   const std::string slo1 = rt::ALLTRIM(var_text("dm_slo_1")),
                     slo2 = rt::ALLTRIM(var_text("dm_slo_2"));
@@ -288,21 +365,14 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   const int zao =
       var("dm_ods_zao").is_number() ? static_cast<int>(var_num("dm_ods_zao").to_int64()) : 1;
   const std::string tabela = tabela_rodzaju(rodzaj);
-  ZadanieOdsetek z{kwota, termin, do_dnia, lista, zao == 2 ? 2 : 1};
-  rt::Date bez;
-  // The period shown is the one charged: from the first day of lateness (a due date on a day
-  // free from work has moved), or with earlier charges from the first day they left, whose
-  // amount is then the base shown.
-  rt::Decimal baza = kwota;
-  rt::Date przed = pierwszy_dzien_odsetek(termin) - 1;
-  const auto wynik =
-      oblicz_bez_naliczonych(z, historia, wczesniej, stopy_tabeli(tabela), &bez, &przed, &baza);
-  if (!wynik) {
-    ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(bez) + " !",
+  const Obliczone r = policz(o, termin, do_dnia, rodzaj, zao);
+  if (!r.wynik) {
+    ui::KOM3({"Brak stopy odsetek w tabeli " + tabela + " na dzien` " + rt::DTOC(r.bez) + " !",
               "Dokument: " + dokument + " " + rt::ALLTRIM(nr)});
     return false;
   }
-  const WynikOdsetek& w = *wynik;
+  const WynikOdsetek& w = *r.wynik;
+  const std::vector<Naliczenie>& wczesniej = o.wczesniej;
   if (w.odsetki.sign() <= 0) {
     std::vector<std::string> linie{"Wartos`c` naliczonych odsetek wynosi 0 !"};
     if (!wczesniej.empty()) linie.push_back("Odsetki naliczono jux`:");
@@ -312,10 +382,11 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   }
   // The period ends on the last day charged: the day the entry was paid off when it was.
   const rt::Date koniec = w.czastki.empty() ? do_dnia : ostatni_dzien_czastki(w.czastki.back());
-  const std::string wal = rt::ALLTRIM(waluta).empty() ? std::string("PLN") : rt::ALLTRIM(waluta);
+  const std::string wal =
+      rt::ALLTRIM(o.waluta).empty() ? std::string("PLN") : rt::ALLTRIM(o.waluta);
   std::vector<std::string> naglowek{
       " Dokument: " + dokument + " " + rt::ALLTRIM(nr),
-      " Kwota: " + kwota_txt(baza) + " " + wal + "   Okres: " + rt::DTOC(przed + 1) + " - " +
+      " Kwota: " + kwota_txt(r.baza) + " " + wal + "   Okres: " + rt::DTOC(r.przed + 1) + " - " +
           rt::DTOC(koniec),
       " Dni: " + std::to_string(w.ile_dni) + "   Odsetki: " + kwota_txt(w.odsetki) + " " + wal};
   if (!is_home_currency(wal) && !dokument_w_walucie(kier))
@@ -323,7 +394,12 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& podana) {
   for (const auto& n : wczesniej) naglowek.push_back(" Bez naliczonych: " + opis_naliczenia(n));
   pokaz(naglowek, w.czastki, "Naliczone odsetki");
   if (!ui::DECYZJA(true, "Czy zapisac` dokument odsetkowy ?")) return false;
-  return zapisz_dok_odsetek(kier, dokument, nr, kontr, do_dnia, w);
+  // Read again and computed again under the document's unit: stored only as it was shown.
+  const std::string pokazany = odcisk(o, r);
+  return zapisz_dok_odsetek(kier, dokument, nr, kontr, do_dnia, w, [&] {
+    const Odczyt teraz = odczytaj(kier, dokument, nr, kontr, termin, podana, kwota_podana);
+    return odcisk(teraz, policz(teraz, termin, do_dnia, rodzaj, zao)) == pokazany;
+  });
 }
 
 std::vector<std::string> opis_dok_odsetek() {

@@ -3,6 +3,7 @@
 // dialog that sets the amount and the date (the settlement documents' tworz_odsetki).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,13 @@ namespace suite {
 // parts and the interest, and on Yes writes the interest document ("Oo "/"Ow ", the next
 // number of its type, the parts in its memo). With a non-empty list the base is at least the
 // entry's own state at its due date, less what was paid by the day that due date moves to (on
-// time). The window names the entry's currency and says when the document will be stored in
-// PLN; its period and rows end on the last day charged. The payments of the entry's
-// corrections count as its own payments, and the days and amounts that earlier interest
-// documents and the note of the entry charged are left out (naliczone.h); when nothing is
-// left the message names them. True when written (the caller redraws). Needs DELMOTA,
-// PLATNOSC and DOKUMENT open.
+// time). Stored only when the entry's payments and earlier charges, read again under the
+// document's unit, give the document shown. The window names the entry's currency and says
+// when the document will be stored in PLN; its period and rows end on the last day charged.
+// The payments of the entry's corrections count as its own payments, and the days and amounts
+// that earlier interest documents and the note of the entry charged are left out
+// (naliczone.h); when nothing is left the message names them. True when written (the caller
+// redraws). Needs DELMOTA, PLATNOSC and DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
 // The ledger posting of an interest document or note (`symbol` `nr_dowodu` of `kontrahent`,
@@ -38,10 +40,12 @@ bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
 // `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
 // ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
-// on it.
+// on it. `jak_pokazany`, when given, is asked inside the document's unit whether what it was
+// computed from still stands as shown: false stores nothing and tells the user to compute it
+// again.
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
-                        const WynikOdsetek& wynik);
+                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany = {});
 
 // The lines PODL_ODSETKI shows for the current DELMOTA entry (header, then one per part; a
 // memo that is no parts section gives the header alone).
