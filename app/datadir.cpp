@@ -41,21 +41,6 @@ constexpr const char* kNewMark = suite::kMakingMark;
 // About how many rows the demo enterprise has, for the progress bar.
 constexpr long long kDemoRowsEstimate = 2100;
 
-// An open descriptor closed by its destructor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) rt::FCLOSE(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool table_exists(const std::string& dir_with_sep, const char* name) {
   return rt::file_exists(db::find_file_nocase(dir_with_sep + name + ".dbf"));
 }
@@ -134,7 +119,7 @@ void demo_directory_settings(const std::string& dir) {
 
 void create_installation(const std::string& dir, const PrepareOptions& opt) {
   const std::string mark = dir + "/" + kNewMark;
-  { Fd m(rt::FCREATE(mark)); }
+  { rt::OpenHandle m(rt::FCREATE(mark)); }
   const std::string firm_dir = db::PRZEDS_PATH(kDemoPrzeds);
   if (!rt::MAKEDIR(firm_dir))
     throw StartError("Nie mox`na utworzyc` katalogu danych " + ui::shown_path(firm_dir) + ".");
@@ -228,7 +213,7 @@ Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt)
   const std::string lock_path = dir + "/" + kLockFile;
   int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
   if (fd < 0) fd = rt::FCREATE(lock_path);
-  Fd lock_fd(fd);
+  rt::OpenHandle lock_fd(fd);
   if (fd < 0) throw StartError("Katalog " + dir + " jest niedoste`pny do zapisu.");
 
   db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);

@@ -95,6 +95,21 @@ bool MAKEDIR(std::string_view dir);  // creates missing parents too; .T. when it
 // Erases a file; a missing file is passed over (.T.); .F. only when a file stays.
 bool LONGERASE(std::string_view name);
 
+// A descriptor from FOPEN/FCREATE, closed when the holder goes away (a negative one is none).
+class OpenHandle {
+ public:
+  explicit OpenHandle(int handle) : handle_(handle) {}
+  ~OpenHandle() {
+    if (handle_ >= 0) FCLOSE(handle_);
+  }
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  int get() const { return handle_; }
+
+ private:
+  int handle_;
+};
+
 // A temporary file of this process, created exclusively (never follows or reuses an
 // existing name) and erased when the holder goes away.
 class TempFile {

@@ -45,21 +45,6 @@ bool has_own_table(const std::string& firm_dir) {
   return false;
 }
 
-// Closes a descriptor on scope exit.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) rt::FCLOSE(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Makes the missing tables of an enterprise new to this program, under its own mark so that a
 // making cut short is finished by the next one. Answers the reason in Polish when it cannot.
 std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
@@ -72,7 +57,7 @@ std::optional<std::string> make_firm_tables(const std::string& firm_dir) {
   }
   const std::string mark = firm_dir + kMakingMark;
   {
-    Fd m(rt::FCREATE(mark));
+    rt::OpenHandle m(rt::FCREATE(mark));
     if (m.get() < 0) return "Katalog " + ui::shown_path(firm_dir) + " jest niedoste`pny do zapisu.";
   }
   try {
@@ -144,7 +129,7 @@ bool firm_ready_for_work(const Unit& firm) {
   const std::string lock_path = db::install_dir() + "/" + kInstallLockFile;
   int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
   if (fd < 0) fd = rt::FCREATE(lock_path);
-  Fd lock_fd(fd);
+  rt::OpenHandle lock_fd(fd);
   if (fd < 0) {
     ui::KOM3("Katalog " + ui::shown_path(db::install_dir()) + " jest niedoste`pny do zapisu.");
     return false;
