@@ -3,8 +3,6 @@
 // creates tables only under its mark "delmota.new" (see datadir.h for the rules).
 #include "app/datadir.h"
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,9 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLockFile = suite::kInstallLockFile;
-// One try at the lock between two looks at the keyboard.
-constexpr long long kLockStepMs = 100;
 constexpr const char* kNewMark = suite::kMakingMark;
 // About how many rows the demo enterprise has, for the progress bar.
 constexpr long long kDemoRowsEstimate = 2100;
@@ -210,35 +205,18 @@ Prepared prepare_installation(const std::string& dir, const PrepareOptions& opt)
     throw StartError("Nie mox`na utworzyc` katalogu instalacyjnego. " + ui::fault_text(kind, dir));
   }
   db::_KAT_INI(dir);
-  const std::string lock_path = dir + "/" + kLockFile;
-  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
-  if (fd < 0) fd = rt::FCREATE(lock_path);
-  rt::OpenHandle lock_fd(fd);
-  if (fd < 0) throw StartError("Katalog " + dir + " jest niedoste`pny do zapisu.");
+  rt::OpenHandle lock_fd(suite::open_install_lock(dir));
+  if (lock_fd.get() < 0) throw StartError("Katalog " + dir + " jest niedoste`pny do zapisu.");
 
-  db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);
-  if (!lock.held()) {
-    if (opt.waiting) opt.waiting(true);
-    // Short tries on the clock, the keyboard looked at between them.
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(opt.lock_timeout_ms);
-    bool stopped = false;
-    while (!lock.held() && std::chrono::steady_clock::now() < until) {
-      if (opt.stop && opt.stop()) {
-        stopped = true;
-        break;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            until - std::chrono::steady_clock::now())
-                            .count();
-      lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive,
-                           static_cast<int>(std::clamp<long long>(left, 1, kLockStepMs)));
-    }
-    if (opt.waiting) opt.waiting(false);
-    if (stopped)
+  db::RangeLock lock;
+  switch (
+      suite::take_install_lock(lock, lock_fd.get(), opt.lock_timeout_ms, opt.stop, opt.waiting)) {
+    case suite::LockWait::Held:
+      break;
+    case suite::LockWait::GivenUp:
       throw StartError("Zrezygnowano z czekania: inny program przygotowuje katalog danych " + dir +
                        ".");
-    if (!lock.held())
+    case suite::LockWait::TooLong:
       throw StartError("Inny program przygotowuje katalog danych " + dir +
                        " zbyt dl`ugo; spro`buj ponownie po`z`niej.");
   }

@@ -2,6 +2,7 @@
 // installation's lock (rules in firm_tables.h).
 #include "platform/suite/start/firm_tables.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 // installation, as a second program started at once waits for the first.
 constexpr int kLockWaitMs = 120000;
 // One try at the lock between two looks at the keyboard.
-constexpr int kLockStepMs = 100;
+constexpr long long kLockStepMs = 100;
 
 bool table_exists(const std::string& dir_with_sep, const char* name) {
   return rt::file_exists(db::find_file_nocase(dir_with_sep + name + ".dbf"));
@@ -121,36 +122,63 @@ FirmTables prepare_firm_tables(const Unit& firm) {
   return out;
 }
 
+int open_install_lock(const std::string& dir) {
+  const std::string lock_path = dir + "/" + kInstallLockFile;
+  const int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
+  return fd >= 0 ? fd : rt::FCREATE(lock_path);
+}
+
+LockWait take_install_lock(db::RangeLock& lock, int fd, int timeout_ms,
+                           const std::function<bool()>& stop,
+                           const std::function<void(bool)>& waiting) {
+  lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, 0);
+  if (lock.held()) return LockWait::Held;
+  if (waiting) waiting(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  bool stopped = false;
+  while (!lock.held() && std::chrono::steady_clock::now() < until) {
+    if (stop && stop()) {
+      stopped = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          until - std::chrono::steady_clock::now())
+                          .count();
+    lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive,
+                         static_cast<int>(std::clamp<long long>(left, 1, kLockStepMs)));
+  }
+  if (waiting) waiting(false);
+  if (stopped) return LockWait::GivenUp;
+  return lock.held() ? LockWait::Held : LockWait::TooLong;
+}
+
 bool firm_ready_for_work(const Unit& firm) {
   if (complete(db::PRZEDS_PATH(firm.code))) {
     make_mem_dir(firm.code);
     return true;
   }
-  const std::string lock_path = db::install_dir() + "/" + kInstallLockFile;
-  int fd = rt::FOPEN(lock_path, rt::FO_READWRITE);
-  if (fd < 0) fd = rt::FCREATE(lock_path);
-  rt::OpenHandle lock_fd(fd);
-  if (fd < 0) {
+  rt::OpenHandle lock_fd(open_install_lock(db::install_dir()));
+  if (lock_fd.get() < 0) {
     ui::KOM3("Katalog " + ui::shown_path(db::install_dir()) + " jest niedoste`pny do zapisu.");
     return false;
   }
-  db::RangeLock lock(fd, 0, 1, db::LockMode::Exclusive, 0);
-  if (!lock.held()) {
-    // Waited in short steps on the clock, with a look at the keyboard between them: Esc gives
-    // the wait up and the switch stays where it was.
-    ui::WaitBox wait("Inny program przygotowuje katalog danych. Czekam ... (Esc-Rezygnacja)");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    while (!lock.held() && std::chrono::steady_clock::now() < until) {
-      if (ui::PRZERWANIE()) {
-        wait.close();
-        ui::KOM3({"Zrezygnowano z czekania: inny program przygotowuje katalog danych.",
-                  "Przedsie`biorstwo nie zostal`o zmienione."});
-        return false;
-      }
-      lock = db::RangeLock(fd, 0, 1, db::LockMode::Exclusive, kLockStepMs);
-    }
+  // Esc gives the wait up and the switch stays where it was.
+  std::optional<ui::WaitBox> box;
+  db::RangeLock lock;
+  const LockWait got = take_install_lock(
+      lock, lock_fd.get(), kLockWaitMs, [] { return ui::PRZERWANIE(); },
+      [&box](bool waiting) {
+        if (waiting)
+          box.emplace("Inny program przygotowuje katalog danych. Czekam ... (Esc-Rezygnacja)");
+        else
+          box.reset();
+      });
+  if (got == LockWait::GivenUp) {
+    ui::KOM3({"Zrezygnowano z czekania: inny program przygotowuje katalog danych.",
+              "Przedsie`biorstwo nie zostal`o zmienione."});
+    return false;
   }
-  if (!lock.held()) {
+  if (got == LockWait::TooLong) {
     ui::KOM3(
         {"Inny program przygotowuje katalog danych zbyt dl`ugo;", "spro`buj ponownie po`z`niej."});
     return false;

@@ -13,9 +13,11 @@
 //     installation directory), which the start holds for the whole of its preparing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/db/oslock.h"
 #include "platform/suite/start/enterprise.h"
 
 namespace suite {
@@ -24,6 +26,20 @@ namespace suite {
 // directory for a new installation, in an enterprise's directory for its tables).
 inline constexpr const char* kInstallLockFile = "delmota.lck";
 inline constexpr const char* kMakingMark = "delmota.new";
+
+// The installation's lock file of `dir`, opened (made when it is not there yet); -1 when it
+// cannot be.
+int open_install_lock(const std::string& dir);
+
+// How a wait for the installation's lock ended.
+enum class LockWait { Held, GivenUp, TooLong };
+
+// Takes the installation's lock on `fd`: at once, else in short tries on the clock for up to
+// `timeout_ms`, asking `stop` (when given) between them: true gives the wait up. `waiting` is
+// called with true before a wait and with false after it.
+LockWait take_install_lock(db::RangeLock& lock, int fd, int timeout_ms,
+                           const std::function<bool()>& stop,
+                           const std::function<void(bool)>& waiting);
 
 // What an enterprise's tables came to.
 struct FirmTables {
