@@ -453,14 +453,10 @@ bool Dane_dok(bool dodaj, bool jest_kontrahent, const std::vector<std::string>& 
     }
     if (rt::var_int("p_query") > 1 && !ui::DECYZJA(true, "Czy zapisac` dane ?")) continue;
     SaveOutcome o = SaveOutcome::Refused;
-    try {
-      o = dodaj ? save_new(v, rec_popdane) : save_edit(v);
-    } catch (const rt::FileFault& e) {
-      // A write the system refused (a full disk): the save's unit has put back what it wrote,
-      // the user is told why, and the form stands again with what was typed.
-      suite::report_failure("Dokument nie zostal` zapisany.", e);
+    // A write the system refused (a full disk) is told, and the form stands again.
+    if (!suite::written_or_told("Dokument nie zostal` zapisany.",
+                                [&] { o = dodaj ? save_new(v, rec_popdane) : save_edit(v); }))
       continue;
-    }
     if (o == SaveOutcome::Saved) {
       saved = true;
       break;

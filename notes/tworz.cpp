@@ -240,15 +240,12 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.odsetki = p.odsetki;
     n.podstawa = std::move(podstawa);
     ZapisNoty z;
-    try {
-      ui::WaitBox czekaj("zapisywanie noty ...");
-      z = zapisz_note(n);
-    } catch (const rt::FileFault& e) {
-      // A write the system refused (a full disk): the note's unit has put back what it
-      // wrote, the user is told why, and the dialog stands again with what was typed.
-      suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
+    // A write the system refused (a full disk) is told, and the dialog stands again.
+    if (!suite::written_or_told("Nota odsetkowa nie zostal`a zapisana.", [&] {
+          ui::WaitBox czekaj("zapisywanie noty ...");
+          z = zapisz_note(n);
+        }))
       continue;
-    }
     if (!z.zapisana) continue;
     if (const auto msg = komunikat_zapisu(z, n); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
     // Documents the user would not charge beside another note are out of the posting and the

@@ -503,13 +503,11 @@ std::optional<uint32_t> znajdz_wpis(db::WorkArea& d) {
 // told why, and the form stands again with what was typed.
 template <class Zapis>
 bool zapisane(Zapis&& zapis, bool przedpl = false) {
-  try {
-    return zapis();
-  } catch (const rt::FileFault& e) {
-    suite::report_failure(
-        przedpl ? "Przedpl`ata nie zostal`a zapisana." : "Zapl`ata nie zostal`a zapisana.", e);
-    return false;
-  }
+  bool zapisana = false;
+  return suite::written_or_told(
+             przedpl ? "Przedpl`ata nie zostal`a zapisana." : "Zapl`ata nie zostal`a zapisana.",
+             [&] { zapisana = zapis(); }) &&
+         zapisana;
 }
 
 void pokaz_odmowe(const std::vector<std::string>& odmowa) {
