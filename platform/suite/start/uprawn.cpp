@@ -217,6 +217,20 @@ bool keep_notice(const std::string& dir, const std::string& owner,
   return false;
 }
 
+// Whether the start under way tells what a rollback took back of `owner`'s change.
+bool told_at_this_start(const std::string& owner) {
+  return g_start_rollbacks != nullptr && owner == cur_operator();
+}
+
+// Keeps a notice for `owner`'s next start; where none can be kept, nobody will be told at a
+// start, and the log keeps at least that the notice is missing (`about` says of what).
+void keep_notice_or_log(const std::string& dir, const std::string& owner,
+                        const std::vector<std::string>& lines, const std::string& about) {
+  if (!keep_notice(dir, owner, lines))
+    log_text(kKodWycofania,
+             "Nie zapisano powiadomienia dla operatora " + notice_line(owner) + " " + about + ".");
+}
+
 // A dead process's change rolled back: the one whose change it was is told at the start under
 // way when that is theirs, else at their next start. Answers the documents, for the log.
 std::string tell_rollback(const db::RolledBack& r) {
@@ -226,17 +240,13 @@ std::string tell_rollback(const db::RolledBack& r) {
                   (r.owner.empty() ? std::string() : " operatora " + r.owner) + ".");
   if (!documents.empty()) lines.push_back("Dokumenty tej zmiany: " + documents);
   // The start under way tells it with the log's text, which names the documents too.
-  if (g_start_rollbacks != nullptr && r.owner == cur_operator()) return documents;
+  if (told_at_this_start(r.owner)) return documents;
   // A journal of an older program names nobody: no start would ever show or erase the
   // notice; the log keeps the rollback.
   if (r.owner.empty()) return documents;
   lines.emplace_back(kLostChange);
-  if (!keep_notice(r.dir, r.owner, lines)) {
-    // Nobody will be told at a start: the log keeps at least that the notice is missing.
-    log_text(kKodWycofania, "Nie zapisano powiadomienia dla operatora " +
-                                notice_line(r.owner.empty() ? "(nieznany)" : r.owner) +
-                                " o wycofanej zmianie (proces " + std::to_string(r.pid) + ").");
-  }
+  keep_notice_or_log(r.dir, r.owner, lines,
+                     "o wycofanej zmianie (proces " + std::to_string(r.pid) + ")");
   return documents;
 }
 
@@ -273,11 +283,9 @@ void tell_file_records(const std::string& dir, uint64_t pid, const std::string& 
   }
   // The order taken out goes with the rollback's notice: the one whose change it was learns
   // at their next start that the order is no longer in the file, unless this is that start.
-  const bool told_at_this_start = g_start_rollbacks != nullptr && owner == cur_operator();
-  if (!taken_out.empty() && !owner.empty() && !told_at_this_start &&
-      !keep_notice(dir, owner, taken_out))
-    log_text(kKodWycofania, "Nie zapisano powiadomienia dla operatora " + notice_line(owner) +
-                                " o zleceniu usunie`tym z pliku przelewu (" + proces + ").");
+  if (!taken_out.empty() && !owner.empty() && !told_at_this_start(owner))
+    keep_notice_or_log(dir, owner, taken_out,
+                       "o zleceniu usunie`tym z pliku przelewu (" + proces + ")");
   if (now.empty()) return;
   if (!owner.empty() && owner != cur_operator()) keep_notice(dir, owner, now);
   ui::KOM3(now);
