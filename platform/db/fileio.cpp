@@ -68,6 +68,12 @@ uint64_t file_size(int fd, const std::string& path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
+std::string read_all(int fd, const std::string& path) {
+  std::string bytes(file_size(fd, path), '\0');
+  bytes.resize(pread_full(fd, bytes.data(), bytes.size(), 0, path));
+  return bytes;
+}
+
 // ---- views ---------------------------------------------------------------------------
 
 namespace {

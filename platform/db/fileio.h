@@ -51,6 +51,8 @@ size_t pread_full(int fd, void* buf, size_t n, uint64_t offset, const std::strin
 // Writes all n bytes at offset or throws (a full disk, an I/O error).
 void pwrite_full(int fd, const void* buf, size_t n, uint64_t offset, const std::string& path);
 uint64_t file_size(int fd, const std::string& path);
+// The whole file as it stands now.
+std::string read_all(int fd, const std::string& path);
 void truncate_file(int fd, uint64_t size, const std::string& path);
 // Pushes the file's data to the disk; a failure is left to the next write to report.
 void sync_file(int fd) noexcept;

@@ -699,23 +699,17 @@ bool holds_named_row(const std::string& dir, const std::vector<journal::Entry>& 
   return false;
 }
 
-std::string read_all(int fd, const std::string& path) {
-  std::string bytes(io::file_size(fd, path), '\0');
-  bytes.resize(io::pread_full(fd, bytes.data(), bytes.size(), 0, path));
-  return bytes;
-}
-
 // Rolls back one journal when its owner is dead; true when it was.
 bool settle_one(const std::string& dir, const std::string& path) {
   io::Fd fd(io::open_file(path, false));
   if (fd.get() < 0) return false;
   if (!try_lock_range(fd.get(), 0, 1, LockMode::Exclusive)) {
-    if (!holds_named_row(dir, journal::decode(read_all(fd.get(), path)))) return false;
+    if (!holds_named_row(dir, journal::decode(io::read_all(fd.get(), path)))) return false;
     if (!lock_range(fd.get(), 0, 1, LockMode::Exclusive, kDyingOwnerWaitMs)) return false;
   }
   // Claimed; its owner may have ended normally in the meantime and erased it.
   if (!io::same_file(fd.get(), path)) return false;
-  const std::string bytes = read_all(fd.get(), path);
+  const std::string bytes = io::read_all(fd.get(), path);
   RowChanges changes;
   MemoBlocks memos;
   std::set<std::string> tables;
@@ -763,7 +757,7 @@ bool settle_one(const std::string& dir, const std::string& path) {
     io::Fd o(io::open_file(owner_path(path), true));
     if (o.get() >= 0) {
       try {
-        owner = read_all(o.get(), owner_path(path));
+        owner = io::read_all(o.get(), owner_path(path));
       } catch (const std::exception&) {
         // Unnamed: the rollback is logged all the same.
       }
@@ -779,6 +773,18 @@ bool settle_one(const std::string& dir, const std::string& path) {
   log_rollback(dir, journal::owner(bytes), done, documents);
   tell_file_records(dir, journal::owner(bytes), owner, records);
   return true;
+}
+
+// The journals in `dir` (as the journals know it) but this process's own.
+std::vector<std::string> other_journals(const std::string& dir) {
+  auto own = journal_files().find(dir);
+  const std::string own_path =
+      own != journal_files().end() && own->second.pid == io::process_id() ? own->second.path : "";
+  std::vector<std::string> out;
+  for (const std::string& name : io::list_names(dir, journal::kPrefix))
+    if (ends_with_ci(name, journal::kSuffix) && dir + "/" + name != own_path)
+      out.push_back(dir + "/" + name);
+  return out;
 }
 
 }  // namespace
@@ -813,13 +819,7 @@ int settle_orphans(const std::string& raw_dir) {
   } reset;
   const std::string dir = normal(raw_dir);
   int n = 0;
-  for (const std::string& name : io::list_names(dir, journal::kPrefix)) {
-    if (!ends_with_ci(name, journal::kSuffix)) continue;
-    const std::string path = dir + "/" + name;
-    auto own = journal_files().find(dir);
-    if (own != journal_files().end() && own->second.pid == io::process_id() &&
-        own->second.path == path)
-      continue;
+  for (const std::string& path : other_journals(dir)) {
     try {
       if (settle_one(dir, path)) {
         ++n;
@@ -850,13 +850,8 @@ bool relist(const std::string& dir, Process::Watched& w) {
   const io::DirStamp now = io::dir_stamp(dir);
   if (w.listed && now.ok && now == w.stamp && io::trusted_after(now, w.listed_ns)) return false;
   const int64_t at = io::wall_clock_ns();
-  auto own = journal_files().find(dir);
-  const std::string own_path =
-      own != journal_files().end() && own->second.pid == io::process_id() ? own->second.path : "";
-  std::set<std::string> found;
-  for (const std::string& name : io::list_names(dir, journal::kPrefix))
-    if (ends_with_ci(name, journal::kSuffix) && dir + "/" + name != own_path)
-      found.insert(dir + "/" + name);
+  const std::vector<std::string> listed = other_journals(dir);
+  const std::set<std::string> found(listed.begin(), listed.end());
   bool gone = false;
   // A name still listed may be another program's journal now (its number used again): the
   // file kept open is followed only while the name is still that file.

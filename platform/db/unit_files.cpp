@@ -71,12 +71,6 @@ struct Reader {
   throw DbfError(rt::fault_of_errno(err), path, path + ": " + what);
 }
 
-std::string read_all(int fd, const std::string& path) {
-  std::string bytes(io::file_size(fd, path), '\0');
-  bytes.resize(io::pread_full(fd, bytes.data(), bytes.size(), 0, path));
-  return bytes;
-}
-
 struct Announced {
   char state = kAnnounced;
   std::string file;
@@ -102,7 +96,7 @@ enum class Taken { nothing, cut, not_held };
 Taken take_out(const Announced& r) {
   io::Fd fd(io::open_file(r.file, false));
   if (fd.get() < 0) return r.state == kWritten ? Taken::not_held : Taken::nothing;
-  const std::string now = read_all(fd.get(), r.file);
+  const std::string now = io::read_all(fd.get(), r.file);
   const uint64_t end = r.offset + r.bytes.size();
   const bool whole_here = now.size() >= end && now.compare(r.offset, r.bytes.size(), r.bytes) == 0;
   // A file its writer holds (a run writing it now, which emptied it first) is never changed
@@ -185,7 +179,7 @@ std::vector<Outcome> settle(const std::string& journal_path, uint32_t generation
   {
     io::Fd fd(io::open_file(path, true));
     if (fd.get() < 0) return {};
-    const std::string bytes = read_all(fd.get(), path);
+    const std::string bytes = io::read_all(fd.get(), path);
     Reader r{bytes, kMagicSize};
     if (bytes.size() >= kHeaderSize && bytes.compare(0, kMagicSize, kMagic) == 0 &&
         r.number(4) == generation) {

@@ -1,6 +1,9 @@
 // Appends, replaces and deletes keep every tag in agreement with the table; changes need
 // their lock; a missing or damaged index is rebuilt at open; work tables pack, zap and vanish.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -163,6 +166,33 @@ TEST_F(AreaTest, IndexLeftMarkedWhileOpenIsRebuiltOnTheNextMove) {
   a.put("DELM_ODN", "X3");
   a.unlock();
   expect_orders_agree(a, file("DELMOTA.cdx"));
+}
+
+// A row the disk refuses before it counts in the table changed nothing the index covers: the
+// index stays as it was, not marked for a rebuild that every program would then make and tell.
+TEST_F(AreaTest, ARowTheDiskRefusesLeavesTheIndexUnmarked) {
+  WorkArea& a = open_delmota();
+  fill(a, 3);
+  const auto limit = static_cast<rlim_t>(std::filesystem::file_size(file("DELMOTA.DBF")));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit room{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    try {
+      a.append_blank();
+    } catch (const rt::FileFault& e) {
+      ::_exit(e.kind() == rt::Fault::DiskFull ? 0 : 2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(CdxFile::open(file("DELMOTA.cdx"), true)->needs_rebuild());
+  EXPECT_EQ(a.table().record_count(), 3u);
 }
 
 TEST_F(AreaTest, WorkTablePackZapAndErase) {
