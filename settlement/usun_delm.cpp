@@ -16,6 +16,7 @@
 #include "settlement/usun_delm.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
+#include "platform/suite/tables/area_use.h"
 #include "settlement/record.h"
 
 namespace settlement {
@@ -76,6 +78,50 @@ void wpisy_klucza(db::WorkArea& delm, int order, const std::string& key, F&& pas
   }
 }
 
+// The standing notes of a counterparty and direction with the documents each names in its
+// memo, read once for the run's first look at its groups: the look under the group's locks
+// reads them again (suite::noty_wpisu), so a note written meanwhile keeps its group back.
+class NotyKontrahentow {
+ public:
+  // As suite::noty_wpisu: the notes naming the entry DELMOTA stands on, in record order.
+  std::vector<uint32_t> noty_wpisu(db::WorkArea& delm) {
+    const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+    if (suite::symbol_noty(sym)) return {};
+    const std::string key = delm.get("przeds").text() + delm.get("zaklad").text() +
+                            delm.get("kontrahent").text() + delm.get("oper_kier").text();
+    auto it = noty_.find(key);
+    if (it == noty_.end()) it = noty_.emplace(key, wczytaj(delm, key)).first;
+    const suite::DokumentNoty dok{suite::fit(sym, 3), suite::fit(nr, 50)};
+    std::vector<uint32_t> out;
+    for (const auto& [r, dokumenty] : it->second) {
+      if (std::find(dokumenty.begin(), dokumenty.end(), dok) == dokumenty.end()) continue;
+      // A note gone with an earlier group of the run binds nothing.
+      delm.go_to(r);
+      if (!delm.deleted()) out.push_back(r);
+    }
+    return out;
+  }
+
+ private:
+  static std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>> wczytaj(
+      db::WorkArea& delm, const std::string& key) {
+    std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>> out;
+    delm.set_order(data::kDelmotaByCounterpartyDocument);
+    for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
+      if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
+      if (delm.deleted() || !suite::symbol_noty(delm.get("dokument").text())) continue;
+      const rt::Value memo = delm.get("opis");
+      out.emplace_back(delm.recno(),
+                       suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string()));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  }
+
+  std::map<std::string, std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>>> noty_;
+};
+
 // What goes together: the entries, their payment rows, and whether one of those rows is dated
 // after the run's last payment date.
 struct Grupa {
@@ -88,7 +134,7 @@ struct Grupa {
 // that name it (corrections, interest documents), its note or the entries its note covers,
 // and for an offset its two sides and the entries it paid. Its payment rows go to `g`.
 std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec,
-                                rt::Date ost_data, Grupa& g) {
+                                rt::Date ost_data, Grupa& g, NotyKontrahentow* noty) {
   std::vector<uint32_t> out;
   delm.go_to(rec);
   const std::string pz = firma();
@@ -99,7 +145,8 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
   const auto kazdy = [] { return true; };
   // The notes that name it in their text, and the documents a note names there, whatever the
   // marks say: a later note takes the marks over, not the days an earlier one charged.
-  for (uint32_t n : suite::noty_wpisu(delm)) out.push_back(n);
+  for (uint32_t n : noty ? noty->noty_wpisu(delm) : suite::noty_wpisu(delm)) out.push_back(n);
+  delm.go_to(rec);
   if (nota_odsetkowa(sym)) {
     const rt::Value memo = delm.get("opis");
     for (const auto& d : suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string()))
@@ -156,14 +203,15 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
 
 // The entry `rec` and everything bound to it, however far: the entries that go together or
 // not at all, with their payment rows.
-Grupa grupa_wpisu(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec, rt::Date ost_data) {
+Grupa grupa_wpisu(db::WorkArea& delm, db::WorkArea& plat, uint32_t rec, rt::Date ost_data,
+                  NotyKontrahentow* noty = nullptr) {
   Grupa g;
   std::set<uint32_t> wpisy{rec};
   std::vector<uint32_t> do_zbadania{rec};
   while (!do_zbadania.empty()) {
     const uint32_t r = do_zbadania.back();
     do_zbadania.pop_back();
-    for (uint32_t p : powiazane(delm, plat, r, ost_data, g))
+    for (uint32_t p : powiazane(delm, plat, r, ost_data, g, noty))
       if (wpisy.insert(p).second) do_zbadania.push_back(p);
   }
   g.wpisy.assign(wpisy.begin(), wpisy.end());
@@ -221,6 +269,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     if (!dd.is_date() || dd.date() > z.jaka_data) break;
     zakres.push_back(delm->recno());
   }
+  NotyKontrahentow noty;
   // The entries of every group already looked at: a group is asked about and judged once.
   std::set<uint32_t> rozpatrzone;
   long long pozycja = 1;
@@ -236,7 +285,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
     Grupa grupa;
     bool usuwac = false;
     if (kandydat) {
-      grupa = grupa_wpisu(*delm, *plat, rec, z.ost_data);
+      grupa = grupa_wpisu(*delm, *plat, rec, z.ost_data, &noty);
       rozpatrzone.insert(grupa.wpisy.begin(), grupa.wpisy.end());
       usuwac = do_usuniecia(*delm, grupa, z);
     }

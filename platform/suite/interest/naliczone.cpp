@@ -31,10 +31,6 @@ std::string klucz1(std::string_view kier, std::string_view sym, std::string_view
   return cur_przeds() + cur_zaklad() + pad(kier, 1) + pad(sym, 3) + pad(nr, 50) + pad(kontr, 6);
 }
 
-bool odsetkowy(std::string_view s) {
-  return s == "Oo " || s == "Ow ";
-}
-
 // A part that ended on a list element (a payment or a correction) rather than on a rate
 // change or the interest date.
 bool na_zdarzeniu(const Czastka& c) {
@@ -171,14 +167,7 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   const rt::Date pierwszy = pierwszy_dzien_odsetek(delm.date("data_plat"));
   const std::vector<uint32_t> noty = noty_wpisu(delm);
 
-  delm.set_order(data::kDelmotaByCounterpartyRelated);
-  const std::string key11 =
-      cur_przeds() + cur_zaklad() + pad(kontr, 6) + pad(kier, 1) + pad(sym, 3) + pad(nr, 50);
-  std::vector<uint32_t> dokumenty;
-  for (delm.seek(rt::Value(key11)); !delm.eof(); delm.skip(1)) {
-    if (delm.key_value().text().compare(0, key11.size(), key11) != 0) break;
-    if (odsetkowy(delm.text("dokument"))) dokumenty.push_back(delm.recno());
-  }
+  const std::vector<uint32_t> dokumenty = odsetkowe_wpisu(delm);
   // The document's own table is not stored: its parts are read against both.
   const std::vector<std::vector<Stopa>> tabele = {stopy_tabeli(tabela_rodzaju("P")),
                                                   stopy_tabeli(tabela_rodzaju("Z"))};

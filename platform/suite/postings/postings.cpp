@@ -309,27 +309,13 @@ std::string klucz_fk(std::string_view symbol, std::string_view numer) {
   return rt::TRIM(std::string(symbol)) + "|" + rt::TRIM(std::string(numer));
 }
 
-// The keys a settlement entry has had in the journal: its own, and each former one that the
+// The keys a settlement entry has had in the journal: its own, and each former one that a
 // posting which moved it (a renumber: from `dok_old`/`nr_old` to `dokument`/`nr_dowodu`, under
-// the counterparty) names, followed back. The postings of its payments and their exchange
-// differences stay under the key of their day; they are the entry's all the same.
-std::set<std::string> klucze_wpisu(db::WorkArea& a, std::string_view kontrahent_,
-                                   std::string_view symbol, std::string_view numer) {
-  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
-      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old"),
-      nr_old(a, "nr_old");
-  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
-                    kontr = kontrahent.fitted(kontrahent_);
-  std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
-    if (dok_old.blank() || !przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr))
-      continue;
-    dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
-                  klucz_fk(dok_old.value(), nr_old.value()));
-  }
-  std::set<std::string> klucze{klucz_fk(symbol, numer)};
-  std::vector<std::string> do_sprawdzenia(klucze.begin(), klucze.end());
+// the counterparty) names, followed back from the key `klucz`.
+std::set<std::string> klucze_wpisu(const std::multimap<std::string, std::string>& dawne,
+                                   const std::string& klucz) {
+  std::set<std::string> klucze{klucz};
+  std::vector<std::string> do_sprawdzenia{klucz};
   while (!do_sprawdzenia.empty()) {
     const std::string k = do_sprawdzenia.back();
     do_sprawdzenia.pop_back();
@@ -341,27 +327,38 @@ std::set<std::string> klucze_wpisu(db::WorkArea& a, std::string_view kontrahent_
 }
 
 // Walks the journal rows an entry's payments and exchange differences posted: of the firm and
-// the counterparty, with no document of their own and naming one of the entry's keys. Each is
-// given with its direction (blank for an exchange difference) and its amounts.
+// the counterparty, with no document of their own and naming one of the entry's keys (the
+// postings of its payments and their exchange differences stay under the key of their day;
+// they are the entry's all the same). Each is given, the journal standing on it, with its
+// direction (blank for an exchange difference) and its amounts. One pass over the journal
+// gathers the renumbers and the rows; the rows of the entry's keys are then gone back to.
 void wiersze_zaplat_wpisu(
     db::WorkArea& a, std::string_view kontrahent_, std::string_view symbol, std::string_view numer,
     const std::function<void(std::string_view kier, const ZaksiegowaneFk& kwoty)>& wiersz) {
   const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
       dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_r(a, "dok_r"),
-      nr_dow_r(a, "nr_dow_r"), kier(a, "kier");
+      nr_dow_r(a, "nr_dow_r"), kier(a, "kier"), dok_old(a, "dok_old"), nr_old(a, "nr_old");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
                     kontr = kontrahent.fitted(kontrahent_);
-  const std::set<std::string> klucze = klucze_wpisu(a, kontrahent_, symbol, numer);
+  std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
+  std::vector<std::pair<uint32_t, std::string>> bez_dokumentu;  // a row and the key it names
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
+    if (!dok_old.blank())
+      dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
+                    klucz_fk(dok_old.value(), nr_old.value()));
+    if (dokument.blank() && nr_dowodu.blank())
+      bez_dokumentu.emplace_back(a.recno(), klucz_fk(dok_r.value(), nr_dow_r.value()));
+  }
+  const std::set<std::string> klucze = klucze_wpisu(dawne, klucz_fk(symbol, numer));
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
-    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dokument.blank() || !nr_dowodu.blank() ||
-        !klucze.count(klucz_fk(dok_r.value(), nr_dow_r.value())))
-      continue;
+  for (const auto& [rec, klucz] : bez_dokumentu) {
+    if (!klucze.count(klucz)) continue;
+    a.go_to(rec);
     wiersz(kier.blank() ? std::string_view() : kier.value(),
            {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
             kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")});
