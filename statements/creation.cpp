@@ -285,11 +285,8 @@ bool Creation::bank_moves(const std::vector<Operation>& ops, db::WorkArea& kasa,
     const std::string kier = dokument_.seek(rt::Value(dok_prefix_ + op.dok_bank.substr(0, 3)))
                                  ? dokument_.text("oper_kier")
                                  : std::string();
-    const int znak = kier == "s" ? 1 : kier == "z" ? -1 : 0;
-    const rt::Decimal kwota = wyc_b_po_.get("kwota").num().abs();
-    const rt::Decimal vat = wyc_b_po_.get("kw_podatku").num().abs().round(2);
-    stan += kwota * rt::Decimal(znak);
-    vat_stan += vat * rt::Decimal(znak);
+    stan += suite::ruch_dokumentu(kier, wyc_b_po_.get("kwota").num().abs());
+    vat_stan += suite::ruch_dokumentu(kier, wyc_b_po_.get("kw_podatku").num().abs().round(2));
     if (last.empty() || last < op.data_ksg) last = op.data_ksg;
   }
   return kasa.fits("stan", stan) && kasa.fits("vat_stan", vat_stan);
