@@ -25,6 +25,7 @@
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "statements/import_write.h"
 #include "statements/statement_table.h"
@@ -264,11 +265,14 @@ bool Creation::check(Operation& op) {
   return true;
 }
 
-// The account's row of KASA, 0 when there is none (deleted on another workstation).
+// The account's row of KASA, 0 when there is none; a row deleted on another workstation is
+// found too, so that its documents are refused under its lock.
 uint32_t Creation::bank_row(db::WorkArea& kasa) {
   kasa.set_order(data::kKasaByCode);
-  if (!kasa.seek(rt::Value(dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size())))) return 0;
-  return kasa.deleted() ? 0 : kasa.recno();
+  const rt::Value code(dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size()));
+  if (kasa.seek(code)) return kasa.recno();
+  const ui::RestoreStep rule([on = db::set_deleted_rule(false)] { db::set_deleted_rule(on); });
+  return kasa.seek(code) ? kasa.recno() : 0;
 }
 
 // The bank's balances once the statement's documents stand (their numbers checked), as every
@@ -445,6 +449,15 @@ CreationOutcome Creation::run() {
         {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" jux` nie istnieje."),
          rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
     return out_;
+  }
+  // A bank deleted meanwhile takes no documents, as no desk deleted takes one.
+  if (kasa_rec != 0) {
+    kasa->go_to(kasa_rec);
+    if (kasa->deleted()) {
+      out_.messages.push_back({rt::_P(suite::kasa_usunieta_tekst("b", kasa.area().text("skrot"))),
+                               rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+      return out_;
+    }
   }
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());
