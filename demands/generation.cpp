@@ -12,7 +12,6 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/workarea.h"
-#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/start/enterprise.h"
@@ -44,9 +43,7 @@ void tym_base(const std::string& kierunek, std::vector<std::string>* pominiete) 
   db::KeepPlace keep_d(*delm), keep_k(*kontr);
   const auto rec = static_cast<uint32_t>(tmp->get("REKORD").num().to_int64());
   auto pomin = [&] {
-    if (pominiete)
-      pominiete->push_back(rt::TRIM(tmp->get("dokument").text()) + " " +
-                           rt::TRIM(tmp->get("nr_dowodu").text()));
+    if (pominiete) pominiete->push_back(left_out_name(*tmp));
   };
   delm->go_to(rec);
   if (delm->eof()) return pomin();

@@ -18,7 +18,6 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
-#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -172,8 +171,7 @@ void druk_przel(bool czy_przelwez, const rt::Array& tab_zazn) {
     std::erase_if(records, [&](uint32_t r) {
       delm->go_to(r);
       if (delm->eof() || delm->deleted() || !delm->get("do_zaplaty").num().is_zero()) return false;
-      pominiete.push_back(rt::TRIM(delm->get("dokument").text()) + " " +
-                          rt::TRIM(delm->get("nr_dowodu").text()));
+      pominiete.push_back(left_out_name(*delm));
       return true;
     });
   }

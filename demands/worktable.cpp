@@ -125,9 +125,7 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* po
     delm->go_to(recno);
     // Marked in the register, deleted on another workstation since: on no demand.
     if (!delm->eof() && delm->deleted()) {
-      if (pominiete)
-        pominiete->push_back(rt::TRIM(delm->get("dokument").text()) + " " +
-                             rt::TRIM(delm->get("nr_dowodu").text()));
+      if (pominiete) pominiete->push_back(left_out_name(*delm));
       continue;
     }
     if (delm->eof() ||
@@ -139,6 +137,10 @@ bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* po
     append_work_row(*delm, *kontr, &kwoty[recno]);
   }
   return all;
+}
+
+std::string left_out_name(db::WorkArea& a) {
+  return rt::TRIM(a.get("dokument").text()) + " " + rt::TRIM(a.get("nr_dowodu").text());
 }
 
 void tell_left_out(const std::vector<std::string>& pominiete) {

@@ -46,6 +46,8 @@ void append_work_row(db::WorkArea& delmota, db::WorkArea& kontrahe,
 bool rob_r_w(const std::vector<uint32_t>& tab_zazn, std::vector<std::string>* pominiete = nullptr);
 
 // Tells the chosen documents a run left out (deleted, paid or moved meanwhile), if any.
+// How a left-out entry is named to the user: the current row's "FZ 55/2026".
+std::string left_out_name(db::WorkArea& a);
 void tell_left_out(const std::vector<std::string>& pominiete);
 
 // A credit's DELMOTA record, and the DELMOTA records of the documents beside which it was taken.

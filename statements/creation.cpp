@@ -25,6 +25,7 @@
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "statements/import_write.h"
 #include "statements/statement_table.h"
@@ -264,11 +265,14 @@ bool Creation::check(Operation& op) {
   return true;
 }
 
-// The account's row of KASA, 0 when there is none (deleted on another workstation).
+// The account's row of KASA, 0 when there is none; a row deleted on another workstation is
+// found too, so that its documents are refused under its lock.
 uint32_t Creation::bank_row(db::WorkArea& kasa) {
   kasa.set_order(data::kKasaByCode);
-  if (!kasa.seek(rt::Value(dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size())))) return 0;
-  return kasa.deleted() ? 0 : kasa.recno();
+  const rt::Value code(dok_prefix_ + "b" + key_.prefix().substr(dok_prefix_.size()));
+  if (kasa.seek(code)) return kasa.recno();
+  const ui::RestoreStep rule([on = db::set_deleted_rule(false)] { db::set_deleted_rule(on); });
+  return kasa.seek(code) ? kasa.recno() : 0;
 }
 
 // The bank's balances once the statement's documents stand (their numbers checked), as every
@@ -285,11 +289,8 @@ bool Creation::bank_moves(const std::vector<Operation>& ops, db::WorkArea& kasa,
     const std::string kier = dokument_.seek(rt::Value(dok_prefix_ + op.dok_bank.substr(0, 3)))
                                  ? dokument_.text("oper_kier")
                                  : std::string();
-    const int znak = kier == "s" ? 1 : kier == "z" ? -1 : 0;
-    const rt::Decimal kwota = wyc_b_po_.get("kwota").num().abs();
-    const rt::Decimal vat = wyc_b_po_.get("kw_podatku").num().abs().round(2);
-    stan += kwota * rt::Decimal(znak);
-    vat_stan += vat * rt::Decimal(znak);
+    stan += suite::ruch_dokumentu(kier, wyc_b_po_.get("kwota").num().abs());
+    vat_stan += suite::ruch_dokumentu(kier, wyc_b_po_.get("kw_podatku").num().abs().round(2));
     if (last.empty() || last < op.data_ksg) last = op.data_ksg;
   }
   return kasa.fits("stan", stan) && kasa.fits("vat_stan", vat_stan);
@@ -448,6 +449,15 @@ CreationOutcome Creation::run() {
         {rt::_P("Wycia`g bankowy nr: ") + numer_ + rt::_P(" jux` nie istnieje."),
          rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
     return out_;
+  }
+  // A bank deleted meanwhile takes no documents, as no desk deleted takes one.
+  if (kasa_rec != 0) {
+    kasa->go_to(kasa_rec);
+    if (kasa->deleted()) {
+      out_.messages.push_back({rt::_P(suite::kasa_usunieta_tekst("b", kasa.area().text("skrot"))),
+                               rt::_P("Tworzenie dokumento`w nie mox`e byc` przeprowadzone!")});
+      return out_;
+    }
   }
   ops = operations();  // read again under the lock
   out_.operations = static_cast<long>(ops.size());

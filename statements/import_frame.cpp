@@ -344,11 +344,6 @@ std::string kwota_text(const rt::Decimal& v) {
   return rt::ALLTRIM(rt::TRANSFORM(rt::Value(v), "999 999 999 999.99"));
 }
 
-// A statement whose operations do not lead from its opening balance to its closing one has
-// lost or misread a line (an amount read as 0.00 books nothing and says nothing): importing it
-// would make the bank's documents disagree with the bank. An operation the dialect passes
-// over may still have moved the bank's balance, so the statement also balances with all of
-// them counted. Empty when it balances.
 // The skipped operations by line and amount: a message box has room for a few of them; the
 // first ones show where to look.
 void skipped_lines(Lines& l, const std::vector<Reader::Skipped>& pominiete) {
@@ -361,6 +356,11 @@ void skipped_lines(Lines& l, const std::vector<Reader::Skipped>& pominiete) {
                 n_text(static_cast<int>(pominiete.size() - kShown)));
 }
 
+// A statement whose operations do not lead from its opening balance to its closing one has
+// lost or misread a line (an amount read as 0.00 books nothing and says nothing): importing it
+// would make the bank's documents disagree with the bank. An operation the dialect passes
+// over may still have moved the bank's balance, so the statement also balances with all of
+// them counted. Empty when it balances.
 Lines balance_refusal(const ImportedStatement& s, const std::vector<Reader::Skipped>& pominiete) {
   rt::Decimal suma, suma_pominietych;
   for (const ImportedLine& l : s.lines) suma = suma + l.kwota;

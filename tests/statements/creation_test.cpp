@@ -435,6 +435,28 @@ TEST_F(CreationTest, AStatementWhoseHeaderIsGoneGetsNoDocuments) {
                    "mox`e byc` przeprowadzone!"));
 }
 
+// The bank deleted on another workstation while its statement was on screen: no document
+// and no balance written into the deleted row, and the user is told why.
+TEST_F(CreationTest, AStatementOfABankDeletedMeanwhileGetsNoDocuments) {
+  line(1, "10.00");
+  const uint32_t rec = bank("100.00");
+  {
+    db::WorkArea& k = dd_.open("KASA");
+    k.go_to(rec);
+    db::RecordLock l(k);
+    ASSERT_TRUE(l);
+    k.delete_record();
+  }
+  const CreationOutcome o = run();
+  EXPECT_FALSE(o.created);
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
+  EXPECT_TRUE(live("WYCIAG", {"nazwa"}).empty());
+  ASSERT_FALSE(o.messages.empty());
+  EXPECT_EQ(joined(o.messages[0]),
+            rt::_P("Bank RACH. PLN zostal` usunie`ty na innym stanowisku. / Tworzenie dokumento`w "
+                   "nie mox`e byc` przeprowadzone!"));
+}
+
 TEST_F(CreationTest, AnExistingNumberFailsItsOperation) {
   line(1, "1.00");
   line(2, "1.00");

@@ -90,14 +90,13 @@ bool SPR_KASA(const std::string& symbol, const std::string& tekst, rt::Date data
   return true;
 }
 
-namespace {
-
-// A document's move of its desk's balance: receipts plus, payouts minus, other types none.
 rt::Decimal ruch_dokumentu(const std::string& oper_kier, const rt::Decimal& kwota) {
   if (oper_kier == "s") return kwota;
   if (oper_kier == "z") return -kwota;
   return rt::Decimal(0);
 }
+
+namespace {
 
 std::string kierunek_typu(std::map<std::string, std::string>& znane, const std::string& symbol) {
   auto it = znane.find(symbol);

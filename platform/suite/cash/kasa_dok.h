@@ -44,6 +44,10 @@ struct StanDzienny {
   rt::Date od;            // the first day the moves lower
 };
 StanDzienny stan_po_zmianie(const std::vector<RuchStanu>& ruchy);
+
+// A document's move of its desk's balance (stan by its amount, vat_stan by its VAT part):
+// receipts (oper_kier "s") plus, payouts ("z") minus, other types none.
+rt::Decimal ruch_dokumentu(const std::string& oper_kier, const rt::Decimal& kwota);
 // The refusal's lines, naming the lowest balance: a payout's own words, else that the
 // balance would go below zero.
 std::vector<std::string> odmowa_stanu(const StanDzienny& s, bool wyplata);

@@ -125,7 +125,6 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   // is appended.
   auto typ = typ_dok(d.dokument);
   const std::string strona = typ ? typ->oper_kier : std::string();
-  const int znak = strona == "s" ? 1 : (strona == "z" ? -1 : 0);
 
   const Numeracja numeracja(d.dokument, typ ? typ->szablon : std::string());
   const bool kolejny = d.kolejny_numer && d.nr_dowodu.empty();
@@ -185,8 +184,9 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
     return out;
   }
   // The balance is read under the desk's lock, so no other save moves it in between.
-  const rt::Decimal nowy_stan = kasa->get("stan").num() + d.kwota.round(2) * znak;
-  const rt::Decimal nowy_vat = kasa->get("vat_stan").num() + d.kwota_vat.round(2) * znak;
+  const rt::Decimal nowy_stan = kasa->get("stan").num() + ruch_dokumentu(strona, d.kwota.round(2));
+  const rt::Decimal nowy_vat =
+      kasa->get("vat_stan").num() + ruch_dokumentu(strona, d.kwota_vat.round(2));
   if (!kasa.area().fits("stan", nowy_stan) || !kasa.area().fits("vat_stan", nowy_vat)) {
     out.wynik = WynikDok::za_duza_kwota;
     return out;
