@@ -55,12 +55,6 @@ std::string type_direction(std::string_view dokument) {
   return dok.area().text("oper_kier");
 }
 
-rt::Decimal effect(std::string_view direction, const rt::Decimal& amount) {
-  if (direction == "s") return amount;
-  if (direction == "z") return -amount;
-  return rt::Decimal();
-}
-
 bool has_pln(db::WorkArea& kasa_obr) {
   int i = kasa_obr.field_index("pln");
   return i >= 0 && kasa_obr.fields()[static_cast<size_t>(i)].type == 'N';
@@ -99,9 +93,10 @@ ReplaceResult Obr_zamien(bool dodaj, const DocumentValues& v) {
       return ReplaceResult::SplitInCashDesk;
   }
   const std::string kier = type_direction(obr.text("dokument"));
-  const rt::Decimal stan = kasa.num("stan") - effect(kier, m_kwota) + effect(kier, v.kwota);
-  const rt::Decimal vat_stan =
-      kasa.num("vat_stan") - effect(kier, m_kw_pod) + effect(kier, kw_podat);
+  const rt::Decimal stan = kasa.num("stan") - suite::ruch_dokumentu(kier, m_kwota) +
+                           suite::ruch_dokumentu(kier, v.kwota);
+  const rt::Decimal vat_stan = kasa.num("vat_stan") - suite::ruch_dokumentu(kier, m_kw_pod) +
+                               suite::ruch_dokumentu(kier, kw_podat);
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return ReplaceResult::OutOfRange;
 
   db::Unit unit(db::PRZEDS_PATH());
@@ -181,15 +176,16 @@ DeleteResult delete_document(std::vector<std::string>* refusal) {
   const std::string kier = type_direction(obr.text("dokument"));
   if (refusal != nullptr && kier == "s") {
     // Read under the desk's lock, as every save that moves the balance reads it.
-    const suite::StanDzienny s =
-        suite::stan_po_zmianie({{obr.date("data_ksg"), -effect(kier, obr.num("kwota"))}});
+    const suite::StanDzienny s = suite::stan_po_zmianie(
+        {{obr.date("data_ksg"), -suite::ruch_dokumentu(kier, obr.num("kwota"))}});
     if (!s.wystarczy) {
       *refusal = suite::odmowa_stanu(s, false);
       return DeleteResult::Short;
     }
   }
-  const rt::Decimal stan = kasa.num("stan") - effect(kier, obr.num("kwota"));
-  const rt::Decimal vat_stan = kasa.num("vat_stan") - effect(kier, obr.num("kwota_vat"));
+  const rt::Decimal stan = kasa.num("stan") - suite::ruch_dokumentu(kier, obr.num("kwota"));
+  const rt::Decimal vat_stan =
+      kasa.num("vat_stan") - suite::ruch_dokumentu(kier, obr.num("kwota_vat"));
   if (!balance_fits(stan) || !balance_fits(vat_stan)) return DeleteResult::OutOfRange;
 
   kasa.put("stan", stan);
