@@ -330,15 +330,19 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   bool zaksiegowana = false;
   if (do_fk()) {
     if (lista) {
+      // Their postings stand together or not at all: one the journal refused would leave the
+      // others posted while the document reads unsent, and its sending would post them again.
+      db::Unit postingi(db::PRZEDS_PATH());
       zaksiegowana = true;
       for (const Wiersz& w : wiersze) {
         const rt::Value sp = w.pole("split_pay");
         zaksiegowana = ksieguj_fk(p, w.pole("kwota").num(), w.pole("dokument").text(),
                                   rt::TRIM(w.pole("nr_dowodu").text()), w.data_dok, kier_kasy,
                                   sp.is_logical() && sp.logical(), w.pole("kw_podatku").num(),
-                                  dokument_kasowy, kurs) &&
-                       zaksiegowana;
+                                  dokument_kasowy, kurs);
+        if (!zaksiegowana) break;
       }
+      if (zaksiegowana) postingi.complete();
     } else {
       zaksiegowana = ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
                                 zapl_pod, dokument_kasowy, kurs);

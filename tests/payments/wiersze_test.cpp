@@ -590,4 +590,35 @@ TEST_F(WierszeTest, DocumentOfAPostedPaymentReadsSent) {
   }
 }
 
+// Documents paid together are posted one by one: when the journal takes the first posting
+// and refuses the second (another workstation holds it), the first does not stay behind. The
+// receipt then reads not sent, and its sending posts it once, whole.
+TEST_F(WierszeTest, DocumentsPaidTogetherArePostedAllOrNone) {
+  area("FK_DZIEN");
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "042");
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  int wolania = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    return rt::Value(++wolania == 1 && suite::DO_EFKI(a));
+  });
+  p_.dokument = "   ";
+  p_.zaplaty = {wpis("FV ", "21/2026", "100"), wpis("FV ", "22/2026", "50")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("150"), "   ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  EXPECT_EQ(wolania, 2);
+  db::WorkArea& fk = area("FK_DZIEN");
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    EXPECT_TRUE(fk.deleted()) << "posting of " << fk.get("nr_dow_r").text();
+  }
+  EXPECT_EQ(wiersze().size(), 2u);  // the payment itself is recorded
+  db::WorkArea& dok = obr();
+  dok.go_to(dok.lastrec());
+  EXPECT_EQ(dok.get("kwota").num(), d("150"));
+  EXPECT_EQ(dok.get("status1").text(), "N");
+}
+
 }  // namespace
