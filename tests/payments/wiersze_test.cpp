@@ -527,6 +527,49 @@ TEST_F(WierszeTest, ACurrencyDesksDocumentOfDocumentsPaidTogetherHoldsWhatTheirP
   EXPECT_EQ(obr().get("pln").num(), d("40731.36"));
 }
 
+// A correction paid together with its invoice lowers what the receipt is worth in PLN as it
+// lowers its amount: 9 430.00 - 100.00 = 9 330.00 EUR, worth 40 365.12 - 428.05 = 39 937.07
+// at the average 4.2805 (100.00 x 4.2805 = 428.05), which is what the two postings send.
+TEST_F(WierszeTest, ACorrectionPaidTogetherLowersTheCurrencyDocumentsPlnValue) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_kurs", 2);
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
+                 {"id_kurs", "E9"},
+                 {"kurs_sred", d("4.2805")},
+                 {"kurs_wal_z", d("4.3105")},
+                 {"kurs_wal_s", d("4.2505")},
+                 {"rodzaj", "T"}});
+  typ("KPW", "s", "1", "0", "3");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KPW"}});
+  rt::Decimal zaksiegowane = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value>) {
+    zaksiegowane += rt::get_var("_wartosc").num();
+    return rt::Value(true);
+  });
+  p_.wal = "EUR";
+  p_.dokument = "   ";
+  p_.zaplaty = {wpis("FE ", "FE/10/2026", "9430.00", "EUR"),
+                wpis("KE ", "KE/1/2026", "-100.00", "EUR")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("9330.00"), "   ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  EXPECT_EQ(zaksiegowane, d("39937.07"));
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("kwota").num(), d("9330.00"));
+  EXPECT_EQ(obr().get("pln").num(), d("39937.07"));
+}
+
 // The document made for a payment that the payment's own posting sent to the ledger says so:
 // F8 -> Fk on it asks before posting it again. A payment that posted nothing leaves it not
 // sent. Posted through the suite's real journal.
