@@ -14,6 +14,7 @@
 
 #include "data/tables.h"
 #include "payments/platnosc.h"
+#include "payments/roznice.h"
 #include "payments/roznice_kurs.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
@@ -53,6 +54,15 @@ bool odmowa_kasy(db::Unit& unit, bool przedpl) {
 
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
+  // The paid entry's document date (a listed entry's; empty otherwise), which its posting
+  // carries.
+  rt::Date data_dok;
+
+  rt::Value pole(std::string_view f) const {
+    for (const auto& [n, v] : pola)
+      if (std::string_view(n) == f) return v;
+    return rt::Value();
+  }
 };
 
 rt::Array rekord(db::WorkArea& a, const Wiersz& w) {
@@ -127,11 +137,8 @@ bool kurs_platnosci(const Platnosc& p, rt::Decimal& kurs, std::string& id) {
   if (!w.ok()) return true;
   w->set_order(data::kWalutyByRateId);
   if (!w->seek(rt::Value(id)) || w->eof()) return true;
-  RekordKursu r;
-  r.kurs_wal_z = w->get("kurs_wal_z").num();
-  r.kurs_wal_s = w->get("kurs_wal_s").num();
-  r.kurs_sred = w->get("kurs_sred").num();
-  const KursZaplaty kz = kurs_dnia_zaplaty(naleznosc ? "s" : "z", rt::var_int("dm_kurs", 1), r);
+  const KursZaplaty kz =
+      kurs_dnia_zaplaty(naleznosc ? "s" : "z", rt::var_int("dm_kurs", 1), rekord_kursu());
   if (kz.kurs.sign() > 0) kurs = kz.kurs;
   return true;
 }
@@ -197,6 +204,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       if (kw.round(2).is_zero() && vat.round(2).is_zero()) continue;
       w.pola.insert(w.pola.end(),
                     {{"kwota", kw.round(2)}, {"split_pay", sp}, {"kw_podatku", vat.round(2)}});
+      w.data_dok = delm->get("data_dok").date();
       wiersze.push_back(std::move(w));
       oplacone.push_back(p.zaplaty[i]);
     }
@@ -264,9 +272,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // The cash document and the posting carry what the rows carry, so a document never
   // differs from its payment's rows.
   rt::Decimal suma_wierszy = 0;
-  for (const auto& w : wiersze)
-    for (const auto& [f, v] : w.pola)
-      if (std::string_view(f) == "kwota") suma_wierszy += v.num();
+  for (const auto& w : wiersze) suma_wierszy += w.pole("kwota").num();
 
   const std::string kier_kasy = naleznosc ? "s" : "z";
   suite::InkasujArgs a;
@@ -288,9 +294,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // is posted on its own, and the document is worth what their postings are.
   a.kurs = &kurs;
   if (lista)
-    for (const auto& w : wiersze)
-      for (const auto& [f, v] : w.pola)
-        if (std::string_view(f) == "kwota") a.czesci.push_back(v.num());
+    for (const auto& w : wiersze) a.czesci.push_back(w.pole("kwota").num());
   // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
   a.split_pay = split_pay;
   a.kw_podatku = zapl_pod;
@@ -326,26 +330,19 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   bool zaksiegowana = false;
   if (do_fk()) {
     if (lista) {
+      // Their postings stand together or not at all: one the journal refused would leave the
+      // others posted while the document reads unsent, and its sending would post them again.
+      db::Unit postingi(db::PRZEDS_PATH());
       zaksiegowana = true;
-      for (size_t i = 0; i < wiersze.size(); ++i) {
-        auto pole = [&](std::string_view f) {
-          for (const auto& [n, v] : wiersze[i].pola)
-            if (std::string_view(n) == f) return v;
-          return rt::Value();
-        };
-        rt::Decimal vat = pole("kw_podatku").num();
-        rt::Date data_dok;
-        {
-          suite::AreaUse delm("DELMOTA");
-          delm->go_to(oplacone[i]);
-          if (!delm->eof()) data_dok = delm->get("data_dok").date();
-        }
-        zaksiegowana = ksieguj_fk(p, pole("kwota").num(), pole("dokument").text(),
-                                  rt::TRIM(pole("nr_dowodu").text()), data_dok, kier_kasy,
-                                  pole("split_pay").is_logical() && pole("split_pay").logical(),
-                                  vat, dokument_kasowy, kurs) &&
-                       zaksiegowana;
+      for (const Wiersz& w : wiersze) {
+        const rt::Value sp = w.pole("split_pay");
+        zaksiegowana = ksieguj_fk(p, w.pole("kwota").num(), w.pole("dokument").text(),
+                                  rt::TRIM(w.pole("nr_dowodu").text()), w.data_dok, kier_kasy,
+                                  sp.is_logical() && sp.logical(), w.pole("kw_podatku").num(),
+                                  dokument_kasowy, kurs);
+        if (!zaksiegowana) break;
       }
+      if (zaksiegowana) postingi.complete();
     } else {
       zaksiegowana = ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
                                 zapl_pod, dokument_kasowy, kurs);

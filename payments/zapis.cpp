@@ -324,18 +324,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   const bool lista = !p.zaplaty.empty();
   if (split_pay && !spl_pay_zb) zapl_podat = p.kw_podatku;
   if (!lista && d.eof()) return false;
-  bool dewizowy = false;
-  if (auto t = [&]() -> std::optional<std::string> {
-        suite::AreaUse dok("DOKUMENT");
-        if (!dok.ok()) return std::nullopt;
-        dok->set_order(data::kDokumentBySymbol);
-        if (!dok->seek(
-                rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(p.dokument, 3))) ||
-            dok->eof())
-          return std::nullopt;
-        return dok->get("dewizy").text();
-      }())
-    dewizowy = *t == "1";
+  const bool dewizowy = typ_dewizowy(p.dokument);
   if (auto* dok = db::find_area("DOKUMENT")) dok->set_order(data::kDokumentBySymbol);
 
   // The screens showed these entries some time ago: every amount below is read again once

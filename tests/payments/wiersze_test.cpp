@@ -527,6 +527,49 @@ TEST_F(WierszeTest, ACurrencyDesksDocumentOfDocumentsPaidTogetherHoldsWhatTheirP
   EXPECT_EQ(obr().get("pln").num(), d("40731.36"));
 }
 
+// A correction paid together with its invoice lowers what the receipt is worth in PLN as it
+// lowers its amount: 9 430.00 - 100.00 = 9 330.00 EUR, worth 40 365.12 - 428.05 = 39 937.07
+// at the average 4.2805 (100.00 x 4.2805 = 428.05), which is what the two postings send.
+TEST_F(WierszeTest, ACorrectionPaidTogetherLowersTheCurrencyDocumentsPlnValue) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_kurs", 2);
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
+                 {"id_kurs", "E9"},
+                 {"kurs_sred", d("4.2805")},
+                 {"kurs_wal_z", d("4.3105")},
+                 {"kurs_wal_s", d("4.2505")},
+                 {"rodzaj", "T"}});
+  typ("KPW", "s", "1", "0", "3");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KPW"}});
+  rt::Decimal zaksiegowane = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value>) {
+    zaksiegowane += rt::get_var("_wartosc").num();
+    return rt::Value(true);
+  });
+  p_.wal = "EUR";
+  p_.dokument = "   ";
+  p_.zaplaty = {wpis("FE ", "FE/10/2026", "9430.00", "EUR"),
+                wpis("KE ", "KE/1/2026", "-100.00", "EUR")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("9330.00"), "   ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  EXPECT_EQ(zaksiegowane, d("39937.07"));
+  ASSERT_EQ(obr().lastrec(), 1u);
+  obr().go_to(1);
+  EXPECT_EQ(obr().get("kwota").num(), d("9330.00"));
+  EXPECT_EQ(obr().get("pln").num(), d("39937.07"));
+}
+
 // The document made for a payment that the payment's own posting sent to the ledger says so:
 // F8 -> Fk on it asks before posting it again. A payment that posted nothing leaves it not
 // sent. Posted through the suite's real journal.
@@ -588,6 +631,37 @@ TEST_F(WierszeTest, DocumentOfAPostedPaymentReadsSent) {
     EXPECT_EQ(area("FK_DZIEN").lastrec() - before, sent || c.dm_fk == 3 ? 0u : 1u);
     (void)entry;
   }
+}
+
+// Documents paid together are posted one by one: when the journal takes the first posting
+// and refuses the second (another workstation holds it), the first does not stay behind. The
+// receipt then reads not sent, and its sending posts it once, whole.
+TEST_F(WierszeTest, DocumentsPaidTogetherArePostedAllOrNone) {
+  area("FK_DZIEN");
+  suite::NADAJ_UPRAWNIENIE("KOWALSKI", "042");
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  int wolania = 0;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
+    return rt::Value(++wolania == 1 && suite::DO_EFKI(a));
+  });
+  p_.dokument = "   ";
+  p_.zaplaty = {wpis("FV ", "21/2026", "100"), wpis("FV ", "22/2026", "50")};
+  keys({term::K_ENTER});  // "Kasy"
+  ASSERT_TRUE(tworz_platnosci(p_, false, d("150"), "   ", dzien(1), false, std::nullopt, "", "",
+                              false, 0, std::nullopt));
+  EXPECT_EQ(wolania, 2);
+  db::WorkArea& fk = area("FK_DZIEN");
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    EXPECT_TRUE(fk.deleted()) << "posting of " << fk.get("nr_dow_r").text();
+  }
+  EXPECT_EQ(wiersze().size(), 2u);  // the payment itself is recorded
+  db::WorkArea& dok = obr();
+  dok.go_to(dok.lastrec());
+  EXPECT_EQ(dok.get("kwota").num(), d("150"));
+  EXPECT_EQ(dok.get("status1").text(), "N");
 }
 
 }  // namespace

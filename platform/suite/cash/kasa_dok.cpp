@@ -558,14 +558,15 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
       return Inkaso::bez_dokumentu;
     rt::Decimal pln = 0;
     bool przeliczona = true;
+    // A part of the other sign (a correction paid with its invoice) takes its value off.
     for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
       rt::Decimal czesc = 0;
       przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, kier, &kurs,
                                                   "dochodowy", rt::var_true("dm_waldzis"));
-      pln += czesc;
+      pln += c.sign() < 0 ? -czesc : czesc;
     }
     if (przeliczona) {
-      d.pln = pln;
+      d.pln = pln.abs();
       if (a.kurs != nullptr) *a.kurs = kurs;
     }
   }
