@@ -12,6 +12,8 @@
 #include "platform/db/lockguard.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/failures.h"
@@ -244,6 +246,35 @@ std::vector<suite::ZaplataFk> own_payments() {
   return out;
 }
 
+// The question's lines on the cash and bank documents made with the entry's payments: they
+// stay in their desk when the payments go, also when the entry has moved since to another
+// counterparty than the document's payer.
+std::vector<std::string> payment_document_lines() {
+  std::vector<std::string> out;
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return out;
+  const std::string link = d->get("delm_odn").text();
+  if (rt::ALLTRIM(link).empty()) return out;
+  suite::AreaUse p("PLATNOSC");
+  if (!p.ok()) return out;
+  p.see_all();
+  p->set_order(data::kPlatnoscByLink);
+  const std::string key = d->get("przeds").text() + d->get("zaklad").text() + link;
+  std::vector<uint32_t> rows;
+  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
+    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
+    if (rt::ALLTRIM(p->get("dok_komp").text()).empty()) rows.push_back(p->recno());
+  }
+  for (uint32_t r : rows) {
+    p->go_to(r);
+    if (!suite::zaplata_z_dokumentem(p.area())) continue;
+    p->go_to(r);
+    for (const std::string& l : suite::co_zostaje_po_zaplacie(p.area()))
+      if (std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
+  }
+  return out;
+}
+
 // The question's lines on the entry's payments, which go with it.
 std::vector<std::string> payment_lines(const std::vector<suite::ZaplataFk>& zaplaty) {
   if (zaplaty.empty()) return {};
@@ -329,6 +360,7 @@ void RegisterScreen::delete_entry() {
   details.insert(details.end(), korekty->begin(), korekty->end());
   const std::vector<suite::ZaplataFk> zaplaty = own_payments();
   for (const auto& l : payment_lines(zaplaty)) details.push_back(l);
+  for (const auto& l : payment_document_lines()) details.push_back(l);
   // The exchange differences settled for its payments are the entry's own: they go with it.
   const std::vector<suite::RoznicaFk> roznice =
       suite::ROZNICE_KURSOWE_FK(delm_->get("kontrahent").text(), delm_->get("dokument").text(),

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/tables.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "register_fixture.h"
 
 namespace regtest {
@@ -423,6 +424,48 @@ TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {
   db::close_all_areas();
   EXPECT_FALSE(deleted("DELMOTA", fv, dir_));
   EXPECT_FALSE(deleted("DELMOTA", oo, dir_));
+}
+
+// FV/134/2026 moved from MARBUD to IZOLBUD took its payment of 100.00 along; the payment was
+// made by MARBUD's receipt KP/27/2026, which stays in the desk marked as sent: the question
+// deleting the invoice names the receipt that stays.
+TEST_F(DeletionTest, DeletingAMovedInvoiceNamesTheReceiptOfItsPayment) {
+  wpis("s", "FV ", "FV/134/2026", "500.00", "400.00", "    62");
+  const uint32_t p = zaplata("s", "FV ", "FV/134/2026", "100.00", day(4), "    62");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0001"},
+               {"skrot", "KASA"},
+               {"waluta", "PLN"}});
+  const uint32_t kp = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0001"},
+                                       {"dokument", "KP "},
+                                       {"nr_dowodu", "KP/27/2026"},
+                                       {"kontrahent", "     8"},
+                                       {"data_ksg", day(4)},
+                                       {"kwota", dec("100.00")},
+                                       {"tresc", "Wplata"},
+                                       {"status2", "T"}});
+  {
+    db::WorkArea& o = open("KASA_OBR");
+    o.go_to(kp);
+    const std::string link = suite::powiazanie_dokumentu(o);
+    db::WorkArea& pl = open("PLATNOSC");
+    pl.go_to(p);
+    ASSERT_TRUE(pl.lock_record(p));
+    pl.put("uwagi", rt::Value(link));
+    pl.unlock();
+  }
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument ma zapl`ate`: 100.00 z 04.03.2026."));
+  EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
+  EXPECT_TRUE(shown("KP/27/2026 (kasa KASA): 100.00"));
+  EXPECT_TRUE(shown("Pozostanie oznaczony jako przesl`any do delmotaunko`w."));
 }
 
 // Four payments (100.00, 200.00, 300.00, 400.00) do not fit one line: they are counted and

@@ -94,9 +94,10 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   kasa.see_all();
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
-  obr->set_order(data::kKasaObrByCounterpartyDay);
-  // A payment linked to a document is that document's alone; one linked to none is named by
-  // every document that names what it paid.
+  obr->set_order(data::kKasaObrByDay);
+  // A payment linked to a document is that document's alone, though its entry has moved since
+  // to another counterparty; one linked to none is named by every document of its counterparty
+  // that names what it paid.
   struct Dokument {
     std::string linia;
     bool z_dokumentu, przeslany, w_fk;
@@ -105,15 +106,16 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
-    const std::string klucz =
-        pz + kasa->text("typ") + kasa->text("numer_ks") + kontrahent + rt::DTOS(dzien);
+    const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + rt::DTOS(dzien);
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
       if (obr->deleted()) continue;
       // The document names the paid document, or lists it among several in its text, or the
       // payment was made together with it (linked to it, powiazanie.h).
-      const bool sam = obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
-      const bool z_listy = rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
+      const bool tego_kontrahenta = obr->text("kontrahent") == kontrahent;
+      const bool sam =
+          tego_kontrahenta && obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
+      const bool z_listy = tego_kontrahenta && rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
                            obr->text("tresc").find(w_tresci) != std::string::npos;
       const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
       if (!sam && !z_listy && !z_dokumentu) continue;

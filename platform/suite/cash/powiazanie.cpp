@@ -1,10 +1,13 @@
 // platform/suite/cash/powiazanie.cpp: the link between a cash or bank document and the payment
 // rows made together with it: its form, its writer and its reader.
-// Reads KASA and KASA_OBR (the document), PLATNOSC (order 4: side, counterparty, day); writes
-// PLATNOSC `uwagi` of the rows a payment has just appended and still holds.
+// Reads KASA and KASA_OBR (the document), PLATNOSC (order 3: side, day); writes PLATNOSC
+// `uwagi` of the rows a payment has just appended and still holds.
 // Rule: a row is the document's when it names the document in its remark and is dated on the
-// document's day for its counterparty; rows stored before the writer existed, by a sending of
-// the document, carry the same remark and are found alike.
+// document's day; rows stored before the writer existed, by a sending of the document, carry
+// the same remark and are found alike. A document's symbol and number are the branch's own in
+// a year (SPR_KASA), so the remark and the day name one document: the counterparty is not part
+// of the link, since a paid entry moved to another counterparty takes its rows along while its
+// document keeps its payer.
 #include "platform/suite/cash/powiazanie.h"
 
 #include "data/tables.h"
@@ -26,7 +29,6 @@ std::string powiazanie_dokumentu(db::WorkArea& obr) {
 bool zaplata_dokumentu(db::WorkArea& plat, db::WorkArea& obr) {
   if (plat.eof() || obr.eof()) return false;
   return plat.text("przeds") == obr.text("przeds") && plat.text("zaklad") == obr.text("zaklad") &&
-         plat.text("kontrahent") == obr.text("kontrahent") &&
          plat.date("data_zapl") == obr.date("data_ksg") &&
          plat.text("uwagi") == powiazanie_dokumentu(obr);
 }
@@ -36,9 +38,9 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
   if (!plat.ok()) return false;
   if (obr.eof()) return true;
   plat.see_all();
-  plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
+  plat->set_order(data::kPlatnoscByPaymentDate);
   const std::string pz = obr.text("przeds") + obr.text("zaklad");
-  const std::string reszta = obr.text("kontrahent") + rt::DTOS(obr.date("data_ksg"));
+  const std::string reszta = rt::DTOS(obr.date("data_ksg"));
   for (const char* strona : {"s", "S", "z", "Z"}) {
     const std::string klucz = pz + strona + reszta;
     for (plat->seek(rt::Value(klucz)); !plat->eof(); plat->skip(1)) {
@@ -53,14 +55,14 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
 bool zaplata_z_dokumentem(db::WorkArea& plat) {
   if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return false;
   const std::string pz = plat.text("przeds") + plat.text("zaklad");
-  const std::string reszta = plat.text("kontrahent") + rt::DTOS(plat.date("data_zapl"));
+  const std::string reszta = rt::DTOS(plat.date("data_zapl"));
   AreaUse kasa("KASA");
   AreaUse obr("KASA_OBR");
   if (!kasa.ok() || !obr.ok()) return false;
   kasa.see_all();
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
-  obr->set_order(data::kKasaObrByCounterpartyDay);
+  obr->set_order(data::kKasaObrByDay);
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
