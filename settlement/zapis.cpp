@@ -385,6 +385,104 @@ std::vector<std::string> co_przechodzi(const Wpis& w) {
 
 }  // namespace
 
+namespace {
+
+// A correction or interest document that follows the entry an edit moves, as it was before.
+struct ZaNim {
+  std::string dokument, nr_dowodu, waluta;
+  rt::Date data_dok;
+  bool odsetkowy = false;
+};
+
+// The corrections and interest documents of the entry the edit started from, read before the
+// move re-keys them: the ledger's postings of each are moved after it.
+std::vector<ZaNim> dokumenty_za_wpisem(const Wpis& w) {
+  std::vector<ZaNim> out;
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return out;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  if (!do_starego_wpisu(d, w)) return out;
+  const auto dodaj = [&](const std::vector<uint32_t>& rekordy, bool odsetkowy) {
+    for (uint32_t r : rekordy) {
+      d.go_to(r);
+      out.push_back({d.get("dokument").text(), d.get("nr_dowodu").text(), d.get("waluta").text(),
+                     d.get("data_dok").date(), odsetkowy});
+    }
+  };
+  dodaj(suite::korekty_wpisu(d), false);
+  dodaj(suite::odsetkowe_wpisu(d), true);
+  return out;
+}
+
+// What an edit moves in the ledger beside the entry's own value: the postings of its payments
+// and exchange differences when it went to another counterparty; those of the corrections and
+// interest documents that followed it (a correction names the entry's new key, an interest
+// document its own); and a correction's own posting when it was moved to another corrected
+// document under the same key. Each is found by the keys the entry had before the move.
+struct Przeniesienia {
+  bool zaplaty = false;
+  std::vector<suite::PrzeniesienieFk> dokumenty;
+  std::vector<ZaNim> zaplaty_za_nim;
+  bool puste() const { return !zaplaty && dokumenty.empty() && zaplaty_za_nim.empty(); }
+};
+
+Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bool zm_korekty,
+                               const std::vector<ZaNim>& za_nim) {
+  Przeniesienia p;
+  const auto dokument = [&](const std::string& sym, const std::string& nr, const std::string& wal,
+                            rt::Date data) {
+    suite::PrzeniesienieFk d;
+    d.dokument = sym;
+    d.nr_dowodu = nr;
+    d.waluta = wal;
+    d.data_dok = data;
+    d.stary_kontrahent = w.stary.nr_kont;
+    d.kontrahent = w.nr_kont;
+    return d;
+  };
+  if (zm_korekty) {
+    suite::PrzeniesienieFk d = dokument(w.dokument, w.nr_dowodu, w.waluta, w.data_dok);
+    d.stary_dok_r = w.stary.d_r;
+    d.stary_nr_dow_r = w.stary.nr_d_r;
+    d.dok_r = w.d_r;
+    d.nr_dow_r = w.nr_d_r;
+    d.stary_data_r = d.data_r = w.data_zewn;
+    if (!suite::ZAKSIEGOWANE_FK(w.nr_kont, w.dokument, w.nr_dowodu).pln.is_zero())
+      p.dokumenty.push_back(std::move(d));
+  }
+  if (!inny_klucz) return p;
+  p.zaplaty = zm_kontr && suite::ZAPLATY_W_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu);
+  for (const ZaNim& z : za_nim) {
+    // An interest document names itself, so only another counterparty moves its posting.
+    if (z.odsetkowy && !zm_kontr) continue;
+    suite::PrzeniesienieFk d = dokument(z.dokument, z.nr_dowodu, z.waluta, z.data_dok);
+    d.stary_dok_r = z.odsetkowy ? z.dokument : w.stary.dokument;
+    d.stary_nr_dow_r = z.odsetkowy ? z.nr_dowodu : w.stary.nr_dowodu;
+    d.stary_data_r = z.odsetkowy ? z.data_dok : w.stary.data_dok;
+    d.dok_r = z.odsetkowy ? z.dokument : w.dokument;
+    d.nr_dow_r = z.odsetkowy ? z.nr_dowodu : w.nr_dowodu;
+    d.data_r = z.odsetkowy ? z.data_dok : w.data_dok;
+    if (!suite::ZAKSIEGOWANE_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu).pln.is_zero())
+      p.dokumenty.push_back(std::move(d));
+    if (zm_kontr && suite::ZAPLATY_W_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu))
+      p.zaplaty_za_nim.push_back(z);
+  }
+  return p;
+}
+
+void przenies_fk(const Wpis& w, const Przeniesienia& p) {
+  if (p.zaplaty)
+    suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu, w.nr_kont,
+                               w.dokument, w.nr_dowodu);
+  for (const suite::PrzeniesienieFk& d : p.dokumenty) suite::PRZEKSIEGUJ_FK(d);
+  for (const ZaNim& z : p.zaplaty_za_nim)
+    suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu, w.nr_kont, z.dokument,
+                               z.nr_dowodu);
+}
+
+}  // namespace
+
 Zapisy Zapisy::suite() {
   return {[](const suite::DelmArgs& a) { return suite::ZAPIS_DELM(a); },
           [](const std::vector<rt::Value>& a) { return suite::DO_EFKI(a); }};
@@ -407,6 +505,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const bool zm_nrr = kor_liczy && w.nr_d_r != w.stary.nr_d_r;
   const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
   int odp = 0;
+  std::vector<ZaNim> za_nim;  // what followed the entry, as it was
   std::optional<db::Unit> przeniesienie;
   bool stary_usuniety = false;
   int n = 1;
@@ -424,6 +523,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
         for (std::string& l : co_przechodzi(w)) linie.push_back(std::move(l));
       odp = ui::_ALERT("Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1, linie);
       if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
+      if (odp == 1 && (zm_kontr || zm_sym || zm_nr)) za_nim = dokumenty_za_wpisem(w);
       // The removal of the old key and the save under the new one are one change: a kill
       // between them would leave the entry's payments and corrections without their entry.
       if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
@@ -536,10 +636,16 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       // A move of the corrected document alone keeps the journal's key.
       const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
       const std::vector<Ksiegowanie> k = ksiegowania(w, *dok, n, inny_klucz, zm_kontr);
-      if (!k.empty()) {
-        const bool wycofuje = std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) {
-          return x.wycofanie || !x.stary.empty();
-        });
+      // A correction moved to another corrected document keeps its key, not its posting.
+      znajdz_typ(*dok, w.dokument);
+      const bool zm_korekty = (zm_dr || zm_nrr) && !zm_kontr && !zm_sym && !zm_nr &&
+                              rodzaj_typu(*dok) == kRodzajKorekta;
+      const Przeniesienia p = przeniesienia_fk(w, inny_klucz, zm_kontr, zm_korekty, za_nim);
+      if (!k.empty() || !p.puste()) {
+        const bool wycofuje =
+            !p.puste() || std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) {
+              return x.wycofanie || !x.stary.empty();
+            });
         bool posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
         if (dm_fk == 2)
           posylaj = ui::DECYZJA(
@@ -548,11 +654,13 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                                                    : "Nasta`pil`a zmiana kontrahenta dokumentu.",
                                    "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
                        : ui::Lines{});
-        if (posylaj)
+        if (posylaj) {
           for (const Ksiegowanie& x : k) {
             rt::set_var("_wartosc", x.pln);
             z.do_efki(x.argumenty);
           }
+          przenies_fk(w, p);
+        }
         d->go_to(zapisany);
       }
     }

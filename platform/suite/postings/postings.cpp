@@ -406,7 +406,85 @@ std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
   return *it;
 }
 
+// One open posting of an entry's payment or exchange difference, as the journal holds it.
+struct OtwartyWiersz {
+  std::string kier, waluta;
+  rt::Date data, data_r;
+  ZaksiegowaneFk kwoty;
+  bool wycofany = false;
+};
+
+ZaksiegowaneFk przeciwne(const ZaksiegowaneFk& z) {
+  return {-z.pln, -z.wal, -z.wpl, -z.wyp, -z.vat_wart, -z.vat_wyp, -z.vat_wpl};
+}
+
+bool zerowe(const ZaksiegowaneFk& z) {
+  return z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
+         z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero();
+}
+
+// The postings of an entry's payments and exchange differences under the counterparty that no
+// reversal took back: a row of the opposite amounts, the same day and the same kind (with a
+// direction or without) takes back the latest open one before it.
+std::vector<OtwartyWiersz> otwarte_zaplaty(std::string_view kontrahent, std::string_view symbol,
+                                           std::string_view numer) {
+  std::vector<OtwartyWiersz> out;
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return out;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  wiersze_zaplat_wpisu(
+      a, kontrahent, symbol, numer, [&](std::string_view kier, const ZaksiegowaneFk& kwoty) {
+        OtwartyWiersz w;
+        w.kier = std::string(kier);
+        w.waluta = a.get("waluta").text();
+        w.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
+        w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
+        w.kwoty = kwoty;
+        auto it = std::find_if(out.rbegin(), out.rend(), [&](const OtwartyWiersz& o) {
+          return !o.wycofany && o.kier.empty() == w.kier.empty() && o.data == w.data &&
+                 !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln && o.kwoty.wal == -w.kwoty.wal;
+        });
+        if (it != out.rend()) {
+          it->wycofany = true;
+          return;
+        }
+        out.push_back(std::move(w));
+      });
+  std::erase_if(out, [](const OtwartyWiersz& w) { return w.wycofany || zerowe(w.kwoty); });
+  return out;
+}
+
 }  // namespace
+
+bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::string_view numer) {
+  return !otwarte_zaplaty(kontrahent, symbol, numer).empty();
+}
+
+bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
+                         std::string_view stary_numer, std::string_view kontrahent,
+                         std::string_view symbol, std::string_view numer) {
+  bool ok = true;
+  for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
+    ok = wycofaj(w.kwoty, stary_kontrahent, "", "", w.data, stary_symbol, stary_numer, w.data_r,
+                 w.waluta, w.kier) &&
+         ok;
+    ok = wycofaj(przeciwne(w.kwoty), kontrahent, "", "", w.data, symbol, numer, w.data_r, w.waluta,
+                 w.kier) &&
+         ok;
+  }
+  return ok;
+}
+
+bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p) {
+  const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(p.stary_kontrahent, p.dokument, p.nr_dowodu);
+  if (zerowe(z)) return true;
+  const bool ok = wycofaj(z, p.stary_kontrahent, p.dokument, p.nr_dowodu, p.data_dok, p.stary_dok_r,
+                          p.stary_nr_dow_r, p.stary_data_r, p.waluta);
+  return wycofaj(przeciwne(z), p.kontrahent, p.dokument, p.nr_dowodu, p.data_dok, p.dok_r,
+                 p.nr_dow_r, p.data_r, p.waluta) &&
+         ok;
+}
 
 ZaplataFk zaplata_fk(db::WorkArea& plat) {
   return {plat.get("kontrahent").text(), plat.get("dokument").text(),  plat.get("nr_dowodu").text(),

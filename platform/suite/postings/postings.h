@@ -102,6 +102,35 @@ std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& ro
 bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                         std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice);
 
+// The postings of an entry's payments and exchange differences that no reversal has taken
+// back, moved with the entry to another counterparty (its key at the same time or not): each is
+// reversed under the former counterparty and key and posted again under the new ones, with its
+// day, direction, currency and amounts, so that the ledger keeps the payments where the entry
+// and its payment rows are. A move within one counterparty needs none: the posting that moved
+// the entry leads from its new key to the former one. Posts without asking: the caller asked
+// whether to post the move. True unless a posting failed.
+bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
+                         std::string_view stary_numer, std::string_view kontrahent,
+                         std::string_view symbol, std::string_view numer);
+// Whether the journal holds such a posting of the entry's payments or differences.
+bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::string_view numer);
+
+// A settlement document whose own key stays, moved to another counterparty or to another
+// corrected document: a correction that follows its invoice, or whose corrected document was
+// changed, or an interest document that follows its invoice. What the journal holds for it
+// under the former counterparty is reversed there, naming the former corrected document, and
+// posted again under the new counterparty, naming the new one. Nothing is posted when it nets
+// to 0; the caller asked whether to post. True unless a posting failed.
+struct PrzeniesienieFk {
+  std::string dokument, nr_dowodu, waluta;
+  rt::Date data_dok;
+  std::string stary_kontrahent, stary_dok_r, stary_nr_dow_r;
+  rt::Date stary_data_r;
+  std::string kontrahent, dok_r, nr_dow_r;
+  rt::Date data_r;
+};
+bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p);
+
 // A deleted document taken back out of the book: per column, what KSIEGA holds for the
 // document of the counterparty (its own rows and those of its payments) is booked reversed
 // by a "Storno" row dated today. Nothing is written when it nets to 0 or KSIEGA cannot be

@@ -1,0 +1,328 @@
+// What belongs to an entry follows it when an edit moves it to another counterparty, symbol or
+// number ("Czy usuna`c` stary zapis ?" Tak): its payment rows, the cash document made with its
+// payment (which keeps its payer), the postings of its payments and exchange differences, and
+// the postings of the corrections and interest documents that follow it; a correction moved
+// to another corrected document is posted again under it. The ledger of each counterparty
+// nets to what stands in the settlements after each move and each deletion.
+#include <algorithm>
+#include <map>
+
+#include "data/tables.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "settlement/dodaj_nowy.h"
+#include "settlement/platnosci.h"
+#include "settlement/record.h"
+#include "settlement/settlement.h"
+#include "settlement/wpis.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+using term::K_ENTER;
+using term::K_ESC;
+
+const char* const kAlfa = "     1";
+const char* const kBeta = "     2";
+
+// ALFA's FV/900/2026 of 1 230.00 of 2 March, paid in full on the 5th by the receipt KP/25/2026
+// of the desk KASA: the payment row carries the receipt's link, the ledger holds the invoice's
+// posting and the payment's (with its direction), so ALFA nets 0.00.
+class PrzeniesienieFkTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_dodfk", false);
+    rt::set_var("dm_na_delm", 2);
+    rt::set_var("p_ksiega", false);
+    frame_ = std::make_unique<rt::PrivateFrame>();
+    frame_->declare("_oper_kier", "s");
+  }
+  void TearDown() override {
+    frame_.reset();
+    SettlementTest::TearDown();
+  }
+  void fv900() {
+    fv_ = entry("Fv ", "FV/900/2026", "1230.00", day(2), "7");
+    db::WorkArea& d = at(fv_);
+    ASSERT_TRUE(d.lock_record(fv_));
+    d.put("do_zaplaty", rt::Value(dec("0.00")));
+    d.unlock();
+    zaplata_ = payment("Fv ", "FV/900/2026", "1230.00", day(5), "7");
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", "k"},
+                 {"numer_ks", "0001"},
+                 {"skrot", "KASA"},
+                 {"waluta", "PLN"}});
+    kp_ = add("KASA_OBR", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"typ", "k"},
+                           {"numer_ks", "0001"},
+                           {"dokument", "KP "},
+                           {"nr_dowodu", "KP/25/2026"},
+                           {"kontrahent", kAlfa},
+                           {"data_ksg", day(5)},
+                           {"kwota", dec("1230.00")},
+                           {"dok_zewn", "Fv "},
+                           {"nr_zewn", "FV/900/2026"},
+                           {"tresc", "Wplata"},
+                           {"status2", "T"}});
+    db::WorkArea& o = open("KASA_OBR");
+    o.go_to(kp_);
+    const std::string link = suite::powiazanie_dokumentu(o);
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(zaplata_);
+    ASSERT_TRUE(p.lock_record(zaplata_));
+    p.put("uwagi", rt::Value(link));
+    p.unlock();
+    posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
+    posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "1230.00");
+  }
+  void posting(const char* kontr, const char* sym, const char* nr, rt::Date data, const char* dok_r,
+               const char* nr_r, const char* kier, const char* pln, const char* waluta = "PLN",
+               const char* wal = "0") {
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", kontr},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"data_dok", data},
+                     {"dok_r", dok_r},
+                     {"nr_dow_r", nr_r},
+                     {"kier", kier},
+                     {"waluta", waluta},
+                     {"wartosc", dec(wal)},
+                     {"wart_pln", dec(pln)}});
+  }
+  // What the ledger holds on a counterparty: its documents' postings less its payments'.
+  std::string saldo(const char* kontr) { return saldo_kwota(kontr).to_string(); }
+  rt::Decimal saldo_kwota(const char* kontr) {
+    db::WorkArea& j = open("FK_DZIEN");
+    rt::Decimal s = dec("0.00");
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.get("kontrahent").text() != kontr) continue;
+      // A row that renumbered a document carries the former number's value reversed.
+      if (!rt::TRIM(j.get("dok_old").text()).empty()) s += j.get("wartosc").num();
+      if (!rt::TRIM(j.get("dokument").text()).empty())
+        s += j.get("wart_pln").num();
+      else if (!rt::TRIM(j.get("kier").text()).empty())
+        s -= j.get("wart_pln").num();
+    }
+    return s;
+  }
+  // A correction's postings under a counterparty, by the document each names: "FV/134 -100.00".
+  std::string korekta_w_fk(const char* kontr, const char* nr) {
+    std::map<std::string, rt::Decimal> po_dok_r;
+    db::WorkArea& j = open("FK_DZIEN");
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.get("kontrahent").text() != kontr || rt::TRIM(j.get("nr_dowodu").text()) != nr)
+        continue;
+      po_dok_r[rt::TRIM(j.get("nr_dow_r").text())] += j.get("wart_pln").num();
+    }
+    std::string out;
+    for (const auto& [dok, kwota] : po_dok_r)
+      if (!kwota.is_zero()) out += dok + " " + kwota.to_string() + "; ";
+    return out;
+  }
+  // The register's edit of the entry `rec`: a new number and/or counterparty, saved with the
+  // old entry removed.
+  void przenies(uint32_t rec, const char* nr, const char* kontr) {
+    at(rec);
+    if (nr) {
+      keys({K_ENTER, ui::kKeyCtrlY});
+      text(nr);
+      if (kontr) keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
+    } else if (kontr) {
+      keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
+    }
+    if (kontr) text(kontr);
+    keys({term::K_CTRL_W, K_ENTER});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown("Czy usuna`c` stary zapis ?"));
+  }
+  // The same move saved as the form saves it, for an entry the test's form cannot show (a
+  // currency entry): the edited entry's values with the new number and counterparty code.
+  void przenies_zapisem(uint32_t rec, const char* nr, const char* kontr) {
+    at(rec);
+    Wpis w;
+    wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    w.nr_dowodu = rt::PADR(nr, 50);
+    w.nr_kont = kontr;
+    keys({K_ENTER});
+    ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+    EXPECT_TRUE(shown("Czy usuna`c` stary zapis ?"));
+  }
+  struct Ruch {
+    const char* nazwa;
+    const char* nr;     // the new number, or none
+    const char* kontr;  // the new counterparty's short name, or none
+    const char* nr_po;
+    const char* kontr_po;
+  };
+  const std::vector<Ruch> ruchy_{{"counterparty", nullptr, "BETA", "FV/900/2026", kBeta},
+                                 {"number", "FV/900A/2026", nullptr, "FV/900A/2026", kAlfa},
+                                 {"both", "FV/900A/2026", "BETA", "FV/900A/2026", kBeta}};
+
+  std::unique_ptr<rt::PrivateFrame> frame_;
+  uint32_t fv_ = 0, zaplata_ = 0, kp_ = 0;
+};
+
+// Each move of FV/900: the payment row follows; KP/25 still counts it as its own, so a second
+// sending of the receipt is refused; the payment's deletion names KP/25; the payment's posting
+// moves with it, so ALFA and BETA each net 0.00; deleting the payment then reverses that
+// posting (1 230.00 owed again, in the ledger as in the settlements); deleting the invoice after
+// takes it all back: every counterparty nets 0.00.
+TEST_F(PrzeniesienieFkTest, APaidEntryTakesItsPaymentItsReceiptAndItsPostingsAlong) {
+  for (const Ruch& r : ruchy_) {
+    SCOPED_TRACE(r.nazwa);
+    TearDown();
+    SetUp();
+    fv900();
+    przenies(fv_, r.nr, r.kontr);
+    ASSERT_EQ(rt::TRIM(at(fv_).get("nr_dowodu").text()), r.nr_po);
+    ASSERT_EQ(at(fv_).get("kontrahent").text(), r.kontr_po);
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(zaplata_);
+    EXPECT_EQ(p.get("kontrahent").text(), r.kontr_po);
+    EXPECT_EQ(rt::TRIM(p.get("nr_dowodu").text()), r.nr_po);
+    // The receipt's own rows, as its sending counts them before it pays again.
+    db::WorkArea& o = open("KASA_OBR");
+    o.go_to(kp_);
+    EXPECT_EQ(o.get("kontrahent").text(), kAlfa);
+    rt::Decimal zaplacone;
+    EXPECT_TRUE(suite::zaplaty_dokumentu(o, [&](db::WorkArea& w) { zaplacone += w.num("kwota"); }));
+    EXPECT_EQ(zaplacone.to_string(), "1230.00");
+    p.go_to(zaplata_);
+    const std::vector<std::string> linie = suite::co_zostaje_po_zaplacie(p);
+    EXPECT_NE(std::find(linie.begin(), linie.end(), "KP/25/2026 (kasa KASA): 1 230.00"),
+              linie.end());
+    p.go_to(zaplata_);
+    EXPECT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(suite::zaplata_fk(p)));
+    EXPECT_EQ(saldo(kAlfa), "0.00");
+    EXPECT_EQ(saldo(kBeta), "0.00");
+
+    // The payment deleted from the entry's payments: its posting goes back out.
+    at(fv_);
+    keys({term::K_DEL, 'T', K_ESC});
+    podl_plat(nullptr);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown("KP/25/2026 (kasa KASA): 1 230.00"));
+    EXPECT_TRUE(shown("Jej ksie`gowanie w FK zostanie wycofane."));
+    EXPECT_EQ(saldo(r.kontr_po), "1230.00");
+    EXPECT_EQ(saldo(r.kontr_po == kAlfa ? kBeta : kAlfa), "0.00");
+
+    // The invoice deleted: what the register's deletion reverses leaves no counterparty owing.
+    at(fv_);
+    EXPECT_TRUE(suite::WYCOFAJ_FK(r.kontr_po, "Fv ", r.nr_po, day(2), "PLN"));
+    EXPECT_EQ(saldo(kAlfa), "0.00");
+    EXPECT_EQ(saldo(kBeta), "0.00");
+  }
+}
+
+// ALFA's FV/E/1 of 100.00 EUR paid on the 5th: the payment posted 430.00 PLN with its direction
+// and its exchange difference -0.36 without one. Moved by each road, the entry's difference is
+// found under its new keys and counterparty and none stays behind under ALFA.
+TEST_F(PrzeniesienieFkTest, ACurrencyEntrysExchangeDifferenceFollowsEachMove) {
+  for (const Ruch& r : ruchy_) {
+    SCOPED_TRACE(r.nazwa);
+    TearDown();
+    SetUp();
+    add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(1)}, {"kurs_sred", dec("4.3036")}});
+    fv_ = entry("Fv ", "FV/900/2026", "100.00", day(2), "7");
+    db::WorkArea& d = at(fv_);
+    ASSERT_TRUE(d.lock_record(fv_));
+    d.put("waluta", rt::Value("EUR"));
+    d.put("do_zaplaty", rt::Value(dec("0.00")));
+    d.unlock();
+    zaplata_ = payment("Fv ", "FV/900/2026", "100.00", day(5), "7");
+    db::WorkArea& p = open("PLATNOSC");
+    p.go_to(zaplata_);
+    ASSERT_TRUE(p.lock_record(zaplata_));
+    p.put("waluta", rt::Value("EUR"));
+    p.unlock();
+    posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "430.36", "EUR",
+            "100.00");
+    posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "430.00", "EUR", "100.00");
+    posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "", "-0.36", "EUR", "100.00");
+    przenies_zapisem(fv_, r.nr_po, r.kontr_po);
+    ASSERT_EQ(at(fv_).get("kontrahent").text(), r.kontr_po);
+    const std::vector<suite::RoznicaFk> teraz =
+        suite::ROZNICE_KURSOWE_FK(r.kontr_po, "Fv ", r.nr_po);
+    ASSERT_EQ(teraz.size(), 1u);
+    EXPECT_EQ(teraz[0].kwoty.pln.to_string(), "-0.36");
+    EXPECT_EQ(teraz[0].data, day(5));
+    if (r.kontr_po != kAlfa) {
+      EXPECT_TRUE(suite::ROZNICE_KURSOWE_FK(kAlfa, "Fv ", "FV/900/2026").empty());
+      EXPECT_FALSE(suite::ZAPLATY_W_FK(kAlfa, "Fv ", "FV/900/2026"));
+    }
+    p.go_to(zaplata_);
+    EXPECT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(suite::zaplata_fk(p)));
+  }
+}
+
+// ALFA's correction Kr K/901/2026 of -100.00 to FV/134/2026, posted naming FV/134. Moved to
+// FV/901/2026 (its own key unchanged), the ledger holds its -100.00 under FV/901 and nothing
+// under FV/134. The invoice FV/901 then moved to BETA takes the correction along: its -100.00
+// leaves ALFA for BETA, naming FV/901, and a deletion of the correction reverses it there.
+TEST_F(PrzeniesienieFkTest, ACorrectionIsPostedUnderTheDocumentItCorrectsWhereverItMoves) {
+  entry("Fv ", "FV/134/2026", "500.00", day(1), "1");
+  const uint32_t fv901 = entry("Fv ", "FV/901/2026", "800.00", day(1), "2");
+  const uint32_t ks = correction("Kr ", "K/901/2026", "-100.00", day(3), "3", "Fv ", "FV/134/2026");
+  posting(kAlfa, "Kr ", "K/901/2026", day(3), "Fv ", "FV/134/2026", "", "-100.00");
+  EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "FV/134/2026 -100.00; ");
+
+  at(ks);
+  Wpis w;
+  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+  w.nr_d_r = rt::PADR("FV/901/2026", 50);
+  keys({K_ENTER});
+  ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Zmieniono nr dok., kto`rego dotyczy korekta."));
+  EXPECT_EQ(rt::TRIM(at(ks).get("nr_dow_r").text()), "FV/901/2026");
+  EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "FV/901/2026 -100.00; ");
+
+  przenies(fv901, nullptr, "BETA");
+  ASSERT_EQ(at(ks).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "");
+  EXPECT_EQ(korekta_w_fk(kBeta, "K/901/2026"), "FV/901/2026 -100.00; ");
+  EXPECT_TRUE(suite::WYCOFAJ_FK(kBeta, "Kr ", "K/901/2026", day(3), "PLN"));
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kBeta, "Kr ", "K/901/2026").pln.to_string(), "0.00");
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "Kr ", "K/901/2026").pln.to_string(), "0.00");
+}
+
+// ALFA's interest document Oo 1 of 12.30 on FV/900 follows the invoice to BETA, and its posting
+// with it; renumbered only, the invoice leaves the interest document's posting where it is.
+TEST_F(PrzeniesienieFkTest, AnInterestDocumentsPostingFollowsItsInvoiceToAnotherCounterparty) {
+  for (const Ruch& r : ruchy_) {
+    SCOPED_TRACE(r.nazwa);
+    TearDown();
+    SetUp();
+    fv_ = entry("Fv ", "FV/900/2026", "1230.00", day(2), "7");
+    const uint32_t oo = correction("Oo ", "1", "12.30", day(20), "8", "Fv ", "FV/900/2026");
+    posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
+    posting(kAlfa, "Oo ", "1", day(20), "Oo ", "1", "", "12.30");
+    przenies(fv_, r.nr, r.kontr);
+    ASSERT_EQ(at(oo).get("kontrahent").text(), r.kontr_po);
+    EXPECT_EQ(suite::ZAKSIEGOWANE_FK(r.kontr_po, "Oo ", "1").pln.to_string(), "12.30");
+    EXPECT_EQ((saldo_kwota(kAlfa) + saldo_kwota(kBeta)).to_string(), "1242.30");
+    if (r.kontr_po != kAlfa) {
+      EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "Oo ", "1").pln.to_string(), "0.00");
+      EXPECT_EQ(saldo(kAlfa), "0.00");
+    }
+  }
+}
+
+}  // namespace
