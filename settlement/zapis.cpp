@@ -428,7 +428,7 @@ struct Przeniesienia {
 };
 
 Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bool zm_korekty,
-                               const std::vector<ZaNim>& za_nim) {
+                               bool laczy_klucze, const std::vector<ZaNim>& za_nim) {
   Przeniesienia p;
   const auto dokument = [&](const std::string& sym, const std::string& nr, const std::string& wal,
                             rt::Date data) {
@@ -452,7 +452,10 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
       p.dokumenty.push_back(std::move(d));
   }
   if (!inny_klucz) return p;
-  p.zaplaty = zm_kontr && suite::ZAPLATY_W_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu);
+  // Under one counterparty the row that moves the entry's own posting leads the journal from
+  // the new key to the former one; without it (the entry was never posted) they move as well.
+  p.zaplaty = (zm_kontr || !laczy_klucze) &&
+              suite::ZAPLATY_W_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu);
   for (const ZaNim& z : za_nim) {
     // An interest document names itself, so only another counterparty moves its posting.
     if (z.odsetkowy && !zm_kontr) continue;
@@ -640,7 +643,10 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       znajdz_typ(*dok, w.dokument);
       const bool zm_korekty = (zm_dr || zm_nrr) && !zm_kontr && !zm_sym && !zm_nr &&
                               rodzaj_typu(*dok) == kRodzajKorekta;
-      const Przeniesienia p = przeniesienia_fk(w, inny_klucz, zm_kontr, zm_korekty, za_nim);
+      const bool laczy_klucze =
+          std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) { return !x.stary.empty(); });
+      const Przeniesienia p =
+          przeniesienia_fk(w, inny_klucz, zm_kontr, zm_korekty, laczy_klucze, za_nim);
       if (!k.empty() || !p.puste()) {
         const bool wycofuje =
             !p.puste() || std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) {
@@ -650,10 +656,14 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
         if (dm_fk == 2)
           posylaj = ui::DECYZJA(
               true, "Czy przesl`ac` dane do FK ?", 0, 0,
-              wycofuje ? ui::Lines{zm_sym || zm_nr ? "Nasta`pil`a zmiana symbolu/numeru dokumentu."
-                                                   : "Nasta`pil`a zmiana kontrahenta dokumentu.",
-                                   "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
-                       : ui::Lines{});
+              wycofuje && zm_korekty
+                  ? ui::Lines{"Nasta`pil`a zmiana dokumentu, kto`rego dotyczy korekta.",
+                              "Jej ksie`gowanie zostanie przeniesione na nowy dokument."}
+              : wycofuje
+                  ? ui::Lines{zm_sym || zm_nr ? "Nasta`pil`a zmiana symbolu/numeru dokumentu."
+                                              : "Nasta`pil`a zmiana kontrahenta dokumentu.",
+                              "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
+                  : ui::Lines{});
         if (posylaj) {
           for (const Ksiegowanie& x : k) {
             rt::set_var("_wartosc", x.pln);

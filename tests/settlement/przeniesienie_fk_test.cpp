@@ -51,7 +51,7 @@ class PrzeniesienieFkTest : public SettlementTest {
     frame_.reset();
     SettlementTest::TearDown();
   }
-  void fv900() {
+  void fv900(bool zaksiegowana = true) {
     fv_ = entry("Fv ", "FV/900/2026", "1230.00", day(2), "7");
     db::WorkArea& d = at(fv_);
     ASSERT_TRUE(d.lock_record(fv_));
@@ -85,7 +85,8 @@ class PrzeniesienieFkTest : public SettlementTest {
     ASSERT_TRUE(p.lock_record(zaplata_));
     p.put("uwagi", rt::Value(link));
     p.unlock();
-    posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
+    if (zaksiegowana)
+      posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
     posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "1230.00");
   }
   void posting(const char* kontr, const char* sym, const char* nr, rt::Date data, const char* dok_r,
@@ -232,6 +233,19 @@ TEST_F(PrzeniesienieFkTest, APaidEntryTakesItsPaymentItsReceiptAndItsPostingsAlo
   }
 }
 
+// FV/900's own posting never reached the ledger, only its payment's: renumbered, the invoice is
+// posted under its new number and its payment's posting follows it there (no row of the move
+// leads back to the former number), so ALFA nets 0.00 and the payment's deletion finds it.
+TEST_F(PrzeniesienieFkTest, APaymentsPostingFollowsTheRenumberOfAnInvoiceNeverPosted) {
+  fv900(false);
+  przenies(fv_, "FV/900A/2026", nullptr);
+  EXPECT_EQ(saldo(kAlfa), "0.00");
+  db::WorkArea& p = open("PLATNOSC");
+  p.go_to(zaplata_);
+  ASSERT_EQ(rt::TRIM(p.get("nr_dowodu").text()), "FV/900A/2026");
+  EXPECT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(suite::zaplata_fk(p)));
+}
+
 // ALFA's FV/E/1 of 100.00 EUR paid on the 5th: the payment posted 430.00 PLN with its direction
 // and its exchange difference -0.36 without one. Moved by each road, the entry's difference is
 // found under its new keys and counterparty and none stays behind under ALFA.
@@ -275,8 +289,9 @@ TEST_F(PrzeniesienieFkTest, ACurrencyEntrysExchangeDifferenceFollowsEachMove) {
 
 // ALFA's correction Kr K/901/2026 of -100.00 to FV/134/2026, posted naming FV/134. Moved to
 // FV/901/2026 (its own key unchanged), the ledger holds its -100.00 under FV/901 and nothing
-// under FV/134. The invoice FV/901 then moved to BETA takes the correction along: its -100.00
-// leaves ALFA for BETA, naming FV/901, and a deletion of the correction reverses it there.
+// under FV/134; the invoice renumbered FV/901X/2026, under FV/901X. The invoice then moved to
+// BETA takes the correction along: its -100.00 leaves ALFA for BETA, naming FV/901X, and a
+// deletion of the correction reverses it there.
 TEST_F(PrzeniesienieFkTest, ACorrectionIsPostedUnderTheDocumentItCorrectsWhereverItMoves) {
   entry("Fv ", "FV/134/2026", "500.00", day(1), "1");
   const uint32_t fv901 = entry("Fv ", "FV/901/2026", "800.00", day(1), "2");
@@ -294,10 +309,14 @@ TEST_F(PrzeniesienieFkTest, ACorrectionIsPostedUnderTheDocumentItCorrectsWhereve
   EXPECT_EQ(rt::TRIM(at(ks).get("nr_dow_r").text()), "FV/901/2026");
   EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "FV/901/2026 -100.00; ");
 
+  przenies(fv901, "FV/901X/2026", nullptr);
+  EXPECT_EQ(rt::TRIM(at(ks).get("nr_dow_r").text()), "FV/901X/2026");
+  EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "FV/901X/2026 -100.00; ");
+
   przenies(fv901, nullptr, "BETA");
   ASSERT_EQ(at(ks).get("kontrahent").text(), kBeta);
   EXPECT_EQ(korekta_w_fk(kAlfa, "K/901/2026"), "");
-  EXPECT_EQ(korekta_w_fk(kBeta, "K/901/2026"), "FV/901/2026 -100.00; ");
+  EXPECT_EQ(korekta_w_fk(kBeta, "K/901/2026"), "FV/901X/2026 -100.00; ");
   EXPECT_TRUE(suite::WYCOFAJ_FK(kBeta, "Kr ", "K/901/2026", day(3), "PLN"));
   EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kBeta, "Kr ", "K/901/2026").pln.to_string(), "0.00");
   EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "Kr ", "K/901/2026").pln.to_string(), "0.00");
