@@ -544,6 +544,38 @@ TEST_F(CashSendingTest, AReceiptSentAgainPaysWhatIsLeftOfIt) {
   EXPECT_EQ(status2(kp), "T");
 }
 
+// KP/25/2026 of 1 230.00 pays PAPIRUS's FV/900/2026 in full; the invoice is then moved to
+// another counterparty, as the register's edit moves it: its payment row goes along, the
+// receipt keeps its payer. Sent again to PAPIRUS's FV/110/2026, the receipt is still used up:
+// it is told so, FV/110 still owes 16 955.25 and the receipt has paid 1 230.00 once.
+TEST_F(CashSendingTest, AReceiptWhosePaidEntryMovedIsNotSentToPayAgain) {
+  const uint32_t fv900 = wpis("FV ", "FV/900/2026", "1230.00");
+  const uint32_t kp = dokument("KP ", "KP/25/2026", "1230.00");
+  kasy(kPierwszeWyslanie);
+  ASSERT_EQ(do_zaplaty(fv900).to_string(), "0.00");
+  ASSERT_EQ(wiersze().size(), 1u);
+  {
+    db::WorkArea& e = area("DELMOTA");
+    e.go_to(fv900);
+    ASSERT_TRUE(e.lock_record(fv900));
+    e.put("kontrahent", rt::Value("     2"));
+    e.unlock();
+    db::WorkArea& p = area("PLATNOSC");
+    p.go_to(1);
+    ASSERT_TRUE(p.lock_record(1));
+    p.put("kontrahent", rt::Value("     2"));
+    p.unlock();
+  }
+  const uint32_t fv110 = wpis("FV ", "FV/110/2026", "16955.25");
+  kasy({term::K_F8, term::K_ENTER, 'T', term::K_ENTER});
+  EXPECT_EQ(
+      widziane("Kwota dokumentu KP KP/25/2026 (1 230.00) zostal`a jux` rozliczona w cal`os`ci !"),
+      1);
+  EXPECT_EQ(do_zaplaty(fv110).to_string(), "16955.25");
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(status2(kp), "T");
+}
+
 // A receipt of 3 000.00 pays FV/123/2026 (2 144.49); sent again as a prepayment, the
 // prepayment is the 3 000.00 - 2 144.49 = 855.51 left, and its row names the receipt in its
 // remark as the invoice's row does, so a third sending finds the receipt used up: it is told
