@@ -37,6 +37,12 @@ class PrzeniesienieFkTest : public SettlementTest {
  protected:
   void SetUp() override {
     SettlementTest::SetUp();
+    add("DOKUMENT", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"dokument", "Fs "},
+                     {"oper_kier", "s"},
+                     {"delmota", "1"},
+                     {"dewizy", "0"}});
     register_procedures();
     open_set();
     rt::set_var("p_fk", true);
@@ -137,29 +143,32 @@ class PrzeniesienieFkTest : public SettlementTest {
       if (!kwota.is_zero()) out += dok + " " + kwota.to_string() + "; ";
     return out;
   }
-  // The register's edit of the entry `rec`: a new number and/or counterparty, saved with the
-  // old entry removed.
+  // The register's edit of the entry `rec`: a new number or counterparty (each one given),
+  // saved with the old entry removed.
   void przenies(uint32_t rec, const char* nr, const char* kontr) {
     at(rec);
+    keys({K_ENTER});  // on to the number
     if (nr) {
-      keys({K_ENTER, ui::kKeyCtrlY});
+      keys({ui::kKeyCtrlY});
       text(nr);
-      if (kontr) keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
-    } else if (kontr) {
-      keys({K_ENTER, K_ENTER, K_ENTER, ui::kKeyCtrlY});
     }
-    if (kontr) text(kontr);
+    if (kontr) {
+      keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
+      text(kontr);
+    }
     keys({term::K_CTRL_W, K_ENTER});
     dodaj_nowy(false, false, false);
     EXPECT_EQ(screen_->keys_left(), 0u);
     EXPECT_TRUE(shown("Czy usuna`c` stary zapis ?"));
   }
-  // The same move saved as the form saves it, for an entry the test's form cannot show (a
-  // currency entry): the edited entry's values with the new number and counterparty code.
-  void przenies_zapisem(uint32_t rec, const char* nr, const char* kontr) {
+  // The same move saved as the form saves it, for what the test's form does not type (a
+  // currency entry, a symbol): the edited entry's values with the new symbol, number and
+  // counterparty.
+  void przenies_zapisem(uint32_t rec, const char* sym, const char* nr, const char* kontr) {
     at(rec);
     Wpis w;
     wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    w.dokument = sym;
     w.nr_dowodu = rt::PADR(nr, 50);
     w.nr_kont = kontr;
     keys({K_ENTER});
@@ -168,14 +177,25 @@ class PrzeniesienieFkTest : public SettlementTest {
   }
   struct Ruch {
     const char* nazwa;
+    const char* sym;    // the new symbol, or none
     const char* nr;     // the new number, or none
     const char* kontr;  // the new counterparty's short name, or none
+    const char* sym_po;
     const char* nr_po;
     const char* kontr_po;
   };
-  const std::vector<Ruch> ruchy_{{"counterparty", nullptr, "BETA", "FV/900/2026", kBeta},
-                                 {"number", "FV/900A/2026", nullptr, "FV/900A/2026", kAlfa},
-                                 {"both", "FV/900A/2026", "BETA", "FV/900A/2026", kBeta}};
+  void przenies(uint32_t rec, const Ruch& r) {
+    if (r.sym)
+      przenies_zapisem(rec, r.sym_po, r.nr_po, r.kontr_po);
+    else
+      przenies(rec, r.nr, r.kontr);
+  }
+  const std::vector<Ruch> ruchy_{
+      {"counterparty", nullptr, nullptr, "BETA", "Fv ", "FV/900/2026", kBeta},
+      {"number", nullptr, "FV/900A/2026", nullptr, "Fv ", "FV/900A/2026", kAlfa},
+      {"symbol", "Fs ", nullptr, nullptr, "Fs ", "FV/900/2026", kAlfa},
+      {"number and counterparty", nullptr, "FV/900A/2026", "BETA", "Fv ", "FV/900A/2026", kBeta},
+      {"symbol and counterparty", "Fs ", nullptr, "BETA", "Fs ", "FV/900/2026", kBeta}};
 
   std::unique_ptr<rt::PrivateFrame> frame_;
   uint32_t fv_ = 0, zaplata_ = 0, kp_ = 0;
@@ -192,12 +212,14 @@ TEST_F(PrzeniesienieFkTest, APaidEntryTakesItsPaymentItsReceiptAndItsPostingsAlo
     TearDown();
     SetUp();
     fv900();
-    przenies(fv_, r.nr, r.kontr);
+    przenies(fv_, r);
+    ASSERT_EQ(at(fv_).get("dokument").text(), r.sym_po);
     ASSERT_EQ(rt::TRIM(at(fv_).get("nr_dowodu").text()), r.nr_po);
     ASSERT_EQ(at(fv_).get("kontrahent").text(), r.kontr_po);
     db::WorkArea& p = open("PLATNOSC");
     p.go_to(zaplata_);
     EXPECT_EQ(p.get("kontrahent").text(), r.kontr_po);
+    EXPECT_EQ(p.get("dokument").text(), r.sym_po);
     EXPECT_EQ(rt::TRIM(p.get("nr_dowodu").text()), r.nr_po);
     // The receipt's own rows, as its sending counts them before it pays again.
     db::WorkArea& o = open("KASA_OBR");
@@ -227,7 +249,7 @@ TEST_F(PrzeniesienieFkTest, APaidEntryTakesItsPaymentItsReceiptAndItsPostingsAlo
 
     // The invoice deleted: what the register's deletion reverses leaves no counterparty owing.
     at(fv_);
-    EXPECT_TRUE(suite::WYCOFAJ_FK(r.kontr_po, "Fv ", r.nr_po, day(2), "PLN"));
+    EXPECT_TRUE(suite::WYCOFAJ_FK(r.kontr_po, r.sym_po, r.nr_po, day(2), "PLN"));
     EXPECT_EQ(saldo(kAlfa), "0.00");
     EXPECT_EQ(saldo(kBeta), "0.00");
   }
@@ -271,10 +293,10 @@ TEST_F(PrzeniesienieFkTest, ACurrencyEntrysExchangeDifferenceFollowsEachMove) {
             "100.00");
     posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "430.00", "EUR", "100.00");
     posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "", "-0.36", "EUR", "100.00");
-    przenies_zapisem(fv_, r.nr_po, r.kontr_po);
+    przenies_zapisem(fv_, r.sym_po, r.nr_po, r.kontr_po);
     ASSERT_EQ(at(fv_).get("kontrahent").text(), r.kontr_po);
     const std::vector<suite::RoznicaFk> teraz =
-        suite::ROZNICE_KURSOWE_FK(r.kontr_po, "Fv ", r.nr_po);
+        suite::ROZNICE_KURSOWE_FK(r.kontr_po, r.sym_po, r.nr_po);
     ASSERT_EQ(teraz.size(), 1u);
     EXPECT_EQ(teraz[0].kwoty.pln.to_string(), "-0.36");
     EXPECT_EQ(teraz[0].data, day(5));
@@ -333,7 +355,7 @@ TEST_F(PrzeniesienieFkTest, AnInterestDocumentsPostingFollowsItsInvoiceToAnother
     const uint32_t oo = correction("Oo ", "1", "12.30", day(20), "8", "Fv ", "FV/900/2026");
     posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
     posting(kAlfa, "Oo ", "1", day(20), "Oo ", "1", "", "12.30");
-    przenies(fv_, r.nr, r.kontr);
+    przenies(fv_, r);
     ASSERT_EQ(at(oo).get("kontrahent").text(), r.kontr_po);
     EXPECT_EQ(suite::ZAKSIEGOWANE_FK(r.kontr_po, "Oo ", "1").pln.to_string(), "12.30");
     EXPECT_EQ((saldo_kwota(kAlfa) + saldo_kwota(kBeta)).to_string(), "1242.30");
