@@ -474,14 +474,17 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
   return p;
 }
 
-void przenies_fk(const Wpis& w, const Przeniesienia& p) {
+bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
+  bool ok = true;
   if (p.zaplaty)
-    suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu, w.nr_kont,
-                               w.dokument, w.nr_dowodu);
-  for (const suite::PrzeniesienieFk& d : p.dokumenty) suite::PRZEKSIEGUJ_FK(d);
+    ok = suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu, w.nr_kont,
+                                    w.dokument, w.nr_dowodu);
+  for (const suite::PrzeniesienieFk& d : p.dokumenty) ok = suite::PRZEKSIEGUJ_FK(d) && ok;
   for (const ZaNim& z : p.zaplaty_za_nim)
-    suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu, w.nr_kont, z.dokument,
-                               z.nr_dowodu);
+    ok = suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu, w.nr_kont, z.dokument,
+                                    z.nr_dowodu) &&
+         ok;
+  return ok;
 }
 
 }  // namespace
@@ -665,11 +668,16 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                               "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
                   : ui::Lines{});
         if (posylaj) {
+          // The rows of one save stand together: a move is never left half in the ledger, its
+          // reversals under the former keys without their postings under the new ones.
+          db::Unit fk(db::PRZEDS_PATH());
+          bool zapisane = true;
           for (const Ksiegowanie& x : k) {
             rt::set_var("_wartosc", x.pln);
-            z.do_efki(x.argumenty);
+            zapisane = z.do_efki(x.argumenty) && zapisane;
           }
-          przenies_fk(w, p);
+          zapisane = przenies_fk(w, p) && zapisane;
+          if (zapisane) fk.complete();
         }
         d->go_to(zapisany);
       }

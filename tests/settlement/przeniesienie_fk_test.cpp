@@ -118,7 +118,7 @@ class PrzeniesienieFkTest : public SettlementTest {
     rt::Decimal s = dec("0.00");
     for (uint32_t r = 1; r <= j.lastrec(); ++r) {
       j.go_to(r);
-      if (j.get("kontrahent").text() != kontr) continue;
+      if (j.deleted() || j.get("kontrahent").text() != kontr) continue;
       // A row that renumbered a document carries the former number's value reversed.
       if (!rt::TRIM(j.get("dok_old").text()).empty()) s += j.get("wartosc").num();
       if (!rt::TRIM(j.get("dokument").text()).empty())
@@ -134,7 +134,8 @@ class PrzeniesienieFkTest : public SettlementTest {
     db::WorkArea& j = open("FK_DZIEN");
     for (uint32_t r = 1; r <= j.lastrec(); ++r) {
       j.go_to(r);
-      if (j.get("kontrahent").text() != kontr || rt::TRIM(j.get("nr_dowodu").text()) != nr)
+      if (j.deleted() || j.get("kontrahent").text() != kontr ||
+          rt::TRIM(j.get("nr_dowodu").text()) != nr)
         continue;
       po_dok_r[rt::TRIM(j.get("nr_dow_r").text())] += j.get("wart_pln").num();
     }
@@ -266,6 +267,34 @@ TEST_F(PrzeniesienieFkTest, APaymentsPostingFollowsTheRenumberOfAnInvoiceNeverPo
   p.go_to(zaplata_);
   ASSERT_EQ(rt::TRIM(p.get("nr_dowodu").text()), "FV/900A/2026");
   EXPECT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(suite::zaplata_fk(p)));
+}
+
+// The ledger refuses the second row of FV/900's move to BETA (the invoice's posting under BETA,
+// after its reversal under ALFA): no row of the save stays, neither that reversal nor the
+// payment's postings moved after it, so ALFA keeps its postings whole and nets 0.00 as before.
+TEST_F(PrzeniesienieFkTest, AMoveTheLedgerRefusesHalfWayLeavesNoRowOfIt) {
+  fv900();
+  const uint32_t przed = open("FK_DZIEN").lastrec();
+  int wiersz = 0;
+  Zapisy z = Zapisy::suite();
+  z.do_efki = [&](const std::vector<rt::Value>& a) { return ++wiersz == 1 && suite::DO_EFKI(a); };
+  at(fv_);
+  Wpis w;
+  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+  w.nr_kont = kBeta;
+  keys({K_ENTER});
+  ASSERT_EQ(zapisz_wpis(w, z), PoZapisie::Zapisano);
+  EXPECT_EQ(wiersz, 2);
+  EXPECT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  db::WorkArea& j = open("FK_DZIEN");
+  uint32_t stoja = 0;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    if (!j.deleted()) ++stoja;
+  }
+  EXPECT_EQ(stoja, przed);
+  EXPECT_EQ(saldo(kAlfa), "0.00");
+  EXPECT_EQ(saldo(kBeta), "0.00");
 }
 
 // ALFA's FV/E/1 of 100.00 EUR paid on the 5th: the payment posted 430.00 PLN with its direction
