@@ -8,7 +8,10 @@
 // naming the document; a removal that fails writes nothing further; a key another entry holds
 // is refused naming that entry, with the form kept (the writer looks again under its lock);
 // the instalments of a document are written whole or not at all. The ledger gets the
-// difference between the document's value and what the journal already holds for it.
+// difference between the document's value and what the journal already holds for it; a move
+// takes along, by the keys the entry had before it, the postings of its payments and exchange
+// differences and those of the corrections and interest documents that follow it; the ledger
+// rows of one save are one unit.
 #include <algorithm>
 #include <optional>
 
