@@ -148,14 +148,16 @@ std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& link) {
   return rows;
 }
 
-// The cash and bank documents that name the entry `a` stands on as the document they paid, by
-// its counterparty, date, symbol and number as they stand (KASA_OBR order 8).
-std::vector<uint32_t> cash_documents_naming(db::WorkArea& obr, db::WorkArea& a) {
+// The cash and bank documents that name an entry as the document they paid: by its counterparty,
+// date, symbol and number as they stand (the key of KASA_OBR order 8 that cash_document_key
+// gives for the entry `a` stands on).
+std::string cash_document_key(db::WorkArea& a) {
+  return cur_przeds() + cur_zaklad() + a.get("kontrahent").text() + rt::DTOS(a.date("data_dok")) +
+         a.get("dokument").text() + a.get("nr_dowodu").text();
+}
+std::vector<uint32_t> cash_documents_naming(db::WorkArea& obr, const std::string& key) {
   std::vector<uint32_t> out;
   obr.set_order(data::kKasaObrByPaidEntry);
-  const std::string key = cur_przeds() + cur_zaklad() + a.get("kontrahent").text() +
-                          rt::DTOS(a.date("data_dok")) + a.get("dokument").text() +
-                          a.get("nr_dowodu").text();
   for (obr.seek(rt::Value(key)); !obr.eof(); obr.skip(1)) {
     if (obr.key_value().text().compare(0, key.size(), key) != 0) break;
     if (!obr.deleted()) out.push_back(obr.recno());
@@ -209,9 +211,10 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   AreaUse kasa_obr("KASA_OBR");
   std::vector<uint32_t> cash;
   a.go_to(r.recno);
+  const std::string cash_key = cash_document_key(a);
   if (kasa_obr.ok() && (renamed || a.date("data_dok") != x.data_dok)) {
     kasa_obr.see_all();
-    cash = cash_documents_naming(kasa_obr.area(), a);
+    cash = cash_documents_naming(kasa_obr.area(), cash_key);
   }
   AreaUse plat("PLATNOSC");
   plat.see_all();
@@ -241,7 +244,19 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   if (!corrections.empty() && !locks.add(a, corrections)) return false;
   if (!notes.empty() && !locks.add(a, notes)) return false;
   if (!marked.empty() && !locks.add(a, marked)) return false;
+  // A cash document open in its editor elsewhere would be saved back naming the former key.
+  for (uint32_t c : cash) {
+    db::SemaphoreGuard s(kasa_obr.area(), c, true);
+    if (!s) return false;
+    semaphores.push_back(std::move(s));
+  }
   if (!cash.empty() && !locks.add(kasa_obr.area(), cash)) return false;
+  // Read again under the locks: only those that still name the former key are renamed.
+  std::erase_if(cash, [&](uint32_t c) {
+    kasa_obr->go_to(c);
+    return kasa_obr->deleted() ||
+           kasa_obr->key_value().text().compare(0, cash_key.size(), cash_key) != 0;
+  });
   if (new_counterparty && !bez_kompensat(a, r.recno)) return false;
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(a, r.recno);
