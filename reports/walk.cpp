@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/tables.h"
@@ -15,6 +16,7 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/tables/area_use.h"
 #include "reports/blocks.h"
@@ -177,11 +179,21 @@ std::string daj_plat_knt(CashDocVars& kas, rt::Date data_od, rt::Date data_do) {
   if (p == nullptr) return "T";
   db::WorkArea* d = db::find_area("DELMOTA");
   db::WorkArea* k = db::find_area("KASA_OBR");
+  // The document the payment was made together with, by the link the row carries: it names the
+  // document whatever became of the paid entry's number or counterparty since.
+  const std::optional<uint32_t> z_dokumentem =
+      k != nullptr ? suite::dokument_zaplaty(*p) : std::nullopt;
+  if (z_dokumentem) {
+    k->go_to(*z_dokumentem);
+    kas.dok_kas = k->text("dokument");
+    kas.dok_kas_nr = rt::PADR(k->text("nr_dowodu"), 50);
+    kas.dok_kas_data = k->date("data_ksg");
+  }
   if (d != nullptr &&
       d->seek(rt::Value(p->text("przeds") + p->text("zaklad") + p->text("kontrahent") +
                         p->text("oper_kier") + p->text("dokument") + p->text("nr_dowodu") +
                         p->text("waluta"))) &&
-      k != nullptr) {
+      k != nullptr && !z_dokumentem) {
     const std::string przeds = suite::cur_przeds(), zaklad = suite::cur_zaklad();
     const std::string kontr = d->text("kontrahent"), dok = d->text("dokument");
     const std::string nr = d->text("nr_dowodu");

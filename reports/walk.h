@@ -53,9 +53,9 @@ std::string fun_dziecko(rt::Date data_od, rt::Date data_do);
 // its first payment row; true when there is one.
 bool daj_matke(KontrVars& v);
 
-// The detail test of the payment report by counterparty: DELMOTA on the paid entry, the
-// cash document of the same rounded amount in `kas`, "N" when the payment's date lies in
-// the period.
+// The detail test of the payment report by counterparty: DELMOTA on the paid entry, in `kas`
+// the cash document the payment was made together with (its link), else the one naming the
+// entry with the same rounded amount; "N" when the payment's date lies in the period.
 std::string daj_plat_knt(CashDocVars& kas, rt::Date data_od, rt::Date data_do);
 
 // The remark of the document header linked by `odn`, 40 blanks when there is none.

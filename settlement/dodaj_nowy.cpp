@@ -122,7 +122,8 @@ bool sprawdz_calosc(Wpis& w, bool kopia) {
   // An entry never replaces another: a new key, or the key an edit moves to, must be free. A
   // new instalment document's keys are looked at once their count is known (zapis.cpp).
   const bool raty = rodzaj_biezacego() == kRodzajRaty && w.nowy_lub_kopia();
-  if (!raty && (!klucz_wolny(w, w.nr_dowodu) || !korekty_wolne(w))) return false;
+  if (!raty && (!klucz_wolny(w, w.nr_dowodu) || !korekty_wolne(w) || !kompensaty_wolne(w)))
+    return false;
   if (rodzaj_biezacego() == kRodzajKorekta) {
     if (Jaka_korekta(w) == 0) return false;
   } else {

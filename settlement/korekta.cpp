@@ -64,14 +64,25 @@ int Jaka_korekta(Wpis& w) {
                                     rt::Value(sym), true, kwoty, false, false, false, false, vat);
   };
   for (;;) {
-    ui::put_text(16, 46, rt::LEFT(nr, 25), ui::parse_colour(ui::K_BOLD()));
     ui::GetList l;
-    l.add(16, 15, ui::ref(sym), "NXX", "_DOK_R")
-        .valid([&](ui::Get&) { return wybierz(true); })
-        .hot_key(term::K_F2, [&] {
-          wybierz(false);
-          if (ui::Get* g = ui::GETACTIVE()) g->update_buffer();
-        });
+    // The chooser fills both fields.
+    const auto pokaz = [&l] {
+      for (size_t i = 0; i < l.size(); ++i) l[i].update_buffer();
+    };
+    const auto z_listy = [&] {
+      wybierz(false);
+      pokaz();
+    };
+    // The symbol leads to the number: the number typed is the one looked for, and a document
+    // is taken from the list only when no document has that key.
+    l.add(16, 15, ui::ref(sym), "NXX", "_DOK_R").hot_key(term::K_F2, z_listy);
+    l.add(16, 46, ui::ref(nr), "@S25", "_NR_DOW_R")
+        .valid([&](ui::Get&) {
+          const bool jest = wybierz(true);
+          pokaz();
+          return jest;
+        })
+        .hot_key(term::K_F2, z_listy);
     {
       ui::StatLineGuard status("F2-Dokumenty,Enter/Ctrl_W-Potwierdzenie,Esc-Rezygnacja");
       ui::READMODAL(l);

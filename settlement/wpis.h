@@ -86,6 +86,9 @@ bool klucz_wolny(const Wpis& w, const std::string& nr);
 // An edit that moves an entry to another counterparty takes its corrections along: true when
 // none of their keys is held there, else the user is told which entry holds one (false).
 bool korekty_wolne(const Wpis& w);
+// An edit that moves an entry to another counterparty: true when no offset paid it nor a
+// correction that follows it, else the user is told which offset to withdraw first (false).
+bool kompensaty_wolne(const Wpis& w);
 
 // Where the saving writes: the suite's writer and journal, or a test's recorder.
 struct Zapisy {

@@ -25,6 +25,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/postings/postings.h"
@@ -350,6 +351,27 @@ bool korekty_wolne(const Wpis& w) {
   return true;
 }
 
+bool kompensaty_wolne(const Wpis& w) {
+  if (w.tryb != Wpis::Tryb::Edycja || w.nr_kont == w.stary.nr_kont) return true;
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return true;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  if (!do_starego_wpisu(d, w)) return true;  // gone meanwhile: the save says so
+  const std::optional<suite::KompensataPrzeniesienia> k = suite::kompensata_przenoszonego(d);
+  if (!k) return true;
+  const std::string komp = opis_dok(k->kompensata.symbol, k->kompensata.numer);
+  const bool sam = k->symbol == w.stary.dokument && k->numer == w.stary.nr_dowodu;
+  const std::string co =
+      sam ? "Dokument " + opis_dok(k->symbol, k->numer)
+          : (dokument_odsetkowy(k->symbol) ? "Dokument odsetkowy " : "Korekte` ") +
+                opis_dok(k->symbol, k->numer) + " tego dokumentu";
+  ui::KOM3({co + " rozliczono kompensata` " + komp + ".",
+            "Kompensata l`a`czy dwie strony: dokumentu nie mox`na przenies`c`",
+            "do innego kontrahenta. Najpierw wycofaj kompensate` " + komp + "."});
+  return false;
+}
+
 namespace {
 
 // The question's lines on what follows the entry an edit moves: its interest documents, which
@@ -602,7 +624,9 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
         ui::KOM3({"Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
                       " zostal` jux` usunie`ty na innym stanowisku.",
                   "Zmiany nie zostal`y zapisane."});
-      else if (!mozna_fk && przeniesiony)
+      else if (!mozna_fk && zm_kontr && !kompensaty_wolne(w)) {
+        // An offset paid it since the form looked: the writer refused under its locks.
+      } else if (!mozna_fk && przeniesiony)
         // The keys were looked at: what stopped the move is a row held elsewhere.
         ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
                   "Poprzedni zapis dokumentu pozostal` bez zmian.",

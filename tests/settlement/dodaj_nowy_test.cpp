@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "payments/payments.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -384,6 +385,56 @@ TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
     dodaj_nowy(false, false, false);
     EXPECT_EQ(screen_->keys_left(), 0u);
     EXPECT_EQ(wiersze().size(), 3u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ALFA's FV/134/2026 and FV/901/2026 are open. In the dialog of the corrected document "Fv"
+// Enter goes on to the number field, and the number typed there is the document corrected:
+// for a new correction, and for KS/900/2026 corrected until now against FV/134/2026, whose
+// number the field offers (not confirmed by the Enter on the symbol).
+TEST_F(DodajNowyTest, CorrectionIsSavedAgainstTheNumberTyped) {
+  payments::register_procedures();
+  entry("Fv ", "FV/134/2026", "200.00", day(1), "1");
+  entry("Fv ", "FV/901/2026", "500.00", day(4), "2");
+  const uint32_t ks900 = add("DELMOTA", {{"przeds", "01 "},
+                                         {"zaklad", "01"},
+                                         {"oper_kier", "s"},
+                                         {"kontrahent", "     1"},
+                                         {"dokument", "Kr "},
+                                         {"nr_dowodu", "KS/900/2026"},
+                                         {"waluta", "PLN"},
+                                         {"wartosc", dec("-50.00")},
+                                         {"do_zaplaty", dec("-50.00")},
+                                         {"data_dok", day(10)},
+                                         {"data_plat", day(24)},
+                                         {"data_wpl", day(10)},
+                                         {"dokument_r", "Fv "},
+                                         {"nr_dow_r", "FV/134/2026"},
+                                         {"delm_odn", "     3"}});
+  for (const char* nr : {"KS/901/2026", "KS/900/2026"}) {
+    SCOPED_TRACE(nr);
+    const bool nowa = std::string(nr) == "KS/901/2026";
+    if (nowa) {
+      type_entry("Kr ", nr, "-100");
+    } else {
+      open("DELMOTA").go_to(ks900);
+      keys({term::K_CTRL_W});
+    }
+    text("Fv");
+    keys({K_ENTER});
+    text("FV/901/2026");
+    keys({K_ENTER});
+    if (!nowa) keys({K_ENTER});  // "Czy usuna`c` stary zapis ?" Tak
+    dodaj_nowy(nowa, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    db::WorkArea& d = find("Kr ", nr);
+    ASSERT_FALSE(d.eof());
+    EXPECT_EQ(d.get("dokument_r").text(), "Fv ");
+    EXPECT_EQ(rt::TRIM(d.get("nr_dow_r").text()), "FV/901/2026");
   }
 }
 

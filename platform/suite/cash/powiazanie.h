@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
 // True when the current row of `plat` was made together with a cash or bank document that
 // stands: its remark is then the link, and stays.
 bool zaplata_z_dokumentem(db::WorkArea& plat);
+
+// The KASA_OBR row of the cash or bank document that the current row of `plat` was made
+// together with: of its enterprise and branch, dated on the payment's day and named by the
+// row's remark, whoever the document's counterparty (a payment follows its entry to another
+// counterparty, the document keeps its payer). nullopt when the row names none that stands.
+// KASA and KASA_OBR keep their orders and rows.
+std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat);
 
 // Puts the link to the KASA_OBR row `dokument` on the rows `wiersze` of `plat`: the rows a
 // payment has just appended in its unit, which it still holds. The remark they carried gives

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
 
@@ -119,6 +120,18 @@ struct KompensataWpisu {
 // The offsets whose payment rows paid the current DELMOTA entry, each once, in the order of
 // its rows. The entry's row and DELMOTA's order are put back.
 std::vector<KompensataWpisu> KOMPENSATY_WPISU();
+
+// An offset that paid the entry `delm` stands on, or one of the corrections and interest
+// documents that follow it when it moves to another counterparty: the document paid (symbol
+// and number as stored) and the offset. An offset is between the two parties it names, so
+// none of them may leave its counterparty while the offset stands. DELMOTA stands where it
+// stood; its row may be one a move has just removed.
+struct KompensataPrzeniesienia {
+  std::string symbol, numer;
+  KompensataWpisu kompensata;
+  bool operator==(const KompensataPrzeniesienia&) const = default;
+};
+std::optional<KompensataPrzeniesienia> kompensata_przenoszonego(db::WorkArea& delm);
 
 // True when the current DELMOTA entry is an offset document: its type in DOKUMENT has side
 // "i" and settlement kind "3".

@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
@@ -335,6 +336,33 @@ std::vector<KompensataWpisu> KOMPENSATY_WPISU() {
   if (!plat.ok()) return {};
   plat.see_all();
   return offsets_of_rows(plat.area(), payment_rows(plat.area(), pz + link), pz);
+}
+
+std::optional<KompensataPrzeniesienia> kompensata_przenoszonego(db::WorkArea& delm) {
+  if (delm.eof()) return std::nullopt;
+  db::KeepPlace miejsce(delm);
+  const std::string pz = delm.get("przeds").text() + delm.get("zaklad").text();
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return std::nullopt;
+  plat.see_all();
+  if (offset_type(pz, delm.get("dokument").text()))
+    return KompensataPrzeniesienia{delm.get("dokument").text(),
+                                   delm.get("nr_dowodu").text(),
+                                   {delm.get("dokument").text(), delm.get("nr_dowodu").text()}};
+  std::vector<uint32_t> wpisy{delm.recno()};
+  for (uint32_t k : korekty_wpisu(delm)) wpisy.push_back(k);
+  for (uint32_t o : odsetkowe_wpisu(delm)) wpisy.push_back(o);
+  for (uint32_t w : wpisy) {
+    delm.go_to(w);
+    const std::string link = delm.get("delm_odn").text();
+    if (rt::ALLTRIM(link).empty()) continue;
+    const std::vector<KompensataWpisu> k =
+        offsets_of_rows(plat.area(), payment_rows(plat.area(), pz + link), pz);
+    if (!k.empty())
+      return KompensataPrzeniesienia{delm.get("dokument").text(), delm.get("nr_dowodu").text(),
+                                     k.front()};
+  }
+  return std::nullopt;
 }
 
 std::vector<KorektaWpisu> KOREKTY_WPISU() {

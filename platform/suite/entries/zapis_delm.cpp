@@ -18,6 +18,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
+#include "platform/rt/date.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
@@ -147,6 +148,30 @@ std::vector<uint32_t> payment_rows(db::WorkArea& p, const std::string& link) {
   return rows;
 }
 
+// The cash and bank documents that name an entry as the document they paid: by its counterparty,
+// date, symbol and number as they stand (the key of KASA_OBR order 8 that cash_document_key
+// gives for the entry `a` stands on).
+std::string cash_document_key(db::WorkArea& a) {
+  return cur_przeds() + cur_zaklad() + a.get("kontrahent").text() + rt::DTOS(a.date("data_dok")) +
+         a.get("dokument").text() + a.get("nr_dowodu").text();
+}
+std::vector<uint32_t> cash_documents_naming(db::WorkArea& obr, const std::string& key) {
+  std::vector<uint32_t> out;
+  obr.set_order(data::kKasaObrByPaidEntry);
+  for (obr.seek(rt::Value(key)); !obr.eof(); obr.skip(1)) {
+    if (obr.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!obr.deleted()) out.push_back(obr.recno());
+  }
+  return out;
+}
+
+// Looked at under the move's locks: no offset paid the entry at `rec` or what follows it, since
+// an offset stands between the two parties it names and cannot follow a document to a third.
+bool bez_kompensat(db::WorkArea& a, uint32_t rec) {
+  a.go_to(rec);
+  return !kompensata_przenoszonego(a);
+}
+
 // Takes over the removed entry under the new key: the row comes back with the new key and
 // values; its payment rows follow it to the new key, its corrections and interest documents
 // name it by that key (one moved to another counterparty takes its own payment rows along),
@@ -182,6 +207,15 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   // A note renamed: the documents whose marks name it name it by its new number.
   const std::vector<uint32_t> marked =
       renamed && !new_counterparty ? oznaczone_nota(a) : std::vector<uint32_t>{};
+  // The cash documents that paid it name it as it is now: renamed or redated with it.
+  AreaUse kasa_obr("KASA_OBR");
+  std::vector<uint32_t> cash;
+  a.go_to(r.recno);
+  const std::string cash_key = cash_document_key(a);
+  if (kasa_obr.ok() && (renamed || a.date("data_dok") != x.data_dok)) {
+    kasa_obr.see_all();
+    cash = cash_documents_naming(kasa_obr.area(), cash_key);
+  }
   AreaUse plat("PLATNOSC");
   plat.see_all();
   std::vector<uint32_t> rows, correction_rows;
@@ -210,12 +244,27 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   if (!corrections.empty() && !locks.add(a, corrections)) return false;
   if (!notes.empty() && !locks.add(a, notes)) return false;
   if (!marked.empty() && !locks.add(a, marked)) return false;
+  // A cash document open in its editor elsewhere would be saved back naming the former key.
+  for (uint32_t c : cash) {
+    db::SemaphoreGuard s(kasa_obr.area(), c, true);
+    if (!s) return false;
+    semaphores.push_back(std::move(s));
+  }
+  if (!cash.empty() && !locks.add(kasa_obr.area(), cash)) return false;
+  // Read again under the locks: only those that still name the former key are renamed.
+  std::erase_if(cash, [&](uint32_t c) {
+    kasa_obr->go_to(c);
+    return kasa_obr->deleted() ||
+           kasa_obr->key_value().text().compare(0, cash_key.size(), cash_key) != 0;
+  });
+  if (new_counterparty && !bez_kompensat(a, r.recno)) return false;
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(a, r.recno);
   if (!corrections.empty()) unit.cover(a, corrections);
   if (!notes.empty()) unit.cover(a, notes);
   if (!marked.empty()) unit.cover(a, marked);
   if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
+  if (!cash.empty()) unit.cover(kasa_obr.area(), cash);
   a.go_to(r.recno);
   // Rewritten first and recalled with that write: the row never stands back under its old
   // values between the two.
@@ -245,6 +294,12 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     const rt::Value memo = a.get("opis");
     a.put("opis", rt::Value(memo_przemianowane(memo.is_text() ? memo.text() : std::string(),
                                                old_symbol, old_number, x.dokument, x.nr_dowodu)));
+  }
+  for (uint32_t c : cash) {
+    kasa_obr->go_to(c);
+    kasa_obr->put("dok_zewn", rt::Value(fit(x.dokument, field_width(kasa_obr.area(), "dok_zewn"))));
+    kasa_obr->put("nr_zewn", rt::Value(fit(x.nr_dowodu, field_width(kasa_obr.area(), "nr_zewn"))));
+    kasa_obr->put("data_zewn", rt::Value(x.data_dok));
   }
   for (uint32_t m : marked) {
     a.go_to(m);
