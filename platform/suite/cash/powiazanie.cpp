@@ -52,29 +52,6 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
   return true;
 }
 
-bool zaplata_z_dokumentem(db::WorkArea& plat) {
-  if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return false;
-  const std::string pz = plat.text("przeds") + plat.text("zaklad");
-  const std::string reszta = rt::DTOS(plat.date("data_zapl"));
-  AreaUse kasa("KASA");
-  AreaUse obr("KASA_OBR");
-  if (!kasa.ok() || !obr.ok()) return false;
-  kasa.see_all();
-  obr.see_all();
-  kasa->set_order(data::kKasaByCode);
-  obr->set_order(data::kKasaObrByDay);
-  for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
-    if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
-    if (kasa->deleted()) continue;
-    const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + reszta;
-    for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
-      if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (!obr->deleted() && zaplata_dokumentu(plat, obr.area())) return true;
-    }
-  }
-  return false;
-}
-
 std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat) {
   if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return std::nullopt;
   const std::string pz = plat.text("przeds") + plat.text("zaklad");
@@ -92,11 +69,14 @@ std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat) {
     const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + dzien;
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (!obr->deleted() && plat.text("uwagi") == powiazanie_dokumentu(obr.area()))
-        return obr->recno();
+      if (!obr->deleted() && zaplata_dokumentu(plat, obr.area())) return obr->recno();
     }
   }
   return std::nullopt;
+}
+
+bool zaplata_z_dokumentem(db::WorkArea& plat) {
+  return dokument_zaplaty(plat).has_value();
 }
 
 bool zwiaz_z_dokumentem(db::WorkArea& plat, const std::vector<uint32_t>& wiersze,
