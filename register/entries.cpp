@@ -13,7 +13,6 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/failures.h"
@@ -226,9 +225,14 @@ std::optional<std::vector<std::string>> correction_lines() {
 }
 
 // A payment of its own that a deleted entry takes with it (no offset's row: those go with
-// their offset).
-std::vector<suite::ZaplataFk> own_payments() {
-  std::vector<suite::ZaplataFk> out;
+// their offset), with what stays of its cash or bank document and what its deletion does in
+// the ledger.
+struct OwnPayment {
+  suite::UsuwanaZaplata fk;
+  std::vector<std::string> zostaje;
+};
+std::vector<OwnPayment> own_payments() {
+  std::vector<OwnPayment> out;
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof()) return out;
   const std::string link = d->get("delm_odn").text();
@@ -241,57 +245,40 @@ std::vector<suite::ZaplataFk> own_payments() {
   for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
     if (p->key_value().text().compare(0, key.size(), key) != 0) break;
     if (!rt::ALLTRIM(p->get("dok_komp").text()).empty()) continue;
-    out.push_back(suite::zaplata_fk(p.area()));
+    out.push_back({suite::usuwana_zaplata(p.area()), suite::co_zostaje_po_zaplacie(p.area())});
   }
   return out;
 }
 
-// The question's lines on the cash and bank documents made with the entry's payments: they
-// stay in their desk when the payments go, also when the entry has moved since to another
-// counterparty than the document's payer.
-std::vector<std::string> payment_document_lines() {
-  std::vector<std::string> out;
-  db::WorkArea* d = db::find_area("DELMOTA");
-  if (d == nullptr || d->eof()) return out;
-  const std::string link = d->get("delm_odn").text();
-  if (rt::ALLTRIM(link).empty()) return out;
-  suite::AreaUse p("PLATNOSC");
-  if (!p.ok()) return out;
-  p.see_all();
-  p->set_order(data::kPlatnoscByLink);
-  const std::string key = d->get("przeds").text() + d->get("zaklad").text() + link;
-  std::vector<uint32_t> rows;
-  for (p->seek(rt::Value(key)); !p->eof(); p->skip(1)) {
-    if (p->key_value().text().compare(0, key.size(), key) != 0) break;
-    if (rt::ALLTRIM(p->get("dok_komp").text()).empty()) rows.push_back(p->recno());
-  }
-  for (uint32_t r : rows) {
-    p->go_to(r);
-    if (!suite::zaplata_z_dokumentem(p.area())) continue;
-    p->go_to(r);
-    for (const std::string& l : suite::co_zostaje_po_zaplacie(p.area()))
-      if (std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
-  }
-  return out;
-}
-
-// The question's lines on the entry's payments, which go with it.
-std::vector<std::string> payment_lines(const std::vector<suite::ZaplataFk>& zaplaty) {
+// The question's lines on the entry's payments, which go with it, and on the documents they
+// made, which stay (with their posting, when sent to the ledger).
+std::vector<std::string> payment_lines(const std::vector<OwnPayment>& zaplaty) {
   if (zaplaty.empty()) return {};
   // A few are named; more would not fit the question's line, so they are counted and summed.
   constexpr size_t kNazwanych = 3;
   std::string lista;
   rt::Decimal suma;
-  for (const suite::ZaplataFk& z : zaplaty) {
+  for (const OwnPayment& o : zaplaty) {
+    const suite::ZaplataFk& z = o.fk.zaplata;
     lista += (lista.empty() ? "" : ", ") + amount_text(z.kwota) + " z " + rt::DTOC(z.data_zapl);
     suma += z.kwota;
   }
   if (zaplaty.size() > kNazwanych)
     lista = std::to_string(zaplaty.size()) + " na l`a`czna` kwote` " + amount_text(suma);
   const bool jedna = zaplaty.size() == 1;
-  return {std::string(jedna ? "Dokument ma zapl`ate`: " : "Dokument ma zapl`aty: ") + lista + ".",
-          jedna ? "Zapl`ata zostanie usunie`ta razem z nim."
-                : "Zapl`aty zostana` usunie`te razem z nim."};
+  std::vector<std::string> linie{
+      std::string(jedna ? "Dokument ma zapl`ate`: " : "Dokument ma zapl`aty: ") + lista + ".",
+      jedna ? "Zapl`ata zostanie usunie`ta razem z nim."
+            : "Zapl`aty zostana` usunie`te razem z nim."};
+  // Payments made together with one document name it once.
+  std::vector<std::vector<std::string>> nazwane;
+  for (const OwnPayment& o : zaplaty) {
+    if (o.zostaje.empty() || std::find(nazwane.begin(), nazwane.end(), o.zostaje) != nazwane.end())
+      continue;
+    nazwane.push_back(o.zostaje);
+    linie.insert(linie.end(), o.zostaje.begin(), o.zostaje.end());
+  }
+  return linie;
 }
 
 // The question's lines on the interest documents computed on the current entry: they are
@@ -358,9 +345,8 @@ void RegisterScreen::delete_entry() {
   const auto korekty = correction_lines();
   if (!korekty) return;
   details.insert(details.end(), korekty->begin(), korekty->end());
-  const std::vector<suite::ZaplataFk> zaplaty = own_payments();
+  const std::vector<OwnPayment> zaplaty = own_payments();
   for (const auto& l : payment_lines(zaplaty)) details.push_back(l);
-  for (const auto& l : payment_document_lines()) details.push_back(l);
   // The exchange differences settled for its payments are the entry's own: they go with it.
   const std::vector<suite::RoznicaFk> roznice =
       suite::ROZNICE_KURSOWE_FK(delm_->get("kontrahent").text(), delm_->get("dokument").text(),
@@ -384,12 +370,13 @@ void RegisterScreen::delete_entry() {
     return;
   // What the ledger and the book were given for the document, for its payments and the
   // corrections deleted with it and for the offsets withdrawn with it, goes back out with
-  // them. An offset is posted under its receivable side, which its own entry may not be.
+  // them, but for a payment's posting that a cash or bank document keeps. An offset is posted
+  // under its receivable side, which its own entry may not be.
   if (deleted) {
     const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
                             lista_kompensat.front().numer == nr;
     if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
-    for (const suite::ZaplataFk& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z);
+    for (const OwnPayment& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z.fk);
     // Each payment took its own difference back; those of payments deleted before go now.
     if (!roznice.empty())
       suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr));

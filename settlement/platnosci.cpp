@@ -21,6 +21,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/interest/naliczone.h"
@@ -229,11 +230,12 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
       tmp.delete_record();
       return WynikUsuwania::JuzUsunieta;
     }
-    const suite::ZaplataFk fk = suite::zaplata_fk(*p);
+    const suite::UsuwanaZaplata fk = suite::usuwana_zaplata(*p);
     p->delete_record();
     lock.release();
     tmp.delete_record();
-    // What the prepayment posted to the ledger goes back out with it.
+    // What the prepayment posted to the ledger goes back out with it, unless its document
+    // stays with that posting.
     suite::WYCOFAJ_ZAPLATE_FK(fk);
     return WynikUsuwania::Usunieto;
   }
@@ -251,7 +253,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   // A file the system refuses inside the unit (a full disk) takes the whole deletion back and
   // is told; the list stays on its row.
   std::optional<WynikUsuwania> wynik;
-  suite::ZaplataFk fk;
+  suite::UsuwanaZaplata fk;
   Storno storno;
   std::string opis;
   long lp = 0;
@@ -285,7 +287,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
               std::max(rt::Decimal(0), d->get("kw_podatku").num() -
                                            vat_innych_wierszy(*p, d->get("delm_odn").text(), rek)));
         p->go_to(rek);
-        fk = suite::zaplata_fk(*p);
+        fk = suite::usuwana_zaplata(*p);
         const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
         storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
                                 p->get("waluta").text(), p->get("data_zapl").date());
@@ -313,7 +315,8 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
-  // The payment's own posting goes back out of the ledger with it, as its book row did.
+  // The payment's own posting goes back out of the ledger with it, as its book row did; the
+  // posting of a document that stays stays with the document.
   suite::WYCOFAJ_ZAPLATE_FK(fk);
   if (storno.ksiega)
     ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
@@ -377,7 +380,6 @@ void podl_kor() {
 }  // namespace settlement
 
 #include "platform/rt/numfmt.h"
-#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -520,9 +522,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
                {
                  db::KeepPlace miejsce(*p);
                  p->go_to(static_cast<uint32_t>(lista->area().get("rekord").num().to_int64()));
-                 zostaje = suite::co_zostaje_po_zaplacie(*p);
-                 const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(*p));
-                 if (!fk.empty()) zostaje.push_back(fk);
+                 zostaje = suite::pytanie_o_zaplate(*p);
                  // The interest documents computed with it keep charging what was owed then.
                  db::KeepPlace wpis_miejsce(*d);
                  d->go_to(wpis);

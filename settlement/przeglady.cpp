@@ -238,23 +238,22 @@ void RejestrPlatnosci::usun() {
   std::vector<std::string> zostaje;
   {
     db::KeepPlace miejsce(p_);
-    zostaje = suite::co_zostaje_po_zaplacie(p_);
-    const std::string fk = suite::linia_ksiegowania_zaplaty(suite::zaplata_fk(p_));
-    if (!fk.empty()) zostaje.push_back(fk);
+    zostaje = suite::pytanie_o_zaplate(p_);
   }
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?", 0, 0, zostaje)) return;
   db::RecordLock lock(p_, rec);
   if (!lock) return ui::row_held_elsewhere();
-  std::optional<suite::ZaplataFk> usunieta;
+  std::optional<suite::UsuwanaZaplata> usunieta;
   if (p_.deleted()) {
     ui::KOM3("Przedpl`ata zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
   } else {
-    usunieta = suite::zaplata_fk(p_);
+    usunieta = suite::usuwana_zaplata(p_);
     p_.delete_record();
   }
   sem.release();
   lock.release();
-  // What the prepayment posted to the ledger goes back out with it.
+  // What the prepayment posted to the ledger goes back out with it, unless its document stays
+  // with that posting.
   if (usunieta) {
     db::KeepPlace miejsce(p_);
     suite::WYCOFAJ_ZAPLATE_FK(*usunieta);

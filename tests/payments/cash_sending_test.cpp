@@ -14,6 +14,7 @@
 #include "platform/print/device.h"
 #include "platform/print/templates.h"
 #include "platform/rt/codepage.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/platnosci.h"
@@ -1179,6 +1180,52 @@ TEST_F(PaymentScreenReceiptTest, ADeletionNamesOnlyWhatWasMadeWithTheDocumentOrP
   EXPECT_EQ(widziane("Dokument kasowy tej zapl`aty pozostanie:"), 1);
   EXPECT_EQ(widziane("KP/26/2026 (kasa "), 1);
   EXPECT_EQ(widziane("KP/25/2026 (kasa "), 0);
+}
+
+// With the ledger on, the payment screen pays FV/83/2026 1 000.00 in cash: KP/25/2026 is made,
+// the payment's posting of 1 000.00 stands for it and marks it sent. Del on the payment in the
+// payment view says the receipt and its posting stay, and they do: the journal keeps its
+// 1 000.00 and nothing more, and KP/25 reads sent to the ledger.
+TEST_F(PaymentScreenReceiptTest, DeletingAPaymentLeavesThePostingOfTheReceiptMadeWithIt) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
+  const uint32_t kp = zaplata(kFv83Za1000);
+  auto dziennik = [this] {
+    db::WorkArea& j = area("FK_DZIEN");
+    rt::Decimal suma;
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      suma += j.get("wart_pln").num();
+    }
+    return std::pair{j.lastrec(), suma};
+  };
+  const auto przed = dziennik();
+  ASSERT_EQ(przed.second.to_string(), "1000.00");
+  ASSERT_EQ(area("KASA_OBR").get("status1").text(), "T");
+  ekran_->pictures.clear();
+  {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR"}) area(t);
+    na_wpisie(fv);
+    // Del, yes; the emptied list's message.
+    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
+  EXPECT_EQ(widziane("KP/25/2026 (kasa "), 1);
+  EXPECT_EQ(widziane("Dekret w FK pozostanie."), 1);
+  EXPECT_EQ(widziane("Jej ksie`gowanie w FK zostanie wycofane."), 0);
+  area("PLATNOSC").go_to(1);
+  EXPECT_TRUE(area("PLATNOSC").deleted());
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "15401.03");
+  EXPECT_EQ(dziennik(), przed);
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(kp);
+  EXPECT_EQ(obr.get("status1").text(), "T");
 }
 
 }  // namespace

@@ -426,6 +426,66 @@ TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {
   EXPECT_FALSE(deleted("DELMOTA", oo, dir_));
 }
 
+// FV/111/2026 (1 230.00) paid in full by the payment screen with the receipt KP/25/2026, which
+// the payment's posting sent to the ledger. Del on the invoice takes the invoice's posting
+// back and the payment row with it, but the receipt stays, marked sent: its posting (the
+// payment's) stays with it in the journal, and the question names the receipt and says so.
+TEST_F(DeletionTest, DeletingAnInvoiceLeavesThePostingOfTheReceiptItsPaymentMade) {
+  const uint32_t fv = wpis("s", "FV ", "FV/111/2026", "1230.00", "0.00", "    63");
+  const uint32_t p = zaplata("s", "FV ", "FV/111/2026", "1230.00", day(4), "    63");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0001"},
+               {"skrot", "KASA GL."},
+               {"waluta", "PLN"}});
+  const uint32_t kp = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0001"},
+                                       {"dokument", "KP "},
+                                       {"nr_dowodu", "KP/25/2026"},
+                                       {"kontrahent", "     7"},
+                                       {"data_ksg", day(4)},
+                                       {"kwota", dec("1230.00")},
+                                       {"dok_zewn", "FV "},
+                                       {"nr_zewn", "FV/111/2026"},
+                                       {"status1", "T"},
+                                       {"status2", "T"}});
+  db::close_all_areas();
+  ASSERT_TRUE(suite::zwiaz_z_dokumentem(db::open_area(dir_ + "/01/PLATNOSC"), {p}, kp));
+  w_dzienniku("FV ", "FV/111/2026", "1230.00");
+  w_dzienniku("", "", "1230.00",
+              {{"dok_r", "FV "}, {"nr_dow_r", "FV/111/2026"}, {"kier", "s"}, {"data_dok", day(4)}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument ma zapl`ate`: 1 230.00 z 04.03.2026."));
+  EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
+  EXPECT_TRUE(shown("KP/25/2026 (kasa KASA GL.): 1 230.00"));
+  EXPECT_TRUE(shown("Dekret w FK pozostanie."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fv, dir_));
+  EXPECT_TRUE(deleted("PLATNOSC", p, dir_));
+  EXPECT_FALSE(deleted("KASA_OBR", kp, dir_));
+  db::close_all_areas();
+  db::WorkArea& obr = db::open_area(dir_ + "/01/KASA_OBR");
+  obr.go_to(kp);
+  EXPECT_EQ(obr.get("status1").text(), "T");
+  db::close_all_areas();
+  // The invoice's posting nets 0.00; the receipt's 1 230.00 stays.
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  rt::Decimal faktura, zaplata;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    (rt::TRIM(j.get("dokument").text()).empty() ? zaplata : faktura) += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(faktura, dec("0.00"));
+  EXPECT_EQ(zaplata, dec("1230.00"));
+}
+
+
 // FV/134/2026 moved from MARBUD to IZOLBUD took its payment of 100.00 along; the payment was
 // made by MARBUD's receipt KP/27/2026, which stays in the desk marked as sent: the question
 // deleting the invoice names the receipt that stays.

@@ -16,6 +16,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/postings/postings.h"
 
 namespace db {
 class WorkArea;
@@ -193,6 +194,16 @@ void set_czekaj_na_dokument_ms(int ms);
 // posting.
 std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr);
 std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat);
+// What the deletion of the current PLATNOSC row does in the ledger, for every road that
+// deletes a payment: a payment made together with a cash or bank document that stays, marked
+// sent to the ledger, was posted by the document's one posting, which stays with the document;
+// any other payment takes its own posting back out with it. Its exchange difference is the
+// payment's settlement of its entry and goes with it either way. Read under the deletion's
+// locks by its writer (WYCOFAJ_ZAPLATE_FK), and by its question through pytanie_o_zaplate.
+UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat);
+// The question's lines before the current PLATNOSC row is deleted: co_zostaje_po_zaplacie,
+// then what its posting and exchange difference do, by usuwana_zaplata.
+std::vector<std::string> pytanie_o_zaplate(db::WorkArea& plat);
 
 // The payment's title texts, in display letters (as stored): four texts, the first the words
 // "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the

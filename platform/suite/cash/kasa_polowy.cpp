@@ -1,8 +1,9 @@
 // platform/suite/cash/kasa_polowy.cpp: the other half of a payment, named before one half is
 // deleted: the payments a cash or bank document made, and the document a payment made.
-// Reads KASA, KASA_OBR, PLATNOSC; writes nothing.
+// Reads KASA, KASA_OBR, PLATNOSC, FK_DZIEN; writes nothing.
 // Rule: each deletion removes its own table's row only; these lines tell the user, in its
-// question, what stays behind.
+// question, what stays behind. A document that stays keeps its posting: the one decision on a
+// deleted payment's posting (usuwana_zaplata) serves its question and its writer alike.
 #include <algorithm>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -80,9 +82,19 @@ std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
   return linie;
 }
 
-std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
+namespace {
+
+// What stays of a payment's other half, as its question names it, and whether the payment's
+// posting is the posting of one of those documents (made together with it and sent to the
+// ledger), which then stays in the ledger with it.
+struct DrugaPolowa {
   std::vector<std::string> linie;
-  if (plat.eof()) return linie;
+  bool dekret_dokumentu = false;
+};
+
+DrugaPolowa druga_polowa(db::WorkArea& plat) {
+  DrugaPolowa wynik;
+  if (plat.eof()) return wynik;
   const std::string pz = plat.text("przeds") + plat.text("zaklad");
   const std::string kontrahent = plat.text("kontrahent");
   const std::string dokument = plat.text("dokument"), nr = plat.text("nr_dowodu");
@@ -90,7 +102,7 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
   const rt::Date dzien = plat.date("data_zapl");
   AreaUse kasa("KASA");
   AreaUse obr("KASA_OBR");
-  if (!kasa.ok() || !obr.ok()) return linie;
+  if (!kasa.ok() || !obr.ok()) return wynik;
   kasa.see_all();
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
@@ -136,7 +148,10 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
     przeslany = przeslany || d.przeslany;
     w_fk = w_fk || d.w_fk;
   }
-  if (dokumenty.empty()) return linie;
+  if (dokumenty.empty()) return wynik;
+  // Only a document made together with the payment was posted by the payment's posting.
+  wynik.dekret_dokumentu = powiazana && w_fk;
+  std::vector<std::string>& linie = wynik.linie;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
                                         : "Dokumenty kasowe tej zapl`aty pozostana`:");
   nazwij(linie, dokumenty);
@@ -145,7 +160,26 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
                         ? "Pozostanie oznaczony jako przesl`any do delmotaunko`w."
                         : "Pozostana` oznaczone jako przesl`ane do delmotaunko`w.");
   if (w_fk) linie.push_back("Dekret w FK pozostanie.");
-  return linie;
+  return wynik;
+}
+
+}  // namespace
+
+std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
+  return druga_polowa(plat).linie;
+}
+
+UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat) {
+  if (plat.eof()) return {};
+  return {zaplata_fk(plat), druga_polowa(plat).dekret_dokumentu};
+}
+
+std::vector<std::string> pytanie_o_zaplate(db::WorkArea& plat) {
+  if (plat.eof()) return {};
+  DrugaPolowa polowa = druga_polowa(plat);
+  const std::string fk = linia_ksiegowania_zaplaty({zaplata_fk(plat), polowa.dekret_dokumentu});
+  if (!fk.empty()) polowa.linie.push_back(fk);
+  return polowa.linie;
 }
 
 }  // namespace suite

@@ -508,10 +508,17 @@ std::optional<RoznicaFk> roznica_zaplaty(const ZaplataFk& z) {
   return *it;
 }
 
+// The payment's own posting that its deletion takes back out: none when it is its document's.
+std::optional<WierszZaplaty> wycofywany_posting(const UsuwanaZaplata& u) {
+  if (u.dekret_dokumentu) return std::nullopt;
+  return posting_zaplaty(u.zaplata);
+}
+
 }  // namespace
 
-std::string linia_ksiegowania_zaplaty(const ZaplataFk& z) {
-  const bool zaksiegowana = ZAPLATA_ZAKSIEGOWANA(z);
+std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u) {
+  const ZaplataFk& z = u.zaplata;
+  const bool zaksiegowana = wycofywany_posting(u).has_value();
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!zaksiegowana && !r) return std::string();
   const bool wycofa = FK_WYCOFUJE();
@@ -531,10 +538,11 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
   return posting_zaplaty(z).has_value();
 }
 
-bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
+bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
+  const ZaplataFk& z = u.zaplata;
   const int dm_fk = setting("dm_fk", 3);
   if (!FK_WYCOFUJE()) return true;
-  const std::optional<WierszZaplaty> w = posting_zaplaty(z);
+  const std::optional<WierszZaplaty> w = wycofywany_posting(u);
   // The payment's exchange difference goes back out with it.
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!w && !r) return true;
@@ -542,7 +550,8 @@ bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z) {
   if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
                                  ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) +
                                                " zostal`a usunie`ta:",
-                                           "jej ksie`gowanie zostanie wycofane."}))
+                                           w ? "jej ksie`gowanie zostanie wycofane."
+                                             : "jej ro`x`nica kursowa zostanie wycofana."}))
     return true;
   // The reversal keeps the posting's direction, so that it is found as the payment's again;
   // the difference's has none, as the difference had none.

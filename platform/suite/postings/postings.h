@@ -65,21 +65,31 @@ struct ZaplataFk {
 ZaplataFk zaplata_fk(db::WorkArea& plat);
 // Whether the settings post to the ledger, so that a deletion takes its posting back out.
 bool FK_WYCOFUJE();
+// A payment about to be deleted and what its deletion does in the ledger, decided once by the
+// cash room's usuwana_zaplata (cash/kasa_dok.h), which alone knows the payment's document:
+// the question's line and the writer both take it, so that they cannot disagree.
+struct UsuwanaZaplata {
+  ZaplataFk zaplata;
+  // The payment's posting is the posting of a cash or bank document that stays marked sent
+  // to the ledger: it stays with the document, and neither the line nor the writer touches it.
+  bool dekret_dokumentu = false;
+};
 // The question's line on a payment's posting before the payment is deleted: that it goes
 // back out of the ledger with it, or stays there when the settings post nothing; empty when
-// the payment was never posted. The exchange difference settled for it is named with it.
-std::string linia_ksiegowania_zaplaty(const ZaplataFk& z);
+// the payment was never posted. The exchange difference settled for it is named with it; a
+// posting that stays with its document is named by the document's lines, not here.
+std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u);
 // Whether the journal holds a posting of the payment that no reversal has taken back: a row
 // of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
 // the payment's.
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
 // settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
-// amount of it, with the posting's direction (`kier`). A row of the key without a direction is
-// an exchange difference, not the payment's posting: the one dated with the payment and of its
-// currency amount is the payment's own and is reversed with it. True unless a posting due
-// failed.
-bool WYCOFAJ_ZAPLATE_FK(const ZaplataFk& z);
+// amount of it, with the posting's direction (`kier`), unless it is its document's and stays
+// (`dekret_dokumentu`). A row of the key without a direction is an exchange difference, not
+// the payment's posting: the one dated with the payment and of its currency amount is the
+// payment's own and is reversed with it. True unless a posting due failed.
+bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u);
 
 // The exchange differences the journal holds for a settlement entry that no reversal has taken
 // back: the rows of its key (blank symbol and number, the entry in `dok_r` and `nr_dow_r`,

@@ -112,7 +112,7 @@ TEST_F(PostingsTest, APaymentsReversalTakesBackItsPostingAndItsDifferenceEachByI
   }
   const suite::ZaplataFk z{"     7", "Fe ", "FE/11/2026", "EUR", zapl, dec("500.00")};
   ASSERT_TRUE(suite::ZAPLATA_ZAKSIEGOWANA(z));
-  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
+  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK({z}));
   db::WorkArea& j = open("FK_DZIEN");
   ASSERT_EQ(j.lastrec(), 4u);
   j.go_to(3);
@@ -127,7 +127,7 @@ TEST_F(PostingsTest, APaymentsReversalTakesBackItsPostingAndItsDifferenceEachByI
   EXPECT_EQ(rt::TRIM(j.get("kier").text()), "");
   EXPECT_FALSE(suite::ZAPLATA_ZAKSIEGOWANA(z));
   EXPECT_TRUE(suite::ROZNICE_KURSOWE_FK("     7", "Fe ", "FE/11/2026").empty());
-  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK(z));
+  ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK({z}));
   EXPECT_EQ(open("FK_DZIEN").lastrec(), 4u);
 }
 

@@ -1,0 +1,243 @@
+// What the deletion of a payment does in the ledger, through the payment view's Del and the
+// prepayment register's Del: a payment made together with a cash or bank document that stays
+// sent keeps that document's one posting in the journal, and its question says so; a payment
+// of its own takes its posting back out; an exchange difference goes with its payment either
+// way. The question, the journal and the document's sent mark are checked together.
+#include <optional>
+
+#include "platform/suite/cash/powiazanie.h"
+#include "platform/term/keys.h"
+#include "settlement/platnosci.h"
+#include "settlement/przeglady.h"
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// The document a payment came with: made together with it by the payment screen (its rows
+// linked to it, the payment's posting standing for it) or sent on its own from the desk (its
+// own posting under its symbol and number, its payment linked by the sending's remark).
+struct Dokument {
+  const char* typ;  // "k" cash desk, "b" bank
+  const char* skrot;
+  const char* symbol;
+  const char* nr;
+  bool osobno;  // sent to the ledger on its own
+};
+
+struct Przypadek {
+  const char* nazwa;
+  const char* waluta;
+  bool przedplata;
+  const char* kwota;
+  const char* pln;      // the payment's (or its document's) posting
+  const char* roznica;  // its exchange difference, "" for none
+  std::optional<Dokument> dokument;
+  // The question's lines that must show, and those that must not.
+  std::vector<const char*> pytanie, nie;
+  const char* dekrety_po;  // the postings of the payment and of its document, netted
+};
+
+std::ostream& operator<<(std::ostream& o, const Przypadek& p) {
+  return o << p.nazwa;
+}
+
+class UsuwanieZaplatyFk : public SettlementTest, public ::testing::WithParamInterface<Przypadek> {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_dodfk", false);
+  }
+  void dziennik(const Row& extra) {
+    Row r{{"przeds", "01 "}, {"zaklad", "01"}, {"kontrahent", "     1"}, {"data_dok", day(5)}};
+    r.insert(r.end(), extra.begin(), extra.end());
+    add("FK_DZIEN", r);
+  }
+};
+
+TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
+  const Przypadek& c = GetParam();
+  const bool pln = std::string(c.waluta) == "PLN";
+  const uint32_t e = entry("Fv ", "F/1", c.kwota, day(1), "1");
+  {
+    db::WorkArea& d = at(e);
+    ASSERT_TRUE(d.lock_record(e));
+    d.put("waluta", rt::Value(c.waluta));
+    d.put("do_zaplaty", rt::Value(c.przedplata ? dec(c.kwota) : dec("0.00")));
+    d.unlock();
+  }
+  const uint32_t p = c.przedplata ? add("PLATNOSC", {{"przeds", "01 "},
+                                                     {"zaklad", "01"},
+                                                     {"oper_kier", "S"},
+                                                     {"kontrahent", "     1"},
+                                                     {"dokument", "Po "},
+                                                     {"waluta", c.waluta},
+                                                     {"kwota", dec(c.kwota)},
+                                                     {"data_zapl", day(5)}})
+                                  : payment("Fv ", "F/1", c.kwota, day(5), "1");
+  db::WorkArea& pl = open("PLATNOSC");
+  pl.go_to(p);
+  ASSERT_TRUE(pl.lock_record(p));
+  pl.put("waluta", rt::Value(c.waluta));
+  pl.unlock();
+  const char* dok_r = c.przedplata ? "Po " : "Fv ";
+  const char* nr_dow_r = c.przedplata ? "" : "F/1";
+  uint32_t obr_rec = 0;
+  if (c.dokument) {
+    const Dokument& k = *c.dokument;
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", k.typ},
+                 {"numer_ks", "0002"},
+                 {"skrot", k.skrot},
+                 {"waluta", c.waluta}});
+    obr_rec = add("KASA_OBR", {{"przeds", "01 "},
+                               {"zaklad", "01"},
+                               {"typ", k.typ},
+                               {"numer_ks", "0002"},
+                               {"dokument", k.symbol},
+                               {"nr_dowodu", k.nr},
+                               {"kontrahent", "     1"},
+                               {"data_ksg", day(5)},
+                               {"kwota", dec(c.kwota)},
+                               {"dok_zewn", dok_r},
+                               {"nr_zewn", nr_dow_r},
+                               {"status1", "T"},
+                               {"status2", "T"}});
+    ASSERT_TRUE(suite::zwiaz_z_dokumentem(pl, {p}, obr_rec));
+    if (k.osobno)
+      dziennik({{"dokument", k.symbol},
+                {"nr_dowodu", k.nr},
+                {"dok_r", dok_r},
+                {"nr_dow_r", nr_dow_r},
+                {"waluta", c.waluta},
+                {"wartosc", pln ? rt::Decimal() : dec(c.kwota)},
+                {"wart_pln", dec(c.pln)}});
+  }
+  if (!c.dokument || !c.dokument->osobno)
+    dziennik({{"dok_r", dok_r},
+              {"nr_dow_r", nr_dow_r},
+              {"kier", "s"},
+              {"waluta", c.waluta},
+              {"wartosc", pln ? rt::Decimal() : dec(c.kwota)},
+              {"wart_pln", dec(c.pln)}});
+  if (*c.roznica)
+    dziennik({{"dok_r", dok_r},
+              {"nr_dow_r", nr_dow_r},
+              {"waluta", c.waluta},
+              {"wartosc", dec(c.kwota)},
+              {"wart_pln", dec(c.roznica)}});
+
+  keys({term::K_DEL, 'T', term::K_ESC});
+  if (c.przedplata) {
+    open("KONTRAHE").go_to(1);
+    EXPECT_TRUE(Plat_przej("S", "     1"));
+  } else {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    at(e);
+    podl_plat(nullptr);
+  }
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown(c.przedplata ? "Czy skasowac` przedpl`ate` ?" : "Czy skasowac` zapl`ate` ?"));
+  for (const char* l : c.pytanie) EXPECT_TRUE(shown(l)) << l;
+  for (const char* l : c.nie) EXPECT_FALSE(shown(l)) << l;
+  db::WorkArea& plat = open("PLATNOSC");
+  plat.go_to(p);
+  EXPECT_TRUE(plat.deleted());
+
+  // The journal: the postings (the payment's, with its direction, or its document's, under the
+  // document's symbol) apart from the exchange differences (neither).
+  db::WorkArea& j = open("FK_DZIEN");
+  rt::Decimal dekrety, roznice;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    const bool dekret =
+        !rt::TRIM(j.get("kier").text()).empty() || !rt::TRIM(j.get("dokument").text()).empty();
+    (dekret ? dekrety : roznice) += j.get("wart_pln").num();
+  }
+  EXPECT_EQ(dekrety, dec(c.dekrety_po));
+  EXPECT_EQ(roznice, dec("0.00"));
+  // A document that stays marked sent keeps a posting in the journal.
+  if (obr_rec != 0) {
+    db::WorkArea& obr = open("KASA_OBR");
+    obr.go_to(obr_rec);
+    EXPECT_FALSE(obr.deleted());
+    EXPECT_EQ(obr.get("status1").text(), "T");
+    EXPECT_FALSE(dekrety.is_zero());
+  }
+}
+
+constexpr const char* kWycofane = "Jej ksie`gowanie w FK zostanie wycofane.";
+constexpr const char* kWycofaneZRoznica =
+    "Jej ksie`gowanie i ro`x`nica kursowa 119.90 w FK zostana` wycofane.";
+
+// TRADEX's FE paid in full to the euro bank, 1 000.00 EUR posted at 4 280.50 with a difference
+// of 119.90; its prepayment of 1 000.00 EUR received into the euro desk, posted at 4 250.50;
+// a cash payment of 300.00 PLN.
+INSTANTIATE_TEST_SUITE_P(
+    Drogi, UsuwanieZaplatyFk,
+    ::testing::Values(
+        Przypadek{"GotowkaZKP",
+                  "PLN",
+                  false,
+                  "300.00",
+                  "300.00",
+                  "",
+                  Dokument{"k", "KASA GL.", "KP ", "KP/25/2026", false},
+                  {"Dokument kasowy tej zapl`aty pozostanie:", "KP/25/2026 (kasa KASA GL.): 300.00",
+                   "Dekret w FK pozostanie."},
+                  {kWycofane},
+                  "300.00"},
+        Przypadek{"BankWalutowy",
+                  "EUR",
+                  false,
+                  "1000.00",
+                  "4280.50",
+                  "119.90",
+                  Dokument{"b", "RACH. WAL.", "BPW", "BPW/25/2026", false},
+                  {"BPW/25/2026 (bank RACH. WAL.): 1 000.00", "Dekret w FK pozostanie.",
+                   "Jej ro`x`nica kursowa 119.90 w FK zostanie wycofana."},
+                  {kWycofaneZRoznica},
+                  "4280.50"},
+        Przypadek{"PrzedplataWalutowa",
+                  "EUR",
+                  true,
+                  "1000.00",
+                  "4250.50",
+                  "",
+                  Dokument{"k", "KASA EUR", "KPW", "KPW/24/2026", false},
+                  {"KPW/24/2026 (kasa KASA EUR): 1 000.00", "Dekret w FK pozostanie."},
+                  {kWycofane},
+                  "4250.50"},
+        Przypadek{"BezDokumentu",
+                  "PLN",
+                  false,
+                  "300.00",
+                  "300.00",
+                  "",
+                  std::nullopt,
+                  {kWycofane},
+                  {"Dekret w FK pozostanie."},
+                  "0.00"},
+        Przypadek{"DokumentPrzeslanyOsobno",
+                  "EUR",
+                  false,
+                  "1000.00",
+                  "4280.50",
+                  "119.90",
+                  Dokument{"b", "RACH. WAL.", "BPW", "BPW/26/2026", true},
+                  {"BPW/26/2026 (bank RACH. WAL.): 1 000.00", "Dekret w FK pozostanie.",
+                   "Jej ro`x`nica kursowa 119.90 w FK zostanie wycofana."},
+                  {kWycofaneZRoznica},
+                  "4280.50"}),
+    [](const ::testing::TestParamInfo<Przypadek>& i) { return std::string(i.param.nazwa); });
+
+}  // namespace
