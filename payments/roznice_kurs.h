@@ -30,7 +30,9 @@ struct KursZaplaty {
 KursZaplaty kurs_dnia_zaplaty(const std::string& strona_typu, int dm_kurs, const RekordKursu& r);
 
 // The difference in PLN of paying `kwota` at the payment day's rate against the sale or
-// purchase day's average rate: positive is a gain for either direction. Not rounded.
+// purchase day's average rate: positive is a gain for either direction. Each side is rounded
+// to grosze as its own posting is (the document's PLN, the payment's PLN), so that a document
+// paid in full at the rate its payment was posted at nets to 0.00 in the ledger.
 rt::Decimal roznica_kursowa(bool naleznosc, const rt::Decimal& kwota, const rt::Decimal& kurs_sp,
                             const rt::Decimal& kurs_zap);
 

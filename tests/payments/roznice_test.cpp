@@ -244,6 +244,63 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   }
 }
 
+// IZOLBUD's note Do/1/2026 of 1 302.26 EUR, sold on the 13th at the average 4.2805 of the
+// 12th (5 574.32 booked), is paid in full on the 14th with dm_kurs 1: the bank buys the euro at
+// 4.2505 on the 13th, so the payment is posted at 1 302.26 x 4.2505 = 5 535.2561, 5 535.26,
+// and the difference is 5 535.26 - 5 574.32 = -39.06, each side rounded as it was posted (the
+// unrounded -39.0678 would post -39.07 and leave a grosz). The journal nets: the note's
+// 5 574.32 less the payment's 5 535.26 plus the loss -39.06 is 0.00.
+TEST_F(RozniceTest, ANotePaidInFullNetsToNothingInTheLedger) {
+  typ("Do ", "s", "1", "1");
+  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
+  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "s"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Do "},
+                                       {"nr_dowodu", "Do/1/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("1302.26")},
+                                       {"do_zaplaty", d("1302.26")},
+                                       {"data_dok", dzien(13)},
+                                       {"data_sp", dzien(13)},
+                                       {"data_plat", dzien(27)},
+                                       {"delm_odn", "    31"}});
+  db::WorkArea& fk = area("FK_DZIEN");
+  {
+    // The note's own posting, as its save makes it.
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("5574.32"));
+    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1302.26");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  na_wpisie(rec);
+  p_.kier = "Nal";
+  p_.dokument = "Do ";
+  p_.nr_dowodu = "Do/1/2026";
+  p_.wal = "EUR";
+  p_.d_zapl = dzien(14);
+  p_.wplata = d("1302.26");
+  // The sale day's rate as proposed, the payment day's as held, the annex's device.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(2));
+  std::vector<std::string> pln;
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    pln.push_back(fk.get("wart_pln").num().to_string());
+  }
+  ASSERT_EQ(pln, (std::vector<std::string>{"5574.32", "5535.26", "-39.06"}));
+  EXPECT_EQ((d(pln[0].c_str()) - d(pln[1].c_str()) + d(pln[2].c_str())).to_string(), "0.00");
+}
+
 // Two payables of NORDFISH in euro paid together on the 13th with dm_kurs 2 (the list leaves
 // the payment's own symbol blank): FI/10/2026 of 9 430.00 bought at 4.2825 and FI/7/2026 of
 // 85.56 bought at 4.2859, paid at the average 4.2805 of the 12th. Each is a currency payment
