@@ -288,7 +288,13 @@ void Roznice(Platnosc& p) {
     ui::KOM3("Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !");
     return;
   }
-  const KursZaplaty kz = kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
+  // A payment in the ledger is settled at the very rate it was posted at (of the row the
+  // dialog was held to); only one not posted takes the rate the setting picks of the row chosen.
+  const bool zaksiegowana = !p.id_kursu_fk.empty() && p.kurs_fk.sign() > 0 &&
+                            rt::TRIM(pom_wal->id_kurs) == rt::TRIM(p.id_kursu_fk);
+  const KursZaplaty kz = zaksiegowana
+                             ? KursZaplaty{p.kurs_fk, p.kurs_walut_fk}
+                             : kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
   // A payment-day rate of 0 would post the whole PLN value as a difference.
   if (kz.kurs.is_zero()) {
     ui::KOM3("Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !");
