@@ -876,6 +876,48 @@ TEST_F(WalutowaWyplataTest, APaidDocumentNetsToNothingAtTheRateItsPayoutWasPoste
   }
 }
 
+// TRADEX's FE/10/2026, 6 516.54 EUR sold on the 10th at the average 4.2621 of the 9th
+// (27 774.15 booked), is paid in full by a receipt into the EUR account on the 14th, sent to
+// the ledger and the register: the receipt is posted at the average of the 13th, 4.2805
+// (27 894.05). The user picks the 11th's rate for the payment day: the dialog tells that the
+// payment was posted at the 13th's rate and puts it back, so the difference is 27 894.05 -
+// 27 774.15 = +119.90 (a receivable paid with more) and the journal nets to 0.00.
+TEST_F(WalutowaWyplataTest, TheRateOfTheDayPaidOnIsTheOneTheReceiptWasPostedAt) {
+  kurs("K9", dzien(9), "4.2921", "4.2321", "4.2621");
+  const uint32_t fe = faktura("FE ", "FE/10/2026", "6516.54", "s");
+  {
+    area("DELMOTA").go_to(fe);
+    ASSERT_TRUE(area("DELMOTA").lock_record(fe));
+    area("DELMOTA").put("data_dok", dzien(10));
+    area("DELMOTA").put("data_sp", dzien(10));
+    area("DELMOTA").unlock();
+  }
+  const uint32_t bpw = dokument_bankowy("BPW", "BPW/23/2026", "6516.54", "FE ", "FE/10/2026", "N");
+  {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("27774.15"));
+    std::vector<rt::Value> a{"", "r", "     1", "FE/10/2026", "FE ", dzien(10)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("6516.54");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  // F8, "Fk+Delmotaunki"; invoices; FE/10 chosen; the form confirmed; no acknowledgement; yes
+  // to settling the difference; the sale day's rate as proposed; the 11th's picked from the list
+  // for the payment day (the second, the newest first), Ctrl+W; the message; accepted as put back;
+  // no annex.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER,
+        term::K_ENTER, term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+        term::K_ENTER, 'N'},
+       false, "b");
+  EXPECT_EQ(do_zaplaty(fe).to_string(), "0.00");
+  EXPECT_EQ(status2(bpw), "T");
+  EXPECT_EQ(widziane("Zapl`ata zostal`a zaksie`gowana w FK po kursie z dnia 13.03.2026."), 1);
+  const std::vector<std::string> fk = dziennik(0);
+  ASSERT_EQ(fk, (std::vector<std::string>{"27774.15", "27894.05", "119.90"}));
+  EXPECT_EQ((d(fk[1].c_str()) - d(fk[0].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
+}
+
 // A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,
 // so no transfer order is offered for it, and the invoice is paid by the payout alone.
 TEST_F(CashSendingTest, APayoutPayingAnInvoiceOffersNoTransferOrder) {

@@ -301,6 +301,78 @@ TEST_F(RozniceTest, ANotePaidInFullNetsToNothingInTheLedger) {
   EXPECT_EQ((d(pln[0].c_str()) - d(pln[1].c_str()) + d(pln[2].c_str())).to_string(), "0.00");
 }
 
+// TRADEX's FE/11/2026 of 500.00 EUR, issued and sold on the 12th, is in the ledger at the
+// average of the 11th, 4.2953 (2 147.65), and is paid in full on the 14th with dm_kurs 2 at the
+// average of the 13th, 4.2807 (2 140.35). The user picks the 10th's 4.2949 for the sale day:
+// the dialog tells that the document was posted at the 11th's rate and takes it back, so the
+// difference is 2 140.35 - 2 147.65 = -7.30, not the -7.10 that would leave 0.20 on the paid
+// receivable. Not in the ledger, the document leaves the sale day's rate to the user.
+TEST_F(RozniceTest, TheSaleDaysRateIsTheOneTheDocumentWasPostedAt) {
+  rt::set_var("dm_kurs", 2);
+  kurs("K10", dzien(10), "NBP", "4.3249", "4.2649", "4.2949");
+  kurs("K11", dzien(11), "NBP", "4.3253", "4.2653", "4.2953");
+  kurs("K13", dzien(13), "NBP", "4.3107", "4.2507", "4.2807");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  db::WorkArea& fk = area("FK_DZIEN");
+  struct Przypadek {
+    const char* opis;
+    bool zaksiegowany;
+    const char* roznica;
+  } przypadki[] = {{"posted", true, "-7.30"}, {"not posted", false, "-7.10"}};
+  int n = 0;
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    const std::string nr = "FE/11/" + std::to_string(++n);
+    const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                         {"zaklad", "01"},
+                                         {"oper_kier", "s"},
+                                         {"kontrahent", "     1"},
+                                         {"dokument", "FE "},
+                                         {"nr_dowodu", nr},
+                                         {"waluta", "EUR"},
+                                         {"wartosc", d("500")},
+                                         {"do_zaplaty", d("500")},
+                                         {"data_dok", dzien(12)},
+                                         {"data_sp", dzien(12)},
+                                         {"data_plat", dzien(27)},
+                                         {"delm_odn", "    4" + std::to_string(n)}});
+    if (c.zaksiegowany) {
+      // The invoice's own posting, as its save makes it.
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("2147.65"));
+      std::vector<rt::Value> a{"", "r", "     1", nr, "FE ", dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("500");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    na_wpisie(rec);
+    p_.kier = "Nal";
+    p_.dokument = "FE ";
+    p_.nr_dowodu = nr;
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d("500");
+    // The 10th's rate picked from the list for the sale day (the third, the newest first);
+    // the payment day's as held; Ctrl+W. Posted, the message, and both rates accepted as
+    // put back. The annex's device.
+    keys({term::K_F2, term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    if (c.zaksiegowany) keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    keys({term::K_ENTER});
+    const uint32_t przed = fk.lastrec();
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    EXPECT_EQ(do_zaplaty(rec), d("0"));
+    EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), c.zaksiegowany ? "K11" : "K10");
+    ASSERT_EQ(fk.lastrec(), przed + 2);
+    fk.go_to(przed + 1);
+    EXPECT_EQ(fk.get("wart_pln").num().to_string(), "2140.35");
+    fk.go_to(przed + 2);
+    EXPECT_EQ(fk.get("wart_pln").num().to_string(), c.roznica);
+  }
+}
+
 // Two payables of NORDFISH in euro paid together on the 13th with dm_kurs 2 (the list leaves
 // the payment's own symbol blank): FI/10/2026 of 9 430.00 bought at 4.2825 and FI/7/2026 of
 // 85.56 bought at 4.2859, paid at the average 4.2805 of the 12th. Each is a currency payment
