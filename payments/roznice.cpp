@@ -348,7 +348,13 @@ void Roznice(Platnosc& p) {
       });
   }
   p.data_dok = d->get("data_dok").date();
-  const rt::Decimal roznica = roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs);
+  // The entry stands lowered by this payment already; what else it is lowered by (its earlier
+  // payments, its corrections) is what the document's PLN of this part is counted from.
+  d->skip(0);
+  const rt::Decimal zaplacono_przed =
+      d->get("wartosc").num() - d->get("do_zaplaty").num() - p.kwota;
+  const rt::Decimal roznica =
+      roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs, zaplacono_przed);
   if (!roznica_w_zakresie(roznica)) {
     ui::KOM3("Przekroczenie zakresu. Przesyl` niemox`liwy !");
     return;

@@ -54,6 +54,7 @@ TEST(RozniceKursTest, EachSideIsRoundedAsItWasPosted) {
     const char* opis;
     bool naleznosc;
     const char *kwota, *kurs_sp, *kurs_zap, *roznica;
+    const char* przed = "0";  // paid before, in the currency
   } przypadki[] = {
       // 1 302.26 x 4.2805 = 5 574.3239, posted 5 574.32; x 4.2505 = 5 535.2561, paid 5 535.26:
       // -39.06 where the unrounded -39.0678 would leave a grosz.
@@ -65,11 +66,18 @@ TEST(RozniceKursTest, EachSideIsRoundedAsItWasPosted) {
       // Half a grosz on each side rounds away: 0.01 x 4.25 = 0.0425 -> 0.04, x 4.75 -> 0.05.
       {"a grosz", true, "0.01", "4.25", "4.75", "0.01"},
       {"nothing on either side", true, "0.01", "0.2", "0.4001", "0.00"},
+      // 1 000.02 EUR at 4.2825 is booked 4 282.585650, 4 282.59; paid in two halves at 4.2805,
+      // 500.01 x 4.2805 = 2 140.29 each. The first half is worth 2 141.29 of the document, the
+      // second what is left of it, 4 282.59 - 2 141.29 = 2 141.30, not 2 141.29 again: the
+      // differences 1.00 and 1.01 leave nothing of the document.
+      {"first half of a payable", false, "500.01", "4.2825", "4.2805", "1.00"},
+      {"second half of a payable", false, "500.01", "4.2825", "4.2805", "1.01", "500.01"},
   };
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.opis);
     EXPECT_EQ(
-        payments::roznica_kursowa(c.naleznosc, d(c.kwota), d(c.kurs_sp), d(c.kurs_zap)).to_string(),
+        payments::roznica_kursowa(c.naleznosc, d(c.kwota), d(c.kurs_sp), d(c.kurs_zap), d(c.przed))
+            .to_string(),
         d(c.roznica).to_string());
   }
 }

@@ -373,6 +373,72 @@ TEST_F(RozniceTest, TheSaleDaysRateIsTheOneTheDocumentWasPostedAt) {
   }
 }
 
+// NORDFISH's FI/8/2026 of 1 000.02 EUR bought on the 12th at the average 4.2825 of the 11th
+// (1 000.02 x 4.2825 = 4 282.58565, booked 4 282.59) is paid in two halves of 500.01 on the
+// 14th with dm_kurs 2, at the average 4.2805 of the 13th: 2 140.29 each. The first half's
+// difference is 2 141.29 - 2 140.29 = 1.00, the second's what is left of the document,
+// 4 282.59 - 2 141.29 = 2 141.30, less 2 140.29: 1.01. The journal nets: 4 282.59 less
+// 2 x 2 140.29 less 1.00 and 1.01 is 0.00.
+TEST_F(RozniceTest, ADocumentPaidInTwoPartsNetsToNothingInTheLedger) {
+  typ("FI ", "z", "1", "1");
+  rt::set_var("dm_kurs", 2);
+  kurs("K11", dzien(11), "NBP", "4.3125", "4.2525", "4.2825");
+  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "z"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "FI "},
+                                       {"nr_dowodu", "FI/8/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("1000.02")},
+                                       {"do_zaplaty", d("1000.02")},
+                                       {"data_dok", dzien(12)},
+                                       {"data_sp", dzien(12)},
+                                       {"data_plat", dzien(27)},
+                                       {"delm_odn", "    81"}});
+  db::WorkArea& fk = area("FK_DZIEN");
+  {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("4282.59"));
+    std::vector<rt::Value> a{"", "r", "     1", "FI/8/2026", "FI ", dzien(12)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1000.02");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    na_wpisie(rec);
+    p_ = payments::Platnosc();
+    p_.kier = "Zob";
+    p_.dokument = "FI ";
+    p_.nr_dowodu = "FI/8/2026";
+    p_.nr_kont = "     1";
+    p_.forma_zapl = "przelew";
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d("500.01");
+    // Both rates as proposed (the payment day's held); the second time, the annex's device.
+    keys({term::K_ENTER, term::K_ENTER});
+    if (i == 1) keys({term::K_ENTER});
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  }
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  std::vector<std::string> pln;
+  rt::Decimal saldo = 0;
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    pln.push_back(fk.get("wart_pln").num().to_string());
+    saldo += r == 1 ? fk.get("wart_pln").num() : -fk.get("wart_pln").num();
+  }
+  EXPECT_EQ(pln, (std::vector<std::string>{"4282.59", "2140.29", "1.00", "2140.29", "1.01"}));
+  EXPECT_EQ(saldo.to_string(), "0.00");
+}
+
 // Two payables of NORDFISH in euro paid together on the 13th with dm_kurs 2 (the list leaves
 // the payment's own symbol blank): FI/10/2026 of 9 430.00 bought at 4.2825 and FI/7/2026 of
 // 85.56 bought at 4.2859, paid at the average 4.2805 of the 12th. Each is a currency payment
