@@ -1,8 +1,9 @@
 // cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
 // document), PLATNOSC (what the document has paid: its earlier sendings, or the payment that
-// made it, by their link to it, platform/suite/cash/powiazanie.h), the rights "042" and
-// "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
+// made it, by their link to it, platform/suite/cash/powiazanie.h), WALUTY (the rate row a
+// currency document is posted at, which the payment it books settles its difference at), the
+// rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
 // record lock, both held across the posting and the payment dialog; each flag is written
 // under the lock. The units of dead workstations are rolled back before the row is read.
