@@ -1,8 +1,9 @@
 // cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
 // document), PLATNOSC (what the document has paid: its earlier sendings, or the payment that
-// made it, by their link to it, platform/suite/cash/powiazanie.h), the rights "042" and
-// "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
+// made it, by their link to it, platform/suite/cash/powiazanie.h), WALUTY (the rate row a
+// currency document is posted at, which the payment it books settles its difference at), the
+// rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
 // record lock, both held across the posting and the payment dialog; each flag is written
 // under the lock. The units of dead workstations are rolled back before the row is read.
@@ -57,6 +58,10 @@ void declare_privates(rt::PrivateFrame& f) {
   f.declare("_uwagi", std::string());
   f.declare("_wal_", std::string(3, ' '));
   f.declare("delm_konto", std::string());
+  // The rate row and rate the ledger part posted a currency document at: its payment's
+  // exchange difference is settled at them (payment entry reads them by name).
+  f.declare("_id_kurs_dok", std::string());
+  f.declare("_kurs_dok", rt::Decimal());
 }
 
 void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
@@ -78,10 +83,17 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
   const std::string waluta = kasa.text("waluta");
   bool converted = true;
+  rt::Decimal kurs = 0;
+  std::string id_kurs;
   if (!home_currency(waluta)) {
     kwota_wal = kwota_zl;
-    converted = suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
-                                      nullptr, "dochodowy", rt::var_true("dm_waldzis"));
+    // The rate row is looked up first, so that the payment booked next knows which one.
+    const suite::RateLookup found =
+        suite::find_rate(waluta, obr.date("data_ksg"), kier, "dochodowy",
+                         rt::var_true("dm_waldzis"), kurs, &id_kurs);
+    converted = found != suite::RateLookup::refused &&
+                suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
+                                      &kurs, "dochodowy", rt::var_true("dm_waldzis"));
     if (converted) {
       rt::set_var("_wart_wpl", kier == "s" ? kwota_zl : rt::Decimal());
       rt::set_var("_wart_wyp", kier == "z" ? kwota_zl : rt::Decimal());
@@ -104,6 +116,10 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
       obr.commit();
       unit.complete();
       suite::RAPORT(7500, "ok !");
+      if (!home_currency(waluta) && !id_kurs.empty()) {
+        rt::set_var("_id_kurs_dok", id_kurs);
+        rt::set_var("_kurs_dok", kurs);
+      }
     }
   }
   const std::string konto = rt::var_text("delm_konto");

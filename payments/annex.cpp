@@ -108,7 +108,8 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
       {"Kontrahent", "Dokument", "Data dok.", "Wal", w_wal, "Kurs waluty", "Data wal.", w_pln},
       szer_dok));
   out.push_back(r.linia(szer_dok, r.tee_l, r.krzyz, r.tee_p));
-  const rt::Decimal wart_pln = d.wartosc * d.kurs_dok;
+  // Each PLN value as it was posted, rounded to grosze: the annex's difference is the ledger's.
+  const rt::Decimal wart_pln = (d.wartosc * d.kurs_dok).round(2);
   out.push_back(r.wiersz(
       {rt::PADC(d.kontrahent, 10), rt::PADC(rt::LEFT(d.dokument + "-" + d.nr_dowodu, 29), 29),
        rt::PADC(rt::DTOC(d.data_dok), 10), rt::PADC(d.waluta, 3), kwota(d.wartosc, kPicKwota),
@@ -124,7 +125,7 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   out.push_back(kWciecie + r.linia(szer_pl, r.tee_l, r.krzyz, r.tee_p));
   rt::Decimal ogolem = 0;
   for (const auto& p : d.platnosci) {
-    const rt::Decimal pln = p.kwota * p.kurs;
+    const rt::Decimal pln = (p.kwota * p.kurs).round(2);
     ogolem += pln;
     out.push_back(kWciecie + r.wiersz({rt::PADC(rt::DTOC(p.data_zapl), 10), rt::PADC(d.waluta, 3),
                                        kwota(p.kwota, kPicKwota), kwota(p.kurs, kPicKurs),

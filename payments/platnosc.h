@@ -49,6 +49,11 @@ struct Platnosc {
   std::vector<std::pair<uint32_t, uint32_t>> wiersze_wpisow;
   std::string id_kursu_fk;
   rt::Decimal kurs_fk;
+  int kurs_walut_fk = 3;  // which rate of that row: 1 kurs_wal_z, 2 kurs_wal_s, 3 kurs_sred
+  // A payment booked from a cash or bank document: the rate row and rate its sending posted
+  // the document at just before (empty when this sending did not post it).
+  std::string id_kursu_dokumentu;
+  rt::Decimal kurs_dokumentu;
 
   std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
 };

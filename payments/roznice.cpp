@@ -16,6 +16,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
@@ -159,18 +160,21 @@ rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date 
 
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
               std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap,
-              const std::string& id_ksiegowania) {
+              const std::string& id_ksiegowania, const std::string& id_dokumentu) {
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return false;
-  // The posting's rate binds the field only while its row is there to show.
-  std::string id_fk = id_ksiegowania;
-  if (!id_fk.empty()) {
+  // A posting's rate binds its field only while its row is there to show.
+  auto istnieje = [&](std::string id) {
+    if (id.empty()) return id;
     w->set_order(data::kWalutyByRateId);
-    if (!w->seek(rt::Value(id_fk)) || w->eof()) id_fk.clear();
-  }
+    if (!w->seek(rt::Value(id)) || w->eof()) id.clear();
+    return id;
+  };
+  const std::string id_fk = istnieje(id_ksiegowania);
+  const std::string id_dok = istnieje(id_dokumentu);
   rt::Value id1(""), id2(id_fk);
   w->set_order(data::kWalutyByKindDate);
-  id1 = kurs_przed_dniem(w.area(), waluta, data_sp);
+  id1 = id_dok.empty() ? kurs_przed_dniem(w.area(), waluta, data_sp) : rt::Value(id_dok);
   kur_sp.reset();
   kur_zap.reset();
   ui::ColourGuard kolory(38);
@@ -221,8 +225,19 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
     const bool ostatnie = pole == 2;
     if (!ui::INC_OPCJE(pole, 2) && !(k == term::K_ENTER && ostatnie)) continue;
     if (k != term::K_ESC) {
-      // The payment is in the ledger at the rate of its posting: a difference at another
-      // rate would leave the paid document's PLN balance off 0.00.
+      // The document is in the ledger at the rate of its own posting, as the payment is at
+      // that of its: a difference at other rates would leave the paid document's PLN balance
+      // off 0.00.
+      if (kur_sp && !id_dok.empty() && rt::TRIM(kur_sp->id_kurs) != rt::TRIM(id_dok)) {
+        id1 = rt::Value(id_dok);
+        wyb_walut(id1, 0, true, waluta);
+        kur_sp = rekord_kursu();
+        ui::KOM3({"Dokument zostal` zaksie`gowany w FK po kursie z dnia " +
+                      rt::DTOC(kur_sp->data_wal) + ".",
+                  "Ro`x`nice` kursowa` rozlicza sie` po tym samym kursie."});
+        pole = 1;
+        continue;
+      }
       if (kur_zap && !id_fk.empty() && rt::TRIM(kur_zap->id_kurs) != rt::TRIM(id_fk)) {
         id2 = rt::Value(id_fk);
         wyb_walut(id2, 0, false, waluta);
@@ -252,6 +267,29 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   return ok;
 }
 
+namespace {
+
+// The rate row the entry's own posting took, when the journal holds it: the average of the
+// last day before the document's date that has one (the conversion of its save), provided the
+// journal's PLN for the document is its currency value at that rate. Empty otherwise (a PLN
+// value typed by hand, a document not posted).
+std::string kurs_ksiegowania_dokumentu(db::WorkArea& d) {
+  const suite::ZaksiegowaneFk z = suite::ZAKSIEGOWANE_FK(
+      d.get("kontrahent").text(), d.get("dokument").text(), d.get("nr_dowodu").text());
+  if (z.wal.is_zero() || z.pln.is_zero()) return {};
+  suite::AreaUse w("WALUTY");
+  if (!w.ok()) return {};
+  w->set_order(data::kWalutyByKindDate);
+  const rt::Value id = kurs_przed_dniem(w.area(), d.get("waluta").text(), d.get("data_dok").date());
+  if (!id.is_char() || rt::ALLTRIM(id.text()).empty()) return {};
+  w->set_order(data::kWalutyByRateId);
+  if (!w->seek(id) || w->eof()) return {};
+  if ((z.wal.abs() * w->get("kurs_sred").num()).round(2) != z.pln.abs()) return {};
+  return rt::TRIM(id.text());
+}
+
+}  // namespace
+
 void Roznice(Platnosc& p) {
   db::WorkArea* d = db::find_area("DELMOTA");
   struct Wybierz {
@@ -272,7 +310,8 @@ void Roznice(Platnosc& p) {
   }
   std::optional<RekordKursu> kur_wal, pom_wal;
   if (!wyb_kurs(naleznosc, d->get("waluta").text(), d->get("data_dok").date(),
-                d->get("data_sp").date(), kur_wal, pom_wal, p.id_kursu_fk))
+                d->get("data_sp").date(), kur_wal, pom_wal, p.id_kursu_fk,
+                kurs_ksiegowania_dokumentu(*d)))
     return;
   pod_blokada(*d, [&] { d->put("id_kurs", kur_wal->id_kurs); });
   std::string strona;
@@ -288,7 +327,13 @@ void Roznice(Platnosc& p) {
     ui::KOM3("Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !");
     return;
   }
-  const KursZaplaty kz = kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
+  // A payment in the ledger is settled at the very rate it was posted at (of the row the
+  // dialog was held to); only one not posted takes the rate the setting picks of the row chosen.
+  const bool zaksiegowana = !p.id_kursu_fk.empty() && p.kurs_fk.sign() > 0 &&
+                            rt::TRIM(pom_wal->id_kurs) == rt::TRIM(p.id_kursu_fk);
+  const KursZaplaty kz = zaksiegowana
+                             ? KursZaplaty{p.kurs_fk, p.kurs_walut_fk}
+                             : kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
   // A payment-day rate of 0 would post the whole PLN value as a difference.
   if (kz.kurs.is_zero()) {
     ui::KOM3("Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !");
@@ -303,7 +348,13 @@ void Roznice(Platnosc& p) {
       });
   }
   p.data_dok = d->get("data_dok").date();
-  const rt::Decimal roznica = roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs);
+  // The entry stands lowered by this payment already; what else it is lowered by (its earlier
+  // payments, its corrections) is what the document's PLN of this part is counted from.
+  d->skip(0);
+  const rt::Decimal zaplacono_przed =
+      d->get("wartosc").num() - d->get("do_zaplaty").num() - p.kwota;
+  const rt::Decimal roznica =
+      roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs, zaplacono_przed);
   if (!roznica_w_zakresie(roznica)) {
     ui::KOM3("Przekroczenie zakresu. Przesyl` niemox`liwy !");
     return;

@@ -22,11 +22,12 @@ void Roznice(Platnosc& p);
 bool ustal_dsp(bool czy_sprzedaz);
 
 // The two rates: accepted only when both are chosen. `id_ksiegowania`, the rate row the
-// payment was posted to the ledger at, is the payment day's rate: the field starts on it and
+// payment was posted to the ledger at, is the payment day's rate, and `id_dokumentu`, the one
+// the document was posted at, the sale or purchase day's: each field starts on its row and
 // takes no other.
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
               std::optional<RekordKursu>& kur_sp, std::optional<RekordKursu>& kur_zap,
-              const std::string& id_ksiegowania = {});
+              const std::string& id_ksiegowania = {}, const std::string& id_dokumentu = {});
 
 // The rate record of the current WALUTY row.
 RekordKursu rekord_kursu();

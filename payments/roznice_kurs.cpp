@@ -10,9 +10,10 @@ KursZaplaty kurs_dnia_zaplaty(const std::string& strona_typu, int dm_kurs, const
 }
 
 rt::Decimal roznica_kursowa(bool naleznosc, const rt::Decimal& kwota, const rt::Decimal& kurs_sp,
-                            const rt::Decimal& kurs_zap) {
-  rt::Decimal wart_kon = kwota * kurs_sp;
-  rt::Decimal wart_pocz = kwota * kurs_zap;
+                            const rt::Decimal& kurs_zap, const rt::Decimal& zaplacono_przed) {
+  const rt::Decimal wart_kon =
+      ((zaplacono_przed + kwota) * kurs_sp).round(2) - (zaplacono_przed * kurs_sp).round(2);
+  const rt::Decimal wart_pocz = (kwota * kurs_zap).round(2);
   return naleznosc ? wart_pocz - wart_kon : wart_kon - wart_pocz;
 }
 

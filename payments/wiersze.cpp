@@ -52,6 +52,12 @@ bool odmowa_kasy(db::Unit& unit, bool przedpl) {
   return false;
 }
 
+struct KursPlatnosci {
+  rt::Decimal kurs;
+  std::string id;
+  int kurs_walut = 3;
+};
+
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
   // The paid entry's document date (a listed entry's; empty otherwise), which its posting
@@ -124,22 +130,36 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
       {}, p.wal, obca);
 }
 
-// The rate a currency payment is converted at: of the row the lookup found, the one the
-// firm's setting names (dm_kurs 1: the bank's rate of the payment's side, otherwise the
-// average), as its exchange difference takes it, so that a paid document nets to 0.00 in PLN.
-bool kurs_platnosci(const Platnosc& p, rt::Decimal& kurs, std::string& id) {
+// The one rate of a currency payment, which its posting and its exchange difference both take,
+// whatever road the payment came by. The row is the posting's lookup (the average of the last
+// day before the payment that has one); of it:
+// - a payment the payment screen posts, of a document: the rate the firm's setting names
+//   (dm_kurs 1: the bank's rate of the payment's side), as its difference is settled at;
+// - a prepayment: the average, since it settles no document and so no difference;
+// - a payment booked from a cash or bank document: the average, the rate the document's own
+//   posting takes; its sending's choice (`p.kurs_dokumentu`) when it has just posted it.
+// False when the user turned the rate down.
+bool kurs_platnosci(const Platnosc& p, bool czy_kasa, bool przedpl, KursPlatnosci& k) {
   const bool naleznosc = p.kier == "Nal";
+  if (czy_kasa && p.kurs_dokumentu.sign() > 0 && !p.id_kursu_dokumentu.empty()) {
+    k = {p.kurs_dokumentu, p.id_kursu_dokumentu, 3};
+    return true;
+  }
   if (suite::find_rate(p.wal, p.d_zapl, naleznosc ? "s" : "z", "dochodowy",
-                       rt::var_true("dm_waldzis"), kurs, &id) == suite::RateLookup::refused)
+                       rt::var_true("dm_waldzis"), k.kurs, &k.id) == suite::RateLookup::refused)
     return false;
-  if (id.empty()) return true;
+  k.kurs_walut = 3;
+  if (k.id.empty() || czy_kasa || przedpl) return true;
   suite::AreaUse w("WALUTY");
   if (!w.ok()) return true;
   w->set_order(data::kWalutyByRateId);
-  if (!w->seek(rt::Value(id)) || w->eof()) return true;
+  if (!w->seek(rt::Value(k.id)) || w->eof()) return true;
   const KursZaplaty kz =
       kurs_dnia_zaplaty(naleznosc ? "s" : "z", rt::var_int("dm_kurs", 1), rekord_kursu());
-  if (kz.kurs.sign() > 0) kurs = kz.kurs;
+  if (kz.kurs.sign() > 0) {
+    k.kurs = kz.kurs;
+    k.kurs_walut = kz.kurs_walut;
+  }
   return true;
 }
 
@@ -153,6 +173,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   p.wiersze_wpisow.clear();
   p.id_kursu_fk.clear();
   p.kurs_fk = 0;
+  p.kurs_walut_fk = 3;
   // A prepayment symbol always makes one prepayment row, whatever the list still holds.
   const bool lista = !p.zaplaty.empty() && !przedplata(dok);
   const bool sa_kwoty = lista && kwoty && kwoty->size() == p.zaplaty.size();
@@ -238,13 +259,23 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       }
   // A currency payment takes the rate of its document and posting before anything is written,
   // so that the user who turns down an old rate leaves no row behind.
-  rt::Decimal kurs = 0;
-  std::string id_kursu;
+  const bool fk_ksieguje =
+      rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk"));
+  KursPlatnosci kp;
   if (!czy_kasa && !suite::is_home_currency(p.wal) &&
-      (rt::var_int("dm_kasa", 1) != 2 ||
-       (rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk")))) &&
-      !kurs_platnosci(p, kurs, id_kursu))
+      (rt::var_int("dm_kasa", 1) != 2 || fk_ksieguje) &&
+      !kurs_platnosci(p, false, przedplata(dok), kp))
     return false;
+  // Booked from a cash or bank document, the payment is in the ledger by the document's
+  // posting: its difference takes that rate. A rate turned down leaves the difference's
+  // dialog to choose, and the payment stands.
+  if (czy_kasa && fk_ksieguje && !suite::is_home_currency(p.wal) &&
+      kurs_platnosci(p, true, przedplata(dok), kp) && kp.kurs.sign() > 0) {
+    p.id_kursu_fk = kp.id;
+    p.kurs_fk = kp.kurs;
+    p.kurs_walut_fk = kp.kurs_walut;
+  }
+  rt::Decimal kurs = kp.kurs;
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
@@ -349,8 +380,9 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     }
   }
   if (zaksiegowana && !suite::is_home_currency(p.wal)) {
-    p.id_kursu_fk = id_kursu;
+    p.id_kursu_fk = kp.id;
     p.kurs_fk = kurs;
+    p.kurs_walut_fk = kp.kurs_walut;
   }
   if (zaksiegowana && dokument_rec != 0) suite::oznacz_przeslany_fk(dokument_rec);
   unit.complete();

@@ -122,6 +122,10 @@ Platnosc z_zmiennych(bool czy_kasa) {
   p.wybor = static_cast<int>(num("wybor").to_int64());
   p.zaplaty = zaplaty_z_var();
   p.czy_kasa = czy_kasa;
+  if (czy_kasa && rt::var_exists("_id_kurs_dok")) {
+    p.id_kursu_dokumentu = rt::TRIM(txt("_id_kurs_dok"));
+    p.kurs_dokumentu = num("_kurs_dok");
+  }
   return p;
 }
 

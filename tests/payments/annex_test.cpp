@@ -63,6 +63,22 @@ TEST_F(AnnexTest, PaidReceivableWithItsDifference) {
   EXPECT_EQ(payments::linie_zalacznika(dane(false, "0"))[16].substr(57), "            -15.00");
 }
 
+// The note Do/1/2026 of 1 302.26 EUR at 4.2805 (5 574.3239, posted 5 574.32) paid in full at
+// 4.2505 (5 535.2561, posted 5 535.26): the annex shows the difference the ledger holds,
+// 5 535.26 - 5 574.32 = -39.06, not the -39.07 of the unrounded values.
+TEST_F(AnnexTest, TheDifferenceIsTheOneThePostingsHold) {
+  auto z = dane(true, "0");
+  z.wartosc = d("1302.26");
+  z.kurs_dok = d("4.2805");
+  z.platnosci = {{rt::Date::from_ymd(2026, 3, 14), d("1302.26"), d("4.2505")}};
+  auto l = payments::linie_zalacznika(z);
+  ASSERT_EQ(l.size(), 17u);
+  EXPECT_EQ(l[4].substr(100), "            5 574.32|");
+  EXPECT_EQ(l[11].substr(100), "            5 535.26|");
+  EXPECT_EQ(l[15], std::string(41, ' ') + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16) +
+                       "            -39.06");
+}
+
 TEST_F(AnnexTest, UnpaidEntryMissingRateAndFrameCharacters) {
   auto l = payments::linie_zalacznika(dane(true, "10"));
   ASSERT_EQ(l.size(), 7u);  // no payment part unless the entry is paid

@@ -764,6 +764,192 @@ TEST_F(CashSendingTest, ACurrencyPayoutSentTwiceAsAPrepaymentPaysOnce) {
   EXPECT_EQ(status2(kw), "T");
 }
 
+// A currency document sent to the ledger and the register: the payment it books is in the
+// ledger at the rate the document was posted at, so its exchange difference takes that rate.
+class WalutowaWyplataTest : public CashSendingTest {
+ protected:
+  void SetUp() override {
+    CashSendingTest::SetUp();
+    suite::NADAJ_UPRAWNIENIE("KOWALSKI", "042");
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::register_procedure("DO_EFKI",
+                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+    typ("FI ", "z", "1", "1");
+    typ("BWW", "z", "1", "0", "3");
+    typ("BPW", "s", "1", "0", "3");
+    db::WorkArea& k = area("KASA");
+    k.go_to(bank_);
+    EXPECT_TRUE(k.lock_record(bank_));
+    k.put("waluta", "EUR");
+    k.unlock();
+    // The day before the purchase; the payment's day before: average 4.2805, the bank sells
+    // the euro at 4.3105 and buys it at 4.2505.
+    kurs("K11", dzien(11), "4.3133", "4.2533", "4.2833");
+    kurs("K13", dzien(13), "4.3105", "4.2505", "4.2805");
+  }
+  void kurs(const char* id, rt::Date dzien, const char* z, const char* s, const char* sred) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", d(z)},
+                   {"kurs_wal_s", d(s)},
+                   {"kurs_sred", d(sred)},
+                   {"rodzaj", "T"}});
+  }
+  // A currency document of the bank paying `nr` in full on the 14th.
+  uint32_t dokument_bankowy(const char* sym, const char* nr, const char* kwota,
+                            const char* dok_zewn, const char* nr_zewn, const char* status1) {
+    return add("KASA_OBR", {{"przeds", "01 "},
+                            {"zaklad", "01"},
+                            {"typ", "b"},
+                            {"numer_ks", "0002"},
+                            {"dokument", sym},
+                            {"nr_dowodu", nr},
+                            {"numer", "     1"},
+                            {"data_ksg", dzien(14)},
+                            {"kontrahent", "     1"},
+                            {"kwota", d(kwota)},
+                            {"kwota_vat", d("0")},
+                            {"split_pay", false},
+                            {"dok_zewn", dok_zewn},
+                            {"nr_zewn", nr_zewn},
+                            {"data_zewn", dzien(12)},
+                            {"status1", status1},
+                            {"status2", "N"},
+                            {"status3", "N"}});
+  }
+  uint32_t faktura(const char* dok, const char* nr, const char* kwota, const char* kier) {
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", kier},
+                           {"kontrahent", "     1"},
+                           {"dokument", dok},
+                           {"nr_dowodu", nr},
+                           {"waluta", "EUR"},
+                           {"wartosc", d(kwota)},
+                           {"do_zaplaty", d(kwota)},
+                           {"data_dok", dzien(12)},
+                           {"data_sp", dzien(12)},
+                           {"data_plat", dzien(26)},
+                           {"delm_odn", "    77"}});
+  }
+  // The journal's PLN of the rows after `od`, in order.
+  std::vector<std::string> dziennik(uint32_t od) {
+    std::vector<std::string> out;
+    db::WorkArea& fk = area("FK_DZIEN");
+    for (uint32_t r = od + 1; r <= fk.lastrec(); ++r) {
+      fk.go_to(r);
+      // A cash or bank document posts its PLN as a receipt's or a payout's.
+      out.push_back((fk.get("wart_pln").num() + fk.get("wart_wpl").num() + fk.get("wart_wyp").num())
+                        .to_string());
+    }
+    return out;
+  }
+};
+
+// NORDFISH's FI/3/2026, 14 959.31 EUR bought on the 12th at the average 4.2833 of the 11th
+// (64 075.21 booked), is paid in full by a payout from the EUR account on the 14th, sent to
+// both the ledger and the register ("Fk+Delmotaunki"), or to the ledger first and to the
+// register after. The payout is posted at the average of the 13th, 4.2805: 14 959.31 x 4.2805
+// = 64 033.33, so the difference is 64 075.21 - 64 033.33 = +41.88 (a payable paid for less),
+// never the -406.89 of the bank's selling rate 4.3105 the payment was not posted at; the
+// payment day's rate stays on the posted row and its row says the average. The journal nets:
+// the document's 64 075.21 less the payout's 64 033.33 less the gain 41.88 is 0.00.
+TEST_F(WalutowaWyplataTest, APaidDocumentNetsToNothingAtTheRateItsPayoutWasPostedAt) {
+  struct Przypadek {
+    const char* opis;
+    std::vector<int> wybor;  // F8 and the modules, up to the register's kind menu
+  } przypadki[] = {
+      {"ledger and register", {term::K_F8, term::K_ENTER}},
+      {"ledger, then register",
+       {term::K_F8, term::K_DOWN, term::K_ENTER, term::K_F8, term::K_DOWN, term::K_DOWN,
+        term::K_ENTER}},
+  };
+  int n = 0;
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    const std::string nr = "FI/3/" + std::to_string(++n);
+    const uint32_t fi = faktura("FI ", nr.c_str(), "14959.31", "z");
+    const uint32_t bww = dokument_bankowy("BWW", ("BWW/25/" + std::to_string(n)).c_str(),
+                                          "14959.31", "FI ", nr.c_str(), "N");
+    const uint32_t przed = area("FK_DZIEN").lastrec();
+    {
+      // The invoice's own posting, as its save makes it.
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("64075.21"));
+      std::vector<rt::Value> a{"", "r", "     1", nr, "FI ", dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("14959.31");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    // Down to the payout, under those of the cases before.
+    std::vector<int> klawisze(static_cast<size_t>(n - 1), term::K_DOWN);
+    klawisze.insert(klawisze.end(), c.wybor.begin(), c.wybor.end());
+    // Invoices; FI/3 chosen; the form confirmed with the payout's amount; yes to settling the
+    // difference; the purchase day's rate as proposed; the payment day's as held; no annex.
+    klawisze.insert(klawisze.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
+                                     term::K_ENTER, term::K_ENTER, 'N'});
+    kasy(klawisze, false, "b");
+    EXPECT_EQ(do_zaplaty(fi).to_string(), "0.00");
+    EXPECT_EQ(status2(bww), "T");
+    const std::vector<std::string> fk = dziennik(przed);
+    ASSERT_EQ(fk, (std::vector<std::string>{"64075.21", "64033.33", "41.88"}));
+    EXPECT_EQ((d(fk[0].c_str()) - d(fk[1].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(plat.lastrec());
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(3));
+    area("DELMOTA").go_to(fi);
+    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K11");
+  }
+}
+
+// TRADEX's FE/10/2026, 6 516.54 EUR sold on the 10th at the average 4.2621 of the 9th
+// (27 774.15 booked), is paid in full by a receipt into the EUR account on the 14th, sent to
+// the ledger and the register: the receipt is posted at the average of the 13th, 4.2805
+// (27 894.05). The user picks the 11th's rate for the payment day: the dialog tells that the
+// payment was posted at the 13th's rate and puts it back, so the difference is 27 894.05 -
+// 27 774.15 = +119.90 (a receivable paid with more) and the journal nets to 0.00.
+TEST_F(WalutowaWyplataTest, TheRateOfTheDayPaidOnIsTheOneTheReceiptWasPostedAt) {
+  kurs("K9", dzien(9), "4.2921", "4.2321", "4.2621");
+  const uint32_t fe = faktura("FE ", "FE/10/2026", "6516.54", "s");
+  {
+    area("DELMOTA").go_to(fe);
+    ASSERT_TRUE(area("DELMOTA").lock_record(fe));
+    area("DELMOTA").put("data_dok", dzien(10));
+    area("DELMOTA").put("data_sp", dzien(10));
+    area("DELMOTA").unlock();
+  }
+  const uint32_t bpw = dokument_bankowy("BPW", "BPW/23/2026", "6516.54", "FE ", "FE/10/2026", "N");
+  {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("27774.15"));
+    std::vector<rt::Value> a{"", "r", "     1", "FE/10/2026", "FE ", dzien(10)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("6516.54");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  // F8, "Fk+Delmotaunki"; invoices; FE/10 chosen; the form confirmed; no acknowledgement; yes
+  // to settling the difference; the sale day's rate as proposed; the 11th's picked from the list
+  // for the payment day (the second, the newest first), Ctrl+W; the message; accepted as put back;
+  // no annex.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N', term::K_ENTER,
+        term::K_ENTER, term::K_F2, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+        term::K_ENTER, 'N'},
+       false, "b");
+  EXPECT_EQ(do_zaplaty(fe).to_string(), "0.00");
+  EXPECT_EQ(status2(bpw), "T");
+  EXPECT_EQ(widziane("Zapl`ata zostal`a zaksie`gowana w FK po kursie z dnia 13.03.2026."), 1);
+  const std::vector<std::string> fk = dziennik(0);
+  ASSERT_EQ(fk, (std::vector<std::string>{"27774.15", "27894.05", "119.90"}));
+  EXPECT_EQ((d(fk[1].c_str()) - d(fk[0].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
+}
+
 // A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,
 // so no transfer order is offered for it, and the invoice is paid by the payout alone.
 TEST_F(CashSendingTest, APayoutPayingAnInvoiceOffersNoTransferOrder) {

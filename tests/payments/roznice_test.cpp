@@ -244,6 +244,201 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   }
 }
 
+// IZOLBUD's note Do/1/2026 of 1 302.26 EUR, sold on the 13th at the average 4.2805 of the
+// 12th (5 574.32 booked), is paid in full on the 14th with dm_kurs 1: the bank buys the euro at
+// 4.2505 on the 13th, so the payment is posted at 1 302.26 x 4.2505 = 5 535.2561, 5 535.26,
+// and the difference is 5 535.26 - 5 574.32 = -39.06, each side rounded as it was posted (the
+// unrounded -39.0678 would post -39.07 and leave a grosz). The journal nets: the note's
+// 5 574.32 less the payment's 5 535.26 plus the loss -39.06 is 0.00.
+TEST_F(RozniceTest, ANotePaidInFullNetsToNothingInTheLedger) {
+  typ("Do ", "s", "1", "1");
+  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
+  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "s"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Do "},
+                                       {"nr_dowodu", "Do/1/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("1302.26")},
+                                       {"do_zaplaty", d("1302.26")},
+                                       {"data_dok", dzien(13)},
+                                       {"data_sp", dzien(13)},
+                                       {"data_plat", dzien(27)},
+                                       {"delm_odn", "    31"}});
+  db::WorkArea& fk = area("FK_DZIEN");
+  {
+    // The note's own posting, as its save makes it.
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("5574.32"));
+    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1302.26");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  na_wpisie(rec);
+  p_.kier = "Nal";
+  p_.dokument = "Do ";
+  p_.nr_dowodu = "Do/1/2026";
+  p_.wal = "EUR";
+  p_.d_zapl = dzien(14);
+  p_.wplata = d("1302.26");
+  // The sale day's rate as proposed, the payment day's as held, the annex's device.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  EXPECT_EQ(area("PLATNOSC").get("kurs_walut").num(), rt::Decimal(2));
+  std::vector<std::string> pln;
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    pln.push_back(fk.get("wart_pln").num().to_string());
+  }
+  ASSERT_EQ(pln, (std::vector<std::string>{"5574.32", "5535.26", "-39.06"}));
+  EXPECT_EQ((d(pln[0].c_str()) - d(pln[1].c_str()) + d(pln[2].c_str())).to_string(), "0.00");
+}
+
+// TRADEX's FE/11/2026 of 500.00 EUR, issued and sold on the 12th, is in the ledger at the
+// average of the 11th, 4.2953 (2 147.65), and is paid in full on the 14th with dm_kurs 2 at the
+// average of the 13th, 4.2807 (2 140.35). The user picks the 10th's 4.2949 for the sale day:
+// the dialog tells that the document was posted at the 11th's rate and takes it back, so the
+// difference is 2 140.35 - 2 147.65 = -7.30, not the -7.10 that would leave 0.20 on the paid
+// receivable. Not in the ledger, the document leaves the sale day's rate to the user.
+TEST_F(RozniceTest, TheSaleDaysRateIsTheOneTheDocumentWasPostedAt) {
+  rt::set_var("dm_kurs", 2);
+  kurs("K10", dzien(10), "NBP", "4.3249", "4.2649", "4.2949");
+  kurs("K11", dzien(11), "NBP", "4.3253", "4.2653", "4.2953");
+  kurs("K13", dzien(13), "NBP", "4.3107", "4.2507", "4.2807");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  db::WorkArea& fk = area("FK_DZIEN");
+  struct Przypadek {
+    const char* opis;
+    bool zaksiegowany;
+    const char* roznica;
+  } przypadki[] = {{"posted", true, "-7.30"}, {"not posted", false, "-7.10"}};
+  int n = 0;
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    const std::string nr = "FE/11/" + std::to_string(++n);
+    const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                         {"zaklad", "01"},
+                                         {"oper_kier", "s"},
+                                         {"kontrahent", "     1"},
+                                         {"dokument", "FE "},
+                                         {"nr_dowodu", nr},
+                                         {"waluta", "EUR"},
+                                         {"wartosc", d("500")},
+                                         {"do_zaplaty", d("500")},
+                                         {"data_dok", dzien(12)},
+                                         {"data_sp", dzien(12)},
+                                         {"data_plat", dzien(27)},
+                                         {"delm_odn", "    4" + std::to_string(n)}});
+    if (c.zaksiegowany) {
+      // The invoice's own posting, as its save makes it.
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("2147.65"));
+      std::vector<rt::Value> a{"", "r", "     1", nr, "FE ", dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("500");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    na_wpisie(rec);
+    p_.kier = "Nal";
+    p_.dokument = "FE ";
+    p_.nr_dowodu = nr;
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d("500");
+    // The 10th's rate picked from the list for the sale day (the third, the newest first);
+    // the payment day's as held; Ctrl+W. Posted, the message, and both rates accepted as
+    // put back. The annex's device.
+    keys({term::K_F2, term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    if (c.zaksiegowany) keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    keys({term::K_ENTER});
+    const uint32_t przed = fk.lastrec();
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    EXPECT_EQ(do_zaplaty(rec), d("0"));
+    EXPECT_EQ(pole("DELMOTA", rec, "id_kurs"), c.zaksiegowany ? "K11" : "K10");
+    ASSERT_EQ(fk.lastrec(), przed + 2);
+    fk.go_to(przed + 1);
+    EXPECT_EQ(fk.get("wart_pln").num().to_string(), "2140.35");
+    fk.go_to(przed + 2);
+    EXPECT_EQ(fk.get("wart_pln").num().to_string(), c.roznica);
+  }
+}
+
+// NORDFISH's FI/8/2026 of 1 000.02 EUR bought on the 12th at the average 4.2825 of the 11th
+// (1 000.02 x 4.2825 = 4 282.58565, booked 4 282.59) is paid in two halves of 500.01 on the
+// 14th with dm_kurs 2, at the average 4.2805 of the 13th: 2 140.29 each. The first half's
+// difference is 2 141.29 - 2 140.29 = 1.00, the second's what is left of the document,
+// 4 282.59 - 2 141.29 = 2 141.30, less 2 140.29: 1.01. The journal nets: 4 282.59 less
+// 2 x 2 140.29 less 1.00 and 1.01 is 0.00.
+TEST_F(RozniceTest, ADocumentPaidInTwoPartsNetsToNothingInTheLedger) {
+  typ("FI ", "z", "1", "1");
+  rt::set_var("dm_kurs", 2);
+  kurs("K11", dzien(11), "NBP", "4.3125", "4.2525", "4.2825");
+  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "z"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "FI "},
+                                       {"nr_dowodu", "FI/8/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("1000.02")},
+                                       {"do_zaplaty", d("1000.02")},
+                                       {"data_dok", dzien(12)},
+                                       {"data_sp", dzien(12)},
+                                       {"data_plat", dzien(27)},
+                                       {"delm_odn", "    81"}});
+  db::WorkArea& fk = area("FK_DZIEN");
+  {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("4282.59"));
+    std::vector<rt::Value> a{"", "r", "     1", "FI/8/2026", "FI ", dzien(12)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1000.02");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    na_wpisie(rec);
+    p_ = payments::Platnosc();
+    p_.kier = "Zob";
+    p_.dokument = "FI ";
+    p_.nr_dowodu = "FI/8/2026";
+    p_.nr_kont = "     1";
+    p_.forma_zapl = "przelew";
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d("500.01");
+    // Both rates as proposed (the payment day's held); the second time, the annex's device.
+    keys({term::K_ENTER, term::K_ENTER});
+    if (i == 1) keys({term::K_ENTER});
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  }
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  std::vector<std::string> pln;
+  rt::Decimal saldo = 0;
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    pln.push_back(fk.get("wart_pln").num().to_string());
+    saldo += r == 1 ? fk.get("wart_pln").num() : -fk.get("wart_pln").num();
+  }
+  EXPECT_EQ(pln, (std::vector<std::string>{"4282.59", "2140.29", "1.00", "2140.29", "1.01"}));
+  EXPECT_EQ(saldo.to_string(), "0.00");
+}
+
 // Two payables of NORDFISH in euro paid together on the 13th with dm_kurs 2 (the list leaves
 // the payment's own symbol blank): FI/10/2026 of 9 430.00 bought at 4.2825 and FI/7/2026 of
 // 85.56 bought at 4.2859, paid at the average 4.2805 of the 12th. Each is a currency payment

@@ -481,6 +481,59 @@ TEST_F(WierszeTest, ACurrencyDesksDocumentCarriesItsPlnValueAtThePostingRate) {
   EXPECT_EQ(wartosc.num(), d("15033.56"));
 }
 
+// A euro receipt into the euro desk on the 10th, when the average of the 9th is 4.2805 and the
+// bank buys the euro at 4.2505: a prepayment, which settles no document, is worth and posted at
+// the average whatever dm_kurs holds (KPW/24: 1 000.00 x 4.2805 = 4 280.50); a payment of a
+// document at the rate its exchange difference is settled at, the bank's with dm_kurs 1
+// (1 000.00 x 4.2505 = 4 250.50).
+TEST_F(WierszeTest, APrepaymentInACurrencyIsPostedAtTheAverageRate) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  add("WALUTY", {{"waluta", "EUR"},
+                 {"data_wal", dzien(9)},
+                 {"data_akt", dzien(9)},
+                 {"id_kurs", "E9"},
+                 {"kurs_sred", d("4.2805")},
+                 {"kurs_wal_z", d("4.3105")},
+                 {"kurs_wal_s", d("4.2505")},
+                 {"rodzaj", "T"}});
+  typ("KPW", "s", "1", "0", "3");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0003"},
+               {"skrot", "KASA EUR"},
+               {"waluta", "EUR"},
+               {"dok_przyj", "KPW"}});
+  rt::Value wartosc;
+  rt::register_procedure("DO_EFKI", [&](std::span<rt::Value>) {
+    wartosc = rt::get_var("_wartosc");
+    return rt::Value(true);
+  });
+  struct Przypadek {
+    const char* opis;
+    int dm_kurs;
+    const char* dok;
+    const char* pln;
+  } przypadki[] = {{"prepayment, by direction", 1, "Po ", "4280.50"},
+                   {"prepayment, average", 2, "Po ", "4280.50"},
+                   {"invoice, by direction", 1, "FE ", "4250.50"}};
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.opis);
+    rt::set_var("dm_kurs", c.dm_kurs);
+    p_.wal = "EUR";
+    p_.dokument = c.dok;
+    p_.nr_dowodu = std::string(c.dok) == "Po " ? "" : "FE/11/2026";
+    keys({term::K_ENTER});  // "Kasy"
+    ASSERT_TRUE(tworz_platnosci(p_, false, d("1000"), c.dok, dzien(1), false, std::nullopt, "", "",
+                                false, 0, std::nullopt));
+    obr().go_to(obr().lastrec());
+    EXPECT_EQ(obr().get("pln").num(), d(c.pln)) << obr().get("pln").num().to_string();
+    EXPECT_EQ(wartosc.num(), d(c.pln)) << wartosc.num().to_string();
+  }
+}
+
 // Two receivables of 9 430.00 and 85.56 EUR paid together into a euro desk at the average
 // 4.2805: each is posted on its own (9 430.00 x 4.2805 = 40 365.115, 40 365.12; 85.56 x 4.2805
 // = 366.23958, 366.24), and the receipt those postings sent to the ledger is worth what they

@@ -118,6 +118,10 @@ const SettingDef* find_def(std::string_view name) {
 // Texts of the index are kept trimmed in memory, as the screens store them; a directory gets
 // its closing separator.
 Value normalised(const SettingDef& d, const Value& v) {
+  // The rate of exchange differences has two choices: by direction (1), and the average for
+  // any other number, which a file written elsewhere may hold.
+  if (rt::var_key(d.name) == rt::var_key("dm_kurs") && v.is_number())
+    return Value(v.num() == rt::Decimal(1) ? 1 : 2);
   if (d.type != 'C' || !v.is_char()) return v;
   std::string s = rt::ALLTRIM(v.text());
   if (ends_with_separator(d.name) && !s.empty() && s.back() != '\\' && s.back() != '/') s += '\\';

@@ -197,6 +197,27 @@ TEST_F(SettingsTest, RefusedSettingIsNamedToTheUser) {
   EXPECT_TRUE(screen_.vb().contains("01/MEM/DM01_01.mem"));
 }
 
+// The rate of exchange differences has two choices, by direction (1) and the average: a file
+// holding another number is taken as the average, without a word, and not refused.
+TEST_F(SettingsTest, AnyRateOfDifferencesOtherThanByDirectionIsTheAverage) {
+  struct Przypadek {
+    rt::Value zapisane;
+    int wczytane;
+  } przypadki[] = {{1, 1}, {2, 2}, {3, 2}, {0, 2}, {-1, 2}, {9, 2}};
+  fs::create_directories(dir_ / "01" / "MEM");
+  for (const auto& c : przypadki) {
+    SCOPED_TRACE(c.zapisane.num().to_string());
+    std::string bytes, error;
+    ASSERT_TRUE(rt::encode_mem({{"dm_kurs", c.zapisane}}, &bytes, &error));
+    ASSERT_TRUE(rt::WRITEFILE((dir_ / "01" / "MEM" / "DM01_01.mem").string(), bytes));
+    LoadResult r = INI_DELMOTA("01 ", "01");
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(rt::get_var("dm_kurs").num(), rt::Decimal(c.wczytane));
+    EXPECT_TRUE(setting_valid("dm_kurs", c.zapisane));
+  }
+  EXPECT_FALSE(setting_valid("dm_kurs", "1"));
+}
+
 // A settings file that sends a directory out of its place (or names the enterprise by a path)
 // is taken back without those values, and the user is told which, never left to find the
 // transfer file written outside the drive's directory.
