@@ -1269,6 +1269,11 @@ bool ZaplDelm::run() {
     pom_podatek_ = num("_kw_podatku");
     waluta_dok_ = rt::ALLTRIM(txt("_wal_"));
   }
+  // Told before any document is chosen: the recording would refuse it at the end anyway.
+  if (const auto odmowa = suite::split_form_refusal(split_, txt("_forma_zapl")); !odmowa.empty()) {
+    ui::KOM3(ui::Lines(odmowa));
+    return false;
+  }
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;
   rt::set_var("wybor", wybor_);

@@ -522,4 +522,19 @@ TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
   EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("2500.00")));
 }
 
+// ELMET FZ/38/2026 (9 897.61, VAT 1 850.21) with split payment and the form "goto`wka": the
+// payment is refused before a document is chosen, with the reason, and nothing is written.
+TEST_F(PrzelewDrukowanyTest, ASplitPaymentInCashIsRefusedBeforeADocumentIsChosen) {
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9897.61", "PLN", dzien(20), "1850.21", "     1", "z");
+  rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+  klawisze({term::K_ENTER});
+  EXPECT_FALSE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,"));
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "9897.61");
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
+}
+
 }  // namespace

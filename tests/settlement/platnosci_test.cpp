@@ -1008,3 +1008,39 @@ TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A split payment's row keeps a form that a transfer pays: "goto`wka" typed over "przelew" is
+// refused with the reason, and the row is as it was; a row without the split mark takes it.
+TEST_F(PlatnosciTest, ASplitRowsFormCannotBecomeCash) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("forma_zapl", rt::Value(std::string("przelew")));
+  a.put("split_pay", rt::Value(true));
+  a.put("kw_podatku", rt::Value(dec("18.70")));
+  a.unlock();
+  a.go_to(p);
+  keys({ui::kKeyCtrlY});
+  text("gotowka");
+  keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(Ed_plat_u());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,"));
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "przelew");
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("split_pay", rt::Value(false));
+  a.unlock();
+  a.go_to(p);
+  keys({ui::kKeyCtrlY});
+  text("gotowka");
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(Ed_plat_u());
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "gotowka");
+}
+
+}  // namespace
