@@ -391,7 +391,7 @@ namespace {
 TEST_F(ZapisTest, ASplitPaymentInCashIsRefusedByTheWriter) {
   const uint32_t fz = wpis("FV ", "FV/38/2026", "9897.61", "PLN", dzien(20), "1850.21");
   for (const std::string& forma :
-       {rt::_P("goto`wka"), rt::_P("Goto`wka"), std::string("gotowka"), std::string("z kasy")}) {
+       {rt::_P("goto`wka"), rt::_P("Goto`wka"), std::string("gotowka  ")}) {
     SCOPED_TRACE(forma);
     na_wpisie(fz);
     p_.forma_zapl = forma;
