@@ -79,6 +79,12 @@ class PrzelewDrukowanyTest : public PaymentsTest {
     return ekran_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
   std::string wydruk() { return rt::cp852_to_utf8(druk_.last()); }
+  // The title an order printed (the template's last field).
+  static std::string tytul(const std::string& job) {
+    std::string t = rt::cp852_to_utf8(job);
+    t = t.substr(t.rfind('|') + 1);
+    return t.substr(0, t.find_first_of("\r\n\f"));
+  }
   // The payment from the header; a script used up is a failure that shows the screen.
   bool zaplac(bool split) {
     try {
@@ -216,6 +222,10 @@ TEST_F(PrzelewDrukowanyTest, TheRestCarriedPastAnOrderGetsItsOwnOrder) {
   ASSERT_EQ(druk_.jobs().size(), 2u);
   EXPECT_NE(rt::cp852_to_utf8(druk_.jobs()[0]).find("|9 841.67 PLN|"), std::string::npos);
   EXPECT_NE(wydruk().find("|2 158.33 PLN|"), std::string::npos) << wydruk();
+  // The rest is a prepayment: its order is titled as the prepayment kind's, not by the
+  // invoice its first order paid.
+  EXPECT_EQ(tytul(druk_.jobs()[0]), "FZ FZ/46/2026");
+  EXPECT_EQ(tytul(druk_.last()), "Przedpłata");
   auto w = wiersze();
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "9841.67");
@@ -515,6 +525,7 @@ TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
   EXPECT_TRUE(zaplac(false));
   EXPECT_EQ(ekran_->keys_left(), 0u);
   EXPECT_NE(wydruk().find("|2 500.00 PLN|"), std::string::npos) << wydruk();
+  EXPECT_EQ(tytul(druk_.last()), "Przedpłata");
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
