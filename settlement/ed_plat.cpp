@@ -56,6 +56,9 @@ bool Ed_plat_u() {
   const std::string z = rt::ALLTRIM(forma);
   const bool z_dokumentu = z == "z kasy" || z == "z banku";
   const bool powiazana = z_dokumentu || suite::zaplata_z_dokumentem(*p);
+  // Such a row shows what was typed for the payment, which went on the document; the link
+  // itself is written back as it stands.
+  const std::string pokazane = suite::uwagi_zaplaty(*p);
   for (;;) {
     ui::GetList l;
     // Its form of payment is what marks it so: it stays too.
@@ -69,7 +72,7 @@ bool Ed_plat_u() {
           return false;
         });
     if (powiazana)
-      ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, uwagi, ui::set_attr(38, 6));
+      ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, pokazane, ui::set_attr(38, 6));
     else
       l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");
     term::KeyAction f8 = term::SETKEY(term::K_F8, [&] {

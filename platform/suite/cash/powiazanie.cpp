@@ -50,7 +50,12 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
   return true;
 }
 
-bool zaplata_z_dokumentem(db::WorkArea& plat) {
+namespace {
+
+// Calls `znaleziony` with KASA_OBR standing on the document, standing itself, that the current
+// row of `plat` was made together with; false when there is none.
+bool dokument_zaplaty(db::WorkArea& plat,
+                      const std::function<void(db::WorkArea& obr)>& znaleziony) {
   if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return false;
   const std::string pz = plat.text("przeds") + plat.text("zaklad");
   const std::string reszta = plat.text("kontrahent") + rt::DTOS(plat.date("data_zapl"));
@@ -67,10 +72,27 @@ bool zaplata_z_dokumentem(db::WorkArea& plat) {
     const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + reszta;
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (!obr->deleted() && zaplata_dokumentu(plat, obr.area())) return true;
+      if (obr->deleted() || !zaplata_dokumentu(plat, obr.area())) continue;
+      znaleziony(obr.area());
+      return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool zaplata_z_dokumentem(db::WorkArea& plat) {
+  return dokument_zaplaty(plat, [](db::WorkArea&) {});
+}
+
+std::string uwagi_zaplaty(db::WorkArea& plat) {
+  const data::FieldSpec* pole = data::find_table("PLATNOSC")->field("uwagi");
+  const int szer = pole ? pole->len : 40;
+  if (plat.eof()) return std::string(static_cast<size_t>(szer), ' ');
+  std::string uwagi = plat.text("uwagi");
+  dokument_zaplaty(plat, [&uwagi](db::WorkArea& obr) { uwagi = obr.text("uwagi"); });
+  return fit(uwagi, szer);
 }
 
 bool zwiaz_z_dokumentem(db::WorkArea& plat, const std::vector<uint32_t>& wiersze,
