@@ -4,11 +4,14 @@
 // area, its order and row are as they were afterwards.
 #include "demands/printing.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/tables.h"
 #include "demands/memo.h"
 #include "demands/overdue.h"
 #include "demands/printrun.h"
@@ -18,7 +21,9 @@
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
 #include "platform/rt/files.h"
+#include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress.h"
@@ -76,6 +81,35 @@ FrameChars current_frame_chars() {
   return frame_chars(rt::var_true("p_graf"));
 }
 
+std::vector<std::string> combined_notice(const std::set<std::string>& razem) {
+  if (razem.empty()) return {};
+  // Short names, each with its currency, a few to a line.
+  constexpr size_t kWidth = 70;
+  std::vector<std::string> nazwy{""};
+  db::WorkArea* kontr = db::find_area("KONTRAHE");
+  std::optional<db::KeepPlace> keep;
+  if (kontr) {
+    keep.emplace(*kontr);
+    kontr->set_order(data::kKontraheByCode);
+  }
+  for (const std::string& klucz : razem) {
+    const std::string kto = klucz.substr(0, std::min<size_t>(6, klucz.size()));
+    const std::string waluta = klucz.size() > 6 ? rt::ALLTRIM(klucz.substr(6)) : std::string();
+    std::string nazwa = rt::ALLTRIM(kto);
+    if (kontr && kontr->seek(rt::Value(suite::cur_przeds() + kto)) && !kontr->eof())
+      nazwa = rt::ALLTRIM(kontr->get("skrot").text());
+    const std::string pozycja = nazwa + (waluta.empty() ? "" : " (" + waluta + ")");
+    if (!nazwy.back().empty() && nazwy.back().size() + 2 + pozycja.size() > kWidth)
+      nazwy.push_back("");
+    nazwy.back() += (nazwy.back().empty() ? "" : ", ") + pozycja;
+  }
+  std::vector<std::string> v{"Jedno wezwanie na wszystkie dokumenty otrzymali kontrahenci:"};
+  v.insert(v.end(), nazwy.begin(), nazwy.end());
+  v.push_back("Maja` oni nierozliczona` korekte` lub nadpl`ate` (kwote` ujemna`), kto`ra");
+  v.push_back("nie nalex`y do x`adnego dokumentu, lecz pomniejsza ich l`a`czna` kwote`.");
+  return v;
+}
+
 void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
   db::WorkArea* work = db::find_area(kWorkAlias);
   // The credits of open corrections stand beside the lines before anything is counted.
@@ -94,6 +128,9 @@ void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
     return;
   }
   const bool rejestruj = decide_registration();
+  // Asked for one demand a document, the user is told whose documents stood on one demand.
+  const std::vector<std::string> polaczeni =
+      s.lacz ? std::vector<std::string>{} : combined_notice(razem);
   {
     print::PrintJobVars job;
     ui::WaitBox wait("drukowanie wezwan` do zapl`aty");
@@ -112,8 +149,16 @@ void rob_wezw(const std::string& kierunek, bool generator, RunState& s) {
     });
     print::DEV_CLOSE();
   }
-  if (!generator) return;
-  ui::KOM3("Wydruk wezwan` zostal` zakon`czony.", 0, 0, 3);
+  if (!generator) {
+    if (!polaczeni.empty()) ui::KOM3(ui::Lines(polaczeni), 0, 0, 3);
+    return;
+  }
+  std::vector<std::string> koniec{"Wydruk wezwan` zostal` zakon`czony."};
+  if (!polaczeni.empty()) {
+    koniec.push_back("");
+    koniec.insert(koniec.end(), polaczeni.begin(), polaczeni.end());
+  }
+  ui::KOM3(ui::Lines(std::move(koniec)), 0, 0, 3);
   if (db::WorkArea* tmp = db::find_area(kOverdueAlias)) {
     db::select_area(tmp->number());
     tmp->pack();

@@ -3,7 +3,9 @@
 // Not here: what one demand prints (templates.h), the run's loop (printrun.h).
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "demands/dialogs.h"
 #include "demands/templates.h"
@@ -23,9 +25,15 @@ class PrintOutput : public DemandOutput {
 // The frame characters the setting p_graf asks for.
 FrameChars current_frame_chars();
 
+// What the user is told of the counterparties (kontrahent + waluta keys, as dopisz_korekty
+// answers them) whose documents stood on one demand though demands went one per document: who,
+// and why (their credit belongs to no one document). Nothing when there are none.
+std::vector<std::string> combined_notice(const std::set<std::string>& razem);
+
 // The execute step: the credit lines added (dopisz_korekty), registration decided once, the
 // device chosen, every demand of the work table printed (and registered). In generation mode
-// the end is told and DELM_TMP packed.
+// the end is told and DELM_TMP packed; a run of one demand a document tells which
+// counterparties a credit kept on one demand (with the end, or alone outside generation).
 void rob_wezw(const std::string& kierunek, bool generator, RunState& s);
 
 // With true the demand of the current PRZELWEZ row is printed again from its memo; with

@@ -24,6 +24,7 @@
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/new_rows.h"
@@ -181,6 +182,14 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   const bool naleznosc = p.kier == "Nal";
   const std::string kier = przedplata(dok) ? (naleznosc ? "S" : "Z") : (naleznosc ? "s" : "z");
 
+  // A split payment's VAT part reaches the payee's VAT account only by transfer: one in cash
+  // is refused before anything is written, whichever road brought it here.
+  if (std::vector<std::string> odmowa = suite::split_form_refusal(split_pay, p.forma_zapl);
+      !odmowa.empty()) {
+    odmowa.push_back(nie_zapisana(przedplata(dok)));
+    ui::KOM3(ui::Lines(std::move(odmowa)));
+    return false;
+  }
   suite::AreaUse plat("PLATNOSC");
   if (!plat.ok()) return false;
   std::string przelew_odn;

@@ -159,6 +159,14 @@ std::string szablon_przelewu() {
   return rt::var_true("p_10_cali") ? "przel2.txt" : "przel4.txt";
 }
 
+// While the order of a prepayment is prepared the payment names the prepayment's symbol and
+// no document, so that every road (the printed form, the bank file; the prepayment kind, the
+// rest of a payment) titles it as a prepayment, not as the document paid before it.
+void jako_przedplata(rt::PrivateFrame& ramka, bool naleznosci) {
+  ramka.declare("_dokument", naleznosci ? "Po " : "Pl ");
+  ramka.declare("_nr_dowodu", std::string(50, ' '));
+}
+
 class ZaplDelm {
  public:
   ZaplDelm(bool czy_kasa, bool split) : czy_kasa_(czy_kasa), split_(split) {}
@@ -1083,10 +1091,14 @@ bool ZaplDelm::polecenie_reszty(bool& polecenie, bool& w_pliku) {
   const bool wydruk =
       !suite::proc::pisz_przel.bound() || dm_przel_f == 1 ||
       (dm_przel_f == 3 && ui::DECYZJA(true, "Dokument przelewu w formie wydruku ?"));
-  if (wydruk)
-    polecenie = dr_przel(szablon_przelewu(), true, txt("_wal_"), true);
-  else
-    polecenie = w_pliku = pisz_przelew({}, split_, false);
+  {
+    rt::PrivateFrame przedplata;
+    jako_przedplata(przedplata, naleznosci());
+    if (wydruk)
+      polecenie = dr_przel(szablon_przelewu(), true, txt("_wal_"), true);
+    else
+      polecenie = w_pliku = pisz_przelew({}, split_, false);
+  }
   if (!polecenie) reszta_nierozliczona(reszta);
   return polecenie;
 }
@@ -1242,6 +1254,8 @@ bool ZaplDelm::przedplata_dialog() {
              "Chca`c dokonac` przedpl`aty w obcej walucie nalex`y", "odpowiedziec` przecza`co (N).",
              "Odpowiedz` twierdza`ca (T) automatycznie ustawi walute` PLN."})) {
       // A printed order is registered nowhere: the prepayment row takes no reference.
+      rt::PrivateFrame przedplata;
+      jako_przedplata(przedplata, false);
       mozna = polecenie = dr_przel(szablon_przelewu(), true, "PLN", true);
     } else if (!formularz_przedplaty()) {
       return false;
@@ -1272,6 +1286,11 @@ bool ZaplDelm::run() {
     pom_wplata_ = num("_wplata");
     pom_podatek_ = num("_kw_podatku");
     waluta_dok_ = rt::ALLTRIM(txt("_wal_"));
+  }
+  // Told before any document is chosen: the recording would refuse it at the end anyway.
+  if (const auto odmowa = suite::split_form_refusal(split_, txt("_forma_zapl")); !odmowa.empty()) {
+    ui::KOM3(ui::Lines(odmowa));
+    return false;
   }
   wybor_ = menu_rodzaju();
   if (wybor_ == 0) return false;

@@ -9,6 +9,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/tables/area_use.h"
 #include "reports/blocks.h"
@@ -39,6 +40,14 @@ rt::Value entry(std::string field) {
 }
 rt::Value payment(std::string field) {
   return column_of("PLATNOSC", std::move(field));
+}
+// A payment's remark as its reader knows it: what was typed for it, not the link to the cash
+// or bank document made with it.
+rt::Value payment_remark() {
+  return block([] {
+    db::WorkArea* p = db::find_area("PLATNOSC");
+    return p != nullptr ? rt::Value(suite::uwagi_zaplaty(*p)) : rt::Value();
+  });
 }
 rt::Value sums(std::string field) {
   return column_of("TYMCZAS", std::move(field));
@@ -119,7 +128,7 @@ void leading_r(report::Catalogue& cat, bool co, const std::string& L, const Run&
   cat.add(payment("kwota"), "0n152", "Kwota zapl`acona");
   cat.add(payment("forma_zapl"), "0c" + report::width_slot(width("PLATNOSC", "forma_zapl")) + ";",
           "Forma zapl`aty");
-  cat.add(payment("uwagi"), "0c40 ;", "Uwagi o zapl`acie");
+  cat.add(payment_remark(), "0c40 ;", "Uwagi o zapl`acie");
 }
 
 void leading_p(report::Catalogue& cat, bool co, const std::string& L, const Run& run) {
@@ -132,7 +141,7 @@ void leading_p(report::Catalogue& cat, bool co, const std::string& L, const Run&
           L + "c" + report::width_slot(width("PLATNOSC", "forma_zapl")) + ";", "Forma zapl`aty");
   cat.add(payment("kwota"), L + "n152", "Kwota zapl`acona");
   cat.add(payment("waluta"), L + "c3  ;", "Waluta");
-  cat.add(payment("uwagi"), L + "c40 ;", "Uwagi o zapl`acie");
+  cat.add(payment_remark(), L + "c40 ;", "Uwagi o zapl`acie");
   cat.add(entry("wartosc"), L + "n152", "Wartos`c` dokumentu");
   cat.add(block([] { return rt::Value(poz_do_zap(true)); }), L + "n152",
           "Pozostal`o do zapl`aty (biex`a`ca)");
@@ -156,7 +165,7 @@ void leading(char jakie, report::Catalogue& cat, bool co, const std::string& L, 
       cat.add(payment("data_zapl"), L + "d8", "Data przedpl`aty");
       cat.add(payment("kwota"), L + "n152", "Kwota przedpl`aty");
       cat.add(payment("waluta"), L + "c3  ;", "Waluta");
-      cat.add(payment("uwagi"), L + "c40 ;", "Uwagi o przedpl`acie");
+      cat.add(payment_remark(), L + "c40 ;", "Uwagi o przedpl`acie");
       break;
     case 'U':
       counterparty_pair(cat, run);

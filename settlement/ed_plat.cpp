@@ -9,6 +9,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/slowniki.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -20,6 +21,19 @@
 #include "settlement/platnosci.h"
 
 namespace settlement {
+
+namespace {
+
+// The refusal of a split payment row's form that names cash, told; none for another form.
+std::vector<std::string> odmowa_formy(db::WorkArea& p, const std::string& forma) {
+  const rt::Value sp = p.get("split_pay");
+  std::vector<std::string> odmowa =
+      suite::split_form_refusal(sp.is_logical() && sp.logical(), forma);
+  if (!odmowa.empty()) ui::KOM3(ui::Lines(odmowa));
+  return odmowa;
+}
+
+}  // namespace
 
 bool Ed_plat_u() {
   db::WorkArea* p = db::find_area("PLATNOSC");
@@ -42,12 +56,15 @@ bool Ed_plat_u() {
   const std::string z = rt::ALLTRIM(forma);
   const bool z_dokumentu = z == "z kasy" || z == "z banku";
   const bool powiazana = z_dokumentu || suite::zaplata_z_dokumentem(*p);
+  // Such a row shows what was typed for the payment, which went on the document; the link
+  // itself is written back as it stands.
+  const std::string pokazane = suite::uwagi_zaplaty(*p);
   for (;;) {
     ui::GetList l;
     // Its form of payment is what marks it so: it stays too.
     l.add(12, 12 + rt::display_len(kForma) + 1, ui::ref(forma), "@S30", "_FORMA_PLAT")
         .valid([&](ui::Get& g) {
-          if (!z_dokumentu || rt::ALLTRIM(forma) == z) return true;
+          if (!z_dokumentu || rt::ALLTRIM(forma) == z) return odmowa_formy(*p, forma).empty();
           ui::KOM3({"Zapl`ata z dokumentu kasowego lub bankowego:",
                     "jej formy pl`atnos`ci nie mox`na zmienic`."});
           forma = rt::PADR(z, 30);
@@ -55,7 +72,7 @@ bool Ed_plat_u() {
           return false;
         });
     if (powiazana)
-      ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, uwagi, ui::set_attr(38, 6));
+      ui::put_text(13, 12 + rt::display_len(kUwagi) + 1, pokazane, ui::set_attr(38, 6));
     else
       l.add(13, 12 + rt::display_len(kUwagi) + 1, ui::ref(uwagi), "@S40", "_UWAGI");
     term::KeyAction f8 = term::SETKEY(term::K_F8, [&] {
@@ -88,6 +105,8 @@ bool Ed_plat_u() {
       ui::KOM3("Pl`atnos`c` zostal`a jux` usunie`ta na innym stanowisku.");
       return false;
     }
+    // The split mark read again under the lock decides, as the recording of a payment does.
+    if (!odmowa_formy(*p, forma).empty()) continue;
     // The row and its keys as one unit: a write the system refuses (a full disk) takes it back,
     // is told, and the form stands again with what was typed.
     if (!suite::written_or_told("Pl`atnos`c` nie zostal`a zapisana.", [&] {

@@ -22,6 +22,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/interest/naliczone.h"
@@ -503,7 +504,7 @@ void podl_plat(const suite::proc::Check& czy_w_nocie) {
            if (!sem) ui::row_held_elsewhere();
            if (sem && Ed_plat_u()) {
              p->go_to(rek);
-             t.put("uwagi", rt::Value(fit(p->get("uwagi").text(), 40)));
+             t.put("uwagi", rt::Value(fit(suite::uwagi_zaplaty(*p), 40)));
              t.put("forma_zapl", rt::Value(fit(p->get("forma_zapl").text(), 30)));
              b.refreshCurrent();
            }

@@ -18,6 +18,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/failures.h"
@@ -103,7 +104,7 @@ void wysw_komp() {
   b.addColumn(
       ui::_TBCOLUMNNEW(rt::_P("Forma zapl`aty"), [p] { return p->get("forma_zapl").text(); }));
   b.addColumn(
-      ui::_TBCOLUMNNEW(rt::_P("Uwagi o kompensacie"), [p] { return p->get("uwagi").text(); }));
+      ui::_TBCOLUMNNEW(rt::_P("Uwagi o kompensacie"), [p] { return suite::uwagi_zaplaty(*p); }));
   ui::StatLineGuard status("Esc/Ctrl_W-Koniec");
   p->set_order(data::kPlatnoscByOffsetDocument);
   ui::NA_GORE(src, firma() + sym + nr);
@@ -184,7 +185,7 @@ void RejestrPlatnosci::kolumny() {
       "Kwota", [p] { return rt::TRANSFORM(p->get("kwota"), "999 999 999 999.99"); }));
   b_->addColumn(ui::_TBCOLUMNNEW("Wal", [p] { return p->get("waluta").text(); }));
   b_->addColumn(ui::_TBCOLUMNNEW("Forma", [p] { return p->get("forma_zapl").text(); }));
-  b_->addColumn(ui::_TBCOLUMNNEW("Uwagi", [p] { return p->get("uwagi").text(); }));
+  b_->addColumn(ui::_TBCOLUMNNEW("Uwagi", [p] { return suite::uwagi_zaplaty(*p); }));
 }
 
 void RejestrPlatnosci::szukaj() {
@@ -278,7 +279,7 @@ void RejestrPlatnosci::szukaj_kolumny() {
       [p] { return rt::STR(p->get("kwota").num(), 15, 2); },
       pf("waluta"),
       pf("forma_zapl"),
-      pf("uwagi"),
+      [p] { return suite::uwagi_zaplaty(*p); },
       kf("skrot"),
       kf("nazwa"),
       kf("nip"),

@@ -11,6 +11,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
@@ -79,7 +80,7 @@ bool TmpPlat::add_plat(db::WorkArea& plat) {
                 plat.get("waluta"),
                 fit(plat.get("forma_zapl").text(), 30),
                 dokument,
-                fit(plat.get("uwagi").text(), 40),
+                fit(suite::uwagi_zaplaty(plat), 40),
                 rt::Value(rt::ALLTRIM(dokument).empty() ? kTypZaplata : kTypKompensata),
                 rt::Value(static_cast<long long>(plat.recno()))};
   try {

@@ -301,10 +301,10 @@ void przel_zus(bool z_kasy) {
         split && dok->field_index("kwota_vat") >= 0 ? dok->get("kwota_vat").num() : rt::Decimal(0);
     frame.declare("_split_pay", rt::Value(split));
     frame.declare("_kw_podatku", rt::Value(vat));
-    if (split) {
-      frame.declare("_dokument", rt::Value(field_text(*dok, "dok_zewn")));
-      frame.declare("_nr_dowodu", rt::Value(field_text(*dok, "nr_zewn")));
-    }
+    // The order is titled by what the document paid, as the payment's own order was: the
+    // document paid, or a prepayment's title for the money of a prepayment.
+    frame.declare("_dokument", rt::Value(field_text(*dok, "dok_zewn")));
+    frame.declare("_nr_dowodu", rt::Value(field_text(*dok, "nr_zewn")));
     // An order made from a document pays at most the money that document moved.
     const suite::OrderBoundsScope granice(
         do_kwoty_dokumentu(kwota, vat, rt::ALLTRIM(field_text(*dok, "nr_dowodu"))));

@@ -4,6 +4,7 @@
 #include "data/transfer_formats.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/delmota.h"
 #include "transfers/batch_data.h"
 #include "transfers/templates.h"
@@ -23,6 +24,12 @@ std::string street(const PartyRow& r, bool with_flat) {
 std::string prepare_title_texts(std::vector<std::string>& opis, const std::string& dokument,
                                 const std::string& nr_dowodu, bool pro_tyt) {
   if (opis.size() < 4) opis.resize(4);
+  // A prepayment names no document: its order is titled as every prepayment's.
+  if (rt::ALLTRIM(nr_dowodu).empty() && suite::symbol_przedplaty(dokument)) {
+    opis[0] = suite::tytul_przedplaty();
+    opis[3].clear();
+    return {};
+  }
   if (rt::NUMTOKEN(opis[3], ",") <= 1) {
     opis[0] = pro_tyt ? rt::SPACE(20) : rt::_P("Zapl`ata za dokument:");
     const bool named = !rt::ALLTRIM(dokument).empty() && !rt::ALLTRIM(nr_dowodu).empty();

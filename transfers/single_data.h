@@ -26,7 +26,9 @@ enum class Payee { Counterparty = 0, TaxOffice = 1 };
 
 // The payment's title texts made ready for the dialog: the first names the documents' kind
 // (or is blank when titles carry the phrase elsewhere), the fourth names the one document
-// paid. Answers the document reference of a split payment (the fourth text, trimmed).
+// paid. Answers the document reference of a split payment (the fourth text, trimmed). A
+// prepayment (its symbol and no number) is titled as every prepayment's order, naming no
+// document.
 std::string prepare_title_texts(std::vector<std::string>& opis, const std::string& dokument,
                                 const std::string& nr_dowodu, bool pro_tyt);
 

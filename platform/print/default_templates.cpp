@@ -9,67 +9,74 @@
 namespace print {
 namespace {
 
-const char* const kTransfer =
-    "POLECENIE PRZELEWU                                       Data: #13\r\n"
-    "Zleceniodawca: #01\r\n"
-    "               #02\r\n"
-    "               #03\r\n"
-    "Z rachunku:    #04\r\n"
-    "Odbiorca:      #05\r\n"
-    "               #06\r\n"
-    "               #07\r\n"
-    "Na rachunek:   #08\r\n"
-    "Kwota:         #09 #10\r\n"
-    "Sl`ownie:      #11\r\n"
-    "Tytul`em:      #18\r\n"
-    "#{Kwota VAT:    #14}\r\n"
-    "#{NIP dostawcy: #15}\r\n"
-    "#{Faktura:      #16}\r\n"
-    "#{Okres:        #17}\r\n";
+// A label and the placeholder of its value, the value standing at column `kolumna` of the
+// printed line: the label is measured as printed, where a Polish letter written with its
+// backtick takes one column, so padding by its source length would set the value one column
+// left for every such letter.
+std::string pole(const char* etykieta, int kolumna, const char* wartosc) {
+  return etykieta + std::string(static_cast<size_t>(kolumna - rt::display_len(etykieta)), ' ') +
+         wartosc + "\r\n";
+}
+// The same line, left out whole when its value is empty.
+std::string pole_opcjonalne(const char* etykieta, int kolumna, const char* wartosc) {
+  std::string l = pole(etykieta, kolumna, wartosc);
+  return "#{" + l.substr(0, l.size() - 2) + "}\r\n";
+}
+
+// The order's values stand in one column after its longest label, "Zleceniodawca: ".
+std::string transfer() {
+  constexpr int k = 15;
+  return "POLECENIE PRZELEWU                                       Data: #13\r\n" +
+         pole("Zleceniodawca:", k, "#01") + pole("", k, "#02") + pole("", k, "#03") +
+         pole("Z rachunku:", k, "#04") + pole("Odbiorca:", k, "#05") + pole("", k, "#06") +
+         pole("", k, "#07") + pole("Na rachunek:", k, "#08") + pole("Kwota:", k, "#09 #10") +
+         pole("Sl`ownie:", k, "#11") + pole("Tytul`em:", k, "#18") +
+         pole_opcjonalne("Kwota VAT:", k, "#14") + pole_opcjonalne("NIP dostawcy:", k, "#15") +
+         pole_opcjonalne("Faktura:", k, "#16") + pole_opcjonalne("Okres:", k, "#17");
+}
 
 const char* const kCut =
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 
-const char* const kAcknowledgement =
-    "#01\r\n"
-    "#02\r\n"
-    "#{NIP: #13}\r\n"
-    "                                                  #03\r\n"
-    "\r\n"
-    "                                   #04\r\n"
-    "                                   #05\r\n"
-    "\r\n"
-    "                   POTWIERDZENIE ZAPL`ATY\r\n"
-    "\r\n"
-    "Potwierdzamy otrzymanie zapl`aty za dokumenty:\r\n"
-    "   #06\r\n"
-    "\r\n"
-    "Kwota:            #07 #08\r\n"
-    "Sl`ownie:         #09\r\n"
-    "Data zapl`aty:    #10\r\n"
-    "Forma zapl`aty:   #11\r\n"
-    "\r\n"
-    "Wystawil`: #12\r\n";
+// An acknowledgement's head: the firm, the place and date, the counterparty, the title.
+std::string naglowek_potwierdzenia(const char* tytul) {
+  return std::string(
+             "#01\r\n"
+             "#02\r\n"
+             "#{NIP: #13}\r\n"
+             "                                                  #03\r\n"
+             "\r\n"
+             "                                   #04\r\n"
+             "                                   #05\r\n"
+             "\r\n") +
+         tytul + "\r\n\r\n";
+}
 
-const char* const kPrepayment =
-    "#01\r\n"
-    "#02\r\n"
-    "#{NIP: #13}\r\n"
-    "                                                  #03\r\n"
-    "\r\n"
-    "                                   #04\r\n"
-    "                                   #05\r\n"
-    "\r\n"
-    "                   POTWIERDZENIE PRZEDPL`ATY\r\n"
-    "\r\n"
-    "Potwierdzamy otrzymanie przedpl`aty.\r\n"
-    "\r\n"
-    "Kwota:            #07 #08\r\n"
-    "Sl`ownie:         #09\r\n"
-    "Data wpl`aty:     #10\r\n"
-    "Forma zapl`aty:   #11\r\n"
-    "\r\n"
-    "Wystawil`: #12\r\n";
+// The values of both acknowledgements stand in one column after their longest label.
+constexpr int kKolumnaPotwierdzenia = 18;
+
+std::string potwierdzenie() {
+  constexpr int k = kKolumnaPotwierdzenia;
+  return naglowek_potwierdzenia("                   POTWIERDZENIE ZAPL`ATY") +
+         "Potwierdzamy otrzymanie zapl`aty za dokumenty:\r\n"
+         "   #06\r\n"
+         "\r\n" +
+         pole("Kwota:", k, "#07 #08") + pole("Sl`ownie:", k, "#09") +
+         pole("Data zapl`aty:", k, "#10") + pole("Forma zapl`aty:", k, "#11") +
+         "\r\n"
+         "Wystawil`: #12\r\n";
+}
+
+std::string potwierdzenie_przedplaty() {
+  constexpr int k = kKolumnaPotwierdzenia;
+  return naglowek_potwierdzenia("                   POTWIERDZENIE PRZEDPL`ATY") +
+         "Potwierdzamy otrzymanie przedpl`aty.\r\n"
+         "\r\n" +
+         pole("Kwota:", k, "#07 #08") + pole("Sl`ownie:", k, "#09") +
+         pole("Data wpl`aty:", k, "#10") + pole("Forma zapl`aty:", k, "#11") +
+         "\r\n"
+         "Wystawil`: #12\r\n";
+}
 
 const char* const kDemand =
     "#01\r\n"
@@ -154,18 +161,19 @@ std::string cash(bool receipt) {
                : "                     #15 - #16 WYDA          Nr #02\r\n";
   t += "#17: #01                                   Data: #03\r\n"
        "-------------------------------------------------------------------------------\r\n";
-  t += receipt ? "Od kogo:  #04\r\n" : "Komu:     #04\r\n";
-  t += "          #05\r\n"
-       "Tytul`em: #06\r\n"
-       "Kwota:    #07 #08\r\n"
-       "Sl`ownie: #09\r\n"
-       "Uwagi:    #10\r\n"
-       "Dokument: #11\r\n"
+  // The values stand in one column after the longest label, "Tytul`em: ".
+  constexpr int k = 10;
+  t += pole(receipt ? "Od kogo:" : "Komu:", k, "#04") + pole("", k, "#05") +
+       pole("Tytul`em:", k, "#06") + pole("Kwota:", k, "#07 #08") + pole("Sl`ownie:", k, "#09") +
+       pole("Uwagi:", k, "#10") + pole("Dokument:", k, "#11") +
        "-------------------------------------------------------------------------------\r\n"
        "Wystawil`: #12\r\n"
        "\r\n";
-  t += receipt ? "   Wpl`acil`: .................        Przyja`l`: .................\r\n"
-               : "   Otrzymal`: .................        Wypl`acil`: .................\r\n";
+  // Both signatures' dots stand in the same columns on a receipt and on a payout.
+  const std::string podpisy =
+      pole(receipt ? "   Wpl`acil`:" : "   Otrzymal`:", 14, ".................");
+  t += podpisy.substr(0, podpisy.size() - 2);
+  t += pole(receipt ? "        Przyja`l`:" : "        Wypl`acil`:", 20, ".................");
   return t;
 }
 
@@ -174,11 +182,10 @@ std::vector<DefaultTemplate> build() {
   auto add = [&](std::string name, const std::string& stored) {
     out.push_back({std::move(name), rt::_P(stored)});
   };
-  add("przel2.txt", std::string(kTransfer) + kCut + kTransfer);
-  add("przel4.txt",
-      std::string(kTransfer) + kCut + kTransfer + kCut + kTransfer + kCut + kTransfer);
-  add("potwier.txt", kAcknowledgement);
-  add("potwierp.txt", kPrepayment);
+  add("przel2.txt", transfer() + kCut + transfer());
+  add("przel4.txt", transfer() + kCut + transfer() + kCut + transfer() + kCut + transfer());
+  add("potwier.txt", potwierdzenie());
+  add("potwierp.txt", potwierdzenie_przedplaty());
   add("wezwanie.txt", kDemand);
   for (char d = '1'; d <= '9'; ++d) add(std::string("wezwani") + d + ".txt", kDemand);
   add("wezw_ods.txt", kInterestDemand);

@@ -263,6 +263,7 @@ TEST_F(GenerationTest, ACorrectionNoLineHoldsStandsBesideTheLinesAsACredit) {
 
 // One demand per document: a credit belongs to no one document, so a counterparty with a
 // credit line is asked on one demand with all its documents; the others go one per document.
+// The end of the run names the counterparty so combined, and why.
 TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) {
   invoice_and_correction_types();
   kontr("     3", "GAMMA", "Gamma");
@@ -276,6 +277,13 @@ TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) 
   ASSERT_NO_FATAL_FAILURE(build_list());
 
   answer_device();
+  const std::string said =
+      rt::cp852_to_utf8(rt::_P("Jedno wezwanie na wszystkie dokumenty otrzymali kontrahenci:"));
+  const std::string why = rt::cp852_to_utf8(
+      rt::_P("nie nalex`y do x`adnego dokumentu, lecz pomniejsza ich l`a`czna` kwote`."));
+  for (const std::string& t :
+       {said, why, std::string("GAMMA (PLN)"), std::string("ALFA"), std::string("BETA")})
+    answering_->watch(t);
   demands::RunState s;
   keys({K_ENTER, K_ENTER, K_ENTER});  // generate, template, deadline
   EXPECT_EQ(run_rows(s, listed_rows(), false), report::RunEnd::Done);
@@ -285,6 +293,11 @@ TEST_F(GenerationTest, OnePerDocumentKeepsACounterpartysCreditWithItsDocuments) 
   EXPECT_EQ(demand_sums(printed),
             (std::vector<std::string>{"20.00", "10.00", "30.00", "40.00", "600.00"}));
   EXPECT_EQ(count(printed, "Wezwanie dla Gamma"), 1);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen(why));
+  EXPECT_TRUE(answering_->seen("GAMMA (PLN)"));
+  EXPECT_FALSE(answering_->seen("ALFA"));
+  EXPECT_FALSE(answering_->seen("BETA"));
   close_list();
 }
 

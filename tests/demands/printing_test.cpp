@@ -258,3 +258,35 @@ TEST_F(PrintingTest, ACorrectionOfAPaidInvoiceIsRegisteredAndReprintedBesideTheL
 
 }  // namespace
 }  // namespace demtest
+
+namespace demtest {
+namespace {
+
+// Marked in the register with Alfa's credit of 5.00 (an overpaid entry), and "Nie" to several
+// documents on a demand: Beta's document is on its own demand, Alfa's stand on one with the
+// credit, and the user is told that Alfa was combined, and why.
+TEST_F(PrintingTest, OnePerDocumentTellsWhoseCreditKeptThemOnOneDemand) {
+  const uint32_t k1 = entry("s", "     1", "Fv ", "A/3", "5.00", "-5.00", day(4), day(9));
+  db::WorkArea& d = *db::find_area("DELMOTA");
+  db::select_area(d.number());
+  d.go_to(a1_);
+  const std::string said =
+      rt::cp852_to_utf8(rt::_P("Jedno wezwanie na wszystkie dokumenty otrzymali kontrahenci:"));
+  for (const std::string& t : {said, std::string("ALFA (PLN)"), std::string("BETA (PLN)")})
+    answering_->watch(t);
+  // Generate? yes; the template and the deadline as offered; several documents? no; the device.
+  keys({K_ENTER, K_ENTER, K_ENTER, 'N', K_ENTER, K_ENTER});
+  demands::druk_przel(
+      false,
+      rt::Array{rt::Value(static_cast<long long>(a1_)), rt::Value(static_cast<long long>(a2_)),
+                rt::Value(static_cast<long long>(b1_)), rt::Value(static_cast<long long>(k1))});
+  ASSERT_EQ(capture_.jobs().size(), 1u);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Alfa"), 1);
+  EXPECT_EQ(count(capture_.last(), "Wezwanie dla Beta"), 1);
+  EXPECT_TRUE(answering_->seen(said));
+  EXPECT_TRUE(answering_->seen("ALFA (PLN)"));
+  EXPECT_FALSE(answering_->seen("BETA (PLN)"));
+}
+
+}  // namespace
+}  // namespace demtest

@@ -79,6 +79,12 @@ class PrzelewDrukowanyTest : public PaymentsTest {
     return ekran_->ever_shown(rt::cp852_to_utf8(rt::_P(stored)));
   }
   std::string wydruk() { return rt::cp852_to_utf8(druk_.last()); }
+  // The title an order printed (the template's last field).
+  static std::string tytul(const std::string& job) {
+    std::string t = rt::cp852_to_utf8(job);
+    t = t.substr(t.rfind('|') + 1);
+    return t.substr(0, t.find_first_of("\r\n\f"));
+  }
   // The payment from the header; a script used up is a failure that shows the screen.
   bool zaplac(bool split) {
     try {
@@ -216,6 +222,10 @@ TEST_F(PrzelewDrukowanyTest, TheRestCarriedPastAnOrderGetsItsOwnOrder) {
   ASSERT_EQ(druk_.jobs().size(), 2u);
   EXPECT_NE(rt::cp852_to_utf8(druk_.jobs()[0]).find("|9 841.67 PLN|"), std::string::npos);
   EXPECT_NE(wydruk().find("|2 158.33 PLN|"), std::string::npos) << wydruk();
+  // The rest is a prepayment: its order is titled as the prepayment kind's, not by the
+  // invoice its first order paid.
+  EXPECT_EQ(tytul(druk_.jobs()[0]), "FZ FZ/46/2026");
+  EXPECT_EQ(tytul(druk_.last()), "Przedpłata");
   auto w = wiersze();
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "9841.67");
@@ -515,11 +525,27 @@ TEST_F(PrzelewDrukowanyTest, APrepaymentByAPrintedOrderGoesToTheBank) {
   EXPECT_TRUE(zaplac(false));
   EXPECT_EQ(ekran_->keys_left(), 0u);
   EXPECT_NE(wydruk().find("|2 500.00 PLN|"), std::string::npos) << wydruk();
+  EXPECT_EQ(tytul(druk_.last()), "Przedpłata");
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0]["dokument"].text(), "Pl ");
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "2500.00");
   EXPECT_EQ(dokument_platnosci(), std::make_pair(std::string("BW "), std::string("2500.00")));
+}
+
+// ELMET FZ/38/2026 (9 897.61, VAT 1 850.21) with split payment and the form "goto`wka": the
+// payment is refused before a document is chosen, with the reason, and nothing is written.
+TEST_F(PrzelewDrukowanyTest, ASplitPaymentInCashIsRefusedBeforeADocumentIsChosen) {
+  const uint32_t fz =
+      wpis("FZ ", "FZ/38/2026", "9897.61", "PLN", dzien(20), "1850.21", "     1", "z");
+  rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+  klawisze({term::K_ENTER});
+  EXPECT_FALSE(zaplac(true));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_TRUE(widziany("Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,"));
+  EXPECT_TRUE(wiersze().empty());
+  EXPECT_EQ(do_zaplaty(fz).to_string(), "9897.61");
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 0u);
 }
 
 }  // namespace

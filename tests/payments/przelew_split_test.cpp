@@ -9,6 +9,8 @@
 #include "payments/payments.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/text.h"
 #include "platform/ui/picture_edit.h"
 #include "transfers/transfers.h"
 
@@ -326,6 +328,55 @@ TEST_F(PrzelewSplitTest, OneDocumentMarkedInTheInvoiceListIsOrderedWithItsListAm
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "18480.05");
   EXPECT_EQ(do_zaplaty(fz).to_string(), "0.00");
+}
+
+}  // namespace
+
+namespace {
+
+// HORTEX FZ/46/2026 (9 841.67) paid 12 000.00 with an order in the file and carried over: the
+// rest of 2 158.33, made a prepayment, gets its own record in the file (written over the
+// first's), titled as a prepayment, not by the invoice the first record paid.
+TEST_F(PrzelewSplitTest, TheRestsFileOrderIsTitledAsAPrepayment) {
+  kontrahent("HORTEX");
+  wpis("FZ ", "FZ/46/2026", "9841.67", "PLN", dzien(20), "0", "     1", "z");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  ekran_ = testing_support::open_recording_screen(scope);
+  // Invoices, FZ/46 chosen; the symbol and remarks kept, 12 000.00 typed; "Przenies`c`"; yes
+  // to the order; in its dialog the file name, the format, the four detail lines and the
+  // amount as offered.
+  ekran_->push_keys({term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER,
+                     term::K_ENTER, term::K_ENTER, ui::kKeyCtrlY});
+  ekran_->push_text("12000");
+  ekran_->push_keys({term::K_ENTER, term::K_ENTER, 'T'});
+  for (int i = 0; i < 7; ++i) ekran_->push_keys({term::K_ENTER});
+  // The first document's bank document; "Przedpl`ata" for the rest; yes to its order, its
+  // dialog as offered; its bank document.
+  const std::string pytanie = rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:"));
+  ekran_->while_shown(pytanie, [this, pytanie] {
+    ekran_->push_keys({term::K_ENTER, term::K_RIGHT, term::K_ENTER, 'T'});
+    // The file's name, "Tak" to its replacement (it then holds the rest's record alone); the
+    // format, the detail lines and the amount as offered.
+    ekran_->push_keys({term::K_ENTER, 'T'});
+    for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+    ekran_->while_shown(pytanie, [this] { ekran_->push_key(term::K_ENTER); });
+  });
+  try {
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+  } catch (const term::ScriptUsedUp&) {
+    std::string out;
+    for (const auto& r : ekran_->rows_utf8()) out += r + "\n";
+    FAIL() << out;
+  }
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  const std::string f = plik();
+  EXPECT_NE(f.find(",215833,"), std::string::npos) << f;
+  EXPECT_EQ(f.find("FZ/46/2026"), std::string::npos) << f;
+  EXPECT_NE(f.find("Przedp"), std::string::npos) << f;
+  auto w = wiersze();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[1]["dokument"].text(), "Pl ");
+  EXPECT_EQ(w[1]["kwota"].num().to_string(), "2158.33");
 }
 
 }  // namespace

@@ -382,3 +382,41 @@ TEST_F(ZapisTest, InterestBookedNotBeforeItsPayment) {
   EXPECT_EQ(ostatnie("KSIEGUJ")[0].date(), rt::Date::from_ymd(2026, 12, 15));
   EXPECT_EQ(ostatnie("KSIEGUJ")[7].num(), d("47.21"));
 }
+
+namespace {
+
+// A split payment whose form names cash (9 897.61 with 1 850.21 of VAT, "goto`wka") is refused
+// by the writer of the rows itself, whichever road brought it: nothing is written and the
+// entry owes what it owed. The same payment by transfer is written.
+TEST_F(ZapisTest, ASplitPaymentInCashIsRefusedByTheWriter) {
+  const uint32_t fz = wpis("FV ", "FV/38/2026", "9897.61", "PLN", dzien(20), "1850.21");
+  for (const std::string& forma :
+       {rt::_P("goto`wka"), rt::_P("Goto`wka"), std::string("gotowka  ")}) {
+    SCOPED_TRACE(forma);
+    na_wpisie(fz);
+    p_.forma_zapl = forma;
+    p_.wplata = d("9897.61");
+    p_.kw_podatku = d("1850.21");
+    keys({term::K_ENTER});
+    EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
+    EXPECT_TRUE(shown("(split payment) jest dokonywana tylko przelewem,"));
+    EXPECT_TRUE(wiersze().empty());
+    EXPECT_EQ(do_zaplaty(fz), d("9897.61"));
+    EXPECT_EQ(kw_pod_doz(fz), d("1850.21"));
+    // A split prepayment in cash likewise.
+    p_.zaplaty.clear();
+    keys({term::K_ENTER});
+    EXPECT_FALSE(payments::tworz_platnosci(p_, false, d("100"), "Pl ", rt::Date(), false,
+                                           std::nullopt, "", "", true, d("18.70"), std::nullopt));
+    EXPECT_TRUE(wiersze().empty());
+  }
+  na_wpisie(fz);
+  p_.forma_zapl = "przelew";
+  p_.wplata = d("9897.61");
+  p_.kw_podatku = d("1850.21");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(kw_pod_doz(fz), d("0"));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/report/description.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "reports_fixture.h"
 
 namespace reportstest {
@@ -150,6 +151,50 @@ TEST_F(ColumnsTest, CashDocumentColumnsOfTheFlatPaymentReportAreBlank) {
     } else {
       EXPECT_TRUE(v.is_date() && v.date().empty());
     }
+  }
+}
+
+// "Uwagi o zapl`acie" and "Uwagi o przedpl`acie" print what was typed for the payment: for a
+// row made together with the receipt KP/25/2026 the receipt's remark, not the link the row
+// carries to it; a row without a document its own remark.
+TEST_F(ColumnsTest, ThePaymentRemarkIsWhatWasTypedNotTheLinkToItsReceipt) {
+  dir.add("KASA", {{"przeds", rt::Value("01 ")},
+                   {"zaklad", rt::Value("01")},
+                   {"typ", rt::Value("k")},
+                   {"numer_ks", rt::Value("0001")},
+                   {"waluta", rt::Value("PLN")}});
+  const uint32_t kp = dir.add("KASA_OBR", {{"przeds", rt::Value("01 ")},
+                                           {"zaklad", rt::Value("01")},
+                                           {"typ", rt::Value("k")},
+                                           {"numer_ks", rt::Value("0001")},
+                                           {"dokument", rt::Value("KP ")},
+                                           {"nr_dowodu", rt::Value("KP/25/2026")},
+                                           {"data_ksg", rt::Value(day(5, 3))},
+                                           {"kontrahent", rt::Value("K1")},
+                                           {"kwota", money("100.00")},
+                                           {"uwagi", rt::Value("wplata kasjer Nowak")}});
+  const uint32_t p = payment("s", "K1", day(5, 3), "100.00");
+  const uint32_t bez = payment("S", "K1", day(6, 3), "50.00");
+  db::WorkArea& plat = dir.open("PLATNOSC");
+  ASSERT_TRUE(suite::zwiaz_z_dokumentem(plat, {p}, kp));
+  plat.go_to(bez);
+  ASSERT_TRUE(plat.lock_record(bez));
+  plat.put("uwagi", rt::Value("zaliczka"));
+  plat.unlock();
+  const struct {
+    char jakie;
+    const char* title;
+  } columns[] = {
+      {'R', "Uwagi o zapl`acie"}, {'P', "Uwagi o zapl`acie"}, {'D', "Uwagi o przedpl`acie"}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(std::string(1, c.jakie));
+    const Built b = build(c.jakie, false);
+    const size_t i = b.at(c.title);
+    ASSERT_NE(i, 0u);
+    plat.go_to(p);
+    EXPECT_EQ(rt::TRIM(b.values[i - 1].eval().text()), "wplata kasjer Nowak");
+    plat.go_to(bez);
+    EXPECT_EQ(rt::TRIM(b.values[i - 1].eval().text()), "zaliczka");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
+#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
@@ -1005,6 +1006,96 @@ TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
   EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("522.77"));
   EXPECT_EQ(ksiega(open("KSIEGA")), (std::vector<std::string>{"1 8 500.00", "2 8 -500.00"}));
   EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A split payment's row keeps a form that a transfer pays: "goto`wka" typed over "przelew" is
+// refused with the reason, and the row is as it was; a row without the split mark takes it.
+TEST_F(PlatnosciTest, ASplitRowsFormCannotBecomeCash) {
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  a.go_to(p);
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("forma_zapl", rt::Value(std::string("przelew")));
+  a.put("split_pay", rt::Value(true));
+  a.put("kw_podatku", rt::Value(dec("18.70")));
+  a.unlock();
+  a.go_to(p);
+  keys({ui::kKeyCtrlY});
+  text("gotowka");
+  keys({term::K_ENTER, term::K_ENTER, term::K_ESC});
+  EXPECT_FALSE(Ed_plat_u());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,"));
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "przelew");
+  ASSERT_TRUE(a.lock_record(p));
+  a.put("split_pay", rt::Value(false));
+  a.unlock();
+  a.go_to(p);
+  keys({ui::kKeyCtrlY});
+  text("gotowka");
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(Ed_plat_u());
+  a.go_to(p);
+  EXPECT_EQ(rt::TRIM(a.get("forma_zapl").text()), "gotowka");
+}
+
+}  // namespace
+
+namespace {
+
+// A payment typed with the remark "wplata kasjer Nowak" and made together with the receipt
+// KP/25/2026: the remark went on the receipt, the row carries the link. The payments of the
+// document and the edit of the row show what was typed; the edit keeps the link, by which the
+// receipt still finds its payment.
+TEST_F(PlatnosciTest, ALinkedRowShowsTheRemarkTypedForItsPayment) {
+  const uint32_t kasa = add("KASA", {{"przeds", "01 "},
+                                     {"zaklad", "01"},
+                                     {"typ", "k"},
+                                     {"numer_ks", "0001"},
+                                     {"skrot", "KASA"},
+                                     {"waluta", "PLN"}});
+  const uint32_t kp = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0001"},
+                                       {"dokument", "KP "},
+                                       {"nr_dowodu", "KP/25/2026"},
+                                       {"data_ksg", day(5)},
+                                       {"kontrahent", "     1"},
+                                       {"kwota", dec("100.00")},
+                                       {"uwagi", "wplata kasjer Nowak"}});
+  ASSERT_NE(kasa, 0u);
+  const uint32_t p = payment("Fv ", "F/1", "100.00", day(5), "1");
+  db::WorkArea& a = open("PLATNOSC");
+  ASSERT_TRUE(suite::zwiaz_z_dokumentem(a, {p}, kp));
+  a.go_to(p);
+  const std::string link = a.get("uwagi").text();
+  ASSERT_EQ(link.rfind("KP  KP/25/2026", 0), 0u) << link;
+  const std::string typed = rt::PADR("wplata kasjer Nowak", 40);
+  EXPECT_EQ(suite::uwagi_zaplaty(a), typed);
+
+  auto t = TmpPlat::zr_tmpplat();
+  ASSERT_TRUE(t);
+  at(e_);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  t->area().go_top();
+  EXPECT_EQ(t->area().get("uwagi").text(), typed);
+
+  a.go_to(p);
+  keys({term::K_CTRL_W});
+  EXPECT_TRUE(Ed_plat_u());
+  EXPECT_TRUE(shown("wplata kasjer Nowak"));
+  EXPECT_FALSE(shown("KP/25/2026"));
+  a.go_to(p);
+  EXPECT_EQ(a.get("uwagi").text(), link);
+  db::WorkArea& obr = open("KASA_OBR");
+  obr.go_to(kp);
+  EXPECT_TRUE(suite::zaplata_dokumentu(a, obr));
 }
 
 }  // namespace

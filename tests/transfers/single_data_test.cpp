@@ -21,6 +21,9 @@ TEST(SingleTitle, TitleTextsForOneOrSeveralDocuments) {
        "FV 1, FV 2"},
       {"FV 1", "FV ", "1/2026", true, std::string(20, ' '), "FV -1/2026", "FV -1/2026"},
       {std::string(50, ' '), "", "", false, rt::_P("Zapl`ata za dokument:"), "", ""},
+      // A prepayment names no document, whatever was marked before it.
+      {"FV 1, FV 2", "Pl ", "", false, rt::_P("Przedpl`ata"), "", ""},
+      {std::string(50, ' '), "Po ", "", true, rt::_P("Przedpl`ata"), "", ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> opis = {"x", "y", "z", c.fourth};

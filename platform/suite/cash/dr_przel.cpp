@@ -100,8 +100,12 @@ std::vector<uint32_t> zaznaczone() {
 }
 
 std::string tytul(bool jeden) {
-  if (jeden || zaznaczone().empty())
+  if (jeden || zaznaczone().empty()) {
+    // A prepayment names no document: its order is titled as every prepayment's.
+    if (rt::ALLTRIM(txt("_nr_dowodu")).empty() && symbol_przedplaty(txt("_dokument")))
+      return tytul_przedplaty();
     return rt::ALLTRIM(rt::ALLTRIM(txt("_dokument")) + " " + rt::ALLTRIM(txt("_nr_dowodu")));
+  }
   return GETZACO_tekst(zaznaczone());
 }
 

@@ -254,6 +254,17 @@ bool KAS_SPR_DOK(bool wybor, std::string& symbol, std::string& oper_kier, int64_
   return true;
 }
 
+bool symbol_przedplaty(const std::string& dokument) {
+  const std::string s = fit(dokument, 3);
+  if (s == "Po " || s == "Pl ") return true;
+  const auto typ = rt::ALLTRIM(s).empty() ? std::nullopt : typ_dok(s);
+  return typ && typ->delmota == "4";
+}
+
+std::string tytul_przedplaty() {
+  return rt::_P("Przedpl`ata");
+}
+
 std::vector<std::string> GETZACO(const std::vector<uint32_t>& zaplaty) {
   std::string lista;
   if (db::WorkArea* d = db::find_area("DELMOTA")) {
@@ -534,14 +545,10 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   d.nr_zewn = a.nr_dowodu;
   d.data_zewn = a.data_zewn;
   d.uwagi = a.uwagi;
-  // A prepayment pays no document: its symbol ("Po ", "Pl ") names none to pay for.
-  const std::string zewn = fit(a.dokument, 3);
-  const auto typ_zewn = rt::ALLTRIM(zewn).empty() ? std::nullopt : typ_dok(zewn);
-  const bool przedplata = zewn == "Po " || zewn == "Pl " || (typ_zewn && typ_zewn->delmota == "4");
   if (!rt::ALLTRIM(a.tytul).empty())
     d.tresc = a.tytul;
-  else if (przedplata)
-    d.tresc = rt::_P("Przedpl`ata");
+  else if (symbol_przedplaty(a.dokument))
+    d.tresc = tytul_przedplaty();
   else
     d.tresc =
         rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " + rt::ALLTRIM(a.nr_dowodu);

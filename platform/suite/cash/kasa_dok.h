@@ -205,6 +205,15 @@ UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat);
 // then what its posting and exchange difference do, by usuwana_zaplata.
 std::vector<std::string> pytanie_o_zaplate(db::WorkArea& plat);
 
+// Whether a payment row's symbol is a prepayment's: "Po ", "Pl " or a type of the prepayment
+// kind. A prepayment pays no document.
+bool symbol_przedplaty(const std::string& dokument);
+// The title of a prepayment's money, in display letters: its cash document's content and the
+// title of its transfer order, printed or in a bank file, whichever road prepared it (the
+// prepayment kind, or the rest of a payment made a prepayment), since it pays no document
+// that a title could name.
+std::string tytul_przedplaty();
+
 // The payment's title texts, in display letters (as stored): four texts, the first the words
 // "Zapl`ata za dokumenty:", the fourth listing the paid documents ("FV 12/2026, FV 13/2026") of the
 // DELMOTA records given; GETZACO_tekst joins those that are not blank.

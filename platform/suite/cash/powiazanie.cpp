@@ -79,6 +79,22 @@ bool zaplata_z_dokumentem(db::WorkArea& plat) {
   return dokument_zaplaty(plat).has_value();
 }
 
+std::string uwagi_zaplaty(db::WorkArea& plat) {
+  const data::FieldSpec* pole = data::find_table("PLATNOSC")->field("uwagi");
+  const int szer = pole ? pole->len : 40;
+  if (plat.eof()) return std::string(static_cast<size_t>(szer), ' ');
+  std::string uwagi = plat.text("uwagi");
+  if (const auto dokument = dokument_zaplaty(plat)) {
+    AreaUse obr("KASA_OBR");
+    if (obr.ok()) {
+      obr.see_all();
+      obr->go_to(*dokument);
+      if (!obr->eof()) uwagi = obr->text("uwagi");
+    }
+  }
+  return fit(uwagi, szer);
+}
+
 bool zwiaz_z_dokumentem(db::WorkArea& plat, const std::vector<uint32_t>& wiersze,
                         uint32_t dokument) {
   std::string link;

@@ -48,6 +48,13 @@ bool zaplata_z_dokumentem(db::WorkArea& plat);
 // KASA and KASA_OBR keep their orders and rows.
 std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat);
 
+// The remark the current row of `plat` shows its reader (the reports' "Uwagi o zapl`acie" and
+// "Uwagi o przedpl`acie", the payment browses, the edit of a row): what was typed for the
+// payment, at the width of PLATNOSC `uwagi`. A row made together with a cash or bank document
+// that stands carries the link in its remark, and what was typed went on that document: its
+// remark is shown. Any other row shows its own. The link itself stays for its readers above.
+std::string uwagi_zaplaty(db::WorkArea& plat);
+
 // Puts the link to the KASA_OBR row `dokument` on the rows `wiersze` of `plat`: the rows a
 // payment has just appended in its unit, which it still holds. The remark they carried gives
 // way to the link. False when the document or a row cannot be read.

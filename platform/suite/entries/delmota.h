@@ -186,6 +186,13 @@ std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Dec
                                            const rt::Decimal& do_zaplaty,
                                            const rt::Decimal& kw_pod_doz, bool one_document = true);
 
+// Why a payment of this split mark and form cannot be written: the message lines, or none.
+// A split payment moves its VAT part to the payee's VAT account, which only a bank transfer
+// reaches: a form that names cash ("goto`wka") is refused with it (a cash desk's documents
+// carry no split mark at all). Every writer of payment rows and the edit of a row's form keep
+// this one rule.
+std::vector<std::string> split_form_refusal(bool split_pay, const std::string& forma_zapl);
+
 // The VAT part the payment rows of the entry `delm` stands on have paid (the rows of its link);
 // nothing when PLATNOSC cannot be read. A rest that held the entry's VAT owed down gives back,
 // as it grows, the entry's VAT less this.

@@ -216,6 +216,15 @@ std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Dec
   return {};
 }
 
+std::vector<std::string> split_form_refusal(bool split_pay, const std::string& forma_zapl) {
+  if (!split_pay) return {};
+  const std::string f = rt::LOWER(rt::_PL(rt::ALLTRIM(forma_zapl)));
+  if (f.rfind("gotowk", 0) != 0) return {};
+  return {"Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,",
+          "a forma zapl`aty \"" + rt::ALLTRIM(forma_zapl) + "\" oznacza goto`wke`.",
+          "Zmien` forme` zapl`aty albo zrezygnuj z rozdzielonej pl`atnos`ci."};
+}
+
 std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm) {
   const std::string link = delm.get("delm_odn").text();
   if (rt::ALLTRIM(link).empty()) return rt::Decimal(0);

@@ -161,6 +161,46 @@ TEST(DefaultTemplatesTest, WrittenOnlyWhereMissing) {
   fs::remove_all(dir);
 }
 
+// Every label line of the installation's forms sets its value in the form's one column, counted
+// in the printed bytes (one byte a letter in code page 852): a label with a Polish letter
+// (written with its backtick in the source) does not pull its value one column left.
+TEST_F(TemplatePrintTest, DefaultFormsSetEveryValueInTheFormsColumn) {
+  rt::Array v;
+  for (int i = 1; i <= 86; ++i) v.emplace_back((i < 10 ? "V0" : "V") + std::to_string(i));
+  fs::path dir = fs::temp_directory_path() / ("tplcol" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ASSERT_TRUE(print::write_default_templates(dir.string()).empty());
+  struct Case {
+    const char* form;
+    size_t column;
+    std::vector<const char*> values;
+  } cases[] = {
+      {"przel4.txt",
+       15,
+       {"V01", "V02", "V03", "V04", "V05", "V06", "V07", "V08", "V09", "V11", "V18", "V14", "V15",
+        "V16", "V17"}},
+      {"potwier.txt", 18, {"V07", "V09", "V10", "V11"}},
+      {"potwierp.txt", 18, {"V07", "V09", "V10", "V11"}},
+      {"Wplata.txt", 10, {"V04", "V05", "V06", "V07", "V09", "V10", "V11"}},
+      {"Wyplata.txt", 10, {"V04", "V05", "V06", "V07", "V09", "V10", "V11"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    print::DEV_OPEN();
+    EXPECT_TRUE(print::DRUKUJ_HASHE((dir / c.form).string(), rt::Value(v)));
+    ASSERT_TRUE(print::DEV_CLOSE());
+    const std::string out = capture_.last();
+    for (const char* value : c.values) {
+      const size_t at = out.find(value);
+      ASSERT_NE(at, std::string::npos) << value;
+      const size_t line = out.rfind('\n', at);
+      const size_t start = line == std::string::npos ? 0 : line + 1;
+      EXPECT_EQ(at - start, c.column) << value << " in: " << out.substr(start, at - start + 3);
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

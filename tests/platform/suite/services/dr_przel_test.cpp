@@ -225,23 +225,23 @@ TEST(DrPrzelDefaultFormTest, SplitLinesOnlyForASplitPayment) {
   std::string w = linie(d);
   for (const char* etykieta : {"Kwota VAT:", "NIP dostawcy:", "Faktura:", "Okres:"})
     EXPECT_EQ(w.find(etykieta), std::string::npos) << w;
-  EXPECT_NE(w.find("Tytułem:      FZ FZ/38/2026\n"), std::string::npos) << w;
+  EXPECT_NE(w.find("Tytułem:       FZ FZ/38/2026\n"), std::string::npos) << w;
   d.split = true;
   d.vat = *rt::Decimal::parse("1000");
   d.nip = "1234563218";
   d.faktura = "FZ/38/2026";
   w = linie(d);
-  EXPECT_NE(w.find("Tytułem:      FZ FZ/38/2026\n"
-                   "Kwota VAT:    1 000.00\n"
-                   "NIP dostawcy: 1234563218\n"
-                   "Faktura:      FZ/38/2026\n"),
+  EXPECT_NE(w.find("Tytułem:       FZ FZ/38/2026\n"
+                   "Kwota VAT:     1 000.00\n"
+                   "NIP dostawcy:  1234563218\n"
+                   "Faktura:       FZ/38/2026\n"),
             std::string::npos)
       << w;
   EXPECT_EQ(w.find("Okres:"), std::string::npos) << w;
   d.faktura.clear();
   d.okres = "02.03.2026-09.03.2026";
   w = linie(d);
-  EXPECT_NE(w.find("Okres:        02.03.2026-09.03.2026\n"), std::string::npos) << w;
+  EXPECT_NE(w.find("Okres:         02.03.2026-09.03.2026\n"), std::string::npos) << w;
   EXPECT_EQ(w.find("Faktura:"), std::string::npos) << w;
   // Every part at the full width its message allows still fits the form's 80 columns: each
   // is printed in its own place, not the message in one line.
