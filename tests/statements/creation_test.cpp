@@ -321,8 +321,9 @@ TEST_F(CreationTest, AnotherWorkstationCanDeleteTheDocumentsJustMade) {
   for (obr.go_top(); !obr.eof(); obr.skip()) rows.push_back(obr.recno());
   ASSERT_EQ(rows.size(), 2u);
   const std::string path = obr.path();
+  // An opening of its own: the areas the child shares with this process are left alone,
+  // since closing them would let this process's locks go too.
   EXPECT_TRUE(testing_support::in_another_process([&] {
-    db::close_all_areas();
     db::WorkArea& own = db::open_area(path, "OTHER");
     for (uint32_t r : rows) {
       own.go_to(r);
