@@ -164,7 +164,7 @@ DeleteResult delete_document(std::vector<std::string>* refusal) {
   // The lock read the row again: deleted twice, a document would leave the balance twice.
   if (obr.eof() || obr.deleted()) return DeleteResult::Gone;
   db::RecordLock desk_lock(kasa);
-  if (!desk_lock) return DeleteResult::Held;
+  if (!desk_lock) return DeleteResult::DeskHeld;
   // The desk's balance and the deletion are one unit. Starting it first rolls back the unit
   // of a workstation that died with the document (a payment killed after saving it): the
   // document is then gone, and its amount is off the desk already.
@@ -220,8 +220,13 @@ bool Dok_Usun() {
     case DeleteResult::Gone:
       ui::KOM3(kDokumentUsuniety, 0, 0, 3);
       return false;
+    // A row held elsewhere is told as the desk's other writers tell it, never passed over.
     case DeleteResult::Held:
-      break;
+      ui::KOM3(kDokumentZablokowany, 0, 0, 3);
+      return false;
+    case DeleteResult::DeskHeld:
+      ui::KOM3(kDokumentyKasyZablokowane, 0, 0, 3);
+      return false;
   }
   return false;
 }

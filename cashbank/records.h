@@ -100,10 +100,11 @@ inline constexpr const char* kDokumentyKasyZablokowane =
 inline constexpr const char* kDokumentUzywany =
     "Dokument jest ux`ywany na innym stanowisku - nie zostal` przesl`any !";
 
-// Gone: the document was deleted on another workstation before its lock was had (nothing
-// changed, the balances included). Short: a cash desk would go below zero on the document's
-// day or a later day (nothing changed).
-enum class DeleteResult { Deleted, Held, OutOfRange, Gone, Short };
+// Held: another workstation holds the document; DeskHeld: it holds the desk's row (saving
+// another of its documents). Gone: the document was deleted on another workstation before
+// its lock was had (nothing changed, the balances included). Short: a cash desk would go
+// below zero on the document's day or a later day (nothing changed).
+enum class DeleteResult { Deleted, Held, DeskHeld, OutOfRange, Gone, Short };
 // Deletes the current KASA_OBR row and takes its effect off the current KASA row: the
 // document's lock, then the desk's lock, both given back together at the end; `data_ksg`
 // becomes the system date. Asks nothing, checks no right and logs nothing. The position

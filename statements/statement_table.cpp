@@ -115,6 +115,7 @@ AppendResult append_statement(const AccountKey& key, const StatementFields& f) {
   }
   const long number = next_statement_number(key);
   if (!wyciag.append_blank()) throw std::runtime_error("WYCIAG: a row cannot be appended");
+  db::RecordLock row = db::RecordLock::appended(wyciag);
   wyciag.put("przeds", rt::Value(key.przeds));
   wyciag.put("zaklad", rt::Value(key.zaklad));
   wyciag.put("numer_ks", rt::Value(key.numer_ks));
@@ -127,7 +128,7 @@ AppendResult append_statement(const AccountKey& key, const StatementFields& f) {
   wyciag.put("saldo_k", rt::Value(f.saldo_k));
   wyciag.put("typ", rt::Value(f.typ));
   wyciag.commit();
-  wyciag.unlock_record(wyciag.recno());
+  row.release();
   lock.release();
   return AppendResult::Appended;
 }

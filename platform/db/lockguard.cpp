@@ -115,6 +115,16 @@ RecordLock::RecordLock(WorkArea& a, uint32_t recno, int timeout_ms) {
   unwinding_ = std::uncaught_exceptions();
 }
 
+RecordLock RecordLock::appended(WorkArea& a) {
+  RecordLock l;
+  if (a.eof() || !a.table().locks().holds_record_lock(a.recno())) return l;
+  l.area_ = detail::AreaRef(a);
+  l.recno_ = a.recno();
+  l.held_ = l.owned_ = true;
+  l.unwinding_ = std::uncaught_exceptions();
+  return l;
+}
+
 RecordLock::~RecordLock() {
   end();
 }

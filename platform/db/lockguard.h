@@ -64,6 +64,11 @@ class RecordLock {
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
 
+  // Owns the lock an append just took of the area's new current row (rule 1 aside: the
+  // append, not a caller, took it), so that the row is let go however the writer ends. An
+  // append inside a unit needs none: the unit gives its appended rows back when it ends.
+  static RecordLock appended(WorkArea& a);
+
   bool held() const { return held_; }
   explicit operator bool() const { return held_; }
   uint32_t recno() const { return recno_; }

@@ -5,9 +5,36 @@
 // below therefore never unlocks a byte that another held lock of this handle still covers.
 #include "platform/db/locks.h"
 
+#include <atomic>
+#include <ostream>
+
 #include "platform/db/oslock.h"
 
 namespace db {
+
+namespace {
+
+// The process's tally of what its handles hold, moved with each handle's own sets.
+std::atomic<uint64_t> g_records{0};
+std::atomic<uint64_t> g_tables{0};
+std::atomic<uint64_t> g_semaphores{0};
+
+void tally(std::atomic<uint64_t>& t, int64_t by) {
+  t.fetch_add(static_cast<uint64_t>(by), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+HeldLocks held_locks() {
+  const RangeLocksHeld r = range_locks_held();
+  return {g_records.load(std::memory_order_relaxed), g_tables.load(std::memory_order_relaxed),
+          g_semaphores.load(std::memory_order_relaxed), r.appends, r.others};
+}
+
+std::ostream& operator<<(std::ostream& out, const HeldLocks& h) {
+  return out << "{records " << h.records << ", tables " << h.tables << ", semaphores "
+             << h.semaphores << ", appends " << h.appends << ", ranges " << h.ranges << "}";
+}
 
 TableLocks::~TableLocks() {
   release_everything();
@@ -42,11 +69,13 @@ bool TableLocks::lock_record(uint32_t recno, int timeout_ms) {
     return false;
   }
   records_.insert(recno);
+  tally(g_records, 1);
   return true;
 }
 
 void TableLocks::unlock_record(uint32_t recno) {
   if (records_.erase(recno) == 0) return;
+  tally(g_records, -1);
   if (!table_locked_) unlock_range(fd_, kRecordLockBase + recno, 1);
 }
 
@@ -65,12 +94,14 @@ bool TableLocks::lock_table(int timeout_ms) {
     return false;
   }
   table_locked_ = true;
+  tally(g_tables, 1);
   return true;
 }
 
 void TableLocks::unlock_table() {
   if (!table_locked_) return;
   table_locked_ = false;
+  tally(g_tables, -1);
   // Release the gaps between the rows still locked, so no held row is ever let go even for
   // a moment (another process could take it in between).
   uint64_t from = kRecordLockBase;
@@ -86,6 +117,8 @@ void TableLocks::unlock_table() {
 void TableLocks::unlock_all() {
   if (fd_ < 0) return;
   if (table_locked_ || !records_.empty()) unlock_range(fd_, kRecordLockBase, kRecordLockSpan);
+  if (table_locked_) tally(g_tables, -1);
+  tally(g_records, -static_cast<int64_t>(records_.size()));
   table_locked_ = false;
   records_.clear();
 }
@@ -95,15 +128,19 @@ bool TableLocks::take_semaphore(uint32_t recno, int timeout_ms) {
   if (semaphores_.count(recno) != 0) return true;
   if (!lock_range(fd_, kSemaphoreBase + recno, 1, LockMode::Exclusive, timeout_ms)) return false;
   semaphores_.insert(recno);
+  tally(g_semaphores, 1);
   return true;
 }
 
 void TableLocks::release_semaphore(uint32_t recno) {
-  if (semaphores_.erase(recno) != 0) unlock_range(fd_, kSemaphoreBase + recno, 1);
+  if (semaphores_.erase(recno) == 0) return;
+  unlock_range(fd_, kSemaphoreBase + recno, 1);
+  tally(g_semaphores, -1);
 }
 
 void TableLocks::release_all_semaphores() {
   for (uint32_t r : semaphores_) unlock_range(fd_, kSemaphoreBase + r, 1);
+  tally(g_semaphores, -static_cast<int64_t>(semaphores_.size()));
   semaphores_.clear();
 }
 

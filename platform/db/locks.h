@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <set>
 #include <vector>
 
@@ -40,6 +41,22 @@ inline constexpr uint64_t kSemaphoreBase = kLockBase + (uint64_t{2} << 32);
 
 // The default time a lock is tried before the caller is told it cannot be had.
 inline constexpr int kDefaultLockTimeoutMs = 2000;
+
+// What this process holds now, by the bookkeeping of its handles and guards (no system
+// call): every row's record lock, whole-table lock and row semaphore of every open handle,
+// the append locks (held only while a row is appended) and the other byte-range guards
+// (index, memo and file locks, held only while they work). A change gives back all it
+// took when it ends, so the count after it is the count before it.
+struct HeldLocks {
+  uint64_t records = 0;
+  uint64_t tables = 0;
+  uint64_t semaphores = 0;
+  uint64_t appends = 0;
+  uint64_t ranges = 0;
+  bool operator==(const HeldLocks&) const = default;
+};
+HeldLocks held_locks();
+std::ostream& operator<<(std::ostream& out, const HeldLocks& h);
 
 class TableLocks {
  public:

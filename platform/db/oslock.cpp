@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/db/fileio.h"
+#include "platform/db/locks.h"
 
 namespace db {
 
@@ -177,11 +178,28 @@ WriteCount* shared_write_count(int fd) {
   return &slots[(h ^ (h >> 29)) % kWriteSlots].count;
 }
 
+namespace {
+
+std::atomic<uint64_t> g_append_ranges{0};
+std::atomic<uint64_t> g_other_ranges{0};
+
+std::atomic<uint64_t>& range_tally(uint64_t offset, uint64_t length) {
+  return offset == kAppendLockOffset && length == 1 ? g_append_ranges : g_other_ranges;
+}
+
+}  // namespace
+
+RangeLocksHeld range_locks_held() {
+  return {g_append_ranges.load(std::memory_order_relaxed),
+          g_other_ranges.load(std::memory_order_relaxed)};
+}
+
 RangeLock::RangeLock(int fd, uint64_t offset, uint64_t length, LockMode mode, int timeout_ms) {
   if (lock_range(fd, offset, length, mode, timeout_ms)) {
     fd_ = fd;
     offset_ = offset;
     length_ = length;
+    range_tally(offset_, length_).fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -197,7 +215,10 @@ RangeLock& RangeLock::operator=(RangeLock&& o) noexcept {
 }
 
 void RangeLock::release() {
-  if (fd_ >= 0) unlock_range(fd_, offset_, length_);
+  if (fd_ >= 0) {
+    unlock_range(fd_, offset_, length_);
+    range_tally(offset_, length_).fetch_sub(1, std::memory_order_relaxed);
+  }
   fd_ = -1;
 }
 

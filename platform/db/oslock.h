@@ -23,6 +23,15 @@ void unlock_range(int fd, uint64_t offset, uint64_t length);
 // True when another open file holds a conflicting lock on the range (looks only).
 bool range_locked_elsewhere(int fd, uint64_t offset, uint64_t length, LockMode mode);
 
+// How many RangeLock objects of this process hold their range now: those on a table's
+// append lock byte (locks.h) and all the others (index, memo and file locks). Counted as
+// they are taken and given back, so reading them costs nothing.
+struct RangeLocksHeld {
+  uint64_t appends = 0;
+  uint64_t others = 0;
+};
+RangeLocksHeld range_locks_held();
+
 // Holds one range for its lifetime.
 class RangeLock {
  public:

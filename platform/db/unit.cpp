@@ -409,6 +409,13 @@ class Watch final : public WriteWatch {
     c.before.reset();
     c.appended = true;
     c.versions.emplace_back(rec);
+    // The append locks its new row; the unit owns that lock and gives it back when the
+    // outermost unit ends, so a writer that forgets the row never leaves it locked.
+    for (WorkArea* a : open_areas())
+      if (&a->table() == &t) {
+        p.kept_locks.push_back({a->number(), a->serial(), recno});
+        break;
+      }
   }
 
   void before_memo(Dbf& t, uint32_t first, uint32_t end) override {
@@ -998,6 +1005,8 @@ void Unit::leave() {
     for (const Process::KeptLock& k : kept) {
       WorkArea* a = area_at(k.area);
       if (a == nullptr || a->serial() != k.serial) continue;  // closed: the lock went with it
+      // Given back already (an appended row its writer let go after the unit took it over).
+      if (!a->table().locks().holds_record_lock(k.recno)) continue;
       try {
         a->unlock_record(k.recno);
       } catch (...) {

@@ -32,6 +32,7 @@
 #include "tests/support/child.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 
 namespace cashtest {
@@ -90,6 +91,7 @@ using RecordingBackend = testing_support::RecordingBackend;
 
 class CashTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -104,8 +106,10 @@ class CashTest : public ::testing::Test {
     ui::reset_statline();
     ui::reset_colours();
     scope_ = std::make_unique<term::VirtualScreenScope>(25, 80);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     scope_.reset();
     rt::set_clock(nullptr);

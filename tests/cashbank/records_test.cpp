@@ -73,7 +73,11 @@ class SaveTest : public CashTest {
     db::RecordLock doc_lock(area("KASA_OBR"));
     db::TableLock table_lock;
     if (dodaj) table_lock = db::TableLock(area("KASA_OBR"));
-    return cash::Obr_zamien(dodaj, v) == cash::ReplaceResult::Saved;
+    const uint32_t rec = area("KASA_OBR").recno();
+    const bool saved = cash::Obr_zamien(dodaj, v) == cash::ReplaceResult::Saved;
+    // The form lets the row it appended go when it closes, saved or refused.
+    if (dodaj) area("KASA_OBR").unlock_record(rec);
+    return saved;
   }
   uint32_t bank_ = 0;
 };
@@ -255,17 +259,31 @@ TEST_F(DeleteTest, ADeletionTheDiskRefusesIsToldAndLeavesEverything) {
   EXPECT_FALSE(obr.deleted());
 }
 
-TEST_F(DeleteTest, DeskHeldElsewhereLeavesEverything) {
+// The document or its desk held by another workstation: nothing changes, and the user is
+// told which is held, as the desk's other writers tell it.
+TEST_F(DeleteTest, ADocumentOrDeskHeldElsewhereLeavesEverythingAndIsTold) {
   const uint32_t d = doc("b", "0002", "KP ", "D/1", "100.00");
-  Holder other(path("KASA"), bank_, Holder::Lock);
-  stand_on(bank_, d);
-  EXPECT_FALSE(cash::Dok_Usun());
-  area("KASA").skip(0);
-  EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
-  EXPECT_EQ(area("KASA").get("data_ksg").date(), day(19));
-  db::WorkArea& obr = area("KASA_OBR");
-  obr.go_to(d);
-  EXPECT_FALSE(obr.deleted());
+  struct Case {
+    const char* table;
+    const char* told;
+  };
+  for (const Case& c : {Case{"KASA_OBR", cash::kDokumentZablokowany},
+                        Case{"KASA", cash::kDokumentyKasyZablokowane}}) {
+    SCOPED_TRACE(c.table);
+    Holder other(path(c.table), std::string(c.table) == "KASA" ? bank_ : d, Holder::Lock);
+    RecordingBackend* screen = record_pictures();
+    screen->push_keys({term::K_ENTER});
+    stand_on(bank_, d);
+    EXPECT_FALSE(cash::Dok_Usun());
+    EXPECT_EQ(screen->keys_left(), 0u);
+    EXPECT_TRUE(screen->ever_shown(rt::cp852_to_utf8(rt::_P(c.told))));
+    area("KASA").skip(0);
+    EXPECT_EQ(num("KASA", "stan"), dec("1000.00"));
+    EXPECT_EQ(area("KASA").get("data_ksg").date(), day(19));
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(d);
+    EXPECT_FALSE(obr.deleted());
+  }
 }
 
 // Two workstations show the same document and both delete it: the second is told it is gone,
@@ -411,6 +429,7 @@ TEST_F(CashTest, ACashDeskDocumentTakesNoSplitMarkOrVat) {
     EXPECT_EQ(obr.num("kwota_vat"), p.dodaj               ? dec("0")
                                     : p.dokument == dawny ? dec("37.40")
                                                           : dec("0"));
+    if (p.dodaj) obr.unlock_record(rec);  // the form lets its new row go when it closes
   }
 }
 

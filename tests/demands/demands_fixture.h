@@ -22,6 +22,7 @@
 #include "tests/support/answering_backend.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 
 namespace demtest {
 
@@ -96,6 +97,7 @@ using AnsweringBackend = testing_support::AnsweringBackend;
 
 class DemandsTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -107,11 +109,13 @@ class DemandsTest : public ::testing::Test {
     auto backend = std::make_unique<AnsweringBackend>();
     answering_ = backend.get();
     term::install(std::move(backend));
+    locks_at_start_.mark();
   }
   term::VirtualBackend& vb() { return *answering_; }
   // The device choice of a print job: the first item (preview, captured in tests).
   void answer_device() { answering_->answer("Drukarka", {13}); }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     std::filesystem::current_path(old_cwd_);
     rt::set_clock(nullptr);

@@ -19,6 +19,7 @@
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 
 namespace offtest {
 
@@ -70,6 +71,7 @@ class RecordingScreen {
 
 class OffsetTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -109,8 +111,10 @@ class OffsetTest : public ::testing::Test {
                    {"skrot", "FIRMA"},
                    {"nip", "5260001246"}});
     for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT", "KONTRAHE", "ZAKLAD"}) open(t);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     data_.reset();
     rt::clear_all_vars();
   }

@@ -24,6 +24,7 @@
 #include "platform/ui/statline.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 
 // Runs fn in a child that holds it until the parent has tried; the child's hold ends with it.
 class DrugiProces {
@@ -60,6 +61,7 @@ class DrugiProces {
 
 class PaymentsTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -117,8 +119,10 @@ class PaymentsTest : public ::testing::Test {
     p_.nr_kont = "     1";
     p_.forma_zapl = "przelew";
     p_.wybor = 1;
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     data_.reset();
     rt::clear_all_vars();
   }

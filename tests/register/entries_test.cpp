@@ -442,6 +442,7 @@ TEST_F(EntriesTest, EditAsksAtQueryTwoAndRunsTheFormInTheEntrysOwnDirection) {
   db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
   d.go_to(overdue_);
   EXPECT_TRUE(d.take_semaphore()) << "the edit's semaphore was given back";
+  d.release_semaphore();  // the probe's own, not the screen's
 }
 
 TEST_F(EntriesTest, InsertAddsWithoutAQuestionAtQueryOne) {

@@ -307,6 +307,7 @@ TEST_F(NoteMarksTest, F7ComputesInterestUnderTheSemaphoreOrPrintsANote) {
   db::WorkArea& d = *db::find_area("DELMOTA");
   d.go_to(overdue_);
   EXPECT_TRUE(d.take_semaphore()) << "given back on the entry it was taken for";
+  d.release_semaphore();  // the probe's own, not the screen's
   EXPECT_EQ(screen_->exhausted(), 0);
 }
 

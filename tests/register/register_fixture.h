@@ -27,6 +27,7 @@
 #include "register/register.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 
 namespace reg {
 // The register's tests name the procedures it calls as the register itself does.
@@ -86,6 +87,7 @@ inline rt::Date day(int d, int m = 3) {
 
 class RegisterTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -104,8 +106,10 @@ class RegisterTest : public ::testing::Test {
     calls().clear();
     handlers().clear();
     screen_ = testing_support::open_recording_screen(scope_);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     scope_.reset();
     rt::set_clock(nullptr);

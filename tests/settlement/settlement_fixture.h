@@ -18,6 +18,7 @@
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 
 namespace settest {
@@ -35,6 +36,7 @@ using Holder = testing_support::Holder;
 
 class SettlementTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   using Row = testing_support::DataDir::Row;
 
   void SetUp() override {
@@ -72,8 +74,10 @@ class SettlementTest : public ::testing::Test {
     add("KONTRAHE",
         {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}, {"nazwa", "Beta S.A."}});
     screen_ = testing_support::open_recording_screen(scope_);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     scope_.reset();
     data_.reset();

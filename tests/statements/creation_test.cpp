@@ -15,7 +15,9 @@
 #include "platform/rt/vars.h"
 #include "statements/association.h"
 #include "statements/statement_table.h"
+#include "tests/support/child.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 
@@ -114,6 +116,8 @@ class CreationTest : public ::testing::Test {
     c.cDokWyd = "BW ";
     c.NrZ = nrz;
     c.SzablonZ = szablon;
+    // Made, refused or undone, the run keeps no lock of its own afterwards.
+    testing_support::LocksGivenBack given_back("the statement's documents");
     return kop_wyciag(c, p);
   }
   // Live rows of a table, in record order, each as the listed fields joined by "|".
@@ -302,6 +306,34 @@ TEST_F(CreationTest, AWriteFailureUndoesTheDocuments) {
   EXPECT_EQ(o.messages.back()[1], _P("nie zostal` utworzony!"));
   EXPECT_EQ(live("WYC_BANK", {"numer"}).size(), 1u);
   EXPECT_TRUE(live("WYCIAG", {"numer"}).empty());
+}
+
+// The documents just made are free for every other workstation: another process locks each
+// new row at once and deletes it, while this one goes on with its tables open.
+TEST_F(CreationTest, AnotherWorkstationCanDeleteTheDocumentsJustMade) {
+  line(1, "30.00");
+  line(2, "-5.00");
+  bank("100.00");
+  ASSERT_TRUE(run().created);
+  db::WorkArea& obr = dd_.open("KASA_OBR");
+  std::vector<uint32_t> rows;
+  obr.set_order(0);
+  for (obr.go_top(); !obr.eof(); obr.skip()) rows.push_back(obr.recno());
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string path = obr.path();
+  // An opening of its own: the areas the child shares with this process are left alone,
+  // since closing them would let this process's locks go too.
+  EXPECT_TRUE(testing_support::in_another_process([&] {
+    db::WorkArea& own = db::open_area(path, "OTHER");
+    for (uint32_t r : rows) {
+      own.go_to(r);
+      db::RecordLock l(own, r, 0);
+      if (!l) return false;
+      own.delete_record();
+    }
+    return true;
+  }));
+  EXPECT_TRUE(live("KASA_OBR", {"dokument"}).empty());
 }
 
 // A statement's documents, their numbers, the learned account, the register row and the

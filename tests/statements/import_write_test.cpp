@@ -14,6 +14,7 @@
 #include "platform/rt/vars.h"
 #include "statements/association.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 
@@ -28,7 +29,9 @@ class ImportWriteTest : public ::testing::Test {
   void SetUp() override {
     rt::set_var("p_przds", rt::Value("01"));
     open_tables();
+    locks_at_start_.mark();
   }
+  void TearDown() override { locks_at_start_.check(); }
   void open_tables() {
     dd_.open("WYC_BANK");
     dd_.open("WYC_B_PO");
@@ -53,6 +56,7 @@ class ImportWriteTest : public ::testing::Test {
   }
   testing_support::DataDir dd_;
   AccountKey key_{"01", "01", "B1"};
+  testing_support::LocksAtStart locks_at_start_;
 };
 
 TEST_F(ImportWriteTest, AStatementIsStoredWholeAndOnlyOnce) {

@@ -29,6 +29,7 @@
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
@@ -62,6 +63,7 @@ rt::Date day(int m, int d) {
 
 class RegisterScreensTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     testing_support::declare_enterprise_publics({{"p_query", 1}, {"qeloperator", "ANNA"}});
     screen_ = testing_support::open_recording_screen<Recording>(scope_);
@@ -75,8 +77,10 @@ class RegisterScreensTest : public ::testing::Test {
                                 {"typwycbank", 1}}));
     for (const char* t : {"KASA_OBR", "DOKUMENT", "KONTRAHE", "WYCIAG"}) dd_.open(t);
     register_procedures();
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     scope_.reset();
     rt::clear_all_vars();

@@ -32,6 +32,7 @@
 #include "statements/statements.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "tests/support/holder.h"
 #include "tests/support/resized_screen.h"
 #include "tests/support/workstation.h"
@@ -57,6 +58,7 @@ class Recording : public testing_support::RecordingBackend {
 
 class ScreensTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     testing_support::declare_enterprise_publics({{"p_query", 2},
                                                  {"p_pol", 2},
@@ -81,8 +83,10 @@ class ScreensTest : public ::testing::Test {
                          {"konto", "11111111111111111111111111"}});
     dd_.open("KONTRAHE");
     dd_.open("WYCIAG");
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     scope_.reset();
     rt::clear_all_vars();

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/db/lockguard.h"
+#include "platform/db/locks.h"
 #include "tests/support/datadir_fixture.h"
 
 namespace statements {
@@ -105,6 +106,16 @@ TEST_F(StatementTableTest, ANameTakenMeanwhileIsRefusedUnderTheLock) {
   EXPECT_EQ(append_statement(b1_, named("Styczen`")), AppendResult::NameTaken);
   EXPECT_EQ(append_statement(b2_, named("Styczen`")), AppendResult::Appended);
   EXPECT_EQ(numbers(b1_).size(), 1u);
+}
+
+// A row that cannot be written whole (a balance wider than its field) fails its writer, and
+// the appended row is not left locked: other workstations go on adding statements.
+TEST_F(StatementTableTest, AStatementThatCannotBeWrittenKeepsNoLock) {
+  StatementFields f = named("a");
+  f.saldo_k = amount("999999999999999999.99");
+  const db::HeldLocks before = db::held_locks();
+  EXPECT_ANY_THROW(append_statement(b1_, f));
+  EXPECT_EQ(db::held_locks(), before);
 }
 
 TEST_F(StatementTableTest, TwoProcessesAddingAtOnceGetDifferentNumbers) {

@@ -27,6 +27,7 @@
 #include "tests/support/answering_backend.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "transfers/candidates.h"
 #include "transfers/generation.h"
 #include "transfers/worktable.h"
@@ -59,6 +60,7 @@ class Screen : public testing_support::AnsweringBackend {
 
 class BatchTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     rt::set_clock([] { return day(20); });
     testing_support::declare_enterprise_publics();
@@ -99,8 +101,10 @@ class BatchTest : public ::testing::Test {
                           {"konto", kOwnAccount}});
     kontr("000001", "ALFA", "Alfa Sp. z o.o.", kAlfaAccount);
     kontr("000002", "BETA", "Beta S.A.", kBetaAccount);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     if (HasFailure()) std::cerr << "Last screen:\n" << screen_->last_picture() << "\n";
     db::close_all_areas();
     term::uninstall();

@@ -13,6 +13,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/statline.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 
 namespace transfers {
 namespace {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 
 class SingleDialogTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     rt::clear_all_vars();
     dir_ = fs::temp_directory_path() / ("przel_dlg_" + std::to_string(::getpid()));
@@ -30,8 +32,10 @@ class SingleDialogTest : public ::testing::Test {
     rt::declare_public("dm_przel_n", "przelew.txt");
     rt::declare_public("dm_przel_p", 1);
     screen_ = testing_support::open_recording_screen<testing_support::RecordingBackend>(scope_);
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     scope_.reset();
     fs::remove_all(dir_);
     rt::clear_all_vars();

@@ -15,6 +15,7 @@
 #include "platform/ui/picture_edit.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "transfers/worktable.h"
 
 namespace {
@@ -34,6 +35,7 @@ class Watching : public VirtualBackend {
 
 class StartOfRunTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     data_ = std::make_unique<testing_support::DataDir>();
     old_cwd_ = fs::current_path();
@@ -45,8 +47,10 @@ class StartOfRunTest : public ::testing::Test {
     auto vb = std::make_unique<Watching>();
     vb_ = vb.get();
     install(std::move(vb));
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     db::close_all_areas();
     uninstall();
     fs::current_path(old_cwd_);

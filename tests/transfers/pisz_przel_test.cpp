@@ -16,6 +16,7 @@
 #include "platform/term/terminal.h"
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/held_locks.h"
 #include "transfers/transfers.h"
 
 namespace transfers {
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 
 class PiszPrzelTest : public ::testing::Test {
  protected:
+  testing_support::LocksAtStart locks_at_start_;
   void SetUp() override {
     data_ = testing_support::enterprise_data_dir();
     out_ = fs::path(data_->root()) / "przelewy";
@@ -65,8 +67,10 @@ class PiszPrzelTest : public ::testing::Test {
     data_->open("PRZELWEZ");
     db::WorkArea& k = data_->open("KONTRAHE");
     k.go_top();
+    locks_at_start_.mark();
   }
   void TearDown() override {
+    locks_at_start_.check();
     data_.reset();
     rt::clear_all_vars();
   }

@@ -150,6 +150,7 @@ RegisterSave add_register(const RegisterFields& f) {
   const std::string code = next_register_code();
   if (!kasa.append_blank()) return RegisterSave::Held;
   const uint32_t row = kasa.recno();
+  db::RecordLock row_lock = db::RecordLock::appended(kasa);
   kasa.put("przeds", cur_przeds());
   kasa.put("zaklad", cur_zaklad());
   kasa.put("typ", fit(f.typ, 1));
@@ -158,7 +159,7 @@ RegisterSave add_register(const RegisterFields& f) {
   kasa.put("stan", f.otwarcie.round(2));
   kasa.put("vat_stan", f.typ == "b" ? f.vat_otwar.round(2) : rt::Decimal());
   kasa.put("data_ksg", rt::BIEZ_DATE());
-  kasa.unlock_record(row);
+  row_lock.release();
   lock.release();
   kasa.go_to(row);
   return RegisterSave::Saved;

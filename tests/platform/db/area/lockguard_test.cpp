@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "area_fixture.h"
+#include "platform/db/locks.h"
 #include "platform/rt/text.h"
 
 namespace db::testing {
@@ -55,6 +56,41 @@ TEST_F(LockGuardTest, ThrowBetweenLockAndUnlockReleasesAndDropsTheHalfChange) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_TRUE(free_for_other(4));
+}
+
+// What the process holds is counted as each kind of lock is taken and given back: the rows
+// under the table lock count once each, and an append's lock only while it appends.
+TEST_F(LockGuardTest, TheProcessCountsWhatItHolds) {
+  const HeldLocks none = held_locks();
+  const auto plus = [&](uint64_t records, uint64_t tables, uint64_t semaphores, uint64_t appends) {
+    HeldLocks h = none;
+    h.records += records;
+    h.tables += tables;
+    h.semaphores += semaphores;
+    h.appends += appends;
+    return h;
+  };
+  {
+    RecordLockSet rows;
+    ASSERT_TRUE(rows.take(*a_, {1, 2}));
+    EXPECT_EQ(held_locks(), plus(2, 0, 0, 0));
+    TableLock table(*a_);
+    ASSERT_TRUE(table.held());
+    EXPECT_EQ(held_locks(), plus(2, 1, 0, 0));
+    a_->go_to(3);
+    SemaphoreGuard semaphore(*a_);
+    ASSERT_TRUE(semaphore.held());
+    EXPECT_EQ(held_locks(), plus(2, 1, 1, 0));
+    Dbf::AppendSlot slot = b_->table().reserve_append(0);
+    ASSERT_FALSE(slot);  // the table lock keeps the other handle's append out
+  }
+  EXPECT_EQ(held_locks(), none);
+  {
+    Dbf::AppendSlot slot = b_->table().reserve_append(0);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(held_locks(), plus(1, 0, 0, 1));  // the new row's lock and the append lock
+  }
+  EXPECT_EQ(held_locks(), none);
 }
 
 TEST_F(LockGuardTest, NormalEndWritesTheRowAndEarlyReleaseLetsGo) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "area_fixture.h"
@@ -18,6 +19,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/journal.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/locks.h"
 #include "platform/db/oslock.h"
 #include "platform/rt/files.h"
 #include "platform/rt/text.h"
@@ -310,6 +312,45 @@ TEST_F(UnitTest, AnInnerUnitRollsBackAloneAndTheOuterOneCompletes) {
   EXPECT_TRUE(d.deleted());
   close_all_areas();
   expect_consistent();
+}
+
+// A writer that appends inside a unit and never lets the new row go (as a batch forgets it)
+// holds it no longer once the unit ends, completed or failed, nested or not: the
+// process holds what it held before, and another process locks the row at once.
+TEST_F(UnitTest, TheRowsAUnitAppendedAreLetGoWhenItEnds) {
+  struct Case {
+    const char* what;
+    bool complete;
+    bool nested;
+  };
+  for (const Case& c : {Case{"completed", true, false}, Case{"failed", false, false},
+                        Case{"completed inside another", true, true}}) {
+    SCOPED_TRACE(c.what);
+    open_both();
+    WorkArea& d = *find_area("DELMOTA");
+    const HeldLocks before = held_locks();
+    uint32_t row = 0;
+    {
+      Unit outer(dir_);
+      {
+        std::optional<Unit> inner;
+        if (c.nested) inner.emplace(dir_);
+        ASSERT_TRUE(d.append_blank());
+        row = d.recno();
+        d.put("NR_DOWODU", "KEPT");
+        d.commit();
+        if (inner) inner->complete();
+      }
+      if (c.complete) outer.complete();
+    }
+    EXPECT_EQ(held_locks(), before);
+    const std::string path = d.path();
+    // An opening of its own: the areas the child shares with this process are left alone,
+    // since closing them would let this process's locks go too.
+    EXPECT_TRUE(testing_support::in_another_process(
+        [&] { return open_area(path, "OTHER").lock_record(row, 0); }));
+    close_all_areas();
+  }
 }
 
 // A rollback while the table's index carries the mark of a writer that died and another
