@@ -586,6 +586,21 @@ void rebuild_after_rollback(const std::string& path) {
   }
 }
 
+// A process killed in its unit may have marked the index of a table its journal does not name
+// yet (a batch's mark goes on before its row's entry). Every index of the directory still
+// carrying a dead writer's mark is marked as the rollback's: found under its exclusive lock, the
+// mark's writer is gone, and its next user rebuilds it from the table without telling damage.
+void claim_dead_marks(const std::string& dir) {
+  for (const std::string& name : io::list_names(dir, "")) {
+    if (!ends_with_ci(name, ".cdx")) continue;
+    try {
+      CdxFile::while_marked(dir + "/" + name, kUndoRebuildWaitMs, [] {});
+    } catch (const std::exception&) {
+      // Held by a living writer: a mark there is its batch's own.
+    }
+  }
+}
+
 void give_back_memos(Dbf& t, const TableRows& rows,
                      const std::vector<std::pair<uint32_t, uint32_t>>& blocks);
 
@@ -804,6 +819,7 @@ bool settle_one(const std::string& dir, const std::string& path) {
     }
   }
   const std::vector<TableResult> done = undo(changes, memos);
+  claim_dead_marks(dir);
   const std::vector<unit_files::Outcome> records =
       unit_files::settle(path, journal::generation(bytes));
   io::remove_file(path);
