@@ -445,6 +445,16 @@ bool CdxFile::while_marked(const std::string& path, int lock_timeout_ms,
   uint8_t m[4] = {0, 0, 0, 0};
   if (io::pread_full(fd.get(), m, 4, kHdrChanging, path) != 4 || get_le(m, 4) == 0) return false;
   write();
+  if (get_le(m, 4) == kMarkChanging) {
+    // One marked value for another: no reader trusts the file meanwhile either way.
+    uint8_t rolled[4];
+    put_le(rolled, kMarkRolledBack, 4);
+    try {
+      io::pwrite_full(fd.get(), rolled, 4, kHdrChanging, path);
+    } catch (const io::IoError&) {
+      // Refused (a full disk): the dead writer's mark stays, and its rebuild is told as damage.
+    }
+  }
   return true;
 }
 
@@ -459,13 +469,21 @@ bool CdxFile::needs_rebuild() {
   try {
     i.pread_exact(m, 4, kHdrChanging);
     set = get_le(m, 4) != 0;
-    refused_write_ = get_le(m, 4) == kMarkRefused;
+    mark_ = get_le(m, 4);
   } catch (...) {
     if (!locked) unlock_range(i.fd, kLockOffset, kLockLength);
     throw;
   }
   if (!locked) unlock_range(i.fd, kLockOffset, kLockLength);
   return set;
+}
+
+bool CdxFile::refused_write() const {
+  return mark_ == kMarkRefused;
+}
+
+bool CdxFile::rolled_back() const {
+  return mark_ == kMarkRolledBack;
 }
 
 int CdxFile::tag_count() {

@@ -138,13 +138,14 @@ class CdxFile {
   // cannot be had. Other processes see the new contents through the change counter.
   void rebuild(const std::vector<TagDef>& tags, const RecordReader& next);
 
-  // For a rollback that must put rows back while the index cannot be rebuilt (other
-  // workstations hold rows of the table): when the file carries the "being changed" mark of
-  // a writer that died, runs `write` (rows written to the table only) under the exclusive
-  // index lock and answers true; answers false, running nothing, when the file is unmarked
-  // or missing. The mark stays, so every user rebuilds the index before using it, from the
-  // rows as `write` left them: a rebuild reads the table under the same lock. Throws IndexBusy
-  // when the lock cannot be had in time.
+  // For the rollback of a dead writer's unit, whose index cannot be used before the rows are
+  // back: when the file carries the "being changed" mark, runs `write` (rows written to the
+  // table only) under the exclusive index lock and answers true; answers false, running
+  // nothing, when the file is unmarked or missing. The mark stays, so every user rebuilds the
+  // index before using it, from the rows as `write` left them: a rebuild reads the table under
+  // the same lock. A dead writer's mark (kMarkChanging) becomes the rollback's
+  // (kMarkRolledBack), so that the rebuild is not told as damage. Throws IndexBusy when the
+  // lock cannot be had in time.
   static bool while_marked(const std::string& path, int lock_timeout_ms,
                            const std::function<void()>& write);
 
@@ -157,7 +158,14 @@ class CdxFile {
   bool needs_rebuild();
   // After needs_rebuild() answered true: the mark was left by a live writer whose change the
   // system refused (a full disk), not by a writer that died.
-  bool refused_write() const { return refused_write_; }
+  bool refused_write() const;
+  // After needs_rebuild() answered true: the rows behind the mark are the table's as the
+  // rollback of the dead writer's unit put them back (while_marked).
+  bool rolled_back() const;
+  // After needs_rebuild() answered true: the rows behind the mark are whole and every key they
+  // lack was left out under the index lock (a refused write, a rolled-back unit), so that a
+  // rebuild under the index lock alone reads them as every writer will leave them.
+  bool rows_settled() const { return refused_write() || rolled_back(); }
   // How long a lock on the index may be waited for (default 30 s).
   void set_lock_timeout_ms(int ms) { lock_timeout_ms_ = ms; }
 
@@ -234,7 +242,7 @@ class CdxFile {
                      std::optional<std::string_view> hi);
   std::string path_;
   int lock_timeout_ms_ = 30000;
-  bool refused_write_ = false;
+  uint32_t mark_ = 0;  // the "being changed" mark as needs_rebuild() last read it
   std::unique_ptr<Impl> impl_;
 };
 

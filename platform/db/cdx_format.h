@@ -19,7 +19,8 @@
 //    14    1  options: 0x01 unique, 0x08 FOR clause, 0x20 compact, 0x40 compound
 //    15    1  signature (1)
 //    16    4  "being changed" mark (file header): 1 from before the first page write of a
-//             change until after its last; found set by a reader = the writer died
+//             change until after its last; found set by a reader = the writer died (2: its
+//             write refused; 3: its dead unit rolled back since; see kMarkChanging)
 //   20..501   zero
 //   502    2  0 ascending (the only order written)
 //   504    2  length of the whole expression pool (key + FOR)
@@ -93,9 +94,14 @@ inline constexpr int kHdrSignature = 15;
 inline constexpr int kHdrChanging = 16;
 // Values of the "being changed" mark: 0 none; kMarkChanging while a change is written (left
 // by a writer that died in it); kMarkRefused left by a live writer whose change the system
-// refused (a full disk), so that the rebuild is told as what it is, not as damage.
+// refused (a full disk), so that the rebuild is told as what it is, not as damage;
+// kMarkRolledBack put in place of kMarkChanging by the rollback of the dead writer's unit once
+// it put the unit's rows back in the table (under the exclusive index lock), so that the
+// rebuild is the rollback's, not told as damage. Behind kMarkRefused and kMarkRolledBack the
+// rows are whole and every key they lack was left out under the index lock.
 inline constexpr uint32_t kMarkChanging = 1;
 inline constexpr uint32_t kMarkRefused = 2;
+inline constexpr uint32_t kMarkRolledBack = 3;
 inline constexpr int kHdrKeyType = 20;
 inline constexpr int kHdrDescending = 502;
 inline constexpr int kHdrPoolLength = 504;

@@ -397,16 +397,22 @@ void WorkArea::set_filter(std::string_view text) {
 // ---- recovery from an index whose writer died ----
 
 // Another workstation died in the middle of an index change while this one had the file
-// open: the index is rebuilt from the table here (under its exclusive lock) and the
-// operation runs again, instead of every later move failing until the table is reopened.
+// open: its unit is rolled back first, then the index is rebuilt from the table here (under
+// its exclusive lock) unless that rollback did it, and the operation runs again, instead of
+// every later move failing until the table is reopened.
 void WorkArea::recover_own_index() {
   if (!own_index_) return;
+  const bool marked = own_index_->needs_rebuild();
+  if (marked && settle_before_rebuild(*own_index_, dbf_.path()) && !own_index_->needs_rebuild()) {
+    cursor_.reset();
+    return;
+  }
   std::vector<TagDef> defs;
   for (int i = 0; i < own_orders_; ++i) defs.push_back(orders_[static_cast<size_t>(i)]->def);
-  const IndexRebuilt why = own_index_->needs_rebuild() && own_index_->refused_write()
-                               ? IndexRebuilt::AfterRefusedWrite
-                               : IndexRebuilt::Damaged;
-  rebuild_file(*own_index_, defs, rebuild_progress_callback());
+  const bool still_marked = marked && own_index_->needs_rebuild();
+  const IndexRebuilt why = still_marked ? rebuilt_why(*own_index_) : IndexRebuilt::Damaged;
+  rebuild_file(*own_index_, defs, rebuild_progress_callback(),
+               still_marked && own_index_->rows_settled());
   cursor_.reset();
   tell_index_rebuilt(own_index_->path(), why);
 }

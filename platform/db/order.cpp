@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/db/fileio.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea_impl.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
@@ -210,6 +211,8 @@ thread_local int g_rebuild_wait_ms = kRebuildTableLockMs;
 // How long the index lock is tried while the table lock is held, and waited for otherwise.
 constexpr int kIndexTryMs = 50;
 constexpr int kIndexLockMs = 30000;
+// Off while a RebuildWait lives: its caller has a way of its own when the table is held.
+thread_local bool g_index_alone = true;
 
 struct TableHold {
   TableLocks& locks;
@@ -242,7 +245,14 @@ struct RowKeep {
 // the index lock, so a build never holds what it waits for.) Rows held by another workstation for
 // longer (a long dialog) make the build report the table busy: building without the lock
 // could lose that row's change.
-void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& build) {
+//
+// Behind a refused write or a rolled-back unit (rows_settled) the rows are whole, and every
+// write that moves a key (an append too) is made under the index's exclusive lock, which the
+// build holds from its first read to its last write: when other workstations hold rows (a form
+// standing on the refused change), the build goes under that lock alone after a short try for
+// the table, instead of shutting every other workstation out of the table until they let go.
+void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& build,
+                               bool rows_settled) {
   TableLocks& locks = dbf_.locks();
   if (dbf_.mode() == OpenMode::Exclusive || locks.table_locked()) {
     build(kIndexLockMs);
@@ -255,30 +265,59 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
     return DbfBusy(dbf_.path() +
                    ": the index must be rebuilt, but another workstation is changing the table");
   };
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_rebuild_wait_ms);
+  const bool index_alone = rows_settled && g_index_alone;
+  auto under_index_alone = [&] {
+    try {
+      build(kIndexLockMs);
+    } catch (const IndexBusy&) {
+      throw busy();
+    }
+  };
+  const int wait_ms =
+      index_alone ? std::min(g_rebuild_wait_ms, kAreaLockTimeoutMs) : g_rebuild_wait_ms;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (int attempt = 0;; ++attempt) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now())
                     .count();
-    if (left <= 0 || !locks.lock_table(static_cast<int>(left))) throw busy();
+    if (left <= 0 || !locks.lock_table(static_cast<int>(left))) {
+      if (!index_alone) throw busy();
+      under_index_alone();
+      return;
+    }
     {
       TableHold hold{locks, true};
       try {
         build(kIndexTryMs);
         return;
       } catch (const IndexBusy&) {
-        if (std::chrono::steady_clock::now() >= deadline) throw busy();
+        if (std::chrono::steady_clock::now() >= deadline && !index_alone) throw busy();
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + attempt % 8));
   }
 }
 
-RebuildWait::RebuildWait(int ms) : saved_(g_rebuild_wait_ms) {
+RebuildWait::RebuildWait(int ms) : saved_(g_rebuild_wait_ms), saved_alone_(g_index_alone) {
   g_rebuild_wait_ms = ms;
+  g_index_alone = false;
 }
 RebuildWait::~RebuildWait() {
   g_rebuild_wait_ms = saved_;
+  g_index_alone = saved_alone_;
+}
+
+IndexRebuilt rebuilt_why(CdxFile& file) {
+  if (file.refused_write()) return IndexRebuilt::AfterRefusedWrite;
+  if (file.rolled_back()) return IndexRebuilt::AfterRollback;
+  return IndexRebuilt::Damaged;
+}
+
+bool settle_before_rebuild(CdxFile& file, const std::string& table_path) {
+  if (!file.needs_rebuild() || file.rows_settled()) return false;
+  const size_t slash = table_path.find_last_of('/');
+  settle_orphans(slash == std::string::npos ? std::string(".") : table_path.substr(0, slash));
+  return true;
 }
 
 // Reads every row of the table into the keys of `defs`; the current row is the caller's to
@@ -309,18 +348,20 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
 }
 
 void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
-                            const Progress& progress) {
+                            const Progress& progress, bool rows_settled) {
   RowKeep keep(rec_, recno_);
-  with_table_held([&](int index_timeout_ms) {
-    file.set_lock_timeout_ms(index_timeout_ms);
-    try {
-      file.rebuild(defs, table_reader(&file, defs, progress));
-    } catch (...) {
-      file.set_lock_timeout_ms(kIndexLockMs);
-      throw;
-    }
-    file.set_lock_timeout_ms(kIndexLockMs);
-  });
+  with_table_held(
+      [&](int index_timeout_ms) {
+        file.set_lock_timeout_ms(index_timeout_ms);
+        try {
+          file.rebuild(defs, table_reader(&file, defs, progress));
+        } catch (...) {
+          file.set_lock_timeout_ms(kIndexLockMs);
+          throw;
+        }
+        file.set_lock_timeout_ms(kIndexLockMs);
+      },
+      rows_settled);
 }
 
 std::string own_index_path(const std::string& table_path) {
@@ -334,13 +375,19 @@ void WorkArea::open_own_index() {
   if (!exists && !def) return;  // a table without orders
 
   IndexRebuilt why = IndexRebuilt::Damaged;
+  bool rows_settled = false;
   if (exists) {
     try {
       auto f = CdxFile::open(path);
-      if (!f->needs_rebuild())
+      // A dead writer's unit is taken back before its index is set right: a rebuild from the
+      // rows it left would be told as damage, and be undone by the rollback that follows.
+      if (settle_before_rebuild(*f, dbf_.path())) f = CdxFile::open(path);
+      if (!f->needs_rebuild()) {
         own_index_ = std::move(f);
-      else if (f->refused_write())
-        why = IndexRebuilt::AfterRefusedWrite;
+      } else {
+        why = rebuilt_why(*f);
+        rows_settled = f->rows_settled();
+      }
     } catch (const IndexDamaged&) {
       // Built below, once the table is held.
     }
@@ -355,16 +402,18 @@ void WorkArea::open_own_index() {
     // Built here, not found whole after another process built it while this one waited.
     bool built = false;
     try {
-      with_table_held([&](int index_timeout_ms) {
-        own_index_ = CdxFile::open_or_build(
-            path, fallback,
-            [&](const std::vector<TagDef>& defs) {
-              built = true;
-              return table_reader(nullptr, defs, rebuild_progress());
-            },
-            index_timeout_ms);
-        own_index_->set_lock_timeout_ms(kIndexLockMs);
-      });
+      with_table_held(
+          [&](int index_timeout_ms) {
+            own_index_ = CdxFile::open_or_build(
+                path, fallback,
+                [&](const std::vector<TagDef>& defs) {
+                  built = true;
+                  return table_reader(nullptr, defs, rebuild_progress());
+                },
+                index_timeout_ms);
+            own_index_->set_lock_timeout_ms(kIndexLockMs);
+          },
+          rows_settled);
     } catch (const IndexDamaged&) {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }

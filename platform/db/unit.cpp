@@ -507,10 +507,14 @@ Plan plan_for(Dbf& t, uint32_t count, const TableRows& rows) {
   return plan;
 }
 
+std::string undo_alias() {
+  static int serial = 0;
+  return "UNDO_" + std::to_string(++serial);
+}
+
 // Through a work area, so that the table's orders follow the rows.
 void undo_in_area(const std::string& path, const TableRows& rows, TableResult& r) {
-  static int serial = 0;
-  WorkArea& a = open_area(path, "UNDO_" + std::to_string(++serial), OpenMode::Shared);
+  WorkArea& a = open_area(path, undo_alias(), OpenMode::Shared);
   struct Close {
     WorkArea& a;
     ~Close() {
@@ -545,6 +549,16 @@ bool undo_beside_marked_index(const std::string& path, const TableRows& rows, Ta
       t.restore_record(recno, *before);
       ++r.rows;
     }
+    r.left += plan.left;
+    r.overtaken += plan.overtaken;
+    // The keys follow in the rebuild, so rows at the end that nobody else sees go as in an area.
+    std::vector<uint32_t> away = plan.take_away;
+    std::sort(away.begin(), away.end());
+    if (!away.empty() && away.back() - away.front() + 1 == away.size() &&
+        t.cut_tail(away.front(), away.back(), [] {})) {
+      r.rows += static_cast<int>(away.size());
+      return;
+    }
     std::string row;
     for (uint32_t recno : plan.take_away) {
       t.read_record(recno, row);
@@ -553,9 +567,45 @@ bool undo_beside_marked_index(const std::string& path, const TableRows& rows, Ta
       t.restore_record(recno, row);
       ++r.rows;
     }
-    r.left += plan.left;
-    r.overtaken += plan.overtaken;
   });
+}
+
+// The "being changed" mark of a writer that died in a change of the table's index (not that of
+// a refused write, whose rows are whole), as the file says now.
+bool dead_writer_mark(const std::string& path) {
+  try {
+    auto f = CdxFile::open(own_index_path(path));
+    return f->needs_rebuild() && !f->rows_settled();
+  } catch (const std::exception&) {
+    return false;  // no index, or one that cannot be read: the area's opening decides
+  }
+}
+
+// After the rows went back beside the marked index: it is rebuilt from them now when the table
+// can be had at once, told as the rollback's; otherwise its next user rebuilds it (the mark
+// says whose it is). The rows are back either way.
+void rebuild_after_rollback(const std::string& path) {
+  try {
+    RebuildWait brief(kUndoRebuildWaitMs);
+    close_area(open_area(path, undo_alias(), OpenMode::Shared));
+  } catch (const std::exception&) {
+    // Left marked for its next user.
+  }
+}
+
+// A process killed in its unit may have marked the index of a table its journal does not name
+// yet (a batch's mark goes on before its row's entry). Every index of the directory still
+// carrying a dead writer's mark is marked as the rollback's: found under its exclusive lock, the
+// mark's writer is gone, and its next user rebuilds it from the table without telling damage.
+void claim_dead_marks(const std::string& dir) {
+  for (const std::string& name : io::list_names(dir, "")) {
+    if (!ends_with_ci(name, ".cdx")) continue;
+    try {
+      CdxFile::while_marked(dir + "/" + name, kUndoRebuildWaitMs, [] {});
+    } catch (const std::exception&) {
+      // Held by a living writer: a mark there is its batch's own.
+    }
+  }
 }
 
 void give_back_memos(Dbf& t, const TableRows& rows,
@@ -615,7 +665,12 @@ std::vector<TableResult> undo(const RowChanges& changes, const MemoBlocks& memos
     }
     try {
       RebuildWait brief(kUndoRebuildWaitMs);
-      undo_in_area(path, rows, r);
+      // A dead writer's marked index is not rebuilt from the rows the unit left (which would
+      // be told as damage): the rows go back first, then the index is set right from them.
+      if (dead_writer_mark(path) && undo_beside_marked_index(path, rows, r))
+        rebuild_after_rollback(path);
+      else
+        undo_in_area(path, rows, r);
     } catch (const DbfBusy&) {
       // A marked index that cannot be rebuilt now (or the table open exclusively elsewhere,
       // which the next settle finds).
@@ -771,6 +826,7 @@ bool settle_one(const std::string& dir, const std::string& path) {
     }
   }
   const std::vector<TableResult> done = undo(changes, memos);
+  claim_dead_marks(dir);
   const std::vector<unit_files::Outcome> records =
       unit_files::settle(path, journal::generation(bytes));
   io::remove_file(path);

@@ -59,9 +59,11 @@ std::string own_index_path(const std::string& table_path);
 using Progress = std::function<bool(uint64_t done, uint64_t total)>;
 // Called while an index is rebuilt automatically at open.
 void set_rebuild_progress(Progress p);
-// Why an index was rebuilt: damaged (unreadable, or left by a writer that died in a change),
-// or left behind by a write the system refused (a full disk) in a program that went on.
-enum class IndexRebuilt { Damaged, AfterRefusedWrite };
+// Why an index was rebuilt: damaged (unreadable, or left by a writer that died in a change
+// with no unit of its own to roll back), left behind by a write the system refused (a full
+// disk) in a program that went on, or after the rollback of a dead writer's unit put its rows
+// back (the rollback tells itself: its log row and its notice).
+enum class IndexRebuilt { Damaged, AfterRefusedWrite, AfterRollback };
 // Called once after this process rebuilt a table's index for one of those reasons, with the
 // index file's path; a missing index built anew is neither. Called outside the table's locks.
 void set_index_rebuilt(std::function<void(const std::string& index_path, IndexRebuilt why)> f);
@@ -74,9 +76,9 @@ bool set_deleted_rule(bool on);
 inline constexpr int kAreaLockTimeoutMs = 1000;
 
 // While one lives, a rebuild of an index on this thread waits at most `ms` for its table
-// (held by other workstations' rows) before reporting it busy, instead of the usual 5 s: for
-// a caller that has another way to go on (a rollback puts its rows back beside the marked
-// index).
+// (held by other workstations' rows) before reporting it busy, instead of the usual 5 s, and
+// never builds under the index lock alone: for a caller that has another way to go on (a
+// rollback puts its rows back beside the marked index).
 class RebuildWait {
  public:
   explicit RebuildWait(int ms);
@@ -86,6 +88,7 @@ class RebuildWait {
 
  private:
   int saved_;
+  bool saved_alone_;
 };
 
 // An extra per-process order built at run time.
@@ -269,10 +272,14 @@ class WorkArea final : public rt::FieldSource {
   void open_own_index();
   void attach_orders(CdxFile* file, bool extra);
   std::unique_ptr<Order> make_order(CdxFile* file, int tag, const TagDef& def, bool extra);
-  void rebuild_file(CdxFile& file, const std::vector<TagDef>& defs, const Progress& progress);
+  void rebuild_file(CdxFile& file, const std::vector<TagDef>& defs, const Progress& progress,
+                    bool rows_settled = false);
   // Runs build holding the table lock and (inside build, with the timeout given) the
-  // index's exclusive lock; DbfBusy when both cannot be had.
-  void with_table_held(const std::function<void(int index_timeout_ms)>& build);
+  // index's exclusive lock; DbfBusy when both cannot be had. With rows_settled (the mark of a
+  // refused write or a rolled-back unit, CdxFile::rows_settled) the index's lock alone will
+  // do when other workstations hold rows.
+  void with_table_held(const std::function<void(int index_timeout_ms)>& build,
+                       bool rows_settled = false);
   CdxFile::RecordReader table_reader(CdxFile* file, const std::vector<TagDef>& defs,
                                      const Progress& progress);
   TagDef infer_tag(const TagSpec& spec);

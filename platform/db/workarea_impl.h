@@ -34,5 +34,11 @@ struct WorkArea::Relation {
 const Progress& rebuild_progress_callback();
 // Tells the set_index_rebuilt callback, if any, of an index rebuilt here and why.
 void tell_index_rebuilt(const std::string& index_path, IndexRebuilt why);
+// Why a file that needs_rebuild() is to be rebuilt, as its mark says.
+IndexRebuilt rebuilt_why(CdxFile& file);
+// A marked file whose writer died: the units of dead processes in the table's directory are
+// rolled back first (the rollback puts their rows back and sets their index right); true when
+// it settled, so that the caller looks at the file again.
+bool settle_before_rebuild(CdxFile& file, const std::string& table_path);
 
 }  // namespace db

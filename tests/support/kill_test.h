@@ -107,8 +107,9 @@ inline int rollback_rows(db::WorkArea& log, pid_t pid) {
 // true when it went through) killed after its n-th table write, then a new process opens the
 // directory (`reopen`; by default it opens the first table) and so rolls the dead unit back.
 // The tables the unit writes must then be as before byte for byte, their orders agreeing, with
-// one rollback row of the killed process in the log. Answers the n at which the unit ran to
-// its end (its tables then as it left them, all areas closed), 0 when it never did.
+// one rollback row of the killed process in the log and no index told as damaged. Answers the n at
+// which the unit ran to its end (its tables then as it left them, all areas closed), 0 when it
+// never did.
 inline int kill_after_each_write(DataDir& data, const std::vector<std::string>& tables,
                                  const std::function<bool()>& unit,
                                  const std::function<bool()>& reopen = {}, int max_writes = 40) {
@@ -137,9 +138,17 @@ inline int kill_after_each_write(DataDir& data, const std::vector<std::string>& 
       ADD_FAILURE() << "the unit ended with " << writer.status;
       return 0;
     }
-    const ChildEnd reader = run_child(reopen ? reopen : [&] {
-      data.open(tables.front());
-      return true;
+    // The dead change is its rollback's: an index it left marked is never told as damaged (a
+    // user told so may restore a backup over good data).
+    const ChildEnd reader = run_child([&] {
+      bool damage_told = false;
+      db::set_index_rebuilt([&](const std::string& index, db::IndexRebuilt why) {
+        if (why != db::IndexRebuilt::Damaged) return;
+        std::fprintf(stderr, "child: %s told as damaged\n", index.c_str());
+        damage_told = true;
+      });
+      const bool opened = reopen ? reopen() : (data.open(tables.front()), true);
+      return opened && !damage_told;
     });
     EXPECT_EQ(reader.status, 0);
     EXPECT_TRUE(table_bytes(dir, tables) == before);

@@ -70,6 +70,9 @@ void report_set_not_opened() {
 }
 
 void report_index_rebuilt(const std::string& index_path, db::IndexRebuilt why) {
+  // Set right after the rollback of a dead program's change: the rollback's own log row and
+  // notice tell it; the index was never damaged.
+  if (why == db::IndexRebuilt::AfterRollback) return;
   if (why == db::IndexRebuilt::AfterRefusedWrite) {
     // Not damage: a user told "damaged" would restore a backup over good data.
     log_failure(index_path +

@@ -1,6 +1,7 @@
 // An index that this process rebuilds because it was damaged is written to the operations log
 // and told to the user once, whether the damage is met when the table opens or in the middle
-// of work on it.
+// of work on it; one left by a change that died is its rollback's, and one left by a refused
+// write of a program that goes on is rebuilt without shutting the others out.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
@@ -18,6 +21,8 @@
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -36,7 +41,8 @@ class IndexNoticeTest : public SuiteTest {
     scope_.reset();
     SuiteTest::TearDown();
   }
-  // Sets the "being changed" mark of the file, as a writer that died in a change leaves it.
+  // Sets the "being changed" mark of the file, as a writer that died in a change leaves it when
+  // no unit of its own is there to roll back: nothing but a rebuild can set the index right.
   void mark_changing(const std::string& name) {
     std::string path;
     for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
@@ -63,6 +69,15 @@ class IndexNoticeTest : public SuiteTest {
   int told() {
     return screen_->pictures_with(
         rt::cp852_to_utf8(rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany.")));
+  }
+  int told_refused() {
+    return screen_->pictures_with(rt::cp852_to_utf8(
+        rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany z tabeli po zapisie,")));
+  }
+  std::string table_file(const std::string& name) {
+    for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir()))
+      if (rt::UPPER(e.path().filename().string()) == name) return e.path().string();
+    return {};
   }
 
   std::unique_ptr<term::VirtualScreenScope> scope_;
@@ -163,6 +178,111 @@ TEST_F(IndexNoticeTest, AnIndexRebuiltAfterARefusedWriteIsToldAsSuch) {
   EXPECT_EQ(screen_->pictures_with(rt::cp852_to_utf8(
                 rt::_P("Indeks 01/KASA_OBR.cdx zostal` odbudowany z tabeli po zapisie,"))),
             1);
+}
+
+// A program killed in a change of a row's key leaves the index marked as it died: the next
+// workstation to meet it, at the opening or in the middle of its work, takes the change back
+// first and sets the index right from the rows as they were, telling the rollback (its log row)
+// and no damage.
+TEST_F(IndexNoticeTest, AnIndexLeftByAChangeThatDiedIsSetRightByItsRollbackNotToldAsDamage) {
+  struct Case {
+    const char* what;
+    bool open_while_it_dies;
+  };
+  for (const Case& c : {Case{"at the opening", false}, Case{"in the middle of work", true}}) {
+    SCOPED_TRACE(c.what);
+    db::close_all_areas();
+    open("KASA_OBR");  // this program has settled the directory once already
+    if (!c.open_while_it_dies) db::close_all_areas();
+    const std::string rows_before =
+        testing_support::live_row_bytes(data_->firm_dir(), {"KASA_OBR"});
+    const testing_support::ChildEnd writer = testing_support::run_child([&] {
+      db::close_all_areas();
+      db::WorkArea& k = open("KASA_OBR");
+      db::RecordLockSet locks;
+      if (!locks.add(k, {2, 3})) return false;
+      db::Unit unit(data_->firm_dir());
+      unit.cover(k, {2, 3});
+      // Killed as it begins the second row's change: the first row's keys are written, the
+      // second row's batch has marked the index.
+      db::kill_after_write(1);
+      for (const char* nr : {"98", "99"}) {
+        k.go_to(nr[1] == '8' ? 2 : 3);
+        k.put("nr_dowodu", rt::Value(std::string(nr)));
+        k.commit();
+      }
+      unit.complete();
+      return true;
+    });
+    ASSERT_EQ(writer.status, 100 + SIGKILL);
+    screen_->pictures.clear();
+    db::WorkArea& k = open("KASA_OBR");
+    k.set_order(1);
+    k.go_top();
+    EXPECT_FALSE(k.eof());
+    EXPECT_EQ(told(), 0);
+    EXPECT_EQ(logged("indeks byl` uszkodzony"), 0);
+    EXPECT_EQ(testing_support::rollback_rows(open("DZIENNIK"), writer.pid), 1);
+    EXPECT_TRUE(testing_support::live_row_bytes(data_->firm_dir(), {"KASA_OBR"}) == rows_before);
+    testing_support::expect_orders_agree(k, "KASA_OBR");
+    EXPECT_EQ(screen_->exhausted(), 0);
+  }
+}
+
+// A program under a full disk refused a page of the index while its form holds a row keeps the
+// form; meanwhile another workstation opening the table is not shut out: it rebuilds the index
+// under the index's lock, says it was after a refused write, and both work on with the keys
+// right.
+TEST_F(IndexNoticeTest, ARefusedWriteOfAFormStillOpenDoesNotShutTheOthersOut) {
+  open("KASA_OBR");
+  const std::string dbf = table_file("KASA_OBR.DBF");
+  std::unique_ptr<db::RecordLock> form;
+  testing_support::Workstation writer({
+      [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        // A size limit a little past the table as it is, as a disk that fills up.
+        const rlim_t room = std::filesystem::file_size(dbf) + 3000;
+        rlimit limit{room, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        db::WorkArea& k = open("KASA_OBR");
+        k.go_to(1);
+        form = std::make_unique<db::RecordLock>(k, 1);
+        if (!form->held()) return false;
+        try {
+          for (int i = 0; i < 1000; ++i)
+            add("KASA_OBR", {{"przeds", "01 "},
+                             {"zaklad", "01"},
+                             {"typ", "k"},
+                             {"nr_dowodu", std::to_string(10 + i)}});
+        } catch (const std::exception&) {
+          return true;  // refused; the form stays, its row held
+        }
+        return false;
+      },
+      [&] {
+        // The disk has room again: the form's own change goes through.
+        rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        db::WorkArea& k = *db::find_area("KASA_OBR");
+        k.go_to(1);
+        k.put("nr_dowodu", rt::Value("77"));
+        k.commit();
+        return true;
+      },
+  });
+  db::close_all_areas();
+  ASSERT_TRUE(writer.step()) << "the write was not refused";
+  screen_->pictures.clear();
+  screen_->push_keys({term::K_ENTER});
+  db::WorkArea& k = open("KASA_OBR");
+  k.set_order(1);
+  k.go_top();
+  EXPECT_FALSE(k.eof());
+  EXPECT_EQ(told(), 0);
+  EXPECT_EQ(told_refused(), 1);
+  testing_support::expect_orders_agree(k, "KASA_OBR");
+  ASSERT_TRUE(writer.step());
+  testing_support::expect_orders_agree(k, "KASA_OBR");
 }
 
 }  // namespace
