@@ -129,14 +129,16 @@ std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez) {
   return out;
 }
 
-std::vector<uint32_t> wpisy_noty(db::WorkArea& delm) {
+namespace {
+
+// The entries the note DELMOTA stands on charged under each name of `dokumenty`.
+std::vector<uint32_t> wpisy_nazw(db::WorkArea& delm, const std::vector<DokumentNoty>& dokumenty) {
   std::vector<uint32_t> out;
   if (delm.eof() || !symbol_noty(delm.get("dokument").text())) return out;
   db::KeepPlace miejsce(delm);
   const std::string przeds = delm.get("przeds").text(), zaklad = delm.get("zaklad").text();
   const std::string kontr = delm.get("kontrahent").text(), kier = delm.get("oper_kier").text();
   const std::string nota = delm.get("delm_odn").text();
-  const std::vector<DokumentNoty> dokumenty = dokumenty_noty(tekst(delm.get("opis")));
   std::vector<DawnaNazwa> dawne;
   if (!rt::ALLTRIM(nota).empty()) {
     dawne = dawne_nazwy(kontr, kier);
@@ -162,9 +164,25 @@ std::vector<uint32_t> wpisy_noty(db::WorkArea& delm) {
         !delm.eof() && !delm.deleted())
       out.push_back(delm.recno());
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> wpisy_noty(db::WorkArea& delm) {
+  std::vector<uint32_t> out = delm.eof()
+                                  ? std::vector<uint32_t>{}
+                                  : wpisy_nazw(delm, dokumenty_noty(tekst(delm.get("opis"))));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+std::optional<uint32_t> wpis_nazwy_noty(db::WorkArea& delm, std::string_view symbol,
+                                        std::string_view numer) {
+  const std::vector<uint32_t> w = wpisy_nazw(delm, {{fit(symbol, 3), fit(numer, 50)}});
+  if (w.empty()) return std::nullopt;
+  return w.front();
 }
 
 std::optional<ZnakNoty> znak_noty(db::WorkArea& delm, uint32_t bez) {

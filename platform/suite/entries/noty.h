@@ -57,6 +57,11 @@ std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez = 0);
 // key; in record order. DELMOTA stands where it stood.
 std::vector<uint32_t> wpisy_noty(db::WorkArea& delm);
 
+// The standing entry that the note DELMOTA stands on charged under the name `symbol` `numer`
+// of its memo, as wpisy_noty finds it; nullopt when none. DELMOTA stands where it stood.
+std::optional<uint32_t> wpis_nazwy_noty(db::WorkArea& delm, std::string_view symbol,
+                                        std::string_view numer);
+
 // The marks the entry DELMOTA stands on carries: symbol and number of the latest of its notes
 // (`bez` left out); nullopt when none names it. DELMOTA stands where it stood.
 struct ZnakNoty {
