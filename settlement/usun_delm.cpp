@@ -268,6 +268,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
   if (!delm || !plat) return w;
+  const suite::DawneNazwyNaCzas dawne_nazwy;
   bool pytac = z.pytac;
   const std::string kier = pad(z.oper_kier, 1);
   const std::string prefix = firma() + (z.wszyscy ? kier : pad(z.nr_kont, kKontrahentLen) + kier);

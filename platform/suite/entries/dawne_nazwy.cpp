@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dbf.h"
@@ -24,9 +25,38 @@ std::string sciezka() {
   return db::find_file_nocase(db::PRZEDS_PATH() + data::noty_daw_table().name + ".dbf");
 }
 
+// The firm's directory as it stood when the table was last found missing there: while no name
+// was added to it since, the table is missing still, without a look through its names.
+struct Brak {
+  std::string dir;
+  db::io::DirStamp stamp;
+  int64_t listed_ns = 0;
+};
+std::optional<Brak>& brak() {
+  static std::optional<Brak> b;
+  return b;
+}
+
 bool jest_tabela() {
-  register_table_index(data::noty_daw_table());
-  return rt::file_exists(sciezka());
+  static const bool registered = [] {
+    register_table_index(data::noty_daw_table());
+    return true;
+  }();
+  (void)registered;
+  const std::string dir = db::PRZEDS_PATH();
+  std::optional<Brak>& b = brak();
+  if (b && b->dir == dir) {
+    const db::io::DirStamp now = db::io::dir_stamp(dir);
+    if (now.ok && now == b->stamp && db::io::trusted_after(now, b->listed_ns)) return false;
+  }
+  const db::io::DirStamp stamp = db::io::dir_stamp(dir);
+  const int64_t listed = db::io::wall_clock_ns();
+  const bool jest = rt::file_exists(sciezka());
+  if (!jest && stamp.ok)
+    b = Brak{dir, stamp, listed};
+  else
+    b.reset();
+  return jest;
 }
 
 }  // namespace
@@ -68,6 +98,16 @@ std::vector<DawnaNazwa> wiersze(db::WorkArea& t, const std::string& key) {
 }
 
 }  // namespace
+
+DawneNazwyNaCzas::DawneNazwyNaCzas() {
+  if (db::find_area(data::noty_daw_table().name) != nullptr || !jest_tabela()) return;
+  // The caller's selected area stays selected.
+  const int wybrany = db::selected_number();
+  t_.emplace(data::noty_daw_table().name);
+  if (wybrany > 0) db::select_area(wybrany);
+}
+
+DawneNazwyNaCzas::~DawneNazwyNaCzas() = default;
 
 std::vector<DawnaNazwa> dawne_nazwy(std::string_view kontrahent, std::string_view oper_kier) {
   if (db::find_area(data::noty_daw_table().name) == nullptr && !jest_tabela()) return {};

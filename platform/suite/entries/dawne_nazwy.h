@@ -11,9 +11,12 @@
 // needs it, and a firm without it reads no rows.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/suite/tables/area_use.h"
 
 namespace suite {
 
@@ -28,6 +31,19 @@ struct DawnaNazwa {
 // The rows of the notes of counterparty `kontrahent` and direction `oper_kier` of the current
 // enterprise and branch, in the table's order; none when the firm has no table.
 std::vector<DawnaNazwa> dawne_nazwy(std::string_view kontrahent, std::string_view oper_kier);
+
+// Keeps the table open (when the firm has it) for the length of a run that reads the notes of
+// many entries, so that each read does not open it anew.
+class DawneNazwyNaCzas {
+ public:
+  DawneNazwyNaCzas();
+  ~DawneNazwyNaCzas();
+  DawneNazwyNaCzas(const DawneNazwyNaCzas&) = delete;
+  DawneNazwyNaCzas& operator=(const DawneNazwyNaCzas&) = delete;
+
+ private:
+  std::optional<AreaUse> t_;
+};
 
 // Makes the table when the firm has none; false when it cannot be made.
 bool przygotuj_dawne_nazwy();
