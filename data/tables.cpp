@@ -441,6 +441,22 @@ const std::vector<TableSpec>& install_tables() {
   return t;
 }
 
+const TableSpec& noty_daw_table() {
+  static const TableSpec t{
+      "NOTY_DAW",
+      {{"przeds", 'C', P, 0},
+       {"zaklad", 'C', Z, 0},
+       {"oper_kier", 'C', 1, 0},
+       {"kontrahent", 'C', 6, 0},
+       {"odn_noty", 'C', 6, 0},
+       {"dokument", 'C', 3, 0},
+       {"nr_dowodu", 'C', kNrLen, 0},
+       {"delm_odn", 'C', 6, 0}},
+      {{kNotyDawByEntry, "NDAW1", "przeds+zaklad+kontrahent+oper_kier+delm_odn", "", false},
+       {kNotyDawByNote, "NDAW2", "przeds+zaklad+odn_noty+dokument+nr_dowodu", "", false}}};
+  return t;
+}
+
 const TableSpec& wbrach_table() {
   static const TableSpec t{
       "WBRACH",
@@ -502,6 +518,10 @@ const TableSpec* find_table(std::string_view name) {
       if (name.size() == std::string_view(t.name).size() &&
           strncasecmp(t.name, name.data(), name.size()) == 0)
         return &t;
+  const TableSpec& n = noty_daw_table();
+  if (name.size() == std::string_view(n.name).size() &&
+      strncasecmp(n.name, name.data(), name.size()) == 0)
+    return &n;
   return nullptr;
 }
 

@@ -128,6 +128,17 @@ const std::vector<TableSpec>& install_tables();
 // A table of either list by name (case-insensitive); nullptr when unknown.
 const TableSpec* find_table(std::string_view name);
 
+// NOTY_DAW, the names under which interest notes charged entries that have moved since: one
+// row per note and entry, made by the move (platform/suite/entries/dawne_nazwy.h). The table is
+// not among enterprise_tables(): it is made in the enterprise's directory at the first move of
+// an entry that a note names, and a firm without it has no such move. find_table finds it.
+//   przeds, zaklad; oper_kier, kontrahent: the note's direction and counterparty;
+//   odn_noty: the note's link (its delm_odn); dokument, nr_dowodu: the name its memo gives the
+//   entry, which the entry held when the note was made; delm_odn: the entry's link.
+inline constexpr int kNotyDawByEntry = 1;  // przeds+zaklad+kontrahent+oper_kier+delm_odn
+inline constexpr int kNotyDawByNote = 2;   // przeds+zaklad+odn_noty+dokument+nr_dowodu
+const TableSpec& noty_daw_table();
+
 // The JPK_WB work tables of one run, made anew in the JPK work directory of the enterprise
 // and branch: WBRACH (the bank account and the statement's balances, one row) and WBWIERSZ
 // (one row per bank document of the statement). Each has the one tag `jeden`, the order in

@@ -41,43 +41,55 @@ rt::Date OstDaPlat(std::string_view kontrahent, std::string_view oper_kier,
                    int dm_notods) {
   rt::Date wynik;
   const std::string pz = suite::cur_przeds() + suite::cur_zaklad();
+  const std::string kier = suite::fit(oper_kier, 1), kontr = suite::fit(kontrahent, 6);
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return wynik;
+  db::WorkArea& d = delm.area();
+  d.set_order(data::kDelmotaByDocument);
+  // The note keeps the names it gave its documents; one renamed since is found through it.
+  const bool nota =
+      d.seek(rt::Value(pz + kier + suite::fit(dokument, 3) + suite::fit(nr_dowodu, 50) + kontr)) &&
+      !d.eof();
   if (dm_notods == 2) {
     const std::string sym = linia.size() > 1 ? std::string(linia.substr(1, 3)) : "";
     const std::string nr = linia.size() > 5 ? std::string(linia.substr(5, 50)) : "";
     suite::AreaUse pl("PLATNOSC");
     if (!pl.ok()) return wynik;
     db::WorkArea& p = pl.area();
-    p.set_order(data::kPlatnoscByDocument);
-    const std::string key = pz + suite::fit(oper_kier, 1) + suite::fit(sym, 3) + suite::fit(nr, 50);
-    const std::string kontr = suite::fit(kontrahent, 6);
-    for (bool ok = p.seek(rt::Value(key)); ok && !p.eof(); p.skip(1)) {
-      const std::string k = p.get("przeds").text() + p.get("zaklad").text() +
-                            p.get("oper_kier").text() + p.get("dokument").text() +
-                            p.get("nr_dowodu").text();
-      if (k != key) break;
-      if (p.get("kontrahent").text() != kontr) continue;
-      const rt::Date d = p.get("data_zapl").date();
-      if (wynik.empty() || d > wynik) wynik = d;
+    const std::optional<uint32_t> wpis =
+        nota ? suite::wpis_nazwy_noty(d, sym, nr) : std::optional<uint32_t>{};
+    std::string odn;
+    if (wpis) {
+      d.go_to(*wpis);
+      odn = d.get("delm_odn").text();
+    }
+    std::string key;
+    if (!rt::ALLTRIM(odn).empty()) {
+      p.set_order(data::kPlatnoscByLink);
+      key = pz + odn;
+    } else {
+      p.set_order(data::kPlatnoscByDocument);
+      key = pz + kier + suite::fit(sym, 3) + suite::fit(nr, 50);
+    }
+    for (bool ok = p.seek(rt::Value(key), true); ok && !p.eof(); p.skip(1)) {
+      if (p.key_value().text().compare(0, key.size(), key) != 0) break;
+      if (p.deleted() || p.get("kontrahent").text() != kontr) continue;
+      const rt::Date dz = p.get("data_zapl").date();
+      if (wynik.empty() || dz > wynik) wynik = dz;
     }
     return wynik;
   }
-  suite::AreaUse delm("DELMOTA");
-  if (!delm.ok()) return wynik;
-  db::WorkArea& d = delm.area();
   // The documents of the note are those its text names, whatever their marks say: a later
   // note of a document takes its marks over. A text that names none leaves the marks to tell.
-  d.set_order(data::kDelmotaByDocument);
-  const std::string kier = suite::fit(oper_kier, 1), kontr = suite::fit(kontrahent, 6);
   std::vector<suite::DokumentNoty> dokumenty;
-  if (d.seek(rt::Value(pz + kier + suite::fit(dokument, 3) + suite::fit(nr_dowodu, 50) + kontr)) &&
-      !d.eof()) {
+  if (nota) {
     const rt::Value memo = d.get("opis");
     dokumenty = suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string());
-  }
-  for (const auto& n : dokumenty) {
-    if (!d.seek(rt::Value(pz + kier + n.symbol + n.numer + kontr)) || d.eof()) continue;
-    const rt::Date t = d.get("data_plat").date();
-    if (wynik.empty() || t > wynik) wynik = t;
+    for (uint32_t w : suite::wpisy_noty(d)) {
+      d.go_to(w);
+      const rt::Date t = d.get("data_plat").date();
+      if (wynik.empty() || t > wynik) wynik = t;
+    }
   }
   if (!dokumenty.empty()) return wynik;
   d.set_order(data::kDelmotaByCounterpartyDocument);

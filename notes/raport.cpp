@@ -13,6 +13,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/noty.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -189,14 +190,17 @@ TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::
 
 void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
                  std::string_view oper_kier, const std::vector<WierszOsi>& lista,
-                 rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki, int szer_kol) {
+                 rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki, int szer_kol,
+                 const std::optional<KluczWpisu>& klucz) {
   PageFrameKeep keep;
   suite::AreaUse delm("DELMOTA");
   if (!delm.ok()) return;
   db::WorkArea& d = delm.area();
   d.set_order(data::kDelmotaByDocument);
   const std::string key = suite::cur_przeds() + suite::cur_zaklad() + suite::fit(oper_kier, 1) +
-                          suite::fit(symbol, 3) + suite::fit(numer, 50) + suite::fit(kontrahent, 6);
+                          suite::fit(klucz ? klucz->symbol : std::string(symbol), 3) +
+                          suite::fit(klucz ? klucz->numer : std::string(numer), 50) +
+                          suite::fit(kontrahent, 6);
   if (!d.seek(rt::Value(key)) || d.eof()) {
     // A document gone from the register prints no table, yet what its timeline leaves
     // unpaid still counts in the note's total; its interest was printed nowhere.
@@ -229,20 +233,42 @@ void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_vi
   all_odsetki += t.odsetki;
 }
 
+namespace {
+
+// The key a name of the note DELMOTA stands on belongs to now, when the document it charged was
+// renamed since; nullopt when it holds the name still, or DELMOTA stands on no note.
+std::optional<KluczWpisu> klucz_teraz(const std::string& symbol, const std::string& numer) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  if (d == nullptr || d->eof()) return std::nullopt;
+  const uint32_t rec = d->recno();
+  const std::optional<uint32_t> w = suite::wpis_nazwy_noty(*d, symbol, numer);
+  if (!w) return std::nullopt;
+  d->go_to(*w);
+  KluczWpisu k{d->get("dokument").text(), d->get("nr_dowodu").text()};
+  d->go_to(rec);
+  if (k.symbol == suite::fit(symbol, 3) && k.numer == suite::fit(numer, 50)) return std::nullopt;
+  return k;
+}
+
+}  // namespace
+
 bool drukuj_czastki(const std::vector<suite::CzastkiDokumentu>& czastki, std::string_view oper_kier,
                     rt::Decimal& all_wartosc, rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki,
                     bool zapis, bool nie_drukuj, int szer_kol) {
   if (!nie_drukuj) {
     for (const auto& c : czastki) {
+      // Read under the key the document holds now, printed under the name the note gave it.
+      const std::optional<KluczWpisu> k = klucz_teraz(c.symbol, c.numer);
+      const std::string sym = k ? k->symbol : c.symbol, nr = k ? k->numer : c.numer;
       const rt::Array l =
           suite::proc::ust_l_zapl.bound()
-              ? suite::proc::ust_l_zapl(c.symbol, c.numer, c.kontrahent, std::string(oper_kier))
+              ? suite::proc::ust_l_zapl(sym, nr, c.kontrahent, std::string(oper_kier))
               : rt::Array();
-      const rt::Decimal kw_dok = daj_kw_dok(c.symbol, c.numer, c.kontrahent, oper_kier);
+      const rt::Decimal kw_dok = daj_kw_dok(sym, nr, c.kontrahent, oper_kier);
       all_wartosc += kw_dok;
       drukuj_dane(c.symbol, c.numer, c.kontrahent, oper_kier,
                   scal_dane(c.czastki, platnosci_korekt_w_osi(suite::lista_z_tablicy(l)), kw_dok),
-                  all_nie_zapl, all_odsetki, szer_kol);
+                  all_nie_zapl, all_odsetki, szer_kol, k);
     }
   }
   if (!zapis) return true;

@@ -4,6 +4,7 @@
 // Not here: the timeline itself (timeline.h), the note printing that opens the job.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,20 @@ struct TabelaDokumentu {
 TabelaDokumentu tabela_dokumentu(const std::string& dok, rt::Date data_dok, rt::Date data_plat,
                                  const std::vector<WierszOsi>& lista, int szer_kol, bool graf);
 
+// The key an entry holds now (symbol 3, number 50).
+struct KluczWpisu {
+  std::string symbol;
+  std::string numer;
+};
+
 // drukuj_dane: prints the table of one document on the open job and adds its unpaid
 // remainder and interest to the totals; an entry no longer in the register prints nothing
-// and adds its timeline's unpaid remainder alone.
+// and adds its timeline's unpaid remainder alone. The document is printed under `symbol`
+// `numer` (the name the note gave it) and read under `klucz` when it was renamed since.
 void drukuj_dane(std::string_view symbol, std::string_view numer, std::string_view kontrahent,
                  std::string_view oper_kier, const std::vector<WierszOsi>& lista,
-                 rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki, int szer_kol);
+                 rt::Decimal& all_nie_zapl, rt::Decimal& all_odsetki, int szer_kol,
+                 const std::optional<KluczWpisu>& klucz = std::nullopt);
 
 // drukuj_czastki: the report of every charged document (unless `nie_drukuj`), adding to the
 // three totals; with `zapis` the parts section replaces the memo of DELMOTA's current entry

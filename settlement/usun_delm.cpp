@@ -27,6 +27,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
@@ -79,47 +80,72 @@ void wpisy_klucza(db::WorkArea& delm, int order, const std::string& key, F&& pas
 }
 
 // The standing notes of a counterparty and direction with the documents each names in its
-// memo, read once for the run's first look at its groups: the look under the group's locks
-// reads them again (suite::noty_wpisu), so a note written meanwhile keeps its group back.
+// memo, and the names moved entries left in them, read once for the run's first look at its
+// groups: the look under the group's locks reads them again (suite::noty_wpisu), so a note
+// written meanwhile keeps its group back.
 class NotyKontrahentow {
  public:
   // As suite::noty_wpisu: the notes naming the entry DELMOTA stands on, in record order.
   std::vector<uint32_t> noty_wpisu(db::WorkArea& delm) {
     const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
     if (suite::symbol_noty(sym)) return {};
-    const std::string key = delm.get("przeds").text() + delm.get("zaklad").text() +
-                            delm.get("kontrahent").text() + delm.get("oper_kier").text();
+    const std::string kontr = delm.get("kontrahent").text(), kier = delm.get("oper_kier").text();
+    const std::string key = delm.get("przeds").text() + delm.get("zaklad").text() + kontr + kier;
     auto it = noty_.find(key);
-    if (it == noty_.end()) it = noty_.emplace(key, wczytaj(delm, key)).first;
+    if (it == noty_.end())
+      it =
+          noty_.emplace(key, Kontrahent{wczytaj(delm, key), suite::dawne_nazwy(kontr, kier)}).first;
+    const std::string odn = delm.get("delm_odn").text();
     const suite::DokumentNoty dok{suite::fit(sym, 3), suite::fit(nr, 50)};
+    const auto& dawne = it->second.dawne;
     std::vector<uint32_t> out;
-    for (const auto& [r, dokumenty] : it->second) {
-      if (std::find(dokumenty.begin(), dokumenty.end(), dok) == dokumenty.end()) continue;
+    for (const Nota& n : it->second.noty) {
+      const auto nazywa = [&](const suite::DokumentNoty& d) {
+        return std::find(n.dokumenty.begin(), n.dokumenty.end(), d) != n.dokumenty.end();
+      };
+      // By its key, unless the name is recorded as another entry's; or by a name it left.
+      const bool cudza = std::any_of(dawne.begin(), dawne.end(), [&](const suite::DawnaNazwa& d) {
+        return d.odn_noty == n.odn && d.dokument == dok.symbol && d.nr_dowodu == dok.numer &&
+               d.delm_odn != odn;
+      });
+      const bool dawna =
+          !pusty(odn) && !pusty(n.odn) &&
+          std::any_of(dawne.begin(), dawne.end(), [&](const suite::DawnaNazwa& d) {
+            return d.odn_noty == n.odn && d.delm_odn == odn && nazywa({d.dokument, d.nr_dowodu});
+          });
+      if (!(dawna || (!cudza && nazywa(dok)))) continue;
       // A note gone with an earlier group of the run binds nothing.
-      delm.go_to(r);
-      if (!delm.deleted()) out.push_back(r);
+      delm.go_to(n.rec);
+      if (!delm.deleted()) out.push_back(n.rec);
     }
     return out;
   }
 
  private:
-  static std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>> wczytaj(
-      db::WorkArea& delm, const std::string& key) {
-    std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>> out;
+  struct Nota {
+    uint32_t rec;
+    std::string odn;
+    std::vector<suite::DokumentNoty> dokumenty;
+  };
+  struct Kontrahent {
+    std::vector<Nota> noty;
+    std::vector<suite::DawnaNazwa> dawne;
+  };
+  static std::vector<Nota> wczytaj(db::WorkArea& delm, const std::string& key) {
+    std::vector<Nota> out;
     delm.set_order(data::kDelmotaByCounterpartyDocument);
     for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
       if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
       if (delm.deleted() || !suite::symbol_noty(delm.get("dokument").text())) continue;
       const rt::Value memo = delm.get("opis");
-      out.emplace_back(delm.recno(),
-                       suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string()));
+      out.push_back({delm.recno(), delm.get("delm_odn").text(),
+                     suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string())});
     }
-    std::sort(out.begin(), out.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(out.begin(), out.end(), [](const Nota& a, const Nota& b) { return a.rec < b.rec; });
     return out;
   }
 
-  std::map<std::string, std::vector<std::pair<uint32_t, std::vector<suite::DokumentNoty>>>> noty_;
+  std::map<std::string, Kontrahent> noty_;
 };
 
 // What goes together: the entries, their payment rows, and whether one of those rows is dated
@@ -147,12 +173,8 @@ std::vector<uint32_t> powiazane(db::WorkArea& delm, db::WorkArea& plat, uint32_t
   // marks say: a later note takes the marks over, not the days an earlier one charged.
   for (uint32_t n : noty ? noty->noty_wpisu(delm) : suite::noty_wpisu(delm)) out.push_back(n);
   delm.go_to(rec);
-  if (nota_odsetkowa(sym)) {
-    const rt::Value memo = delm.get("opis");
-    for (const auto& d : suite::dokumenty_noty(memo.is_text() ? memo.text() : std::string()))
-      wpisy_klucza(delm, data::kDelmotaByDocument, pz + kier + d.symbol + d.numer + kontr, kazdy,
-                   out);
-  }
+  if (nota_odsetkowa(sym))
+    for (uint32_t w : suite::wpisy_noty(delm)) out.push_back(w);
 
   // The offsets: those named by this entry's payment rows, and this entry's own symbol and
   // number when payment rows name it as their offset.
@@ -246,6 +268,7 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
   if (!delm || !plat) return w;
+  const suite::DawneNazwyNaCzas dawne_nazwy;
   bool pytac = z.pytac;
   const std::string kier = pad(z.oper_kier, 1);
   const std::string prefix = firma() + (z.wszyscy ? kier : pad(z.nr_kont, kKontrahentLen) + kier);

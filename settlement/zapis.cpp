@@ -375,8 +375,8 @@ bool kompensaty_wolne(const Wpis& w) {
 namespace {
 
 // The question's lines on what follows the entry an edit moves: its interest documents, which
-// name it by its new key, and the notes of its counterparty, which name it by its new number
-// (moved to another counterparty, it leaves them where they were).
+// name it by its new key, and the notes of its counterparty, which keep their text as sent and
+// still charge it (moved to another counterparty, it leaves them where they were).
 std::vector<std::string> co_przechodzi(const Wpis& w) {
   std::vector<std::string> out;
   if (w.tryb != Wpis::Tryb::Edycja) return out;
@@ -401,7 +401,7 @@ std::vector<std::string> co_przechodzi(const Wpis& w) {
   }
   if (!noty.empty()) {
     out.push_back(w.nr_kont == w.stary.nr_kont
-                      ? "Noty odsetkowe be`da` nazywac` nowy zapis:"
+                      ? "Noty odsetkowe zachowaja` swo`j tekst i nadal obejmuja` ten dokument:"
                       : "Noty odsetkowe zostana` u poprzedniego kontrahenta:");
     out.push_back(nazwy(noty) + ".");
   }

@@ -16,6 +16,7 @@
 #include "platform/rt/text.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/tables/table_files.h"
 #include "tests/support/command.h"
 
 namespace integrity {
@@ -235,9 +236,22 @@ std::string Report::text() const {
   return out;
 }
 
+namespace {
+
+// The enterprise's tables, and the names moved entries left in notes when a move made them.
+std::vector<data::TableSpec> tables_of(const std::string& firm_dir) {
+  std::vector<data::TableSpec> out = data::enterprise_tables();
+  const data::TableSpec& n = data::noty_daw_table();
+  suite::register_table_index(n);
+  if (std::filesystem::exists(db::find_file_nocase(firm_dir + n.name + ".dbf"))) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
 void check_tables(const std::string& firm_dir, Report& r) {
   AllRows all;
-  for (const auto& t : data::enterprise_tables()) {
+  for (const auto& t : tables_of(firm_dir)) {
     db::WorkArea* a = nullptr;
     try {
       a = &open_table(firm_dir, t.name);
@@ -253,7 +267,7 @@ void check_readers(const std::string& firm_dir, const std::string& scratch, Repo
   AllRows all;
   if (has(std::string(kPython) + " -c 'import dbf'")) {
     std::string list, ours;
-    for (const auto& t : data::enterprise_tables()) {
+    for (const auto& t : tables_of(firm_dir)) {
       db::WorkArea& a = open_table(firm_dir, t.name);
       std::string spec;
       for (const auto& f : a.fields())
@@ -275,7 +289,7 @@ void check_readers(const std::string& firm_dir, const std::string& scratch, Repo
   }
   if (has("perl -MXBase::Index -e 1")) {
     std::string list, ours;
-    for (const auto& t : data::enterprise_tables()) {
+    for (const auto& t : tables_of(firm_dir)) {
       if (t.orders.empty()) continue;
       const std::string path = index_path(firm_dir, t.name);
       auto f = db::CdxFile::open(path, true);

@@ -8,6 +8,7 @@
 #include "platform/db/cdx.h"
 #include "platform/db/lockguard.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "tests/payments/payments_fixture.h"
 
 namespace {
@@ -56,6 +57,16 @@ class CheckerTest : public PaymentsTest {
 TEST_F(CheckerTest, AWholeDirectoryPasses) {
   const integrity::Report r = check();
   EXPECT_TRUE(r.violations.empty()) << r.text();
+}
+
+// The names moved entries left in notes, in their table made by the first move that needs it,
+// are checked with the rest: the table opens and its index holds its rows' keys.
+TEST_F(CheckerTest, TheNamesNotesKeepOfMovedEntriesAreCheckedToo) {
+  ASSERT_TRUE(suite::zapisz_dawne_nazwy("     1", "s", {{"     9", "FV ", "A", "     1"}}));
+  db::close_all_areas();
+  const integrity::Report r = check();
+  EXPECT_TRUE(r.violations.empty()) << r.text();
+  EXPECT_TRUE(db::find_area("NOTY_DAW") != nullptr);
 }
 
 TEST_F(CheckerTest, EachDamageIsNamed) {

@@ -7,7 +7,12 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "settlement/dodaj_nowy.h"
+#include "settlement/settlement.h"
 
 namespace {
 
@@ -163,6 +168,35 @@ TEST_F(PodgladTest, TheDueDateCellCountsTheDocumentsTheNotesTextNames) {
   d.put("nr_noty", rt::Value(rt::PADR("5", 50)));
   d.unlock();
   EXPECT_EQ(notes::OstDaPlat("     1", "s", "No ", "4", element("Fv ", "F/1"), 1), day(5, 2, 2022));
+}
+
+// F/2, renumbered F/2A by the register's save, is still the document note 4's line F/2 names:
+// the due-date cell counts its due date, the payment-date cell its payment (made under the new
+// number), while the note's text keeps F/2.
+TEST_F(PodgladTest, ACellOfADocumentRenumberedSinceFindsItThroughTheNote) {
+  settlement::register_procedures();
+  db::WorkArea& d = at(f2_);
+  ASSERT_TRUE(d.lock_record(f2_));
+  d.put("data_plat", rt::Value(day(5, 2, 2022)));
+  d.unlock();
+  {
+    rt::PrivateFrame frame;
+    frame.declare("_oper_kier", "s");
+    rt::set_var("p_fk", false);
+    rt::set_var("p_ksiega", false);
+    at(f2_);
+    keys({term::K_ENTER, ui::kKeyCtrlY});
+    text("F/2A");
+    keys({term::K_CTRL_W, term::K_ENTER});
+    settlement::dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  ASSERT_EQ(rt::TRIM(at(f2_).get("nr_dowodu").text()), "F/2A");
+  payment("Fv ", "F/2A", "100.00", day(20, 2, 2022), "2");
+  const std::string l2 = element("Fv ", "F/2");
+  EXPECT_NE(at(nota_).get("opis").text().find(rt::PADR("F/2", 50)), std::string::npos);
+  EXPECT_EQ(notes::OstDaPlat("     1", "s", "No ", "4", l2, 1), day(5, 2, 2022));
+  EXPECT_EQ(notes::OstDaPlat("     1", "s", "No ", "4", l2, 2), day(20, 2, 2022));
 }
 
 TEST_F(PodgladTest, PreviewOfTheNoteEntry) {

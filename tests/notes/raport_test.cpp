@@ -7,8 +7,11 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
+#include "platform/rt/vars.h"
 #include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "settlement/dodaj_nowy.h"
 #include "settlement/settlement.h"
 
 namespace {
@@ -95,6 +98,49 @@ class RaportTest : public NotesTest {
   }
   print::CaptureScope capture_;
 };
+
+// Note 4 kept the parts of F/1 and F/2; F/2, renumbered F/2A by the register's save since, is
+// printed under the name the note gave it, with its value and its payment (re-keyed with it):
+// the totals are those of the note as it was made.
+TEST_F(RaportTest, ADocumentRenumberedSinceIsPrintedUnderTheNotesName) {
+  const auto c = parts();
+  ASSERT_EQ(c.size(), 2u);
+  const uint32_t no = entry("No ", "4", "173.71", day(15, 3, 2022), "9");
+  db::WorkArea& n = at(no);
+  ASSERT_TRUE(n.lock_record(no));
+  n.put("opis", rt::Value(suite::zapisz_czastki(c)));
+  n.unlock();
+  {
+    rt::PrivateFrame frame;
+    frame.declare("_oper_kier", "s");
+    rt::set_var("p_fk", false);
+    rt::set_var("p_ksiega", false);
+    at(f2_);
+    keys({term::K_ENTER, ui::kKeyCtrlY});
+    text("F/2A");
+    keys({term::K_CTRL_W, term::K_ENTER});
+    settlement::dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  ASSERT_EQ(rt::TRIM(at(f2_).get("nr_dowodu").text()), "F/2A");
+  at(no);
+  db::select_area(open("DELMOTA").number());
+  rt::Decimal wart, nie, ods;
+  {
+    print::PrintJobVars vars;
+    vars.set("urzadzenie", rt::Value(print::kFile));
+    print::DEV_OPEN();
+    EXPECT_TRUE(notes::drukuj_czastki(notes::daj_czastki(), "s", wart, nie, ods, false, false, 29));
+    print::DEV_CLOSE();
+  }
+  EXPECT_EQ(wart, dec("20000"));
+  EXPECT_EQ(nie, dec("16000"));
+  EXPECT_EQ(ods, dec("173.71"));
+  const std::string out = capture_.last();
+  EXPECT_NE(out.find("Fv  F/2 "), std::string::npos);
+  EXPECT_EQ(out.find("F/2A"), std::string::npos);
+  EXPECT_NE(out.find("20.02.2022"), std::string::npos);
+}
 
 TEST_F(RaportTest, PrintsEveryDocumentTotalsAndStoresTheSection) {
   const auto c = parts();

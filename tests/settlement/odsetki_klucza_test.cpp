@@ -93,10 +93,11 @@ TEST_F(OdsetkiKluczaTest, ARenumberedInvoiceTakesItsInterestDocumentAlong) {
 }
 
 // ALFA's note No/1/2026 charged FV/5 (its calculation line and its parts): renumbered, the
-// invoice is named by its new number in both and keeps the note's marks; moved on to BETA, it
-// takes its interest document along and leaves the note with ALFA, without its marks. Each
-// question says what follows the invoice.
-TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterparty) {
+// invoice keeps the note's marks while the note keeps its text as sent, naming FV/5/2026; moved
+// on to BETA, it takes its interest document along and leaves the note with ALFA, without its
+// marks. Each question says what becomes of the note.
+TEST_F(OdsetkiKluczaTest,
+       NotesKeepTheirTextWhenTheInvoiceIsRenumberedAndStayWithTheirCounterparty) {
   ASSERT_TRUE(odsetki());
   const uint32_t no = entry("No ", "No/1/2026", "12.00", day(30, 11), "9");
   suite::Czastka c;
@@ -130,9 +131,9 @@ TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterpa
   keys({term::K_CTRL_W, K_ENTER});
   dodaj_nowy(false, false, false);
   EXPECT_EQ(screen_->keys_left(), 0u);
-  EXPECT_TRUE(shown("Noty odsetkowe be`da` nazywac` nowy zapis:"));
+  EXPECT_TRUE(shown("Noty odsetkowe zachowaja` swo`j tekst i nadal obejmuja` ten dokument:"));
   EXPECT_TRUE(shown("No No/1/2026."));
-  EXPECT_EQ(nota(), "Fv FV/5A/2026; ");
+  EXPECT_EQ(nota(), "Fv FV/5/2026; ");
   EXPECT_EQ(znak(), "No No/1/2026");
 
   at(fv5_);
@@ -147,7 +148,7 @@ TEST_F(OdsetkiKluczaTest, NotesAreRenamedWithTheInvoiceAndStayWithTheirCounterpa
   db::WorkArea& d = open("DELMOTA");
   d.set_order(data::kDelmotaByDocument);
   ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "1", "     2"))));
-  EXPECT_EQ(nota(), "Fv FV/5A/2026; ");
+  EXPECT_EQ(nota(), "Fv FV/5/2026; ");
   EXPECT_EQ(znak(), "");
 }
 

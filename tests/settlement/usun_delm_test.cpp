@@ -8,7 +8,12 @@
 #include <unistd.h>
 
 #include "platform/db/unit.h"
+#include "platform/rt/vars.h"
+#include "platform/term/keys.h"
+#include "platform/ui/picture_edit.h"
+#include "settlement/dodaj_nowy.h"
 #include "settlement/przeglady.h"
+#include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -435,6 +440,43 @@ TEST_F(UsunDelmTest, AnEarlierNoteStaysWhileADocumentItsTextNamesIsOwed) {
                           "15.03.2026 \xB3" + std::string(60, ' ') + "\xB3    5\r\n")}});
   EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 0);
   EXPECT_FALSE(gone("DELMOTA", no1));
+  owes(fv5, "0.00");
+  EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 2);
+  EXPECT_TRUE(gone("DELMOTA", fv5));
+  EXPECT_TRUE(gone("DELMOTA", no1));
+}
+
+// No/1/2026 charged FV/5/2026, renumbered FV/5A/2026 by the register's save since: the note
+// keeps its text, and is still bound to FV/5A, not to a new FV/5/2026 given the old number. The
+// new one goes alone; No/1 stays while FV/5A is owed, and both go once it is paid.
+TEST_F(UsunDelmTest, ANoteStaysBoundToTheInvoiceItChargedAfterItsRenumber) {
+  register_procedures();
+  const uint32_t fv5 = settled("FV/5/2026", day(1), "1", "100.00");
+  const uint32_t no1 = entry("No ", "No/1/2026", "30.00", day(6), "4");
+  owes(no1, "0.00");
+  const std::string tekst = " Fv  " + rt::PADR("FV/5/2026", 50) + " \xB3 01.03.2026 \xB3 " +
+                            "15.03.2026 \xB3" + std::string(60, ' ') + "\xB3    5\r\n";
+  set("DELMOTA", no1, {{"opis", rt::Value(tekst)}});
+  {
+    rt::PrivateFrame frame;
+    frame.declare("_oper_kier", "s");
+    rt::set_var("p_fk", false);
+    rt::set_var("p_ksiega", false);
+    at(fv5);
+    keys({term::K_ENTER, ui::kKeyCtrlY});
+    text("FV/5A/2026");
+    keys({term::K_CTRL_W, term::K_ENTER});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  ASSERT_EQ(rt::TRIM(at(fv5).get("nr_dowodu").text()), "FV/5A/2026");
+  EXPECT_EQ(at(no1).get("opis").text(), tekst);
+  const uint32_t nowa = settled("FV/5/2026", day(2), "5");
+
+  EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 1);
+  EXPECT_TRUE(gone("DELMOTA", nowa));
+  EXPECT_FALSE(gone("DELMOTA", no1));
+  EXPECT_FALSE(gone("DELMOTA", fv5));
   owes(fv5, "0.00");
   EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 2);
   EXPECT_TRUE(gone("DELMOTA", fv5));

@@ -1,12 +1,15 @@
 // platform/suite/entries/noty.cpp: the notes that name an entry and the marks they give it.
-// Reads DELMOTA (order 2, a counterparty's entries of a direction); writes nothing, takes no
-// lock. Rule: see noty.h; a memo is table data, read only as far as each line goes.
+// Reads DELMOTA (order 2, a counterparty's entries of a direction; orders 1 and 9, the entries a
+// note charged) and NOTY_DAW; writes nothing, takes no lock. Rule: see noty.h; a memo is table
+// data, read only as far as each line goes.
 #include "platform/suite/entries/noty.h"
 
 #include <algorithm>
 
 #include "data/tables.h"
 #include "platform/db/keep_place.h"
+#include "platform/rt/text.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -83,33 +86,16 @@ std::vector<DokumentNoty> dokumenty_noty(std::string_view memo) {
   return out;
 }
 
-std::string memo_przemianowane(std::string_view memo, std::string_view symbol,
-                               std::string_view numer, std::string_view nowy_symbol,
-                               std::string_view nowy_numer) {
-  const std::string sym = fit(symbol, 3), nr = fit(numer, 50);
-  const std::string nsym = fit(nowy_symbol, 3), nnr = fit(nowy_numer, 50);
-  std::string out;
-  kazda_linia(memo, [&](std::string_view l, std::string_view koniec) {
-    std::string linia(l);
-    if (linia_nazywa(l, sym, nr)) {
-      const size_t p = pozycja_symbolu(l);
-      linia.replace(p, 3, nsym);
-      linia.replace(p + 3 + (p == 1 ? 1 : 0), 50, nnr);
-    }
-    out += linia;
-    out += koniec;
-  });
-  return out;
-}
-
-std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez) {
-  std::vector<uint32_t> out;
+std::vector<NazwaWNocie> nazwy_wpisu_w_notach(db::WorkArea& delm, uint32_t bez) {
+  std::vector<NazwaWNocie> out;
   if (delm.eof()) return out;
   db::KeepPlace miejsce(delm);
   const std::string pz = delm.get("przeds").text() + delm.get("zaklad").text();
   const std::string kontr = delm.get("kontrahent").text(), kier = delm.get("oper_kier").text();
   const std::string sym = delm.get("dokument").text(), nr = delm.get("nr_dowodu").text();
+  const std::string odn = delm.get("delm_odn").text();
   if (symbol_noty(sym)) return out;
+  const std::vector<DawnaNazwa> dawne = dawne_nazwy(kontr, kier);
   delm.set_order(data::kDelmotaByCounterpartyDocument);
   for (const char* s : kSymboleNot) {
     const std::string key = pz + kontr + kier + s;
@@ -117,11 +103,86 @@ std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez) {
     for (delm.seek(rt::Value(key), true); !delm.eof(); delm.skip(1)) {
       if (delm.key_value().text().compare(0, key.size(), key) != 0) break;
       if (delm.deleted() || delm.recno() == bez) continue;
-      if (memo_nazywa(tekst(delm.get("opis")), sym, nr)) out.push_back(delm.recno());
+      const std::string memo = tekst(delm.get("opis")), nota = delm.get("delm_odn").text();
+      const bool cudza = std::any_of(dawne.begin(), dawne.end(), [&](const DawnaNazwa& d) {
+        return d.odn_noty == nota && d.dokument == sym && d.nr_dowodu == nr && d.delm_odn != odn;
+      });
+      if (!cudza && memo_nazywa(memo, sym, nr)) out.push_back({delm.recno(), sym, nr});
+      if (rt::ALLTRIM(odn).empty() || rt::ALLTRIM(nota).empty()) continue;
+      for (const DawnaNazwa& d : dawne) {
+        if (d.odn_noty != nota || d.delm_odn != odn || (d.dokument == sym && d.nr_dowodu == nr))
+          continue;
+        if (memo_nazywa(memo, d.dokument, d.nr_dowodu))
+          out.push_back({delm.recno(), d.dokument, d.nr_dowodu});
+      }
     }
   }
-  std::sort(out.begin(), out.end());
+  std::stable_sort(out.begin(), out.end(),
+                   [](const NazwaWNocie& a, const NazwaWNocie& b) { return a.nota < b.nota; });
   return out;
+}
+
+std::vector<uint32_t> noty_wpisu(db::WorkArea& delm, uint32_t bez) {
+  std::vector<uint32_t> out;
+  for (const NazwaWNocie& n : nazwy_wpisu_w_notach(delm, bez))
+    if (out.empty() || out.back() != n.nota) out.push_back(n.nota);
+  return out;
+}
+
+namespace {
+
+// The entries the note DELMOTA stands on charged under each name of `dokumenty`.
+std::vector<uint32_t> wpisy_nazw(db::WorkArea& delm, const std::vector<DokumentNoty>& dokumenty) {
+  std::vector<uint32_t> out;
+  if (delm.eof() || !symbol_noty(delm.get("dokument").text())) return out;
+  db::KeepPlace miejsce(delm);
+  const std::string przeds = delm.get("przeds").text(), zaklad = delm.get("zaklad").text();
+  const std::string kontr = delm.get("kontrahent").text(), kier = delm.get("oper_kier").text();
+  const std::string nota = delm.get("delm_odn").text();
+  std::vector<DawnaNazwa> dawne;
+  if (!rt::ALLTRIM(nota).empty()) {
+    dawne = dawne_nazwy(kontr, kier);
+    std::erase_if(dawne, [&](const DawnaNazwa& d) { return d.odn_noty != nota; });
+  }
+  for (const DokumentNoty& dok : dokumenty) {
+    bool zapisana = false;
+    for (const DawnaNazwa& d : dawne) {
+      if (d.dokument != dok.symbol || d.nr_dowodu != dok.numer) continue;
+      zapisana = true;
+      delm.set_order(data::kDelmotaByLink);
+      for (delm.seek(rt::Value(d.delm_odn)); !delm.eof(); delm.skip(1)) {
+        if (delm.get("delm_odn").text() != d.delm_odn) break;
+        if (!delm.deleted() && delm.get("przeds").text() == przeds &&
+            delm.get("zaklad").text() == zaklad && delm.get("kontrahent").text() == kontr &&
+            delm.get("oper_kier").text() == kier)
+          out.push_back(delm.recno());
+      }
+    }
+    if (zapisana) continue;
+    delm.set_order(data::kDelmotaByDocument);
+    if (delm.seek(rt::Value(przeds + zaklad + kier + dok.symbol + dok.numer + kontr)) &&
+        !delm.eof() && !delm.deleted())
+      out.push_back(delm.recno());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> wpisy_noty(db::WorkArea& delm) {
+  std::vector<uint32_t> out = delm.eof()
+                                  ? std::vector<uint32_t>{}
+                                  : wpisy_nazw(delm, dokumenty_noty(tekst(delm.get("opis"))));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::optional<uint32_t> wpis_nazwy_noty(db::WorkArea& delm, std::string_view symbol,
+                                        std::string_view numer) {
+  const std::vector<uint32_t> w = wpisy_nazw(delm, {{fit(symbol, 3), fit(numer, 50)}});
+  if (w.empty()) return std::nullopt;
+  return w.front();
 }
 
 std::optional<ZnakNoty> znak_noty(db::WorkArea& delm, uint32_t bez) {

@@ -1,7 +1,8 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
 // Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid (entries.cpp);
 // re-keys the PLATNOSC rows, the corrections and interest documents of an entry that an edit
-// moved, and renames it in its notes' texts (and a moved note in its documents' marks).
+// moved, records the names its notes keep of it in NOTY_DAW (their texts stay as sent), and
+// renames a moved note in its documents' marks.
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
 // under DELMOTA's table lock (a new entry's link and row too), so two workstations never
@@ -20,6 +21,7 @@
 #include "platform/db/unit.h"
 #include "platform/rt/date.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
@@ -172,10 +174,37 @@ bool bez_kompensat(db::WorkArea& a, uint32_t rec) {
   return !kompensata_przenoszonego(a);
 }
 
+// The names the notes give the entry `a` stands on by the key it is about to leave, for
+// NOTY_DAW: a note keeps its text as it was sent, and finds the entry by its link after the
+// move. A name it left there before is recorded already; an entry or a note without a link
+// cannot be found again and records nothing. `a` stands where it stood.
+std::vector<DawnaNazwa> names_left_in_notes(db::WorkArea& a) {
+  std::vector<DawnaNazwa> out;
+  const uint32_t rec = a.recno();
+  const std::string link = a.get("delm_odn").text();
+  const std::string symbol = a.get("dokument").text(), number = a.get("nr_dowodu").text();
+  if (rt::ALLTRIM(link).empty()) return out;
+  for (const NazwaWNocie& n : nazwy_wpisu_w_notach(a)) {
+    if (n.symbol != symbol || n.numer != number) continue;
+    a.go_to(n.nota);
+    const std::string note = a.get("delm_odn").text();
+    if (!rt::ALLTRIM(note).empty()) out.push_back({note, symbol, number, link});
+  }
+  a.go_to(rec);
+  return out;
+}
+
+// NOTY_DAW made when the firm has none yet, and opened.
+bool open_former_names(std::optional<AreaUse>& t) {
+  if (!przygotuj_dawne_nazwy()) return false;
+  t.emplace(data::noty_daw_table().name);
+  return t->ok();
+}
+
 // Takes over the removed entry under the new key: the row comes back with the new key and
 // values; its payment rows follow it to the new key, its corrections and interest documents
 // name it by that key (one moved to another counterparty takes its own payment rows along),
-// and the notes of its counterparty that name it are renamed with it, all as one unit. Not
+// and the names its notes keep of it are recorded, all as one unit. Not
 // applicable (nullopt) when the removed row is gone; false when the new key is held by another
 // entry, when a correction's key is held at the new counterparty, when a correction is in a dialog
 // elsewhere (its semaphore) or when a row cannot be locked: the old entry is then put back as it
@@ -197,13 +226,16 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   // Its interest documents name it as its corrections do, and follow it the same way.
   std::vector<uint32_t> corrections = korekty_wpisu(a);
   for (uint32_t o : odsetkowe_wpisu(a)) corrections.push_back(o);
-  // Its notes name it by symbol and number in their text: renamed with it while it stays with
-  // their counterparty; moved to another, it leaves them the days they charged that one.
+  // Its notes keep their text, which names it by its former key: recorded, they still charge
+  // it while it stays with their counterparty; moved to another, it leaves them the days they
+  // charged that one.
   const std::string old_symbol = a.get("dokument").text(), old_number = a.get("nr_dowodu").text();
+  const std::string old_counterparty = a.get("kontrahent").text();
+  const std::string direction = a.get("oper_kier").text();
   const bool renamed = old_symbol != fit(x.dokument, field_width(a, "dokument")) ||
                        old_number != fit(x.nr_dowodu, field_width(a, "nr_dowodu"));
-  const std::vector<uint32_t> notes =
-      renamed && !new_counterparty ? noty_wpisu(a) : std::vector<uint32_t>{};
+  const std::vector<DawnaNazwa> names =
+      renamed || new_counterparty ? names_left_in_notes(a) : std::vector<DawnaNazwa>{};
   // A note renamed: the documents whose marks name it name it by its new number.
   const std::vector<uint32_t> marked =
       renamed && !new_counterparty ? oznaczone_nota(a) : std::vector<uint32_t>{};
@@ -242,7 +274,6 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
   if (!corrections.empty() && !locks.add(a, corrections)) return false;
-  if (!notes.empty() && !locks.add(a, notes)) return false;
   if (!marked.empty() && !locks.add(a, marked)) return false;
   // A cash document open in its editor elsewhere would be saved back naming the former key.
   for (uint32_t c : cash) {
@@ -258,10 +289,12 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
            kasa_obr->key_value().text().compare(0, cash_key.size(), cash_key) != 0;
   });
   if (new_counterparty && !bez_kompensat(a, r.recno)) return false;
+  // Open for the length of the unit, which appends to it.
+  std::optional<AreaUse> former_names;
+  if (!names.empty() && !open_former_names(former_names)) return false;
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(a, r.recno);
   if (!corrections.empty()) unit.cover(a, corrections);
-  if (!notes.empty()) unit.cover(a, notes);
   if (!marked.empty()) unit.cover(a, marked);
   if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
   if (!cash.empty()) unit.cover(kasa_obr.area(), cash);
@@ -289,12 +322,7 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     plat->go_to(rec);
     plat->put("kontrahent", rt::Value(kontrahent));
   }
-  for (uint32_t n : notes) {
-    a.go_to(n);
-    const rt::Value memo = a.get("opis");
-    a.put("opis", rt::Value(memo_przemianowane(memo.is_text() ? memo.text() : std::string(),
-                                               old_symbol, old_number, x.dokument, x.nr_dowodu)));
-  }
+  if (!zapisz_dawne_nazwy(old_counterparty, direction, names)) return false;
   for (uint32_t c : cash) {
     kasa_obr->go_to(c);
     kasa_obr->put("dok_zewn", rt::Value(fit(x.dokument, field_width(kasa_obr.area(), "dok_zewn"))));

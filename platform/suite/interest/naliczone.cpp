@@ -161,11 +161,9 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   std::vector<Naliczenie> out;
   if (delm.eof()) return out;
   db::KeepPlace pol(delm);
-  const std::string kier = delm.text("oper_kier"), kontr = delm.text("kontrahent");
-  const std::string sym = delm.text("dokument"), nr = delm.text("nr_dowodu");
   const std::string odn = delm.text("delm_odn");
   const rt::Date pierwszy = pierwszy_dzien_odsetek(delm.date("data_plat"));
-  const std::vector<uint32_t> noty = noty_wpisu(delm);
+  const std::vector<NazwaWNocie> noty = nazwy_wpisu_w_notach(delm);
 
   const std::vector<uint32_t> dokumenty = odsetkowe_wpisu(delm);
   // The document's own table is not stored: its parts are read against both.
@@ -189,13 +187,14 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
   // its parts. A note kept by its calculation line alone does not say where its days lay (a
   // document paid off before the interest date ends them on its last payment), so every day
   // from the first day of lateness to its interest date counts as charged: none twice.
-  for (uint32_t r : noty) {
-    delm.go_to(r);
+  // A note reads of the entry what it wrote under the name it gave it, which a move since left.
+  for (const NazwaWNocie& nw : noty) {
+    delm.go_to(nw.nota);
     const rt::Value memo = delm.get("opis");
     const std::string tekst = memo.is_text() ? memo.text() : std::string();
     const rt::Date data = delm.date("data_dok");
     Naliczenie n{delm.text("dokument"), delm.text("nr_dowodu"), pierwszy, data, std::nullopt};
-    if (const auto c = czastki_dokumentu(tekst, sym, nr)) {
+    if (const auto c = czastki_dokumentu(tekst, nw.symbol, nw.numer)) {
       for (const auto& [od, do_dnia] : odcinki(*c)) {
         n.od = od;
         n.do_dnia = do_dnia;
@@ -203,7 +202,7 @@ std::vector<Naliczenie> naliczenia_wpisu(db::WorkArea& delm) {
       }
       continue;
     }
-    if (dni_linii(tekst, sym, nr) <= 0 || data.empty()) continue;
+    if (dni_linii(tekst, nw.symbol, nw.numer) <= 0 || data.empty()) continue;
     if (!(n.do_dnia < n.od)) out.push_back(n);
   }
   return out;
@@ -219,7 +218,6 @@ std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& p
   if (delm.eof() || plat.eof()) return out;
   const rt::Date dzien = plat.date("data_zapl");
   const rt::Decimal kwota = plat.num("kwota");
-  const std::string sym = delm.text("dokument"), nr = delm.text("nr_dowodu");
   // The documents with the parts they keep of the entry.
   struct Dokument {
     std::string symbol, numer;
@@ -235,10 +233,11 @@ std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& p
       if (cz && !cz->empty())
         dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), cz->front().czastki});
     }
-    for (uint32_t r : noty_wpisu(delm)) {
-      delm.go_to(r);
+    for (const NazwaWNocie& nw : nazwy_wpisu_w_notach(delm)) {
+      delm.go_to(nw.nota);
       const rt::Value memo = delm.get("opis");
-      if (auto c = czastki_dokumentu(memo.is_text() ? memo.text() : std::string(), sym, nr))
+      if (auto c =
+              czastki_dokumentu(memo.is_text() ? memo.text() : std::string(), nw.symbol, nw.numer))
         dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), std::move(*c)});
     }
   }

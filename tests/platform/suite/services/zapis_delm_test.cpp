@@ -2,6 +2,7 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/unit.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/delmota.h"
 #include "suite_fixture.h"
 #include "tests/support/kill_test.h"
@@ -53,6 +54,10 @@ class ZapisDelmTest : public SuiteTest {
   db::WorkArea& delm() { return open("DELMOTA"); }
   rt::Decimal num(const char* f) { return delm().get(f).num(); }
   std::string text(const char* f) { return delm().get(f).text(); }
+  std::string text_of(uint32_t rec, const char* f) {
+    delm().go_to(rec);
+    return text(f);
+  }
   // Pays part of the current entry as payment entry would: a row of its link and the
   // lowered outstanding amounts.
   void pay(const char* amount, const char* vat) {
@@ -403,8 +408,9 @@ TEST_F(MovedCorrectionsTest, KasujRekordTakesTheCorrectionsAlongUnlessOneIsPaid)
 }
 
 // An invoice renumbered takes along its interest document (which names it by the new number)
-// and its name in its note's text, both lines, with the note's marks, in the move's unit: killed
-// after any write, the next process finds everything as before.
+// and the note's marks, and records the name its note's text keeps of it (the text stays as
+// sent), in the move's unit: killed after any write, the next process finds everything as
+// before.
 TEST_F(ZapisDelmTest, AMoveWithAnInterestDocumentAndANoteKilledAfterAnyWriteLeavesAll) {
   ASSERT_TRUE(suite::ZAPIS_DELM(entry("1/2026", "1000.00")));
   pay("250.00", "0");
@@ -429,8 +435,10 @@ TEST_F(ZapisDelmTest, AMoveWithAnInterestDocumentAndANoteKilledAfterAnyWriteLeav
   delm().put("dok_noty", Value("No "));
   delm().put("nr_noty", Value("N/1"));
   delm().unlock();
+  const std::string note_link = text_of(3, "delm_odn"), entry_link = text_of(1, "delm_odn");
+  ASSERT_TRUE(suite::przygotuj_dawne_nazwy());
   const int completed_at =
-      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA", "NOTY_DAW"}, [&] {
         for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
         db::Unit unit(db::PRZEDS_PATH());
         suite::DelmArgs edited = entry("1/2026/K", "1000.00");
@@ -448,7 +456,12 @@ TEST_F(ZapisDelmTest, AMoveWithAnInterestDocumentAndANoteKilledAfterAnyWriteLeav
   EXPECT_EQ(rt::TRIM(text("nr_dow_r")), "1/2026/K");
   delm().go_to(3);
   EXPECT_EQ(delm().get("opis").text(),
-            calc("1/2026/K") + calc("2/2026") + parts("1/2026/K") + parts("2/2026"));
+            calc("1/2026") + calc("2/2026") + parts("1/2026") + parts("2/2026"));
+  const std::vector<suite::DawnaNazwa> names =
+      suite::dawne_nazwy(text_of(3, "kontrahent"), text_of(3, "oper_kier"));
+  EXPECT_EQ(
+      names,
+      (std::vector<suite::DawnaNazwa>{{note_link, "Fv ", rt::PADR("1/2026", 50), entry_link}}));
 }
 
 TEST_F(ZapisDelmTest, RemovalOfAMissingKeyWritesNothing) {
