@@ -485,7 +485,6 @@ TEST_F(DeletionTest, DeletingAnInvoiceLeavesThePostingOfTheReceiptItsPaymentMade
   EXPECT_EQ(zaplata, dec("1230.00"));
 }
 
-
 // FV/134/2026 moved from MARBUD to IZOLBUD took its payment of 100.00 along; the payment was
 // made by MARBUD's receipt KP/27/2026, which stays in the desk marked as sent: the question
 // deleting the invoice names the receipt that stays.

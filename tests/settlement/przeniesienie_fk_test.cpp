@@ -256,6 +256,29 @@ TEST_F(PrzeniesienieFkTest, APaidEntryTakesItsPaymentItsReceiptAndItsPostingsAlo
   }
 }
 
+// KP/25 sent to the ledger: the payment's posting is the receipt's, and deleting the payment
+// leaves it there with the receipt, whose payer is ALFA. FV/900 moved to BETA afterwards owes
+// its 1 230.00 again and takes no posting of a payment it no longer has: ALFA keeps the money
+// of its receipt, BETA owes the invoice, in the ledger as in the settlements.
+TEST_F(PrzeniesienieFkTest, AReceiptsPostingLeftByADeletedPaymentStaysWithItsPayer) {
+  fv900();
+  db::WorkArea& o = open("KASA_OBR");
+  o.go_to(kp_);
+  ASSERT_TRUE(o.lock_record(kp_));
+  o.put("status1", "T");
+  o.unlock();
+  at(fv_);
+  keys({term::K_DEL, 'T', K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dekret w FK pozostanie."));
+  EXPECT_EQ(at(fv_).get("do_zaplaty").num().to_string(), "1230.00");
+  przenies(fv_, nullptr, "BETA");
+  ASSERT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(saldo(kAlfa), "-1230.00");
+  EXPECT_EQ(saldo(kBeta), "1230.00");
+}
+
 // FV/900's own posting never reached the ledger, only its payment's: renumbered, the invoice is
 // posted under its new number and its payment's posting follows it there (no row of the move
 // leads back to the former number), so ALFA nets 0.00 and the payment's deletion finds it.

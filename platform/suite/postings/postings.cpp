@@ -461,11 +461,47 @@ bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::str
   return !otwarte_zaplaty(kontrahent, symbol, numer).empty();
 }
 
+namespace {
+
+// The payment rows that stand under an entry's key, as the journal matches their postings.
+std::vector<ZaplataFk> zaplaty_pod_kluczem(std::string_view kontrahent, std::string_view symbol,
+                                           std::string_view numer) {
+  std::vector<ZaplataFk> out;
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return out;
+  plat.see_all();
+  db::WorkArea& p = plat.area();
+  p.set_order(data::kPlatnoscByDocumentCounterparty);
+  const PoleFk przeds(p, "przeds"), zaklad(p, "zaklad"), dokument(p, "dokument"),
+      nr_dowodu(p, "nr_dowodu"), kontr(p, "kontrahent");
+  const std::string klucz = przeds.fitted(cur_przeds()) + zaklad.fitted(cur_zaklad()) +
+                            dokument.fitted(symbol) + nr_dowodu.fitted(numer) +
+                            kontr.fitted(kontrahent);
+  for (p.seek(rt::Value(klucz)); !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    if (!p.deleted()) out.push_back(zaplata_fk(p));
+  }
+  return out;
+}
+
+}  // namespace
+
 bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
                          std::string_view stary_numer, std::string_view kontrahent,
                          std::string_view symbol, std::string_view numer) {
   bool ok = true;
+  std::vector<ZaplataFk> zaplaty = zaplaty_pod_kluczem(kontrahent, symbol, numer);
   for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
+    // A payment's posting goes where the payment row that stands for it went. One whose row
+    // was deleted stayed with its cash or bank document, and so stays with that one's payer.
+    if (!w.kier.empty()) {
+      auto z = std::find_if(zaplaty.begin(), zaplaty.end(), [&](const ZaplataFk& z) {
+        const rt::Decimal& kwota = is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal;
+        return z.data_zapl == w.data && kwota == z.kwota.round(2);
+      });
+      if (z == zaplaty.end()) continue;
+      zaplaty.erase(z);
+    }
     ok = wycofaj(w.kwoty, stary_kontrahent, "", "", w.data, stary_symbol, stary_numer, w.data_r,
                  w.waluta, w.kier) &&
          ok;
