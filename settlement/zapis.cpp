@@ -697,14 +697,25 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
         if (posylaj) {
           // The rows of one save stand together: a move is never left half in the ledger, its
           // reversals under the former keys without their postings under the new ones.
-          db::Unit fk(db::PRZEDS_PATH());
           bool zapisane = true;
-          for (const Ksiegowanie& x : k) {
-            rt::set_var("_wartosc", x.pln);
-            zapisane = z.do_efki(x.argumenty) && zapisane;
+          {
+            db::Unit fk(db::PRZEDS_PATH());
+            for (const Ksiegowanie& x : k) {
+              rt::set_var("_wartosc", x.pln);
+              zapisane = z.do_efki(x.argumenty) && zapisane;
+            }
+            zapisane = przenies_fk(w, p) && zapisane;
+            if (zapisane) fk.complete();
           }
-          zapisane = przenies_fk(w, p) && zapisane;
-          if (zapisane) fk.complete();
+          // The entry stands as saved (the question on the old one was answered); the ledger's
+          // rows of the save went back, which is told, so that they are posted there by hand.
+          if (!zapisane)
+            ui::KOM3({wycofuje ? "Zmiana dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                                     " zostal`a zapisana w delmotaunkach,"
+                               : "Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
+                                     " zostal` zapisany w delmotaunkach,",
+                      "lecz ksie`gowania w FK nie zostal`y wykonane.",
+                      "Nalex`y je wprowadzic` w FK."});
         }
         d->go_to(zapisany);
       }

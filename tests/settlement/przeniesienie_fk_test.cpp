@@ -295,6 +295,7 @@ TEST_F(PrzeniesienieFkTest, APaymentsPostingFollowsTheRenumberOfAnInvoiceNeverPo
 // The ledger refuses the second row of FV/900's move to BETA (the invoice's posting under BETA,
 // after its reversal under ALFA): no row of the save stays, neither that reversal nor the
 // payment's postings moved after it, so ALFA keeps its postings whole and nets 0.00 as before.
+// The move stands in the register, and the user is told that its postings were not made.
 TEST_F(PrzeniesienieFkTest, AMoveTheLedgerRefusesHalfWayLeavesNoRowOfIt) {
   fv900();
   const uint32_t przed = open("FK_DZIEN").lastrec();
@@ -305,10 +306,13 @@ TEST_F(PrzeniesienieFkTest, AMoveTheLedgerRefusesHalfWayLeavesNoRowOfIt) {
   Wpis w;
   wpis_z_biezacego(w, Wpis::Tryb::Edycja);
   w.nr_kont = kBeta;
-  keys({K_ENTER});
+  keys({K_ENTER, K_ENTER});  // the old entry removed; the message read
   ASSERT_EQ(zapisz_wpis(w, z), PoZapisie::Zapisano);
+  EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_EQ(wiersz, 2);
   EXPECT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  EXPECT_TRUE(shown("Zmiana dokumentu Fv FV/900/2026 zostal`a zapisana w delmotaunkach,"));
+  EXPECT_TRUE(shown("lecz ksie`gowania w FK nie zostal`y wykonane."));
   db::WorkArea& j = open("FK_DZIEN");
   uint32_t stoja = 0;
   for (uint32_t r = 1; r <= j.lastrec(); ++r) {
