@@ -57,7 +57,9 @@ class PrzeniesienieFkTest : public SettlementTest {
     frame_.reset();
     SettlementTest::TearDown();
   }
-  void fv900(bool zaksiegowana = true) {
+  // `z_kasy`: KP/25 was sent from the desk, so the ledger holds the receipt's own posting (its
+  // whole amount as a receipt, naming FV/900) in place of the payment screen's.
+  void fv900(bool zaksiegowana = true, bool z_kasy = false) {
     fv_ = entry("Fv ", "FV/900/2026", "1230.00", day(2), "7");
     db::WorkArea& d = at(fv_);
     ASSERT_TRUE(d.lock_record(fv_));
@@ -93,7 +95,24 @@ class PrzeniesienieFkTest : public SettlementTest {
     p.unlock();
     if (zaksiegowana)
       posting(kAlfa, "Fv ", "FV/900/2026", day(2), "Fv ", "FV/900/2026", "", "1230.00");
-    posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "1230.00");
+    if (!z_kasy) {
+      posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "1230.00");
+      return;
+    }
+    o.go_to(kp_);
+    ASSERT_TRUE(o.lock_record(kp_));
+    o.put("status1", "T");
+    o.unlock();
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", kAlfa},
+                     {"dokument", "KP "},
+                     {"nr_dowodu", "KP/25/2026"},
+                     {"data_dok", day(5)},
+                     {"dok_r", "Fv "},
+                     {"nr_dow_r", "FV/900/2026"},
+                     {"waluta", "PLN"},
+                     {"wart_wpl", dec("1230.00")}});
   }
   void posting(const char* kontr, const char* sym, const char* nr, rt::Date data, const char* dok_r,
                const char* nr_r, const char* kier, const char* pln, const char* waluta = "PLN",
@@ -121,8 +140,9 @@ class PrzeniesienieFkTest : public SettlementTest {
       if (j.deleted() || j.get("kontrahent").text() != kontr) continue;
       // A row that renumbered a document carries the former number's value reversed.
       if (!rt::TRIM(j.get("dok_old").text()).empty()) s += j.get("wartosc").num();
+      // A cash or bank document's posting is a cash flow: a receipt lowers what is owed.
       if (!rt::TRIM(j.get("dokument").text()).empty())
-        s += j.get("wart_pln").num();
+        s += j.get("wart_pln").num() - j.get("wart_wpl").num() + j.get("wart_wyp").num();
       else if (!rt::TRIM(j.get("kier").text()).empty())
         s -= j.get("wart_pln").num();
     }
@@ -275,6 +295,55 @@ TEST_F(PrzeniesienieFkTest, AReceiptsPostingLeftByADeletedPaymentStaysWithItsPay
   EXPECT_EQ(at(fv_).get("do_zaplaty").num().to_string(), "1230.00");
   przenies(fv_, nullptr, "BETA");
   ASSERT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(saldo(kAlfa), "-1230.00");
+  EXPECT_EQ(saldo(kBeta), "1230.00");
+}
+
+// KP/25 sent from the desk: the ledger holds the receipt's posting under its own key, naming
+// FV/900, and its payment row pays FV/900 in full. Each move of FV/900 takes that posting along
+// as it takes the payment screen's: the receipt's key nets 0.00 under ALFA and holds its
+// 1 230.00 where the invoice went, and each counterparty nets 0.00; moved back to ALFA, the
+// invoice brings it back. With the payment deleted first, the posting stays with the receipt's
+// payer.
+TEST_F(PrzeniesienieFkTest, ASentReceiptsPostingFollowsTheInvoiceItPaid) {
+  for (const Ruch& r : ruchy_) {
+    SCOPED_TRACE(r.nazwa);
+    TearDown();
+    SetUp();
+    fv900(true, true);
+    EXPECT_EQ(saldo(kAlfa), "0.00");
+    przenies(fv_, r);
+    ASSERT_EQ(at(fv_).get("kontrahent").text(), r.kontr_po);
+    EXPECT_EQ(saldo(kAlfa), "0.00");
+    EXPECT_EQ(saldo(kBeta), "0.00");
+    EXPECT_EQ(suite::ZAKSIEGOWANE_FK(r.kontr_po, "KP ", "KP/25/2026").wpl.to_string(), "1230.00");
+    if (r.kontr_po != kAlfa) {
+      EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "KP ", "KP/25/2026").wpl.to_string(), "0.00");
+    }
+  }
+
+  TearDown();
+  SetUp();
+  fv900(true, true);
+  przenies(fv_, nullptr, "BETA");
+  przenies(fv_, nullptr, "ALFA");
+  ASSERT_EQ(at(fv_).get("kontrahent").text(), kAlfa);
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "KP ", "KP/25/2026").wpl.to_string(), "1230.00");
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kBeta, "KP ", "KP/25/2026").wpl.to_string(), "0.00");
+  EXPECT_EQ(saldo(kAlfa), "0.00");
+  EXPECT_EQ(saldo(kBeta), "0.00");
+
+  TearDown();
+  SetUp();
+  fv900(true, true);
+  at(fv_);
+  keys({term::K_DEL, 'T', K_ESC});
+  podl_plat(nullptr);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dekret w FK pozostanie."));
+  przenies(fv_, nullptr, "BETA");
+  ASSERT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "KP ", "KP/25/2026").wpl.to_string(), "1230.00");
   EXPECT_EQ(saldo(kAlfa), "-1230.00");
   EXPECT_EQ(saldo(kBeta), "1230.00");
 }

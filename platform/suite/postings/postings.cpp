@@ -327,10 +327,12 @@ std::set<std::string> klucze_wpisu(const std::multimap<std::string, std::string>
 }
 
 // Walks the journal rows an entry's payments and exchange differences posted: of the firm and
-// the counterparty, with no document of their own and naming one of the entry's keys (the
-// postings of its payments and their exchange differences stay under the key of their day;
-// they are the entry's all the same). Each is given, the journal standing on it, with its
-// direction (blank for an exchange difference) and its amounts. One pass over the journal
+// the counterparty, naming one of the entry's keys (the postings of its payments and their
+// exchange differences stay under the key of their day; they are the entry's all the same):
+// those with no document of their own, and the postings of a cash or bank document sent with
+// the entry as its external document (under the document's own key, with a cash flow and no
+// direction). Each is given, the journal standing on it, with its direction (blank for an
+// exchange difference and for a document's posting) and its amounts. One pass over the journal
 // gathers the renumbers and the rows; the rows of the entry's keys are then gone back to.
 void wiersze_zaplat_wpisu(
     db::WorkArea& a, std::string_view kontrahent_, std::string_view symbol, std::string_view numer,
@@ -341,27 +343,40 @@ void wiersze_zaplat_wpisu(
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
                     kontr = kontrahent.fitted(kontrahent_);
   std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
-  std::vector<std::pair<uint32_t, std::string>> bez_dokumentu;  // a row and the key it names
+  struct Wiersz {
+    uint32_t rec;
+    std::string klucz;  // the key it names
+    bool dokumentu;     // under a document's own key
+  };
+  std::vector<Wiersz> wiersze;
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
     if (!dok_old.blank())
       dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
                     klucz_fk(dok_old.value(), nr_old.value()));
+    std::string klucz_r = klucz_fk(dok_r.value(), nr_dow_r.value());
     if (dokument.blank() && nr_dowodu.blank())
-      bez_dokumentu.emplace_back(a.recno(), klucz_fk(dok_r.value(), nr_dow_r.value()));
+      wiersze.push_back({a.recno(), std::move(klucz_r), false});
+    else if (dok_old.blank() && kier.blank() && !dok_r.blank() &&
+             klucz_r != klucz_fk(dokument.value(), nr_dowodu.value()))
+      wiersze.push_back({a.recno(), std::move(klucz_r), true});
   }
   const std::set<std::string> klucze = klucze_wpisu(dawne, klucz_fk(symbol, numer));
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  for (const auto& [rec, klucz] : bez_dokumentu) {
-    if (!klucze.count(klucz)) continue;
-    a.go_to(rec);
-    wiersz(kier.blank() ? std::string_view() : kier.value(),
-           {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
-            kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")});
+  for (const Wiersz& w : wiersze) {
+    if (!klucze.count(w.klucz)) continue;
+    a.go_to(w.rec);
+    const ZaksiegowaneFk kwoty{kwota("wart_pln"), kwota("wartosc"),  kwota("wart_wpl"),
+                               kwota("wart_wyp"), kwota("vat_wart"), kwota("vat_wyp"),
+                               kwota("vat_wpl")};
+    // Of the documents naming the entry only a cash or bank one moves money: a correction
+    // naming the document it corrects posts no cash flow.
+    if (w.dokumentu && kwoty.wpl.is_zero() && kwoty.wyp.is_zero()) continue;
+    wiersz(kier.blank() ? std::string_view() : kier.value(), kwoty);
   }
 }
 
@@ -406,9 +421,10 @@ std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
   return *it;
 }
 
-// One open posting of an entry's payment or exchange difference, as the journal holds it.
+// One open posting of an entry's payment or exchange difference, as the journal holds it;
+// a cash or bank document's posting keeps the document's key and the entry it named.
 struct OtwartyWiersz {
-  std::string kier, waluta;
+  std::string kier, waluta, dokument, nr_dowodu, dok_r, nr_dow_r;
   rt::Date data, data_r;
   ZaksiegowaneFk kwoty;
   bool wycofany = false;
@@ -440,10 +456,17 @@ std::vector<OtwartyWiersz> otwarte_zaplaty(std::string_view kontrahent, std::str
         w.waluta = a.get("waluta").text();
         w.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
         w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
+        w.dokument = a.get("dokument").text();
+        w.nr_dowodu = a.get("nr_dowodu").text();
+        w.dok_r = a.get("dok_r").text();
+        w.nr_dow_r = a.get("nr_dow_r").text();
         w.kwoty = kwoty;
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const OtwartyWiersz& o) {
-          return !o.wycofany && o.kier.empty() == w.kier.empty() && o.data == w.data &&
-                 !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln && o.kwoty.wal == -w.kwoty.wal;
+          return !o.wycofany && o.kier.empty() == w.kier.empty() &&
+                 klucz_fk(o.dokument, o.nr_dowodu) == klucz_fk(w.dokument, w.nr_dowodu) &&
+                 o.data == w.data && !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln &&
+                 o.kwoty.wal == -w.kwoty.wal && o.kwoty.wpl == -w.kwoty.wpl &&
+                 o.kwoty.wyp == -w.kwoty.wyp;
         });
         if (it != out.rend()) {
           it->wycofany = true;
@@ -494,19 +517,30 @@ bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view sta
   for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
     // A payment's posting goes where the payment row that stands for it went. One whose row
     // was deleted stayed with its cash or bank document, and so stays with that one's payer.
-    if (!w.kier.empty()) {
+    // A cash or bank document's posting is of its whole amount: it goes when one payment row
+    // of its day stands for all of it; a document that paid this entry in part keeps its
+    // posting with its payer, as the journal does not tell its parts.
+    const bool dokumentu = !rt::TRIM(w.dokument).empty();
+    if (!w.kier.empty() || dokumentu) {
       auto z = std::find_if(zaplaty.begin(), zaplaty.end(), [&](const ZaplataFk& z) {
-        const rt::Decimal& kwota = is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal;
-        return z.data_zapl == w.data && kwota == z.kwota.round(2);
+        if (!dokumentu)
+          return z.data_zapl == w.data &&
+                 (is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal) == z.kwota.round(2);
+        const rt::Decimal kwota =
+            is_home_currency(z.waluta) ? w.kwoty.wpl + w.kwoty.wyp : w.kwoty.wal;
+        return z.data_zapl == w.data && kwota.abs() == z.kwota.round(2).abs();
       });
       if (z == zaplaty.end()) continue;
       zaplaty.erase(z);
     }
-    ok = wycofaj(w.kwoty, stary_kontrahent, "", "", w.data, stary_symbol, stary_numer, w.data_r,
-                 w.waluta, w.kier) &&
+    // A document's posting keeps the document's key: under the former counterparty it nets to
+    // nothing, and under the new one it names the entry's new key.
+    ok = wycofaj(w.kwoty, stary_kontrahent, w.dokument, w.nr_dowodu, w.data,
+                 dokumentu ? w.dok_r : std::string(stary_symbol),
+                 dokumentu ? w.nr_dow_r : std::string(stary_numer), w.data_r, w.waluta, w.kier) &&
          ok;
-    ok = wycofaj(przeciwne(w.kwoty), kontrahent, "", "", w.data, symbol, numer, w.data_r, w.waluta,
-                 w.kier) &&
+    ok = wycofaj(przeciwne(w.kwoty), kontrahent, w.dokument, w.nr_dowodu, w.data, symbol, numer,
+                 w.data_r, w.waluta, w.kier) &&
          ok;
   }
   return ok;
@@ -611,8 +645,8 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
   db::WorkArea& a = fk.area();
   wiersze_zaplat_wpisu(
       a, kontrahent_, symbol, numer, [&](std::string_view kier, const ZaksiegowaneFk& kwoty) {
-        // A payment's own posting carries its direction.
-        if (!kier.empty()) return;
+        // A payment's own posting carries its direction; a cash document's has its key.
+        if (!kier.empty() || !rt::TRIM(a.get("dokument").text()).empty()) return;
         RoznicaFk r;
         r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
         r.waluta = a.get("waluta").text();

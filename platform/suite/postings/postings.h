@@ -118,9 +118,13 @@ bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
 // day, direction, currency and amounts, so that the ledger keeps the payments where the entry
 // and its payment rows are: a payment's posting moves only with a payment row that stands under
 // the new key for it (by its day and amount); one left by a deleted payment with its cash or
-// bank document stays with that document's payer. A move within one counterparty needs none: the
-// posting that moved the entry leads from its new key to the former one. Posts without asking: the
-// caller asked whether to post the move. True unless a posting failed.
+// bank document stays with that document's payer. The posting of a cash or bank document sent
+// with the entry as its external document (under the document's own key, of its whole amount)
+// is moved the same way, keeping the document's key, when one payment row of its day stands for
+// its whole amount; a document that paid the entry in part keeps its posting with its payer. A move
+// within one counterparty needs none: the posting that moved the entry leads from its new key to
+// the former one. Posts without asking: the caller asked whether to post the move. True unless a
+// posting failed.
 bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
                          std::string_view stary_numer, std::string_view kontrahent,
                          std::string_view symbol, std::string_view numer);
