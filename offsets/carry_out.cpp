@@ -22,6 +22,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/roznice_fk.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -39,6 +40,10 @@ struct Znaleziony {
   uint32_t recno;
   rt::Decimal do_zaplaty;
   rt::Decimal udzial;  // the amount offset on it
+  // Of a currency offset posted: the rate row the document is in the ledger at (empty when it
+  // has none), and the exchange difference its share realises.
+  std::string id_kursu;
+  rt::Decimal roznica;
 };
 
 std::string klucz(db::WorkArea& a, const std::string& kontr, const std::string& kier, const Dok& d,
@@ -172,6 +177,36 @@ bool ksiegowac() {
   return rt::var_true("p_fk") && (rt::var_int("dm_fk") < 3 || rt::var_true("dm_dodfk"));
 }
 
+// The rate row a document is in the ledger at, which its exchange difference takes: that of
+// its own posting, else the one its differences were settled at before, else the average of
+// the last day before its sale or purchase day (its date when it has none), as a payment's
+// difference is proposed. `delm` stands on the document's entry. Empty when there is none.
+struct KursDokumentu {
+  std::string id;
+  rt::Decimal kurs;
+};
+std::optional<KursDokumentu> kurs_dokumentu(db::WorkArea& delm) {
+  std::string id = suite::kurs_ksiegowania_dokumentu(delm);
+  if (id.empty()) id = rt::TRIM(delm.get("id_kurs").text());
+  suite::AreaUse w("WALUTY");
+  if (!w.ok()) return std::nullopt;
+  w.see_all();
+  if (id.empty()) {
+    const rt::Date sp = delm.get("data_sp").date();
+    w->set_order(data::kWalutyByKindDate);
+    const rt::Value znaleziony = suite::kurs_przed_dniem(
+        w.area(), delm.get("waluta").text(), sp.empty() ? delm.get("data_dok").date() : sp);
+    if (znaleziony.is_char()) id = rt::TRIM(znaleziony.text());
+  }
+  if (id.empty()) return std::nullopt;
+  w->set_order(data::kWalutyByRateId);
+  if (!w->seek(rt::Value(fit(id, field_width(w.area(), "id_kurs")))) || w->eof())
+    return std::nullopt;
+  const rt::Decimal kurs = w->get("kurs_sred").num();
+  if (kurs.sign() <= 0) return std::nullopt;
+  return KursDokumentu{id, kurs};
+}
+
 // What became of the posting.
 enum class Ksiegowanie {
   Zrobiona,  // posted, or nothing to post
@@ -179,28 +214,36 @@ enum class Ksiegowanie {
   Odmowa,    // the journal refused it (it told why): the offset is not written
 };
 
-// `kurs`: the rate taken before the offset was written (0 when none was found).
-Ksiegowanie ksieguj(const Kompensata& k, rt::Decimal kurs) {
-  if (!ksiegowac() || !suite::proc::DO_EFKI.bound()) return Ksiegowanie::Zrobiona;
-  // The ledger is kept in zloty: an offset in a currency posts its PLN value, converted as
-  // every posting of a currency amount is, and hands on the amount in the currency beside it.
-  rt::Decimal pln = k.kwota;
-  if (!suite::is_home_currency(k.waluta) &&
-      !suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", &kurs, "dochodowy",
-                             rt::var_true("dm_waldzis")))
-    return Ksiegowanie::BezKursu;
-  rt::PrivateFrame f;
-  for (const char* n : {"_wartosc", "_wart_wyp", "_wart_wpl"}) f.declare(n, pln);
-  for (const char* n : {"_vat_wart", "_vat_wyp", "_vat_wpl"}) f.declare(n, rt::Decimal(0));
+// One side of the offset as the ledger receives it: under its own counterparty, its PLN value
+// a receipt from it (receivables) or a payout to it (payables).
+struct PostingStrony {
+  std::string kontr;
+  std::string kier;
+  rt::Decimal pln;
+};
+
+// The sides' postings, then the documents' exchange differences.
+Ksiegowanie ksieguj(const Kompensata& k, const std::vector<PostingStrony>& strony,
+                    const std::vector<std::pair<suite::WpisRoznicy, Znaleziony>>& roznice) {
   auto var = [](const char* n) {
     const rt::Value* v = rt::find_var(n);
     return v ? *v : rt::Value();
   };
-  return suite::proc::DO_EFKI("", "r", k.kontr1, k.nrkomp1, k.komp1, k.data_komp, k.komp1,
-                              k.nrkomp1, k.data_komp, var("dm_na_delm"), var("dm_fk"),
-                              var("dm_dodfk"), {}, {}, {}, {}, {}, {}, k.waluta, k.kwota)
-             ? Ksiegowanie::Zrobiona
-             : Ksiegowanie::Odmowa;
+  for (const PostingStrony& s : strony) {
+    rt::PrivateFrame f;
+    f.declare("_wartosc", s.pln);
+    f.declare("_wart_wpl", s.kier == "s" ? s.pln : rt::Decimal(0));
+    f.declare("_wart_wyp", s.kier == "z" ? s.pln : rt::Decimal(0));
+    for (const char* n : {"_vat_wart", "_vat_wyp", "_vat_wpl"}) f.declare(n, rt::Decimal(0));
+    if (!suite::proc::DO_EFKI("", "r", s.kontr, k.nrkomp1, k.komp1, k.data_komp, k.komp1, k.nrkomp1,
+                              k.data_komp, var("dm_na_delm"), var("dm_fk"), var("dm_dodfk"), {}, {},
+                              s.kier, {}, {}, {}, k.waluta, k.kwota))
+      return Ksiegowanie::Odmowa;
+  }
+  for (const auto& [wpis, e] : roznice)
+    if (!suite::ZAKSIEGUJ_ROZNICE_FK(wpis, k.data_komp, e.udzial, e.roznica))
+      return Ksiegowanie::Odmowa;
+  return Ksiegowanie::Zrobiona;
 }
 
 }  // namespace
@@ -225,9 +268,11 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   // The posting's rate is taken before anything is written or held: the user who turns
   // down an old rate leaves the offset unwritten.
   rt::Decimal kurs = 0;
-  if (ksiegowac() && !suite::is_home_currency(k.waluta) &&
-      suite::find_rate(k.waluta, k.data_komp, "s", "dochodowy", rt::var_true("dm_waldzis"), kurs) ==
-          suite::RateLookup::refused)
+  std::string id_kursu;
+  const bool w_walucie = !suite::is_home_currency(k.waluta);
+  if (ksiegowac() && w_walucie &&
+      suite::find_rate(k.waluta, k.data_komp, "s", "dochodowy", rt::var_true("dm_waldzis"), kurs,
+                       &id_kursu) == suite::RateLookup::refused)
     return {Wynik::BezKursu, {"Kompensata nie zostal`a zapisana."}};
 
   // The number: confirmed free, or chosen, under the numbering of the symbol.
@@ -273,7 +318,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       if (!lock) return {Wynik::Zajety, zajety(d)};
       b.semafory.push_back(std::move(sem));
       b.wpisy.push_back(std::move(lock));
-      s.z.push_back({i, *r, rt::Decimal(0), rt::Decimal(0)});
+      s.z.push_back({i, *r, rt::Decimal(0), rt::Decimal(0), {}, rt::Decimal(0)});
     }
   }
   // A writer that died after these locks were free again may have lowered an entry: what it
@@ -299,6 +344,41 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       return {Wynik::Zmienione,
               {"Dokumenty zmienil`y sie` od chwili ich zaznaczenia.",
                "Kompensata nie zostal`a zapisana. Zaznacz dokumenty ponownie."}};
+  }
+
+  // The posting on paper. Each side under its own counterparty; a currency offset at the rate
+  // taken above, each document's share converted on its own, and the exchange difference of
+  // each document settled as a payment's is: its share at its own rate against the share at
+  // the offset's, so that a document the offset settles in full nets to 0.00 in the ledger.
+  const bool ksiegowana = ksiegowac() && suite::proc::DO_EFKI.bound();
+  const bool z_kursem = ksiegowana && w_walucie && kurs.sign() > 0;
+  std::vector<PostingStrony> postingi;
+  std::vector<std::pair<suite::WpisRoznicy, Znaleziony>> roznice;
+  std::vector<std::string> bez_kursu_dokumentu;
+  for (Strona& s : strony) {
+    rt::Decimal pln = k.kwota;
+    if (z_kursem) {
+      pln = rt::Decimal(0);
+      for (auto& e : s.z) {
+        pln += (e.udzial * kurs).round(2);
+        delm.go_to(e.recno);
+        const std::optional<KursDokumentu> kd = kurs_dokumentu(delm);
+        delm.go_to(e.recno);
+        if (!kd) {
+          if (!e.udzial.is_zero()) bez_kursu_dokumentu.push_back(nazwa((*s.lista)[e.indeks]));
+          continue;
+        }
+        e.id_kursu = kd->id;
+        e.roznica = suite::roznica_kursowa(std::string(s.kier) == "s", e.udzial, kd->kurs, kurs,
+                                           delm.get("wartosc").num() - e.do_zaplaty);
+        if (!e.roznica.is_zero())
+          roznice.push_back({{delm.get("kontrahent").text(), delm.get("dokument").text(),
+                              delm.get("nr_dowodu").text(), delm.get("data_dok").date(),
+                              delm.get("waluta").text()},
+                             e});
+      }
+    }
+    postingi.push_back({*s.kontr, s.kier, pln});
   }
 
   // Undoes what was written when an append fails half-way; every row is under our locks.
@@ -352,6 +432,11 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       c("waluta", k.waluta);
       plat.put("delm_odn", odn);
       plat.put("kwota", e.udzial);
+      // The rate its share was posted at, which the currency annex shows.
+      if (z_kursem) {
+        c("id_kurs", id_kursu);
+        plat.put("kurs_walut", 3);
+      }
     }
   }
   for (Strona& s : strony)
@@ -362,6 +447,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
       // than the rest.
       delm.put("kw_pod_doz",
                suite::vat_within(delm.get("kw_pod_doz").num(), e.do_zaplaty - e.udzial));
+      if (!e.id_kursu.empty())
+        delm.put("id_kurs", rt::Value(fit(e.id_kursu, field_width(delm, "id_kurs"))));
     }
   // Step 6: the offset entries.
   for (int i = 0; i < 2; ++i) {
@@ -387,7 +474,16 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   // The posting last, in the offset's unit: an offset stands posted or not at all, also when
   // the program ends while its printout is shown, and a journal that refuses the posting
   // takes the offset back with it rather than leaving it standing unposted.
-  const Ksiegowanie ksiegowanie = ksieguj(k, kurs);
+  Ksiegowanie ksiegowanie = Ksiegowanie::Zrobiona;
+  if (ksiegowana && w_walucie && !z_kursem) {
+    // No rate for the offset's day: the conversion says so, and the offset stays unposted.
+    rt::Decimal pln = k.kwota;
+    if (!suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", &kurs, "dochodowy",
+                               rt::var_true("dm_waldzis")))
+      ksiegowanie = Ksiegowanie::BezKursu;
+  }
+  if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona)
+    ksiegowanie = ksieguj(k, postingi, roznice);
   cofnij.zatwierdzone = true;
   if (ksiegowanie == Ksiegowanie::Odmowa) {
     const std::vector<std::string> odmowa = {
@@ -405,6 +501,14 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
         {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
          "lecz nie zostal`a przesl`ana do FK."},
         0, 0, 3);
+  else if (!bez_kursu_dokumentu.empty() && ksiegowanie == Ksiegowanie::Zrobiona) {
+    std::string lista;
+    for (const std::string& n : bez_kursu_dokumentu) lista += (lista.empty() ? "" : ", ") + n;
+    ui::KOM3({"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) +
+                  " zostal`a zapisana i przesl`ana do FK,",
+              "lecz bez ro`x`nicy kursowej (brak kursu z dnia dokumentu): " + lista + "."},
+             0, 0, 3);
+  }
 
   // The printed lists: the found documents in consumption order with their parts.
   for (Strona& s : strony) {

@@ -17,6 +17,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/roznice_fk.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
@@ -141,21 +142,6 @@ bool wyb_walut(const rt::Value& id, int co, bool czy_nbp, const std::string& wal
   return false;
 }
 
-// The rate proposed for the sale or purchase day: that of the last day before it that has
-// one (the day before may be a Sunday or a holiday), as the payment's posting takes it.
-// WALUTY's controlling order is the kind and day one.
-rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date dzien) {
-  const std::string kod = suite::fit(waluta, 3);
-  w.seek(rt::Value("T" + rt::DTOS(dzien)), true);
-  if (w.eof())
-    w.go_bottom();
-  else
-    w.skip(-1);
-  for (; !w.bof() && !w.eof() && w.get("rodzaj").text() == "T"; w.skip(-1))
-    if (w.get("waluta").text() == kod && w.get("data_wal").date() < dzien) return w.get("id_kurs");
-  return rt::Value("");
-}
-
 }  // namespace
 
 bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, rt::Date data_sp,
@@ -174,7 +160,7 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   const std::string id_dok = istnieje(id_dokumentu);
   rt::Value id1(""), id2(id_fk);
   w->set_order(data::kWalutyByKindDate);
-  id1 = id_dok.empty() ? kurs_przed_dniem(w.area(), waluta, data_sp) : rt::Value(id_dok);
+  id1 = id_dok.empty() ? suite::kurs_przed_dniem(w.area(), waluta, data_sp) : rt::Value(id_dok);
   kur_sp.reset();
   kur_zap.reset();
   ui::ColourGuard kolory(38);
@@ -267,29 +253,6 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   return ok;
 }
 
-namespace {
-
-// The rate row the entry's own posting took, when the journal holds it: the average of the
-// last day before the document's date that has one (the conversion of its save), provided the
-// journal's PLN for the document is its currency value at that rate. Empty otherwise (a PLN
-// value typed by hand, a document not posted).
-std::string kurs_ksiegowania_dokumentu(db::WorkArea& d) {
-  const suite::ZaksiegowaneFk z = suite::ZAKSIEGOWANE_FK(
-      d.get("kontrahent").text(), d.get("dokument").text(), d.get("nr_dowodu").text());
-  if (z.wal.is_zero() || z.pln.is_zero()) return {};
-  suite::AreaUse w("WALUTY");
-  if (!w.ok()) return {};
-  w->set_order(data::kWalutyByKindDate);
-  const rt::Value id = kurs_przed_dniem(w.area(), d.get("waluta").text(), d.get("data_dok").date());
-  if (!id.is_char() || rt::ALLTRIM(id.text()).empty()) return {};
-  w->set_order(data::kWalutyByRateId);
-  if (!w->seek(id) || w->eof()) return {};
-  if ((z.wal.abs() * w->get("kurs_sred").num()).round(2) != z.pln.abs()) return {};
-  return rt::TRIM(id.text());
-}
-
-}  // namespace
-
 void Roznice(Platnosc& p) {
   db::WorkArea* d = db::find_area("DELMOTA");
   struct Wybierz {
@@ -311,7 +274,7 @@ void Roznice(Platnosc& p) {
   std::optional<RekordKursu> kur_wal, pom_wal;
   if (!wyb_kurs(naleznosc, d->get("waluta").text(), d->get("data_dok").date(),
                 d->get("data_sp").date(), kur_wal, pom_wal, p.id_kursu_fk,
-                kurs_ksiegowania_dokumentu(*d)))
+                suite::kurs_ksiegowania_dokumentu(*d)))
     return;
   pod_blokada(*d, [&] { d->put("id_kurs", kur_wal->id_kurs); });
   std::string strona;
@@ -376,15 +339,10 @@ void Roznice(Platnosc& p) {
   if (rt::var_true("p_fk") && (dm_fk < 3 || dm_dodfk) && suite::proc::DO_EFKI.bound() &&
       (dm_fk != 2 ||
        ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"))) {
-    rt::PrivateFrame ramka;
-    ramka.declare("_wartosc", roznica);
-    for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
-      ramka.declare(n, rt::Decimal(0));
-    suite::proc::DO_EFKI("", "r", d->get("kontrahent").text(), {}, {}, p.d_zapl,
-                         d->get("dokument").text(), d->get("nr_dowodu").text(),
-                         d->get("data_dok").date(),
-                         rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value(),
-                         dm_fk, dm_dodfk, {}, {}, {}, {}, {}, {}, d->get("waluta").text(), p.kwota);
+    suite::ZAKSIEGUJ_ROZNICE_FK(
+        {d->get("kontrahent").text(), d->get("dokument").text(), d->get("nr_dowodu").text(),
+         d->get("data_dok").date(), d->get("waluta").text()},
+        p.d_zapl, p.kwota, roznica);
   }
   // The annex, once the entry is fully paid.
   d->skip(0);

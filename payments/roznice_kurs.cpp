@@ -9,12 +9,4 @@ KursZaplaty kurs_dnia_zaplaty(const std::string& strona_typu, int dm_kurs, const
   return {r.kurs_sred, 3};
 }
 
-rt::Decimal roznica_kursowa(bool naleznosc, const rt::Decimal& kwota, const rt::Decimal& kurs_sp,
-                            const rt::Decimal& kurs_zap, const rt::Decimal& zaplacono_przed) {
-  const rt::Decimal wart_kon =
-      ((zaplacono_przed + kwota) * kurs_sp).round(2) - (zaplacono_przed * kurs_sp).round(2);
-  const rt::Decimal wart_pocz = (kwota * kurs_zap).round(2);
-  return naleznosc ? wart_pocz - wart_kon : wart_kon - wart_pocz;
-}
-
 }  // namespace payments

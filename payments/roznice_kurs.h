@@ -8,6 +8,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/postings/roznice_fk.h"
 
 namespace payments {
 
@@ -30,13 +31,8 @@ struct KursZaplaty {
 KursZaplaty kurs_dnia_zaplaty(const std::string& strona_typu, int dm_kurs, const RekordKursu& r);
 
 // The difference in PLN of paying `kwota` at the payment day's rate against the sale or
-// purchase day's average rate: positive is a gain for either direction. Each side is rounded
-// to grosze as its own posting is: the payment's PLN, and the document's PLN of the part paid,
-// taken as what the document is worth up to this payment less what it was worth up to the
-// earlier ones (`zaplacono_przed`, in the currency), so that the parts of a document paid in
-// several payments add up to its posted PLN and a document paid in full nets to 0.00.
-rt::Decimal roznica_kursowa(bool naleznosc, const rt::Decimal& kwota, const rt::Decimal& kurs_sp,
-                            const rt::Decimal& kurs_zap, const rt::Decimal& zaplacono_przed = 0);
+// purchase day's rate: one arithmetic for every settlement of a currency entry.
+using suite::roznica_kursowa;
 
 inline const rt::Decimal kMaxRoznica = rt::Decimal::from_units(99999999999, 2);
 inline bool roznica_w_zakresie(const rt::Decimal& r) {

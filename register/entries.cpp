@@ -306,30 +306,15 @@ std::vector<std::string> interest_lines() {
           "Dokument odsetkowy pozostanie w rejestrze."};
 }
 
-// An offset as the ledger journal holds it: under the counterparty, date and currency of its
-// receivable side.
-struct KsiegowanaKompensata {
-  std::string kontrahent, symbol, numer, waluta;
-  rt::Date data;
-};
-
-// The offsets the deletion of the current entry withdraws, read before it: their entries go
-// with it, and so must what the journal was given for them.
-std::vector<KsiegowanaKompensata> withdrawn_offsets() {
-  std::vector<KsiegowanaKompensata> out;
+// The offsets the deletion of the current entry withdraws, read before it: their entries and
+// payment rows go with it, and so must what the journal was given for them.
+std::vector<suite::KompensataFk> withdrawn_offsets() {
+  std::vector<suite::KompensataFk> out;
   const auto komp = suite::CZY_KOMPENSATA() ? std::vector<suite::KompensataWpisu>{own_offset()}
                                             : suite::KOMPENSATY_WPISU();
-  if (komp.empty()) return out;
-  suite::AreaUse d("DELMOTA");
-  if (!d.ok()) return out;
-  d.see_all();
-  d->set_order(data::kDelmotaByDocument);
-  for (const auto& k : komp) {
-    const std::string key = suite::cur_przeds() + suite::cur_zaklad() + "s" + k.symbol + k.numer;
-    if (!d->seek(rt::Value(key)) || d->eof()) continue;
-    out.push_back({d->get("kontrahent").text(), k.symbol, k.numer, d->get("waluta").text(),
-                   d->get("data_dok").date()});
-  }
+  for (const auto& k : komp)
+    if (std::optional<suite::KompensataFk> fk = suite::kompensata_fk(k.symbol, k.numer))
+      out.push_back(std::move(*fk));
   return out;
 }
 
@@ -360,7 +345,7 @@ void RegisterScreen::delete_entry() {
                     nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text();
   const rt::Date data_dok = delm_->get("data_dok").date();
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
-  const std::vector<KsiegowanaKompensata> lista_kompensat = withdrawn_offsets();
+  const std::vector<suite::KompensataFk> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
   // A file the system refuses takes the deletion back and is told; the list stays on its row.
   bool deleted = false;
@@ -371,7 +356,7 @@ void RegisterScreen::delete_entry() {
   // What the ledger and the book were given for the document, for its payments and the
   // corrections deleted with it and for the offsets withdrawn with it, goes back out with
   // them, but for a payment's posting that a cash or bank document keeps. An offset is posted
-  // under its receivable side, which its own entry may not be.
+  // under the counterparty of each of its sides, with its documents' exchange differences.
   if (deleted) {
     const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
                             lista_kompensat.front().numer == nr;
@@ -382,8 +367,7 @@ void RegisterScreen::delete_entry() {
       suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr));
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
-    for (const KsiegowanaKompensata& k : lista_kompensat)
-      suite::WYCOFAJ_FK(k.kontrahent, k.symbol, k.numer, k.data, k.waluta);
+    for (const suite::KompensataFk& k : lista_kompensat) suite::WYCOFAJ_KOMPENSATE_FK(k);
     bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr).has_value();
     for (const suite::KorektaWpisu& k : lista_korekt)
       ksiega = suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer).has_value() && ksiega;

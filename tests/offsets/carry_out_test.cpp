@@ -132,19 +132,24 @@ TEST_F(CarryOutTest, ReceivableAgainstTwoPayablesOldestFirst) {
   }
   EXPECT_EQ(numery(printed2), (std::vector<std::string>{"Z1", "Z2"}));
   EXPECT_EQ(printed1[0].kwota, kw("600"));
-  // Posted without a question at dm_fk 2: the twenty arguments as the ledger expects them.
-  ASSERT_EQ(posted.size(), 1u);
-  const auto& a = posted[0];
-  ASSERT_EQ(a.size(), 21u);
-  EXPECT_EQ(a[1].text(), "r");
-  EXPECT_EQ(a[2].text(), "000001");
-  EXPECT_EQ(a[4].text(), "KOM");
-  EXPECT_EQ(a[5].date(), day(20));
-  EXPECT_EQ(a[10].num(), rt::Decimal(2));
-  for (size_t i = 12; i < 18; ++i) EXPECT_TRUE(a[i].is_nil()) << i;
-  EXPECT_EQ(a[18].text(), "PLN");
-  EXPECT_EQ(a[19].num(), kw("600"));
-  EXPECT_EQ(a[20].num(), kw("600"));  // _wartosc seen by the posting
+  // Posted without a question at dm_fk 2: the twenty arguments as the ledger expects them,
+  // one posting per side under the side's own counterparty, with the side's direction.
+  ASSERT_EQ(posted.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto& a = posted[i];
+    ASSERT_EQ(a.size(), 21u);
+    EXPECT_EQ(a[1].text(), "r");
+    EXPECT_EQ(a[2].text(), i == 0 ? "000001" : "000002");
+    EXPECT_EQ(a[4].text(), "KOM");
+    EXPECT_EQ(a[5].date(), day(20));
+    EXPECT_EQ(a[10].num(), rt::Decimal(2));
+    for (size_t j : {12, 13, 15, 16, 17}) EXPECT_TRUE(a[j].is_nil()) << j;
+    EXPECT_EQ(a[14].text(), i == 0 ? "s" : "z");
+    EXPECT_EQ(a[18].text(), "PLN");
+    EXPECT_EQ(a[19].num(), kw("600"));
+    EXPECT_EQ(a[20].num(), kw("600"));  // _wartosc seen by the posting
+  }
 }
 
 // An entry the offset pays off owes no VAT any more; one left owing keeps its VAT.
@@ -216,10 +221,11 @@ class PostedOffsetTest : public CarryOutTest {
     std::vector<std::string> rows;
     db::WorkArea& j = open("FK_DZIEN");
     for (j.go_top(); !j.eof(); j.skip(1))
-      rows.push_back(rt::TRIM(j.get("dokument").text()) + " " +
+      rows.push_back(j.get("kontrahent").text() + " " + rt::TRIM(j.get("dokument").text()) + " " +
                      rt::ALLTRIM(j.get("nr_dowodu").text()) + " " +
                      j.get("wart_pln").num().to_string());
-    EXPECT_EQ(rows, (std::vector<std::string>{"KOM 5 600.00"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"000001 KOM 5 600.00", "000002 KOM 5 600.00"}));
   }
   uint32_t n_ = 0;
 };
@@ -243,7 +249,7 @@ TEST_F(PostedOffsetTest, KilledAfterAnyWriteLeavesNeitherTheOffsetNorItsPosting)
         auto k = offset();
         return wykonaj(k).wynik == offsets::Wynik::Zapisana;
       });
-  EXPECT_EQ(completed_at, 15);
+  EXPECT_EQ(completed_at, 16);
   expect_posted_once();
 }
 
@@ -324,8 +330,11 @@ TEST_F(CarryOutTest, SpreadingCases) {
       EXPECT_EQ(e[4].text(), c.waluta);
       EXPECT_EQ(e[1].text(), std::string(e[0].text() == "s" ? "000001" : c.kontr2));
     }
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0][18].text(), c.waluta);
+    ASSERT_EQ(posted.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(posted[i][2].text(), i == 0 ? "000001" : c.kontr2);
+      EXPECT_EQ(posted[i][18].text(), c.waluta);
+    }
     TearDown();
   }
   SetUp();
@@ -348,15 +357,19 @@ TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
                 {dok("FI", "1", "7000.00", day(3), "z", "USD")}, "6449.78", "USD");
   ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
   db::WorkArea& j = open("FK_DZIEN");
-  ASSERT_EQ(j.lastrec(), 1u);
-  j.go_to(1);
-  // 6 449.78 x 4.0205 = 25 931.340490
-  EXPECT_EQ(j.get("wart_pln").num(), kw("25931.34"));
-  EXPECT_EQ(j.get("wart_wpl").num(), kw("25931.34"));
-  EXPECT_EQ(j.get("wart_wyp").num(), kw("25931.34"));
-  EXPECT_EQ(j.get("waluta").text(), "USD");
-  EXPECT_EQ(j.get("wartosc").num(), kw("6449.78"));
-  EXPECT_EQ(j.get("dokument").text(), "KOM");
+  ASSERT_EQ(j.lastrec(), 2u);
+  // 6 449.78 x 4.0205 = 25 931.340490, received from the one and paid out to the other.
+  for (uint32_t r : {1u, 2u}) {
+    SCOPED_TRACE(r);
+    j.go_to(r);
+    EXPECT_EQ(j.get("kontrahent").text(), r == 1 ? "000001" : "000002");
+    EXPECT_EQ(j.get("wart_pln").num(), kw("25931.34"));
+    EXPECT_EQ(j.get("wart_wpl").num(), r == 1 ? kw("25931.34") : kw("0.00"));
+    EXPECT_EQ(j.get("wart_wyp").num(), r == 2 ? kw("25931.34") : kw("0.00"));
+    EXPECT_EQ(j.get("waluta").text(), "USD");
+    EXPECT_EQ(j.get("wartosc").num(), kw("6449.78"));
+    EXPECT_EQ(j.get("dokument").text(), "KOM");
+  }
 
   // No rate before the offset's day: written, not posted, and said.
   wpis("000001", "s", "FE", "15", "100.00", day(2), "GBP");
@@ -366,7 +379,7 @@ TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
   g.nrkomp1 = rt::PADL("6", 50);
   screen_.vb().push_keys({term::K_ENTER, term::K_ENTER});  // no rate; not posted
   ASSERT_EQ(wykonaj(g).wynik, offsets::Wynik::Zapisana);
-  EXPECT_EQ(j.lastrec(), 1u);
+  EXPECT_EQ(j.lastrec(), 2u);
   EXPECT_EQ(wpisy_kompensaty().size(), 4u);
   EXPECT_TRUE(screen_.vb().contains("Brak kursu waluty GBP"));
   EXPECT_TRUE(screen_.vb().contains("lecz nie została przesłana do FK."));
@@ -397,7 +410,7 @@ TEST_F(CarryOutTest, AnOldRateIsOfferedBeforeTheOffsetIsWritten) {
   ASSERT_EQ(wykonaj(k).wynik, offsets::Wynik::Zapisana);
   EXPECT_EQ(screen_.vb().keys_left(), 0u);  // asked once
   EXPECT_EQ(wpisy_kompensaty().size(), 2u);
-  ASSERT_EQ(j.lastrec(), 1u);
+  ASSERT_EQ(j.lastrec(), 2u);
   j.go_to(1);
   EXPECT_EQ(j.get("wart_pln").num(), kw("390.00"));  // 100.00 x 3.9000
 }
@@ -418,7 +431,7 @@ TEST_F(CarryOutTest, NothingPostedWhenTheSettingsSayNo) {
   k2.tab_dok1 = {dok("FV", "N2", "100.00", day(1), "s")};
   k2.tab_dok2 = {dok("FZ", "Z2", "100.00", day(1), "z")};
   ASSERT_EQ(wykonaj(k2).wynik, offsets::Wynik::Zapisana);
-  EXPECT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted.size(), 2u);
 }
 
 // An entry paid, changed or deleted by another workstation after it was marked, or no longer

@@ -107,7 +107,7 @@ TEST_F(DialogTest, OfferedAmountRefusalsEscYesAndCtrlWWritingTheOffset) {
   EXPECT_EQ(wpisy_kompensaty().size(), 2u);
   ASSERT_EQ(capture_.jobs().size(), 1u);
   EXPECT_NE(capture_.last().find("K KOM"), std::string::npos);
-  EXPECT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted.size(), 2u);  // each side under its counterparty
 }
 
 // Up from the payment form goes back to the amount without the list of forms: 600.00 offered

@@ -705,6 +705,112 @@ bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
   return ok;
 }
 
+std::optional<KompensataFk> kompensata_fk(std::string_view symbol, std::string_view numer) {
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return std::nullopt;
+  delm.see_all();
+  db::WorkArea& d = delm.area();
+  KompensataFk k;
+  k.symbol = fit(symbol, field_width(d, "dokument"));
+  k.numer = fit(numer, field_width(d, "nr_dowodu"));
+  const std::string firma = cur_przeds() + cur_zaklad();
+  d.set_order(data::kDelmotaByDocument);
+  for (const char* strona : {"s", "z"}) {
+    const std::string klucz = firma + strona + k.symbol + k.numer;
+    if (!d.seek(rt::Value(klucz)) || d.eof()) continue;
+    const std::string kontr = d.get("kontrahent").text();
+    if (k.kontrahenci.empty()) {
+      k.waluta = d.get("waluta").text();
+      k.data = d.get("data_dok").date();
+    }
+    if (std::find(k.kontrahenci.begin(), k.kontrahenci.end(), kontr) == k.kontrahenci.end())
+      k.kontrahenci.push_back(kontr);
+  }
+  if (k.kontrahenci.empty()) return std::nullopt;
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return k;
+  plat.see_all();
+  db::WorkArea& p = plat.area();
+  const std::string klucz = firma + k.symbol + k.numer;
+  p.set_order(data::kPlatnoscByOffsetDocument);
+  for (p.seek(rt::Value(klucz), true); !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    if (!p.deleted()) k.zaplaty.push_back(zaplata_fk(p));
+  }
+  return k;
+}
+
+bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
+  if (!FK_WYCOFUJE()) return true;
+  // Each side's posting under its counterparty, by the side's direction: a counterparty on
+  // both sides has two, each reversed as it was posted.
+  struct Strona {
+    std::string kontrahent, kier;
+    ZaksiegowaneFk kwoty;
+  };
+  std::vector<Strona> strony;
+  {
+    AreaUse fk("FK_DZIEN");
+    if (fk.ok()) {
+      fk.see_all();
+      db::WorkArea& a = fk.area();
+      const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+          dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), kier(a, "kier");
+      const std::string firma_p = przeds.fitted(cur_przeds()),
+                        firma_z = zaklad.fitted(cur_zaklad()), sym = dokument.fitted(k.symbol),
+                        nr = nr_dowodu.fitted(k.numer);
+      std::vector<std::string> kontrahenci;
+      for (const std::string& kontr : k.kontrahenci)
+        kontrahenci.push_back(kontrahent.fitted(kontr));
+      const auto kwota = [&](const char* pole) {
+        const rt::Value v = a.get(pole);
+        return v.is_number() ? v.num() : rt::Decimal();
+      };
+      a.set_order(data::kRecordOrder);
+      for (a.go_top(); !a.eof(); a.skip(1)) {
+        if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !dokument.is(sym) || !nr_dowodu.is(nr))
+          continue;
+        auto kontr = std::find(kontrahenci.begin(), kontrahenci.end(), kontrahent.value());
+        if (kontr == kontrahenci.end()) continue;
+        const std::string kto = k.kontrahenci[static_cast<size_t>(kontr - kontrahenci.begin())];
+        const std::string strona = rt::TRIM(std::string(kier.value()));
+        auto s = std::find_if(strony.begin(), strony.end(), [&](const Strona& o) {
+          return o.kontrahent == kto && o.kier == strona;
+        });
+        if (s == strony.end()) s = strony.insert(strony.end(), Strona{kto, strona, {}});
+        s->kwoty = {s->kwoty.pln + kwota("wart_pln"),      s->kwoty.wal + kwota("wartosc"),
+                    s->kwoty.wpl + kwota("wart_wpl"),      s->kwoty.wyp + kwota("wart_wyp"),
+                    s->kwoty.vat_wart + kwota("vat_wart"), s->kwoty.vat_wyp + kwota("vat_wyp"),
+                    s->kwoty.vat_wpl + kwota("vat_wpl")};
+      }
+    }
+  }
+  std::erase_if(strony, [](const Strona& s) { return zerowe(s.kwoty); });
+  std::vector<std::pair<ZaplataFk, RoznicaFk>> roznice;
+  for (const ZaplataFk& z : k.zaplaty)
+    if (!is_home_currency(z.waluta))
+      if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) roznice.emplace_back(z, *r);
+  if (strony.empty() && roznice.empty()) return true;
+  const std::string nazwa = rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
+  if (setting("dm_fk", 3) == 2 &&
+      !ui::DECYZJA(
+          true, "Czy przesl`ac` dane do FK ?", 0, 0,
+          ui::Lines{"Kompensata " + nazwa + " zostal`a wycofana:",
+                    roznice.empty() ? "jej ksie`gowanie zostanie wycofane."
+                                    : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."}))
+    return true;
+  bool ok = true;
+  for (const Strona& s : strony)
+    ok = wycofaj(s.kwoty, s.kontrahent, k.symbol, k.numer, k.data, k.symbol, k.numer, k.data,
+                 k.waluta, s.kier) &&
+         ok;
+  // Each difference under its document's key and day, without a direction, as it was posted.
+  for (const auto& [z, r] : roznice)
+    ok = wycofaj(r.kwoty, z.kontrahent, "", "", r.data, z.symbol, z.numer, rt::Date(), r.waluta) &&
+         ok;
+  return ok;
+}
+
 int kolumna_ksiegi(int kolumna_wew) {
   switch (kolumna_wew) {
     case 7:

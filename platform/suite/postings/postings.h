@@ -112,6 +112,25 @@ std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& ro
 bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                         std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice);
 
+// An offset as the ledger holds it: each side posted under its own counterparty with the
+// offset's key and the side's direction, and the exchange difference each currency document's
+// share realised under that document's key (dated with the offset, of the share in the
+// currency), as a payment's is.
+struct KompensataFk {
+  std::string symbol, numer, waluta;
+  rt::Date data;
+  std::vector<std::string> kontrahenci;  // of its sides, each once
+  std::vector<ZaplataFk> zaplaty;        // its payment rows: the documents' shares
+};
+// The offset of that symbol and number, read while its entries and payment rows stand (before
+// its withdrawal deletes them); nullopt when none of its entries stands.
+std::optional<KompensataFk> kompensata_fk(std::string_view symbol, std::string_view numer);
+// A withdrawn offset taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
+// settings; with dm_fk 2 one question for it all): what each counterparty's journal holds for
+// the offset's key is posted reversed, side by side, and so is each of its documents'
+// exchange difference that still stands. True unless a posting due failed.
+bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k);
+
 // The postings of an entry's payments and exchange differences that no reversal has taken
 // back, moved with the entry to another counterparty (its key at the same time or not): each is
 // reversed under the former counterparty and key and posted again under the new ones, with its

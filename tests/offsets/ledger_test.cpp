@@ -1,0 +1,291 @@
+// An offset in the ledger: each side posted under its own counterparty, a currency offset
+// settling each document's exchange difference at the rate it was posted at, and Del on the
+// offset in the register taking all of it back out. Written through the real carry-out and
+// withdrawn through the register's deletion, the journal nets for each counterparty's side to
+// what the register holds, and for each document the offset settled in full to 0.00.
+#include <map>
+
+#include "offsets_fixture.h"
+#include "payments/annex.h"
+#include "platform/db/dblib.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/term/keys.h"
+#include "register/register.h"
+
+namespace offtest {
+namespace {
+
+rt::Date dzien(int d, int m) {
+  return rt::Date::from_ymd(2026, m, d);
+}
+
+// One document of a case: its counterparty and side, its PLN rate as its save posted it (1
+// for złoty), and what the offset leaves it owing.
+struct Dokument {
+  const char* kontr;
+  const char* kier;
+  const char* sym;
+  const char* nr;
+  const char* wartosc;
+  const char* kurs;
+  const char* zostaje;
+  const char* odn;
+};
+
+struct Przypadek {
+  const char* opis;
+  const char* waluta;
+  rt::Date data_dok;
+  rt::Date data_komp;
+  const char* kwota;
+  Dokument naleznosc, zobowiazanie;
+  // What the ledger holds for each document once the offset stands: its posting less the
+  // offset's share, with its exchange difference.
+  const char* netto_naleznosci;
+  const char* netto_zobowiazania;
+  const char* roznica_naleznosci;  // "" for none
+  const char* roznica_zobowiazania;
+};
+
+// Same firm in złoty: ALFA's FV/1 of 1 000.00 against its FZ/1 of 600.00, offset 600.00:
+// FV/1 owes 400.00, FZ/1 nothing.
+// Two firms in złoty: BUDREX's FV/52/2026 against MAKPOL's FZ/33/2026, 15 803.60 each.
+// Same firm in euro: TRADEX's FE/12/2026 and FI/6/2026 of 2 406.94 EUR, both of 21.05.2026,
+// posted at the average 4.2621 of 20.05: 2 406.94 x 4.2621 = 10 258.618974, 10 258.62 each;
+// offset on 16.12.2026 at the average 4.2805 of 15.12: 2 406.94 x 4.2805 = 10 302.906670,
+// 10 302.91 each side. The receivable gains 10 302.91 - 10 258.62 = 44.29, the payable loses
+// 10 258.62 - 10 302.91 = -44.29: FE/12 nets 10 258.62 - 10 302.91 + 44.29 = 0.00 and FI/6
+// 10 258.62 - 10 302.91 - (-44.29) = 0.00.
+const Przypadek kPrzypadki[] = {
+    {"same firm, zloty",
+     "PLN",
+     dzien(2, 3),
+     dzien(20, 3),
+     "600.00",
+     {"000001", "s", "FV", "FV/1/2026", "1000.00", "1", "400.00", "    11"},
+     {"000001", "z", "FZ", "FZ/1/2026", "600.00", "1", "0.00", "    12"},
+     "400.00",
+     "0.00",
+     "",
+     ""},
+    {"two firms, zloty",
+     "PLN",
+     dzien(2, 3),
+     dzien(20, 3),
+     "15803.60",
+     {"000003", "s", "FV", "FV/52/2026", "15803.60", "1", "0.00", "    21"},
+     {"000004", "z", "FZ", "FZ/33/2026", "15803.60", "1", "0.00", "    22"},
+     "0.00",
+     "0.00",
+     "",
+     ""},
+    {"same firm, euro",
+     "EUR",
+     dzien(21, 5),
+     dzien(16, 12),
+     "2406.94",
+     {"000005", "s", "FE", "FE/12/2026", "2406.94", "4.2621", "0.00", "    31"},
+     {"000005", "z", "FI", "FI/6/2026", "2406.94", "4.2621", "0.00", "    32"},
+     "0.00",
+     "0.00",
+     "44.29",
+     "-44.29"},
+};
+
+class OffsetLedgerTest : public OffsetTest {
+ protected:
+  void SetUp() override {
+    OffsetTest::SetUp();
+    // What the register reads when it runs.
+    for (const auto& [n, v] :
+         std::initializer_list<std::pair<const char*, rt::Value>>{{"dm_zapldok", 1},
+                                                                  {"dm_order", 2},
+                                                                  {"dm_pom_ord", 1},
+                                                                  {"dm_kolory", 1},
+                                                                  {"dm_szer_nr", 20},
+                                                                  {"qelconfig", "DELMOTA"},
+                                                                  {"qv_kolory", 1}})
+      rt::declare_public(n, v);
+    rt::set_var("dm_fk", 1);
+    rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+      return rt::Value(suite::DO_EFKI(std::span<const rt::Value>(a.data(), a.size())));
+    });
+    for (const auto& [sym, kier] : {std::pair{"FZ ", "z"}, {"FE ", "s"}, {"FI ", "z"}})
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", sym},
+                       {"oper_kier", kier},
+                       {"delmota", "1"},
+                       {"dewizy", "0"}});
+    kontrahent("000003", "BUDREX", "Budrex sp. z o.o.", "", "");
+    kontrahent("000004", "MAKPOL", "Makpol S.A.", "", "");
+    kontrahent("000005", "TRADEX", "Tradex GmbH", "", "");
+    kurs("K0520", dzien(20, 5), "4.2621");
+    kurs("K1215", dzien(15, 12), "4.2805");
+  }
+  void kurs(const char* id, rt::Date data, const char* sredni) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", data},
+                   {"data_akt", data},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", kw(sredni) + kw("0.03")},
+                   {"kurs_wal_s", kw(sredni) - kw("0.03")},
+                   {"kurs_sred", kw(sredni)},
+                   {"rodzaj", "T"}});
+  }
+  // The document's entry, and its posting as its save makes it.
+  uint32_t dokument(const Przypadek& c, const Dokument& d) {
+    const uint32_t rec =
+        wpis(d.kontr, d.kier, d.sym, d.nr, d.wartosc, c.data_dok, c.waluta, nullptr, d.odn);
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", (kw(d.wartosc) * kw(d.kurs)).round(2));
+    std::vector<rt::Value> a{"", "r", d.kontr, d.nr, d.sym, c.data_dok};
+    a.resize(20);
+    a[18] = c.waluta;
+    a[19] = kw(d.wartosc);
+    EXPECT_TRUE(suite::DO_EFKI(a));
+    return rec;
+  }
+  // What the journal holds on a document: its own posting, less the offset's side posted under
+  // its counterparty with its direction (each case has one document a side), with its exchange
+  // differences (a gain raises what a receivable is settled by, a loss what a payable is).
+  rt::Decimal netto(const Dokument& d) {
+    db::WorkArea& j = open("FK_DZIEN");
+    rt::Decimal s = kw("0.00");
+    const bool naleznosc = std::string(d.kier) == "s";
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.get("kontrahent").text() != d.kontr) continue;
+      const std::string sym = rt::TRIM(j.get("dokument").text()),
+                        nr = rt::TRIM(j.get("nr_dowodu").text()),
+                        kier = rt::TRIM(j.get("kier").text());
+      const rt::Decimal pln = j.get("wart_pln").num();
+      if (sym == d.sym && nr == d.nr)
+        s += pln;
+      else if (sym == "KOM" && kier == d.kier)
+        s -= pln;
+      else if (sym.empty() && kier.empty() && rt::TRIM(j.get("dok_r").text()) == d.sym &&
+               rt::TRIM(j.get("nr_dow_r").text()) == d.nr)
+        s += naleznosc ? pln : -pln;
+    }
+    return s;
+  }
+  // What the register holds on it, in złoty at its posted rate.
+  rt::Decimal w_rejestrze(uint32_t rec, const Dokument& d) {
+    return (do_zaplaty(rec) * kw(d.kurs)).round(2);
+  }
+  // The exchange differences standing for it in the journal, in order.
+  std::vector<std::string> roznice(const Dokument& d) {
+    std::vector<std::string> out;
+    for (const suite::RoznicaFk& r : suite::ROZNICE_KURSOWE_FK(d.kontr, d.sym, d.nr))
+      out.push_back(r.kwoty.pln.to_string() + " " + rt::DTOC(r.data) + " " +
+                    r.kwoty.wal.to_string());
+    return out;
+  }
+  // Del on the offset's receivable entry in the register of receivables (it stands last there,
+  // ordered by symbol), answered Yes.
+  void wycofaj_w_rejestrze() {
+    db::close_all_areas();
+    screen_.vb().push_keys({term::K_CTRL_PGDN, term::K_DEL, 'T', term::K_ESC});
+    reg::Delm_ind("Nal");
+    EXPECT_EQ(screen_.vb().keys_left(), 0u);
+    db::close_all_areas();
+  }
+};
+
+TEST_F(OffsetLedgerTest, EachSideIsPostedUnderItsCounterpartyWithItsDifferenceAndWithdrawnWhole) {
+  for (const Przypadek& c : kPrzypadki) {
+    SCOPED_TRACE(c.opis);
+    TearDown();
+    SetUp();
+    const uint32_t n = dokument(c, c.naleznosc);
+    const uint32_t z = dokument(c, c.zobowiazanie);
+    offsets::Kompensata k{
+        c.data_komp,
+        "KOM",
+        rt::PADL("1", 50),
+        rt::PADR(c.naleznosc.kontr, 6),
+        rt::PADR(c.zobowiazanie.kontr, 6),
+        {dok(c.naleznosc.sym, c.naleznosc.nr, c.naleznosc.wartosc, c.data_dok, "s", c.waluta)},
+        {dok(c.zobowiazanie.sym, c.zobowiazanie.nr, c.zobowiazanie.wartosc, c.data_dok, "z",
+             c.waluta)},
+        kw(c.kwota),
+        c.waluta,
+        "kompensata",
+        ""};
+    ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+    EXPECT_EQ(do_zaplaty(n).to_string(), c.naleznosc.zostaje);
+    EXPECT_EQ(do_zaplaty(z).to_string(), c.zobowiazanie.zostaje);
+    EXPECT_EQ(netto(c.naleznosc).to_string(), c.netto_naleznosci);
+    EXPECT_EQ(netto(c.zobowiazanie).to_string(), c.netto_zobowiazania);
+    EXPECT_EQ(netto(c.naleznosc), w_rejestrze(n, c.naleznosc));
+    EXPECT_EQ(netto(c.zobowiazanie), w_rejestrze(z, c.zobowiazanie));
+    const std::string dzien_komp = rt::DTOC(c.data_komp);
+    EXPECT_EQ(roznice(c.naleznosc),
+              *c.roznica_naleznosci ? std::vector<std::string>{std::string(c.roznica_naleznosci) +
+                                                               " " + dzien_komp + " " + c.kwota}
+                                    : std::vector<std::string>{});
+    EXPECT_EQ(roznice(c.zobowiazanie),
+              *c.roznica_zobowiazania
+                  ? std::vector<std::string>{std::string(c.roznica_zobowiazania) + " " +
+                                             dzien_komp + " " + c.kwota}
+                  : std::vector<std::string>{});
+
+    wycofaj_w_rejestrze();
+    for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+    EXPECT_EQ(do_zaplaty(n).to_string(), rt::Decimal::parse(c.naleznosc.wartosc)->to_string());
+    EXPECT_EQ(do_zaplaty(z).to_string(), rt::Decimal::parse(c.zobowiazanie.wartosc)->to_string());
+    EXPECT_TRUE(wpisy_kompensaty().empty());
+    EXPECT_EQ(netto(c.naleznosc), w_rejestrze(n, c.naleznosc));
+    EXPECT_EQ(netto(c.zobowiazanie), w_rejestrze(z, c.zobowiazanie));
+    EXPECT_EQ(netto(c.naleznosc), (kw(c.naleznosc.wartosc) * kw(c.naleznosc.kurs)).round(2));
+    EXPECT_TRUE(roznice(c.naleznosc).empty());
+    EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+    for (const char* kontr : {c.naleznosc.kontr, c.zobowiazanie.kontr}) {
+      const suite::ZaksiegowaneFk kom = suite::ZAKSIEGOWANE_FK(kontr, "KOM", rt::PADL("1", 50));
+      EXPECT_TRUE(kom.pln.is_zero() && kom.wpl.is_zero() && kom.wyp.is_zero()) << kontr;
+    }
+  }
+}
+
+// The currency annex of each euro document after the offset shows the rates the ledger holds:
+// the document at 4.2621 (10 258.62), the offset's share at 4.2805 (10 302.91), and the
+// difference the journal holds: +44.29 on the receivable, -44.29 on the payable.
+TEST_F(OffsetLedgerTest, TheCurrencyAnnexShowsTheRatesAndTheDifferenceTheLedgerHolds) {
+  const Przypadek& c = kPrzypadki[2];
+  const uint32_t n = dokument(c, c.naleznosc);
+  const uint32_t z = dokument(c, c.zobowiazanie);
+  offsets::Kompensata k{c.data_komp,
+                        "KOM",
+                        rt::PADL("1", 50),
+                        rt::PADR(c.naleznosc.kontr, 6),
+                        rt::PADR(c.zobowiazanie.kontr, 6),
+                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
+                        {dok("FI", "FI/6/2026", "2406.94", c.data_dok, "z", "EUR")},
+                        kw("2406.94"),
+                        "EUR",
+                        "kompensata",
+                        ""};
+  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  for (const auto& [rec, roznica] : {std::pair{n, "44.29"}, std::pair{z, "-44.29"}}) {
+    SCOPED_TRACE(roznica);
+    open("PLATNOSC");
+    open("DELMOTA").go_to(rec);
+    const std::optional<payments::DaneZalacznika> d = payments::dane_zalacznika("TRADEX");
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->kurs_dok, kw("4.2621"));
+    ASSERT_EQ(d->platnosci.size(), 1u);
+    EXPECT_EQ(d->platnosci[0].kurs, kw("4.2805"));
+    const std::vector<std::string> linie = payments::linie_zalacznika(d);
+    std::string wszystko;
+    for (const std::string& l : linie) wszystko += l + "\n";
+    EXPECT_NE(wszystko.find("10 258.62"), std::string::npos) << wszystko;
+    EXPECT_NE(wszystko.find("10 302.91"), std::string::npos) << wszystko;
+    const std::string ostatnia = linie[linie.size() - 2];
+    EXPECT_EQ(rt::ALLTRIM(ostatnia.substr(ostatnia.size() - 18)), roznica) << ostatnia;
+  }
+}
+
+}  // namespace
+}  // namespace offtest
