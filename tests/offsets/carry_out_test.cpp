@@ -224,8 +224,7 @@ class PostedOffsetTest : public CarryOutTest {
       rows.push_back(j.get("kontrahent").text() + " " + rt::TRIM(j.get("dokument").text()) + " " +
                      rt::ALLTRIM(j.get("nr_dowodu").text()) + " " +
                      j.get("wart_pln").num().to_string());
-    EXPECT_EQ(rows,
-              (std::vector<std::string>{"000001 KOM 5 600.00", "000002 KOM 5 600.00"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"000001 KOM 5 600.00", "000002 KOM 5 600.00"}));
   }
   uint32_t n_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "register/register.h"
+#include "tests/support/kill_test.h"
 
 namespace offtest {
 namespace {
@@ -147,30 +148,38 @@ class OffsetLedgerTest : public OffsetTest {
     EXPECT_TRUE(suite::DO_EFKI(a));
     return rec;
   }
-  // What the journal holds on a document: its own posting, less the offset's side posted under
-  // its counterparty with its direction (each case has one document a side), with its exchange
-  // differences (a gain raises what a receivable is settled by, a loss what a payable is).
-  rt::Decimal netto(const Dokument& d) {
+  // What the journal holds on one side of a counterparty: its documents' own postings, less
+  // the offset's side posted under the counterparty with the side's direction, with the
+  // documents' exchange differences (a gain raises what a receivable is settled by, a loss what
+  // a payable is). A side of one document is what the journal holds on that document.
+  rt::Decimal netto(const std::vector<Dokument>& strona) {
     db::WorkArea& j = open("FK_DZIEN");
     rt::Decimal s = kw("0.00");
-    const bool naleznosc = std::string(d.kier) == "s";
+    const Dokument& d0 = strona.front();
+    const bool naleznosc = std::string(d0.kier) == "s";
+    const auto jego = [&](const std::string& sym, const std::string& nr) {
+      for (const Dokument& d : strona)
+        if (sym == d.sym && nr == d.nr) return true;
+      return false;
+    };
     for (uint32_t r = 1; r <= j.lastrec(); ++r) {
       j.go_to(r);
-      if (j.get("kontrahent").text() != d.kontr) continue;
+      if (j.get("kontrahent").text() != d0.kontr) continue;
       const std::string sym = rt::TRIM(j.get("dokument").text()),
                         nr = rt::TRIM(j.get("nr_dowodu").text()),
                         kier = rt::TRIM(j.get("kier").text());
       const rt::Decimal pln = j.get("wart_pln").num();
-      if (sym == d.sym && nr == d.nr)
+      if (jego(sym, nr))
         s += pln;
-      else if (sym == "KOM" && kier == d.kier)
+      else if (sym == "KOM" && kier == d0.kier)
         s -= pln;
-      else if (sym.empty() && kier.empty() && rt::TRIM(j.get("dok_r").text()) == d.sym &&
-               rt::TRIM(j.get("nr_dow_r").text()) == d.nr)
+      else if (sym.empty() && kier.empty() &&
+               jego(rt::TRIM(j.get("dok_r").text()), rt::TRIM(j.get("nr_dow_r").text())))
         s += naleznosc ? pln : -pln;
     }
     return s;
   }
+  rt::Decimal netto(const Dokument& d) { return netto(std::vector<Dokument>{d}); }
   // What the register holds on it, in złoty at its posted rate.
   rt::Decimal w_rejestrze(uint32_t rec, const Dokument& d) {
     return (do_zaplaty(rec) * kw(d.kurs)).round(2);
@@ -285,6 +294,97 @@ TEST_F(OffsetLedgerTest, TheCurrencyAnnexShowsTheRatesAndTheDifferenceTheLedgerH
     const std::string ostatnia = linie[linie.size() - 2];
     EXPECT_EQ(rt::ALLTRIM(ostatnia.substr(ostatnia.size() - 18)), roznica) << ostatnia;
   }
+}
+
+// TRADEX's FE/12/2026 of 1 500.04 EUR (21.05, at 4.2621) against two payables of NORDFISH:
+// FI/3/2026 of 1 000.01 EUR (12.03, at the 11.03 average 4.2825) and FI/4/2026 of 500.03 EUR
+// (21.05, at 4.2621), offset for 1 500.04 on 16.12 at 4.2805. Each share is converted on its
+// own and settles its own difference:
+//   FE/12: 1 500.04 x 4.2621 = 6 393.320484, 6 393.32; x 4.2805 = 6 420.921220, 6 420.92;
+//          gain 6 420.92 - 6 393.32 = 27.60.
+//   FI/3:  1 000.01 x 4.2825 = 4 282.542825, 4 282.54; x 4.2805 = 4 280.542805, 4 280.54;
+//          4 282.54 - 4 280.54 = 2.00.
+//   FI/4:  500.03 x 4.2621 = 2 131.177863, 2 131.18; x 4.2805 = 2 140.378415, 2 140.38;
+//          2 131.18 - 2 140.38 = -9.20.
+// NORDFISH's side is posted at 4 280.54 + 2 140.38 = 6 420.92 under NORDFISH and nets
+// 4 282.54 + 2 131.18 - 6 420.92 - (2.00 - 9.20) = 0.00; TRADEX's 6 393.32 - 6 420.92 + 27.60.
+// Killed after any write, the next process finds the offset with all of its postings or none.
+TEST_F(OffsetLedgerTest, ASideOfSeveralCurrencyDocumentsSettlesEachDifferenceInTheOffsetsUnit) {
+  kurs("K0311", dzien(11, 3), "4.2825");
+  const Przypadek c{"two firms, euro",
+                    "EUR",
+                    dzien(21, 5),
+                    dzien(16, 12),
+                    "1500.04",
+                    {"000005", "s", "FE", "FE/12/2026", "1500.04", "4.2621", "0.00", "    41"},
+                    {"000002", "z", "FI", "FI/4/2026", "500.03", "4.2621", "0.00", "    43"},
+                    "0.00",
+                    "0.00",
+                    "27.60",
+                    "-9.20"};
+  const Dokument fi3{"000002", "z", "FI", "FI/3/2026", "1000.01", "4.2825", "0.00", "    42"};
+  dokument(c, c.naleznosc);
+  dokument(c, c.zobowiazanie);
+  {
+    Przypadek marzec = c;
+    marzec.data_dok = dzien(12, 3);
+    dokument(marzec, fi3);
+  }
+  const auto offset = [&] {
+    for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+    offsets::Kompensata k{c.data_komp,
+                          "KOM",
+                          rt::PADL("1", 50),
+                          "000005",
+                          "000002",
+                          {dok("FE", "FE/12/2026", "1500.04", dzien(21, 5), "s", "EUR")},
+                          {dok("FI", "FI/4/2026", "500.03", dzien(21, 5), "z", "EUR"),
+                           dok("FI", "FI/3/2026", "1000.01", dzien(12, 3), "z", "EUR")},
+                          kw("1500.04"),
+                          "EUR",
+                          "kompensata",
+                          ""};
+    return offsets::wykonaj_kompensate(k, {}).wynik == offsets::Wynik::Zapisana;
+  };
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, offset);
+  EXPECT_GT(completed_at, 0);
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_EQ(wpisy_kompensaty().size(), 2u);
+  EXPECT_EQ(netto(c.naleznosc).to_string(), "0.00");
+  EXPECT_EQ(netto({c.zobowiazanie, fi3}).to_string(), "0.00");
+  EXPECT_EQ(roznice(c.naleznosc), std::vector<std::string>{"27.60 16.12.2026 1500.04"});
+  EXPECT_EQ(roznice(fi3), std::vector<std::string>{"2.00 16.12.2026 1000.01"});
+  EXPECT_EQ(roznice(c.zobowiazanie), std::vector<std::string>{"-9.20 16.12.2026 500.03"});
+  for (const auto& [kontr, pln] : {std::pair{"000005", "6420.92"}, std::pair{"000002", "6420.92"}})
+    EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kontr, "KOM", rt::PADL("1", 50)).pln.to_string(), pln);
+}
+
+// A document with no rate before its day (bought 02.01.2026, the first rate loaded of 20.05)
+// leaves its difference unsettled: the offset is written and posted, and the user is told
+// which document was posted without its difference.
+TEST_F(OffsetLedgerTest, ADocumentWithoutARateOfItsOwnIsNamedAndPostedWithoutItsDifference) {
+  const Przypadek& c = kPrzypadki[2];
+  dokument(c, c.naleznosc);
+  wpis("000005", "z", "FI", "FI/1/2026", "2406.94", dzien(2, 1), "EUR", nullptr, "    39");
+  offsets::Kompensata k{c.data_komp,
+                        "KOM",
+                        rt::PADL("1", 50),
+                        "000005",
+                        "000005",
+                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
+                        {dok("FI", "FI/1/2026", "2406.94", dzien(2, 1), "z", "EUR")},
+                        kw("2406.94"),
+                        "EUR",
+                        "kompensata",
+                        ""};
+  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  EXPECT_TRUE(
+      screen_.vb().contains("lecz bez różnicy kursowej (brak kursu z dnia dokumentu): "
+                            "FI FI/1/2026."));
+  EXPECT_EQ(roznice(c.naleznosc), std::vector<std::string>{"44.29 16.12.2026 2406.94"});
+  EXPECT_TRUE(
+      roznice({"000005", "z", "FI", "FI/1/2026", "2406.94", "1", "0.00", "    39"}).empty());
 }
 
 }  // namespace
