@@ -117,7 +117,7 @@ class OffsetLedgerTest : public OffsetTest {
                        {"dokument", sym},
                        {"oper_kier", kier},
                        {"delmota", "1"},
-                       {"dewizy", "0"}});
+                       {"dewizy", std::string(sym) == "FZ " ? "0" : "1"}});
     kontrahent("000003", "BUDREX", "Budrex sp. z o.o.", "", "");
     kontrahent("000004", "MAKPOL", "Makpol S.A.", "", "");
     kontrahent("000005", "TRADEX", "Tradex GmbH", "", "");
@@ -194,9 +194,11 @@ class OffsetLedgerTest : public OffsetTest {
   }
   // Del on the offset's receivable entry in the register of receivables (it stands last there,
   // ordered by symbol), answered Yes.
-  void wycofaj_w_rejestrze() {
+  void wycofaj_w_rejestrze(std::initializer_list<int> potem = {}) {
     db::close_all_areas();
-    screen_.vb().push_keys({term::K_CTRL_PGDN, term::K_DEL, 'T', term::K_ESC});
+    screen_.vb().push_keys({term::K_CTRL_PGDN, term::K_DEL, 'T'});
+    screen_.vb().push_keys(potem);
+    screen_.vb().push_keys({term::K_ESC});
     reg::Delm_ind("Nal");
     EXPECT_EQ(screen_.vb().keys_left(), 0u);
     db::close_all_areas();
@@ -385,6 +387,35 @@ TEST_F(OffsetLedgerTest, ADocumentWithoutARateOfItsOwnIsNamedAndPostedWithoutIts
   EXPECT_EQ(roznice(c.naleznosc), std::vector<std::string>{"44.29 16.12.2026 2406.94"});
   EXPECT_TRUE(
       roznice({"000005", "z", "FI", "FI/1/2026", "2406.94", "1", "0.00", "    39"}).empty());
+}
+
+// With dm_fk 2 the offset is posted without a question, and its withdrawal asks once for all of
+// it, naming the offset and its differences; Yes takes them all back out.
+TEST_F(OffsetLedgerTest, WithTheQuestionSettingTheWithdrawalAsksOnceForTheOffsetAndItsDifferences) {
+  rt::set_var("dm_fk", 2);
+  const Przypadek& c = kPrzypadki[2];
+  dokument(c, c.naleznosc);
+  dokument(c, c.zobowiazanie);
+  offsets::Kompensata k{c.data_komp,
+                        "KOM",
+                        rt::PADL("1", 50),
+                        "000005",
+                        "000005",
+                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
+                        {dok("FI", "FI/6/2026", "2406.94", c.data_dok, "z", "EUR")},
+                        kw("2406.94"),
+                        "EUR",
+                        "kompensata",
+                        ""};
+  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  EXPECT_EQ(roznice(c.zobowiazanie), std::vector<std::string>{"-44.29 16.12.2026 2406.94"});
+  wycofaj_w_rejestrze({term::K_ENTER});
+  EXPECT_TRUE(screen_.vb().contains("Kompensata KOM 1 została wycofana:"));
+  EXPECT_TRUE(screen_.vb().contains("jej księgowanie i różnice kursowe zostaną wycofane."));
+  EXPECT_TRUE(roznice(c.naleznosc).empty());
+  EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+  EXPECT_EQ(netto(c.zobowiazanie).to_string(), "10258.62");
 }
 
 }  // namespace
