@@ -16,6 +16,8 @@
 namespace offtest {
 namespace {
 
+using offsets::Lista;
+
 rt::Date dzien(int d, int m) {
   return rt::Date::from_ymd(2026, m, d);
 }
@@ -135,6 +137,29 @@ class OffsetLedgerTest : public OffsetTest {
                    {"kurs_sred", kw(sredni)},
                    {"rodzaj", "T"}});
   }
+  // The offset KOM 1 of the case's day, amount and currency between its two counterparties:
+  // of the sides given, or of the case's own two documents.
+  static offsets::Kompensata kompensata(const Przypadek& c, Lista l1, Lista l2) {
+    return {c.data_komp,
+            "KOM",
+            rt::PADL("1", 50),
+            rt::PADR(c.naleznosc.kontr, 6),
+            rt::PADR(c.zobowiazanie.kontr, 6),
+            std::move(l1),
+            std::move(l2),
+            kw(c.kwota),
+            c.waluta,
+            "kompensata",
+            ""};
+  }
+  static offsets::Kompensata kompensata(const Przypadek& c) {
+    const Dokument &n = c.naleznosc, &z = c.zobowiazanie;
+    return kompensata(c, {dok(n.sym, n.nr, n.wartosc, c.data_dok, "s", c.waluta)},
+                      {dok(z.sym, z.nr, z.wartosc, c.data_dok, "z", c.waluta)});
+  }
+  static bool zapisana(offsets::Kompensata k) {
+    return offsets::wykonaj_kompensate(k, {}).wynik == offsets::Wynik::Zapisana;
+  }
   // The document's entry, and its posting as its save makes it.
   uint32_t dokument(const Przypadek& c, const Dokument& d) {
     const uint32_t rec =
@@ -212,20 +237,7 @@ TEST_F(OffsetLedgerTest, EachSideIsPostedUnderItsCounterpartyWithItsDifferenceAn
     SetUp();
     const uint32_t n = dokument(c, c.naleznosc);
     const uint32_t z = dokument(c, c.zobowiazanie);
-    offsets::Kompensata k{
-        c.data_komp,
-        "KOM",
-        rt::PADL("1", 50),
-        rt::PADR(c.naleznosc.kontr, 6),
-        rt::PADR(c.zobowiazanie.kontr, 6),
-        {dok(c.naleznosc.sym, c.naleznosc.nr, c.naleznosc.wartosc, c.data_dok, "s", c.waluta)},
-        {dok(c.zobowiazanie.sym, c.zobowiazanie.nr, c.zobowiazanie.wartosc, c.data_dok, "z",
-             c.waluta)},
-        kw(c.kwota),
-        c.waluta,
-        "kompensata",
-        ""};
-    ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+    ASSERT_TRUE(zapisana(kompensata(c)));
     EXPECT_EQ(do_zaplaty(n).to_string(), c.naleznosc.zostaje);
     EXPECT_EQ(do_zaplaty(z).to_string(), c.zobowiazanie.zostaje);
     EXPECT_EQ(netto(c.naleznosc).to_string(), c.netto_naleznosci);
@@ -267,18 +279,7 @@ TEST_F(OffsetLedgerTest, TheCurrencyAnnexShowsTheRatesAndTheDifferenceTheLedgerH
   const Przypadek& c = kPrzypadki[2];
   const uint32_t n = dokument(c, c.naleznosc);
   const uint32_t z = dokument(c, c.zobowiazanie);
-  offsets::Kompensata k{c.data_komp,
-                        "KOM",
-                        rt::PADL("1", 50),
-                        rt::PADR(c.naleznosc.kontr, 6),
-                        rt::PADR(c.zobowiazanie.kontr, 6),
-                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
-                        {dok("FI", "FI/6/2026", "2406.94", c.data_dok, "z", "EUR")},
-                        kw("2406.94"),
-                        "EUR",
-                        "kompensata",
-                        ""};
-  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  ASSERT_TRUE(zapisana(kompensata(c)));
   for (const auto& [rec, roznica] : {std::pair{n, "44.29"}, std::pair{z, "-44.29"}}) {
     SCOPED_TRACE(roznica);
     open("PLATNOSC");
@@ -334,19 +335,9 @@ TEST_F(OffsetLedgerTest, ASideOfSeveralCurrencyDocumentsSettlesEachDifferenceInT
   }
   const auto offset = [&] {
     for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
-    offsets::Kompensata k{c.data_komp,
-                          "KOM",
-                          rt::PADL("1", 50),
-                          "000005",
-                          "000002",
-                          {dok("FE", "FE/12/2026", "1500.04", dzien(21, 5), "s", "EUR")},
-                          {dok("FI", "FI/4/2026", "500.03", dzien(21, 5), "z", "EUR"),
-                           dok("FI", "FI/3/2026", "1000.01", dzien(12, 3), "z", "EUR")},
-                          kw("1500.04"),
-                          "EUR",
-                          "kompensata",
-                          ""};
-    return offsets::wykonaj_kompensate(k, {}).wynik == offsets::Wynik::Zapisana;
+    return zapisana(kompensata(c, {dok("FE", "FE/12/2026", "1500.04", dzien(21, 5), "s", "EUR")},
+                               {dok("FI", "FI/4/2026", "500.03", dzien(21, 5), "z", "EUR"),
+                                dok("FI", "FI/3/2026", "1000.01", dzien(12, 3), "z", "EUR")}));
   };
   const int completed_at =
       testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, offset);
@@ -369,18 +360,8 @@ TEST_F(OffsetLedgerTest, ADocumentWithoutARateOfItsOwnIsNamedAndPostedWithoutIts
   const Przypadek& c = kPrzypadki[2];
   dokument(c, c.naleznosc);
   wpis("000005", "z", "FI", "FI/1/2026", "2406.94", dzien(2, 1), "EUR", nullptr, "    39");
-  offsets::Kompensata k{c.data_komp,
-                        "KOM",
-                        rt::PADL("1", 50),
-                        "000005",
-                        "000005",
-                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
-                        {dok("FI", "FI/1/2026", "2406.94", dzien(2, 1), "z", "EUR")},
-                        kw("2406.94"),
-                        "EUR",
-                        "kompensata",
-                        ""};
-  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  ASSERT_TRUE(zapisana(kompensata(c, {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
+                                  {dok("FI", "FI/1/2026", "2406.94", dzien(2, 1), "z", "EUR")})));
   EXPECT_TRUE(
       screen_.vb().contains("lecz bez różnicy kursowej (brak kursu z dnia dokumentu): "
                             "FI FI/1/2026."));
@@ -396,18 +377,7 @@ TEST_F(OffsetLedgerTest, WithTheQuestionSettingTheWithdrawalAsksOnceForTheOffset
   const Przypadek& c = kPrzypadki[2];
   dokument(c, c.naleznosc);
   dokument(c, c.zobowiazanie);
-  offsets::Kompensata k{c.data_komp,
-                        "KOM",
-                        rt::PADL("1", 50),
-                        "000005",
-                        "000005",
-                        {dok("FE", "FE/12/2026", "2406.94", c.data_dok, "s", "EUR")},
-                        {dok("FI", "FI/6/2026", "2406.94", c.data_dok, "z", "EUR")},
-                        kw("2406.94"),
-                        "EUR",
-                        "kompensata",
-                        ""};
-  ASSERT_EQ(offsets::wykonaj_kompensate(k, {}).wynik, offsets::Wynik::Zapisana);
+  ASSERT_TRUE(zapisana(kompensata(c)));
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(roznice(c.zobowiazanie), std::vector<std::string>{"-44.29 16.12.2026 2406.94"});
   wycofaj_w_rejestrze({term::K_ENTER});
