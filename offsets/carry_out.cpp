@@ -1,6 +1,7 @@
 // offsets/carry_out.cpp: writes one offset: the two offset entries, one payment row per
 // chosen document, the lowered outstanding amounts and the posting as one unit; prints it.
-// Reads DOKUMENT; reads and writes DELMOTA and PLATNOSC (open in the caller's set).
+// Reads DOKUMENT, WALUTY and FK_DZIEN (the rates the documents are in the ledger at); reads and
+// writes DELMOTA and PLATNOSC (open in the caller's set); posts through the registry's DO_EFKI.
 // Locks: first the numbering of the offset symbol (the record lock of its document type row,
 // the DOKUMENT table lock when the symbol has no row), held until the offset's rows are
 // written; then every chosen entry's semaphore and record lock, receivables first, in list
@@ -11,6 +12,7 @@
 // spread to the last grosz, every row appended) or not at all.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "data/tables.h"
@@ -214,6 +216,14 @@ enum class Ksiegowanie {
   Odmowa,    // the journal refused it (it told why): the offset is not written
 };
 
+// One side of an offset: its list, counterparty and direction, and its documents found again.
+struct Strona {
+  Lista* lista;
+  const std::string* kontr;
+  const char* kier;
+  std::vector<Znaleziony> z;
+};
+
 // One side of the offset as the ledger receives it: under its own counterparty, its PLN value
 // a receipt from it (receivables) or a payout to it (payables).
 struct PostingStrony {
@@ -222,14 +232,58 @@ struct PostingStrony {
   rt::Decimal pln;
 };
 
+// What the offset posts: its sides, its documents' exchange differences, and the documents
+// whose difference has no rate of theirs to be settled at.
+struct Ksiegowania {
+  std::vector<PostingStrony> strony;
+  std::vector<std::pair<suite::WpisRoznicy, Znaleziony>> roznice;
+  std::vector<std::string> bez_kursu;
+};
+
+// The posting on paper, from the spread sides. Each side under its own counterparty; a currency
+// offset at the rate `kurs` it was posted at (0: none, the sides at their amount), each
+// document's share converted on its own, and the exchange difference of each document settled
+// as a payment's is: its share at its own rate against the share at the offset's, so that a
+// document the offset settles in full nets to 0.00 in the ledger. Its rate rows are kept on
+// the found documents for their rows.
+Ksiegowania na_papierze(db::WorkArea& delm, const Kompensata& k, std::span<Strona> strony,
+                        rt::Decimal kurs) {
+  Ksiegowania out;
+  for (Strona& s : strony) {
+    rt::Decimal pln = k.kwota;
+    if (kurs.sign() > 0) {
+      pln = rt::Decimal(0);
+      for (auto& e : s.z) {
+        pln += (e.udzial * kurs).round(2);
+        delm.go_to(e.recno);
+        const std::optional<KursDokumentu> kd = kurs_dokumentu(delm);
+        delm.go_to(e.recno);
+        if (!kd) {
+          if (!e.udzial.is_zero()) out.bez_kursu.push_back(nazwa((*s.lista)[e.indeks]));
+          continue;
+        }
+        e.id_kursu = kd->id;
+        e.roznica = suite::roznica_kursowa(std::string(s.kier) == "s", e.udzial, kd->kurs, kurs,
+                                           delm.get("wartosc").num() - e.do_zaplaty);
+        if (!e.roznica.is_zero())
+          out.roznice.push_back({{delm.get("kontrahent").text(), delm.get("dokument").text(),
+                                  delm.get("nr_dowodu").text(), delm.get("data_dok").date(),
+                                  delm.get("waluta").text()},
+                                 e});
+      }
+    }
+    out.strony.push_back({*s.kontr, s.kier, pln});
+  }
+  return out;
+}
+
 // The sides' postings, then the documents' exchange differences.
-Ksiegowanie ksieguj(const Kompensata& k, const std::vector<PostingStrony>& strony,
-                    const std::vector<std::pair<suite::WpisRoznicy, Znaleziony>>& roznice) {
+Ksiegowanie ksieguj(const Kompensata& k, const Ksiegowania& ks) {
   auto var = [](const char* n) {
     const rt::Value* v = rt::find_var(n);
     return v ? *v : rt::Value();
   };
-  for (const PostingStrony& s : strony) {
+  for (const PostingStrony& s : ks.strony) {
     rt::PrivateFrame f;
     f.declare("_wartosc", s.pln);
     f.declare("_wart_wpl", s.kier == "s" ? s.pln : rt::Decimal(0));
@@ -240,7 +294,7 @@ Ksiegowanie ksieguj(const Kompensata& k, const std::vector<PostingStrony>& stron
                               s.kier, {}, {}, {}, k.waluta, k.kwota))
       return Ksiegowanie::Odmowa;
   }
-  for (const auto& [wpis, e] : roznice)
+  for (const auto& [wpis, e] : ks.roznice)
     if (!suite::ZAKSIEGUJ_ROZNICE_FK(wpis, k.data_komp, e.udzial, e.roznica))
       return Ksiegowanie::Odmowa;
   return Ksiegowanie::Zrobiona;
@@ -298,12 +352,6 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   Blokady b{delm, plat, {}, {}, {}, {}};
 
   // Steps 1 and 2: every entry found is held before anything is written.
-  struct Strona {
-    Lista* lista;
-    const std::string* kontr;
-    const char* kier;
-    std::vector<Znaleziony> z;
-  };
   Strona strony[2] = {{&k.tab_dok1, &k.kontr1, "s", {}}, {&k.tab_dok2, &k.kontr2, "z", {}}};
   for (Strona& s : strony) {
     for (size_t i = 0; i < s.lista->size(); ++i) {
@@ -346,40 +394,9 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
                "Kompensata nie zostal`a zapisana. Zaznacz dokumenty ponownie."}};
   }
 
-  // The posting on paper. Each side under its own counterparty; a currency offset at the rate
-  // taken above, each document's share converted on its own, and the exchange difference of
-  // each document settled as a payment's is: its share at its own rate against the share at
-  // the offset's, so that a document the offset settles in full nets to 0.00 in the ledger.
   const bool ksiegowana = ksiegowac() && suite::proc::DO_EFKI.bound();
   const bool z_kursem = ksiegowana && w_walucie && kurs.sign() > 0;
-  std::vector<PostingStrony> postingi;
-  std::vector<std::pair<suite::WpisRoznicy, Znaleziony>> roznice;
-  std::vector<std::string> bez_kursu_dokumentu;
-  for (Strona& s : strony) {
-    rt::Decimal pln = k.kwota;
-    if (z_kursem) {
-      pln = rt::Decimal(0);
-      for (auto& e : s.z) {
-        pln += (e.udzial * kurs).round(2);
-        delm.go_to(e.recno);
-        const std::optional<KursDokumentu> kd = kurs_dokumentu(delm);
-        delm.go_to(e.recno);
-        if (!kd) {
-          if (!e.udzial.is_zero()) bez_kursu_dokumentu.push_back(nazwa((*s.lista)[e.indeks]));
-          continue;
-        }
-        e.id_kursu = kd->id;
-        e.roznica = suite::roznica_kursowa(std::string(s.kier) == "s", e.udzial, kd->kurs, kurs,
-                                           delm.get("wartosc").num() - e.do_zaplaty);
-        if (!e.roznica.is_zero())
-          roznice.push_back({{delm.get("kontrahent").text(), delm.get("dokument").text(),
-                              delm.get("nr_dowodu").text(), delm.get("data_dok").date(),
-                              delm.get("waluta").text()},
-                             e});
-      }
-    }
-    postingi.push_back({*s.kontr, s.kier, pln});
-  }
+  const Ksiegowania ksiegowania = na_papierze(delm, k, strony, z_kursem ? kurs : rt::Decimal(0));
 
   // Undoes what was written when an append fails half-way; every row is under our locks.
   struct Cofnij {
@@ -482,8 +499,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
                                rt::var_true("dm_waldzis")))
       ksiegowanie = Ksiegowanie::BezKursu;
   }
-  if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona)
-    ksiegowanie = ksieguj(k, postingi, roznice);
+  if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona) ksiegowanie = ksieguj(k, ksiegowania);
   cofnij.zatwierdzone = true;
   if (ksiegowanie == Ksiegowanie::Odmowa) {
     const std::vector<std::string> odmowa = {
@@ -501,9 +517,9 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
         {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
          "lecz nie zostal`a przesl`ana do FK."},
         0, 0, 3);
-  else if (!bez_kursu_dokumentu.empty() && ksiegowanie == Ksiegowanie::Zrobiona) {
+  else if (!ksiegowania.bez_kursu.empty() && ksiegowanie == Ksiegowanie::Zrobiona) {
     std::string lista;
-    for (const std::string& n : bez_kursu_dokumentu) lista += (lista.empty() ? "" : ", ") + n;
+    for (const std::string& n : ksiegowania.bez_kursu) lista += (lista.empty() ? "" : ", ") + n;
     ui::KOM3({"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) +
                   " zostal`a zapisana i przesl`ana do FK,",
               "lecz bez ro`x`nicy kursowej (brak kursu z dnia dokumentu): " + lista + "."},
