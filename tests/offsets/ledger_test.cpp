@@ -388,5 +388,29 @@ TEST_F(OffsetLedgerTest, WithTheQuestionSettingTheWithdrawalAsksOnceForTheOffset
   EXPECT_EQ(netto(c.zobowiazanie).to_string(), "10258.62");
 }
 
+// Del on FI/6 in the register of payables withdraws the offset that settled it: FI/6's own
+// posting and its difference go with it (the deletion's own reversal), the offset's sides and
+// FE/12's difference with the offset, each once. FE/12 owes 2 406.94 EUR again and holds its
+// 10 258.62 in the ledger; FI/6 nets 10 258.62 - 10 258.62 - (10 302.91 - 10 302.91)
+// - (-44.29 + 44.29) = 0.00, and no difference of either stands.
+TEST_F(OffsetLedgerTest, DeletingADocumentOfACurrencyOffsetTakesEachDifferenceBackOnce) {
+  const Przypadek& c = kPrzypadki[2];
+  const uint32_t n = dokument(c, c.naleznosc);
+  dokument(c, c.zobowiazanie);
+  ASSERT_TRUE(zapisana(kompensata(c)));
+  db::close_all_areas();
+  screen_.vb().push_keys({term::K_CTRL_PGUP, term::K_DEL, 'T', term::K_ESC});
+  reg::Delm_ind("Zob");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  db::close_all_areas();
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  EXPECT_EQ(do_zaplaty(n).to_string(), "2406.94");
+  EXPECT_EQ(netto(c.naleznosc).to_string(), "10258.62");
+  EXPECT_EQ(netto(c.zobowiazanie).to_string(), "0.00");
+  EXPECT_TRUE(roznice(c.naleznosc).empty());
+  EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+}
+
 }  // namespace
 }  // namespace offtest
