@@ -256,7 +256,17 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   const rt::Decimal wynik =
       suite::proc::KSIEGUJ(data, dokument, nr_dowodu, kontrahent, opis, szczegoly, kol, kwota,
                            bad_odl, {}, {}, {}, {}, {}, {}, bad_opis);
-  if (wynik > rt::Decimal(0)) {
+  // The book refused the row (its table held elsewhere, a column it lacks): nothing of it was
+  // written, and the amount is to be booked by hand.
+  if (wynik <= rt::Decimal(0)) {
+    ui::KOM3({"Kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) +
+                  " dokumentu " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
+                  " nie zostal`a zaksie`gowana:",
+              "ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+              "Nalex`y ja` wprowadzic` w ksie`dze."});
+    return true;
+  }
+  {
     std::string lp;
     if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
       lp = rt::ALLTRIM(rt::STR(k->get("lp").num()));

@@ -10,8 +10,10 @@
 // the instalments of a document are written whole or not at all. The ledger gets the
 // difference between the document's value and what the journal already holds for it; a move
 // takes along, by the keys the entry had before it, the postings of its payments and exchange
-// differences and those of the corrections and interest documents that follow it; the ledger
-// rows of one save are one unit.
+// differences and those of the corrections and interest documents that follow it. The entry's
+// writes and its postings are one unit, so a kill anywhere leaves none of them; a posting the
+// book or the ledger refuses is taken back alone (all its rows), the entry stands, and the user
+// is told to enter the postings by hand.
 #include <algorithm>
 #include <optional>
 
@@ -29,6 +31,7 @@
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
@@ -499,6 +502,14 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
   return p;
 }
 
+// What stands of a save whose postings were refused: the entry saved, or its change when the
+// save moved or took back what stood under another key.
+std::string co_stoi(const Wpis& w, bool zmiana) {
+  const std::string dok = opis_dok(w.dokument, w.nr_dowodu);
+  return zmiana ? "Zmiana dokumentu " + dok + " zostal`a zapisana"
+                : "Dokument " + dok + " zostal` zapisany";
+}
+
 bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
   bool ok = true;
   if (p.zaplaty)
@@ -537,7 +548,11 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
   int odp = 0;
   std::vector<ZaNim> za_nim;  // what followed the entry, as it was
-  std::optional<db::Unit> przeniesienie;
+  // The save and its postings, one change: a program killed at any write of it, a posting's
+  // dialog waiting, leaves none of it, which is what the next start tells. The postings' own
+  // questions are asked inside it, where the save's order puts them: they decide on what was
+  // just written, and the rows it holds are the form's own entry or new ones.
+  std::optional<db::Unit> zmiana;
   bool stary_usuniety = false;
   int n = 1;
   bool mozna_fk = true;
@@ -557,7 +572,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       if (odp == 1 && (zm_kontr || zm_sym || zm_nr)) za_nim = dokumenty_za_wpisem(w);
       // The removal of the old key and the save under the new one are one change: a kill
       // between them would leave the entry's payments and corrections without their entry.
-      if (odp == 1) przeniesienie.emplace(db::PRZEDS_PATH());
+      if (odp == 1) zmiana.emplace(db::PRZEDS_PATH());
       stary_usuniety = odp == 1;
       if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
         ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
@@ -575,6 +590,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     if (ratalny && n <= 1 && !klucz_wolny(w, w.nr_dowodu)) return PoZapisie::DoFormularza;
     for (int i = 1; ratalny && i <= n && n > 1; ++i)
       if (!klucz_wolny(w, numer_raty(w.nr_dowodu, i))) return PoZapisie::DoFormularza;
+    if (!zmiana) zmiana.emplace(db::PRZEDS_PATH());
     if (n > 1) {
       const int rzaok = liczba("dm_rzaok", 2);
       const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
@@ -611,8 +627,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
       a.edycja = edycja && (!przeniesiony || (odp == 2 && klucz_ten_sam));
       mozna_fk = z.zapis_delm(a);
-      if (przeniesienie && mozna_fk) przeniesienie->complete();
-      przeniesienie.reset();  // a save refused takes the removal back with it
+      if (!mozna_fk) zmiana.reset();  // a save refused takes the removal back with it
       // Another workstation saved an entry under the key since the form looked: nothing was
       // written (a removed old entry is back), so the form is shown again.
       if (!mozna_fk && !a.edycja)
@@ -637,7 +652,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                   "Sprawdz` dane i spro`buj ponownie."});
     }
   } catch (const rt::FileFault& e) {
-    przeniesienie.reset();  // put back before the message stands
+    zmiana.reset();  // put back before the message stands
     suite::report_failure("Dokument nie zostal` zapisany.", e);
     return PoZapisie::DoFormularza;
   }
@@ -652,8 +667,11 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       (dm_ksieg == 1 || ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) &&
       wartosc_pln(w, przeliczylem) && suite::proc::z_do_ksieg.bound()) {
     rt::set_var("_wartosc", w.wartosc);
-    suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc,
-                            rt::Decimal(0), false);
+    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi(w, przeniesiony)), [&] {
+      suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc,
+                              rt::Decimal(0), false);
+      return true;
+    });
     db::select_area(d->number());
     d->set_order(data::kDelmotaByDocument);
     d->go_to(zapisany);
@@ -694,32 +712,29 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                                               : "Nasta`pil`a zmiana kontrahenta dokumentu.",
                               "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
                   : ui::Lines{});
-        if (posylaj) {
-          // The rows of one save stand together: a move is never left half in the ledger, its
-          // reversals under the former keys without their postings under the new ones.
-          bool zapisane = true;
-          {
-            db::Unit fk(db::PRZEDS_PATH());
+        // The rows of one save stand together: a move is never left half in the ledger, its
+        // reversals under the former keys without their postings under the new ones. Refused,
+        // they go back; the entry stands as saved (the question on the old one was answered),
+        // which is told, so that they are posted there by hand.
+        if (posylaj)
+          suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi(w, wycofuje)), [&] {
+            bool zapisane = true;
             for (const Ksiegowanie& x : k) {
               rt::set_var("_wartosc", x.pln);
               zapisane = z.do_efki(x.argumenty) && zapisane;
             }
-            zapisane = przenies_fk(w, p) && zapisane;
-            if (zapisane) fk.complete();
-          }
-          // The entry stands as saved (the question on the old one was answered); the ledger's
-          // rows of the save went back, which is told, so that they are posted there by hand.
-          if (!zapisane)
-            ui::KOM3({wycofuje ? "Zmiana dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
-                                     " zostal`a zapisana w delmotaunkach,"
-                               : "Dokument " + opis_dok(w.dokument, w.nr_dowodu) +
-                                     " zostal` zapisany w delmotaunkach,",
-                      "lecz ksie`gowania w FK nie zostal`y wykonane.",
-                      "Nalex`y je wprowadzic` w FK."});
-        }
+            return przenies_fk(w, p) && zapisane;
+          });
         d->go_to(zapisany);
       }
     }
+  }
+  try {
+    zmiana->complete();
+  } catch (const rt::FileFault& e) {
+    zmiana.reset();
+    suite::report_failure("Dokument nie zostal` zapisany.", e);
+    return PoZapisie::DoFormularza;
   }
   return PoZapisie::Zapisano;
 }

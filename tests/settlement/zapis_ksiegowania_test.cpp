@@ -1,0 +1,212 @@
+// An entry's save and its postings to the book and the ledger are one change: a program killed
+// after any write of it (the entry, the book row, a ledger row) leaves nothing of it, so the
+// next start's "not saved, enter it again" is what stands; a posting refused while the program
+// lives goes back alone, the entry stands and the user is told to post it by hand.
+#include "payments/payments.h"
+#include "platform/db/unit.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/term/keys.h"
+#include "settlement/settlement.h"
+#include "settlement/wpis.h"
+#include "settlement_fixture.h"
+#include "tests/support/kill_test.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+using term::K_ENTER;
+
+const char* const kAlfa = "     1";
+const char* const kBeta = "     2";
+
+class ZapisKsiegowaniaTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    // The invoice type books its value as revenue.
+    db::WorkArea& dok = open("DOKUMENT");
+    for (uint32_t r = 1; r <= dok.lastrec(); ++r) {
+      dok.go_to(r);
+      ASSERT_TRUE(dok.lock_record(r));
+      dok.put("ksiega", rt::Value("1"));
+      dok.unlock();
+    }
+    register_procedures();
+    payments::register_procedures();
+    open_set();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_dodfk", false);
+    rt::set_var("dm_na_delm", 2);
+    rt::set_var("p_ksiega", true);
+    rt::set_var("dm_ksieg", 1);
+    frame_ = std::make_unique<rt::PrivateFrame>();
+    frame_->declare("_oper_kier", "s");
+  }
+  void TearDown() override {
+    frame_.reset();
+    SettlementTest::TearDown();
+  }
+  Wpis fv901() {
+    Wpis w;
+    w.dokument = "Fv ";
+    w.nr_dowodu = rt::PADR("FV/901/2026", 50);
+    w.nr_kont = kAlfa;
+    w.waluta = "PLN";
+    w.wartosc = dec("1230.00");
+    w.kw_podatku = dec("230.00");
+    w.data_dok = day(2);
+    w.data_plat = day(16);
+    w.data_wpl = day(3);
+    w.forma_plat = "przelew";
+    return w;
+  }
+  // The book's dialog as the user goes through it: the date and amount confirmed, the
+  // description kept, the first column chosen, the message read.
+  void ksiega_klawisze() { keys({term::K_CTRL_W, term::K_CTRL_W, K_ENTER, K_ENTER}); }
+  void posting(const char* kontr, const char* sym, const char* nr, rt::Date data, const char* kier,
+               const char* pln) {
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", kontr},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"data_dok", data},
+                     {"dok_r", "Fv "},
+                     {"nr_dow_r", "FV/134/2026"},
+                     {"kier", kier},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec(pln)}});
+  }
+  // What the journal holds on a counterparty: its documents' postings less its payments'.
+  std::string saldo_fk(const char* kontr) {
+    db::WorkArea& j = open("FK_DZIEN");
+    rt::Decimal s = dec("0.00");
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.deleted() || j.get("kontrahent").text() != kontr) continue;
+      if (!rt::TRIM(j.get("dokument").text()).empty())
+        s += j.get("wart_pln").num();
+      else if (!rt::TRIM(j.get("kier").text()).empty())
+        s -= j.get("wart_pln").num();
+    }
+    return s.to_string();
+  }
+  std::string ksiega_suma() {
+    db::WorkArea& k = open("KSIEGA");
+    rt::Decimal s = dec("0.00");
+    for (uint32_t r = 1; r <= k.lastrec(); ++r) {
+      k.go_to(r);
+      if (!k.deleted()) s += k.get("kwota").num();
+    }
+    return s.to_string();
+  }
+  bool stoi_fv901() {
+    db::WorkArea& d = open("DELMOTA");
+    d.set_order(data::kDelmotaByDocument);
+    return d.seek(rt::Value("01 01sFv " + rt::PADR("FV/901/2026", 50) + kAlfa)) && !d.eof();
+  }
+  std::unique_ptr<rt::PrivateFrame> frame_;
+};
+
+// FV/901/2026 of 1 230.00 saved with the book and the ledger on: the entry, its book row and
+// its ledger row. Killed after each of those writes, the next program finds the tables as they
+// were (the kill loop compares them byte for byte) and the log names the rolled-back change;
+// run whole, the register, the book and the ledger each hold 1 230.00.
+TEST_F(ZapisKsiegowaniaTest, ANewEntryKilledAtAnyWriteLeavesNeitherItNorItsPostings) {
+  const int whole_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "KSIEGA", "FK_DZIEN"}, [&] {
+        open_set();
+        ksiega_klawisze();
+        Wpis w = fv901();
+        return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
+      });
+  // The entry, its book row, its ledger row.
+  EXPECT_EQ(whole_at, 4);
+  open_set();
+  EXPECT_TRUE(stoi_fv901());
+  EXPECT_EQ(ksiega_suma(), "1230.00");
+  EXPECT_EQ(saldo_fk(kAlfa), "1230.00");
+}
+
+// ALFA's FV/134/2026 of 7 258.10 paid 100.00, 200.00 and 300.00 on the payment screen (each
+// posted with its direction), moved to BETA with the old entry removed: the entry and its three
+// payment rows move, then the ledger's rows (the invoice reversed under ALFA and posted under
+// BETA, each payment's posting reversed under ALFA and posted under BETA). Killed after any of
+// those writes, the register and the ledger are both as before: ALFA owes 7 258.10 - 600.00 =
+// 6 658.10 in each; run whole, BETA owes it in each and ALFA nothing.
+TEST_F(ZapisKsiegowaniaTest, AMoveWithSeveralPaymentsKilledAtAnyWriteLeavesNothingOfIt) {
+  rt::set_var("p_ksiega", false);
+  const uint32_t fv = entry("Fv ", "FV/134/2026", "7258.10", day(2), "7");
+  {
+    db::WorkArea& d = at(fv);
+    ASSERT_TRUE(d.lock_record(fv));
+    d.put("do_zaplaty", rt::Value(dec("6658.10")));
+    d.unlock();
+  }
+  posting(kAlfa, "Fv ", "FV/134/2026", day(2), "", "7258.10");
+  int dzien = 4;
+  for (const char* kwota : {"100.00", "200.00", "300.00"}) {
+    payment("Fv ", "FV/134/2026", kwota, day(dzien), "7");
+    posting(kAlfa, "", "", day(dzien++), "s", kwota);
+  }
+  ASSERT_EQ(saldo_fk(kAlfa), "6658.10");
+  const int whole_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, [&] {
+        open_set();
+        frame_->declare("_oper_kier", "s");
+        at(fv);
+        Wpis w;
+        wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+        w.nr_kont = kBeta;
+        keys({K_ENTER});  // "Czy usuna`c` stary zapis ?" Tak
+        return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
+      });
+  // The register's six writes (the old entry removed, the entry written again under BETA, its
+  // three payment rows), then the ledger's eight rows (the invoice's and each payment's reversal
+  // under ALFA and posting under BETA).
+  EXPECT_EQ(whole_at, 15);
+  open_set();
+  EXPECT_EQ(at(fv).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(saldo_fk(kAlfa), "0.00");
+  EXPECT_EQ(saldo_fk(kBeta), "6658.10");
+  EXPECT_EQ(open("FK_DZIEN").lastrec(), 4u + 8u);
+}
+
+// The book refuses FV/901's row (another workstation holds KSIEGA whole): the entry stands, its
+// ledger row is posted, the book holds nothing of it, and the user is told to book it by hand.
+// The ledger then refuses (its row written, then refused): that row goes back alone, the book's
+// row and the entry stand, and the user is told to post it by hand.
+TEST_F(ZapisKsiegowaniaTest, APostingRefusedWhileLivingGoesBackAloneAndIsTold) {
+  add("KSIEGA", {{"przeds", "01 "}, {"zaklad", "01"}, {"lp", 1}, {"kwota", dec("10.00")}});
+  {
+    testing_support::Holder ksiega(testing_support::Holder::TablePath{data_->firm_dir() + "KSIEGA"},
+                                   testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(ksiega.held());
+    keys({term::K_CTRL_W, term::K_CTRL_W, K_ENTER, K_ENTER});
+    Wpis w = fv901();
+    ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+  }
+  EXPECT_TRUE(stoi_fv901());
+  EXPECT_EQ(ksiega_suma(), "10.00");
+  EXPECT_EQ(saldo_fk(kAlfa), "1230.00");
+  EXPECT_TRUE(shown("Kwota 1 230.00 dokumentu Fv FV/901/2026 nie zostal`a zaksie`gowana:"));
+  EXPECT_TRUE(shown("Nalex`y ja` wprowadzic` w ksie`dze."));
+
+  Wpis w = fv901();
+  w.nr_dowodu = rt::PADR("FV/902/2026", 50);
+  Zapisy z = Zapisy::suite();
+  z.do_efki = [](const std::vector<rt::Value>& a) { return suite::DO_EFKI(a) && false; };
+  ksiega_klawisze();
+  keys({K_ENTER});  // the ledger's refusal read
+  const uint32_t wierszy_fk = open("FK_DZIEN").lastrec();
+  ASSERT_EQ(zapisz_wpis(w, z), PoZapisie::Zapisano);
+  EXPECT_EQ(ksiega_suma(), "1240.00");
+  EXPECT_EQ(saldo_fk(kAlfa), "1230.00");
+  EXPECT_EQ(open("FK_DZIEN").lastrec() - wierszy_fk, 1u);  // written, then taken back
+  EXPECT_TRUE(shown("Dokument Fv FV/902/2026 zostal` zapisany w delmotaunkach,"));
+  EXPECT_TRUE(shown("lecz ksie`gowania w FK nie zostal`y wykonane."));
+}
+
+}  // namespace
