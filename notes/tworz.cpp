@@ -5,12 +5,15 @@
 // marking on, Esc keeps it and turns marking off, a stored note or an emptied list clears it.
 #include "notes/tworz.h"
 
+#include <optional>
+
 #include "data/tables.h"
 #include "notes/druk.h"
 #include "notes/memo.h"
 #include "notes/oblicz.h"
 #include "notes/zapis.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -19,6 +22,7 @@
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/interest/odsetki.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
@@ -239,17 +243,26 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     for (const auto& v : s.noty) n.noty.push_back(v.is_text() ? v.text() : std::string());
     n.odsetki = p.odsetki;
     n.podstawa = std::move(podstawa);
+    // The note and its ledger posting are one change: a program killed at any write of it
+    // leaves none of it. The posting's question is asked before it begins, so that the rows
+    // it holds (the type's numbering, the marked documents) never wait for the answer.
+    const bool do_fk = suite::fk_odsetek("Czy przesl`ac` note` odsetkowa` do FK ?");
     ZapisNoty z;
-    // A write the system refused (a full disk) is told, and the dialog stands again.
-    if (!suite::written_or_told("Nota odsetkowa nie zostal`a zapisana.", [&] {
-          ui::WaitBox czekaj("zapisywanie noty ...");
-          z = zapisz_note(n);
-        }))
+    std::optional<db::Unit> zmiana;
+    try {
+      zmiana.emplace(db::PRZEDS_PATH());
+      ui::WaitBox czekaj("zapisywanie noty ...");
+      z = zapisz_note(n);
+    } catch (const rt::FileFault& e) {
+      // A write the system refused (a full disk) is put back and told; the dialog stands again.
+      zmiana.reset();
+      suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
       continue;
+    }
     if (!z.zapisana) continue;
-    if (const auto msg = komunikat_zapisu(z, n); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
     // Documents the user would not charge beside another note are out of the posting and the
     // printout as they are out of the stored note.
+    const Nota zapisana = n;
     n = bez_dokumentow(n, z.pominiete);
     for (size_t i : z.pominiete) {
       const std::string sym = symbol_elementu(n.noty[i]), nr = numer_elementu(n.noty[i]);
@@ -260,7 +273,16 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.nr_dowodu = z.nr_dowodu;
     n.text_dowodu = z.text_dowodu;
     nowa = z.recno;
-    ksieguj_note(n);
+    try {
+      if (do_fk) ksieguj_zapisana_note(n);
+      zmiana->complete();
+    } catch (const rt::FileFault& e) {
+      zmiana.reset();
+      suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
+      continue;
+    }
+    zmiana.reset();
+    if (const auto msg = komunikat_zapisu(z, zapisana); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
     okno.close();
     if (db::WorkArea* k = db::find_area("KONTRAHE")) {
       k->set_order(data::kKontraheByCode);

@@ -437,4 +437,10 @@ bool ksieguj_note(const Nota& n) {
                                    n.wartosc);
 }
 
+bool ksieguj_zapisana_note(const Nota& n) {
+  return suite::ksieguj_odsetki_w_zmianie(
+      "Nota odsetkowa " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) + " zostal`a zapisana",
+      n.oper_kier, n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta, n.wartosc);
+}
+
 }  // namespace notes

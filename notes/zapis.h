@@ -99,5 +99,8 @@ std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n);
 // asks first): a foreign currency is converted to PLN at the rate of the interest date,
 // PLN and PLZ are posted as they stand. True when a journal row was written.
 bool ksieguj_note(const Nota& n);
+// The same inside the note's change, asked before it began (suite::fk_odsetek): a posting the
+// ledger refuses goes back alone and is told, the note standing. True when posted.
+bool ksieguj_zapisana_note(const Nota& n);
 
 }  // namespace notes

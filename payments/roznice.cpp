@@ -18,6 +18,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/postings/roznice_fk.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
@@ -327,22 +328,31 @@ void Roznice(Platnosc& p) {
     return;
   }
   const std::string tekst = rt::ALLTRIM(rt::TRANSFORM(rt::Value(roznica), kPicKwota));
+  // What stands when the book or the ledger refuses the difference: the payment, in the same
+  // change as its difference (zapis_zapl's unit), which is then to be posted by hand.
+  const std::string co_stoi = "Zapl`ata dokumentu " + rt::ALLTRIM(d->get("dokument").text()) + " " +
+                              rt::ALLTRIM(d->get("nr_dowodu").text()) + " zostal`a zapisana";
   const int dm_ksieg = rt::var_int("dm_ksieg", 3);
   if (rt::var_true("p_ksiega") && dm_ksieg != 3 &&
       (dm_ksieg == 1 ||
        ui::DECYZJA(true,
                    "Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (" + tekst + ") ?")))
-    z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
-               kwota_do_ksiegi(naleznosc, roznica), true);
+    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi), [&] {
+      z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
+                 kwota_do_ksiegi(naleznosc, roznica), true);
+      return true;
+    });
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
   if (rt::var_true("p_fk") && (dm_fk < 3 || dm_dodfk) && suite::proc::DO_EFKI.bound() &&
       (dm_fk != 2 ||
        ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"))) {
-    suite::ZAKSIEGUJ_ROZNICE_FK(
-        {d->get("kontrahent").text(), d->get("dokument").text(), d->get("nr_dowodu").text(),
-         d->get("data_dok").date(), d->get("waluta").text()},
-        p.d_zapl, p.kwota, roznica);
+    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
+      return suite::ZAKSIEGUJ_ROZNICE_FK(
+          {d->get("kontrahent").text(), d->get("dokument").text(), d->get("nr_dowodu").text(),
+           d->get("data_dok").date(), d->get("waluta").text()},
+          p.d_zapl, p.kwota, roznica);
+    });
   }
   // The annex, once the entry is fully paid.
   d->skip(0);

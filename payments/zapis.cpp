@@ -24,6 +24,7 @@
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/naliczone.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
@@ -114,7 +115,14 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
       p.wartosc = pln;
     }
     // The book keeps its rows in date order: not before the payment it books.
-    z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false, p.d_zapl);
+    suite::ksieguj_w_zmianie(
+        suite::bez_ksiegowan_ksiegi("Zapl`ata dokumentu " + rt::ALLTRIM(o.dokument) + " " +
+                                    o.nr_dowodu + " zostal`a zapisana"),
+        [&] {
+          z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false,
+                     p.d_zapl);
+          return true;
+        });
   }
   db::select_area("DELMOTA");
   return true;
@@ -337,8 +345,10 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     odmowa_blokady();
     return false;
   }
-  // The rows, the lowered entries, the cash document and the log row are one unit: a kill
-  // or a failure between them leaves none of them.
+  // The rows, the lowered entries, the cash document, the log row and the postings the payment
+  // makes after them (the paid interest booked, the exchange difference) are one unit: a kill
+  // or a failure between them leaves none of them. A posting refused while the program lives
+  // goes back alone (its own nested unit) and the payment stands.
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(d, wpisy);
   std::vector<rt::Decimal> do_zapl;
@@ -427,7 +437,6 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     vat_w_granicach_kwoty(d);
     d.commit();
   }
-  unit.complete();
   p.wplata = dec.reszta;
   if (tot_wplata != nullptr)
     *tot_wplata = dec.przypadek == Przypadek::A2 ? *tot_wplata - dec.kwota : rt::Decimal(0);
@@ -441,6 +450,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     return kwoty ? (*kwoty)[i] : do_zapl[i];
   };
   if (!ksieguj_odsetki(p, kwota_wpisu)) {
+    unit.complete();
     db::select_area("DELMOTA");
     return true;
   }
@@ -451,6 +461,7 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     roznice_listy(p);
   else
     roznica_kursowa_platnosci(p, dewizowy);
+  unit.complete();
   db::select_area("DELMOTA");
   d.go_to(biezacy);
   return true;

@@ -10,11 +10,13 @@
 #include "data/tables.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/memoedit.h"
@@ -347,34 +349,64 @@ void RegisterScreen::delete_entry() {
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const std::vector<suite::KompensataFk> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
-  // A file the system refuses takes the deletion back and is told; the list stays on its row.
+  // The deletion and what it takes back out of the ledger and the book are one change: a
+  // program killed at any write of it (a posting's question waiting too) leaves the entry
+  // whole with its postings, as the next start tells. A file the system refuses takes it back
+  // and is told; the list stays on its row.
   bool deleted = false;
-  if (!suite::written_or_told("Pozycja nie zostal`a skasowana.", [&] {
-        deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
-      }))
+  std::optional<db::Unit> zmiana;
+  try {
+    zmiana.emplace(db::PRZEDS_PATH());
+    deleted = suite::KASUJ_REKORD(delm_->get("oper_kier").text());
+  } catch (const rt::FileFault& e) {
+    zmiana.reset();  // put back before the message stands
+    suite::report_failure("Pozycja nie zostal`a skasowana.", e);
     return;
+  }
   // What the ledger and the book were given for the document, for its payments and the
   // corrections deleted with it and for the offsets withdrawn with it, goes back out with
   // them, but for a payment's posting that a cash or bank document keeps. An offset is posted
-  // under the counterparty of each of its sides, with its documents' exchange differences.
+  // under the counterparty of each of its sides, with its documents' exchange differences. A
+  // reversal refused goes back whole, and the deletion stands with the message that it is to
+  // be posted by hand.
   if (deleted) {
     const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
                             lista_kompensat.front().numer == nr;
-    if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
-    for (const OwnPayment& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z.fk);
-    // Each payment took its own difference back; those of payments deleted before go now.
-    if (!roznice.empty())
-      suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr));
-    for (const suite::KorektaWpisu& k : lista_korekt)
-      suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
-    for (const suite::KompensataFk& k : lista_kompensat) suite::WYCOFAJ_KOMPENSATE_FK(k);
-    bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr).has_value();
-    for (const suite::KorektaWpisu& k : lista_korekt)
-      ksiega = suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer).has_value() && ksiega;
-    if (!ksiega)
-      ui::KOM3({"Nie udal`o sie` wycofac` zaksie`gowania dokumentu w ksie`dze",
-                "przychodo`w i rozchodo`w: nalex`y je poprawic` w ksie`dze."});
+    const std::string co_stoi =
+        "Pozycja " + rt::TRIM(sym) + " " + rt::ALLTRIM(nr) + " zostal`a skasowana";
+    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
+      bool ok = own_offset || suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
+      for (const OwnPayment& z : zaplaty) ok = suite::WYCOFAJ_ZAPLATE_FK(z.fk) && ok;
+      // Each payment took its own difference back; those of payments deleted before go now.
+      if (!roznice.empty())
+        ok = suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr)) &&
+             ok;
+      for (const suite::KorektaWpisu& k : lista_korekt)
+        ok = suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta) && ok;
+      for (const suite::KompensataFk& k : lista_kompensat)
+        ok = suite::WYCOFAJ_KOMPENSATE_FK(k) && ok;
+      return ok;
+    });
+    suite::ksieguj_w_zmianie(
+        {"Nie udal`o sie` wycofac` zaksie`gowania dokumentu w ksie`dze",
+         "przychodo`w i rozchodo`w: nalex`y je poprawic` w ksie`dze."},
+        [&] {
+          bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr).has_value();
+          for (const suite::KorektaWpisu& k : lista_korekt)
+            ksiega = suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer).has_value() && ksiega;
+          return ksiega;
+        });
   }
+  try {
+    if (deleted) zmiana->complete();
+  } catch (const rt::FileFault& e) {
+    zmiana.reset();
+    suite::report_failure("Pozycja nie zostal`a skasowana.", e);
+    delm_->go_to(rec);
+    active_->refreshAll();
+    return;
+  }
+  zmiana.reset();
   delm_->go_to(rec);
   semaphore.release();
   const std::string kto = kompensaty && !korekty->empty()

@@ -7,7 +7,9 @@
 // row's semaphore and lock. All are given back on every way out.
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
 // not paid by split payment when the payment had paid the entry off), and the book row of a
-// paid interest document is reversed in the same unit, or nothing is deleted.
+// paid interest document is reversed in the same unit, or nothing is deleted; the payment's
+// ledger posting is reversed in that unit too (a reversal the ledger refuses goes back alone and
+// is told, the deletion stands).
 #include "settlement/platnosci.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/guards.h"
@@ -231,13 +234,20 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
       tmp.delete_record();
       return WynikUsuwania::JuzUsunieta;
     }
-    const suite::UsuwanaZaplata fk = suite::usuwana_zaplata(*p);
-    p->delete_record();
+    // What the prepayment posted to the ledger goes back out with it, unless its document
+    // stays with that posting: the row and its reversal are one change.
+    if (!suite::written_or_told("Przedpl`ata nie zostal`a usunie`ta.", [&] {
+          db::Unit unit(db::PRZEDS_PATH());
+          unit.cover(*p, rek);
+          const suite::UsuwanaZaplata fk = suite::usuwana_zaplata(*p);
+          p->delete_record();
+          suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk("Przedpl`ata zostal`a usunie`ta"),
+                                   [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
+          unit.complete();
+        }))
+      return WynikUsuwania::Odmowa;
     lock.release();
     tmp.delete_record();
-    // What the prepayment posted to the ledger goes back out with it, unless its document
-    // stays with that posting.
-    suite::WYCOFAJ_ZAPLATE_FK(fk);
     return WynikUsuwania::Usunieto;
   }
   if (w_nocie && w_nocie()) return WynikUsuwania::Odmowa;
@@ -301,6 +311,14 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         p->delete_record();
         opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
                ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
+        // The payment's own posting goes back out of the ledger with it, in its change (the
+        // posting of a document that stays stays with the document); refused, the reversal
+        // goes back alone and is to be posted by hand. Asked before the book's row is written,
+        // which holds the book against other workstations until the change ends.
+        suite::ksieguj_w_zmianie(
+            suite::bez_ksiegowan_fk("Zapl`ata dokumentu " + rt::ALLTRIM(sym) + " " +
+                                    rt::ALLTRIM(nr) + " zostal`a usunie`ta"),
+            [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
         lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
         if (storno.ksiega && lp <= 0) {
           ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
@@ -316,9 +334,6 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
-  // The payment's own posting goes back out of the ledger with it, as its book row did; the
-  // posting of a document that stays stays with the document.
-  suite::WYCOFAJ_ZAPLATE_FK(fk);
   if (storno.ksiega)
     ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
               "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});

@@ -1,8 +1,8 @@
 // settlement/przeglady.cpp: the payment register and the rows of one offset.
 // Reads PLATNOSC (orders 1-5) and KONTRAHE; writes only forma_zapl/uwagi of one payment row
 // (Ed_plat_u) and deletes a prepayment row; before the deletion it reads KASA and KASA_OBR for
-// the cash document the prepayment made, which stays and is named in the question, and after
-// it appends the FK_DZIEN row reversing the prepayment's posting.
+// the cash document the prepayment made, which stays and is named in the question, and with
+// it, in its unit, appends the FK_DZIEN row reversing the prepayment's posting.
 // Locks: a row's semaphore for its edit or deletion, its record lock for the write.
 // Rule: the register changes no settlement entry and no amount.
 #include "settlement/przeglady.h"
@@ -14,6 +14,7 @@
 #include "platform/db/dblib.h"
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -21,6 +22,7 @@
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -244,21 +246,27 @@ void RejestrPlatnosci::usun() {
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?", 0, 0, zostaje)) return;
   db::RecordLock lock(p_, rec);
   if (!lock) return ui::row_held_elsewhere();
-  std::optional<suite::UsuwanaZaplata> usunieta;
   if (p_.deleted()) {
     ui::KOM3("Przedpl`ata zostal`a jux` usunie`ta na innym stanowisku.", 0, 0, 3);
-  } else {
-    usunieta = suite::usuwana_zaplata(p_);
-    p_.delete_record();
+  } else if (!suite::written_or_told("Przedpl`ata nie zostal`a usunie`ta.", [&] {
+               // The row and the reversal of what it posted to the ledger are one change (its
+               // document, when it stays, keeps that posting): killed at any write, neither
+               // stands; a reversal the ledger refuses goes back alone and is told.
+               db::Unit unit(db::PRZEDS_PATH());
+               unit.cover(p_, rec);
+               const suite::UsuwanaZaplata usunieta = suite::usuwana_zaplata(p_);
+               p_.delete_record();
+               {
+                 db::KeepPlace miejsce(p_);
+                 suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk("Przedpl`ata zostal`a usunie`ta"),
+                                          [&] { return suite::WYCOFAJ_ZAPLATE_FK(usunieta); });
+               }
+               unit.complete();
+             })) {
+    return;
   }
   sem.release();
   lock.release();
-  // What the prepayment posted to the ledger goes back out with it, unless its document stays
-  // with that posting.
-  if (usunieta) {
-    db::KeepPlace miejsce(p_);
-    suite::WYCOFAJ_ZAPLATE_FK(*usunieta);
-  }
   ui::DO_REKORDU(src_, 1, prefix());
   // With no row after it the register still stands on the deleted row: move off it now, so
   // that the row leaves the screen (and an empty register says so) before the next key.

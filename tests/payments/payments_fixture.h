@@ -108,7 +108,7 @@ class PaymentsTest : public ::testing::Test {
                          {"skrot", "BANK"},
                          {"waluta", "PLN"},
                          {"dok_przyj", "BP "}});
-    nagraj("DO_EFKI");
+    nagraj("DO_EFKI", rt::Value(true));
     nagraj("ODSETKI");
     nagraj("KSIEGUJ", rt::Value(1));
     nagraj("SA_ODSETKI", rt::Value(true));

@@ -25,7 +25,7 @@ class RozniceTest : public PaymentsTest {
     rt::register_procedure("DO_EFKI", [this](std::span<rt::Value> a) {
       wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
       wartosc_ = rt::get_var("_wartosc");
-      return rt::Value();
+      return rt::Value(true);
     });
   }
   void kurs(const char* id, rt::Date dzien, const char* bank, const char* z, const char* s,

@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "register_fixture.h"
+#include "tests/support/kill_test.h"
 
 namespace regtest {
 namespace {
@@ -263,6 +264,30 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
   db::close_all_areas();
   EXPECT_EQ(nowe("KSIEGA", 1, "kwota"),
             std::vector<std::string>{dec("-215.22").round(2).to_string()});
+}
+
+// The same paid Oo/1/2026 deleted by a program killed after each write of the deletion: the
+// payment row, the entry, the ledger's two reversals, the book's storno. The next program finds
+// every table as it was (the kill loop compares them byte for byte), so the entry stands with
+// its payment and the ledger and the book still hold what they held for them, and the notice
+// that the deletion was not made is true.
+TEST_F(DeletionTest, ADeletionKilledAtAnyWriteLeavesTheEntryAndItsPostingsWhole) {
+  const uint32_t oo = wpis("s", "Oo ", "Oo/1/2026", "215.22", "0.00", "    50");
+  zaplata("s", "Oo ", "Oo/1/2026", "215.22", day(5), "    50");
+  w_dzienniku("Oo ", "Oo/1/2026", "215.22");
+  w_dzienniku("", "", "215.22",
+              {{"dok_r", "Oo "}, {"nr_dow_r", "Oo/1/2026"}, {"data_dok", day(5)}, {"kier", "s"}});
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "215.22");
+  const int whole_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN", "KSIEGA"}, [&] {
+        keys({K_DEL, 'T', K_ESC});
+        reg::Delm_ind("Nal");
+        return true;
+      });
+  EXPECT_EQ(whole_at, 6);
+  EXPECT_TRUE(deleted("DELMOTA", oo, dir_));
+  EXPECT_EQ(nowe("FK_DZIEN", 2, "wart_pln"), (std::vector<std::string>{"-215.22", "-215.22"}));
+  EXPECT_EQ(nowe("KSIEGA", 1, "kwota"), std::vector<std::string>{"-215.22"});
 }
 
 // FE/901/2026, 1 000.00 EUR, paid 400.00 on the 5th and 600.00 on the 6th, each payment's

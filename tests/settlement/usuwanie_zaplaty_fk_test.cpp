@@ -11,6 +11,7 @@
 #include "settlement/przeglady.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ class UsuwanieZaplatyFk : public SettlementTest, public ::testing::WithParamInte
     Row r{{"przeds", "01 "}, {"zaklad", "01"}, {"kontrahent", "     1"}, {"data_dok", day(5)}};
     r.insert(r.end(), extra.begin(), extra.end());
     add("FK_DZIEN", r);
+  }
+};
+
+class UsuwanieZaplatyFkKill : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    register_procedures();
+    open_set();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_dodfk", false);
   }
 };
 
@@ -239,5 +252,73 @@ INSTANTIATE_TEST_SUITE_P(
                   {kWycofaneZRoznica},
                   "4280.50"}),
     [](const ::testing::TestParamInfo<Przypadek>& i) { return std::string(i.param.nazwa); });
+
+// A payment's deletion and the reversal of its posting are one change, by each road: F/1's
+// payment of 300.00 from the entry's payments (the entry owes it again), and a prepayment of
+// 300.00 from the prepayment register. A program killed after any write of the deletion (the
+// entry, the payment row, the ledger's reversal) leaves every table as it was, so the payment
+// stands with its posting, as the next start's notice says; run whole, the ledger nets 0.00.
+TEST_F(UsuwanieZaplatyFkKill, ADeletionKilledAtAnyWriteLeavesThePaymentAndItsPosting) {
+  struct Droga {
+    const char* nazwa;
+    bool przedplata;
+    int zapisy;  // the deletion's writes, the reversal last
+  };
+  for (const Droga& droga :
+       {Droga{"zapl`ata dokumentu", false, 3}, Droga{"przedpl`ata", true, 2}}) {
+    SCOPED_TRACE(droga.nazwa);
+    TearDown();
+    SetUp();
+    const uint32_t e = entry("Fv ", "F/1", "300.00", day(1), "1");
+    {
+      db::WorkArea& d = at(e);
+      ASSERT_TRUE(d.lock_record(e));
+      d.put("do_zaplaty", rt::Value(dec(droga.przedplata ? "300.00" : "0.00")));
+      d.unlock();
+    }
+    if (droga.przedplata)
+      add("PLATNOSC", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"oper_kier", "S"},
+                       {"kontrahent", "     1"},
+                       {"dokument", "Po "},
+                       {"waluta", "PLN"},
+                       {"kwota", dec("300.00")},
+                       {"data_zapl", day(5)}});
+    else
+      payment("Fv ", "F/1", "300.00", day(5), "1");
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"data_dok", day(5)},
+                     {"dok_r", droga.przedplata ? "Po " : "Fv "},
+                     {"nr_dow_r", droga.przedplata ? "" : "F/1"},
+                     {"kier", "s"},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec("300.00")}});
+    const int whole_at =
+        testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, [&] {
+          open_set();
+          keys({term::K_DEL, 'T', term::K_ESC});
+          if (droga.przedplata) {
+            open("KONTRAHE").go_to(1);
+            return Plat_przej("S", "     1");
+          }
+          rt::PrivateFrame f;
+          f.declare("_oper_kier", "s");
+          at(e);
+          podl_plat(nullptr);
+          return true;
+        });
+    EXPECT_EQ(whole_at, droga.zapisy + 1);
+    db::WorkArea& j = open("FK_DZIEN");
+    rt::Decimal netto;
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      netto += j.get("wart_pln").num();
+    }
+    EXPECT_EQ(netto, dec("0.00"));
+  }
+}
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
@@ -102,14 +103,19 @@ void pokaz(const std::vector<std::string>& naglowek, const std::vector<Czastka>&
 
 }  // namespace
 
-bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
-                        const std::string& kontrahent, const std::string& symbol,
-                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
-                        const rt::Decimal& wartosc) {
+bool fk_odsetek(std::string_view pytanie) {
+  const int dm_fk = rt::var_int("dm_fk", 3);
+  if (!rt::var_true("p_fk") || !(dm_fk < 3 || rt::var_true("dm_dodfk"))) return false;
+  return dm_fk != 2 || ui::DECYZJA(true, std::string(pytanie));
+}
+
+namespace {
+
+bool zaksieguj_odsetki(std::string_view kier, const std::string& kontrahent,
+                       const std::string& symbol, const std::string& nr_dowodu, rt::Date data,
+                       const std::string& waluta, const rt::Decimal& wartosc) {
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
-  if (!rt::var_true("p_fk") || !(dm_fk < 3 || dm_dodfk)) return false;
-  if (dm_fk == 2 && !ui::DECYZJA(true, std::string(pytanie))) return false;
   rt::Decimal pln = wartosc, dew;
   if (!is_home_currency(waluta)) {
     dew = wartosc;
@@ -126,6 +132,25 @@ bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
       "",    "r",      kontrahent, nr_dowodu, symbol, data, symbol, nr_dowodu, data,   na_delm,
       dm_fk, dm_dodfk, {},         {},        {},     {},   {},     {},        waluta, dew};
   return DO_EFKI(args);
+}
+
+}  // namespace
+
+bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+                        const std::string& kontrahent, const std::string& symbol,
+                        const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
+                        const rt::Decimal& wartosc) {
+  return fk_odsetek(pytanie) &&
+         zaksieguj_odsetki(kier, kontrahent, symbol, nr_dowodu, data, waluta, wartosc);
+}
+
+bool ksieguj_odsetki_w_zmianie(const std::string& co_stoi, std::string_view kier,
+                               const std::string& kontrahent, const std::string& symbol,
+                               const std::string& nr_dowodu, rt::Date data,
+                               const std::string& waluta, const rt::Decimal& wartosc) {
+  return ksieguj_w_zmianie(bez_ksiegowan_fk(co_stoi), [&] {
+    return zaksieguj_odsetki(kier, kontrahent, symbol, nr_dowodu, data, waluta, wartosc);
+  });
 }
 
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
@@ -204,9 +229,13 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   // A file the system refuses on the way (a full disk) takes the unit back and is told.
   const std::string nie_zapisano =
       "Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !";
+  // A receivable or payable of its own, posted to the ledger as a note is; the question is
+  // asked before the unit holds the type's numbering.
+  const bool do_fk = fk_odsetek("Czy przesl`ac` dokument odsetkowy do FK ?");
   bool zapisany = true;
   if (!written_or_told(nie_zapisano, [&] {
-        // The entry, its memo and the type's number are one unit.
+        // The entry, its memo, the type's number and the ledger's posting are one unit: a
+        // program killed at any write of it leaves none of them.
         db::Unit unit(db::PRZEDS_PATH());
         // The unit has settled what dead programs left: the rows it was computed from are
         // read again now.
@@ -233,15 +262,18 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
             nowy.release();
           }
         }
+        const uint32_t zapisany_wpis = d.recno();
+        if (do_fk)
+          ksieguj_odsetki_w_zmianie("Dokument odsetkowy " + rt::TRIM(symbol) + " " +
+                                        rt::ALLTRIM(a.nr_dowodu) + " zostal` zapisany",
+                                    kier, a.kontrahent, a.dokument, a.nr_dowodu, a.data_dok,
+                                    a.waluta, a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
+        d.go_to(zapisany_wpis);
         unit.complete();
       }))
     return false;
   if (!zapisany) return false;
   delm.keep_row();
-  // A receivable or payable of its own: posted to the ledger as a note is.
-  ksieguj_odsetki_fk("Czy przesl`ac` dokument odsetkowy do FK ?", kier, a.kontrahent, a.dokument,
-                     a.nr_dowodu, a.data_dok, a.waluta,
-                     a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
   return true;
 }
 

@@ -36,6 +36,17 @@ bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
                         const std::string& kontrahent, const std::string& symbol,
                         const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
                         const rt::Decimal& wartosc);
+// The same in two steps, for a writer that posts inside the document's own change: whether
+// the settings (and with dm_fk 2 the answer to `pytanie`) post it, asked before the change
+// begins, so that no row the change holds (the type's numbering) waits for the answer; then
+// the posting, in a unit nested in the change's, a refused one (a rate missing, the journal)
+// taken back and told with `co_stoi` ("Nota odsetkowa No 1 zostal`a zapisana"), the document
+// standing.
+bool fk_odsetek(std::string_view pytanie);
+bool ksieguj_odsetki_w_zmianie(const std::string& co_stoi, std::string_view kier,
+                               const std::string& kontrahent, const std::string& symbol,
+                               const std::string& nr_dowodu, rt::Date data,
+                               const std::string& waluta, const rt::Decimal& wartosc);
 
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
 // `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
