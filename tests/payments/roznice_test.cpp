@@ -10,6 +10,7 @@
 #include "platform/print/device.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -242,6 +243,83 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
     EXPECT_EQ(pln.to_string(), d(pln_oczekiwane).to_string());
     EXPECT_EQ(kurs_uzyty, d(kurs_oczekiwany)) << kurs_uzyty.to_string();
   }
+}
+
+// The same note paid in full with the ledger and the book on: the payment (its row, the lowered
+// note, its posting) and its exchange difference (the rate marks of the note and the row, the
+// book row of 39.06, the ledger row of -39.06) are one change. A program killed after any of
+// those writes leaves every table as it was, so the next start's "not saved" is what stands;
+// run whole, the journal nets 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
+TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
+  typ("Do ", "s", "1", "1");
+  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
+  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+  // The suite's own postings, as the program binds them.
+  rt::register_procedure("DO_EFKI",
+                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  rt::register_procedure("KSIEGUJ", [](std::span<rt::Value> a) {
+    suite::KsiegaArgs k;
+    k.data = a[0].date();
+    k.dokument = a[1].text();
+    k.nr_dowodu = a[2].text();
+    k.kontrahent = a[3].text();
+    k.kolumna_wew = static_cast<int>(a[6].num().to_int64());
+    k.kwota = a[7].num();
+    return rt::Value(static_cast<long long>(suite::KSIEGUJ(k)));
+  });
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"oper_kier", "s"},
+                                       {"kontrahent", "     1"},
+                                       {"dokument", "Do "},
+                                       {"nr_dowodu", "Do/1/2026"},
+                                       {"waluta", "EUR"},
+                                       {"wartosc", d("1302.26")},
+                                       {"do_zaplaty", d("1302.26")},
+                                       {"data_dok", dzien(13)},
+                                       {"data_sp", dzien(13)},
+                                       {"data_plat", dzien(27)},
+                                       {"delm_odn", "    31"}});
+  {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("5574.32"));
+    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1302.26");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  const int whole_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PLATNOSC", "KSIEGA", "FK_DZIEN"}, [&] {
+        na_wpisie(rec);
+        p_.kier = "Nal";
+        p_.dokument = "Do ";
+        p_.nr_dowodu = "Do/1/2026";
+        p_.wal = "EUR";
+        p_.d_zapl = dzien(14);
+        p_.wplata = d("1302.26");
+        // The sale day's rate as proposed, the payment day's as held; the book's amount
+        // confirmed, its column chosen, its message read; the annex's device.
+        keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ENTER,
+              term::K_ENTER});
+        return payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
+      });
+  // Six writes, each followed by a kill: the payment's (its row, the lowered note, its posting),
+  // then its difference's, the book's row and the ledger's last.
+  EXPECT_EQ(whole_at, 7);
+  db::WorkArea& fk = area("FK_DZIEN");
+  rt::Decimal netto;
+  for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
+    fk.go_to(r);
+    netto += fk.get("wart_pln").num() * (rt::TRIM(fk.get("kier").text()).empty() ? 1 : -1);
+  }
+  EXPECT_EQ(netto.to_string(), "0.00");
+  db::WorkArea& ks = area("KSIEGA");
+  ASSERT_EQ(ks.lastrec(), 1u);
+  ks.go_to(1);
+  EXPECT_EQ(ks.get("kwota").num().to_string(), "39.06");
 }
 
 // IZOLBUD's note Do/1/2026 of 1 302.26 EUR, sold on the 13th at the average 4.2805 of the

@@ -11,6 +11,7 @@
 #include "platform/db/unit.h"
 #include "platform/suite/interest/czastki.h"
 #include "platform/suite/interest/odsetki_dok.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
@@ -251,6 +252,28 @@ TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNoPartOfTheInterestDocument) {
   EXPECT_EQ(completed_at, 4);
   EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
   EXPECT_TRUE(suite::czytaj_czastki(interest_doc().get("opis").text()));
+}
+
+// With the ledger on, the interest document's posting is in the same unit: killed after any
+// write (the entry, the type's number, the memo, the journal's row), the next process finds
+// the register, the types and the journal as before, so no document stands without its
+// posting; run whole, the journal holds the document's 3.83.
+TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNeitherTheInterestDocumentNorItsPosting) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "DOKUMENT", "FK_DZIEN"}, [&] {
+        open_set();
+        rt::PrivateFrame f;
+        f.declare("_oper_kier", "s");
+        at(e_);
+        keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+        return tworz_odsetki();
+      });
+  EXPECT_EQ(completed_at, 5);
+  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "Oo ", "7").pln, dec("3.83"));
 }
 
 // The dialog's interest documents of one entry add up to one computation too: the second
