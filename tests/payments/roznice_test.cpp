@@ -267,6 +267,8 @@ TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
     k.kwota = a[7].num();
     return rt::Value(static_cast<long long>(suite::KSIEGUJ(k)));
   });
+  rt::register_procedure(
+      "JAKI_OPIS", [](std::span<rt::Value> a) { return rt::Value(suite::JAKI_OPIS(a[0].text())); });
   rt::set_var("p_ksiega", true);
   rt::set_var("dm_ksieg", 1);
   const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
@@ -300,10 +302,10 @@ TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
         p_.wal = "EUR";
         p_.d_zapl = dzien(14);
         p_.wplata = d("1302.26");
-        // The sale day's rate as proposed, the payment day's as held; the book's amount
-        // confirmed, its column chosen, its message read; the annex's device.
-        keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ENTER,
-              term::K_ENTER});
+        // The sale day's rate as proposed, the payment day's as held; the book's amount and
+        // description confirmed, its column chosen, its message read; the annex's device.
+        keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
+              term::K_ENTER, term::K_ENTER});
         return payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
       });
   // Six writes, each followed by a kill: the payment's (its row, the lowered note, its posting),
