@@ -79,6 +79,48 @@ class RozniceTest : public PaymentsTest {
     return rt::TRIM(area(tabela).get(f).text());
   }
 
+  // IZOLBUD's note Do/1/2026 of 1 302.26 EUR, sold on the 13th at the average 4.2805 of the
+  // 12th and posted at 5 574.32 through the suite's own journal; answers its entry.
+  uint32_t nota_do1() {
+    typ("Do ", "s", "1", "1");
+    kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
+    kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
+    rt::register_procedure("DO_EFKI",
+                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+    const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
+                                         {"zaklad", "01"},
+                                         {"oper_kier", "s"},
+                                         {"kontrahent", "     1"},
+                                         {"dokument", "Do "},
+                                         {"nr_dowodu", "Do/1/2026"},
+                                         {"waluta", "EUR"},
+                                         {"wartosc", d("1302.26")},
+                                         {"do_zaplaty", d("1302.26")},
+                                         {"data_dok", dzien(13)},
+                                         {"data_sp", dzien(13)},
+                                         {"data_plat", dzien(27)},
+                                         {"delm_odn", "    31"}});
+    // The note's own posting, as its save makes it.
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d("5574.32"));
+    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1302.26");
+    EXPECT_TRUE(suite::DO_EFKI(a));
+    return rec;
+  }
+  // Its payment in full on the 14th, the note current.
+  void zaplata_do1(uint32_t rec) {
+    na_wpisie(rec);
+    p_.kier = "Nal";
+    p_.dokument = "Do ";
+    p_.nr_dowodu = "Do/1/2026";
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d("1302.26");
+  }
+
   rt::Value wartosc_;
   print::CaptureScope capture_;
 };
@@ -245,18 +287,14 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   }
 }
 
-// The same note paid in full with the ledger and the book on: the payment (its row, the lowered
-// note, its posting) and its exchange difference (the rate marks of the note and the row, the
-// book row of 39.06, the ledger row of -39.06) are one change. A program killed after any of
-// those writes leaves every table as it was, so the next start's "not saved" is what stands;
-// run whole, the journal nets 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
+// IZOLBUD's note Do/1/2026 (nota_do1) paid in full with the ledger and the book on: the payment
+// (its row, the lowered note, its posting) and its exchange difference (the rate marks of the note
+// and the row, the book row of 39.06, the ledger row of -39.06) are one change. A program killed
+// after any of those writes leaves every table as it was, so the next start's "not saved" is what
+// stands; run whole, the journal nets 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
 TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
-  typ("Do ", "s", "1", "1");
-  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
-  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
-  // The suite's own postings, as the program binds them.
-  rt::register_procedure("DO_EFKI",
-                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+  const uint32_t rec = nota_do1();
+  // The suite's own book, as the program binds it.
   rt::register_procedure("KSIEGUJ", [](std::span<rt::Value> a) {
     suite::KsiegaArgs k;
     k.data = a[0].date();
@@ -271,37 +309,9 @@ TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
       "JAKI_OPIS", [](std::span<rt::Value> a) { return rt::Value(suite::JAKI_OPIS(a[0].text())); });
   rt::set_var("p_ksiega", true);
   rt::set_var("dm_ksieg", 1);
-  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
-                                       {"zaklad", "01"},
-                                       {"oper_kier", "s"},
-                                       {"kontrahent", "     1"},
-                                       {"dokument", "Do "},
-                                       {"nr_dowodu", "Do/1/2026"},
-                                       {"waluta", "EUR"},
-                                       {"wartosc", d("1302.26")},
-                                       {"do_zaplaty", d("1302.26")},
-                                       {"data_dok", dzien(13)},
-                                       {"data_sp", dzien(13)},
-                                       {"data_plat", dzien(27)},
-                                       {"delm_odn", "    31"}});
-  {
-    rt::PrivateFrame ramka;
-    ramka.declare("_wartosc", d("5574.32"));
-    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
-    a.resize(20);
-    a[18] = "EUR";
-    a[19] = d("1302.26");
-    ASSERT_TRUE(suite::DO_EFKI(a));
-  }
   const int whole_at = testing_support::kill_after_each_write(
       *data_, {"DELMOTA", "PLATNOSC", "KSIEGA", "FK_DZIEN"}, [&] {
-        na_wpisie(rec);
-        p_.kier = "Nal";
-        p_.dokument = "Do ";
-        p_.nr_dowodu = "Do/1/2026";
-        p_.wal = "EUR";
-        p_.d_zapl = dzien(14);
-        p_.wplata = d("1302.26");
+        zaplata_do1(rec);
         // The sale day's rate as proposed, the payment day's as held; the book's amount and
         // description confirmed, its column chosen, its message read; the annex's device.
         keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
@@ -331,42 +341,9 @@ TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
 // unrounded -39.0678 would post -39.07 and leave a grosz). The journal nets: the note's
 // 5 574.32 less the payment's 5 535.26 plus the loss -39.06 is 0.00.
 TEST_F(RozniceTest, ANotePaidInFullNetsToNothingInTheLedger) {
-  typ("Do ", "s", "1", "1");
-  kurs("K12", dzien(12), "NBP", "4.3105", "4.2505", "4.2805");
-  kurs("K13", dzien(13), "NBP", "4.3105", "4.2505", "4.2805");
-  rt::register_procedure("DO_EFKI",
-                         [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
-  const uint32_t rec = add("DELMOTA", {{"przeds", "01 "},
-                                       {"zaklad", "01"},
-                                       {"oper_kier", "s"},
-                                       {"kontrahent", "     1"},
-                                       {"dokument", "Do "},
-                                       {"nr_dowodu", "Do/1/2026"},
-                                       {"waluta", "EUR"},
-                                       {"wartosc", d("1302.26")},
-                                       {"do_zaplaty", d("1302.26")},
-                                       {"data_dok", dzien(13)},
-                                       {"data_sp", dzien(13)},
-                                       {"data_plat", dzien(27)},
-                                       {"delm_odn", "    31"}});
+  const uint32_t rec = nota_do1();
   db::WorkArea& fk = area("FK_DZIEN");
-  {
-    // The note's own posting, as its save makes it.
-    rt::PrivateFrame ramka;
-    ramka.declare("_wartosc", d("5574.32"));
-    std::vector<rt::Value> a{"", "r", "     1", "Do/1/2026", "Do ", dzien(13)};
-    a.resize(20);
-    a[18] = "EUR";
-    a[19] = d("1302.26");
-    ASSERT_TRUE(suite::DO_EFKI(a));
-  }
-  na_wpisie(rec);
-  p_.kier = "Nal";
-  p_.dokument = "Do ";
-  p_.nr_dowodu = "Do/1/2026";
-  p_.wal = "EUR";
-  p_.d_zapl = dzien(14);
-  p_.wplata = d("1302.26");
+  zaplata_do1(rec);
   // The sale day's rate as proposed, the payment day's as held, the annex's device.
   keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
   ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));

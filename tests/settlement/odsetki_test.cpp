@@ -236,44 +236,37 @@ TEST_F(OdsetkiTest, ADocumentTheDiskRefusesIsToldAndNothingIsStored) {
   EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(6));
 }
 
-// The interest document, its memo and the type's number are one unit: killed after any of its
-// writes, the next process finds the register and the types as before.
+// The interest document, its memo, the type's number and, with the ledger on, its posting are
+// one unit: killed after any of its writes, the next process finds the register, the types and
+// the journal as before, so no document stands without its posting.
 TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNoPartOfTheInterestDocument) {
-  const int completed_at =
-      testing_support::kill_after_each_write(*data_, {"DELMOTA", "DOKUMENT"}, [&] {
-        open_set();
-        rt::PrivateFrame f;
-        f.declare("_oper_kier", "s");
-        at(e_);
-        keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
-        return tworz_odsetki();
-      });
-  // The entry appended whole, the type's number, the memo of the parts.
-  EXPECT_EQ(completed_at, 4);
-  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
-  EXPECT_TRUE(suite::czytaj_czastki(interest_doc().get("opis").text()));
-}
-
-// With the ledger on, the interest document's posting is in the same unit: killed after any
-// write (the entry, the type's number, the memo, the journal's row), the next process finds
-// the register, the types and the journal as before, so no document stands without its
-// posting; run whole, the journal holds the document's 3.83.
-TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNeitherTheInterestDocumentNorItsPosting) {
-  rt::set_var("p_fk", true);
-  rt::set_var("dm_fk", 1);
-  rt::set_var("dm_dodfk", false);
-  const int completed_at =
-      testing_support::kill_after_each_write(*data_, {"DELMOTA", "DOKUMENT", "FK_DZIEN"}, [&] {
-        open_set();
-        rt::PrivateFrame f;
-        f.declare("_oper_kier", "s");
-        at(e_);
-        keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
-        return tworz_odsetki();
-      });
-  EXPECT_EQ(completed_at, 5);
-  EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
-  EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "Oo ", "7").pln, dec("3.83"));
+  struct Przypadek {
+    bool fk;
+    std::vector<std::string> tabele;
+    int zapisy;  // the entry appended whole, the type's number, the memo of the parts; the row
+                 // of the journal
+  };
+  for (const Przypadek& c : {Przypadek{false, {"DELMOTA", "DOKUMENT"}, 3},
+                             Przypadek{true, {"DELMOTA", "DOKUMENT", "FK_DZIEN"}, 4}}) {
+    SCOPED_TRACE(c.fk ? "FK" : "bez FK");
+    TearDown();
+    SetUp();
+    rt::set_var("p_fk", c.fk);
+    rt::set_var("dm_fk", 1);
+    rt::set_var("dm_dodfk", false);
+    const int completed_at = testing_support::kill_after_each_write(*data_, c.tabele, [&] {
+      open_set();
+      rt::PrivateFrame f;
+      f.declare("_oper_kier", "s");
+      at(e_);
+      keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER});
+      return tworz_odsetki();
+    });
+    EXPECT_EQ(completed_at, c.zapisy + 1);
+    EXPECT_EQ(interest_doc().get("wartosc").num(), dec("3.83"));
+    EXPECT_TRUE(suite::czytaj_czastki(interest_doc().get("opis").text()));
+    EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "Oo ", "7").pln, dec(c.fk ? "3.83" : "0.00"));
+  }
 }
 
 // The dialog's interest documents of one entry add up to one computation too: the second

@@ -46,7 +46,8 @@ std::ostream& operator<<(std::ostream& o, const Przypadek& p) {
   return o << p.nazwa;
 }
 
-class UsuwanieZaplatyFk : public SettlementTest, public ::testing::WithParamInterface<Przypadek> {
+// The ledger posted to without a question.
+class UsuwanieZaplatyFkBaza : public SettlementTest {
  protected:
   void SetUp() override {
     SettlementTest::SetUp();
@@ -56,6 +57,11 @@ class UsuwanieZaplatyFk : public SettlementTest, public ::testing::WithParamInte
     rt::set_var("dm_fk", 1);
     rt::set_var("dm_dodfk", false);
   }
+};
+
+class UsuwanieZaplatyFk : public UsuwanieZaplatyFkBaza,
+                          public ::testing::WithParamInterface<Przypadek> {
+ protected:
   void dziennik(const Row& extra) {
     Row r{{"przeds", "01 "}, {"zaklad", "01"}, {"kontrahent", "     1"}, {"data_dok", day(5)}};
     r.insert(r.end(), extra.begin(), extra.end());
@@ -63,17 +69,7 @@ class UsuwanieZaplatyFk : public SettlementTest, public ::testing::WithParamInte
   }
 };
 
-class UsuwanieZaplatyFkKill : public SettlementTest {
- protected:
-  void SetUp() override {
-    SettlementTest::SetUp();
-    register_procedures();
-    open_set();
-    rt::set_var("p_fk", true);
-    rt::set_var("dm_fk", 1);
-    rt::set_var("dm_dodfk", false);
-  }
-};
+class UsuwanieZaplatyFkKill : public UsuwanieZaplatyFkBaza {};
 
 TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
   const Przypadek& c = GetParam();
