@@ -10,6 +10,8 @@
 // Rule: a flag becomes "T" only after the called operation reported success (the ledger's
 // with its posting, in one unit); no sending
 // pays more, with the document's earlier ones, than the document's amount.
+// A currency document's payment takes the rate the document is in the ledger at: the sending's
+// own posting's, or an earlier posting's read back from FK_DZIEN.
 #include "cashbank/sending.h"
 
 #include <functional>
@@ -26,6 +28,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/suite/start/uprawn.h"
@@ -58,14 +61,37 @@ void declare_privates(rt::PrivateFrame& f) {
   f.declare("_uwagi", std::string());
   f.declare("_wal_", std::string(3, ' '));
   f.declare("delm_konto", std::string());
-  // The rate row and rate the ledger part posted a currency document at: its payment's
-  // exchange difference is settled at them (payment entry reads them by name).
+  // The rate row, rate and kind of rate a currency document is in the ledger at: the payment
+  // it books takes them, and its exchange difference too (payment entry reads them by name).
   f.declare("_id_kurs_dok", std::string());
   f.declare("_kurs_dok", rt::Decimal());
+  f.declare("_kurs_walut_dok", rt::Decimal(3));
+}
+
+// Which rate of its day's row a currency document is posted at. Sent to the register with
+// it, its posting is the posting of the payment it books: a payout paying the payable it names,
+// or a receipt the receivable, at the rate the firm's setting names for that side, as the
+// payment screen posts a payment. Sent to the ledger alone, naming another side's document or
+// none, or having paid already, it pays nothing at this posting: the average.
+int posting_rate_kind(db::WorkArea& obr, const std::string& kier, bool pays) {
+  if (!pays || empty_counterparty(obr.text("kontrahent"))) return 3;
+  const std::string dok_zewn = obr.text("dok_zewn");
+  if (rt::TRIM(dok_zewn).empty() || rt::TRIM(obr.text("nr_zewn")).empty() ||
+      type_direction(dok_zewn) != kier)
+    return 3;
+  bool paid = false;
+  if (!suite::zaplaty_dokumentu(obr, [&](db::WorkArea&) { paid = true; }) || paid) return 3;
+  return suite::kurs_walut_platnosci(kier, rt::var_int("dm_kurs", 1));
+}
+
+void tell_posting_rate(const suite::KursWiersza& k) {
+  rt::set_var("_id_kurs_dok", k.id_kurs);
+  rt::set_var("_kurs_dok", k.kurs);
+  rt::set_var("_kurs_walut_dok", rt::Decimal(k.kurs_walut));
 }
 
 void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
-                 const std::string& kier) {
+                 const std::string& kier, bool pays) {
   if (obr.text("status1") == "T" &&
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do modul`u FK !"}))
@@ -83,17 +109,16 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   }
   const std::string waluta = kasa.text("waluta");
   bool converted = true;
-  rt::Decimal kurs = 0;
-  std::string id_kurs;
+  suite::KursWiersza kurs;
   if (!home_currency(waluta)) {
     kwota_wal = kwota_zl;
     // The rate row is looked up first, so that the payment booked next knows which one.
     const suite::RateLookup found =
-        suite::find_rate(waluta, obr.date("data_ksg"), kier, "dochodowy",
-                         rt::var_true("dm_waldzis"), kurs, &id_kurs);
+        suite::find_payment_rate(waluta, obr.date("data_ksg"), posting_rate_kind(obr, kier, pays),
+                                 rt::var_true("dm_waldzis"), kurs);
     converted = found != suite::RateLookup::refused &&
                 suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
-                                      &kurs, "dochodowy", rt::var_true("dm_waldzis"));
+                                      &kurs.kurs, "dochodowy", rt::var_true("dm_waldzis"));
     if (converted) {
       rt::set_var("_wart_wpl", kier == "s" ? kwota_zl : rt::Decimal());
       rt::set_var("_wart_wyp", kier == "z" ? kwota_zl : rt::Decimal());
@@ -116,10 +141,7 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
       obr.commit();
       unit.complete();
       suite::RAPORT(7500, "ok !");
-      if (!home_currency(waluta) && !id_kurs.empty()) {
-        rt::set_var("_id_kurs_dok", id_kurs);
-        rt::set_var("_kurs_dok", kurs);
-      }
+      if (!home_currency(waluta) && !kurs.id_kurs.empty()) tell_posting_rate(kurs);
     }
   }
   const std::string konto = rt::var_text("delm_konto");
@@ -222,6 +244,16 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   rt::set_var("_wplata", wplata);
   rt::set_var("_wal_", kasa.text("waluta"));
   rt::set_var("_kw_podatku", kw_podatku);
+  // A currency document in the ledger since an earlier sending: the payment it books takes the
+  // rate the journal shows it was posted at, whichever the day or the rate taken then.
+  if (!home_currency(kasa.text("waluta")) && rt::TRIM(rt::var_text("_id_kurs_dok")).empty()) {
+    const suite::ZaksiegowaneFk z =
+        suite::ZAKSIEGOWANE_FK(obr.text("kontrahent"), obr.text("dokument"), obr.text("nr_dowodu"));
+    if (const std::optional<suite::KursWiersza> k = suite::kurs_ksiegowania(
+            kasa.text("waluta"), obr.date("data_ksg"), z.wal, z.wpl + z.wyp,
+            {suite::kurs_walut_platnosci(oper_kier, rt::var_int("dm_kurs", 1)), 3, 1, 2}))
+      tell_posting_rate(*k);
+  }
 
   suite::AreaUse dok("DOKUMENT");
   const bool split = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
@@ -307,7 +339,7 @@ bool Przeslij(const Interaction& io) {
   // A file the system refuses takes back the part under way (each part is a unit whole or not
   // at all) and is told; the list of documents stands.
   suite::written_or_told("Przesl`anie dokumentu nie zostal`o zakon`czone.", [&] {
-    if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
+    if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier, what != "Fk");
     obr.skip(0);
     if (what != "Fk") settlement_part(io, obr, kasa, kier);
   });

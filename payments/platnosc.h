@@ -50,10 +50,11 @@ struct Platnosc {
   std::string id_kursu_fk;
   rt::Decimal kurs_fk;
   int kurs_walut_fk = 3;  // which rate of that row: 1 kurs_wal_z, 2 kurs_wal_s, 3 kurs_sred
-  // A payment booked from a cash or bank document: the rate row and rate its sending posted
-  // the document at just before (empty when this sending did not post it).
+  // A payment booked from a cash or bank document: the rate row and rate its document is in
+  // the ledger at, as its sending tells them (empty when it is not in the ledger).
   std::string id_kursu_dokumentu;
   rt::Decimal kurs_dokumentu;
+  int kurs_walut_dokumentu = 3;
 
   std::string oper_kier() const { return kier == "Nal" ? "s" : "z"; }
 };

@@ -53,12 +53,6 @@ bool odmowa_kasy(db::Unit& unit, bool przedpl) {
   return false;
 }
 
-struct KursPlatnosci {
-  rt::Decimal kurs;
-  std::string id;
-  int kurs_walut = 3;
-};
-
 struct Wiersz {
   std::vector<std::pair<const char*, rt::Value>> pola;
   // The paid entry's document date (a listed entry's; empty otherwise), which its posting
@@ -132,36 +126,25 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
 }
 
 // The one rate of a currency payment, which its posting and its exchange difference both take,
-// whatever road the payment came by. The row is the posting's lookup (the average of the last
-// day before the payment that has one); of it:
+// whatever road the payment came by: the row is the average's lookup (the last day before the
+// payment, or the day the choice of days picked, which offers the rates posted), and of it
 // - a payment the payment screen posts, of a document: the rate the firm's setting names
 //   (dm_kurs 1: the bank's rate of the payment's side), as its difference is settled at;
 // - a prepayment: the average, since it settles no document and so no difference;
-// - a payment booked from a cash or bank document: the average, the rate the document's own
-//   posting takes; its sending's choice (`p.kurs_dokumentu`) when it has just posted it.
+// - a payment booked from a cash or bank document: the rate its document is posted at, which
+//   the sending tells (`p.kurs_dokumentu`: the rate it has just posted it at, or the one the
+//   journal shows it was posted at before); the average of a document not in the ledger.
 // False when the user turned the rate down.
-bool kurs_platnosci(const Platnosc& p, bool czy_kasa, bool przedpl, KursPlatnosci& k) {
-  const bool naleznosc = p.kier == "Nal";
+bool kurs_platnosci(const Platnosc& p, bool czy_kasa, bool przedpl, suite::KursWiersza& k) {
   if (czy_kasa && p.kurs_dokumentu.sign() > 0 && !p.id_kursu_dokumentu.empty()) {
-    k = {p.kurs_dokumentu, p.id_kursu_dokumentu, 3};
+    k = {p.id_kursu_dokumentu, p.kurs_dokumentu, p.kurs_walut_dokumentu};
     return true;
   }
-  if (suite::find_rate(p.wal, p.d_zapl, naleznosc ? "s" : "z", "dochodowy",
-                       rt::var_true("dm_waldzis"), k.kurs, &k.id) == suite::RateLookup::refused)
-    return false;
-  k.kurs_walut = 3;
-  if (k.id.empty() || czy_kasa || przedpl) return true;
-  suite::AreaUse w("WALUTY");
-  if (!w.ok()) return true;
-  w->set_order(data::kWalutyByRateId);
-  if (!w->seek(rt::Value(k.id)) || w->eof()) return true;
-  const KursZaplaty kz =
-      kurs_dnia_zaplaty(naleznosc ? "s" : "z", rt::var_int("dm_kurs", 1), rekord_kursu());
-  if (kz.kurs.sign() > 0) {
-    k.kurs = kz.kurs;
-    k.kurs_walut = kz.kurs_walut;
-  }
-  return true;
+  const int kurs_walut =
+      czy_kasa || przedpl ? 3
+                          : suite::kurs_walut_platnosci(p.oper_kier(), rt::var_int("dm_kurs", 1));
+  return suite::find_payment_rate(p.wal, p.d_zapl, kurs_walut, rt::var_true("dm_waldzis"), k) !=
+         suite::RateLookup::refused;
 }
 
 }  // namespace
@@ -270,7 +253,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // so that the user who turns down an old rate leaves no row behind.
   const bool fk_ksieguje =
       rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk"));
-  KursPlatnosci kp;
+  suite::KursWiersza kp;
   if (!czy_kasa && !suite::is_home_currency(p.wal) &&
       (rt::var_int("dm_kasa", 1) != 2 || fk_ksieguje) &&
       !kurs_platnosci(p, false, przedplata(dok), kp))
@@ -280,7 +263,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // dialog to choose, and the payment stands.
   if (czy_kasa && fk_ksieguje && !suite::is_home_currency(p.wal) &&
       kurs_platnosci(p, true, przedplata(dok), kp) && kp.kurs.sign() > 0) {
-    p.id_kursu_fk = kp.id;
+    p.id_kursu_fk = kp.id_kurs;
     p.kurs_fk = kp.kurs;
     p.kurs_walut_fk = kp.kurs_walut;
   }
@@ -389,7 +372,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     }
   }
   if (zaksiegowana && !suite::is_home_currency(p.wal)) {
-    p.id_kursu_fk = kp.id;
+    p.id_kursu_fk = kp.id_kurs;
     p.kurs_fk = kurs;
     p.kurs_walut_fk = kp.kurs_walut;
   }

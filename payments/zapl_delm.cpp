@@ -125,6 +125,8 @@ Platnosc z_zmiennych(bool czy_kasa) {
   if (czy_kasa && rt::var_exists("_id_kurs_dok")) {
     p.id_kursu_dokumentu = rt::TRIM(txt("_id_kurs_dok"));
     p.kurs_dokumentu = num("_kurs_dok");
+    if (rt::var_exists("_kurs_walut_dok"))
+      p.kurs_walut_dokumentu = static_cast<int>(num("_kurs_walut_dok").to_int64());
   }
   return p;
 }

@@ -6,6 +6,8 @@
 // transfers kind pays no more than is left of the document, sends it only when it paid and
 // pays no document of another currency, a split-payment document pays no more VAT than it
 // carries, and the acknowledgement names the documents paid.
+#include <algorithm>
+
 #include "cashbank/kasa_list.h"
 #include "data/tables.h"
 #include "payments/payments.h"
@@ -799,9 +801,10 @@ class WalutowaWyplataTest : public CashSendingTest {
                    {"kurs_sred", d(sred)},
                    {"rodzaj", "T"}});
   }
-  // A currency document of the bank paying `nr` in full on the 14th.
+  // A currency document of the bank paying `nr` in full on the 14th, with both sent flags
+  // `status` (blank for one made from a statement).
   uint32_t dokument_bankowy(const char* sym, const char* nr, const char* kwota,
-                            const char* dok_zewn, const char* nr_zewn, const char* status1) {
+                            const char* dok_zewn, const char* nr_zewn, const char* status) {
     return add("KASA_OBR", {{"przeds", "01 "},
                             {"zaklad", "01"},
                             {"typ", "b"},
@@ -817,8 +820,8 @@ class WalutowaWyplataTest : public CashSendingTest {
                             {"dok_zewn", dok_zewn},
                             {"nr_zewn", nr_zewn},
                             {"data_zewn", dzien(12)},
-                            {"status1", status1},
-                            {"status2", "N"},
+                            {"status1", status},
+                            {"status2", status},
                             {"status3", "N"}});
   }
   uint32_t faktura(const char* dok, const char* nr, const char* kwota, const char* kier) {
@@ -850,70 +853,247 @@ class WalutowaWyplataTest : public CashSendingTest {
   }
 };
 
-// NORDFISH's FI/3/2026, 14 959.31 EUR bought on the 12th at the average 4.2833 of the 11th
-// (64 075.21 booked), is paid in full by a payout from the EUR account on the 14th, sent to
-// both the ledger and the register ("Fk+Delmotaunki"), or to the ledger first and to the
-// register after. The payout is posted at the average of the 13th, 4.2805: 14 959.31 x 4.2805
-// = 64 033.33, so the difference is 64 075.21 - 64 033.33 = +41.88 (a payable paid for less),
-// never the -406.89 of the bank's selling rate 4.3105 the payment was not posted at; the
-// payment day's rate stays on the posted row and its row says the average. The journal nets:
-// the document's 64 075.21 less the payout's 64 033.33 less the gain 41.88 is 0.00.
-TEST_F(WalutowaWyplataTest, APaidDocumentNetsToNothingAtTheRateItsPayoutWasPostedAt) {
+// A document of 1 000.00 EUR dated the 12th is in the ledger at the average of the 11th, 4.2833
+// (4 283.30), and is paid in full on the 14th, whose rate row is the 13th's (average 4.2805, the
+// bank buys the euro at 4.2505 and sells it at 4.3105), by every road a payment comes by: the
+// payment screen, a bank document sent to the ledger and the register together (one typed, one
+// made from a statement, one paying an interest note), and one sent to the ledger first and to
+// the register after. The payment is posted at the rate the firm's setting names for the side
+// of the document it pays, and its difference takes that rate:
+// - dm_kurs 1, receivable: 1 000 x 4.2505 = 4 250.50, difference 4 250.50 - 4 283.30 = -32.80;
+// - dm_kurs 1, payable: 1 000 x 4.3105 = 4 310.50, difference 4 283.30 - 4 310.50 = -27.20;
+// - dm_kurs 2: 1 000 x 4.2805 = 4 280.50, difference -2.80 (receivable) or +2.80 (payable).
+// The document sent to the ledger alone paid nothing there: it is posted at the average, and
+// the payment it books later takes that rate, whatever the setting. Every road nets to 0.00:
+// a receivable's 4 283.30 less the payment plus its difference, a payable's 4 283.30 less the
+// payment less its difference.
+TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSettingNames) {
+  typ("Do ", "s", "1", "1");
+  enum class Droga { ekran, razem, wyciag, nota, osobno };
   struct Przypadek {
-    const char* opis;
-    std::vector<int> wybor;  // F8 and the modules, up to the register's kind menu
-  } przypadki[] = {
-      {"ledger and register", {term::K_F8, term::K_ENTER}},
-      {"ledger, then register",
-       {term::K_F8, term::K_DOWN, term::K_ENTER, term::K_F8, term::K_DOWN, term::K_DOWN,
-        term::K_ENTER}},
+    Droga droga;
+    int dm_kurs;
+    const char* kier;
+    int kurs_walut;
+    std::vector<std::string> fk;  // the document, the payment, the difference
   };
+  const std::vector<std::string> sprzedaz{"4283.30", "4250.50", "-32.80"},
+      zakup{"4283.30", "4310.50", "-27.20"}, sred_s{"4283.30", "4280.50", "-2.80"},
+      sred_z{"4283.30", "4280.50", "2.80"};
+  const Przypadek przypadki[] = {
+      {Droga::ekran, 1, "s", 2, sprzedaz},  {Droga::ekran, 1, "z", 1, zakup},
+      {Droga::ekran, 2, "s", 3, sred_s},    {Droga::ekran, 2, "z", 3, sred_z},
+      {Droga::razem, 1, "s", 2, sprzedaz},  {Droga::razem, 1, "z", 1, zakup},
+      {Droga::razem, 2, "s", 3, sred_s},    {Droga::razem, 2, "z", 3, sred_z},
+      {Droga::wyciag, 1, "s", 2, sprzedaz}, {Droga::wyciag, 1, "z", 1, zakup},
+      {Droga::wyciag, 2, "s", 3, sred_s},   {Droga::wyciag, 2, "z", 3, sred_z},
+      {Droga::nota, 1, "s", 2, sprzedaz},   {Droga::nota, 2, "s", 3, sred_s},
+      {Droga::osobno, 1, "s", 3, sred_s},   {Droga::osobno, 1, "z", 3, sred_z},
+      {Droga::osobno, 2, "s", 3, sred_s},   {Droga::osobno, 2, "z", 3, sred_z},
+  };
+  const char* const nazwy[] = {"payment screen", "ledger and register", "statement's document",
+                               "note's payment", "ledger, then register"};
   int n = 0;
-  for (const auto& c : przypadki) {
-    SCOPED_TRACE(c.opis);
-    const std::string nr = "FI/3/" + std::to_string(++n);
-    const uint32_t fi = faktura("FI ", nr.c_str(), "14959.31", "z");
-    const uint32_t bww = dokument_bankowy("BWW", ("BWW/25/" + std::to_string(n)).c_str(),
-                                          "14959.31", "FI ", nr.c_str(), "N");
+  // The bank documents of the cases before, in the list by symbol and number: the new one's
+  // place is below those that sort before it.
+  std::vector<std::string> bankowe;
+  auto miejsce = [&bankowe](const std::string& klucz) {
+    const auto wyzej = std::count_if(bankowe.begin(), bankowe.end(),
+                                     [&](const std::string& b) { return b < klucz; });
+    bankowe.push_back(klucz);
+    return std::vector<int>(static_cast<size_t>(wyzej), term::K_DOWN);
+  };
+  for (const Przypadek& c : przypadki) {
+    const bool naleznosc = std::string(c.kier) == "s";
+    const char* sym = c.droga == Droga::nota ? "Do " : naleznosc ? "FE " : "FI ";
+    const std::string nr = rt::TRIM(sym) + "/" + std::to_string(++n) + "/2026";
+    SCOPED_TRACE(std::string(nazwy[static_cast<int>(c.droga)]) + ", dm_kurs " +
+                 std::to_string(c.dm_kurs) + ", " + nr);
+    rt::set_var("dm_kurs", c.dm_kurs);
+    const uint32_t wpis = faktura(sym, nr.c_str(), "1000", c.kier);
     const uint32_t przed = area("FK_DZIEN").lastrec();
     {
-      // The invoice's own posting, as its save makes it.
+      // The document's own posting, as its save makes it.
       rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d("64075.21"));
-      std::vector<rt::Value> a{"", "r", "     1", nr, "FI ", dzien(12)};
+      ramka.declare("_wartosc", d("4283.30"));
+      std::vector<rt::Value> a{"", "r", "     1", nr, sym, dzien(12)};
       a.resize(20);
       a[18] = "EUR";
-      a[19] = d("14959.31");
+      a[19] = d("1000");
       ASSERT_TRUE(suite::DO_EFKI(a));
     }
-    // Down to the payout, under those of the cases before.
-    std::vector<int> klawisze(static_cast<size_t>(n - 1), term::K_DOWN);
-    klawisze.insert(klawisze.end(), c.wybor.begin(), c.wybor.end());
-    // Invoices; FI/3 chosen; the form confirmed with the payout's amount; yes to settling the
-    // difference; the purchase day's rate as proposed; the payment day's as held; no annex.
-    klawisze.insert(klawisze.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
-                                     term::K_ENTER, term::K_ENTER, 'N'});
-    kasy(klawisze, false, "b");
-    EXPECT_EQ(do_zaplaty(fi).to_string(), "0.00");
-    EXPECT_EQ(status2(bww), "T");
-    const std::vector<std::string> fk = dziennik(przed);
-    ASSERT_EQ(fk, (std::vector<std::string>{"64075.21", "64033.33", "41.88"}));
-    EXPECT_EQ((d(fk[0].c_str()) - d(fk[1].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
+    // Yes to settling the difference (asked with p_query 2); the document day's rate as
+    // proposed; the payment day's as held; no annex.
+    const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
+    if (c.droga == Droga::ekran) {
+      na_wpisie(wpis);
+      p_.kier = naleznosc ? "Nal" : "Zob";
+      p_.dokument = sym;
+      p_.nr_dowodu = nr;
+      p_.wal = "EUR";
+      p_.d_zapl = dzien(14);
+      p_.wplata = d("1000");
+      for (int k : roznica) ekran_->push_key(k);
+      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+    } else {
+      const std::string status = c.droga == Droga::wyciag ? " " : "N";
+      const char* bsym = naleznosc ? "BPW" : "BWW";
+      const std::string bnr = "B/" + std::to_string(10 + n);
+      const uint32_t bank =
+          dokument_bankowy(bsym, bnr.c_str(), "1000", sym, nr.c_str(), status.c_str());
+      std::vector<int> k = miejsce(bsym + bnr);
+      if (c.droga == Droga::osobno)
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER, term::K_F8, term::K_DOWN,
+                           term::K_DOWN, term::K_ENTER});
+      else
+        k.insert(k.end(), {term::K_F8, term::K_ENTER});
+      // The kind the document names; the document; the form confirmed with the amount; no
+      // acknowledgement of a receivable.
+      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+      if (naleznosc) k.push_back('N');
+      k.insert(k.end(), roznica.begin(), roznica.end());
+      kasy(k, false, "b");
+      EXPECT_EQ(status2(bank), "T");
+    }
+    EXPECT_EQ(do_zaplaty(wpis).to_string(), "0.00");
+    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K11");
     db::WorkArea& plat = area("PLATNOSC");
     plat.go_to(plat.lastrec());
+    EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), nr);
     EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
-    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(3));
-    area("DELMOTA").go_to(fi);
-    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K11");
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
+    const std::vector<std::string> fk = dziennik(przed);
+    ASSERT_EQ(fk, c.fk);
+    const rt::Decimal roznica_fk = d(fk[2].c_str());
+    EXPECT_EQ(
+        (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
+        "0.00");
+  }
+}
+
+// With the choice of the day's rate (dm_waldzis) and dm_kurs 1: the document of 1 000.00 EUR
+// dated the 12th was saved at the 12th's own average, 4.2850, picked over the 11th's (4 285.00).
+// Its payment on the 14th is offered the rates it will be posted at, the bank's of the
+// document's side of the 14th and of the 13th, and the 13th's is picked: a receivable at 4.2505
+// (4 250.50), a payable at 4.3105 (4 310.50). A document sent to the ledger alone is offered
+// the averages, and the 14th's 4.2900 is picked (4 290.00); the payment it books later takes it
+// without asking again. The difference takes the rate the document was posted at, the 12th's,
+// and that of the payment:
+// - receivable: 4 250.50 - 4 285.00 = -34.50; sent apart, 4 290.00 - 4 285.00 = +5.00;
+// - payable: 4 285.00 - 4 310.50 = -25.50; sent apart, 4 285.00 - 4 290.00 = -5.00;
+// so every one nets to 0.00, where the 11th's rate proposed for the document's day would leave
+// 1.70 on it.
+TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceKeep) {
+  rt::set_var("dm_waldzis", true);
+  kurs("K12", dzien(12), "4.3150", "4.2550", "4.2850");
+  kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
+  enum class Droga { ekran, razem, osobno };
+  struct Przypadek {
+    Droga droga;
+    const char* kier;
+    const char* oferta;  // the choice of days, as shown
+    const char* id_kurs;
+    int kurs_walut;
+    std::vector<std::string> fk;  // the document, the payment, the difference
+  };
+  const Przypadek przypadki[] = {
+      {Droga::ekran, "s", "14.03.2026:    4.2600", "K13", 2, {"4285.00", "4250.50", "-34.50"}},
+      {Droga::ekran, "z", "14.03.2026:    4.3200", "K13", 1, {"4285.00", "4310.50", "-25.50"}},
+      {Droga::razem, "s", "14.03.2026:    4.2600", "K13", 2, {"4285.00", "4250.50", "-34.50"}},
+      {Droga::razem, "z", "14.03.2026:    4.3200", "K13", 1, {"4285.00", "4310.50", "-25.50"}},
+      {Droga::osobno, "s", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "5.00"}},
+      {Droga::osobno, "z", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "-5.00"}},
+  };
+  int n = 0;
+  // The bank documents of the cases before, in the list by symbol and number: the new one's
+  // place is below those that sort before it.
+  std::vector<std::string> bankowe;
+  auto miejsce = [&bankowe](const std::string& klucz) {
+    const auto wyzej = std::count_if(bankowe.begin(), bankowe.end(),
+                                     [&](const std::string& b) { return b < klucz; });
+    bankowe.push_back(klucz);
+    return std::vector<int>(static_cast<size_t>(wyzej), term::K_DOWN);
+  };
+  for (const Przypadek& c : przypadki) {
+    const bool naleznosc = std::string(c.kier) == "s";
+    const char* sym = naleznosc ? "FE " : "FI ";
+    const std::string nr = rt::TRIM(sym) + "/" + std::to_string(++n) + "/2026";
+    SCOPED_TRACE(nr);
+    ekran_->pictures.clear();
+    const uint32_t wpis = faktura(sym, nr.c_str(), "1000", c.kier);
+    const uint32_t przed = area("FK_DZIEN").lastrec();
+    {
+      // The document's own posting at the 12th's rate its save was given.
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("4285.00"));
+      std::vector<rt::Value> a{"", "r", "     1", nr, sym, dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("1000");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    // The 13th picked (the second), or the 14th (the first) for the document sent apart.
+    const std::vector<int> dzien_kursu = c.droga == Droga::osobno
+                                             ? std::vector<int>{term::K_ENTER}
+                                             : std::vector<int>{term::K_RIGHT, term::K_ENTER};
+    // Yes to settling the difference; the document day's rate as proposed; the payment day's as
+    // held; no annex.
+    const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
+    if (c.droga == Droga::ekran) {
+      na_wpisie(wpis);
+      p_.kier = naleznosc ? "Nal" : "Zob";
+      p_.dokument = sym;
+      p_.nr_dowodu = nr;
+      p_.wal = "EUR";
+      p_.d_zapl = dzien(14);
+      p_.wplata = d("1000");
+      for (int k : dzien_kursu) ekran_->push_key(k);
+      for (int k : roznica) ekran_->push_key(k);
+      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+    } else {
+      const char* bsym = naleznosc ? "BPW" : "BWW";
+      const std::string bnr = "B/" + std::to_string(10 + n);
+      dokument_bankowy(bsym, bnr.c_str(), "1000", sym, nr.c_str(), "N");
+      std::vector<int> k = miejsce(bsym + bnr);
+      if (c.droga == Droga::osobno) {
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
+        k.insert(k.end(), dzien_kursu.begin(), dzien_kursu.end());
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+      } else {
+        k.insert(k.end(), {term::K_F8, term::K_ENTER});
+        k.insert(k.end(), dzien_kursu.begin(), dzien_kursu.end());
+      }
+      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+      if (naleznosc) k.push_back('N');
+      k.insert(k.end(), roznica.begin(), roznica.end());
+      kasy(k, false, "b");
+    }
+    EXPECT_EQ(widziane(c.oferta), 1);
+    EXPECT_EQ(widziane("Kurs waluty EUR z dnia:"), 1);
+    EXPECT_EQ(do_zaplaty(wpis).to_string(), "0.00");
+    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K12");
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(plat.lastrec());
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), c.id_kurs);
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
+    const std::vector<std::string> fk = dziennik(przed);
+    ASSERT_EQ(fk, c.fk);
+    const rt::Decimal roznica_fk = d(fk[2].c_str());
+    EXPECT_EQ(
+        (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
+        "0.00");
   }
 }
 
 // TRADEX's FE/10/2026, 6 516.54 EUR sold on the 10th at the average 4.2621 of the 9th
 // (27 774.15 booked), is paid in full by a receipt into the EUR account on the 14th, sent to
-// the ledger and the register: the receipt is posted at the average of the 13th, 4.2805
-// (27 894.05). The user picks the 11th's rate for the payment day: the dialog tells that the
-// payment was posted at the 13th's rate and puts it back, so the difference is 27 894.05 -
-// 27 774.15 = +119.90 (a receivable paid with more) and the journal nets to 0.00.
+// the ledger and the register: the receipt is posted at the 13th's sale-side rate, 4.2505
+// (6 516.54 x 4.2505 = 27 698.553, 27 698.55). The user picks the 11th's rate for the payment
+// day: the dialog tells that the payment was posted at the 13th's rate and puts it back, so the
+// difference is 27 698.55 - 27 774.15 = -75.60 (a receivable paid with less) and the journal
+// nets to 0.00.
 TEST_F(WalutowaWyplataTest, TheRateOfTheDayPaidOnIsTheOneTheReceiptWasPostedAt) {
   kurs("K9", dzien(9), "4.2921", "4.2321", "4.2621");
   const uint32_t fe = faktura("FE ", "FE/10/2026", "6516.54", "s");
@@ -946,7 +1126,7 @@ TEST_F(WalutowaWyplataTest, TheRateOfTheDayPaidOnIsTheOneTheReceiptWasPostedAt) 
   EXPECT_EQ(status2(bpw), "T");
   EXPECT_EQ(widziane("Zapl`ata zostal`a zaksie`gowana w FK po kursie z dnia 13.03.2026."), 1);
   const std::vector<std::string> fk = dziennik(0);
-  ASSERT_EQ(fk, (std::vector<std::string>{"27774.15", "27894.05", "119.90"}));
+  ASSERT_EQ(fk, (std::vector<std::string>{"27774.15", "27698.55", "-75.60"}));
   EXPECT_EQ((d(fk[1].c_str()) - d(fk[0].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
 }
 

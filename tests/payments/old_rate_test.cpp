@@ -84,12 +84,14 @@ class OldRateTest : public PaymentsTest {
   uint32_t entry_ = 0;
 };
 
+// The question names the rate the payment would be posted at: with dm_kurs 1 a receivable's,
+// the bank's buying rate 4.2507, not the average.
 TEST_F(OldRateTest, NoToTheOldRateWritesNothing) {
   answer(term::K_ENTER);  // the default: No
   EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   ASSERT_TRUE(screen->all_answered());
   EXPECT_NE(screen->seen.find("Brak kursu waluty EUR na dzień 29.12.2026."), std::string::npos);
-  EXPECT_NE(screen->seen.find("Ostatni kurs: 4.2807 z dnia 15.12.2026."), std::string::npos);
+  EXPECT_NE(screen->seen.find("Ostatni kurs: 4.2507 z dnia 15.12.2026."), std::string::npos);
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(do_zaplaty(entry_), d("500.00"));
   EXPECT_EQ(area("FK_DZIEN").lastrec(), 0u);

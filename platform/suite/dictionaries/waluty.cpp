@@ -2,7 +2,9 @@
 // only).
 #include "platform/suite/dictionaries/waluty.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/tables.h"
@@ -97,36 +99,101 @@ bool old_rate_accepted(const std::string& code, const RateRow& r, const rt::Deci
               "Czy przeliczyc` po tym kursie ?"});
 }
 
-}  // namespace
+// The rate `kurs_walut` names of a row (1 kurs_wal_z, 2 kurs_wal_s), with the number of the
+// one given: the average when the row has none of that kind.
+std::pair<rt::Decimal, int> rate_numbered(const RateRow& r, int kurs_walut) {
+  if (kurs_walut == 1 && r.sprzedaz.sign() > 0) return {r.sprzedaz, 1};
+  if (kurs_walut == 2 && r.kupno.sign() > 0) return {r.kupno, 2};
+  return {r.sred, 3};
+}
 
-RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
-                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs,
-                     std::string* id_kurs) {
+// The lookup of find_rate with the rate of a row given by `rate_for`, so that the choice of
+// days shows the rates the caller takes.
+RateLookup lookup(std::string_view waluta, rt::Date data, bool dochodowy, bool waldzis,
+                  const std::function<std::pair<rt::Decimal, int>(const RateRow&)>& rate_for,
+                  KursWiersza& k) {
   const std::string code = code3(waluta);
   AreaUse wal("WALUTY");
   if (!wal.ok() || !wal->set_order(data::kWalutyByCurrencyDate)) return RateLookup::none;
   std::optional<RateRow> own = rate_on(wal.area(), code, data);
   std::optional<RateRow> prev = rate_before(wal.area(), code, data);
   if (own && prev && waldzis) {
-    rt::Decimal a = rate_of_kind(*own, kier, rodzaj), b = rate_of_kind(*prev, kier, rodzaj);
-    int pick = ui::_ALERT(
-        "Kurs waluty " + code + " z dnia:",
-        {rt::DTOC(own->day) + ":" + rate_text(a), rt::DTOC(prev->day) + ":" + rate_text(b)});
+    const auto a = rate_for(*own), b = rate_for(*prev);
+    int pick = ui::_ALERT("Kurs waluty " + code + " z dnia:",
+                          {rt::DTOC(own->day) + ":" + rate_text(a.first),
+                           rt::DTOC(prev->day) + ":" + rate_text(b.first)});
     if (pick == 0) return RateLookup::refused;
-    kurs = pick == 1 ? a : b;
-    if (id_kurs != nullptr) *id_kurs = pick == 1 ? own->id : prev->id;
+    const auto& chosen = pick == 1 ? a : b;
+    k = {pick == 1 ? own->id : prev->id, chosen.first, chosen.second};
     return RateLookup::found;
   }
   // Income tax converts at the average rate of the last working day before the day itself.
-  const bool dochodowy = rt::LOWER(rt::ALLTRIM(rodzaj)) == "dochodowy";
   const std::optional<RateRow>& r = own && !dochodowy ? own : prev;
   if (!r) return RateLookup::none;
-  const rt::Decimal rate = rate_of_kind(*r, kier, rodzaj);
-  if (rate.sign() <= 0) return RateLookup::none;
-  if (!old_rate_accepted(code, *r, rate, data)) return RateLookup::refused;
-  kurs = rate;
-  if (id_kurs != nullptr) *id_kurs = r->id;
+  const auto rate = rate_for(*r);
+  if (rate.first.sign() <= 0) return RateLookup::none;
+  if (!old_rate_accepted(code, *r, rate.first, data)) return RateLookup::refused;
+  k = {r->id, rate.first, rate.second};
   return RateLookup::found;
+}
+
+bool dochodowy_kind(std::string_view rodzaj) {
+  return rt::LOWER(rt::ALLTRIM(rodzaj)) == "dochodowy";
+}
+
+}  // namespace
+
+int kurs_walut_platnosci(std::string_view strona, int dm_kurs) {
+  if (dm_kurs == 1 && strona == "z") return 1;
+  if (dm_kurs == 1 && strona == "s") return 2;
+  return 3;
+}
+
+RateLookup find_payment_rate(std::string_view waluta, rt::Date data, int kurs_walut, bool waldzis,
+                             KursWiersza& k) {
+  return lookup(
+      waluta, data, true, waldzis,
+      [kurs_walut](const RateRow& r) { return rate_numbered(r, kurs_walut); }, k);
+}
+
+std::optional<KursWiersza> kurs_ksiegowania(std::string_view waluta, rt::Date data,
+                                            const rt::Decimal& wal, const rt::Decimal& pln,
+                                            const std::vector<int>& kursy,
+                                            std::string_view najpierw) {
+  if (wal.is_zero() || pln.is_zero() || is_home_currency(waluta)) return std::nullopt;
+  const std::string code = code3(waluta);
+  AreaUse w("WALUTY");
+  if (!w.ok()) return std::nullopt;
+  std::vector<RateRow> rows;
+  if (!rt::ALLTRIM(najpierw).empty() && w->set_order(data::kWalutyByRateId) &&
+      w->seek(rt::Value(fit(najpierw, field_width(w.area(), "id_kurs")))) && row_of(w.area(), code))
+    rows.push_back(read_rate(w.area()));
+  if (!w->set_order(data::kWalutyByCurrencyDate)) return std::nullopt;
+  if (std::optional<RateRow> prev = rate_before(w.area(), code, data)) rows.push_back(*prev);
+  if (std::optional<RateRow> own = rate_on(w.area(), code, data)) rows.push_back(*own);
+  for (const RateRow& r : rows)
+    for (int kind : kursy) {
+      const auto [rate, used] = rate_numbered(r, kind);
+      if (used == kind && rate.sign() > 0 && (wal.abs() * rate).round(2) == pln.abs())
+        return KursWiersza{rt::TRIM(r.id), rate, kind};
+    }
+  return std::nullopt;
+}
+
+RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
+                     std::string_view rodzaj, bool waldzis, rt::Decimal& kurs,
+                     std::string* id_kurs) {
+  KursWiersza k;
+  const RateLookup found = lookup(
+      waluta, data, dochodowy_kind(rodzaj), waldzis,
+      [&](const RateRow& r) {
+        return std::pair{rate_of_kind(r, kier, rodzaj), 0};
+      },
+      k);
+  if (found != RateLookup::found) return found;
+  kurs = k.kurs;
+  if (id_kurs != nullptr) *id_kurs = k.id_kurs;
+  return found;
 }
 
 bool is_home_currency(std::string_view waluta) {

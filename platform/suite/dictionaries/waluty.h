@@ -7,8 +7,10 @@
 // rates in WALUTY. A rate's day is its data_akt (WALUTY order 2: waluta + DTOS(data_akt)).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
@@ -27,6 +29,38 @@ enum class RateLookup { found, none, refused };
 RateLookup find_rate(std::string_view waluta, rt::Date data, std::string_view kier,
                      std::string_view rodzaj, bool waldzis, rt::Decimal& kurs,
                      std::string* id_kurs = nullptr);
+
+// Which rate of a day's row a payment of a document takes, by the document's side ("s" a
+// receivable, "z" a payable) and the firm's setting dm_kurs: with 1 the bank's rate of that side,
+// else (and for a document of neither side) the average. Numbered as a payment row's kurs_walut
+// stores it: 1 kurs_wal_z, 2 kurs_wal_s, 3 kurs_sred.
+int kurs_walut_platnosci(std::string_view strona, int dm_kurs);
+
+// One rate of one WALUTY row: the row's id, the rate, and which of the row's rates it is
+// (numbered as kurs_walut_platnosci numbers them).
+struct KursWiersza {
+  std::string id_kurs;
+  rt::Decimal kurs;
+  int kurs_walut = 3;
+};
+
+// The rate a currency payment on `data` is posted at: of the row the average's lookup takes
+// (as find_rate with "dochodowy": the last day before `data`, or with `waldzis` the choice of
+// the day itself and the one before, which then offers the very rates it will post), the rate
+// `kurs_walut` names; the average of a row without that rate, which `k.kurs_walut` then says.
+// The same answers and questions as find_rate.
+RateLookup find_payment_rate(std::string_view waluta, rt::Date data, int kurs_walut, bool waldzis,
+                             KursWiersza& k);
+
+// The rate row a posting on `data` took, told by what it posted: `wal` in `waluta` as `pln`.
+// Of the rows a conversion of that day could take (the last day before it, or the day itself
+// when the choice of days was offered), the first whose rate of a kind in `kursy`, in that
+// order, gives `pln` rounded to grosze; the row `najpierw` is tried before them. Nothing when
+// none does (a PLN value typed by hand, a posting taken back to 0).
+std::optional<KursWiersza> kurs_ksiegowania(std::string_view waluta, rt::Date data,
+                                            const rt::Decimal& wal, const rt::Decimal& pln,
+                                            const std::vector<int>& kursy,
+                                            std::string_view najpierw = {});
 
 // Converts `kwota` in `waluta` to PLN at the rate of `data` into `pln` (rounded to grosze).
 // The rate: the one in `*kurs` when it is given above 0 (a second conversion at the rate

@@ -3,9 +3,12 @@
 // Reads FK_DZIEN, WALUTY; writes FK_DZIEN (through the registry's DO_EFKI).
 #include "platform/suite/postings/roznice_fk.h"
 
+#include <optional>
+
 #include "data/tables.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -35,16 +38,10 @@ rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date 
 std::string kurs_ksiegowania_dokumentu(db::WorkArea& d) {
   const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(d.get("kontrahent").text(), d.get("dokument").text(),
                                            d.get("nr_dowodu").text());
-  if (z.wal.is_zero() || z.pln.is_zero()) return {};
-  AreaUse w("WALUTY");
-  if (!w.ok()) return {};
-  w->set_order(data::kWalutyByKindDate);
-  const rt::Value id = kurs_przed_dniem(w.area(), d.get("waluta").text(), d.get("data_dok").date());
-  if (!id.is_char() || rt::ALLTRIM(id.text()).empty()) return {};
-  w->set_order(data::kWalutyByRateId);
-  if (!w->seek(id) || w->eof()) return {};
-  if ((z.wal.abs() * w->get("kurs_sred").num()).round(2) != z.pln.abs()) return {};
-  return rt::TRIM(id.text());
+  const std::optional<KursWiersza> k =
+      kurs_ksiegowania(d.get("waluta").text(), d.get("data_dok").date(), z.wal, z.pln, {3},
+                       rt::TRIM(d.get("id_kurs").text()));
+  return k ? k->id_kurs : std::string();
 }
 
 bool ZAKSIEGUJ_ROZNICE_FK(const WpisRoznicy& w, rt::Date data_zapl, const rt::Decimal& kwota,

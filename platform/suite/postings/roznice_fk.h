@@ -29,10 +29,10 @@ rt::Decimal roznica_kursowa(bool naleznosc, const rt::Decimal& kwota, const rt::
 // `w` is WALUTY under its kind and day order; its row moves.
 rt::Value kurs_przed_dniem(db::WorkArea& w, const std::string& waluta, rt::Date dzien);
 
-// The id of the rate row the entry's own posting took (`d` standing on the entry), when the
-// journal holds it: the average of the last day before the document's date that has one (the
-// conversion of its save), provided the journal's PLN for the document is its currency value
-// at that rate. Empty otherwise (a PLN value typed by hand, a document not posted).
+// The id of the rate row the entry's own posting took (`d` standing on the entry), told by what
+// the journal holds for it: the average of the row its save's conversion took (the last day
+// before the document's date, or the day itself when the choice of days picked it), the row the
+// entry names tried first. Empty otherwise (a PLN value typed by hand, a document not posted).
 std::string kurs_ksiegowania_dokumentu(db::WorkArea& d);
 
 // The settled entry whose exchange difference is posted.
