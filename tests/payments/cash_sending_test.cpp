@@ -851,6 +851,99 @@ class WalutowaWyplataTest : public CashSendingTest {
     }
     return out;
   }
+
+  // The roads a payment comes by: the payment screen; a bank document sent to the ledger and
+  // the register together (one typed, or one made from a statement, whose flags are blank); one
+  // sent to the ledger first and to the register after.
+  enum class Droga { ekran, razem, wyciag, osobno };
+  struct Zaplata {
+    Droga droga;
+    const char* sym;  // the document paid, "FE " and "Do " receivables, "FI " a payable
+    const char* pln;  // what its own posting holds for its 1 000.00 EUR
+    std::vector<int> dzien_kursu;  // the answer to the choice of days, when it is offered
+    const char* id_dok;            // the rate row of the document's day of the difference
+    const char* id_zap;            // the payment's rate row
+    int kurs_walut;
+    std::vector<std::string> fk;  // the journal: the document, the payment, the difference
+  };
+  // A document of 1 000.00 EUR dated the 12th, in the ledger at `z.pln`, paid in full on the
+  // 14th by `z.droga`, with yes to settling the difference, the document day's rate as proposed,
+  // the payment day's as held and no annex. The entry is paid and names `z.id_dok`, the payment
+  // row names its rate, and the journal nets to 0.00: a receivable's posting less the payment
+  // plus its difference, a payable's less the payment less its difference.
+  void zaplac(const Zaplata& z) {
+    const bool naleznosc = std::string(z.sym) != "FI ";
+    const std::string nr = rt::TRIM(z.sym) + "/" + std::to_string(++zaplat_) + "/2026";
+    SCOPED_TRACE(nr);
+    const uint32_t wpis = faktura(z.sym, nr.c_str(), "1000", naleznosc ? "s" : "z");
+    const uint32_t przed = area("FK_DZIEN").lastrec();
+    {
+      // The document's own posting, as its save makes it.
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d(z.pln));
+      std::vector<rt::Value> a{"", "r", "     1", nr, z.sym, dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("1000");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
+    if (z.droga == Droga::ekran) {
+      na_wpisie(wpis);
+      p_.kier = naleznosc ? "Nal" : "Zob";
+      p_.dokument = z.sym;
+      p_.nr_dowodu = nr;
+      p_.wal = "EUR";
+      p_.d_zapl = dzien(14);
+      p_.wplata = d("1000");
+      for (int k : z.dzien_kursu) ekran_->push_key(k);
+      for (int k : roznica) ekran_->push_key(k);
+      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+    } else {
+      const std::string bsym = naleznosc ? "BPW" : "BWW";
+      const std::string bnr = "B/" + std::to_string(10 + zaplat_);
+      const uint32_t bank = dokument_bankowy(bsym.c_str(), bnr.c_str(), "1000", z.sym, nr.c_str(),
+                                             z.droga == Droga::wyciag ? " " : "N");
+      // Down to it: the list holds the bank documents by symbol and number.
+      const auto wyzej = std::count_if(bankowe_.begin(), bankowe_.end(),
+                                       [&](const std::string& b) { return b < bsym + bnr; });
+      bankowe_.push_back(bsym + bnr);
+      std::vector<int> k(static_cast<size_t>(wyzej), term::K_DOWN);
+      // F8 and "Fk+Delmotaunki", or "Fk" first and "Delmotaunki" after.
+      if (z.droga == Droga::osobno) {
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
+        k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+      } else {
+        k.insert(k.end(), {term::K_F8, term::K_ENTER});
+        k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
+      }
+      // The kind the document names; the document; the form confirmed with the amount; no
+      // acknowledgement of a receivable.
+      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+      if (naleznosc) k.push_back('N');
+      k.insert(k.end(), roznica.begin(), roznica.end());
+      kasy(k, false, "b");
+      EXPECT_EQ(status2(bank), "T");
+    }
+    EXPECT_EQ(do_zaplaty(wpis).to_string(), "0.00");
+    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), z.id_dok);
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(plat.lastrec());
+    EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), nr);
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), z.id_zap);
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(z.kurs_walut));
+    const std::vector<std::string> fk = dziennik(przed);
+    ASSERT_EQ(fk, z.fk);
+    const rt::Decimal roznica_fk = d(fk[2].c_str());
+    EXPECT_EQ(
+        (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
+        "0.00");
+  }
+
+  int zaplat_ = 0;
+  std::vector<std::string> bankowe_;  // the bank documents the cases before added
 };
 
 // A document of 1 000.00 EUR dated the 12th is in the ledger at the average of the 11th, 4.2833
@@ -869,106 +962,34 @@ class WalutowaWyplataTest : public CashSendingTest {
 // payment less its difference.
 TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSettingNames) {
   typ("Do ", "s", "1", "1");
-  enum class Droga { ekran, razem, wyciag, nota, osobno };
   struct Przypadek {
     Droga droga;
     int dm_kurs;
-    const char* kier;
+    const char* sym;
     int kurs_walut;
-    std::vector<std::string> fk;  // the document, the payment, the difference
+    std::vector<std::string> fk;
   };
   const std::vector<std::string> sprzedaz{"4283.30", "4250.50", "-32.80"},
       zakup{"4283.30", "4310.50", "-27.20"}, sred_s{"4283.30", "4280.50", "-2.80"},
       sred_z{"4283.30", "4280.50", "2.80"};
   const Przypadek przypadki[] = {
-      {Droga::ekran, 1, "s", 2, sprzedaz},  {Droga::ekran, 1, "z", 1, zakup},
-      {Droga::ekran, 2, "s", 3, sred_s},    {Droga::ekran, 2, "z", 3, sred_z},
-      {Droga::razem, 1, "s", 2, sprzedaz},  {Droga::razem, 1, "z", 1, zakup},
-      {Droga::razem, 2, "s", 3, sred_s},    {Droga::razem, 2, "z", 3, sred_z},
-      {Droga::wyciag, 1, "s", 2, sprzedaz}, {Droga::wyciag, 1, "z", 1, zakup},
-      {Droga::wyciag, 2, "s", 3, sred_s},   {Droga::wyciag, 2, "z", 3, sred_z},
-      {Droga::nota, 1, "s", 2, sprzedaz},   {Droga::nota, 2, "s", 3, sred_s},
-      {Droga::osobno, 1, "s", 3, sred_s},   {Droga::osobno, 1, "z", 3, sred_z},
-      {Droga::osobno, 2, "s", 3, sred_s},   {Droga::osobno, 2, "z", 3, sred_z},
+      {Droga::ekran, 1, "FE ", 2, sprzedaz},  {Droga::ekran, 1, "FI ", 1, zakup},
+      {Droga::ekran, 2, "FE ", 3, sred_s},    {Droga::ekran, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "FE ", 2, sprzedaz},  {Droga::razem, 1, "FI ", 1, zakup},
+      {Droga::razem, 2, "FE ", 3, sred_s},    {Droga::razem, 2, "FI ", 3, sred_z},
+      {Droga::wyciag, 1, "FE ", 2, sprzedaz}, {Droga::wyciag, 1, "FI ", 1, zakup},
+      {Droga::wyciag, 2, "FE ", 3, sred_s},   {Droga::wyciag, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "Do ", 2, sprzedaz},  {Droga::razem, 2, "Do ", 3, sred_s},
+      {Droga::osobno, 1, "FE ", 3, sred_s},   {Droga::osobno, 1, "FI ", 3, sred_z},
+      {Droga::osobno, 2, "FE ", 3, sred_s},   {Droga::osobno, 2, "FI ", 3, sred_z},
   };
   const char* const nazwy[] = {"payment screen", "ledger and register", "statement's document",
-                               "note's payment", "ledger, then register"};
-  int n = 0;
-  // The bank documents of the cases before, in the list by symbol and number: the new one's
-  // place is below those that sort before it.
-  std::vector<std::string> bankowe;
-  auto miejsce = [&bankowe](const std::string& klucz) {
-    const auto wyzej = std::count_if(bankowe.begin(), bankowe.end(),
-                                     [&](const std::string& b) { return b < klucz; });
-    bankowe.push_back(klucz);
-    return std::vector<int>(static_cast<size_t>(wyzej), term::K_DOWN);
-  };
+                               "ledger, then register"};
   for (const Przypadek& c : przypadki) {
-    const bool naleznosc = std::string(c.kier) == "s";
-    const char* sym = c.droga == Droga::nota ? "Do " : naleznosc ? "FE " : "FI ";
-    const std::string nr = rt::TRIM(sym) + "/" + std::to_string(++n) + "/2026";
     SCOPED_TRACE(std::string(nazwy[static_cast<int>(c.droga)]) + ", dm_kurs " +
-                 std::to_string(c.dm_kurs) + ", " + nr);
+                 std::to_string(c.dm_kurs));
     rt::set_var("dm_kurs", c.dm_kurs);
-    const uint32_t wpis = faktura(sym, nr.c_str(), "1000", c.kier);
-    const uint32_t przed = area("FK_DZIEN").lastrec();
-    {
-      // The document's own posting, as its save makes it.
-      rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d("4283.30"));
-      std::vector<rt::Value> a{"", "r", "     1", nr, sym, dzien(12)};
-      a.resize(20);
-      a[18] = "EUR";
-      a[19] = d("1000");
-      ASSERT_TRUE(suite::DO_EFKI(a));
-    }
-    // Yes to settling the difference (asked with p_query 2); the document day's rate as
-    // proposed; the payment day's as held; no annex.
-    const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
-    if (c.droga == Droga::ekran) {
-      na_wpisie(wpis);
-      p_.kier = naleznosc ? "Nal" : "Zob";
-      p_.dokument = sym;
-      p_.nr_dowodu = nr;
-      p_.wal = "EUR";
-      p_.d_zapl = dzien(14);
-      p_.wplata = d("1000");
-      for (int k : roznica) ekran_->push_key(k);
-      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-      EXPECT_EQ(ekran_->keys_left(), 0u);
-    } else {
-      const std::string status = c.droga == Droga::wyciag ? " " : "N";
-      const char* bsym = naleznosc ? "BPW" : "BWW";
-      const std::string bnr = "B/" + std::to_string(10 + n);
-      const uint32_t bank =
-          dokument_bankowy(bsym, bnr.c_str(), "1000", sym, nr.c_str(), status.c_str());
-      std::vector<int> k = miejsce(bsym + bnr);
-      if (c.droga == Droga::osobno)
-        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER, term::K_F8, term::K_DOWN,
-                           term::K_DOWN, term::K_ENTER});
-      else
-        k.insert(k.end(), {term::K_F8, term::K_ENTER});
-      // The kind the document names; the document; the form confirmed with the amount; no
-      // acknowledgement of a receivable.
-      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
-      if (naleznosc) k.push_back('N');
-      k.insert(k.end(), roznica.begin(), roznica.end());
-      kasy(k, false, "b");
-      EXPECT_EQ(status2(bank), "T");
-    }
-    EXPECT_EQ(do_zaplaty(wpis).to_string(), "0.00");
-    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K11");
-    db::WorkArea& plat = area("PLATNOSC");
-    plat.go_to(plat.lastrec());
-    EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), nr);
-    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
-    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
-    const std::vector<std::string> fk = dziennik(przed);
-    ASSERT_EQ(fk, c.fk);
-    const rt::Decimal roznica_fk = d(fk[2].c_str());
-    EXPECT_EQ(
-        (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
-        "0.00");
+    zaplac({c.droga, c.sym, "4283.30", {}, "K11", "K13", c.kurs_walut, c.fk});
   }
 }
 
@@ -988,102 +1009,33 @@ TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceK
   rt::set_var("dm_waldzis", true);
   kurs("K12", dzien(12), "4.3150", "4.2550", "4.2850");
   kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
-  enum class Droga { ekran, razem, osobno };
+  // The 13th picked (the second), or the 14th (the first) for the document sent apart.
+  const std::vector<int> trzynasty{term::K_RIGHT, term::K_ENTER}, czternasty{term::K_ENTER};
   struct Przypadek {
     Droga droga;
-    const char* kier;
+    const char* sym;
     const char* oferta;  // the choice of days, as shown
-    const char* id_kurs;
+    const char* id_zap;
     int kurs_walut;
-    std::vector<std::string> fk;  // the document, the payment, the difference
+    std::vector<std::string> fk;
   };
+  const std::vector<std::string> sprzedaz{"4285.00", "4250.50", "-34.50"},
+      zakup{"4285.00", "4310.50", "-25.50"};
   const Przypadek przypadki[] = {
-      {Droga::ekran, "s", "14.03.2026:    4.2600", "K13", 2, {"4285.00", "4250.50", "-34.50"}},
-      {Droga::ekran, "z", "14.03.2026:    4.3200", "K13", 1, {"4285.00", "4310.50", "-25.50"}},
-      {Droga::razem, "s", "14.03.2026:    4.2600", "K13", 2, {"4285.00", "4250.50", "-34.50"}},
-      {Droga::razem, "z", "14.03.2026:    4.3200", "K13", 1, {"4285.00", "4310.50", "-25.50"}},
-      {Droga::osobno, "s", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "5.00"}},
-      {Droga::osobno, "z", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "-5.00"}},
-  };
-  int n = 0;
-  // The bank documents of the cases before, in the list by symbol and number: the new one's
-  // place is below those that sort before it.
-  std::vector<std::string> bankowe;
-  auto miejsce = [&bankowe](const std::string& klucz) {
-    const auto wyzej = std::count_if(bankowe.begin(), bankowe.end(),
-                                     [&](const std::string& b) { return b < klucz; });
-    bankowe.push_back(klucz);
-    return std::vector<int>(static_cast<size_t>(wyzej), term::K_DOWN);
+      {Droga::ekran, "FE ", "14.03.2026:    4.2600", "K13", 2, sprzedaz},
+      {Droga::ekran, "FI ", "14.03.2026:    4.3200", "K13", 1, zakup},
+      {Droga::razem, "FE ", "14.03.2026:    4.2600", "K13", 2, sprzedaz},
+      {Droga::razem, "FI ", "14.03.2026:    4.3200", "K13", 1, zakup},
+      {Droga::osobno, "FE ", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "5.00"}},
+      {Droga::osobno, "FI ", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "-5.00"}},
   };
   for (const Przypadek& c : przypadki) {
-    const bool naleznosc = std::string(c.kier) == "s";
-    const char* sym = naleznosc ? "FE " : "FI ";
-    const std::string nr = rt::TRIM(sym) + "/" + std::to_string(++n) + "/2026";
-    SCOPED_TRACE(nr);
     ekran_->pictures.clear();
-    const uint32_t wpis = faktura(sym, nr.c_str(), "1000", c.kier);
-    const uint32_t przed = area("FK_DZIEN").lastrec();
-    {
-      // The document's own posting at the 12th's rate its save was given.
-      rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d("4285.00"));
-      std::vector<rt::Value> a{"", "r", "     1", nr, sym, dzien(12)};
-      a.resize(20);
-      a[18] = "EUR";
-      a[19] = d("1000");
-      ASSERT_TRUE(suite::DO_EFKI(a));
-    }
-    // The 13th picked (the second), or the 14th (the first) for the document sent apart.
-    const std::vector<int> dzien_kursu = c.droga == Droga::osobno
-                                             ? std::vector<int>{term::K_ENTER}
-                                             : std::vector<int>{term::K_RIGHT, term::K_ENTER};
-    // Yes to settling the difference; the document day's rate as proposed; the payment day's as
-    // held; no annex.
-    const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
-    if (c.droga == Droga::ekran) {
-      na_wpisie(wpis);
-      p_.kier = naleznosc ? "Nal" : "Zob";
-      p_.dokument = sym;
-      p_.nr_dowodu = nr;
-      p_.wal = "EUR";
-      p_.d_zapl = dzien(14);
-      p_.wplata = d("1000");
-      for (int k : dzien_kursu) ekran_->push_key(k);
-      for (int k : roznica) ekran_->push_key(k);
-      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-      EXPECT_EQ(ekran_->keys_left(), 0u);
-    } else {
-      const char* bsym = naleznosc ? "BPW" : "BWW";
-      const std::string bnr = "B/" + std::to_string(10 + n);
-      dokument_bankowy(bsym, bnr.c_str(), "1000", sym, nr.c_str(), "N");
-      std::vector<int> k = miejsce(bsym + bnr);
-      if (c.droga == Droga::osobno) {
-        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
-        k.insert(k.end(), dzien_kursu.begin(), dzien_kursu.end());
-        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
-      } else {
-        k.insert(k.end(), {term::K_F8, term::K_ENTER});
-        k.insert(k.end(), dzien_kursu.begin(), dzien_kursu.end());
-      }
-      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
-      if (naleznosc) k.push_back('N');
-      k.insert(k.end(), roznica.begin(), roznica.end());
-      kasy(k, false, "b");
-    }
-    EXPECT_EQ(widziane(c.oferta), 1);
-    EXPECT_EQ(widziane("Kurs waluty EUR z dnia:"), 1);
-    EXPECT_EQ(do_zaplaty(wpis).to_string(), "0.00");
-    EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K12");
-    db::WorkArea& plat = area("PLATNOSC");
-    plat.go_to(plat.lastrec());
-    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), c.id_kurs);
-    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(c.kurs_walut));
-    const std::vector<std::string> fk = dziennik(przed);
-    ASSERT_EQ(fk, c.fk);
-    const rt::Decimal roznica_fk = d(fk[2].c_str());
-    EXPECT_EQ(
-        (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
-        "0.00");
+    zaplac({c.droga, c.sym, "4285.00", c.droga == Droga::osobno ? czternasty : trzynasty, "K12",
+            c.id_zap, c.kurs_walut, c.fk});
+    // Offered once, at the payment's posting or the document's.
+    EXPECT_EQ(widziane(c.oferta), 1) << c.sym;
+    EXPECT_EQ(widziane("Kurs waluty EUR z dnia:"), 1) << c.sym;
   }
 }
 
