@@ -19,10 +19,12 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "tests/support/child.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -279,6 +281,30 @@ TEST_F(TworzTest, IssuesStoresPrintsAndStandsOnTheNewNote) {
     EXPECT_EQ(rows.back().find("Rezygnacja"), std::string::npos) << rows.back();
   }
   EXPECT_EQ(choices, 1);
+}
+
+// With the ledger on, the note and its posting are one change: a program killed after any write
+// of it (the note, the type's number, the marks of F/1 and F/2, the journal's row) leaves the
+// register, the types and the journal as they were, so that no note stands without its posting; run
+// whole, the journal holds the note's 173.71.
+TEST_F(TworzTest, ANoteKilledAtAnyWriteLeavesNeitherItNorItsPosting) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  rt::set_var("dm_dodfk", false);
+  const int whole_at =
+      testing_support::kill_after_each_write(*data_, {"DELMOTA", "DOKUMENT", "FK_DZIEN"}, [&] {
+        open_set();
+        open("FK_DZIEN");
+        db::select_area(open("DELMOTA").number());
+        at(f1_);
+        keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+              K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+              K_ENTER, K_ENTER,                              //
+              K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+        return notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_);
+      });
+  EXPECT_EQ(whole_at, 6);
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "No ", "NO/006").pln, dec("173.71"));
 }
 
 // Left at the print dialog, the issued note still stands in the register of transfers and
