@@ -2,6 +2,8 @@
 // after any write of it (the entry, the book row, a ledger row) leaves nothing of it, so the
 // next start's "not saved, enter it again" is what stands; a posting refused while the program
 // lives goes back alone, the entry stands and the user is told to post it by hand.
+#include <filesystem>
+
 #include "payments/payments.h"
 #include "platform/db/unit.h"
 #include "platform/suite/postings/postings.h"
@@ -124,6 +126,17 @@ TEST_F(ZapisKsiegowaniaTest, ANewEntryKilledAtAnyWriteLeavesNeitherItNorItsPosti
       });
   // The entry, its book row, its ledger row.
   EXPECT_EQ(whole_at, 4);
+  // Each rollback left its operator the notice of the next start: it names the document and
+  // says the change was not saved, which is what stands.
+  int notices = 0;
+  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
+    if (e.path().filename().string().rfind("~WYCOF-", 0) != 0) continue;
+    ++notices;
+    const std::string text = testing_support::file_bytes(e.path().string());
+    EXPECT_NE(text.find("Fv FV/901/2026"), std::string::npos) << text;
+    EXPECT_NE(text.find("Przerwana zmiana nie zostal`a zapisana"), std::string::npos) << text;
+  }
+  EXPECT_EQ(notices, 3);
   open_set();
   EXPECT_TRUE(stoi_fv901());
   EXPECT_EQ(ksiega_suma(), "1230.00");
