@@ -190,16 +190,18 @@ void add_document_types(DemoSink& sink, const std::map<std::string, int>& last) 
     for (const auto& t : kDocTypes) {
       auto n = last.find(t.sym);
       bool first = std::string(z) == kDemoZaklady[0];
-      sink.add("DOKUMENT", {{"przeds", kDemoPrzeds},
-                            {"zaklad", z},
-                            {"dokument", t.sym},
-                            {"nazwa_dok", rt::_P(t.name)},
-                            {"oper_kier", t.side},
-                            {"delmota", t.kind},
-                            {"dewizy", t.currency},
-                            {"ksiega", std::string(t.kind) == "1" ? "1" : "0"},
-                            {"nr_dow_os", first && n != last.end() ? n->second : 0},
-                            {"szablon", numbered(t) ? "{S}/{N}/{RRRR}" : ""}});
+      sink.add("DOKUMENT",
+               {{"przeds", kDemoPrzeds},
+                {"zaklad", z},
+                {"dokument", t.sym},
+                {"nazwa_dok", rt::_P(t.name)},
+                {"oper_kier", t.side},
+                {"delmota", t.kind},
+                {"dewizy", t.currency},
+                // A correction changes the revenue or cost its invoice booked.
+                {"ksiega", std::string(t.kind) == "1" || std::string(t.kind) == "2" ? "1" : "0"},
+                {"nr_dow_os", first && n != last.end() ? n->second : 0},
+                {"szablon", numbered(t) ? "{S}/{N}/{RRRR}" : ""}});
     }
 }
 

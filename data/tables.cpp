@@ -296,7 +296,11 @@ std::vector<TableSpec> make_enterprise_tables() {
                 {"kolumna", 'N', 2, 0},
                 {"kwota", 'N', 15, 2},
                 {"bad_opis", 'C', 50, 0},
-                {"bad_odl", 'N', 15, 2}},
+                {"bad_odl", 'N', 15, 2},
+                // What the row books: the settlement entry (its link, which no move changes)
+                // and, for a payment's booking or its exchange difference, the payment row.
+                {"delm_odn", 'C', 6, 0},
+                {"platnosc", 'N', 10, 0}},
                {{1, "KSI1", "przeds+zaklad+str(lp,7)", "", false}}});
 
   t.push_back({"BAD_OPIS",

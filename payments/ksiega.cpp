@@ -177,7 +177,8 @@ bool kod_pliku_dozwolony(const std::string& kod) {
 
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
-                const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej) {
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej,
+                const suite::WiazanieKsiegi& wiazanie) {
   const std::string kier_przed = kier;
   struct Oddaj {
     std::string& k;
@@ -253,9 +254,10 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   if (kier == "Zob" && kol == 21) daj_badania(kol, bad_opis, kwota, bad_odl);
   const std::string szczegoly =
       suite::proc::DAJ_SZCZ.bound() ? suite::proc::DAJ_SZCZ() : std::string();
-  const rt::Decimal wynik =
-      suite::proc::KSIEGUJ(data, dokument, nr_dowodu, kontrahent, opis, szczegoly, kol, kwota,
-                           bad_odl, {}, {}, {}, {}, {}, {}, bad_opis);
+  const rt::Decimal wynik = suite::proc::KSIEGUJ(
+      data, dokument, nr_dowodu, kontrahent, opis, szczegoly, kol, kwota, bad_odl, {},
+      wiazanie.delm_odn, rt::Value(static_cast<long long>(wiazanie.platnosc)), {}, {}, {},
+      bad_opis);
   // The book refused the row (its table held elsewhere, a column it lacks): nothing of it was
   // written, and the amount is to be booked by hand.
   if (wynik <= rt::Decimal(0)) {
@@ -279,10 +281,10 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
 }
 
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
-                const std::string& kontrahent, const rt::Decimal& wartosc,
-                bool czy_roznice_kursowe) {
+                const std::string& kontrahent, const rt::Decimal& wartosc, bool czy_roznice_kursowe,
+                const suite::WiazanieKsiegi& wiazanie) {
   return z_do_ksieg(p.kier, p.dokument, ddata, nr_dowodu, kontrahent, wartosc, czy_roznice_kursowe,
-                    p.d_zapl);
+                    p.d_zapl, wiazanie);
 }
 
 }  // namespace payments

@@ -9,6 +9,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/postings/postings.h"
 
 namespace payments {
 
@@ -43,13 +44,14 @@ bool kod_pliku_dozwolony(const std::string& kod);
 // The posting. `kier` is the direction ("Nal" revenue side), given back unchanged.
 // False when the dialog was left with Esc; true otherwise (refused, posted or not written).
 // A date typed in the dialog (`ddata` empty) is refused before `najwczesniej` when given.
+// The row is tied to what it books (`wiazanie`), so that what undoes it finds it by that.
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
                 const rt::Decimal& wartosc, bool czy_roznice_kursowe,
-                rt::Date najwczesniej = rt::Date());
+                rt::Date najwczesniej = rt::Date(), const suite::WiazanieKsiegi& wiazanie = {});
 // The same for a payment's document and direction; a typed date is not before the payment's.
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
-                const std::string& kontrahent, const rt::Decimal& wartosc,
-                bool czy_roznice_kursowe);
+                const std::string& kontrahent, const rt::Decimal& wartosc, bool czy_roznice_kursowe,
+                const suite::WiazanieKsiegi& wiazanie = {});
 
 }  // namespace payments

@@ -68,7 +68,9 @@ void register_procedures() {
   suite::proc::z_do_ksieg.provide([](rt::Date data, std::string nr, std::string kontr, std::string,
                                      rt::Decimal wart, rt::Decimal, bool roznice) {
     std::string kier = tekst_zmiennej("_kier_");
-    bool ok = z_do_ksieg(kier, tekst_zmiennej("_dokument"), data, nr, kontr, wart, roznice);
+    // The entry form names the entry whose value it books, so that the row is found by it.
+    bool ok = z_do_ksieg(kier, tekst_zmiennej("_dokument"), data, nr, kontr, wart, roznice, {},
+                         {tekst_zmiennej("_delm_odn"), 0});
     return ok ? rt::Value() : rt::Value(false);
   });
   suite::proc::slow_kontr.provide(

@@ -254,6 +254,17 @@ bool wyb_kurs(bool czy_sprzedaz, const std::string& waluta, rt::Date data_dok, r
   return ok;
 }
 
+namespace {
+
+// The difference is the payment's: its book row is tied to the payment row, so that it goes
+// back with the payment.
+suite::WiazanieKsiegi wiazanie_roznicy(db::WorkArea& d) {
+  db::WorkArea* pl = db::find_area("PLATNOSC");
+  return {d.get("delm_odn").text(), pl != nullptr && !pl->eof() ? pl->recno() : 0};
+}
+
+}  // namespace
+
 void Roznice(Platnosc& p) {
   db::WorkArea* d = db::find_area("DELMOTA");
   struct Wybierz {
@@ -337,9 +348,9 @@ void Roznice(Platnosc& p) {
       (dm_ksieg == 1 ||
        ui::DECYZJA(true,
                    "Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (" + tekst + ") ?")))
-    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi), [&] {
+    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi), [&, w = wiazanie_roznicy(*d)] {
       z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
-                 kwota_do_ksiegi(naleznosc, roznica), true);
+                 kwota_do_ksiegi(naleznosc, roznica), true, w);
       return true;
     });
   const int dm_fk = rt::var_int("dm_fk", 3);

@@ -80,24 +80,39 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
   db::WorkArea* d = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
   if (d == nullptr || plat == nullptr || plat->eof()) return true;
+  // Each booking is tied to its payment row, so that deleting the payment takes back this
+  // row and no other of the document.
   struct Odsetki {
     std::string dokument, nr_dowodu, nr_kont, waluta;
     rt::Decimal kwota;
+    suite::WiazanieKsiegi wiazanie;
   };
   std::vector<Odsetki> do_ksiegi;
   if (p.zaplaty.empty()) {
     if (odsetkowy(p.dokument))
-      do_ksiegi.push_back({p.dokument, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
-                           plat->get("waluta").text(), plat->get("kwota").num()});
+      do_ksiegi.push_back({p.dokument,
+                           rt::ALLTRIM(p.nr_dowodu),
+                           p.nr_kont,
+                           plat->get("waluta").text(),
+                           plat->get("kwota").num(),
+                           {d->eof() ? std::string() : d->get("delm_odn").text(), plat->recno()}});
   } else {
     const uint32_t biezacy = d->recno();
     // A document of the list that this payment's amount did not reach has nothing to book.
     for (uint32_t r : p.zaplaty) {
       d->go_to(r);
       const rt::Decimal kwota = kwota_wpisu(r);
+      const auto wiersz =
+          std::find_if(p.wiersze_wpisow.begin(), p.wiersze_wpisow.end(),
+                       [&](const std::pair<uint32_t, uint32_t>& w) { return w.first == r; });
       if (!d->eof() && odsetkowy(d->get("dokument").text()) && !kwota.is_zero())
-        do_ksiegi.push_back({d->get("dokument").text(), rt::ALLTRIM(d->get("nr_dowodu").text()),
-                             d->get("kontrahent").text(), d->get("waluta").text(), kwota});
+        do_ksiegi.push_back({d->get("dokument").text(),
+                             rt::ALLTRIM(d->get("nr_dowodu").text()),
+                             d->get("kontrahent").text(),
+                             d->get("waluta").text(),
+                             kwota,
+                             {d->get("delm_odn").text(),
+                              wiersz == p.wiersze_wpisow.end() ? uint32_t{0} : wiersz->second}});
     }
     d->go_to(biezacy);
   }
@@ -120,7 +135,7 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
                                     o.nr_dowodu + " zostal`a zapisana"),
         [&] {
           z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false,
-                     p.d_zapl);
+                     p.d_zapl, o.wiazanie);
           return true;
         });
   }

@@ -344,7 +344,8 @@ void RegisterScreen::delete_entry() {
   // The entry's own direction: in a register of both directions the search direction may
   // be the other one.
   const std::string kontr = delm_->get("kontrahent").text(), sym = delm_->get("dokument").text(),
-                    nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text();
+                    nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text(),
+                    odn = delm_->get("delm_odn").text();
   const rt::Date data_dok = delm_->get("data_dok").date();
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const std::vector<suite::KompensataFk> lista_kompensat = withdrawn_offsets();
@@ -391,9 +392,10 @@ void RegisterScreen::delete_entry() {
         {"Nie udal`o sie` wycofac` zaksie`gowania dokumentu w ksie`dze",
          "przychodo`w i rozchodo`w: nalex`y je poprawic` w ksie`dze."},
         [&] {
-          bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr).has_value();
+          bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr, odn).has_value();
           for (const suite::KorektaWpisu& k : lista_korekt)
-            ksiega = suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer).has_value() && ksiega;
+            ksiega =
+                suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer, k.delm_odn).has_value() && ksiega;
           return ksiega;
         });
   }

@@ -1,15 +1,16 @@
 // settlement/platnosci.cpp: the payments and corrections of one entry.
 // Reads PLATNOSC (order 1), DELMOTA, DOKUMENT, KONTRAHE, KSIEGA, FK_DZIEN; writes DELMOTA
-// do_zaplaty and kw_pod_doz, deletes PLATNOSC rows, appends the KSIEGA row reversing a deleted
-// payment of an interest document and the FK_DZIEN row reversing a deleted payment's posting.
+// do_zaplaty and kw_pod_doz, deletes PLATNOSC rows, appends the KSIEGA rows reversing what the
+// book holds for a deleted payment (an interest document's booking, an exchange difference)
+// and the FK_DZIEN row reversing a deleted payment's posting.
 // Locks: deleting a payment takes the entry's semaphore, then the row's, then the entry's
 // record lock and the row's, and asks only while both locks are held; a prepayment takes the
 // row's semaphore and lock. All are given back on every way out.
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
-// not paid by split payment when the payment had paid the entry off), and the book row of a
-// paid interest document is reversed in the same unit, or nothing is deleted; the payment's
-// ledger posting is reversed in that unit too (a reversal the ledger refuses goes back alone and
-// is told, the deletion stands).
+// not paid by split payment when the payment had paid the entry off), and the book rows tied to
+// the payment are reversed in the same unit, or nothing is deleted; the payment's ledger posting
+// is reversed in that unit too (a reversal the ledger refuses goes back alone and is told, the
+// deletion stands).
 #include "settlement/platnosci.h"
 
 #include <algorithm>
@@ -113,90 +114,40 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
   return suma;
 }
 
-// The book row that a deleted payment of an interest document reverses: the revenue (or
-// cost) it booked is cancelled by a row of the opposite amount in the same column, so that
-// paying the document again books it once. The document's rows that no earlier reversal
-// cancelled are the candidates: the one of the payment's PLN value; for a currency payment,
-// whose book value may have come from a rate the user chose, else the latest. No row to
-// reverse (`ksiega` empty): `uwaga` says so when a PLN payment's amount is not there.
+// What the book holds for a deleted payment goes back with it: its booking (a paid interest
+// document) and the booking of its exchange difference, found by the payment row they are tied
+// to, each reversed under the key it stands under, in its column. A payment with nothing tied
+// to it reverses nothing (`wiersze` empty); `uwaga` says so for an interest document, whose
+// payment the book may hold from before rows were tied.
 struct Storno {
-  std::optional<suite::KsiegaArgs> ksiega;
-  long lp = 0;        // the row reversed
-  std::string kwota;  // its amount, as the messages give it
+  std::vector<suite::KsiegaArgs> wiersze;
+  std::string opis;  // what is reversed, as the messages give it
   std::vector<std::string> uwaga;
 };
 
-Storno storno_zaplaty(const std::string& sym, const std::string& nr, const std::string& kontr,
-                      const rt::Decimal& kwota, const std::string& waluta, rt::Date d_zapl) {
+std::string kwota_tekst(const rt::Decimal& k) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
+}
+
+Storno storno_zaplaty(const std::string& delm_odn, uint32_t wiersz, const std::string& sym,
+                      const std::string& nr, const rt::Decimal& kwota) {
   Storno s;
-  if (sym != "Oo " && sym != "Ow ") return s;
-  const bool w_zlotych = suite::is_home_currency(waluta);
-  struct Wiersz {
-    long lp;
-    rt::Decimal kwota, bad_odl;
-    int kolumna;
-    std::string opis;
-  };
-  std::vector<Wiersz> otwarte;
-  {
-    suite::AreaUse ks("KSIEGA");
-    if (!ks.ok()) return s;
-    ks.see_all();
-    db::WorkArea& k = ks.area();
-    k.set_order(data::kKsiegaByPosition);
-    const std::string firma_ = firma();
-    std::vector<rt::Decimal> storna;
-    for (k.seek(rt::Value(firma_)); !k.eof(); k.skip(1)) {
-      if (k.key_value().text().compare(0, firma_.size(), firma_) != 0) break;
-      if (k.deleted() || k.get("dokument").text() != sym ||
-          rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
-          k.get("kontrahent").text() != kontr)
-        continue;
-      const rt::Decimal kw = k.get("kwota").num();
-      if (kw.sign() < 0) {
-        storna.push_back(-kw);
-        continue;
-      }
-      otwarte.push_back(
-          {static_cast<long>(k.get("lp").num().to_int64()), kw, k.get("bad_odl").num(),
-           static_cast<int>(k.get("kolumna").num().to_int64()), k.get("opis").text()});
-    }
-    // A reversal cancels the latest row of its amount.
-    for (const rt::Decimal& st : storna) {
-      auto it = std::find_if(otwarte.rbegin(), otwarte.rend(),
-                             [&](const Wiersz& w) { return w.kwota == st; });
-      if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
-    }
-  }
-  if (otwarte.empty()) return s;
-  rt::Decimal pln = kwota;
-  if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
-    pln = rt::Decimal(-1);
-  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
-                              [&](const Wiersz& w) { return w.kwota == pln.round(2); });
-  if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
-  if (wybrany == otwarte.rend()) {
-    s.uwaga = {"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji",
-               "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
-                   rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99")) + ".",
-               "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."};
+  std::vector<suite::SumaKsiegi> sumy = suite::KSIEGA_WPISU(delm_odn, {});
+  std::erase_if(sumy, [&](const suite::SumaKsiegi& k) { return k.platnosc != wiersz; });
+  if (sumy.empty()) {
+    if (sym == "Oo " || sym == "Ow ")
+      s.uwaga = {"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji zapl`aty",
+                 "dokumentu " + rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " na kwote` " +
+                     kwota_tekst(kwota) + ".",
+                 "Jex`eli zapl`ata byl`a zaksie`gowana, nalex`y ja` poprawic` w ksie`dze."};
     return s;
   }
-  int kolumna_wew = 0;
-  for (int i : {7, 8, 9, 10, 13, 16, 21})
-    if (suite::kolumna_ksiegi(i) == wybrany->kolumna) kolumna_wew = i;
-  suite::KsiegaArgs a;
-  a.data = rt::BIEZ_DATE();
-  a.dokument = sym;
-  a.nr_dowodu = rt::ALLTRIM(nr);
-  a.kontrahent = kontr;
-  a.opis = rt::LEFT("Storno: " + rt::ALLTRIM(wybrany->opis), 50);
-  a.kolumna_wew = kolumna_wew;
-  a.kwota = -wybrany->kwota;
-  a.bad_odl = -wybrany->bad_odl;
-  s.ksiega = a;
-  s.lp = wybrany->lp;
-  s.kwota = rt::ALLTRIM(rt::TRANSFORM(rt::Value(wybrany->kwota), "999 999 999 999.99"));
+  s.wiersze = suite::storno_ksiegi(sumy);
+  std::string pozycje;
+  for (const suite::SumaKsiegi& k : sumy)
+    pozycje += (pozycje.empty() ? "" : "; ") + kwota_tekst(k.kwota) + ", pozycja ksie`gi " +
+               std::to_string(k.lp);
+  s.opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + pozycje + ")";
   return s;
 }
 
@@ -266,8 +217,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   std::optional<WynikUsuwania> wynik;
   suite::UsuwanaZaplata fk;
   Storno storno;
-  std::string opis;
-  long lp = 0;
+  std::string lp;  // the positions of the reversal
   if (!suite::written_or_told("Zapl`ata nie zostal`a usunie`ta.", [&] {
         // The entry, the payment row and the reversal of its book row are one unit (a book that
         // refuses the reversal keeps the payment), opened before anything is read for it: a dead
@@ -300,8 +250,8 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         p->go_to(rek);
         fk = suite::usuwana_zaplata(*p);
         const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
-        storno = storno_zaplaty(sym, nr, p->get("kontrahent").text(), kwota,
-                                p->get("waluta").text(), p->get("data_zapl").date());
+        d->go_to(wpis);
+        storno = storno_zaplaty(d->get("delm_odn").text(), rek, sym, nr, kwota);
         unit.cover(*d, wpis);
         unit.cover(*p, rek);
         p->go_to(rek);
@@ -309,24 +259,23 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
         d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
         p->delete_record();
-        opis = rt::ALLTRIM(sym) + " " + rt::ALLTRIM(nr) + " (" + storno.kwota +
-               ", pozycja ksie`gi " + std::to_string(storno.lp) + ")";
         // The payment's own posting goes back out of the ledger with it, in its change (the
         // posting of a document that stays stays with the document); refused, the reversal
-        // goes back alone and is to be posted by hand. Asked before the book's row is written,
+        // goes back alone and is to be posted by hand. Asked before the book's rows are written,
         // which holds the book against other workstations until the change ends.
         suite::ksieguj_w_zmianie(
             suite::bez_ksiegowan_fk("Zapl`ata dokumentu " + rt::ALLTRIM(sym) + " " +
                                     rt::ALLTRIM(nr) + " zostal`a usunie`ta"),
             [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
-        lp = storno.ksiega ? suite::KSIEGUJ(*storno.ksiega) : 0;
-        if (storno.ksiega && lp <= 0) {
-          ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + opis + " !",
+        const std::optional<std::vector<long>> zapisane = suite::KSIEGUJ_WIERSZE(storno.wiersze);
+        if (!zapisane) {
+          ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + storno.opis + " !",
                     "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
                     "Zapl`ata nie zostal`a usunie`ta."});
           wynik = WynikUsuwania::Odmowa;
           return;
         }
+        for (long l : *zapisane) lp += (lp.empty() ? "" : ", ") + std::to_string(l);
         unit.complete();
       }))
     return WynikUsuwania::Odmowa;
@@ -334,9 +283,11 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   lock_wiersza.release();
   lock_wpisu.release();
   tmp.delete_record();
-  if (storno.ksiega)
-    ui::KOM3({"Zaksie`gowanie zapl`aty " + opis,
-              "zostal`o wycofane: storno w pozycji " + std::to_string(lp) + "."});
+  if (!storno.wiersze.empty())
+    ui::KOM3({"Zaksie`gowanie zapl`aty " + storno.opis,
+              std::string(storno.wiersze.size() == 1 ? "zostal`o wycofane: storno w pozycji "
+                                                     : "zostal`o wycofane: storno w pozycjach ") +
+                  lp + "."});
   else if (!storno.uwaga.empty())
     ui::KOM3(storno.uwaga);
   return WynikUsuwania::Usunieto;

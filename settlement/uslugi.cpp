@@ -2,6 +2,7 @@
 // names, for the callers that reach them through the runtime's registry (payment entry,
 // interest notes): DO_EFKI, KSIEGUJ, JAKI_OPIS, DAJ_SZCZ, ODSETKI, DAJ_ODSETKI, SPRAWDZ_DATE,
 // KNTSTGEN and DAJ_DOKUM, each with the calling convention its callers use.
+#include <algorithm>
 #include <span>
 
 #include "platform/rt/expr.h"
@@ -53,6 +54,7 @@ void register_suite_services() {
     k.kwota = num(a, 8);
     k.bad_odl = num(a, 9);
     k.bad_opis = text(a, 16);
+    k.wiazanie = {text(a, 11), static_cast<uint32_t>(std::max(0, whole(a, 12, 0)))};
     return rt::Value(static_cast<long long>(suite::KSIEGUJ(k)));
   });
   rt::register_procedure(

@@ -1,7 +1,8 @@
 // settlement/zapis.cpp: saving an entry from the entry form and posting it.
 // Writes DELMOTA through the suite's writer only (one entry, or one per instalment; the old
-// key removed when an edit moved the entry), then posts to the book (z_do_ksieg, by name) and
-// to the ledger (DO_EFKI), each as the settings say.
+// key removed when an edit moved the entry), then posts to the book (KSIEGUJ, and z_do_ksieg by
+// name for what the entry's value lacks there) and to the ledger (DO_EFKI), each as the
+// settings say.
 // Locks: none of its own; the writer locks what it writes, the register holds the edited
 // entry's semaphore.
 // Rules: only an entry whose every write succeeded is posted; a failed write is reported
@@ -14,6 +15,7 @@
 // writes and its postings are one unit, so a kill anywhere leaves none of them; a posting the
 // book or the ledger refuses is taken back alone (all its rows), the entry stands, and the user
 // is told to enter the postings by hand.
+// The book is brought to what it should hold as the ledger is (ksiega_wpisu.h).
 #include <algorithm>
 #include <optional>
 
@@ -36,6 +38,7 @@
 #include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
+#include "settlement/ksiega_wpisu.h"
 #include "settlement/raty.h"
 #include "settlement/record.h"
 #include "settlement/wpis.h"
@@ -523,6 +526,41 @@ bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
   return ok;
 }
 
+// The book posting of a save: the book is brought to what it should hold for the entry and for
+// what followed it, as the ledger is, so a save that changed nothing books nothing and asks
+// nothing. An interest document or note is booked when it is paid, never at its save: typed
+// by hand or made by the program, it is then booked once. A new document split into
+// instalments is booked whole under its number, as one document.
+void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inny_klucz,
+                    bool za_nim, bool& przeliczylem, ZmiennePrywatne& zmienne,
+                    const ui::Lines& odmowa) {
+  const int dm_ksieg = liczba("dm_ksieg", 3);
+  if (!logiczna("p_ksiega") || dm_ksieg == 3) return;
+  znajdz_typ(dok, w.dokument);
+  const bool rata = rodzaj_typu(dok) == kRodzajRaty;
+  const bool wlasna = !symbol_odsetkowy(w.dokument) && !symbol_odsetkowy(w.stary.dokument);
+  std::optional<rt::Decimal> wartosc;
+  if (wlasna && wartosc_pln(w, przeliczylem)) wartosc = w.wartosc;
+  KsiegaZapisu k;
+  if (n > 1) {
+    if (wartosc) k.brakuje = *wartosc;
+  } else {
+    k = ksiega_zapisu(w, d, wartosc, inny_klucz, za_nim, rata);
+  }
+  if (k.puste()) return;
+  if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) return;
+  suite::ksieguj_w_zmianie(odmowa, [&] {
+    if (!k.za_wpisami.empty() && !suite::KSIEGUJ_WIERSZE(k.za_wpisami)) return false;
+    if (k.brakuje.is_zero() || !suite::proc::z_do_ksieg.bound()) return true;
+    zmienne.ramka().declare("_wartosc", k.brakuje);
+    zmienne.ramka().declare("_delm_odn", k.delm_odn);
+    suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", k.brakuje,
+                            rt::Decimal(0), false);
+    zmienne.ramka().declare("_wartosc", w.wartosc);
+    return true;
+  });
+}
+
 }  // namespace
 
 Zapisy Zapisy::suite() {
@@ -661,21 +699,12 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
 
   bool przeliczylem = false;
   ZmiennePrywatne zmienne(w);
-  // Book posting.
-  const int dm_ksieg = liczba("dm_ksieg", 3);
-  if (logiczna("p_ksiega") && dm_ksieg != 3 && !symbol_odsetkowy(w.stary.dokument) &&
-      (dm_ksieg == 1 || ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) &&
-      wartosc_pln(w, przeliczylem) && suite::proc::z_do_ksieg.bound()) {
-    rt::set_var("_wartosc", w.wartosc);
-    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi(w, przeniesiony)), [&] {
-      suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", w.wartosc,
-                              rt::Decimal(0), false);
-      return true;
-    });
-    db::select_area(d->number());
-    d->set_order(data::kDelmotaByDocument);
-    d->go_to(zapisany);
-  }
+  const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
+  ksieguj_ksiege(w, *d, *dok, n, inny_klucz, inny_klucz && zm_kontr, przeliczylem, zmienne,
+                 suite::bez_ksiegowan_ksiegi(co_stoi(w, przeniesiony)));
+  db::select_area(d->number());
+  d->set_order(data::kDelmotaByDocument);
+  d->go_to(zapisany);
   // Ledger posting: the journal is brought to what the ledger should hold for the entry (and
   // for the former key the save removed), so a save that changed nothing posts nothing.
   const int dm_fk = liczba("dm_fk", 3);
@@ -685,7 +714,6 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       zmienne.ramka().declare(nazwa, rt::Value(0));
     if (wartosc_pln(w, przeliczylem)) {
       // A move of the corrected document alone keeps the journal's key.
-      const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
       const std::vector<Ksiegowanie> k = ksiegowania(w, *dok, n, inny_klucz, zm_kontr);
       // A correction moved to another corrected document keeps its key, not its posting.
       znajdz_typ(*dok, w.dokument);

@@ -176,3 +176,37 @@ TEST_F(OldRateTest, WithTheAverageSettingBothTakeTheAverage) {
 }
 
 }  // namespace
+
+namespace {
+
+using payments::zapis_zapl;
+
+// The exchange difference booked in the book (500 x (4.2507 - 4.2953) = -22.30, a loss of a
+// receivable booked as 22.30) is tied to the payment it settles: to the entry's link and to
+// the payment row, by which deleting the payment takes it back.
+TEST_F(OldRateTest, TheDifferenceBookedIsTiedToItsPayment) {
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  // The book's description keeps the one remembered: its dialog is not what this is about.
+  rt::unregister_procedure("JAKI_OPIS");
+  kursy_i_data_sprzedazy();
+  na_wpisie(entry_);
+  answer('T');
+  // Both rates as proposed; the book's date and amount, its column, its message; the annex's
+  // device.
+  screen->answer("Kurs waluty wg dnia zapłaty:", {term::K_ENTER, term::K_ENTER});
+  screen->answer("Data księgowania:", {term::K_CTRL_W});
+  screen->answer("Wybierz kolumnę", {term::K_ENTER});
+  screen->answer("Zaksięgowano kwotę", {term::K_ENTER, term::K_ENTER});
+  print::CaptureScope capture;
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  ASSERT_TRUE(screen->all_answered()) << screen->seen;
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  const auto& k = ostatnie("KSIEGUJ");
+  EXPECT_EQ(k[7].num(), d("22.30"));
+  na_wpisie(entry_);
+  EXPECT_EQ(k[10].text(), area("DELMOTA").get("delm_odn").text());
+  EXPECT_EQ(k[11].num(), rt::Decimal(1));  // the payment's row, the first of PLATNOSC
+}
+
+}  // namespace

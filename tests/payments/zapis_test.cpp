@@ -352,6 +352,11 @@ TEST_F(ZapisTest, PaidInterestDocumentGoesToTheBookWithoutAnInterestOffer) {
   EXPECT_EQ(k[2].text(), "7");
   EXPECT_EQ(k[6].num(), rt::Decimal(7));
   EXPECT_EQ(k[7].num(), d("12.5"));
+  // The row is tied to the document and to the payment row it books, by which deleting the
+  // payment finds it again.
+  na_wpisie(a);
+  EXPECT_EQ(k[10].text(), area("DELMOTA").get("delm_odn").text());
+  EXPECT_EQ(k[11].num(), rt::Decimal(static_cast<long long>(area("PLATNOSC").lastrec())));
   EXPECT_EQ(ile("ODSETKI"), 0u);
   EXPECT_EQ(ile("Ost_dok_noty"), 0u);
 }

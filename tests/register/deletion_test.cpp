@@ -223,6 +223,39 @@ TEST_F(DeletionTest, DeletingAnEntryReversesItsBookRow) {
   EXPECT_EQ(nowe("KSIEGA", 2, "nr_dowodu"), std::vector<std::string>{"FV/121/2026"});
 }
 
+// FV/134/2026 (7 258.10, link 60) stands under IZOLBUD; it was booked (column 7) under the
+// counterparty 8 it stood under before a move the book did not follow, and its payment's exchange
+// difference (26.10, column 7) is booked under IZOLBUD, both rows tied to it. Another document
+// FV/134/2026 of counterparty 8, booked before rows were tied, is not this one. Del takes back
+// both of its rows, each under the key it stands under: -7 258.10 under 8, -26.10 under 7; the
+// other document's 500.00 stays.
+TEST_F(DeletionTest, DeletingAnEntryReversesItsBookRowsUnderEveryKeyItStoodUnder) {
+  wpis("s", "FV ", "FV/134/2026", "7258.10", "7258.10", "    60");
+  const auto w_ksiedze_pod = [&](const char* kontr, const char* kwota, const char* odn,
+                                 long long platnosc) {
+    add("KSIEGA", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"lp", static_cast<long long>(data_->open("KSIEGA").lastrec() + 1)},
+                   {"data", day(5)},
+                   {"dokument", "FV "},
+                   {"nr_dowodu", "FV/134/2026"},
+                   {"kontrahent", kontr},
+                   {"kolumna", 7},
+                   {"kwota", dec(kwota)},
+                   {"delm_odn", odn},
+                   {"platnosc", platnosc}});
+  };
+  w_ksiedze_pod("     8", "7258.10", "    60", 0);
+  w_ksiedze_pod("     7", "26.10", "    60", 12);
+  w_ksiedze_pod("     8", "500.00", "", 0);
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(nowe("KSIEGA", 3, "kontrahent"), (std::vector<std::string>{"     8", "     7"}));
+  EXPECT_EQ(nowe("KSIEGA", 3, "kwota"), (std::vector<std::string>{"-7258.10", "-26.10"}));
+  EXPECT_EQ(nowe("KSIEGA", 3, "kolumna"), (std::vector<std::string>{"7.00", "7.00"}));
+}
+
 // The interest document Oo/1/2026 of 215.22, paid 215.22 on 05.03.2026; the payment posted
 // itself to the ledger (blank symbol, the document in dok_r and nr_dow_r) and was booked as
 // other revenue. Del names the payment, and takes back the document's posting (-215.22), the

@@ -884,29 +884,40 @@ std::vector<std::string> ksiega(db::WorkArea& k) {
   return out;
 }
 
-// Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked as other revenue (column 8). Deleting
-// the 500.00 reverses its own book row (-500.00 in column 8) and says so; deleting the 22.77
-// then reverses the 22.77, not the 500.00 already reversed. A payment of 100.00 never booked
-// reverses no other row (the 50.00 there) and is told; an invoice's payment has no book row.
+// A book row of counterparty 1 as payment entry writes it, tied to the entry's link and to the
+// payment row (0: the entry's own value).
+void w_ksiedze(const char* sym, const char* nr, int kolumna, const char* kwota, rt::Date data,
+               const char* odn, uint32_t wiersz) {
+  suite::KsiegaArgs k;
+  k.data = data;
+  k.dokument = sym;
+  k.nr_dowodu = nr;
+  k.kontrahent = "     1";
+  k.opis = "Odsetki";
+  k.kolumna_wew = kolumna;
+  k.kwota = dec(kwota);
+  k.wiazanie = {rt::PADL(odn, 6), wiersz};
+  ASSERT_GT(suite::KSIEGUJ(k), 0);
+}
+// What the entry standing in `d` owes, as its payments left it.
+void do_zaplaty(db::WorkArea& d, const char* kwota) {
+  ASSERT_TRUE(d.lock_record(d.recno()));
+  d.put("do_zaplaty", rt::Value(dec(kwota)));
+  d.unlock();
+}
+
+// Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked as other revenue (column 8), each row
+// tied to its payment. Deleting the 500.00 reverses its own book row (-500.00 in column 8) and
+// says so; deleting the 22.77 then reverses the 22.77, not the 500.00 already reversed. A
+// payment of 100.00 never booked reverses no other row, not even the document's own row of the
+// same key and amount (100.00, column 7), and is told; an invoice's payment has no book row.
 TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
-  db::WorkArea& d = at(oo);
-  ASSERT_TRUE(d.lock_record(oo));
-  d.put("do_zaplaty", rt::Value(dec("0.00")));
-  d.unlock();
+  do_zaplaty(at(oo), "0.00");
   const uint32_t p1 = payment("Oo ", "Oo/1/2026", "22.77", day(5), "5");
   const uint32_t p2 = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
-  for (const char* kw : {"22.77", "500.00"}) {
-    suite::KsiegaArgs k;
-    k.data = day(6);
-    k.dokument = "Oo ";
-    k.nr_dowodu = "Oo/1/2026";
-    k.kontrahent = "     1";
-    k.opis = "Odsetki";
-    k.kolumna_wew = 8;
-    k.kwota = dec(kw);
-    ASSERT_GT(suite::KSIEGUJ(k), 0);
-  }
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "22.77", day(6), "5", p1);
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "500.00", day(6), "5", p2);
   payment("Fv ", "F/1", "100.00", day(5), "1");
   auto usun = [&](uint32_t wiersz, uint32_t wpis) {
     auto t = TmpPlat::zr_tmpplat();
@@ -929,16 +940,9 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   usun(p1, oo);
   EXPECT_EQ(ksiega(open("KSIEGA")),
             (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00", "4 8 -22.77"}));
-  // A payment that was never booked reverses nobody else's row.
+  // A payment that was never booked reverses nobody else's row: not the document's own.
   const uint32_t p3 = payment("Oo ", "Oo/1/2026", "100.00", day(7), "5");
-  suite::KsiegaArgs k;
-  k.data = day(7);
-  k.dokument = "Oo ";
-  k.nr_dowodu = "Oo/1/2026";
-  k.kontrahent = "     1";
-  k.kolumna_wew = 8;
-  k.kwota = dec("50.00");
-  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  w_ksiedze("Oo ", "Oo/1/2026", 7, "100.00", day(1), "5", 0);
   usun(p3, oo);
   EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
   EXPECT_TRUE(shown("dokumentu Oo Oo/1/2026 na kwote` 100.00."));
@@ -965,20 +969,9 @@ using namespace settlement;
 // row (-500.00) and the entry owes 522.77 again.
 TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
   const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
-  db::WorkArea& d = at(oo);
-  ASSERT_TRUE(d.lock_record(oo));
-  d.put("do_zaplaty", rt::Value(dec("22.77")));
-  d.unlock();
+  do_zaplaty(at(oo), "22.77");
   const uint32_t p = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
-  suite::KsiegaArgs k;
-  k.data = day(6);
-  k.dokument = "Oo ";
-  k.nr_dowodu = "Oo/1/2026";
-  k.kontrahent = "     1";
-  k.opis = "Odsetki";
-  k.kolumna_wew = 8;
-  k.kwota = dec("500.00");
-  ASSERT_GT(suite::KSIEGUJ(k), 0);
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "500.00", day(6), "5", p);
   auto usun = [&] {
     auto t = TmpPlat::zr_tmpplat();
     at(oo);
@@ -1096,6 +1089,43 @@ TEST_F(PlatnosciTest, ALinkedRowShowsTheRemarkTypedForItsPayment) {
   db::WorkArea& obr = open("KASA_OBR");
   obr.go_to(kp);
   EXPECT_TRUE(suite::zaplata_dokumentu(a, obr));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+// FE/18/2026 paid 1 000.00 twice, each payment's exchange difference booked as revenue tied to
+// its payment (26.10 and 13.05, column 7), beside the document's own row of 26.10. Deleting
+// the first payment takes back its difference (-26.10), not the document's row of the same
+// amount nor the other payment's: the book holds 26.10 + 13.05 for the document and the
+// payment that stands, and a payment made again books its difference once.
+TEST_F(PlatnosciTest, DeletingAPaymentTakesItsExchangeDifferenceBack) {
+  const uint32_t fe = entry("Fv ", "FE/18/2026", "3000.00", day(1), "6");
+  do_zaplaty(at(fe), "1000.00");
+  const uint32_t p1 = payment("Fv ", "FE/18/2026", "1000.00", day(5), "6");
+  const uint32_t p2 = payment("Fv ", "FE/18/2026", "1000.00", day(6), "6");
+  for (const auto& [kwota, wiersz] :
+       {std::pair{"26.10", uint32_t{0}}, std::pair{"26.10", p1}, std::pair{"13.05", p2}})
+    w_ksiedze("Fv ", "FE/18/2026", 7, kwota, day(5), "6", wiersz);
+  auto t = TmpPlat::zr_tmpplat();
+  at(fe);
+  ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+  db::WorkArea& a = t->area();
+  for (a.go_top(); !a.eof(); a.skip(1))
+    if (a.get("rekord").num() == rt::Decimal(static_cast<long>(p1))) break;
+  ASSERT_FALSE(a.eof());
+  at(fe);
+  keys({term::K_ENTER});  // the message of what happened to the book
+  EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 7 26.10", "2 7 26.10", "3 7 13.05", "4 7 -26.10"}));
+  EXPECT_TRUE(shown("Zaksie`gowanie zapl`aty Fv FE/18/2026 (26.10, pozycja ksie`gi 2)"));
+  EXPECT_TRUE(shown("zostal`o wycofane: storno w pozycji 4."));
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 }  // namespace

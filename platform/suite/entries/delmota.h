@@ -106,6 +106,7 @@ struct KorektaWpisu {
   bool zaplacona = false;
   rt::Date data_dok;
   std::string waluta;
+  std::string delm_odn;  // its link, by which the book finds what it booked
   bool operator==(const KorektaWpisu&) const = default;
 };
 // The corrections of the current DELMOTA entry (korekty.h, korekty_wpisu), in their order.

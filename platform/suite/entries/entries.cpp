@@ -388,7 +388,7 @@ std::vector<KorektaWpisu> KOREKTY_WPISU() {
   for (size_t i = 0; i < k.rows.size(); ++i) {
     d->go_to(k.rows[i]);
     out.push_back({d->get("dokument").text(), d->get("nr_dowodu").text(), !k.payments[i].empty(),
-                   d->get("data_dok").date(), d->get("waluta").text()});
+                   d->get("data_dok").date(), d->get("waluta").text(), d->get("delm_odn").text()});
   }
   d->go_to(rec);
   return out;

@@ -872,6 +872,8 @@ long KSIEGUJ(const KsiegaArgs& k) {
     row.set("bad_odl", k.bad_odl.round(2));
     row.set("bad_opis", k.bad_opis);
   }
+  row.set("delm_odn", k.wiazanie.delm_odn);
+  row.set("platnosc", static_cast<long long>(k.wiazanie.platnosc));
   try {
     if (!a.append_record(row.values())) return 0;
   } catch (const db::DbfError& e) {
@@ -883,52 +885,136 @@ long KSIEGUJ(const KsiegaArgs& k) {
   return lp;
 }
 
-std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
-                                                std::string_view dokument,
-                                                std::string_view nr_dowodu) {
-  struct Kolumna {
-    rt::Decimal kwota, bad_odl;
-    std::string opis;
-  };
-  std::map<int, Kolumna> kolumny;
-  {
-    AreaUse ks("KSIEGA");
-    if (!ks.ok()) return std::vector<long>{};
-    ks.see_all();
-    db::WorkArea& a = ks.area();
-    const std::string firma = cur_przeds() + cur_zaklad();
-    const std::string sym = fit(dokument, 3), kontr = fit(kontrahent, 6),
-                      nr = rt::ALLTRIM(nr_dowodu);
-    a.set_order(data::kKsiegaByPosition);
-    for (a.seek(rt::Value(firma)); !a.eof(); a.skip(1)) {
-      if (a.key_value().text().compare(0, firma.size(), firma) != 0) break;
-      if (a.get("dokument").text() != sym || a.get("kontrahent").text() != kontr ||
-          rt::ALLTRIM(a.get("nr_dowodu").text()) != nr)
-        continue;
-      Kolumna& k = kolumny[static_cast<int>(a.get("kolumna").num().to_int64())];
-      k.kwota += a.get("kwota").num();
-      k.bad_odl += a.get("bad_odl").num();
-      if (a.get("kwota").num().sign() > 0) k.opis = rt::ALLTRIM(a.get("opis").text());
+namespace {
+
+int kolumna_wew(int kolumna) {
+  for (int i : {7, 8, 9, 10, 13, 16, 21})
+    if (kolumna_ksiegi(i) == kolumna) return i;
+  return 0;
+}
+
+bool ten_sam_klucz(const SumaKsiegi& s, const KluczKsiegi& k) {
+  return s.kontrahent == fit(k.kontrahent, 6) && s.dokument == fit(k.dokument, 3) &&
+         s.nr_dowodu == rt::ALLTRIM(k.nr_dowodu);
+}
+
+}  // namespace
+
+std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
+                                     const std::vector<KluczKsiegi>& klucze_bez_wiazania) {
+  std::vector<SumaKsiegi> out;
+  AreaUse ks("KSIEGA");
+  if (!ks.ok()) return out;
+  ks.see_all();
+  db::WorkArea& a = ks.area();
+  // A book of the former layout ties no row to anything.
+  const bool wiaze = a.field_index("delm_odn") >= 0 && a.field_index("platnosc") >= 0;
+  const std::string odn = fit(delm_odn, 6);
+  const bool ma_odn = !rt::ALLTRIM(odn).empty();
+  std::vector<KluczKsiegi> klucze;
+  for (const KluczKsiegi& k : klucze_bez_wiazania)
+    klucze.push_back({fit(k.kontrahent, 6), fit(k.dokument, 3), rt::ALLTRIM(k.nr_dowodu)});
+  const std::string firma = cur_przeds() + cur_zaklad();
+  a.set_order(data::kKsiegaByPosition);
+  for (a.seek(rt::Value(firma)); !a.eof(); a.skip(1)) {
+    if (a.key_value().text().compare(0, firma.size(), firma) != 0) break;
+    if (a.deleted()) continue;
+    const std::string odn_wiersza = wiaze ? a.get("delm_odn").text() : std::string();
+    const bool wiazany = !rt::ALLTRIM(odn_wiersza).empty();
+    SumaKsiegi w;
+    w.kontrahent = a.get("kontrahent").text();
+    w.dokument = a.get("dokument").text();
+    w.nr_dowodu = rt::ALLTRIM(a.get("nr_dowodu").text());
+    if (wiazany ? !ma_odn || odn_wiersza != odn
+                : std::none_of(klucze.begin(), klucze.end(), [&](const KluczKsiegi& k) {
+                    return k.kontrahent == w.kontrahent && k.dokument == w.dokument &&
+                           k.nr_dowodu == w.nr_dowodu;
+                  }))
+      continue;
+    w.kolumna_wew = kolumna_wew(static_cast<int>(a.get("kolumna").num().to_int64()));
+    w.delm_odn = wiazany ? odn : std::string();
+    w.platnosc = wiazany ? static_cast<uint32_t>(a.get("platnosc").num().to_int64()) : 0;
+    auto s = std::find_if(out.begin(), out.end(), [&](const SumaKsiegi& o) {
+      return o.kontrahent == w.kontrahent && o.dokument == w.dokument &&
+             o.nr_dowodu == w.nr_dowodu && o.kolumna_wew == w.kolumna_wew &&
+             o.delm_odn == w.delm_odn && o.platnosc == w.platnosc;
+    });
+    if (s == out.end()) s = out.insert(out.end(), w);
+    const rt::Decimal kwota = a.get("kwota").num();
+    s->kwota += kwota;
+    s->bad_odl += a.get("bad_odl").num();
+    // A reversal's description and date are not those of what it reversed.
+    if (kwota.sign() > 0 || s->lp == 0) {
+      s->opis = rt::ALLTRIM(a.get("opis").text());
+      s->bad_opis = rt::ALLTRIM(a.get("bad_opis").text());
+      s->data = a.get("data").is_date() ? a.get("data").date() : rt::Date();
+      s->lp = static_cast<long>(a.get("lp").num().to_int64());
     }
   }
-  std::vector<long> out;
-  for (const auto& [kolumna, k] : kolumny) {
-    if (k.kwota.is_zero() && k.bad_odl.is_zero()) continue;
+  std::erase_if(out, [](const SumaKsiegi& s) { return s.kwota.is_zero() && s.bad_odl.is_zero(); });
+  return out;
+}
+
+std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy) {
+  std::vector<KsiegaArgs> out;
+  for (const SumaKsiegi& s : sumy) {
     KsiegaArgs a;
     a.data = rt::BIEZ_DATE();
-    a.dokument = std::string(dokument);
-    a.nr_dowodu = rt::ALLTRIM(nr_dowodu);
-    a.kontrahent = std::string(kontrahent);
-    a.opis = rt::LEFT("Storno: " + k.opis, 50);
-    for (int i : {7, 8, 9, 10, 13, 16, 21})
-      if (kolumna_ksiegi(i) == kolumna) a.kolumna_wew = i;
-    a.kwota = -k.kwota;
-    a.bad_odl = -k.bad_odl;
-    const long lp = KSIEGUJ(a);
+    a.dokument = s.dokument;
+    a.nr_dowodu = s.nr_dowodu;
+    a.kontrahent = s.kontrahent;
+    a.opis = rt::LEFT("Storno: " + s.opis, 50);
+    a.kolumna_wew = s.kolumna_wew;
+    a.kwota = -s.kwota;
+    a.bad_odl = -s.bad_odl;
+    a.bad_opis = s.bad_opis;
+    a.wiazanie = {s.delm_odn, s.platnosc};
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
+                                         const KluczKsiegi& klucz, std::string_view delm_odn) {
+  std::vector<SumaKsiegi> inne;
+  for (const SumaKsiegi& s : sumy)
+    if (!ten_sam_klucz(s, klucz)) inne.push_back(s);
+  std::vector<KsiegaArgs> out = storno_ksiegi(inne);
+  for (size_t i = 0; i < inne.size(); ++i) {
+    // The row under the present key is tied to the entry, with the payment it books.
+    KsiegaArgs a;
+    a.data = inne[i].data;
+    a.dokument = klucz.dokument;
+    a.nr_dowodu = rt::ALLTRIM(klucz.nr_dowodu);
+    a.kontrahent = klucz.kontrahent;
+    a.opis = inne[i].opis;
+    a.kolumna_wew = inne[i].kolumna_wew;
+    a.kwota = inne[i].kwota;
+    a.bad_odl = inne[i].bad_odl;
+    a.bad_opis = inne[i].bad_opis;
+    a.wiazanie = {std::string(delm_odn), inne[i].platnosc};
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::optional<std::vector<long>> KSIEGUJ_WIERSZE(const std::vector<KsiegaArgs>& wiersze) {
+  std::vector<long> out;
+  for (const KsiegaArgs& w : wiersze) {
+    const long lp = KSIEGUJ(w);
     if (lp <= 0) return std::nullopt;
     out.push_back(lp);
   }
   return out;
+}
+
+std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
+                                                std::string_view dokument,
+                                                std::string_view nr_dowodu,
+                                                std::string_view delm_odn) {
+  const std::vector<SumaKsiegi> sumy = KSIEGA_WPISU(
+      delm_odn, {{std::string(kontrahent), std::string(dokument), std::string(nr_dowodu)}});
+  return KSIEGUJ_WIERSZE(storno_ksiegi(sumy));
 }
 
 }  // namespace suite

@@ -5,6 +5,7 @@
 // post (the callers' settings).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -166,15 +167,16 @@ struct PrzeniesienieFk {
 };
 bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p);
 
-// A deleted document taken back out of the book: per column, what KSIEGA holds for the
-// document of the counterparty (its own rows and those of its payments) is booked reversed
-// by a "Storno" row dated today. Nothing is written when it nets to 0 or KSIEGA cannot be
-// opened. The positions written (none: empty); nullopt when a row due could not be written.
-std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
-                                                std::string_view dokument,
-                                                std::string_view nr_dowodu);
+// What a book row books, so that it is found again by that and never by its key and amount: the
+// settlement entry (its link, which no move changes) and, for the booking of a payment or of
+// its exchange difference, the payment row (its record in PLATNOSC, which no move changes
+// either); 0 there for the entry's own value.
+struct WiazanieKsiegi {
+  std::string delm_odn;
+  uint32_t platnosc = 0;
+};
 
-// One book row of KSIEGUJ (positions 1 to 10 and 16 of its call).
+// One book row of KSIEGUJ (positions 1 to 10 and 16 of its call; the tie at 11 and 12).
 struct KsiegaArgs {
   rt::Date data;
   std::string dokument;
@@ -186,7 +188,50 @@ struct KsiegaArgs {
   rt::Decimal kwota;
   rt::Decimal bad_odl;  // research-and-development deduction (index 21 only)
   std::string bad_opis;
+  WiazanieKsiegi wiazanie;
 };
+
+// One net sum the book holds for a settlement entry: of one key, column and payment.
+struct SumaKsiegi {
+  std::string kontrahent, dokument, nr_dowodu;  // the key it stands under
+  int kolumna_wew = 0;
+  std::string delm_odn;   // the rows' tie: blank for rows tied to nothing
+  uint32_t platnosc = 0;  // 0: the entry's own value
+  rt::Decimal kwota, bad_odl;
+  std::string opis, bad_opis;
+  rt::Date data;  // of the latest row that added to it
+  long lp = 0;    // that row's position
+};
+// A key of the book: counterparty, symbol, number.
+struct KluczKsiegi {
+  std::string kontrahent, dokument, nr_dowodu;
+};
+// What the book holds for a settlement entry, per key, column and payment, sums of 0 left out:
+// the rows tied to its link under whatever key they stand (a move leaves them under the key it
+// left until the book follows the entry), and as its own value the rows tied to nothing under
+// the keys given (booked before rows were tied, or by the book's own program).
+std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
+                                     const std::vector<KluczKsiegi>& klucze_bez_wiazania);
+// The rows that reverse the sums, each under its own key, column and tie, dated today.
+std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy);
+// What follows an entry to its present key: each sum standing under another key is reversed
+// there and booked again under the present one, with its column, date and description, tied
+// to the entry.
+std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
+                                         const KluczKsiegi& klucz, std::string_view delm_odn);
+// Writes the rows in their order; the positions written, or nullopt when one could not be.
+std::optional<std::vector<long>> KSIEGUJ_WIERSZE(const std::vector<KsiegaArgs>& wiersze);
+
+// A deleted document taken back out of the book: whatever the book holds for it (its own rows
+// and those of its payments and exchange differences, under every key it stood under, found by
+// its link; rows tied to nothing under its present key) is booked reversed by "Storno" rows
+// dated today. The positions written (none: empty); nullopt when a row due could not be
+// written. Nothing is written when KSIEGA cannot be opened.
+std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
+                                                std::string_view dokument,
+                                                std::string_view nr_dowodu,
+                                                std::string_view delm_odn);
+
 // The book column of an internal index (9->10, 10->11, 13->12, 16->14, 21->16, 7->7, 8->8);
 // 0 for an index that names none.
 int kolumna_ksiegi(int kolumna_wew);

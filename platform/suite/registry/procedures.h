@@ -259,8 +259,9 @@ inline constexpr Procedure<bool(rt::Date, rt::Date)> czy_nal{"czy_nal"};
 inline constexpr Procedure<rt::Array(std::string, std::string, std::string, std::string)>
     ust_l_zapl{"ust_l_zapl"};
 // KSIEGUJ(date, document, number, counterparty, description, detail, column, amount,
-// research cost, six unused, research description) -> the book's row number, 0 when nothing
-// was posted. Provided by the settlement documents' posting services.
+// research cost, unused, the entry's link, the payment row's record (0 for the entry's own
+// value), three unused, research description) -> the book's row number, 0 when nothing was
+// posted. Provided by the settlement documents' posting services.
 inline constexpr Procedure<rt::Decimal(
     rt::Date, std::string, std::string, std::string, std::string, std::string, int, rt::Decimal,
     rt::Decimal, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, std::string)>
@@ -283,7 +284,8 @@ inline constexpr Procedure<void(std::string, bool)> f_k_kont{"f_k_kont"};
 // dialog, on the caller's private transaction variables; true when it was written.
 inline constexpr Procedure<bool(bool, bool)> zapl_delm{"zapl_delm"};
 // z_do_ksieg(date, number, counterparty, unused text, amount, unused VAT, exchange
-// difference): posting to the revenue-and-expense book of the private _dokument.
+// difference): posting to the revenue-and-expense book of the private _dokument, the row tied
+// to the entry of the private _delm_odn when one is declared.
 inline constexpr Procedure<rt::Value(rt::Date, std::string, std::string, std::string, rt::Decimal,
                                      rt::Decimal, bool)>
     z_do_ksieg{"z_do_ksieg"};

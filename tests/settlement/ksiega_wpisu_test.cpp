@@ -1,0 +1,229 @@
+// The revenue book holds each document once, under the key it stands under: the entry form's
+// save through the real book dialog (payment entry's z_do_ksieg), on every road of an edit.
+#include <map>
+
+#include "payments/payments.h"
+#include "platform/rt/numfmt.h"
+#include "platform/term/keys.h"
+#include "settlement/record.h"
+#include "settlement/settlement.h"
+#include "settlement/wpis.h"
+#include "settlement_fixture.h"
+
+namespace {
+
+using namespace settest;
+using namespace settlement;
+
+class KsiegaWpisuTest : public SettlementTest {
+ protected:
+  void SetUp() override {
+    SettlementTest::SetUp();
+    db::WorkArea& dok = open("DOKUMENT");
+    for (uint32_t r = 1; r <= dok.lastrec(); ++r) {
+      dok.go_to(r);
+      ASSERT_TRUE(dok.lock_record(r));
+      dok.put("ksiega", rt::Value("1"));
+      dok.unlock();
+    }
+    db::close_all_areas();
+    settlement::register_suite_services();
+    payments::register_procedures();
+    rt::set_var("p_fk", false);
+    rt::set_var("p_ksiega", true);
+    rt::set_var("dm_ksieg", 1);
+    rt::set_var("odm_opis", std::string());
+    open_set();
+  }
+  // The book's dialog of one amount: date and amount confirmed, the description, the first
+  // revenue column (7), the message of the row written.
+  void dialog_ksiegi() { keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER}); }
+  Wpis nowy(const char* sym, const char* nr, const char* kontr, const char* wartosc) {
+    Wpis w;
+    w.dokument = sym;
+    w.nr_dowodu = rt::PADR(nr, 50);
+    w.nr_kont = kontr;
+    w.waluta = "PLN";
+    w.wartosc = dec(wartosc);
+    w.data_dok = day(10);
+    w.data_wpl = day(10);
+    w.data_plat = day(24);
+    w.d_r = "   ";
+    w.nr_d_r = std::string(50, ' ');
+    return w;
+  }
+  // The entry of the key as the form opens it for an edit.
+  Wpis edycja(const char* sym, const char* nr, const char* kontr) {
+    db::WorkArea& d = *db::find_area("DELMOTA");
+    d.set_order(1);
+    EXPECT_TRUE(d.seek(rt::Value(std::string("01 01s") + sym + rt::PADR(nr, 50) + kontr)));
+    Wpis w;
+    wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    return w;
+  }
+  // The book's sums by counterparty, document and column, as "ALFA Fv A/1 7"; a key whose rows
+  // net to 0.00 shows so.
+  std::map<std::string, std::string> sumy(const std::string& nr) {
+    std::map<std::string, rt::Decimal> s;
+    db::WorkArea& k = open("KSIEGA");
+    for (uint32_t r = 1; r <= k.lastrec(); ++r) {
+      k.go_to(r);
+      if (rt::ALLTRIM(k.get("nr_dowodu").text()).rfind(nr, 0) != 0) continue;
+      s[std::string(k.get("kontrahent").text() == "     1" ? "ALFA " : "BETA ") +
+        rt::ALLTRIM(k.get("dokument").text()) + " " + rt::ALLTRIM(k.get("nr_dowodu").text()) + " " +
+        rt::ALLTRIM(rt::STR(k.get("kolumna").num()))] += k.get("kwota").num();
+    }
+    std::map<std::string, std::string> out;
+    for (const auto& [klucz, kwota] : s) out[klucz] = kwota.round(2).to_string();
+    return out;
+  }
+};
+
+// Each road saves a document of its own number and ends with the book's sums for it, worked out
+// by hand:
+// - a value changed from 1 000.00 to 1 200.00 books the 200.00 it lacks: 1 200.00 (not 2 200.00);
+// - a remark changed with the book asking (dm_ksieg 2) asks nothing and books nothing: 500.00;
+// - an interest document typed by hand is not booked at its save (it is when paid): nothing;
+// - moved from ALFA to BETA ("Tak"): ALFA 7 258.10 - 7 258.10 = 0.00, BETA 7 258.10 (not
+//   7 258.10 twice), without a second dialog;
+// - moved to BETA with its value raised from 1 000.00 to 1 100.00: ALFA 0.00, BETA 1 000.00 moved
+//   + 100.00 booked = 1 100.00;
+// - renumbered A/6 to A/6B: A/6 300.00 - 300.00 = 0.00, A/6B 300.00;
+// - moved to BETA answered "Nie": the old entry stays with its 400.00, the new one books its own;
+// - moved to BETA with its correction of -100.00: both go, ALFA 0.00 each, BETA 1 000.00 and
+//   -100.00.
+TEST_F(KsiegaWpisuTest, TheBookHoldsEachDocumentOnceOnEveryRoadOfASave) {
+  struct Droga {
+    const char* nazwa;
+    const char *sym, *nr, *wartosc;  // the document saved first
+    int dm_ksieg;
+    std::function<void()> przed;        // saved after it, before the edit
+    std::function<void(Wpis&)> edycja;  // none: not edited
+    std::vector<int> pytania;           // the keys of the edit's questions
+    bool dialog;                        // the edit books through the book's dialog
+    std::map<std::string, std::string> ksiega;
+  };
+  const auto zapisz = [&](Wpis w) { EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano); };
+  const auto do_beta = [](Wpis& w) { w.nr_kont = "     2"; };
+  const std::vector<Droga> drogi{
+      {"value changed",
+       "Fv ",
+       "A/1",
+       "1000.00",
+       1,
+       nullptr,
+       [](Wpis& w) { w.wartosc = dec("1200.00"); },
+       {},
+       true,
+       {{"ALFA Fv A/1 7", "1200.00"}}},
+      {"remark changed, the book asking",
+       "Fv ",
+       "A/2",
+       "500.00",
+       2,
+       nullptr,
+       [](Wpis& w) { w.uwagi = "poprawiona uwaga"; },
+       {},
+       false,
+       {{"ALFA Fv A/2 7", "500.00"}}},
+      {"interest document typed by hand",
+       "Oo ",
+       "A/3",
+       "100.00",
+       1,
+       nullptr,
+       nullptr,
+       {},
+       false,
+       {}},
+      // "Tak" to the removal of the old entry.
+      {"moved to another counterparty",
+       "Fv ",
+       "A/4",
+       "7258.10",
+       1,
+       nullptr,
+       do_beta,
+       {term::K_ENTER},
+       false,
+       {{"ALFA Fv A/4 7", "0.00"}, {"BETA Fv A/4 7", "7258.10"}}},
+      {"moved with its value raised",
+       "Fv ",
+       "A/5",
+       "1000.00",
+       1,
+       nullptr,
+       [](Wpis& w) {
+         w.nr_kont = "     2";
+         w.wartosc = dec("1100.00");
+       },
+       {term::K_ENTER},
+       true,
+       {{"ALFA Fv A/5 7", "0.00"}, {"BETA Fv A/5 7", "1100.00"}}},
+      {"renumbered",
+       "Fv ",
+       "A/6",
+       "300.00",
+       1,
+       nullptr,
+       [](Wpis& w) { w.nr_dowodu = rt::PADR("A/6B", 50); },
+       {term::K_ENTER},
+       false,
+       {{"ALFA Fv A/6 7", "0.00"}, {"ALFA Fv A/6B 7", "300.00"}}},
+      // "Nie": the old entry stays beside the new one.
+      {"moved, the old entry kept",
+       "Fv ",
+       "A/7",
+       "400.00",
+       1,
+       nullptr,
+       do_beta,
+       {'N'},
+       true,
+       {{"ALFA Fv A/7 7", "400.00"}, {"BETA Fv A/7 7", "400.00"}}},
+      {"moved with its correction",
+       "Fv ",
+       "A/8",
+       "1000.00",
+       1,
+       [&] {
+         Wpis k = nowy("Kr ", "A/8K", "     1", "-100.00");
+         k.d_r = "Fv ";
+         k.nr_d_r = rt::PADR("A/8", 50);
+         k.data_zewn = day(10);
+         dialog_ksiegi();
+         zapisz(k);
+       },
+       do_beta,
+       {term::K_ENTER},
+       false,
+       {{"ALFA Fv A/8 7", "0.00"},
+        {"BETA Fv A/8 7", "1000.00"},
+        {"ALFA Kr A/8K 7", "0.00"},
+        {"BETA Kr A/8K 7", "-100.00"}}},
+  };
+  for (const Droga& d : drogi) {
+    SCOPED_TRACE(d.nazwa);
+    rt::set_var("dm_ksieg", d.dm_ksieg);
+    if (d.dm_ksieg == 2) keys({term::K_ENTER});  // Yes to the book
+    if (!symbol_odsetkowy(d.sym)) dialog_ksiegi();
+    zapisz(nowy(d.sym, d.nr, "     1", d.wartosc));
+    if (d.przed) d.przed();
+    if (d.edycja) {
+      Wpis w = edycja(d.sym, d.nr, "     1");
+      d.edycja(w);
+      for (int k : d.pytania) keys({k});
+      if (d.dialog) dialog_ksiegi();
+      screen_->pictures.clear();
+      zapisz(w);
+      // Nothing to book asks nothing.
+      if (!d.dialog) {
+        EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+      }
+    }
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(sumy(d.nr), d.ksiega);
+  }
+}
+
+}  // namespace
