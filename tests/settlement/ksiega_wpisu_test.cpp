@@ -226,4 +226,20 @@ TEST_F(KsiegaWpisuTest, TheBookHoldsEachDocumentOnceOnEveryRoadOfASave) {
   }
 }
 
+// A document of 1 000.00 split into two instalments at its save is booked whole under its own
+// number (1 000.00 in column 7, as one document); a later edit of an instalment's remark books
+// nothing of its own (not its 500.00 again under A/9:01).
+TEST_F(KsiegaWpisuTest, AnEditedInstalmentOfADocumentBookedWholeBooksNothingOfItsOwn) {
+  text("2");
+  keys({term::K_ENTER});  // two instalments
+  dialog_ksiegi();
+  Wpis w = nowy("Rt ", "A/9", "     1", "1000.00");
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  Wpis rata = edycja("Rt ", "A/9:01", "     1");
+  rata.uwagi = "poprawiona uwaga";
+  EXPECT_EQ(zapisz_wpis(rata), PoZapisie::Zapisano);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(sumy("A/9"), (std::map<std::string, std::string>{{"ALFA Rt A/9 7", "1000.00"}}));
+}
+
 }  // namespace
