@@ -259,14 +259,6 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         d->put("do_zaplaty", rt::Value((przed + kwota).round(2)));
         d->put("kw_pod_doz", rt::Value(vat_po.round(2)));
         p->delete_record();
-        // The payment's own posting goes back out of the ledger with it, in its change (the
-        // posting of a document that stays stays with the document); refused, the reversal
-        // goes back alone and is to be posted by hand. Asked before the book's rows are written,
-        // which holds the book against other workstations until the change ends.
-        suite::ksieguj_w_zmianie(
-            suite::bez_ksiegowan_fk("Zapl`ata dokumentu " + rt::ALLTRIM(sym) + " " +
-                                    rt::ALLTRIM(nr) + " zostal`a usunie`ta"),
-            [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
         const std::optional<std::vector<long>> zapisane = suite::KSIEGUJ_WIERSZE(storno.wiersze);
         if (!zapisane) {
           ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + storno.opis + " !",
@@ -276,6 +268,13 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
           return;
         }
         for (long l : *zapisane) lp += (lp.empty() ? "" : ", ") + std::to_string(l);
+        // The payment's own posting goes back out of the ledger with it, in its change (the
+        // posting of a document that stays stays with the document); refused, the reversal
+        // goes back alone and is to be posted by hand, the deletion standing.
+        suite::ksieguj_w_zmianie(
+            suite::bez_ksiegowan_fk("Zapl`ata dokumentu " + rt::ALLTRIM(sym) + " " +
+                                    rt::ALLTRIM(nr) + " zostal`a usunie`ta"),
+            [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
         unit.complete();
       }))
     return WynikUsuwania::Odmowa;
