@@ -855,7 +855,7 @@ class WalutowaWyplataTest : public CashSendingTest {
   // The roads a payment comes by: the payment screen; a bank document sent to the ledger and
   // the register together (one typed, or one made from a statement, whose flags are blank); one
   // sent to the ledger first and to the register after.
-  enum class Droga { ekran, razem, wyciag, osobno };
+  enum class Droga { ekran, razem, wyciag, osobno, ponownie };
   struct Zaplata {
     Droga droga;
     const char* sym;  // the document paid, "FE " and "Do " receivables, "FI " a payable
@@ -915,6 +915,11 @@ class WalutowaWyplataTest : public CashSendingTest {
         k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
         k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
         k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+      } else if (z.droga == Droga::ponownie) {
+        k.insert(k.end(), {term::K_F8, term::K_ENTER});
+        k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
+        k.insert(k.end(), {term::K_ESC});
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
       } else {
         k.insert(k.end(), {term::K_F8, term::K_ENTER});
         k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
@@ -957,7 +962,9 @@ class WalutowaWyplataTest : public CashSendingTest {
 // - dm_kurs 1, payable: 1 000 x 4.3105 = 4 310.50, difference 4 283.30 - 4 310.50 = -27.20;
 // - dm_kurs 2: 1 000 x 4.2805 = 4 280.50, difference -2.80 (receivable) or +2.80 (payable).
 // The document sent to the ledger alone paid nothing there: it is posted at the average, and
-// the payment it books later takes that rate, whatever the setting. Every road nets to 0.00:
+// the payment it books later takes that rate, whatever the setting. One sent to both whose
+// payment was given up (Esc at the kind menu) stays posted at the bank's rate, and the payment
+// of its sending again takes that rate from the journal. Every road nets to 0.00:
 // a receivable's 4 283.30 less the payment plus its difference, a payable's 4 283.30 less the
 // payment less its difference.
 TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSettingNames) {
@@ -973,18 +980,19 @@ TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSe
       zakup{"4283.30", "4310.50", "-27.20"}, sred_s{"4283.30", "4280.50", "-2.80"},
       sred_z{"4283.30", "4280.50", "2.80"};
   const Przypadek przypadki[] = {
-      {Droga::ekran, 1, "FE ", 2, sprzedaz},  {Droga::ekran, 1, "FI ", 1, zakup},
-      {Droga::ekran, 2, "FE ", 3, sred_s},    {Droga::ekran, 2, "FI ", 3, sred_z},
-      {Droga::razem, 1, "FE ", 2, sprzedaz},  {Droga::razem, 1, "FI ", 1, zakup},
-      {Droga::razem, 2, "FE ", 3, sred_s},    {Droga::razem, 2, "FI ", 3, sred_z},
-      {Droga::wyciag, 1, "FE ", 2, sprzedaz}, {Droga::wyciag, 1, "FI ", 1, zakup},
-      {Droga::wyciag, 2, "FE ", 3, sred_s},   {Droga::wyciag, 2, "FI ", 3, sred_z},
-      {Droga::razem, 1, "Do ", 2, sprzedaz},  {Droga::razem, 2, "Do ", 3, sred_s},
-      {Droga::osobno, 1, "FE ", 3, sred_s},   {Droga::osobno, 1, "FI ", 3, sred_z},
-      {Droga::osobno, 2, "FE ", 3, sred_s},   {Droga::osobno, 2, "FI ", 3, sred_z},
+      {Droga::ekran, 1, "FE ", 2, sprzedaz},    {Droga::ekran, 1, "FI ", 1, zakup},
+      {Droga::ekran, 2, "FE ", 3, sred_s},      {Droga::ekran, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "FE ", 2, sprzedaz},    {Droga::razem, 1, "FI ", 1, zakup},
+      {Droga::razem, 2, "FE ", 3, sred_s},      {Droga::razem, 2, "FI ", 3, sred_z},
+      {Droga::wyciag, 1, "FE ", 2, sprzedaz},   {Droga::wyciag, 1, "FI ", 1, zakup},
+      {Droga::wyciag, 2, "FE ", 3, sred_s},     {Droga::wyciag, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "Do ", 2, sprzedaz},    {Droga::razem, 2, "Do ", 3, sred_s},
+      {Droga::osobno, 1, "FE ", 3, sred_s},     {Droga::osobno, 1, "FI ", 3, sred_z},
+      {Droga::osobno, 2, "FE ", 3, sred_s},     {Droga::osobno, 2, "FI ", 3, sred_z},
+      {Droga::ponownie, 1, "FE ", 2, sprzedaz}, {Droga::ponownie, 1, "FI ", 1, zakup},
   };
   const char* const nazwy[] = {"payment screen", "ledger and register", "statement's document",
-                               "ledger, then register"};
+                               "ledger, then register", "payment given up, sent again"};
   for (const Przypadek& c : przypadki) {
     SCOPED_TRACE(std::string(nazwy[static_cast<int>(c.droga)]) + ", dm_kurs " +
                  std::to_string(c.dm_kurs));
