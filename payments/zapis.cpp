@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "data/tables.h"
+#include "payments/annex.h"
 #include "payments/ksiega.h"
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
@@ -124,8 +125,14 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
     p.wartosc = o.kwota;
     if (!suite::is_home_currency(o.waluta)) {
       rt::Decimal pln = p.wartosc;
-      if (!suite::PRZELICZ_NA_ZL(p.wartosc, o.waluta, d_zapl, pln, o.dokument == "Oo " ? "s" : "z",
-                                 nullptr, "dochodowy", rt::var_true("dm_waldzis")))
+      // The average of the day the payment was posted at: the choice of the day is made once.
+      const rt::Decimal sredni =
+          p.id_kursu_fk.empty() ? rt::Decimal(0) : jaki_kurs(p.id_kursu_fk, 3);
+      if (sredni.sign() > 0)
+        pln = (p.wartosc * sredni).round(2);
+      else if (!suite::PRZELICZ_NA_ZL(p.wartosc, o.waluta, d_zapl, pln,
+                                      o.dokument == "Oo " ? "s" : "z", nullptr, "dochodowy",
+                                      rt::var_true("dm_waldzis")))
         return false;
       p.wartosc = pln;
     }

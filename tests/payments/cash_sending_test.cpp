@@ -1047,6 +1047,35 @@ TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceK
   }
 }
 
+// With the choice of the day's rate, an interest document of 100.00 EUR paid on the 14th is
+// asked the day once: its payment is posted at the 13th's rate picked (the bank's buying rate,
+// 100 x 4.2505 = 425.05), and the book takes that day's average, 100 x 4.2805 = 428.05, without
+// asking again.
+TEST_F(WalutowaWyplataTest, APaidInterestDocumentIsBookedAtTheDayItsPaymentWasPostedAt) {
+  rt::set_var("dm_waldzis", true);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
+  const uint32_t oo = faktura("Oo ", "Oo/1/2026", "100", "s");
+  na_wpisie(oo);
+  p_.kier = "Nal";
+  p_.dokument = "Oo ";
+  p_.nr_dowodu = "Oo/1/2026";
+  p_.wal = "EUR";
+  p_.d_zapl = dzien(14);
+  p_.wplata = d("100");
+  // The 13th (the second); the book's date and amount, description, column and its message.
+  for (int k :
+       {term::K_RIGHT, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER})
+    ekran_->push_key(k);
+  ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  EXPECT_EQ(ekran_->keys_left(), 0u);
+  EXPECT_EQ(widziane("Kurs waluty EUR z dnia:"), 1);
+  EXPECT_EQ(dziennik(0), (std::vector<std::string>{"425.05"}));
+  ASSERT_EQ(ile("KSIEGUJ"), 1u);
+  EXPECT_EQ(ostatnie("KSIEGUJ")[7].num().to_string(), "428.05");
+}
+
 // TRADEX's FE/10/2026, 6 516.54 EUR sold on the 10th at the average 4.2621 of the 9th
 // (27 774.15 booked), is paid in full by a receipt into the EUR account on the 14th, sent to
 // the ledger and the register: the receipt is posted at the 13th's sale-side rate, 4.2505
