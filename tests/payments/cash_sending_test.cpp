@@ -866,6 +866,17 @@ class WalutowaWyplataTest : public CashSendingTest {
     int kurs_walut;
     std::vector<std::string> fk;  // the journal: the document, the payment, the difference
   };
+  // The payment screen's payment of `kwota` EUR on the 14th of the entry `wpis`.
+  void na_ekranie(uint32_t wpis, bool naleznosc, const char* sym, const std::string& nr,
+                  const char* kwota) {
+    na_wpisie(wpis);
+    p_.kier = naleznosc ? "Nal" : "Zob";
+    p_.dokument = sym;
+    p_.nr_dowodu = nr;
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(14);
+    p_.wplata = d(kwota);
+  }
   // A document of 1 000.00 EUR dated the 12th, in the ledger at `z.pln`, paid in full on the
   // 14th by `z.droga`, with yes to settling the difference, the document day's rate as proposed,
   // the payment day's as held and no annex. The entry is paid and names `z.id_dok`, the payment
@@ -889,13 +900,7 @@ class WalutowaWyplataTest : public CashSendingTest {
     }
     const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
     if (z.droga == Droga::ekran) {
-      na_wpisie(wpis);
-      p_.kier = naleznosc ? "Nal" : "Zob";
-      p_.dokument = z.sym;
-      p_.nr_dowodu = nr;
-      p_.wal = "EUR";
-      p_.d_zapl = dzien(14);
-      p_.wplata = d("1000");
+      na_ekranie(wpis, naleznosc, z.sym, nr, "1000");
       for (int k : z.dzien_kursu) ekran_->push_key(k);
       for (int k : roznica) ekran_->push_key(k);
       ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
@@ -1056,14 +1061,7 @@ TEST_F(WalutowaWyplataTest, APaidInterestDocumentIsBookedAtTheDayItsPaymentWasPo
   rt::set_var("p_ksiega", true);
   rt::set_var("dm_ksieg", 1);
   kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
-  const uint32_t oo = faktura("Oo ", "Oo/1/2026", "100", "s");
-  na_wpisie(oo);
-  p_.kier = "Nal";
-  p_.dokument = "Oo ";
-  p_.nr_dowodu = "Oo/1/2026";
-  p_.wal = "EUR";
-  p_.d_zapl = dzien(14);
-  p_.wplata = d("100");
+  na_ekranie(faktura("Oo ", "Oo/1/2026", "100", "s"), true, "Oo ", "Oo/1/2026", "100");
   // The 13th (the second); the book's date and amount, description, column and its message.
   for (int k :
        {term::K_RIGHT, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER})
