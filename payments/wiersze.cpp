@@ -25,6 +25,7 @@
 #include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/new_rows.h"
@@ -350,27 +351,30 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // that sending it to the ledger again asks first. Documents paid together are posted each
   // with its own row, naming it, as one paid alone is: its exchange difference and the
   // deletion of its payment find the posting by it.
+  // Their postings stand together or not at all: one the journal refused would leave the
+  // others posted while the document reads unsent, and its sending would post them again.
+  // Refused, they go back alone; the payment stands, and is to be posted by hand.
   bool zaksiegowana = false;
-  if (do_fk()) {
-    if (lista) {
-      // Their postings stand together or not at all: one the journal refused would leave the
-      // others posted while the document reads unsent, and its sending would post them again.
-      db::Unit postingi(db::PRZEDS_PATH());
-      zaksiegowana = true;
-      for (const Wiersz& w : wiersze) {
-        const rt::Value sp = w.pole("split_pay");
-        zaksiegowana = ksieguj_fk(p, w.pole("kwota").num(), w.pole("dokument").text(),
-                                  rt::TRIM(w.pole("nr_dowodu").text()), w.data_dok, kier_kasy,
-                                  sp.is_logical() && sp.logical(), w.pole("kw_podatku").num(),
-                                  dokument_kasowy, kurs);
-        if (!zaksiegowana) break;
-      }
-      if (zaksiegowana) postingi.complete();
-    } else {
-      zaksiegowana = ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
-                                zapl_pod, dokument_kasowy, kurs);
-    }
-  }
+  if (do_fk())
+    zaksiegowana = suite::ksieguj_w_zmianie(
+        suite::bez_ksiegowan_fk(lista ? std::string("Zapl`ata zaznaczonych dokumento`w zostal`a "
+                                                    "zapisana")
+                                      : "Zapl`ata dokumentu " + rt::ALLTRIM(p.dokument) + " " +
+                                            rt::ALLTRIM(p.nr_dowodu) + " zostal`a zapisana"),
+        [&] {
+          if (!lista)
+            return ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
+                              zapl_pod, dokument_kasowy, kurs);
+          for (const Wiersz& w : wiersze) {
+            const rt::Value sp = w.pole("split_pay");
+            if (!ksieguj_fk(p, w.pole("kwota").num(), w.pole("dokument").text(),
+                            rt::TRIM(w.pole("nr_dowodu").text()), w.data_dok, kier_kasy,
+                            sp.is_logical() && sp.logical(), w.pole("kw_podatku").num(),
+                            dokument_kasowy, kurs))
+              return false;
+          }
+          return true;
+        });
   if (zaksiegowana && !suite::is_home_currency(p.wal)) {
     p.id_kursu_fk = kp.id_kurs;
     p.kurs_fk = kurs;

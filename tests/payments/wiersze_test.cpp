@@ -423,7 +423,7 @@ TEST_F(WierszeTest, ForeignAmountPostedIsThePaymentsAlsoWithAVatPart) {
   rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
     wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
     wartosc = rt::get_var("_wartosc");
-    return rt::Value();
+    return rt::Value(true);
   });
   ASSERT_TRUE(tworz_platnosci(p_, false, d("100"), "FE ", dzien(1), false, std::nullopt, "", "",
                               true, d("10"), std::nullopt));
@@ -463,7 +463,7 @@ TEST_F(WierszeTest, ACurrencyDesksDocumentCarriesItsPlnValueAtThePostingRate) {
   rt::register_procedure("DO_EFKI", [&](std::span<rt::Value> a) {
     wywolania_["DO_EFKI"].push_back(std::vector<rt::Value>(a.begin(), a.end()));
     wartosc = rt::get_var("_wartosc");
-    return rt::Value();
+    return rt::Value(true);
   });
   p_.wal = "EUR";
   p_.dokument = "FE ";
@@ -701,10 +701,14 @@ TEST_F(WierszeTest, DocumentsPaidTogetherArePostedAllOrNone) {
   });
   p_.dokument = "   ";
   p_.zaplaty = {wpis("FV ", "21/2026", "100"), wpis("FV ", "22/2026", "50")};
-  keys({term::K_ENTER});  // "Kasy"
+  keys({term::K_ENTER, term::K_ENTER});  // "Kasy"; the refusal read
   ASSERT_TRUE(tworz_platnosci(p_, false, d("150"), "   ", dzien(1), false, std::nullopt, "", "",
                               false, 0, std::nullopt));
   EXPECT_EQ(wolania, 2);
+  // The payment stands, and the user is told to post it by hand.
+  EXPECT_TRUE(
+      shown(rt::_P("Zapl`ata zaznaczonych dokumento`w zostal`a zapisana w delmotaunkach,")));
+  EXPECT_TRUE(shown(rt::_P("Nalex`y je wprowadzic` w FK.")));
   db::WorkArea& fk = area("FK_DZIEN");
   for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
     fk.go_to(r);
