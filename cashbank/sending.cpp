@@ -1,7 +1,7 @@
 // cashbank/sending.cpp: sending a document to the ledger and to the settlement register.
 // Reads KASA (kind, currency), DOKUMENT (directions of the document and of its external
 // document), PLATNOSC (what the document has paid: its earlier sendings, or the payment that
-// made it, by their link to it, platform/suite/cash/powiazanie.h), WALUTY (the rate row a
+// made it, by their link to it, platform/suite/entries/powiazanie.h), WALUTY (the rate row a
 // currency document is posted at, which the payment it books settles its difference at), the
 // rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
@@ -26,8 +26,9 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
@@ -136,7 +137,10 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
                              obr.text("dokument"), obr.date("data_ksg"), obr.text("dok_zewn"),
                              obr.text("nr_zewn"), obr.date("data_zewn"), var("dm_na_delm"),
                              var("dm_fk"), var("dm_dodfk"), {}, {}, {}, {}, {}, {}, waluta,
-                             kwota_wal)) {
+                             kwota_wal) &&
+        // Posted under its payer, naming its external document: it goes at once where the
+        // rows of its earlier sendings pay.
+        suite::USTAW_DEKRET_DOKUMENTU(obr.recno())) {
       obr.put("status1", "T");
       obr.commit();
       unit.complete();

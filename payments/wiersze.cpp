@@ -21,10 +21,11 @@
 #include "platform/db/unit.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/tables/area_use.h"
@@ -289,6 +290,14 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   }
   if (db::WorkArea* d = db::find_area("DELMOTA")) d->flush();
   if (czy_kasa) {
+    // Booked from a cash or bank document: the document's posting goes where its rows now pay.
+    plat->go_to(dopisane.front());
+    const std::optional<uint32_t> dokument = suite::dokument_zaplaty(plat.area());
+    if (dokument && !suite::USTAW_DEKRET_DOKUMENTU(*dokument)) {
+      ui::KOM3({"Nie udal`o sie` przenies`c` dekretu dokumentu kasowego w FK !",
+                nie_zapisana(przedplata(dok))});
+      return false;
+    }
     unit.complete();
     return true;
   }

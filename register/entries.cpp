@@ -13,6 +13,7 @@
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/postings/postings.h"
@@ -377,7 +378,7 @@ void RegisterScreen::delete_entry() {
         "Pozycja " + rt::TRIM(sym) + " " + rt::ALLTRIM(nr) + " zostal`a skasowana";
     suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
       bool ok = own_offset || suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
-      for (const OwnPayment& z : zaplaty) ok = suite::WYCOFAJ_ZAPLATE_FK(z.fk) && ok;
+      for (const OwnPayment& z : zaplaty) ok = suite::ZAPLATA_USUNIETA_FK(z.fk) && ok;
       // Each payment took its own difference back; those of payments deleted before go now.
       if (!roznice.empty())
         ok = suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr)) &&

@@ -16,8 +16,8 @@
 #include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/tables/area_use.h"
 #include "reports/blocks.h"
 

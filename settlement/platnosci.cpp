@@ -24,10 +24,11 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/postings/w_zmianie.h"
@@ -193,7 +194,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
           const suite::UsuwanaZaplata fk = suite::usuwana_zaplata(*p);
           p->delete_record();
           suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk("Przedpl`ata zostal`a usunie`ta"),
-                                   [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
+                                   [&] { return suite::ZAPLATA_USUNIETA_FK(fk); });
           unit.complete();
         }))
       return WynikUsuwania::Odmowa;
@@ -274,7 +275,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         suite::ksieguj_w_zmianie(
             suite::bez_ksiegowan_fk("Zapl`ata dokumentu " + rt::ALLTRIM(sym) + " " +
                                     rt::ALLTRIM(nr) + " zostal`a usunie`ta"),
-            [&] { return suite::WYCOFAJ_ZAPLATE_FK(fk); });
+            [&] { return suite::ZAPLATA_USUNIETA_FK(fk); });
         unit.complete();
       }))
     return WynikUsuwania::Odmowa;

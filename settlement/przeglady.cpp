@@ -18,9 +18,10 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/counterparties/kontrah.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/start/failures.h"
@@ -259,7 +260,7 @@ void RejestrPlatnosci::usun() {
                {
                  db::KeepPlace miejsce(p_);
                  suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk("Przedpl`ata zostal`a usunie`ta"),
-                                          [&] { return suite::WYCOFAJ_ZAPLATE_FK(usunieta); });
+                                          [&] { return suite::ZAPLATA_USUNIETA_FK(usunieta); });
                }
                unit.complete();
              })) {

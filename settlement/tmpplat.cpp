@@ -11,8 +11,8 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/tempfile.h"
 #include "platform/rt/text.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/korekty.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/ui/messages.h"
 #include "settlement/record.h"
 

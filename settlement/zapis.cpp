@@ -28,6 +28,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
@@ -455,7 +456,12 @@ struct Przeniesienia {
   bool zaplaty = false;
   std::vector<suite::PrzeniesienieFk> dokumenty;
   std::vector<ZaNim> zaplaty_za_nim;
-  bool puste() const { return !zaplaty && dokumenty.empty() && zaplaty_za_nim.empty(); }
+  // The cash and bank documents its payment rows were made with, whose postings go where the
+  // rows now pay.
+  std::vector<uint32_t> dokumenty_kasowe;
+  bool puste() const {
+    return !zaplaty && dokumenty.empty() && zaplaty_za_nim.empty() && dokumenty_kasowe.empty();
+  }
 };
 
 Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bool zm_korekty,
@@ -502,6 +508,12 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
     if (zm_kontr && suite::ZAPLATY_W_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu))
       p.zaplaty_za_nim.push_back(z);
   }
+  // The rows followed the entry (and what followed it) to its new key already.
+  std::vector<uint32_t> kasowe = suite::dokumenty_zaplat_wpisu(w.nr_kont, w.dokument, w.nr_dowodu);
+  for (const ZaNim& z : za_nim)
+    for (uint32_t d : suite::dokumenty_zaplat_wpisu(w.nr_kont, z.dokument, z.nr_dowodu))
+      if (std::find(kasowe.begin(), kasowe.end(), d) == kasowe.end()) kasowe.push_back(d);
+  if (suite::DEKRETY_DO_PRZESUNIECIA(kasowe)) p.dokumenty_kasowe = std::move(kasowe);
   return p;
 }
 
@@ -523,7 +535,7 @@ bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
     ok = suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu, w.nr_kont, z.dokument,
                                     z.nr_dowodu) &&
          ok;
-  return ok;
+  return suite::USTAW_DEKRETY_DOKUMENTOW(p.dokumenty_kasowe) && ok;
 }
 
 // The book posting of a save: the book is brought to what it should hold for the entry and for

@@ -14,8 +14,8 @@
 #include "platform/rt/date.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/tables/table_files.h"
 #include "tests/support/command.h"
 

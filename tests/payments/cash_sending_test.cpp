@@ -20,6 +20,7 @@
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/platnosci.h"
+#include "settlement/wpis.h"
 
 namespace {
 
@@ -1537,8 +1538,9 @@ TEST_F(PaymentScreenReceiptTest, ADeletionNamesOnlyWhatWasMadeWithTheDocumentOrP
 
 // With the ledger on, the payment screen pays FV/83/2026 1 000.00 in cash: KP/25/2026 is made,
 // the payment's posting of 1 000.00 stands for it and marks it sent. Del on the payment in the
-// payment view says the receipt and its posting stay, and they do: the journal keeps its
-// 1 000.00 and nothing more, and KP/25 reads sent to the ledger.
+// payment view says the receipt and its posting stay, and they do: the journal keeps the
+// 1 000.00 received, now as the receipt's own posting under PAPIRUS naming FV/83, and nothing
+// more, and KP/25 reads sent to the ledger.
 TEST_F(PaymentScreenReceiptTest, DeletingAPaymentLeavesThePostingOfTheReceiptMadeWithIt) {
   rt::set_var("p_fk", true);
   rt::set_var("dm_fk", 1);
@@ -1546,17 +1548,18 @@ TEST_F(PaymentScreenReceiptTest, DeletingAPaymentLeavesThePostingOfTheReceiptMad
                          [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
   const uint32_t fv = wpis("FV ", "FV/83/2026", "15401.03");
   const uint32_t kp = zaplata(kFv83Za1000);
+  // The money the journal holds as received: a payment's posting or a receipt's.
   auto dziennik = [this] {
     db::WorkArea& j = area("FK_DZIEN");
     rt::Decimal suma;
     for (uint32_t r = 1; r <= j.lastrec(); ++r) {
       j.go_to(r);
-      suma += j.get("wart_pln").num();
+      suma += j.get("wart_pln").num() + j.get("wart_wpl").num();
     }
-    return std::pair{j.lastrec(), suma};
+    return suma.to_string();
   };
   const auto przed = dziennik();
-  ASSERT_EQ(przed.second.to_string(), "1000.00");
+  ASSERT_EQ(przed, "1000.00");
   ASSERT_EQ(area("KASA_OBR").get("status1").text(), "T");
   ekran_->pictures.clear();
   {
@@ -1579,6 +1582,226 @@ TEST_F(PaymentScreenReceiptTest, DeletingAPaymentLeavesThePostingOfTheReceiptMad
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(kp);
   EXPECT_EQ(obr.get("status1").text(), "T");
+  const std::vector<suite::MiejsceDekretu> dekret =
+      suite::DEKRET_DOKUMENTU({"KP ", "KP/25/2026", "PLN", dzien(10), "s"});
+  ASSERT_EQ(dekret.size(), 1u);
+  EXPECT_EQ(dekret[0].kontrahent, "     1");
+  EXPECT_EQ(rt::TRIM(dekret[0].nr_dow_r), "FV/83/2026");
+  EXPECT_EQ(dekret[0].kwoty.wpl.to_string(), "1000.00");
+}
+
+// With the ledger on, a receipt's posting stands under what its payment rows pay: the desk's
+// receipts are sent with "Fk+Delmotaunki", the invoices' own postings stand in the journal
+// as the entry form's save writes them, and after each step each counterparty's ledger (its
+// documents' postings less what the receipts paid) equals what the register says it owes.
+class DekretKasyTest : public PaymentScreenReceiptTest {
+ protected:
+  void SetUp() override {
+    PaymentScreenReceiptTest::SetUp();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 1);
+    suite::NADAJ_UPRAWNIENIE("KOWALSKI", "042");
+    rt::register_procedure("DO_EFKI",
+                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+    add("KONTRAHE", {{"przeds", "01 "},
+                     {"kontrahent", "     2"},
+                     {"skrot", "BIOFARM"},
+                     {"nazwa", "Biofarm S.A."}});
+  }
+  // An invoice of `kontr` and its own posting.
+  uint32_t faktura(const char* nr, const char* kwota, const char* kontr = "     1") {
+    const uint32_t r = wpis("FV ", nr, kwota, "PLN", dzien(20), "0", kontr);
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", kontr},
+                     {"dokument", "FV "},
+                     {"nr_dowodu", nr},
+                     {"data_dok", dzien(1)},
+                     {"dok_r", "FV "},
+                     {"nr_dow_r", nr},
+                     {"waluta", "PLN"},
+                     {"wart_pln", d(kwota)}});
+    return r;
+  }
+  // What the ledger holds on a counterparty: its documents' postings less its payments', a
+  // receipt's posting lowering what it owes.
+  std::string fk(const char* kontr) {
+    db::WorkArea& j = area("FK_DZIEN");
+    rt::Decimal s = d("0.00");
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.deleted() || j.get("kontrahent").text() != kontr) continue;
+      if (!rt::TRIM(j.get("dok_old").text()).empty()) s += j.get("wartosc").num();
+      if (!rt::TRIM(j.get("dokument").text()).empty())
+        s += j.get("wart_pln").num() - j.get("wart_wpl").num() + j.get("wart_wyp").num();
+      else if (!rt::TRIM(j.get("kier").text()).empty())
+        s -= j.get("wart_pln").num();
+    }
+    return s.to_string();
+  }
+  // What the register says the counterparty owes.
+  std::string rejestr(const char* kontr) {
+    db::WorkArea& e = area("DELMOTA");
+    rt::Decimal s = d("0.00");
+    for (uint32_t r = 1; r <= e.lastrec(); ++r) {
+      e.go_to(r);
+      if (!e.deleted() && e.get("kontrahent").text() == kontr) s += e.get("do_zaplaty").num();
+    }
+    return s.to_string();
+  }
+  // Where the receipt's posting stands: "kontrahent nr_dow_r kwota; ...".
+  std::string dekret(uint32_t kp) {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kp);
+    std::string out;
+    for (const suite::MiejsceDekretu& m :
+         suite::DEKRET_DOKUMENTU({obr.get("dokument").text(), obr.get("nr_dowodu").text(), "PLN",
+                                  obr.get("data_ksg").date(), "s"}))
+      out += rt::ALLTRIM(m.kontrahent) + " " + rt::TRIM(m.nr_dow_r) + " " +
+             (m.kwoty.wpl - m.kwoty.wyp).to_string() + "; ";
+    return out;
+  }
+  // The register's edit moving the entry to BIOFARM, the old entry removed ("Tak").
+  void do_biofarmu(uint32_t rec) {
+    db::close_all_areas();
+    ASSERT_TRUE(
+        db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KSIEGA | KONTRAHE", "SSSSSS"));
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    na_wpisie(rec);
+    settlement::Wpis w;
+    settlement::wpis_z_biezacego(w, settlement::Wpis::Tryb::Edycja);
+    w.nr_kont = "     2";
+    ekran_->push_keys({term::K_ENTER});
+    ASSERT_EQ(settlement::zapisz_wpis(w), settlement::PoZapisie::Zapisano);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  // The entry's only payment deleted in its payment view (Del, Tak): its receipt stays, and
+  // with it its posting.
+  void usun_zaplate(uint32_t rec) {
+    db::close_all_areas();
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+      area(t);
+    na_wpisie(rec);
+    ekran_->pictures.clear();
+    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    EXPECT_EQ(widziane("Dekret w FK pozostanie."), 1);
+    db::close_all_areas();
+  }
+};
+
+// F8, "Fk+Delmotaunki"; invoices, the one the receipt names chosen (the list stands on it);
+// the form confirmed with the receipt's amount; no acknowledgement.
+const std::vector<int> kWyslanieDoFaktury{term::K_F8,    term::K_ENTER,  term::K_ENTER,
+                                          term::K_ENTER, term::K_CTRL_W, 'N'};
+// The same sent again: no to posting it again, yes to booking it again; the invoice above the
+// one the receipt names (FV/110) chosen.
+const std::vector<int> kPonownieDoFaktury{term::K_F8,    term::K_ENTER,  'N',
+                                          'T',           term::K_ENTER,  term::K_UP,
+                                          term::K_ENTER, term::K_CTRL_W, 'N'};
+
+// KP/25/2026 of 1 230.00 pays AGROMAX's FV/900/2026 (1 230.00), sent from the desk or made by
+// the payment screen's payment in cash; AGROMAX owes FV/110/2026 16 955.25 too. Its payment
+// deleted, the receipt is sent again to FV/110, which then owes 16 955.25 - 1 230.00 =
+// 15 725.25; its posting goes with it, naming FV/110.
+// - resent to an entry of the payer: after the payment AGROMAX owes 0.00 + 16 955.25 in both
+//   (1 230.00 + 16 955.25 - 1 230.00 in the ledger); the payment deleted, the register says
+//   1 230.00 + 16 955.25 = 18 185.25 while the receipt's 1 230.00 stays posted, settling
+//   nothing: 16 955.25; resent, 1 230.00 + 15 725.25 = 16 955.25 in both.
+// - resent after a move: FV/900 moved to BIOFARM takes its posting and the receipt's along:
+//   BIOFARM 1 230.00 - 1 230.00 = 0.00, AGROMAX 16 955.25 in both; the payment deleted, the
+//   receipt's posting goes back to its payer: BIOFARM owes 1 230.00 in both, AGROMAX
+//   16 955.25 - 1 230.00 = 15 725.25 in the ledger; resent, AGROMAX 15 725.25 in both.
+// A payment screen's receipt is posted by its payment's posting until the payment goes; then
+// the posting is the receipt's own, under its key.
+TEST_F(DekretKasyTest, AReceiptSentAgainTakesItsPostingToTheInvoiceItNowPays) {
+  struct Przypadek {
+    const char* nazwa;
+    bool z_ekranu_zaplat;
+    bool przeniesiona;
+    const char* biofarm;  // what BIOFARM owes in both after the rest
+    const char* agromax;  // AGROMAX's ledger after the deletion
+  };
+  const Przypadek przypadki[] = {
+      {"sent, resent to an entry of the payer", false, false, "0.00", "16955.25"},
+      {"sent, resent after a move", false, true, "1230.00", "15725.25"},
+      {"payment screen, resent to an entry of the payer", true, false, "0.00", "16955.25"},
+      {"payment screen, resent after a move", true, true, "1230.00", "15725.25"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.nazwa);
+    TearDown();
+    SetUp();
+    const uint32_t fv110 = faktura("FV/110/2026", "16955.25");
+    const uint32_t fv900 = faktura("FV/900/2026", "1230.00");
+    uint32_t kp = 0;
+    if (p.z_ekranu_zaplat) {
+      // Invoices, down to FV/900; 1 230.00 typed; no acknowledgement; "Kasy".
+      kp = zaplata({term::K_ENTER, term::K_DOWN, term::K_ENTER, term::K_TAB, term::K_TAB,
+                    ui::kKeyCtrlY, '1', '2', '3', '0', term::K_CTRL_W, 'N', term::K_ENTER});
+      db::close_all_areas();
+    } else {
+      kp = dokument("KP ", "KP/25/2026", "1230.00", "FV ", "FV/900/2026");
+      kasy(kWyslanieDoFaktury);
+    }
+    ASSERT_EQ(do_zaplaty(fv900).to_string(), "0.00");
+    // Posted by the payment's own posting, or as the receipt's.
+    EXPECT_EQ(dekret(kp), p.z_ekranu_zaplat ? "" : "1 FV/900/2026 1230.00; ");
+    EXPECT_EQ(fk("     1"), "16955.25");
+    EXPECT_EQ(rejestr("     1"), "16955.25");
+    if (p.przeniesiona) {
+      do_biofarmu(fv900);
+      EXPECT_EQ(dekret(kp), p.z_ekranu_zaplat ? "" : "2 FV/900/2026 1230.00; ");
+      EXPECT_EQ(fk("     2"), "0.00");
+      EXPECT_EQ(rejestr("     2"), "0.00");
+      EXPECT_EQ(fk("     1"), "16955.25");
+      EXPECT_EQ(rejestr("     1"), "16955.25");
+    }
+    usun_zaplate(fv900);
+    EXPECT_EQ(dekret(kp), "1 FV/900/2026 1230.00; ");
+    EXPECT_EQ(fk("     1"), p.agromax);
+    EXPECT_EQ(fk("     2"), rejestr("     2"));
+    EXPECT_EQ(rejestr("     2"), p.przeniesiona ? "1230.00" : "0.00");
+    kasy(kPonownieDoFaktury);
+    ASSERT_EQ(do_zaplaty(fv110).to_string(), "15725.25");
+    EXPECT_EQ(dekret(kp), "1 FV/110/2026 1230.00; ");
+    EXPECT_EQ(fk("     1"), rejestr("     1"));
+    EXPECT_EQ(rejestr("     1"), p.przeniesiona ? "15725.25" : "16955.25");
+    EXPECT_EQ(fk("     2"), rejestr("     2"));
+    EXPECT_EQ(rejestr("     2"), p.biofarm);
+  }
+}
+
+// KP/28/2026 of 1 500.00, naming FV/30/2026, is sent with FV/30 (1 000.00) and FV/72/2026
+// (500.00) marked: its posting stands 1 000.00 naming FV/30 and 500.00 naming FV/72, and AGROMAX
+// owes 0.00 in both. FV/30 moved to BIOFARM (which owes FV/5/2026 2 000.00) takes its share
+// along, FV/72's stays: AGROMAX 500.00 - 500.00 = 0.00, BIOFARM 2 000.00 + 1 000.00 -
+// 1 000.00 = 2 000.00, in both.
+TEST_F(DekretKasyTest, AnEntryAReceiptPaidInPartTakesItsShareOfThePostingAlong) {
+  const uint32_t fv30 = faktura("FV/30/2026", "1000.00");
+  const uint32_t fv72 = faktura("FV/72/2026", "500.00");
+  faktura("FV/5/2026", "2000.00", "     2");
+  const uint32_t kp = dokument("KP ", "KP/28/2026", "1500.00", "FV ", "FV/30/2026");
+  // F8, "Fk+Delmotaunki"; invoices, FV/30 and FV/72 marked; the spreading list as proposed,
+  // not continued; no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, ' ', ' ', term::K_ENTER, term::K_CTRL_W, 'N',
+        'N'});
+  ASSERT_EQ(do_zaplaty(fv30).to_string(), "0.00");
+  ASSERT_EQ(do_zaplaty(fv72).to_string(), "0.00");
+  EXPECT_EQ(dekret(kp), "1 FV/30/2026 1000.00; 1 FV/72/2026 500.00; ");
+  EXPECT_EQ(fk("     1"), "0.00");
+  EXPECT_EQ(rejestr("     1"), "0.00");
+  do_biofarmu(fv30);
+  EXPECT_EQ(dekret(kp), "1 FV/72/2026 500.00; 2 FV/30/2026 1000.00; ");
+  EXPECT_EQ(fk("     1"), "0.00");
+  EXPECT_EQ(rejestr("     1"), "0.00");
+  EXPECT_EQ(fk("     2"), "2000.00");
+  EXPECT_EQ(rejestr("     2"), "2000.00");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "payments/kwoty.h"
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "tests/support/workstation.h"
 
 namespace {

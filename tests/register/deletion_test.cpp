@@ -4,7 +4,8 @@
 #include <map>
 
 #include "data/tables.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
+#include "platform/suite/postings/postings.h"
 #include "register_fixture.h"
 #include "tests/support/kill_test.h"
 
@@ -484,10 +485,13 @@ TEST_F(DeletionTest, DeletingAnInvoiceNamesItsInterestDocumentAndItsPayments) {
   EXPECT_FALSE(deleted("DELMOTA", oo, dir_));
 }
 
-// FV/111/2026 (1 230.00) paid in full by the payment screen with the receipt KP/25/2026, which
-// the payment's posting sent to the ledger. Del on the invoice takes the invoice's posting
-// back and the payment row with it, but the receipt stays, marked sent: its posting (the
-// payment's) stays with it in the journal, and the question names the receipt and says so.
+// FV/111/2026 (1 230.00) of IZOLBUD (63), moved there since, paid in full by the payment screen
+// with the receipt KP/25/2026 of its former counterparty (7), which the payment's posting sent
+// to the ledger. Del on the invoice takes the invoice's posting back and the payment row with
+// it, but the receipt stays, marked sent: its posting (the payment's) stays in the journal,
+// and the question names the receipt and says so. With nothing it paid standing, the
+// receipt's 1 230.00 stands under its payer, as its own posting: IZOLBUD nets 0.00, as the
+// register does, and the payer -1 230.00, the receipt's money that settles nothing.
 TEST_F(DeletionTest, DeletingAnInvoiceLeavesThePostingOfTheReceiptItsPaymentMade) {
   const uint32_t fv = wpis("s", "FV ", "FV/111/2026", "1230.00", "0.00", "    63");
   const uint32_t p = zaplata("s", "FV ", "FV/111/2026", "1230.00", day(4), "    63");
@@ -532,15 +536,33 @@ TEST_F(DeletionTest, DeletingAnInvoiceLeavesThePostingOfTheReceiptItsPaymentMade
   obr.go_to(kp);
   EXPECT_EQ(obr.get("status1").text(), "T");
   db::close_all_areas();
-  // The invoice's posting nets 0.00; the receipt's 1 230.00 stays.
+  // The invoice's posting nets 0.00; the receipt's 1 230.00 stays, under its payer.
   db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
-  rt::Decimal faktura, zaplata;
+  std::map<std::string, rt::Decimal> saldo;  // what each counterparty owes in the ledger
+  rt::Decimal faktura, wplaty;
   for (uint32_t r = 1; r <= j.lastrec(); ++r) {
     j.go_to(r);
-    (rt::TRIM(j.get("dokument").text()).empty() ? zaplata : faktura) += j.get("wart_pln").num();
+    const std::string k = rt::ALLTRIM(j.get("kontrahent").text());
+    if (rt::TRIM(j.get("nr_dowodu").text()) == "FV/111/2026") faktura += j.get("wart_pln").num();
+    const rt::Decimal wplata =
+        (rt::TRIM(j.get("kier").text()).empty() ? rt::Decimal() : j.get("wart_pln").num()) +
+        j.get("wart_wpl").num();
+    wplaty += wplata;
+    saldo[k] += (rt::TRIM(j.get("nr_dowodu").text()) == "FV/111/2026" ? j.get("wart_pln").num()
+                                                                      : rt::Decimal()) -
+                wplata;
   }
   EXPECT_EQ(faktura, dec("0.00"));
-  EXPECT_EQ(zaplata, dec("1230.00"));
+  EXPECT_EQ(wplaty, dec("1230.00"));
+  EXPECT_EQ(saldo["63"], dec("0.00"));
+  EXPECT_EQ(saldo["7"], dec("-1230.00"));
+  db::close_all_areas();
+  const std::vector<suite::MiejsceDekretu> dekret =
+      suite::DEKRET_DOKUMENTU({"KP ", "KP/25/2026", "PLN", day(4), "s"});
+  ASSERT_EQ(dekret.size(), 1u);
+  EXPECT_EQ(rt::ALLTRIM(dekret[0].kontrahent), "7");
+  EXPECT_EQ(rt::TRIM(dekret[0].nr_dow_r), "FV/111/2026");
+  EXPECT_EQ(dekret[0].kwoty.wpl, dec("1230.00"));
 }
 
 // FV/134/2026 moved from MARBUD to IZOLBUD took its payment of 100.00 along; the payment was

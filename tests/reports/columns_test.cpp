@@ -10,7 +10,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/report/description.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "reports_fixture.h"
 
 namespace reportstest {

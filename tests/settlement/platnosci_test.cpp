@@ -15,7 +15,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"

@@ -9,7 +9,7 @@
 
 #include "data/tables.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"

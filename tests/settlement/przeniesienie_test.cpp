@@ -3,8 +3,8 @@
 // since the offset stands between the parties it names, and the writer refuses the same move
 // under its locks when a caller by name asks for it.
 #include "data/tables.h"
-#include "platform/suite/cash/powiazanie.h"
 #include "platform/suite/entries/delmota.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "reports/walk.h"
@@ -206,6 +206,35 @@ class DokumentKasowyTest : public SettlementTest {
   std::unique_ptr<rt::PrivateFrame> frame_;
   uint32_t fv900_ = 0, kp25_ = 0, zaplata_ = 0;
 };
+
+// Moved to BETA, then back to ALFA renumbered FV/900A/2026 in one save: the receipt, still
+// ALFA's, was paid with the invoice's row, and names it by its new number; found by the row's
+// link, not under the counterparty the invoice leaves.
+TEST_F(DokumentKasowyTest, AReceiptNamesItsInvoiceRenumberedOnTheWayBackToItsPayer) {
+  const auto przenies = [&](const char* nr, const char* kontr) {
+    at(fv900_);
+    keys({K_ENTER});
+    if (nr) {
+      keys({ui::kKeyCtrlY});
+      text(nr);
+    }
+    keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
+    text(kontr);
+    keys({term::K_CTRL_W, K_ENTER});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  };
+  przenies(nullptr, "BETA");
+  ASSERT_EQ(at(fv900_).get("kontrahent").text(), "     2");
+  przenies("FV/900A/2026", "ALFA");
+  ASSERT_EQ(at(fv900_).get("kontrahent").text(), "     1");
+  ASSERT_EQ(rt::TRIM(at(fv900_).get("nr_dowodu").text()), "FV/900A/2026");
+  db::WorkArea& obr = open("KASA_OBR");
+  obr.go_to(kp25_);
+  EXPECT_EQ(rt::TRIM(obr.get("nr_zewn").text()), "FV/900A/2026");
+  EXPECT_EQ(obr.get("data_zewn").date(), day(2));
+  EXPECT_EQ(obr.get("kontrahent").text(), "     1");
+}
 
 // Renumbered, the receipt names the invoice by its new number; moved to BETA, the receipt
 // keeps its payer and its number. Either way the payment report by counterparty finds the

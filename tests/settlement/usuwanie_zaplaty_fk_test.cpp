@@ -5,7 +5,7 @@
 // way. The question, the journal and the document's sent mark are checked together.
 #include <optional>
 
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/term/keys.h"
 #include "settlement/platnosci.h"
 #include "settlement/przeglady.h"
@@ -163,14 +163,16 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
   EXPECT_TRUE(plat.deleted());
 
   // The journal: the postings (the payment's, with its direction, or its document's, under the
-  // document's symbol) apart from the exchange differences (neither).
+  // document's symbol, its money received as a cash flow once the payment is gone) apart from
+  // the exchange differences (neither).
   db::WorkArea& j = open("FK_DZIEN");
   rt::Decimal dekrety, roznice;
   for (uint32_t r = 1; r <= j.lastrec(); ++r) {
     j.go_to(r);
     const bool dekret =
         !rt::TRIM(j.get("kier").text()).empty() || !rt::TRIM(j.get("dokument").text()).empty();
-    (dekret ? dekrety : roznice) += j.get("wart_pln").num();
+    (dekret ? dekrety : roznice) +=
+        j.get("wart_pln").num() + j.get("wart_wpl").num() - j.get("wart_wyp").num();
   }
   EXPECT_EQ(dekrety, dec(c.dekrety_po));
   EXPECT_EQ(roznice, dec("0.00"));

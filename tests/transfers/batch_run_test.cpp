@@ -17,7 +17,7 @@
 #include "platform/report/gen.h"
 #include "platform/rt/files.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/start/settings.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"

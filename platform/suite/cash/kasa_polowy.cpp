@@ -12,7 +12,7 @@
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/cash/kasa_dok.h"
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/tables/area_use.h"
 
@@ -90,6 +90,7 @@ namespace {
 struct DrugaPolowa {
   std::vector<std::string> linie;
   bool dekret_dokumentu = false;
+  uint32_t dokument = 0;  // the document the payment was made with
 };
 
 DrugaPolowa druga_polowa(db::WorkArea& plat) {
@@ -113,6 +114,7 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
   struct Dokument {
     std::string linia;
     bool z_dokumentu, przeslany, w_fk;
+    uint32_t rekord;
   };
   std::vector<Dokument> znalezione;
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
@@ -131,11 +133,12 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
                            obr->text("tresc").find(w_tresci) != std::string::npos;
       const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
       if (!sam && !z_listy && !z_dokumentu) continue;
-      znalezione.push_back(
-          {rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
-               (kasa->text("typ") == "b" ? "bank " : "kasa ") + rt::ALLTRIM(kasa->text("skrot")) +
-               "): " + kwota_tekst(obr->num("kwota")),
-           z_dokumentu, z_dokumentu && obr->text("status2") == "T", obr->text("status1") == "T"});
+      znalezione.push_back({rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
+                                (kasa->text("typ") == "b" ? "bank " : "kasa ") +
+                                rt::ALLTRIM(kasa->text("skrot")) +
+                                "): " + kwota_tekst(obr->num("kwota")),
+                            z_dokumentu, z_dokumentu && obr->text("status2") == "T",
+                            obr->text("status1") == "T", obr->recno()});
     }
   }
   const bool powiazana = std::any_of(znalezione.begin(), znalezione.end(),
@@ -145,6 +148,7 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
   for (const Dokument& d : znalezione) {
     if (powiazana && !d.z_dokumentu) continue;
     dokumenty.push_back(d.linia);
+    if (d.z_dokumentu && wynik.dokument == 0) wynik.dokument = d.rekord;
     przeslany = przeslany || d.przeslany;
     w_fk = w_fk || d.w_fk;
   }
@@ -171,7 +175,8 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
 
 UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat) {
   if (plat.eof()) return {};
-  return {zaplata_fk(plat), druga_polowa(plat).dekret_dokumentu};
+  const DrugaPolowa polowa = druga_polowa(plat);
+  return {zaplata_fk(plat), polowa.dekret_dokumentu, polowa.dokument};
 }
 
 std::vector<std::string> pytanie_o_zaplate(db::WorkArea& plat) {

@@ -1,8 +1,10 @@
 // platform/suite/entries/zapis_delm.cpp: the settlement entry writer ZAPIS_DELM.
 // Reads and writes DELMOTA; reads the VAT an edited entry's PLATNOSC rows paid (entries.cpp);
 // re-keys the PLATNOSC rows, the corrections and interest documents of an entry that an edit
-// moved, records the names its notes keep of it in NOTY_DAW (their texts stay as sent), and
-// renames a moved note in its documents' marks.
+// moved, records the names its notes keep of it in NOTY_DAW (their texts stay as sent),
+// renames a moved note in its documents' marks, and renames in KASA_OBR the cash documents that
+// name a renamed entry (under its counterparty, or made with its payment rows, whatever their
+// payer).
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
 // under DELMOTA's table lock (a new entry's link and row too), so two workstations never
@@ -10,6 +12,7 @@
 // before any of them changes, and change with it as one unit.
 // Rules: wartosc - do_zaplaty (what payments settled) survives every edit and move; an entry
 // is rewritten only by an edit of itself, never by a save that brings another entry's key.
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/tables/area_use.h"
 
 namespace suite {
@@ -239,19 +243,36 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   // A note renamed: the documents whose marks name it name it by its new number.
   const std::vector<uint32_t> marked =
       renamed && !new_counterparty ? oznaczone_nota(a) : std::vector<uint32_t>{};
-  // The cash documents that paid it name it as it is now: renamed or redated with it.
-  AreaUse kasa_obr("KASA_OBR");
-  std::vector<uint32_t> cash;
-  a.go_to(r.recno);
-  const std::string cash_key = cash_document_key(a);
-  if (kasa_obr.ok() && (renamed || a.date("data_dok") != x.data_dok)) {
-    kasa_obr.see_all();
-    cash = cash_documents_naming(kasa_obr.area(), cash_key);
-  }
   AreaUse plat("PLATNOSC");
   plat.see_all();
   std::vector<uint32_t> rows, correction_rows;
   if (!rt::ALLTRIM(link).empty() && plat.ok()) rows = payment_rows(plat.area(), link);
+  // The cash documents that paid it name it as it is now: renamed or redated with it. Those
+  // under its counterparty are found by the key they name it by; those its payment rows were
+  // made with keep their payer when it moved to another counterparty, and are found by the
+  // rows' link to them.
+  AreaUse kasa_obr("KASA_OBR");
+  std::vector<uint32_t> cash;
+  a.go_to(r.recno);
+  const std::string cash_key = cash_document_key(a);
+  const rt::Date old_date = a.date("data_dok");
+  const auto names_entry = [&](db::WorkArea& obr) {
+    return !obr.deleted() &&
+           obr.text("dok_zewn") == fit(old_symbol, field_width(obr, "dok_zewn")) &&
+           obr.text("nr_zewn") == fit(old_number, field_width(obr, "nr_zewn")) &&
+           obr.date("data_zewn") == old_date;
+  };
+  if (kasa_obr.ok() && (renamed || old_date != x.data_dok)) {
+    kasa_obr.see_all();
+    cash = cash_documents_naming(kasa_obr.area(), cash_key);
+    for (uint32_t row : rows) {
+      plat->go_to(row);
+      const std::optional<uint32_t> d = dokument_zaplaty(plat.area());
+      if (!d || std::find(cash.begin(), cash.end(), *d) != cash.end()) continue;
+      kasa_obr->go_to(*d);
+      if (names_entry(kasa_obr.area())) cash.push_back(*d);
+    }
+  }
   for (uint32_t c : corrections) {
     if (!new_counterparty) break;
     a.go_to(c);
@@ -285,8 +306,7 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   // Read again under the locks: only those that still name the former key are renamed.
   std::erase_if(cash, [&](uint32_t c) {
     kasa_obr->go_to(c);
-    return kasa_obr->deleted() ||
-           kasa_obr->key_value().text().compare(0, cash_key.size(), cash_key) != 0;
+    return !names_entry(kasa_obr.area());
   });
   if (new_counterparty && !bez_kompensat(a, r.recno)) return false;
   // Open for the length of the unit, which appends to it.

@@ -174,6 +174,19 @@ bool setting_on(std::string_view name) {
 
 }  // namespace
 
+ZaksiegowaneFk operator+(const ZaksiegowaneFk& a, const ZaksiegowaneFk& b) {
+  return {a.pln + b.pln,           a.wal + b.wal,         a.wpl + b.wpl,        a.wyp + b.wyp,
+          a.vat_wart + b.vat_wart, a.vat_wyp + b.vat_wyp, a.vat_wpl + b.vat_wpl};
+}
+ZaksiegowaneFk operator-(const ZaksiegowaneFk& a, const ZaksiegowaneFk& b) {
+  return {a.pln - b.pln,           a.wal - b.wal,         a.wpl - b.wpl,        a.wyp - b.wyp,
+          a.vat_wart - b.vat_wart, a.vat_wyp - b.vat_wyp, a.vat_wpl - b.vat_wpl};
+}
+bool zerowe(const ZaksiegowaneFk& z) {
+  return z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
+         z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero();
+}
+
 std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokumenty) {
   std::vector<ZaksiegowaneFk> out(dokumenty.size());
   if (dokumenty.empty()) return out;
@@ -327,12 +340,10 @@ std::set<std::string> klucze_wpisu(const std::multimap<std::string, std::string>
 }
 
 // Walks the journal rows an entry's payments and exchange differences posted: of the firm and
-// the counterparty, naming one of the entry's keys (the postings of its payments and their
-// exchange differences stay under the key of their day; they are the entry's all the same):
-// those with no document of their own, and the postings of a cash or bank document sent with
-// the entry as its external document (under the document's own key, with a cash flow and no
-// direction). Each is given, the journal standing on it, with its direction (blank for an
-// exchange difference and for a document's posting) and its amounts. One pass over the journal
+// the counterparty, with no document of their own and naming one of the entry's keys (the
+// postings of its payments and their exchange differences stay under the key of their day;
+// they are the entry's all the same). Each is given, the journal standing on it, with its
+// direction (blank for an exchange difference) and its amounts. One pass over the journal
 // gathers the renumbers and the rows; the rows of the entry's keys are then gone back to.
 void wiersze_zaplat_wpisu(
     db::WorkArea& a, std::string_view kontrahent_, std::string_view symbol, std::string_view numer,
@@ -343,40 +354,27 @@ void wiersze_zaplat_wpisu(
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
                     kontr = kontrahent.fitted(kontrahent_);
   std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
-  struct Wiersz {
-    uint32_t rec;
-    std::string klucz;  // the key it names
-    bool dokumentu;     // under a document's own key
-  };
-  std::vector<Wiersz> wiersze;
+  std::vector<std::pair<uint32_t, std::string>> bez_dokumentu;  // a row and the key it names
   a.set_order(data::kRecordOrder);
   for (a.go_top(); !a.eof(); a.skip(1)) {
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
     if (!dok_old.blank())
       dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
                     klucz_fk(dok_old.value(), nr_old.value()));
-    std::string klucz_r = klucz_fk(dok_r.value(), nr_dow_r.value());
     if (dokument.blank() && nr_dowodu.blank())
-      wiersze.push_back({a.recno(), std::move(klucz_r), false});
-    else if (dok_old.blank() && kier.blank() && !dok_r.blank() &&
-             klucz_r != klucz_fk(dokument.value(), nr_dowodu.value()))
-      wiersze.push_back({a.recno(), std::move(klucz_r), true});
+      bez_dokumentu.emplace_back(a.recno(), klucz_fk(dok_r.value(), nr_dow_r.value()));
   }
   const std::set<std::string> klucze = klucze_wpisu(dawne, klucz_fk(symbol, numer));
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  for (const Wiersz& w : wiersze) {
-    if (!klucze.count(w.klucz)) continue;
-    a.go_to(w.rec);
-    const ZaksiegowaneFk kwoty{kwota("wart_pln"), kwota("wartosc"),  kwota("wart_wpl"),
-                               kwota("wart_wyp"), kwota("vat_wart"), kwota("vat_wyp"),
-                               kwota("vat_wpl")};
-    // Of the documents naming the entry only a cash or bank one moves money: a correction
-    // naming the document it corrects posts no cash flow.
-    if (w.dokumentu && kwoty.wpl.is_zero() && kwoty.wyp.is_zero()) continue;
-    wiersz(kier.blank() ? std::string_view() : kier.value(), kwoty);
+  for (const auto& [rec, klucz] : bez_dokumentu) {
+    if (!klucze.count(klucz)) continue;
+    a.go_to(rec);
+    wiersz(kier.blank() ? std::string_view() : kier.value(),
+           {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
+            kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")});
   }
 }
 
@@ -421,10 +419,9 @@ std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
   return *it;
 }
 
-// One open posting of an entry's payment or exchange difference, as the journal holds it;
-// a cash or bank document's posting keeps the document's key and the entry it named.
+// One open posting of an entry's payment or exchange difference, as the journal holds it.
 struct OtwartyWiersz {
-  std::string kier, waluta, dokument, nr_dowodu, dok_r, nr_dow_r;
+  std::string kier, waluta;
   rt::Date data, data_r;
   ZaksiegowaneFk kwoty;
   bool wycofany = false;
@@ -432,11 +429,6 @@ struct OtwartyWiersz {
 
 ZaksiegowaneFk przeciwne(const ZaksiegowaneFk& z) {
   return {-z.pln, -z.wal, -z.wpl, -z.wyp, -z.vat_wart, -z.vat_wyp, -z.vat_wpl};
-}
-
-bool zerowe(const ZaksiegowaneFk& z) {
-  return z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
-         z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero();
 }
 
 // The postings of an entry's payments and exchange differences under the counterparty that no
@@ -456,17 +448,10 @@ std::vector<OtwartyWiersz> otwarte_zaplaty(std::string_view kontrahent, std::str
         w.waluta = a.get("waluta").text();
         w.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
         w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
-        w.dokument = a.get("dokument").text();
-        w.nr_dowodu = a.get("nr_dowodu").text();
-        w.dok_r = a.get("dok_r").text();
-        w.nr_dow_r = a.get("nr_dow_r").text();
         w.kwoty = kwoty;
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const OtwartyWiersz& o) {
-          return !o.wycofany && o.kier.empty() == w.kier.empty() &&
-                 klucz_fk(o.dokument, o.nr_dowodu) == klucz_fk(w.dokument, w.nr_dowodu) &&
-                 o.data == w.data && !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln &&
-                 o.kwoty.wal == -w.kwoty.wal && o.kwoty.wpl == -w.kwoty.wpl &&
-                 o.kwoty.wyp == -w.kwoty.wyp;
+          return !o.wycofany && o.kier.empty() == w.kier.empty() && o.data == w.data &&
+                 !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln && o.kwoty.wal == -w.kwoty.wal;
         });
         if (it != out.rend()) {
           it->wycofany = true;
@@ -517,30 +502,19 @@ bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view sta
   for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
     // A payment's posting goes where the payment row that stands for it went. One whose row
     // was deleted stayed with its cash or bank document, and so stays with that one's payer.
-    // A cash or bank document's posting is of its whole amount: it goes when one payment row
-    // of its day stands for all of it; a document that paid this entry in part keeps its
-    // posting with its payer, as the journal does not tell its parts.
-    const bool dokumentu = !rt::TRIM(w.dokument).empty();
-    if (!w.kier.empty() || dokumentu) {
+    if (!w.kier.empty()) {
       auto z = std::find_if(zaplaty.begin(), zaplaty.end(), [&](const ZaplataFk& z) {
-        if (!dokumentu)
-          return z.data_zapl == w.data &&
-                 (is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal) == z.kwota.round(2);
-        const rt::Decimal kwota =
-            is_home_currency(z.waluta) ? w.kwoty.wpl + w.kwoty.wyp : w.kwoty.wal;
-        return z.data_zapl == w.data && kwota.abs() == z.kwota.round(2).abs();
+        const rt::Decimal& kwota = is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal;
+        return z.data_zapl == w.data && kwota == z.kwota.round(2);
       });
       if (z == zaplaty.end()) continue;
       zaplaty.erase(z);
     }
-    // A document's posting keeps the document's key: under the former counterparty it nets to
-    // nothing, and under the new one it names the entry's new key.
-    ok = wycofaj(w.kwoty, stary_kontrahent, w.dokument, w.nr_dowodu, w.data,
-                 dokumentu ? w.dok_r : std::string(stary_symbol),
-                 dokumentu ? w.nr_dow_r : std::string(stary_numer), w.data_r, w.waluta, w.kier) &&
+    ok = wycofaj(w.kwoty, stary_kontrahent, "", "", w.data, stary_symbol, stary_numer, w.data_r,
+                 w.waluta, w.kier) &&
          ok;
-    ok = wycofaj(przeciwne(w.kwoty), kontrahent, w.dokument, w.nr_dowodu, w.data, symbol, numer,
-                 w.data_r, w.waluta, w.kier) &&
+    ok = wycofaj(przeciwne(w.kwoty), kontrahent, "", "", w.data, symbol, numer, w.data_r, w.waluta,
+                 w.kier) &&
          ok;
   }
   return ok;
@@ -553,6 +527,103 @@ bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p) {
                           p.stary_nr_dow_r, p.stary_data_r, p.waluta);
   return wycofaj(przeciwne(z), p.kontrahent, p.dokument, p.nr_dowodu, p.data_dok, p.dok_r,
                  p.nr_dow_r, p.data_r, p.waluta) &&
+         ok;
+}
+
+bool MiejsceDekretu::to_samo_miejsce(const MiejsceDekretu& o) const {
+  return rt::TRIM(kontrahent) == rt::TRIM(o.kontrahent) && rt::TRIM(dok_r) == rt::TRIM(o.dok_r) &&
+         rt::TRIM(nr_dow_r) == rt::TRIM(o.nr_dow_r);
+}
+
+std::vector<MiejsceDekretu> DEKRET_DOKUMENTU(const DokumentFkKasy& d) {
+  std::vector<MiejsceDekretu> out;
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return out;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), dokument(a, "dokument"),
+      nr_dowodu(a, "nr_dowodu"), kier(a, "kier"), dok_old(a, "dok_old");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    sym = dokument.fitted(d.dokument), nr = nr_dowodu.fitted(d.nr_dowodu);
+  const auto kwota = [&](const char* pole) {
+    const rt::Value v = a.get(pole);
+    return v.is_number() ? v.num() : rt::Decimal();
+  };
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !dokument.is(sym) || !nr_dowodu.is(nr))
+      continue;
+    // Two documents of one number in two years are told apart by their day.
+    const rt::Value data = a.get("data_dok");
+    if (!kier.blank() || !dok_old.blank() || !data.is_date() || !(data.date() == d.data)) continue;
+    MiejsceDekretu m;
+    m.kontrahent = a.get("kontrahent").text();
+    m.dok_r = a.get("dok_r").text();
+    m.nr_dow_r = a.get("nr_dow_r").text();
+    m.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
+    m.kwoty = {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
+               kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")};
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(m); });
+    if (it == out.end()) {
+      out.push_back(std::move(m));
+      continue;
+    }
+    it->kwoty = it->kwoty + m.kwoty;
+  }
+  std::erase_if(out, [](const MiejsceDekretu& m) { return zerowe(m.kwoty); });
+  return out;
+}
+
+bool PRZESUN_DEKRET_DOKUMENTU(const DokumentFkKasy& d, const std::vector<MiejsceDekretu>& cel) {
+  const std::vector<MiejsceDekretu> jest = DEKRET_DOKUMENTU(d);
+  // Where it stands and should not, or not as much, first: the ledger reads as the posting
+  // taken from one place and given to another.
+  std::vector<MiejsceDekretu> zmiany;
+  for (const MiejsceDekretu& j : jest) {
+    MiejsceDekretu z = j;
+    z.kwoty = przeciwne(j.kwoty);
+    auto c = std::find_if(cel.begin(), cel.end(),
+                          [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(j); });
+    if (c != cel.end()) z.kwoty = c->kwoty - j.kwoty;
+    zmiany.push_back(std::move(z));
+  }
+  for (const MiejsceDekretu& c : cel)
+    if (std::none_of(jest.begin(), jest.end(),
+                     [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(c); }))
+      zmiany.push_back(c);
+  bool ok = true;
+  for (const MiejsceDekretu& z : zmiany) {
+    if (zerowe(z.kwoty)) continue;
+    ok = wycofaj(przeciwne(z.kwoty), z.kontrahent, d.dokument, d.nr_dowodu, d.data, z.dok_r,
+                 z.nr_dow_r, z.data_r, d.waluta) &&
+         ok;
+  }
+  return ok;
+}
+
+bool DEKRET_ZAPLATY_DOKUMENTU(const ZaplataFk& z, const DokumentFkKasy& d) {
+  const std::optional<WierszZaplaty> w = posting_zaplaty(z);
+  if (!w) return true;
+  // The payment's posting was the document's money under the payment's key: the same amount
+  // becomes the document's own cash flow, a receipt's or a payout's by the document's side.
+  // A document of a type no longer known is taken to be on the payment's side.
+  const std::string kier_zaplaty = rt::LOWER(rt::TRIM(w->kier));
+  const std::string strona = rt::TRIM(d.kier).empty() ? kier_zaplaty : rt::LOWER(rt::TRIM(d.kier));
+  const rt::Decimal kwota = kier_zaplaty == strona ? w->kwoty.pln : -w->kwoty.pln;
+  ZaksiegowaneFk dokumentu;
+  dokumentu.wal = w->kwoty.wal.abs();
+  if (strona == "z") {
+    dokumentu.wyp = kwota;
+    dokumentu.vat_wyp = w->kwoty.vat_wyp + w->kwoty.vat_wpl;
+  } else {
+    dokumentu.wpl = kwota;
+    dokumentu.vat_wpl = w->kwoty.vat_wpl + w->kwoty.vat_wyp;
+  }
+  const bool ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer,
+                          rt::Date(), z.waluta, w->kier);
+  return wycofaj(przeciwne(dokumentu), z.kontrahent, d.dokument, d.nr_dowodu, d.data, z.symbol,
+                 z.numer, rt::Date(), d.waluta) &&
          ok;
 }
 
@@ -645,8 +716,8 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
   db::WorkArea& a = fk.area();
   wiersze_zaplat_wpisu(
       a, kontrahent_, symbol, numer, [&](std::string_view kier, const ZaksiegowaneFk& kwoty) {
-        // A payment's own posting carries its direction; a cash document's has its key.
-        if (!kier.empty() || !rt::TRIM(a.get("dokument").text()).empty()) return;
+        // A payment's own posting carries its direction.
+        if (!kier.empty()) return;
         RoznicaFk r;
         r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
         r.waluta = a.get("waluta").text();

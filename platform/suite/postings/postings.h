@@ -37,6 +37,10 @@ struct ZaksiegowaneFk {
   rt::Decimal wal;
   rt::Decimal wpl, wyp, vat_wart, vat_wyp, vat_wpl;
 };
+// Amount by amount; zerowe when every one is 0.
+ZaksiegowaneFk operator+(const ZaksiegowaneFk& a, const ZaksiegowaneFk& b);
+ZaksiegowaneFk operator-(const ZaksiegowaneFk& a, const ZaksiegowaneFk& b);
+bool zerowe(const ZaksiegowaneFk& z);
 ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dokument,
                                std::string_view nr_dowodu);
 // The same for several documents, in their order, in one pass over the journal (which has no
@@ -74,6 +78,8 @@ struct UsuwanaZaplata {
   // The payment's posting is the posting of a cash or bank document that stays marked sent
   // to the ledger: it stays with the document, and neither the line nor the writer touches it.
   bool dekret_dokumentu = false;
+  // The KASA_OBR row of the document the payment was made with (0: none stands).
+  uint32_t dokument = 0;
 };
 // The question's line on a payment's posting before the payment is deleted: that it goes
 // back out of the ledger with it, or stays there when the settings post nothing; empty when
@@ -138,13 +144,9 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k);
 // day, direction, currency and amounts, so that the ledger keeps the payments where the entry
 // and its payment rows are: a payment's posting moves only with a payment row that stands under
 // the new key for it (by its day and amount); one left by a deleted payment with its cash or
-// bank document stays with that document's payer. The posting of a cash or bank document sent
-// with the entry as its external document (under the document's own key, of its whole amount)
-// is moved the same way, keeping the document's key, when one payment row of its day stands for
-// its whole amount; a document that paid the entry in part keeps its posting with its payer. A move
-// within one counterparty needs none: the posting that moved the entry leads from its new key to
-// the former one. Posts without asking: the caller asked whether to post the move. True unless a
-// posting failed.
+// bank document stays with that document's payer. A move within one counterparty needs none: the
+// posting that moved the entry leads from its new key to the former one. Posts without asking: the
+// caller asked whether to post the move. True unless a posting failed.
 bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
                          std::string_view stary_numer, std::string_view kontrahent,
                          std::string_view symbol, std::string_view numer);
@@ -166,6 +168,33 @@ struct PrzeniesienieFk {
   rt::Date data_r;
 };
 bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p);
+
+// A cash or bank document's own posting (rows of its symbol and number, dated on its day, with
+// no direction: a sending's), by the place each part stands: the counterparty it is posted
+// under and the document it names.
+struct DokumentFkKasy {
+  std::string dokument, nr_dowodu, waluta;
+  rt::Date data;
+  std::string kier;  // the side of its type: "s" a receipt, "z" a payout
+};
+struct MiejsceDekretu {
+  std::string kontrahent, dok_r, nr_dow_r;
+  rt::Date data_r;
+  ZaksiegowaneFk kwoty;
+  bool to_samo_miejsce(const MiejsceDekretu& o) const;
+};
+// What the journal holds of it at each place (none where it nets to 0), in the journal's order.
+std::vector<MiejsceDekretu> DEKRET_DOKUMENTU(const DokumentFkKasy& d);
+// Brings it to `cel`: what a place holds beyond its part is reversed there, what it lacks is
+// posted there, dated on the document's day. Posts without asking: the caller's change decided
+// where the document's money stands. True unless a posting failed.
+bool PRZESUN_DEKRET_DOKUMENTU(const DokumentFkKasy& d, const std::vector<MiejsceDekretu>& cel);
+// A payment's own posting handed to the document it was made with, once the payment is gone and
+// the document keeps its money in the ledger: reversed under the payment's key and posted as the
+// document's own under the same counterparty, naming the entry the payment paid, so that the
+// document's posting is found by its own key wherever its payments go next. Nothing when the
+// journal holds no posting of the payment. True unless a posting failed.
+bool DEKRET_ZAPLATY_DOKUMENTU(const ZaplataFk& z, const DokumentFkKasy& d);
 
 // What a book row books, so that it is found again by that and never by its key and amount: the
 // settlement entry (its link, which no move changes) and, for the booking of a payment or of

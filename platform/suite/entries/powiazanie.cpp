@@ -1,4 +1,4 @@
-// platform/suite/cash/powiazanie.cpp: the link between a cash or bank document and the payment
+// platform/suite/entries/powiazanie.cpp: the link between a cash or bank document and the payment
 // rows made together with it: its form, its writer and its reader.
 // Reads KASA and KASA_OBR (the document), PLATNOSC (order 3: side, day); writes PLATNOSC
 // `uwagi` of the rows a payment has just appended and still holds.
@@ -8,7 +8,7 @@
 // a year (SPR_KASA), so the remark and the day name one document: the counterparty is not part
 // of the link, since a paid entry moved to another counterparty takes its rows along while its
 // document keeps its payer.
-#include "platform/suite/cash/powiazanie.h"
+#include "platform/suite/entries/powiazanie.h"
 
 #include "data/tables.h"
 #include "platform/db/lockguard.h"

@@ -1,12 +1,12 @@
-// platform/suite/cash/powiazanie.h: the link between a cash or bank document and the payment
+// platform/suite/entries/powiazanie.h: the link between a cash or bank document and the payment
 // rows made together with it. A linked row names the document in its remark (symbol, a blank
 // and the number, as a sending of the document writes it) and is dated on the document's day:
 // the day tells apart two documents of one number in two years, when the numbering template
 // holds no year. A row of an entry moved since to another counterparty stays the document's.
 // One writer puts the link on the rows, one reader finds a document's rows by it (its sending
 // again, the edit of its amount, the questions of its deletion). Not here: the save of a document
-// (kasa_zapis.cpp), the writers of the rows (payments/, transfers/), the questions themselves
-// (kasa_polowy.cpp).
+// (cash/kasa_zapis.cpp), the writers of the rows (payments/, transfers/), the questions themselves
+// (cash/kasa_polowy.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,246 @@
+// platform/suite/cash/dekret.cpp: a cash or bank document's posting brought to where its payment
+// rows say it stands.
+// Reads KASA_OBR (the document), KASA (its currency), DOKUMENT (its side), PLATNOSC (its rows, by
+// their link to it), DELMOTA (the date of each entry paid), FK_DZIEN; appends FK_DZIEN rows.
+// Locks: none of its own; the caller's change holds the rows it changed and its unit covers the
+// journal rows appended here.
+// Rule: what the journal holds of the document's own posting stands, part by part, under what
+// its standing rows pay and, for the rest, under its payer; a change of the rows moves the
+// posting in the change's own unit, so the ledger never keeps it where the money no longer is.
+#include "platform/suite/cash/dekret.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/tables.h"
+#include "platform/db/workarea.h"
+#include "platform/rt/numfmt.h"
+#include "platform/rt/text.h"
+#include "platform/suite/cash/kasa_typ.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/entries/powiazanie.h"
+#include "platform/suite/tables/area_use.h"
+
+namespace suite {
+
+namespace {
+
+// One standing payment row of the document, as its part of the posting is placed.
+struct Wiersz {
+  std::string kontrahent, oper_kier, dokument, nr_dowodu;
+  rt::Decimal kwota;  // in the document's currency, without its sign
+  bool ma_swoj_dekret = false;
+};
+
+// The date of the entry a row pays, which the posting names with it; none for a prepayment.
+rt::Date data_wpisu(const Wiersz& w) {
+  const std::string kier = rt::LOWER(w.oper_kier);
+  if (kier != "s" && kier != "z") return rt::Date();
+  AreaUse delm("DELMOTA");
+  if (!delm.ok()) return rt::Date();
+  delm.see_all();
+  delm->set_order(data::kDelmotaByDocument);
+  const std::string klucz =
+      cur_przeds() + cur_zaklad() + kier + w.dokument + w.nr_dowodu + w.kontrahent;
+  if (!delm->seek(rt::Value(klucz)) || delm->eof()) return rt::Date();
+  return delm->date("data_dok");
+}
+
+std::string waluta_kasy(db::WorkArea& obr) {
+  AreaUse kasa("KASA");
+  if (!kasa.ok()) return "PLN";
+  kasa.see_all();
+  kasa->set_order(data::kKasaByCode);
+  if (!kasa->seek(rt::Value(obr.text("przeds") + obr.text("zaklad") + obr.text("typ") +
+                            obr.text("numer_ks"))) ||
+      kasa->eof())
+    return "PLN";
+  return kasa->text("waluta");
+}
+
+// Each amount of `z` times `ile / z_ilu`, rounded to grosze.
+ZaksiegowaneFk czesc(const ZaksiegowaneFk& z, const rt::Decimal& ile, const rt::Decimal& z_ilu) {
+  const auto c = [&](const rt::Decimal& k) { return rt::E_ROUND(k * ile / z_ilu, 2); };
+  return {c(z.pln), c(z.wal), c(z.wpl), c(z.wyp), c(z.vat_wart), c(z.vat_wyp), c(z.vat_wpl)};
+}
+
+DokumentFkKasy dokument_fk(db::WorkArea& obr) {
+  const std::optional<TypDok> typ = typ_dok(obr.text("dokument"));
+  return {obr.text("dokument"), obr.text("nr_dowodu"), waluta_kasy(obr), obr.date("data_ksg"),
+          typ ? rt::LOWER(rt::TRIM(typ->oper_kier)) : std::string()};
+}
+
+// The document at KASA_OBR row `dokument`, `co` done with its area standing on it; nullopt when
+// it does not stand.
+template <typename F>
+auto na_dokumencie(uint32_t dokument, F co)
+    -> std::optional<decltype(co(std::declval<db::WorkArea&>()))> {
+  AreaUse obr("KASA_OBR");
+  if (!obr.ok() || dokument == 0) return std::nullopt;
+  obr.see_all();
+  obr->go_to(dokument);
+  if (obr->eof() || obr->deleted()) return std::nullopt;
+  return co(obr.area());
+}
+
+// Where the document's posting stands now and where it should; nullopt when the journal holds
+// none of it.
+struct Plan {
+  DokumentFkKasy dokument;
+  std::vector<MiejsceDekretu> jest, cel;
+  bool na_miejscu() const {
+    for (const MiejsceDekretu& c : cel) {
+      auto j = std::find_if(jest.begin(), jest.end(),
+                            [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(c); });
+      if (j == jest.end() ? !zerowe(c.kwoty) : !zerowe(j->kwoty - c.kwoty)) return false;
+    }
+    return std::all_of(jest.begin(), jest.end(), [&](const MiejsceDekretu& j) {
+      return std::any_of(cel.begin(), cel.end(),
+                         [&](const MiejsceDekretu& c) { return c.to_samo_miejsce(j); });
+    });
+  }
+};
+
+std::optional<Plan> plan_dekretu(uint32_t dokument) {
+  const std::optional<std::optional<Plan>> p =
+      na_dokumencie(dokument, [](db::WorkArea& obr) -> std::optional<Plan> {
+        Plan plan;
+        plan.dokument = dokument_fk(obr);
+        plan.jest = DEKRET_DOKUMENTU(plan.dokument);
+        if (plan.jest.empty()) return std::nullopt;
+        ZaksiegowaneFk calosc;
+        for (const MiejsceDekretu& m : plan.jest) calosc = calosc + m.kwoty;
+        plan.cel = miejsca_dekretu(obr, calosc, plan.jest);
+        return plan;
+      });
+  return p ? *p : std::nullopt;
+}
+
+}  // namespace
+
+std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc,
+                                            const std::vector<MiejsceDekretu>& jest) {
+  std::vector<Wiersz> wiersze;
+  std::vector<ZaplataFk> zaplaty;
+  zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
+    wiersze.push_back({plat.text("kontrahent"), plat.text("oper_kier"), plat.text("dokument"),
+                       plat.text("nr_dowodu"), plat.num("kwota").abs()});
+    zaplaty.push_back(zaplata_fk(plat));
+  });
+  // A row the payment screen wrote with its own posting has its part of the document posted
+  // under its key already.
+  for (size_t i = 0; i < wiersze.size(); ++i)
+    wiersze[i].ma_swoj_dekret = ZAPLATA_ZAKSIEGOWANA(zaplaty[i]);
+  // The posting's size in the document's currency, which the rows' amounts are in.
+  const rt::Decimal wielkosc =
+      !calosc.wal.is_zero() ? calosc.wal.abs() : (calosc.wpl + calosc.wyp).abs();
+  std::vector<MiejsceDekretu> out;
+  ZaksiegowaneFk rozdane;
+  rt::Decimal zostalo = wielkosc;
+  for (const Wiersz& w : wiersze) {
+    if (w.ma_swoj_dekret || zostalo.sign() <= 0) continue;
+    const rt::Decimal ile = std::min(w.kwota, zostalo);
+    if (ile.sign() <= 0) continue;
+    zostalo -= ile;
+    MiejsceDekretu m;
+    m.kontrahent = w.kontrahent;
+    m.dok_r = w.dokument;
+    m.nr_dow_r = w.nr_dowodu;
+    m.data_r = data_wpisu(w);
+    m.kwoty = zostalo.sign() > 0 ? czesc(calosc, ile, wielkosc) : calosc - rozdane;
+    rozdane = rozdane + m.kwoty;
+    auto jest = std::find_if(out.begin(), out.end(),
+                             [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(m); });
+    if (jest != out.end()) {
+      jest->kwoty = jest->kwoty + m.kwoty;
+      continue;
+    }
+    out.push_back(std::move(m));
+  }
+  // What no row pays stays with the payer, naming what the document names; where part of it
+  // stands under the payer already, naming another document than the rows, it stays so named:
+  // the rest has no entry of its own to name.
+  const ZaksiegowaneFk reszta = calosc - rozdane;
+  if (!zerowe(reszta)) {
+    MiejsceDekretu m;
+    m.kontrahent = obr.text("kontrahent");
+    m.dok_r = obr.text("dok_zewn");
+    m.nr_dow_r = obr.text("nr_zewn");
+    m.data_r = obr.date("data_zewn");
+    auto u_platnika = std::find_if(jest.begin(), jest.end(), [&](const MiejsceDekretu& j) {
+      return rt::TRIM(j.kontrahent) == rt::TRIM(m.kontrahent) &&
+             std::none_of(out.begin(), out.end(),
+                          [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(j); });
+    });
+    if (u_platnika != jest.end()) {
+      m.dok_r = u_platnika->dok_r;
+      m.nr_dow_r = u_platnika->nr_dow_r;
+      m.data_r = u_platnika->data_r;
+    }
+    m.kwoty = reszta;
+    auto ta_sama = std::find_if(out.begin(), out.end(),
+                                [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(m); });
+    if (ta_sama != out.end())
+      ta_sama->kwoty = ta_sama->kwoty + reszta;
+    else
+      out.push_back(std::move(m));
+  }
+  return out;
+}
+
+bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument) {
+  if (!FK_WYCOFUJE()) return true;
+  const std::optional<Plan> plan = plan_dekretu(dokument);
+  if (!plan || plan->na_miejscu()) return true;
+  return PRZESUN_DEKRET_DOKUMENTU(plan->dokument, plan->cel);
+}
+
+std::vector<uint32_t> dokumenty_zaplat_wpisu(std::string_view kontrahent, std::string_view symbol,
+                                             std::string_view numer) {
+  std::vector<uint32_t> out;
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return out;
+  plat.see_all();
+  db::WorkArea& p = plat.area();
+  p.set_order(data::kPlatnoscByDocumentCounterparty);
+  const std::string klucz = cur_przeds() + cur_zaklad() + fit(symbol, field_width(p, "dokument")) +
+                            fit(numer, field_width(p, "nr_dowodu")) +
+                            fit(kontrahent, field_width(p, "kontrahent"));
+  std::vector<uint32_t> wiersze;
+  for (p.seek(rt::Value(klucz)); !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    if (!p.deleted()) wiersze.push_back(p.recno());
+  }
+  for (uint32_t w : wiersze) {
+    p.go_to(w);
+    const std::optional<uint32_t> d = dokument_zaplaty(p);
+    if (d && std::find(out.begin(), out.end(), *d) == out.end()) out.push_back(*d);
+  }
+  return out;
+}
+
+bool DEKRETY_DO_PRZESUNIECIA(const std::vector<uint32_t>& dokumenty) {
+  if (!FK_WYCOFUJE()) return false;
+  return std::any_of(dokumenty.begin(), dokumenty.end(), [](uint32_t d) {
+    const std::optional<Plan> plan = plan_dekretu(d);
+    return plan && !plan->na_miejscu();
+  });
+}
+
+bool USTAW_DEKRETY_DOKUMENTOW(const std::vector<uint32_t>& dokumenty) {
+  bool ok = true;
+  for (uint32_t d : dokumenty) ok = USTAW_DEKRET_DOKUMENTU(d) && ok;
+  return ok;
+}
+
+bool ZAPLATA_USUNIETA_FK(const UsuwanaZaplata& u) {
+  bool ok = WYCOFAJ_ZAPLATE_FK(u);
+  if (u.dokument == 0 || !FK_WYCOFUJE()) return ok;
+  if (u.dekret_dokumentu) {
+    const std::optional<DokumentFkKasy> d = na_dokumencie(u.dokument, dokument_fk);
+    if (d) ok = DEKRET_ZAPLATY_DOKUMENTU(u.zaplata, *d) && ok;
+  }
+  return USTAW_DEKRET_DOKUMENTU(u.dokument) && ok;
+}
+
+}  // namespace suite

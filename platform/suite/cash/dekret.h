@@ -1,0 +1,54 @@
+// platform/suite/cash/dekret.h: where a cash or bank document's posting stands in the ledger.
+// A document's posting belongs to what its standing payment rows pay: each entry it paid holds
+// its share under the entry's counterparty, naming the entry, and what no row pays stands under
+// the document's own payer. Every change of those rows (a sending, a move of a paid entry, a
+// payment's deletion, an entry's deletion) brings the posting there through USTAW_DEKRET_DOKUMENTU.
+// Not here: the journal's rows (postings/postings.h), the link of rows to their document
+// (powiazanie.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/suite/postings/postings.h"
+
+namespace db {
+class WorkArea;
+}
+
+namespace suite {
+
+// Where the posting `calosc` of the document (the current row of `obr`, KASA_OBR) should stand:
+// its standing payment rows in their order, each its amount's part of the posting (in the
+// document's currency, as far as the posting reaches; a row whose own payment posting stands,
+// made by the payment screen, is in place already and takes none), and the rest under the
+// document's payer, naming the document it names, or, where `jest` (where the posting stands
+// now) holds part of it under the payer naming another document than the rows, that one. Each
+// part's amounts are rounded to grosze and the last part takes what rounding left, so the parts
+// add up to the whole.
+std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc,
+                                            const std::vector<MiejsceDekretu>& jest);
+
+// The document at KASA_OBR row `dokument` brought to where its posting should stand, within the
+// caller's unit. Nothing is posted when the settings post nothing to the ledger, when the journal
+// holds no posting of the document, when it stands where it should, or when the document no longer
+// stands. True unless a posting failed.
+bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument);
+
+// The cash and bank documents the payment rows of an entry (or of a correction or interest
+// document, by its key) were made with, once each.
+std::vector<uint32_t> dokumenty_zaplat_wpisu(std::string_view kontrahent, std::string_view symbol,
+                                             std::string_view numer);
+// Whether the posting of any of them stands elsewhere than where it should.
+bool DEKRETY_DO_PRZESUNIECIA(const std::vector<uint32_t>& dokumenty);
+// Each of them brought to where its posting should stand. True unless a posting failed.
+bool USTAW_DEKRETY_DOKUMENTOW(const std::vector<uint32_t>& dokumenty);
+
+// A payment just deleted in the ledger: its own posting and exchange difference taken back
+// (WYCOFAJ_ZAPLATE_FK); or, where its document keeps the posting, that posting handed to the
+// document and brought to where the document's rows that stand now say (its payer, when none).
+// Called within the deletion's unit, after the row is deleted. True unless a posting failed.
+bool ZAPLATA_USUNIETA_FK(const UsuwanaZaplata& u);
+
+}  // namespace suite
