@@ -22,7 +22,6 @@
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/suite/documents/szablon.h"
 #include "platform/suite/interest/odsetki.h"
-#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
 #include "platform/term/keys.h"
@@ -246,7 +245,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     // The note and its ledger posting are one change: a program killed at any write of it
     // leaves none of it. The posting's question is asked before it begins, so that the rows
     // it holds (the type's numbering, the marked documents) never wait for the answer.
-    const bool do_fk = suite::fk_odsetek("Czy przesl`ac` note` odsetkowa` do FK ?");
+    const bool do_fk = ksiegowac_note();
     ZapisNoty z;
     std::optional<db::Unit> zmiana;
     try {
@@ -274,7 +273,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.text_dowodu = z.text_dowodu;
     nowa = z.recno;
     try {
-      if (do_fk) ksieguj_zapisana_note(n);
+      if (do_fk) ksieguj_note(n);
       zmiana->complete();
     } catch (const rt::FileFault& e) {
       zmiana.reset();

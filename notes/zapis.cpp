@@ -431,14 +431,12 @@ std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
   return out;
 }
 
-bool ksieguj_note(const Nota& n) {
-  return suite::ksieguj_odsetki_fk("Czy przesl`ac` note` odsetkowa` do FK ?", n.oper_kier,
-                                   n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta,
-                                   n.wartosc);
+bool ksiegowac_note() {
+  return suite::fk_odsetek("Czy przesl`ac` note` odsetkowa` do FK ?");
 }
 
-bool ksieguj_zapisana_note(const Nota& n) {
-  return suite::ksieguj_odsetki_w_zmianie(
+bool ksieguj_note(const Nota& n) {
+  return suite::ksieguj_odsetki_fk(
       "Nota odsetkowa " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) + " zostal`a zapisana",
       n.oper_kier, n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta, n.wartosc);
 }

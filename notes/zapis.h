@@ -95,12 +95,12 @@ std::vector<std::string> komunikat_pominietych(const ZapisNoty& z, const Nota& n
 // documents left unmarked; empty when neither.
 std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n);
 
-// The ledger posting of a stored note when p_fk, dm_fk and dm_dodfk ask for it (dm_fk 2
-// asks first): a foreign currency is converted to PLN at the rate of the interest date,
-// PLN and PLZ are posted as they stand. True when a journal row was written.
+// Whether a note is posted to the ledger: p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2
+// after the question, asked before the note's change begins.
+bool ksiegowac_note();
+// The ledger posting of a stored note, inside its change: a foreign currency is converted to
+// PLN at the rate of the interest date, PLN and PLZ are posted as they stand. One the ledger
+// refuses goes back alone and is told, the note standing. True when a journal row was written.
 bool ksieguj_note(const Nota& n);
-// The same inside the note's change, asked before it began (suite::fk_odsetek): a posting the
-// ledger refuses goes back alone and is told, the note standing. True when posted.
-bool ksieguj_zapisana_note(const Nota& n);
 
 }  // namespace notes

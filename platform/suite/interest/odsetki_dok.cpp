@@ -109,47 +109,30 @@ bool fk_odsetek(std::string_view pytanie) {
   return dm_fk != 2 || ui::DECYZJA(true, std::string(pytanie));
 }
 
-namespace {
-
-bool zaksieguj_odsetki(std::string_view kier, const std::string& kontrahent,
-                       const std::string& symbol, const std::string& nr_dowodu, rt::Date data,
-                       const std::string& waluta, const rt::Decimal& wartosc) {
-  const int dm_fk = rt::var_int("dm_fk", 3);
-  const bool dm_dodfk = rt::var_true("dm_dodfk");
-  rt::Decimal pln = wartosc, dew;
-  if (!is_home_currency(waluta)) {
-    dew = wartosc;
-    if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, nullptr, "dochodowy",
-                        rt::var_true("dm_waldzis")))
-      return false;
-  }
-  rt::PrivateFrame ramka;
-  ramka.declare("_wartosc", pln);
-  for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
-    ramka.declare(v, rt::Decimal(0));
-  const rt::Value na_delm = rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
-  const std::vector<rt::Value> args = {
-      "",    "r",      kontrahent, nr_dowodu, symbol, data, symbol, nr_dowodu, data,   na_delm,
-      dm_fk, dm_dodfk, {},         {},        {},     {},   {},     {},        waluta, dew};
-  return DO_EFKI(args);
-}
-
-}  // namespace
-
-bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
                         const std::string& kontrahent, const std::string& symbol,
                         const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
                         const rt::Decimal& wartosc) {
-  return fk_odsetek(pytanie) &&
-         zaksieguj_odsetki(kier, kontrahent, symbol, nr_dowodu, data, waluta, wartosc);
-}
-
-bool ksieguj_odsetki_w_zmianie(const std::string& co_stoi, std::string_view kier,
-                               const std::string& kontrahent, const std::string& symbol,
-                               const std::string& nr_dowodu, rt::Date data,
-                               const std::string& waluta, const rt::Decimal& wartosc) {
   return ksieguj_w_zmianie(bez_ksiegowan_fk(co_stoi), [&] {
-    return zaksieguj_odsetki(kier, kontrahent, symbol, nr_dowodu, data, waluta, wartosc);
+    const int dm_fk = rt::var_int("dm_fk", 3);
+    const bool dm_dodfk = rt::var_true("dm_dodfk");
+    rt::Decimal pln = wartosc, dew;
+    if (!is_home_currency(waluta)) {
+      dew = wartosc;
+      if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, nullptr, "dochodowy",
+                          rt::var_true("dm_waldzis")))
+        return false;
+    }
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", pln);
+    for (const char* v : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
+      ramka.declare(v, rt::Decimal(0));
+    const rt::Value na_delm =
+        rt::find_var("dm_na_delm") ? *rt::find_var("dm_na_delm") : rt::Value();
+    const std::vector<rt::Value> args = {
+        "",    "r",      kontrahent, nr_dowodu, symbol, data, symbol, nr_dowodu, data,   na_delm,
+        dm_fk, dm_dodfk, {},         {},        {},     {},   {},     {},        waluta, dew};
+    return DO_EFKI(args);
   });
 }
 
@@ -264,10 +247,10 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         }
         const uint32_t zapisany_wpis = d.recno();
         if (do_fk)
-          ksieguj_odsetki_w_zmianie("Dokument odsetkowy " + rt::TRIM(symbol) + " " +
-                                        rt::ALLTRIM(a.nr_dowodu) + " zostal` zapisany",
-                                    kier, a.kontrahent, a.dokument, a.nr_dowodu, a.data_dok,
-                                    a.waluta, a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
+          ksieguj_odsetki_fk("Dokument odsetkowy " + rt::TRIM(symbol) + " " +
+                                 rt::ALLTRIM(a.nr_dowodu) + " zostal` zapisany",
+                             kier, a.kontrahent, a.dokument, a.nr_dowodu, a.data_dok, a.waluta,
+                             a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
         d.go_to(zapisany_wpis);
         unit.complete();
       }))

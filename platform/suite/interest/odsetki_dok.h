@@ -27,26 +27,20 @@ namespace suite {
 // redraws). Needs DELMOTA, PLATNOSC and DOKUMENT open.
 bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 
+// Whether an interest document or note is posted to the ledger: p_fk, and dm_fk below 3 or
+// dm_dodfk; with dm_fk 2 after `pytanie`. Asked before the document's change begins, so that
+// no row the change holds (the type's numbering) waits for the answer.
+bool fk_odsetek(std::string_view pytanie);
 // The ledger posting of an interest document or note (`symbol` `nr_dowodu` of `kontrahent`,
-// dated `data`, `wartosc` in `waluta`) when p_fk, dm_fk and dm_dodfk ask for it, dm_fk 2 after
-// `pytanie`: one journal row of a register document ("r"), its PLN value at the rate of `data`
-// (direction `kier`) and, for a currency, its currency value; PLN and PLZ as they stand. True
-// when a journal row was written.
-bool ksieguj_odsetki_fk(std::string_view pytanie, std::string_view kier,
+// dated `data`, `wartosc` in `waluta`), made inside its change: one journal row of a register
+// document ("r"), its PLN value at the rate of `data` (direction `kier`) and, for a currency,
+// its currency value; PLN and PLZ as they stand. In a unit nested in the change's: one refused
+// (a rate missing, the journal) is taken back and told with `co_stoi` ("Nota odsetkowa No 1
+// zostal`a zapisana"), the document standing. True when a journal row was written.
+bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
                         const std::string& kontrahent, const std::string& symbol,
                         const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
                         const rt::Decimal& wartosc);
-// The same in two steps, for a writer that posts inside the document's own change: whether
-// the settings (and with dm_fk 2 the answer to `pytanie`) post it, asked before the change
-// begins, so that no row the change holds (the type's numbering) waits for the answer; then
-// the posting, in a unit nested in the change's, a refused one (a rate missing, the journal)
-// taken back and told with `co_stoi` ("Nota odsetkowa No 1 zostal`a zapisana"), the document
-// standing.
-bool fk_odsetek(std::string_view pytanie);
-bool ksieguj_odsetki_w_zmianie(const std::string& co_stoi, std::string_view kier,
-                               const std::string& kontrahent, const std::string& symbol,
-                               const std::string& nr_dowodu, rt::Date data,
-                               const std::string& waluta, const rt::Decimal& wartosc);
 
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
 // `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
