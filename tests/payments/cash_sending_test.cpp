@@ -1777,6 +1777,26 @@ TEST_F(DekretKasyTest, AReceiptSentAgainTakesItsPostingToTheInvoiceItNowPays) {
   }
 }
 
+// KP/25/2026, naming FV/900/2026, is sent to the settlements alone ("Delmotaunki") and pays
+// FV/110/2026 instead; sent to the ledger afterwards ("Fk"), its posting names FV/110, which
+// its row pays, not the invoice it names: 16 955.25 - 1 230.00 = 15 725.25 owed on FV/110,
+// and AGROMAX owes 15 725.25 + 1 230.00 = 16 955.25 in both.
+TEST_F(DekretKasyTest, AReceiptPostedAfterItPaidIsPostedUnderWhatItPaid) {
+  const uint32_t fv110 = faktura("FV/110/2026", "16955.25");
+  faktura("FV/900/2026", "1230.00");
+  const uint32_t kp = dokument("KP ", "KP/25/2026", "1230.00", "FV ", "FV/900/2026");
+  // F8, "Delmotaunki"; invoices, FV/110 above the one named; the form confirmed; no
+  // acknowledgement. Then F8, "Fk".
+  kasy({term::K_F8, term::K_RIGHT, term::K_RIGHT, term::K_ENTER, term::K_ENTER, term::K_UP,
+        term::K_ENTER, term::K_CTRL_W, 'N', term::K_F8, term::K_RIGHT, term::K_ENTER});
+  ASSERT_EQ(do_zaplaty(fv110).to_string(), "15725.25");
+  area("KASA_OBR").go_to(kp);
+  ASSERT_EQ(area("KASA_OBR").get("status1").text(), "T");
+  EXPECT_EQ(dekret(kp), "1 FV/110/2026 1230.00; ");
+  EXPECT_EQ(fk("     1"), "16955.25");
+  EXPECT_EQ(rejestr("     1"), "16955.25");
+}
+
 // KP/28/2026 of 1 500.00, naming FV/30/2026, is sent with FV/30 (1 000.00) and FV/72/2026
 // (500.00) marked: its posting stands 1 000.00 naming FV/30 and 500.00 naming FV/72, and AGROMAX
 // owes 0.00 in both. FV/30 moved to BIOFARM (which owes FV/5/2026 2 000.00) takes its share
