@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "data/tables.h"
 #include "platform/db/cdx.h"
@@ -417,6 +419,58 @@ void check_settlements(const std::string& firm_dir, const RunRecord& run, Report
     if (kasa.num("stan") != want)
       r.add("desk " + std::to_string(n) + ": stan " + kasa.num("stan").rescale(2).to_string() +
             ", opening plus documents " + want.rescale(2).to_string());
+  }
+}
+
+void check_book(const std::string& firm_dir, Report& r) {
+  AllRows all;
+  db::WorkArea& ks = open_table(firm_dir, "KSIEGA");
+  if (ks.field_index("delm_odn") < 0 || ks.field_index("platnosc") < 0) {
+    r.notes.push_back("KSIEGA of the former layout ties no row: the book is not checked");
+    return;
+  }
+  db::WorkArea& delm = open_table(firm_dir, "DELMOTA");
+  db::WorkArea& plat = open_table(firm_dir, "PLATNOSC");
+  for (db::WorkArea* a : {&ks, &delm, &plat}) a->set_order(0);
+  std::set<std::string> entries;  // the links of the standing entries
+  for (uint32_t n = 1; n <= delm.lastrec(); ++n) {
+    delm.go_to(n);
+    if (!delm.deleted()) entries.insert(delm.text("delm_odn"));
+  }
+  std::map<uint32_t, std::string> payments;  // standing payment rows and their entries' links
+  for (uint32_t n = 1; n <= plat.lastrec(); ++n) {
+    plat.go_to(n);
+    if (!plat.deleted()) payments[n] = plat.text("delm_odn");
+  }
+  // Net sums by the entry's link, the payment row (0: the entry's own value) and the column.
+  std::map<std::tuple<std::string, uint32_t, int64_t>, rt::Decimal> held;
+  for (uint32_t n = 1; n <= ks.lastrec(); ++n) {
+    ks.go_to(n);
+    if (ks.deleted()) continue;
+    const std::string link = ks.text("delm_odn");
+    const auto payment = static_cast<uint32_t>(ks.num("platnosc").to_int64());
+    if (rt::TRIM(link).empty()) {
+      // Untied rows were booked before rows were tied, or by the book's own program.
+      if (payment != 0)
+        r.add("book row " + std::to_string(n) + ": payment row " + std::to_string(payment) +
+              " without its entry");
+      continue;
+    }
+    held[{link, payment, ks.num("kolumna").to_int64()}] += ks.num("kwota");
+  }
+  for (const auto& [key, sum] : held) {
+    const auto& [link, payment, column] = key;
+    if (sum.is_zero()) continue;
+    const auto row = payments.find(payment);
+    const bool stands =
+        entries.count(link) && (payment == 0 || (row != payments.end() && row->second == link));
+    if (!stands)
+      r.add("book: " +
+            (payment == 0
+                 ? "entry " + rt::TRIM(link)
+                 : "payment row " + std::to_string(payment) + " of entry " + rt::TRIM(link)) +
+            " no longer stands, column " + std::to_string(column) + " holds " +
+            sum.rescale(2).to_string());
   }
 }
 

@@ -75,6 +75,12 @@ struct RunRecord {
 // - the kept documents of each desk and type carry unique numbers.
 void check_settlements(const std::string& firm_dir, const RunRecord& run, Report& r);
 
+// The revenue book, where its rows are tied to what they book (KSIEGA of the former layout is
+// noted, not checked): what it holds for an entry that no longer stands, or for a payment row
+// that no longer stands with its entry, nets to 0.00 in each column, since their deletion takes
+// it back in the same change; a row tied to a payment row names its entry.
+void check_book(const std::string& firm_dir, Report& r);
+
 // The counts of what the tables hold, for the run's figures.
 struct Figures {
   uint64_t payments = 0;   // payment dates with rows

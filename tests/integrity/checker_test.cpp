@@ -9,6 +9,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/dawne_nazwy.h"
+#include "platform/suite/postings/postings.h"
 #include "tests/payments/payments_fixture.h"
 
 namespace {
@@ -40,7 +41,35 @@ class CheckerTest : public PaymentsTest {
     run.opening = {{kasa_, d("1000")}, {bank_, d("0")}};
     integrity::check_tables(data_->firm_dir(), r);
     integrity::check_settlements(data_->firm_dir(), run, r);
+    integrity::check_book(data_->firm_dir(), r);
     return r;
+  }
+
+  // The entry's link, which its payment row and its book rows carry.
+  std::string link() {
+    area("DELMOTA").go_to(wpis_);
+    return area("DELMOTA").get("delm_odn").text();
+  }
+  // A book row of the entry's key, tied to `link` and to the payment row `row` (0: the entry's
+  // own value), as the save and the payment write them.
+  void book(int column, const char* amount, const std::string& link, uint32_t row) {
+    suite::KsiegaArgs k;
+    k.data = dzien(10);
+    k.dokument = "FV ";
+    k.nr_dowodu = "A";
+    k.kontrahent = "     1";
+    k.opis = "Sprzedaz`";
+    k.kolumna_wew = column;
+    k.kwota = d(amount);
+    k.wiazanie = {link, row};
+    ASSERT_GT(suite::KSIEGUJ(k), 0);
+  }
+  // Deletes a row under its lock, as a writer that did not finish its change.
+  void remove(const char* table, uint32_t recno) {
+    db::WorkArea& a = area(table);
+    db::RecordLock lock(a, recno);
+    a.go_to(recno);
+    a.delete_record();
   }
 
   // Rewrites a field of a row under its lock, as a writer that wrote only half its change.
@@ -54,7 +83,10 @@ class CheckerTest : public PaymentsTest {
   uint32_t wpis_ = 0;
 };
 
+// With the book holding the entry's value and its payment's booking, each tied to what it books.
 TEST_F(CheckerTest, AWholeDirectoryPasses) {
+  book(7, "100", link(), 0);
+  book(8, "40", link(), 1);
   const integrity::Report r = check();
   EXPECT_TRUE(r.violations.empty()) << r.text();
 }
@@ -105,6 +137,20 @@ TEST_F(CheckerTest, EachDamageIsNamed) {
          t.put("KASA_OBR", 2, "nr_dowodu", t.area("KASA_OBR").get("nr_dowodu"));
        },
        "carry one number"},
+      {"an entry deleted without taking back its book rows",
+       [](Self& t) {
+         t.book(7, "100", t.link(), 0);
+         t.remove("DELMOTA", t.wpis_);
+       },
+       "no longer stands, column 7 holds 100.00"},
+      {"a payment deleted without taking back its book row",
+       [](Self& t) {
+         t.book(8, "40", t.link(), 1);
+         t.remove("PLATNOSC", 1);
+       },
+       "payment row 1 of entry"},
+      {"a book row of a payment that names no entry", [](Self& t) { t.book(8, "40", "", 1); },
+       "book row 1: payment row 1 without its entry"},
       {"a key missing from an index",
        [](Self& t) {
          db::close_all_areas();

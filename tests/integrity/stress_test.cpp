@@ -319,6 +319,7 @@ class IntegrityStress : public PaymentsTest {
     while (in >> recno >> date) record.deletions_meant.insert({recno, date});
     integrity::check_tables(data_->firm_dir(), r);
     integrity::check_settlements(data_->firm_dir(), record, r);
+    integrity::check_book(data_->firm_dir(), r);
     integrity::check_readers(data_->firm_dir(), data_->root(), r);
     return r;
   }
