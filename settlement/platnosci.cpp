@@ -8,9 +8,10 @@
 // row's semaphore and lock. All are given back on every way out.
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
 // not paid by split payment when the payment had paid the entry off), and the book rows tied to
-// the payment are reversed in the same unit, or nothing is deleted; the payment's ledger posting
-// is reversed in that unit too (a reversal the ledger refuses goes back alone and is told, the
-// deletion stands).
+// the payment are reversed in the same unit (on a book of the former layout, which ties nothing,
+// an interest document's booking found by its key and amount), or nothing is deleted; the
+// payment's ledger posting is reversed in that unit too (a reversal the ledger refuses goes
+// back alone and is told, the deletion stands).
 #include "settlement/platnosci.h"
 
 #include <algorithm>
@@ -130,11 +131,83 @@ std::string kwota_tekst(const rt::Decimal& k) {
   return rt::ALLTRIM(rt::TRANSFORM(rt::Value(k), "999 999 999 999.99"));
 }
 
+// A book of the former layout (made by an earlier version, or by the book's own program) ties
+// no row to what it books.
+bool ksiega_wiaze() {
+  suite::AreaUse ks("KSIEGA");
+  return !ks.ok() || (ks->field_index("delm_odn") >= 0 && ks->field_index("platnosc") >= 0);
+}
+
+// There an interest document's payment is found as it was before rows were tied: among the
+// rows of the document's key that no reversal cancelled (a reversal cancels the latest row of
+// its amount), the latest of the payment's PLN value; for a currency payment, whose book value
+// may have come from a rate the user chose, else the latest.
+std::optional<suite::SumaKsiegi> bez_wiazania(const std::string& sym, const std::string& nr,
+                                              const std::string& kontr, const rt::Decimal& kwota,
+                                              const std::string& waluta, rt::Date d_zapl) {
+  std::vector<suite::SumaKsiegi> otwarte;
+  {
+    suite::AreaUse ks("KSIEGA");
+    if (!ks.ok()) return std::nullopt;
+    ks.see_all();
+    db::WorkArea& k = ks.area();
+    k.set_order(data::kKsiegaByPosition);
+    const std::string firma_ = firma();
+    std::vector<rt::Decimal> storna;
+    for (k.seek(rt::Value(firma_)); !k.eof(); k.skip(1)) {
+      if (k.key_value().text().compare(0, firma_.size(), firma_) != 0) break;
+      if (k.deleted() || k.get("dokument").text() != sym ||
+          rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
+          k.get("kontrahent").text() != kontr)
+        continue;
+      const rt::Decimal kw = k.get("kwota").num();
+      if (kw.sign() < 0) {
+        storna.push_back(-kw);
+        continue;
+      }
+      suite::SumaKsiegi w;
+      w.kontrahent = kontr;
+      w.dokument = sym;
+      w.nr_dowodu = rt::ALLTRIM(nr);
+      const int kolumna = static_cast<int>(k.get("kolumna").num().to_int64());
+      for (int i : {7, 8, 9, 10, 13, 16, 21})
+        if (suite::kolumna_ksiegi(i) == kolumna) w.kolumna_wew = i;
+      w.kwota = kw;
+      w.bad_odl = k.get("bad_odl").num();
+      w.opis = rt::ALLTRIM(k.get("opis").text());
+      w.bad_opis = rt::ALLTRIM(k.get("bad_opis").text());
+      w.lp = static_cast<long>(k.get("lp").num().to_int64());
+      otwarte.push_back(std::move(w));
+    }
+    for (const rt::Decimal& st : storna) {
+      auto it = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                             [&](const suite::SumaKsiegi& w) { return w.kwota == st; });
+      if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
+    }
+  }
+  const bool w_zlotych = suite::is_home_currency(waluta);
+  rt::Decimal pln = kwota;
+  if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
+    pln = rt::Decimal(-1);
+  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
+                              [&](const suite::SumaKsiegi& w) { return w.kwota == pln.round(2); });
+  if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
+  if (wybrany == otwarte.rend()) return std::nullopt;
+  return *wybrany;
+}
+
 Storno storno_zaplaty(const std::string& delm_odn, uint32_t wiersz, const std::string& sym,
-                      const std::string& nr, const rt::Decimal& kwota) {
+                      const std::string& nr, const rt::Decimal& kwota, const std::string& kontr,
+                      const std::string& waluta, rt::Date d_zapl) {
   Storno s;
-  std::vector<suite::SumaKsiegi> sumy = suite::KSIEGA_WPISU(delm_odn, {});
-  std::erase_if(sumy, [&](const suite::SumaKsiegi& k) { return k.platnosc != wiersz; });
+  std::vector<suite::SumaKsiegi> sumy;
+  if (ksiega_wiaze()) {
+    sumy = suite::KSIEGA_WPISU(delm_odn, {});
+    std::erase_if(sumy, [&](const suite::SumaKsiegi& k) { return k.platnosc != wiersz; });
+  } else if (sym == "Oo " || sym == "Ow ") {
+    if (std::optional<suite::SumaKsiegi> w = bez_wiazania(sym, nr, kontr, kwota, waluta, d_zapl))
+      sumy.push_back(std::move(*w));
+  }
   if (sumy.empty()) {
     if (sym == "Oo " || sym == "Ow ")
       s.uwaga = {"W ksie`dze przychodo`w i rozchodo`w nie ma pozycji zapl`aty",
@@ -252,7 +325,9 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         fk = suite::usuwana_zaplata(*p);
         const std::string sym = p->get("dokument").text(), nr = p->get("nr_dowodu").text();
         d->go_to(wpis);
-        storno = storno_zaplaty(d->get("delm_odn").text(), rek, sym, nr, kwota);
+        storno = storno_zaplaty(d->get("delm_odn").text(), rek, sym, nr, kwota,
+                                p->get("kontrahent").text(), p->get("waluta").text(),
+                                p->get("data_zapl").date());
         unit.cover(*d, wpis);
         unit.cover(*p, rek);
         p->go_to(rek);

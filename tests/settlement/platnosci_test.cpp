@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/tables.h"
 #include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
@@ -953,6 +955,48 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   at(e_);
   EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
   EXPECT_EQ(ksiega(open("KSIEGA")).size(), 5u);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
+// A book of the former layout (made by an earlier version, or by the book's own program),
+// whose rows are tied to nothing: Oo/1/2026 (522.77) paid 22.77 and 500.00, each booked in
+// column 8. Deleting the 500.00 reverses the row of its key and amount (-500.00); deleting the
+// 22.77 then reverses the 22.77, not the 500.00 already reversed.
+TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesItsRow) {
+  db::close_all_areas();
+  data::TableSpec dawna = *data::find_table("KSIEGA");
+  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+  });
+  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  open_set();
+  ASSERT_LT(open("KSIEGA").field_index("platnosc"), 0);
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  do_zaplaty(at(oo), "0.00");
+  const uint32_t p1 = payment("Oo ", "Oo/1/2026", "22.77", day(5), "5");
+  const uint32_t p2 = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "22.77", day(5), "5", p1);
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "500.00", day(6), "5", p2);
+  auto usun = [&](uint32_t wiersz) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(oo);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(oo);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  };
+  usun(p2);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00"}));
+  EXPECT_TRUE(shown("zostal`o wycofane: storno w pozycji 3."));
+  usun(p1);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00", "4 8 -22.77"}));
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("522.77"));
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
