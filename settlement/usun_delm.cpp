@@ -1,23 +1,24 @@
 // settlement/usun_delm.cpp: removal of settled entries with their payment rows.
 // Reads DELMOTA (order 3 or 5 for the walk; orders 1, 2 and 11 for what an entry is bound to),
 // PLATNOSC (order 7 by link, order 1 by key for an entry without a link, order 5 by offset);
-// marks rows deleted in both; writes the operations log (7000, 7001).
+// marks rows deleted in both, and those NOTY_DAW keeps for a note it removes; writes the
+// operations log (7000, 7001).
 // Locks: the record locks of every entry of a group, then every payment row of the group
-// together, before the first row is deleted; all given back as the group ends. No semaphores.
-// The group is found and chosen again under its locks: one of its entries deleted, owing, paid
-// later since, or a new one bound to it, and the group stays. A group's payment rows, entries
-// and log rows are written as one unit.
-// Rule: an entry goes only together with everything bound to it (the entry it corrects or
-// names, its corrections and interest documents, its note or the entries of its note, the
-// offset that paid it with both its sides and every entry that offset paid), each of them
-// settled to 0 and within the run's dates and counterparty, or all of them stay; an entry goes
-// with all its payment rows; the payments of another entry that shares its symbol and number
-// are never touched.
+// together (and a removed note's NOTY_DAW rows), before the first row is deleted; all given back as
+// the group ends. No semaphores. The group is found and chosen again under its locks: one of its
+// entries deleted, owing, paid later since, or a new one bound to it, and the group stays. A
+// group's payment rows, entries and log rows are written as one unit. Rule: an entry goes only
+// together with everything bound to it (the entry it corrects or names, its corrections and
+// interest documents, its note or the entries of its note, the offset that paid it with both its
+// sides and every entry that offset paid), each of them settled to 0 and within the run's dates and
+// counterparty, or all of them stay; an entry goes with all its payment rows; the payments of
+// another entry that shares its symbol and number are never touched.
 #include "settlement/usun_delm.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -352,7 +353,25 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
             break;
           }
         }
-        if (!w.przerwano) {
+        // The group's notes take along the names they keep of entries moved since they
+        // charged them; a table that stands but cannot be opened keeps the group.
+        std::optional<suite::AreaUse> dawne;
+        bool nazwy_wziete = !w.przerwano && suite::otworz_dawne_nazwy(dawne);
+        const auto nazwy_grupy = [&] {
+          std::vector<uint32_t> out;
+          for (uint32_t r : teraz.wpisy) {
+            delm->go_to(r);
+            const std::string odn = delm->get("delm_odn").text();
+            if (!dawne || !suite::symbol_noty(delm->get("dokument").text()) || pusty(odn)) continue;
+            for (uint32_t n : suite::wiersze_noty(dawne->area(), odn)) out.push_back(n);
+          }
+          return out;
+        };
+        const std::vector<uint32_t> nazwy = nazwy_wziete ? nazwy_grupy() : std::vector<uint32_t>{};
+        db::RecordLockSet wiersze_nazw;
+        if (nazwy_wziete && !nazwy.empty())
+          nazwy_wziete = wiersze_nazw.take(dawne->area(), nazwy) && nazwy_grupy() == nazwy;
+        if (nazwy_wziete) {
           const std::vector<uint32_t>& rows = teraz.wiersze;
           std::vector<std::string> opisy;
           for (uint32_t r : teraz.wpisy) opisy.push_back("Dok.: " + opis_wpisu(*delm, r));
@@ -370,6 +389,11 @@ UsuwanieWynik usun_zbilansowane(const UsuwanieZakres& z, const UsuwanieDialog& d
             for (uint32_t r : teraz.wpisy) {
               delm->go_to(r);
               delm->delete_record();
+            }
+            if (!nazwy.empty()) unit.cover(dawne->area(), nazwy);
+            for (uint32_t n : nazwy) {
+              dawne->area().go_to(n);
+              dawne->area().delete_record();
             }
             if (pytac && z.pytac)
               for (const std::string& o : opisy) suite::RAPORT(7000, o);

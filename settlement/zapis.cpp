@@ -241,14 +241,19 @@ std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bo
   if (!stary.pln.is_zero()) {
     znajdz_typ(dok, w.stary.dokument);
     const bool stara_korekta = rodzaj_typu(dok) == kRodzajKorekta;
+    // Reversed as it was posted: a correction names the document, and its date, that its
+    // posting named, whatever the form now names.
+    const suite::NazwaFk nazwa =
+        suite::NAZWA_W_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu)
+            .value_or(stara_korekta
+                          ? suite::NazwaFk{w.stary.d_r, w.stary.nr_d_r, w.data_zewn}
+                          : suite::NazwaFk{w.stary.dokument, w.stary.nr_dowodu, w.stary.data_dok});
     Ksiegowanie k;
     k.pln = -stary.pln;
     k.wycofanie = true;
-    k.argumenty = argumenty_fk(
-        w.stary.nr_kont, w.stary.nr_dowodu, w.stary.dokument, w.stary.data_dok,
-        stara_korekta ? rt::Value(w.stary.d_r) : rt::Value(w.stary.dokument),
-        stara_korekta ? rt::Value(w.stary.nr_d_r) : rt::Value(w.stary.nr_dowodu),
-        stara_korekta ? rt::Value(w.data_zewn) : rt::Value(w.stary.data_dok), dm_fk, dodfk);
+    k.argumenty = argumenty_fk(w.stary.nr_kont, w.stary.nr_dowodu, w.stary.dokument,
+                               w.stary.data_dok, rt::Value(nazwa.dok_r), rt::Value(nazwa.nr_dow_r),
+                               rt::Value(nazwa.data_r), dm_fk, dodfk);
     k.argumenty.insert(k.argumenty.end(),
                        {rt::Value(), rt::Value(), rt::Value(), w.stary.waluta, -stary.wal});
     out.push_back(std::move(k));
@@ -381,9 +386,10 @@ bool kompensaty_wolne(const Wpis& w) {
 
 namespace {
 
-// The question's lines on what follows the entry an edit moves: its interest documents, which
-// name it by its new key, and the notes of its counterparty, which keep their text as sent and
-// still charge it (moved to another counterparty, it leaves them where they were).
+// The question's lines on what follows the entry an edit moves: its corrections and interest
+// documents, which name it by its new key, and the notes of its counterparty, which keep their
+// text as sent and still charge it (moved to another counterparty, it leaves them where they
+// were).
 std::vector<std::string> co_przechodzi(const Wpis& w) {
   std::vector<std::string> out;
   if (w.tryb != Wpis::Tryb::Edycja) return out;
@@ -400,8 +406,13 @@ std::vector<std::string> co_przechodzi(const Wpis& w) {
     }
     return n;
   };
+  const std::vector<uint32_t> korekty = suite::korekty_wpisu(d);
   const std::vector<uint32_t> odsetkowe = suite::odsetkowe_wpisu(d);
   const std::vector<uint32_t> noty = suite::noty_wpisu(d);
+  if (!korekty.empty()) {
+    out.push_back("Korekty przejda` do nowego zapisu:");
+    out.push_back(nazwy(korekty) + ".");
+  }
   if (!odsetkowe.empty()) {
     out.push_back("Dokumenty odsetkowe przejda` do nowego zapisu:");
     out.push_back(nazwy(odsetkowe) + ".");
@@ -442,8 +453,11 @@ std::vector<ZaNim> dokumenty_za_wpisem(const Wpis& w) {
                      d.get("data_dok").date(), odsetkowy});
     }
   };
-  dodaj(suite::korekty_wpisu(d), false);
-  dodaj(suite::odsetkowe_wpisu(d), true);
+  // Both lists are read while DELMOTA stands on the entry: reading a correction moves it there.
+  const std::vector<uint32_t> korekty = suite::korekty_wpisu(d);
+  const std::vector<uint32_t> odsetkowe = suite::odsetkowe_wpisu(d);
+  dodaj(korekty, false);
+  dodaj(odsetkowe, true);
   return out;
 }
 
@@ -484,7 +498,9 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
     d.stary_nr_dow_r = w.stary.nr_d_r;
     d.dok_r = w.d_r;
     d.nr_dow_r = w.nr_d_r;
-    d.stary_data_r = d.data_r = w.data_zewn;
+    // The reversal is dated as the posting it reverses, which the journal tells; the form
+    // knows only the new document's date.
+    d.data_r = w.data_zewn;
     if (!suite::ZAKSIEGOWANE_FK(w.nr_kont, w.dokument, w.nr_dowodu).pln.is_zero())
       p.dokumenty.push_back(std::move(d));
   }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdio.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -273,6 +274,29 @@ bool same_file(int fd, const std::string& path) noexcept {
   }, b{};
   if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+namespace {
+RefusedNaming g_refused_naming;
+}  // namespace
+
+void refuse_naming_for_tests(RefusedNaming r) noexcept {
+  g_refused_naming = r;
+}
+
+Naming name_new_file(const std::string& from, const std::string& to) noexcept {
+  int r = g_refused_naming.links ? (errno = EPERM, -1) : ::link(from.c_str(), to.c_str());
+  if (r == 0) return Naming::Named;
+  if (errno == EEXIST) return Naming::Taken;
+  const int link_errno = errno;
+  r = g_refused_naming.exclusive_renames
+          ? (errno = EINVAL, -1)
+          : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (r == 0) return Naming::Named;
+  if (errno == EEXIST) return Naming::Taken;
+  // A system that knows neither road: the link's refusal says why the file has no name.
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) errno = link_errno;
+  return Naming::Refused;
 }
 
 void sync_dir(const std::string& dir) noexcept {

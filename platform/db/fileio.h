@@ -98,6 +98,21 @@ inline bool trusted_after(const DirStamp& s, int64_t listed_ns) {
   const bool coarse = s.mtime_ns % kSecond == 0 && s.ctime_ns % kSecond == 0;
   return listed_ns - std::max(s.mtime_ns, s.ctime_ns) > (coarse ? kCoarseDirTickNs : kDirTickNs);
 }
+// Gives the whole file at `from` the name `to` unless a file already has that name, so that
+// nobody finds `to` half-written and, of two processes naming a file at once, one wins and the
+// other finds the winner's: by a hard link, and where the directory keeps no hard links (a
+// shared directory served by a system without them) by a rename that never replaces. `from`
+// is left to the caller to remove. Taken when another file has the name; Refused, with errno
+// set, when the system refused both roads.
+enum class Naming { Named, Taken, Refused };
+Naming name_new_file(const std::string& from, const std::string& to) noexcept;
+// Fault injection for tests: which roads of name_new_file the file system refuses, as a
+// directory without hard links (EPERM), and one without renames that never replace (EINVAL).
+struct RefusedNaming {
+  bool links = false;
+  bool exclusive_renames = false;
+};
+void refuse_naming_for_tests(RefusedNaming r) noexcept;
 // True while `path` still names the file open on fd (not removed or replaced meanwhile).
 bool same_file(int fd, const std::string& path) noexcept;
 // Pushes a directory's entries to the disk (a file just created there survives a crash).

@@ -51,13 +51,14 @@ class CashSendingTest : public PaymentsTest {
     PaymentsTest::TearDown();
   }
 
-  // One document of the desk, not yet sent anywhere.
+  // One document of the desk (or, `rodzaj` "b", of the bank account), not yet sent anywhere.
   uint32_t dokument(const char* sym, const char* nr, const char* kwota,
-                    const char* dok_zewn = "   ", const char* nr_zewn = "") {
+                    const char* dok_zewn = "   ", const char* nr_zewn = "",
+                    const char* rodzaj = "k") {
     return add("KASA_OBR", {{"przeds", "01 "},
                             {"zaklad", "01"},
-                            {"typ", "k"},
-                            {"numer_ks", "0001"},
+                            {"typ", rodzaj},
+                            {"numer_ks", *rodzaj == 'b' ? "0002" : "0001"},
                             {"dokument", sym},
                             {"nr_dowodu", nr},
                             {"numer", "     1"},
@@ -277,7 +278,7 @@ TEST_F(CashSendingTest, TheInvoiceWindowOfAReceiptPaysTheReceiptsAmount) {
   }
 }
 
-// A receipt of 500.00 (VAT 50.00) with split payment pays invoices marked together as wholes:
+// A bank receipt of 500.00 (VAT 50.00) with split payment pays invoices marked together as wholes:
 // 300.00 + 400.00 = 700.00 is more than the receipt, so the marks are refused and nothing is
 // paid; the receipt, left, stays unsent. So whether they are marked in the first list or in
 // the invoice form's list (F2).
@@ -288,9 +289,9 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
   };
   const Przypadek przypadki[] = {
       // Both marked in the first list, chosen.
-      {"KP/43/2026", {' ', ' ', term::K_ENTER}},
+      {"BP/43/2026", {' ', ' ', term::K_ENTER}},
       // The first list left; F2 in the form, both marked, chosen.
-      {"KP/44/2026", {term::K_ESC, term::K_F2, ' ', ' ', term::K_ENTER}},
+      {"BP/44/2026", {term::K_ESC, term::K_F2, ' ', ' ', term::K_ENTER}},
   };
   const uint32_t a = wpis("FV ", "150/2026", "300", "PLN", dzien(20), "56.10");
   const uint32_t b = wpis("FV ", "151/2026", "400", "PLN", dzien(20), "74.80");
@@ -298,7 +299,7 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.nr);
     ekran_->pictures.clear();
-    const uint32_t kp = dokument("KP ", p.nr, "500");
+    const uint32_t kp = dokument("BP ", p.nr, "500", "   ", "", "b");
     {
       db::WorkArea& obr = area("KASA_OBR");
       obr.go_to(kp);
@@ -313,7 +314,7 @@ TEST_F(CashSendingTest, MarkedInvoicesWantingMoreThanTheReceiptAreRefused) {
     k.insert(k.end(), {term::K_F8, term::K_ENTER, term::K_ENTER, 'T'});
     k.insert(k.end(), p.klawisze.begin(), p.klawisze.end());
     k.insert(k.end(), {term::K_ENTER, term::K_ESC, 'N'});
-    kasy(k);
+    kasy(k, false, "b");
     EXPECT_EQ(widziane("Zapl`ata z dokumentu wynosi 500.00 !"), 1);
     EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 700.00."), 1);
     EXPECT_TRUE(wiersze().empty());
@@ -406,8 +407,8 @@ TEST_F(CashSendingTest, APayoutThroughTheTransfersKindBooksItsOwnMoneyAndOffersN
 // FZ 8/2026 (300.00) marked alone takes 300.00 of it; FZ 7/2026 (1 250.00) chosen next takes
 // the 400.00 - 300.00 = 100.00 left, not its whole 1 250.00, and owes 1 250.00 - 100.00 =
 // 1 150.00; then the kind says the payout is used up and opens no list. Marked with split
-// payment, FZ 9/2026 (300.00, VAT 56.10) and FZ 10/2026 (150.00, VAT 28.05) paid whole want
-// 450.00 of a payout of 400.00: refused, nothing paid, the payout unsent.
+// payment (a bank account's payout), FZ 9/2026 (300.00, VAT 56.10) and FZ 10/2026 (150.00, VAT
+// 28.05) paid whole want 450.00 of a payout of 400.00: refused, nothing paid, the payout unsent.
 TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreThanIsLeftOfThePayout) {
   rt::register_procedure("DR_PRZEL", [](std::span<rt::Value>) { return rt::Value(true); });
   const uint32_t fz7 = wpis("FZ ", "7/2026", "1250", "PLN", dzien(20), "0", "     1", "z");
@@ -431,7 +432,8 @@ TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreThanIsLeftOfThePayout) {
 
   const uint32_t fz9 = wpis("FZ ", "9/2026", "300", "PLN", dzien(20), "56.10", "     1", "z");
   const uint32_t fz10 = wpis("FZ ", "10/2026", "150", "PLN", dzien(20), "28.05", "     1", "z");
-  const uint32_t kw2 = dokument("KW ", "KW/34/2026", "400");
+  typ("BW ", "z", "0", "0", "3");
+  const uint32_t kw2 = dokument("BW ", "BW/34/2026", "400", "   ", "", "b");
   {
     db::WorkArea& obr = area("KASA_OBR");
     obr.go_to(kw2);
@@ -440,11 +442,12 @@ TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreThanIsLeftOfThePayout) {
     obr.put("kwota_vat", d("40"));
     obr.unlock();
   }
-  // Down to the second payout, F8, "Delmotaunki", "Przelewy" (third of the split-payment
-  // menu), collectively; FZ 10 and FZ 9 marked (FZ 7 has no VAT to pay and is not listed),
-  // chosen; the message; the list left.
-  kasy({term::K_DOWN, term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T',
-        ' ', ' ', term::K_ENTER, term::K_ENTER, term::K_ESC});
+  // F8 on the bank's payout, "Delmotaunki", "Przelewy" (third of the split-payment menu),
+  // collectively; FZ 10 and FZ 9 marked (FZ 7 has no VAT to pay and is not listed), chosen;
+  // the message; the list left.
+  kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T', ' ', ' ',
+        term::K_ENTER, term::K_ENTER, term::K_ESC},
+       false, "b");
   EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` 450.00."), 1);
   EXPECT_EQ(wiersze().size(), 2u);
   EXPECT_EQ(do_zaplaty(fz9).to_string(), "300.00");
@@ -692,12 +695,12 @@ TEST_F(CashSendingTest, AReceiptBookedOnTheOtherSideIsUsedUpByItsTurnedRow) {
       widziane("Kwota dokumentu KP KP/60/2026 (200.00) zostal`a jux` rozliczona w cal`os`ci !"), 1);
 }
 
-// A split-payment receipt of 500.00 with VAT 50.00 pays FV/9/2026 (300.00, VAT 50.00) whole;
+// A split-payment bank receipt of 500.00 with VAT 50.00 pays FV/9/2026 (300.00, VAT 50.00) whole;
 // sent again as a prepayment it carries the 500.00 - 300.00 = 200.00 left and the VAT left,
 // 50.00 - 50.00 = 0.00, not the receipt's VAT again.
 TEST_F(CashSendingTest, ASplitReceiptSentAgainCarriesOnlyTheVatLeft) {
   wpis("FV ", "FV/9/2026", "300", "PLN", dzien(20), "50");
-  const uint32_t kp = dokument("KP ", "KP/61/2026", "500");
+  const uint32_t kp = dokument("BP ", "BP/61/2026", "500", "   ", "", "b");
   {
     db::WorkArea& obr = area("KASA_OBR");
     obr.go_to(kp);
@@ -711,7 +714,8 @@ TEST_F(CashSendingTest, ASplitReceiptSentAgainCarriesOnlyTheVatLeft) {
   // sending again, the prepayment kind, the form confirmed, no acknowledgement.
   kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'N', term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
         'N', term::K_RIGHT, term::K_ENTER, term::K_ENTER, term::K_F8, term::K_ENTER, 'T',
-        term::K_DOWN, term::K_ENTER, term::K_CTRL_W, 'N'});
+        term::K_DOWN, term::K_ENTER, term::K_CTRL_W, 'N'},
+       false, "b");
   auto w = wiersze();
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(w[0]["kwota"].num().to_string(), "300.00");
@@ -1181,12 +1185,12 @@ TEST_F(CashSendingTest, AMarkedDocumentTheReceiptDidNotReachGetsNoRow) {
   EXPECT_EQ(status2(kp), "T");
 }
 
-// Split-payment receipts pay no more VAT than they carry. KP/62/2026 of 300.00 with VAT
+// Split-payment bank receipts pay no more VAT than they carry. BP/62/2026 of 300.00 with VAT
 // 50.00 pays FV/11/2026 (400.00, VAT 80.00): 80.00 typed as the VAT part is refused and 50.00
 // put back, which books 300.00 with 50.00 (FV/11 owes 100.00, VAT 80.00 - 50.00 = 30.00).
-// KP/63/2026 of 500.00 with VAT 50.00 and FV/12 (200.00, VAT 40.00) and FV/13 (100.00, VAT
+// BP/63/2026 of 500.00 with VAT 50.00 and FV/12 (200.00, VAT 40.00) and FV/13 (100.00, VAT
 // 20.00) marked for one split payment: they want 40.00 + 20.00 = 60.00 of VAT, refused, and
-// nothing is paid. KP/64/2026 of 500.00 with VAT 70.00 pays them: the prepayment of the rest,
+// nothing is paid. BP/64/2026 of 500.00 with VAT 70.00 pays them: the prepayment of the rest,
 // 500.00 - 300.00 = 200.00, carries 70.00 - 60.00 = 10.00 of VAT, not their 60.00 again.
 TEST_F(CashSendingTest, ASplitReceiptPaysNoMoreVatThanItCarries) {
   const auto split = [this](uint32_t kp, const char* vat) {
@@ -1198,12 +1202,13 @@ TEST_F(CashSendingTest, ASplitReceiptPaysNoMoreVatThanItCarries) {
     obr.unlock();
   };
   const uint32_t fv11 = wpis("FV ", "FV/11/2026", "400", "PLN", dzien(20), "80");
-  const uint32_t kp62 = dokument("KP ", "KP/62/2026", "300");
+  const uint32_t kp62 = dokument("BP ", "BP/62/2026", "300", "   ", "", "b");
   split(kp62, "50");
   // F8, "Delmotaunki", invoices, not collectively; FV/11 chosen; down to the VAT part, 80
   // typed, confirmed; the message; confirmed again; no acknowledgement.
   kasy({term::K_F8, term::K_ENTER, term::K_ENTER, 'N', term::K_ENTER, term::K_DOWN, term::K_DOWN,
-        term::K_DOWN, ui::kKeyCtrlY, '8', '0', term::K_CTRL_W, term::K_ENTER, term::K_CTRL_W, 'N'});
+        term::K_DOWN, ui::kKeyCtrlY, '8', '0', term::K_CTRL_W, term::K_ENTER, term::K_CTRL_W, 'N'},
+       false, "b");
   EXPECT_EQ(widziane("Podatek z dokumentu wynosi 50.00 !"), 1);
   auto w = wiersze();
   ASSERT_EQ(w.size(), 1u);
@@ -1223,23 +1228,25 @@ TEST_F(CashSendingTest, ASplitReceiptPaysNoMoreVatThanItCarries) {
 
   const uint32_t fv12 = wpis("FV ", "FV/12/2026", "200", "PLN", dzien(20), "40");
   const uint32_t fv13 = wpis("FV ", "FV/13/2026", "100", "PLN", dzien(20), "20");
-  const uint32_t kp63 = dokument("KP ", "KP/63/2026", "500");
+  const uint32_t kp63 = dokument("BP ", "BP/63/2026", "500", "   ", "", "b");
   split(kp63, "50");
-  // Down to KP/63, F8, "Delmotaunki", invoices, collectively; both marked, chosen; the
+  // Down to BP/63, F8, "Delmotaunki", invoices, collectively; both marked, chosen; the
   // message; the form left, not continued.
   kasy({term::K_DOWN, term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ', term::K_ENTER,
-        term::K_ENTER, term::K_ESC, 'N'});
+        term::K_ENTER, term::K_ESC, 'N'},
+       false, "b");
   EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` podatku 60.00."), 1);
   EXPECT_EQ(wiersze().size(), 1u);
   EXPECT_EQ(do_zaplaty(fv12).to_string(), "200.00");
   EXPECT_EQ(status2(kp63), "N");
 
-  const uint32_t kp64 = dokument("KP ", "KP/64/2026", "500");
+  const uint32_t kp64 = dokument("BP ", "BP/64/2026", "500", "   ", "", "b");
   split(kp64, "70");
-  // Down to KP/64, F8, "Delmotaunki", invoices, collectively; both marked, chosen; no
+  // Down to BP/64, F8, "Delmotaunki", invoices, collectively; both marked, chosen; no
   // acknowledgement; the prepayment form confirmed, no acknowledgement of it.
   kasy({term::K_DOWN, term::K_DOWN, term::K_F8, term::K_ENTER, term::K_ENTER, 'T', ' ', ' ',
-        term::K_ENTER, 'N', term::K_CTRL_W, 'N'});
+        term::K_ENTER, 'N', term::K_CTRL_W, 'N'},
+       false, "b");
   w = wiersze();
   ASSERT_EQ(w.size(), 4u);
   EXPECT_EQ(w[1]["kw_podatku"].num().to_string(), "40.00");
@@ -1252,13 +1259,14 @@ TEST_F(CashSendingTest, ASplitReceiptPaysNoMoreVatThanItCarries) {
   EXPECT_EQ(status2(kp64), "T");
 }
 
-// A split-payment payout of 500.00 with VAT 50.00 in the transfers kind: FZ 9/2026 (300.00,
+// A split-payment bank payout of 500.00 with VAT 50.00 in the transfers kind: FZ 9/2026 (300.00,
 // VAT 56.10) and FZ 10/2026 (150.00, VAT 28.05) marked for one split payment fit its amount
 // (450.00) but want 56.10 + 28.05 = 84.15 of VAT: refused, nothing paid, the payout unsent.
 TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreVatThanIsLeftOfThePayout) {
   const uint32_t fz9 = wpis("FZ ", "9/2026", "300", "PLN", dzien(20), "56.10", "     1", "z");
   const uint32_t fz10 = wpis("FZ ", "10/2026", "150", "PLN", dzien(20), "28.05", "     1", "z");
-  const uint32_t kw = dokument("KW ", "KW/35/2026", "500");
+  typ("BW ", "z", "0", "0", "3");
+  const uint32_t kw = dokument("BW ", "BW/35/2026", "500", "   ", "", "b");
   {
     db::WorkArea& obr = area("KASA_OBR");
     obr.go_to(kw);
@@ -1270,7 +1278,8 @@ TEST_F(CashSendingTest, TheTransfersKindPaysNoMoreVatThanIsLeftOfThePayout) {
   // F8, "Delmotaunki", "Przelewy" (third of the split-payment menu), collectively; both
   // marked, chosen; the message; the list left.
   kasy({term::K_F8, term::K_ENTER, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T', ' ', ' ',
-        term::K_ENTER, term::K_ENTER, term::K_ESC});
+        term::K_ENTER, term::K_ENTER, term::K_ESC},
+       false, "b");
   EXPECT_EQ(widziane("Zaznaczone dokumenty wymagaja` podatku 84.15."), 1);
   EXPECT_EQ(wiersze().size(), 0u);
   EXPECT_EQ(do_zaplaty(fz9).to_string(), "300.00");

@@ -952,7 +952,8 @@ TEST_F(EkranTest, MarkedDocumentsOfANextDocumentKeepThePaymentsCurrency) {
 
 // A receipt of 500.00 sent to an invoice that owes 1 407.18: the form opens with the
 // invoice's amount nowhere, and confirmed at once it books the receipt's 500.00 (and with a
-// split payment the receipt's VAT part), not the invoice's whole amount.
+// split payment, which a bank account's receipt carries, the receipt's VAT part), not the
+// invoice's whole amount.
 TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split payment" : "whole");
@@ -961,14 +962,14 @@ TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
     const uint32_t fv = wpis("FV ", nr.c_str(), "1407.18", "PLN", dzien(20), split ? "200" : "0");
     add("KASA_OBR", {{"przeds", "01 "},
                      {"zaklad", "01"},
-                     {"typ", "k"},
-                     {"numer_ks", "0001"},
-                     {"dokument", "KP "},
+                     {"typ", split ? "b" : "k"},
+                     {"numer_ks", split ? "0002" : "0001"},
+                     {"dokument", split ? "BP " : "KP "},
                      {"kwota", d("500")},
                      {"kwota_vat", d(split ? "50" : "0")},
                      {"dok_zewn", "FV "},
                      {"nr_zewn", nr}});
-    area("KASA").go_to(kasa_);
+    area("KASA").go_to(split ? bank_ : kasa_);
     area("KASA_OBR").go_to(area("KASA_OBR").lastrec());
     // As the sending of the receipt to the register sets them.
     rt::set_var("_dokument", "FV ");
@@ -977,7 +978,7 @@ TEST_F(EkranTest, ACashDocumentPaysItsOwnAmountWhenConfirmedAtOnce) {
     rt::set_var("_wplata", d("500"));
     rt::set_var("_kw_podatku", d(split ? "50" : "0"));
     rt::set_var("_wal_", "PLN");
-    rt::set_var("_forma_zapl", rt::PADR("z kasy", 30));
+    rt::set_var("_forma_zapl", rt::PADR(split ? "z banku" : "z kasy", 30));
     // Invoices (split payment: not collectively); Enter on the document; Ctrl+W at once.
     keys({term::K_ENTER});
     if (split) keys({'N'});

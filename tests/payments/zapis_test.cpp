@@ -390,13 +390,19 @@ TEST_F(ZapisTest, InterestBookedNotBeforeItsPayment) {
 
 namespace {
 
-// A split payment whose form names cash (9 897.61 with 1 850.21 of VAT, "goto`wka") is refused
-// by the writer of the rows itself, whichever road brought it: nothing is written and the
-// entry owes what it owed. The same payment by transfer is written.
-TEST_F(ZapisTest, ASplitPaymentInCashIsRefusedByTheWriter) {
+// A split payment's VAT part reaches the payee's VAT account only by bank transfer: the writer
+// of the rows itself refuses every other form, whichever road brought it (9 897.61 with
+// 1 850.21 of VAT): cash, a card, cash on delivery, an offset, a cash desk's "z kasy", none
+// given. Nothing is written and the entry owes what it owed; a split prepayment likewise. The
+// transfer forms (the forms list's "przelew" and what begins with it, a bank document's
+// "z banku") each write their row of 100.00 with 18.70 of VAT: 9 897.61 - 4 x 100.00 =
+// 9 497.61 owed, 1 850.21 - 4 x 18.70 = 1 775.41 of VAT.
+TEST_F(ZapisTest, ASplitPaymentIsWrittenOnlyByTransfer) {
   const uint32_t fz = wpis("FV ", "FV/38/2026", "9897.61", "PLN", dzien(20), "1850.21");
   for (const std::string& forma :
-       {rt::_P("goto`wka"), rt::_P("Goto`wka"), std::string("gotowka  ")}) {
+       {rt::_P("goto`wka"), rt::_P("Goto`wka"), std::string("gotowka  "), std::string("karta"),
+        std::string("pobranie"), std::string("kompensata"), std::string("z kasy"),
+        std::string(30, ' ')}) {
     SCOPED_TRACE(forma);
     na_wpisie(fz);
     p_.forma_zapl = forma;
@@ -405,23 +411,36 @@ TEST_F(ZapisTest, ASplitPaymentInCashIsRefusedByTheWriter) {
     keys({term::K_ENTER});
     EXPECT_FALSE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
     EXPECT_TRUE(shown("(split payment) jest dokonywana tylko przelewem,"));
+    if (forma == "karta") {
+      EXPECT_TRUE(shown("\"karta\" nie jest przelewem."));
+    }
+    if (rt::TRIM(forma).empty()) {
+      EXPECT_TRUE(shown(rt::_P("a forma zapl`aty nie zostal`a podana.")));
+    }
     EXPECT_TRUE(wiersze().empty());
     EXPECT_EQ(do_zaplaty(fz), d("9897.61"));
     EXPECT_EQ(kw_pod_doz(fz), d("1850.21"));
-    // A split prepayment in cash likewise.
+    // A split prepayment in such a form likewise.
     p_.zaplaty.clear();
     keys({term::K_ENTER});
     EXPECT_FALSE(payments::tworz_platnosci(p_, false, d("100"), "Pl ", rt::Date(), false,
                                            std::nullopt, "", "", true, d("18.70"), std::nullopt));
     EXPECT_TRUE(wiersze().empty());
   }
-  na_wpisie(fz);
-  p_.forma_zapl = "przelew";
-  p_.wplata = d("9897.61");
-  p_.kw_podatku = d("1850.21");
-  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
-  EXPECT_EQ(wiersze().size(), 1u);
-  EXPECT_EQ(kw_pod_doz(fz), d("0"));
+  size_t wierszy = 0;
+  for (const std::string& forma : {std::string("przelew"), std::string("Przelew"),
+                                   std::string("przelew 14 dni"), std::string("z banku")}) {
+    SCOPED_TRACE(forma);
+    na_wpisie(fz);
+    p_.forma_zapl = forma;
+    p_.wplata = d("100.00");
+    p_.kw_podatku = d("18.70");
+    ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt, true));
+    ASSERT_EQ(wiersze().size(), ++wierszy);
+    EXPECT_EQ(rt::TRIM(wiersze().back()["forma_zapl"].text()), forma);
+  }
+  EXPECT_EQ(do_zaplaty(fz), d("9497.61"));
+  EXPECT_EQ(kw_pod_doz(fz), d("1775.41"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/tables.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "register_fixture.h"
@@ -151,8 +152,33 @@ TEST_F(DeletionTest, DelOnAnOffsetEntryWithdrawsTheWholeOffsetAndItsWholePosting
             std::vector<std::string>{dec("0.00").round(2).to_string()});
 }
 
+// IZOLBUD's correction KS/900/2026 of -100.00 to FV/134B/2026, posted against the invoice (its
+// symbol, number and date, 1 March). Del on the correction takes its posting back as it was
+// posted: +100.00 naming FV/134B of 1 March, not the correction itself.
+TEST_F(DeletionTest, ADeletedCorrectionsReversalNamesWhatItsPostingNamed) {
+  doc_type("KS ", "s", "2");
+  wpis("s", "FV ", "FV/134B/2026", "1000.00", "1000.00", "    70");
+  wpis("s", "KS ", "KS/900/2026", "-100.00", "-100.00", "    71", "FV ", "FV/134B/2026");
+  w_dzienniku("KS ", "KS/900/2026", "-100.00",
+              {{"dok_r", "FV "}, {"nr_dow_r", "FV/134B/2026"}, {"data_r", day(1)}});
+  db::close_all_areas();
+  keys({K_CTRL_PGDN, K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(nowe("FK_DZIEN", 1, "nr_dowodu"), std::vector<std::string>{"KS/900/2026"});
+  EXPECT_EQ(nowe("FK_DZIEN", 1, "wart_pln"), std::vector<std::string>{"100.00"});
+  EXPECT_EQ(nowe("FK_DZIEN", 1, "dok_r"), std::vector<std::string>{"FV"});
+  EXPECT_EQ(nowe("FK_DZIEN", 1, "nr_dow_r"), std::vector<std::string>{"FV/134B/2026"});
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  j.go_to(2);
+  EXPECT_EQ(j.date("data_r"), day(1));
+  db::close_all_areas();
+}
+
 // IZOLBUD's FV/3/2026 charged by No/1/2026 and then by No/2/2026, whose marks it carries. Del
 // on No/2 (the last in this order) gives it back the marks of No/1, which still charges it.
+// Each note kept the name of an entry moved since it charged it: No/2's row goes with No/2,
+// No/1's stays.
 TEST_F(DeletionTest, DeletingANoteGivesItsDocumentsTheMarksOfTheNoteBeforeIt) {
   doc_type("No ", "s", "1");
   const uint32_t fv = wpis("s", "FV ", "FV/3/2026", "15115.06", "15115.06", "    60");
@@ -175,6 +201,10 @@ TEST_F(DeletionTest, DeletingANoteGivesItsDocumentsTheMarksOfTheNoteBeforeIt) {
     put(fv, "nr_noty", rt::PADR("No/2/2026", 50));
   }
   db::close_all_areas();
+  ASSERT_TRUE(suite::zapisz_dawne_nazwy(
+      "     7", "s",
+      {{"    61", "FV ", "FV/2/2026", "    60"}, {"    62", "FV ", "FV/2/2026", "    60"}}));
+  db::close_all_areas();
   keys({K_CTRL_PGDN, K_DEL, 'T', K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_EQ(screen_->keys_left(), 0u);
@@ -184,6 +214,9 @@ TEST_F(DeletionTest, DeletingANoteGivesItsDocumentsTheMarksOfTheNoteBeforeIt) {
   db::WorkArea& d = db::open_area(dir_ + "/01/DELMOTA");
   d.go_to(fv);
   EXPECT_EQ(rt::TRIM(d.get("dok_noty").text() + d.get("nr_noty").text()), "No No/1/2026");
+  db::close_all_areas();
+  EXPECT_FALSE(deleted("NOTY_DAW", 1, dir_));
+  EXPECT_TRUE(deleted("NOTY_DAW", 2, dir_));
   db::close_all_areas();
 }
 
@@ -327,7 +360,8 @@ TEST_F(DeletionTest, ADeletionKilledAtAnyWriteLeavesTheEntryAndItsPostingsWhole)
 // FE/901/2026, 1 000.00 EUR, paid 400.00 on the 5th and 600.00 on the 6th, each payment's
 // exchange difference posted (-0.36 and -0.54) under the entry's key without a direction. Del
 // names the differences and takes them back out with the entry and its payments: every key of
-// the entry nets to 0.00 in the journal, in PLN and in euro.
+// the entry nets to 0.00 in the journal, in PLN and in euro, each reversal naming the entry's
+// date as the posting it reverses did.
 TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPayments) {
   doc_type("FE ", "s", "1");
   const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
@@ -362,6 +396,7 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
                 {{"dok_r", "FE "},
                  {"nr_dow_r", "FE/901/2026"},
                  {"data_dok", day(z.dzien)},
+                 {"data_r", day(2)},
                  {"kier", "s"},
                  {"waluta", "EUR"},
                  {"wart_pln", dec(z.pln)}});
@@ -369,6 +404,7 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
                 {{"dok_r", "FE "},
                  {"nr_dow_r", "FE/901/2026"},
                  {"data_dok", day(z.dzien)},
+                 {"data_r", day(2)},
                  {"waluta", "EUR"},
                  {"wart_pln", dec(z.roznica)}});
   }
@@ -387,9 +423,9 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
   std::map<std::string, std::pair<rt::Decimal, rt::Decimal>> netto;
   for (uint32_t r = 1; r <= j.lastrec(); ++r) {
     j.go_to(r);
-    const std::string klucz = rt::TRIM(j.get("dokument").text()) + "|" +
-                              rt::TRIM(j.get("kier").text()) + "|" +
-                              rt::DTOC(j.get("data_dok").date());
+    const std::string klucz =
+        rt::TRIM(j.get("dokument").text()) + "|" + rt::TRIM(j.get("kier").text()) + "|" +
+        rt::DTOC(j.get("data_dok").date()) + "|" + rt::DTOC(j.get("data_r").date());
     netto[klucz].first += j.get("wart_pln").num();
     netto[klucz].second += j.get("wartosc").num();
   }

@@ -3,6 +3,9 @@
 // so its days are not charged again; and the question that deletes a payment names the
 // interest document computed with it and what its days were charged on.
 #include "data/tables.h"
+#include "platform/db/fileio.h"
+#include "platform/rt/files.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/noty.h"
 #include "platform/suite/interest/czastki.h"
 #include "platform/term/keys.h"
@@ -66,8 +69,32 @@ class OdsetkiKluczaTest : public SettlementTest {
                " " + rt::TRIM(d.get("nr_dow_r").text()) + "; ";
     return out;
   }
+  // ALFA's note No/1/2026 charging FV/5 (its calculation line and its parts), whose marks
+  // FV/5 carries.
+  uint32_t nota_na_fv5(const std::vector<suite::Czastka>& cz = {
+                           {day(1, 12), {}, 84, dec("12.00"), {}, {}, {}}}) {
+    const uint32_t no = entry("No ", "No/1/2026", "12.00", day(30, 11), "9");
+    db::WorkArea& n = at(no);
+    EXPECT_TRUE(n.lock_record(no));
+    n.put("opis", rt::Value(" Fv  " + rt::PADR("FV/5/2026", 50) + " \xB3 22.08.2026 \xB3 " +
+                            "05.09.2026 \xB3" + std::string(60, ' ') + "\xB3   84\r\n" +
+                            suite::zapisz_czastki({{"Fv ", "FV/5/2026", "     1", cz}})));
+    n.unlock();
+    db::WorkArea& f = at(fv5_);
+    EXPECT_TRUE(f.lock_record(fv5_));
+    f.put("dok_noty", rt::Value("No "));
+    f.put("nr_noty", rt::Value(rt::PADR("No/1/2026", 50)));
+    f.unlock();
+    return no;
+  }
   std::unique_ptr<rt::PrivateFrame> frame_;
   uint32_t fv5_ = 0, zaplata_ = 0;
+};
+
+// The file system's refusals a test plays, taken back however the test ends.
+struct OdmowyNazw {
+  explicit OdmowyNazw(db::io::RefusedNaming r) { db::io::refuse_naming_for_tests(r); }
+  ~OdmowyNazw() { db::io::refuse_naming_for_tests({}); }
 };
 
 TEST_F(OdsetkiKluczaTest, ARenumberedInvoiceTakesItsInterestDocumentAlong) {
@@ -99,22 +126,7 @@ TEST_F(OdsetkiKluczaTest, ARenumberedInvoiceTakesItsInterestDocumentAlong) {
 TEST_F(OdsetkiKluczaTest,
        NotesKeepTheirTextWhenTheInvoiceIsRenumberedAndStayWithTheirCounterparty) {
   ASSERT_TRUE(odsetki());
-  const uint32_t no = entry("No ", "No/1/2026", "12.00", day(30, 11), "9");
-  suite::Czastka c;
-  c.data = day(1, 12);
-  c.dni = 84;
-  c.odsetki = dec("12.00");
-  db::WorkArea& n = at(no);
-  ASSERT_TRUE(n.lock_record(no));
-  n.put("opis", rt::Value(" Fv  " + rt::PADR("FV/5/2026", 50) + " \xB3 22.08.2026 \xB3 " +
-                          "05.09.2026 \xB3" + std::string(60, ' ') + "\xB3   84\r\n" +
-                          suite::zapisz_czastki({{"Fv ", "FV/5/2026", "     1", {c}}})));
-  n.unlock();
-  db::WorkArea& f = at(fv5_);
-  ASSERT_TRUE(f.lock_record(fv5_));
-  f.put("dok_noty", rt::Value("No "));
-  f.put("nr_noty", rt::Value(rt::PADR("No/1/2026", 50)));
-  f.unlock();
+  const uint32_t no = nota_na_fv5();
   const auto nota = [&] {
     std::string out;
     for (const auto& d : suite::dokumenty_noty(at(no).get("opis").text()))
@@ -171,9 +183,13 @@ TEST_F(OdsetkiKluczaTest, AMoveOntoACounterpartyHoldingTheInterestDocumentsKeyIs
 
 // The payment deleted while Oo 1 stands: the question names Oo 1's part after the payment with
 // the amount it ran on, so the book-keeper knows 5 239.35 x 9.75 % x 81 days (113.36) is not
-// charged; the 3 days up to the payment ran on 13 098.38, the deleted amount among it.
+// charged; the 3 days up to the payment ran on 13 098.38, the deleted amount among it. The note
+// No/1, whose 20 days after the payment (to 30 September) ran on the same amount, is named
+// beside it.
 TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt) {
   ASSERT_TRUE(odsetki());
+  nota_na_fv5({{day(10, 9), dec("5239.35"), 3, dec("10.50"), {}, {}, {}},
+               {day(1, 10), {}, 20, dec("4.20"), {}, {}, {}}});
   at(fv5_);
   keys({term::K_DEL, 'N', K_ESC});
   podl_plat(nullptr);
@@ -182,7 +198,48 @@ TEST_F(OdsetkiKluczaTest, DeletingAPaymentNamesTheInterestDocumentComputedWithIt
   EXPECT_TRUE(shown("Zapl`ate` uwzgle`dniono przy naliczaniu odsetek:"));
   EXPECT_FALSE(shown("Oo 1 za okres 08.09.2026 - 10.09.2026"));
   EXPECT_TRUE(shown("Oo 1 za okres 11.09.2026 - 30.11.2026 od kwoty 7 859.03"));
+  EXPECT_TRUE(shown("No No/1/2026 za okres 11.09.2026 - 30.09.2026 od kwoty 7 859.03"));
   EXPECT_TRUE(shown("Odsetki od skasowanej kwoty za te dni doliczy sie` dopiero"));
+}
+
+// FV/5 charged by No/1 renumbered FV/5A/2026 in a firm directory that keeps no hard links (a
+// share served by a system without them): the table of the names notes keep is made there all
+// the same, whole, and the renumber is saved with the name No/1 keeps of FV/5. Where the
+// directory gives a new file its name by no road, the renumber is refused as that, naming the
+// table, not as a row held elsewhere, and FV/5 keeps its number.
+TEST_F(OdsetkiKluczaTest, ANotedInvoiceIsRenumberedInADirectoryWithoutHardLinks) {
+  const std::string tabela = db::PRZEDS_PATH() + "NOTY_DAW.dbf";
+  nota_na_fv5();
+  {
+    const OdmowyNazw bez_dowiazan({true, false});
+    at(fv5_);
+    keys({K_ENTER, ui::kKeyCtrlY});
+    text("FV/5A/2026");
+    keys({term::K_CTRL_W, K_ENTER});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  EXPECT_EQ(rt::TRIM(at(fv5_).get("nr_dowodu").text()), "FV/5A/2026");
+  ASSERT_TRUE(rt::file_exists(tabela));
+  EXPECT_EQ(suite::dawne_nazwy("     1", "s").size(), 1u);
+
+  TearDown();
+  SetUp();
+  nota_na_fv5();
+  {
+    const OdmowyNazw bez_nazw({true, true});
+    at(fv5_);
+    keys({K_ENTER, ui::kKeyCtrlY});
+    text("FV/5A/2026");
+    keys({term::K_CTRL_W, K_ENTER, K_ENTER, K_ESC});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
+  EXPECT_TRUE(shown("Dokument nie zostal` zapisany."));
+  EXPECT_TRUE(shown("Operacja na pliku"));
+  EXPECT_FALSE(shown("stanowisku: spro`buj ponownie za chwile`."));
+  EXPECT_EQ(rt::TRIM(at(fv5_).get("nr_dowodu").text()), "FV/5/2026");
+  EXPECT_FALSE(rt::file_exists(tabela));
 }
 
 }  // namespace

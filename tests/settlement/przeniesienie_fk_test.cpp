@@ -148,6 +148,16 @@ class PrzeniesienieFkTest : public SettlementTest {
     }
     return s;
   }
+  // What the register says a counterparty owes (or is owed): its entries' amounts still to pay.
+  std::string w_rejestrze(const char* kontr) {
+    db::WorkArea& d = open("DELMOTA");
+    rt::Decimal s = dec("0.00");
+    for (uint32_t r = 1; r <= d.lastrec(); ++r) {
+      d.go_to(r);
+      if (!d.deleted() && d.get("kontrahent").text() == kontr) s += d.get("do_zaplaty").num();
+    }
+    return s.to_string();
+  }
   // A correction's postings under a counterparty, by the document each names: "FV/134 -100.00".
   std::string korekta_w_fk(const char* kontr, const char* nr) {
     std::map<std::string, rt::Decimal> po_dok_r;
@@ -189,6 +199,7 @@ class PrzeniesienieFkTest : public SettlementTest {
     at(rec);
     Wpis w;
     wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    w.oper_kier = at(rec).get("oper_kier").text();
     w.dokument = sym;
     w.nr_dowodu = rt::PADR(nr, 50);
     w.nr_kont = kontr;
@@ -489,6 +500,141 @@ TEST_F(PrzeniesienieFkTest, AnInterestDocumentsPostingFollowsItsInvoiceToAnother
       EXPECT_EQ(saldo(kAlfa), "0.00");
     }
   }
+}
+
+// An entry with a correction and an interest document, moved by each road: the interest
+// document and its payment's posting follow it as the correction does, so each counterparty's
+// ledger nets to what the register says it owes, and the move's question names both. ALFA's
+// FV/134/2026 of 1 000.00 (300.00 paid on the 5th), its correction KS/900/2026 of -100.00 and
+// its interest document Oo/1/2026 of 91.12 (paid on the 21st): 1 000.00 - 300.00 - 100.00 +
+// 91.12 - 91.12 = 600.00; unpaid, 1 000.00 - 100.00 + 91.12 = 991.12. The payable FZ/77/2026
+// of 2 000.00 (500.00 paid) with KZ/5/2026 of -150.00 and Ow/2/2026 of 40.00 paid: 2 000.00 -
+// 500.00 - 150.00 + 40.00 - 40.00 = 1 350.00.
+TEST_F(PrzeniesienieFkTest, AnInterestDocumentFollowsItsEntryBesideACorrection) {
+  struct Wpisy {
+    const char* nazwa;
+    const char* kier;
+    const char* sym;
+    const char* nr;
+    const char* nr_b;   // the number a renumber gives it
+    const char* sym_b;  // the symbol a move of symbol gives it
+    const char* wartosc;
+    const char* zaplata;  // of the entry, when paid
+    const char* kor_sym;
+    const char* kor_nr;
+    const char* kor;
+    const char* ods_sym;
+    const char* ods_nr;
+    const char* ods;
+    bool ods_zaplacony;
+    const char* winno;
+  };
+  const Wpisy wpisy[] = {
+      {"receivable, paid", "s", "Fv ", "FV/134/2026", "FV/134B/2026", "Fs ", "1000.00", "300.00",
+       "Kr ", "KS/900/2026", "-100.00", "Oo ", "Oo/1/2026", "91.12", true, "600.00"},
+      {"receivable, unpaid", "s", "Fv ", "FV/134/2026", "FV/134B/2026", "Fs ", "1000.00", nullptr,
+       "Kr ", "KS/900/2026", "-100.00", "Oo ", "Oo/1/2026", "91.12", false, "991.12"},
+      {"payable, paid", "z", "Fz ", "FZ/77/2026", "FZ/77B/2026", "Fy ", "2000.00", "500.00", "Kz ",
+       "KZ/5/2026", "-150.00", "Ow ", "Ow/2/2026", "40.00", true, "1350.00"}};
+  struct Przesuniecie {
+    const char* nazwa;
+    bool symbol, numer, kontrahent;
+  };
+  const Przesuniecie przesuniecia[] = {{"counterparty", false, false, true},
+                                       {"number", false, true, false},
+                                       {"symbol", true, false, false},
+                                       {"number and counterparty", false, true, true},
+                                       {"symbol and counterparty", true, false, true}};
+  for (const Wpisy& c : wpisy)
+    for (const Przesuniecie& m : przesuniecia) {
+      SCOPED_TRACE(std::string(c.nazwa) + ", " + m.nazwa);
+      TearDown();
+      SetUp();
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "Fy "},
+                       {"oper_kier", "z"},
+                       {"delmota", "1"},
+                       {"dewizy", "0"}});
+      const uint32_t wpis = entry(c.sym, c.nr, c.wartosc, day(2), "7", c.kier);
+      correction(c.kor_sym, c.kor_nr, c.kor, day(3), "8", c.sym, c.nr, c.kier);
+      const uint32_t ods =
+          correction(c.ods_sym, c.ods_nr, c.ods, day(20), "9", c.sym, c.nr, c.kier);
+      posting(kAlfa, c.sym, c.nr, day(2), c.sym, c.nr, "", c.wartosc);
+      posting(kAlfa, c.kor_sym, c.kor_nr, day(3), c.sym, c.nr, "", c.kor);
+      posting(kAlfa, c.ods_sym, c.ods_nr, day(20), c.ods_sym, c.ods_nr, "", c.ods);
+      const auto zaplac = [&](uint32_t rec, const char* sym, const char* nr, const char* kwota,
+                              rt::Date kiedy, const char* odn) {
+        payment(sym, nr, kwota, kiedy, odn, c.kier);
+        posting(kAlfa, "", "", kiedy, sym, nr, c.kier, kwota);
+        db::WorkArea& d = at(rec);
+        ASSERT_TRUE(d.lock_record(rec));
+        d.put("do_zaplaty", rt::Value(d.get("do_zaplaty").num() - dec(kwota)));
+        d.unlock();
+      };
+      if (c.zaplata) zaplac(wpis, c.sym, c.nr, c.zaplata, day(5), "7");
+      if (c.ods_zaplacony) zaplac(ods, c.ods_sym, c.ods_nr, c.ods, day(21), "9");
+      ASSERT_EQ(w_rejestrze(kAlfa), c.winno);
+      ASSERT_EQ(saldo(kAlfa), c.winno);
+
+      const char* const kontr_po = m.kontrahent ? kBeta : kAlfa;
+      przenies_zapisem(wpis, m.symbol ? c.sym_b : c.sym, m.numer ? c.nr_b : c.nr, kontr_po);
+      ASSERT_EQ(at(wpis).get("kontrahent").text(), kontr_po);
+      ASSERT_EQ(at(ods).get("kontrahent").text(), kontr_po);
+      EXPECT_TRUE(shown("Korekty przejda` do nowego zapisu:"));
+      EXPECT_TRUE(shown(rt::TRIM(c.kor_sym) + " " + c.kor_nr + "."));
+      EXPECT_TRUE(shown(rt::TRIM(c.ods_sym) + " " + c.ods_nr + "."));
+      EXPECT_EQ(saldo(kAlfa), w_rejestrze(kAlfa));
+      EXPECT_EQ(saldo(kBeta), w_rejestrze(kBeta));
+      EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kontr_po, c.ods_sym, c.ods_nr).pln.to_string(), c.ods);
+      EXPECT_EQ(suite::ZAPLATY_W_FK(kontr_po, c.ods_sym, c.ods_nr), c.ods_zaplacony);
+      if (m.kontrahent) {
+        EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, c.ods_sym, c.ods_nr).pln.to_string(), "0.00");
+        EXPECT_FALSE(suite::ZAPLATY_W_FK(kAlfa, c.ods_sym, c.ods_nr));
+      }
+    }
+}
+
+// ALFA's correction KS/17/2026 of -367.88, posted against FV/63/2026 of 23 March, gets FV/108/2026
+// of 21 June as its corrected document (the corrected-document dialog gives the form that
+// invoice's date). The reversal of its posting names FV/63 dated 23 March, as that posting
+// was, and the new posting names FV/108 dated 21 June.
+TEST_F(PrzeniesienieFkTest, AMovedCorrectionsReversalIsDatedAsThePostingItReverses) {
+  entry("Fv ", "FV/63/2026", "2000.00", day(23), "1");
+  entry("Fv ", "FV/108/2026", "3000.00", day(21, 6), "2");
+  const uint32_t ks =
+      correction("Kr ", "KS/17/2026", "-367.88", day(30, 6), "3", "Fv ", "FV/63/2026");
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", kAlfa},
+                   {"dokument", "Kr "},
+                   {"nr_dowodu", "KS/17/2026"},
+                   {"data_dok", day(30, 6)},
+                   {"dok_r", "Fv "},
+                   {"nr_dow_r", "FV/63/2026"},
+                   {"data_r", day(23)},
+                   {"waluta", "PLN"},
+                   {"wart_pln", dec("-367.88")}});
+  const uint32_t przed = open("FK_DZIEN").lastrec();
+
+  at(ks);
+  Wpis w;
+  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+  w.nr_d_r = rt::PADR("FV/108/2026", 50);
+  w.data_zewn = day(21, 6);
+  keys({K_ENTER});
+  ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Zmieniono nr dok., kto`rego dotyczy korekta."));
+
+  db::WorkArea& j = open("FK_DZIEN");
+  std::vector<std::string> nowe;
+  for (uint32_t r = przed + 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    nowe.push_back(rt::TRIM(j.get("nr_dowodu").text()) + " " + rt::TRIM(j.get("nr_dow_r").text()) +
+                   " " + rt::DTOC(j.date("data_r")) + " " + j.get("wart_pln").num().to_string());
+  }
+  EXPECT_EQ(nowe, (std::vector<std::string>{"KS/17/2026 FV/63/2026 23.03.2026 367.88",
+                                            "KS/17/2026 FV/108/2026 21.06.2026 -367.88"}));
 }
 
 }  // namespace

@@ -111,8 +111,9 @@ class SettlementTest : public ::testing::Test {
                            {"delm_odn", rt::PADL(odn, 6)}});
   }
   uint32_t correction(const char* sym, const char* nr, const char* wartosc, rt::Date dok,
-                      const char* odn, const char* base_sym, const char* base_nr) {
-    uint32_t r = entry(sym, nr, wartosc, dok, odn);
+                      const char* odn, const char* base_sym, const char* base_nr,
+                      const char* dir = "s") {
+    uint32_t r = entry(sym, nr, wartosc, dok, odn, dir);
     db::WorkArea& d = open("DELMOTA");
     d.go_to(r);
     EXPECT_TRUE(d.lock_record(r));

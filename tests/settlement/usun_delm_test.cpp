@@ -448,7 +448,8 @@ TEST_F(UsunDelmTest, AnEarlierNoteStaysWhileADocumentItsTextNamesIsOwed) {
 
 // No/1/2026 charged FV/5/2026, renumbered FV/5A/2026 by the register's save since: the note
 // keeps its text, and is still bound to FV/5A, not to a new FV/5/2026 given the old number. The
-// new one goes alone; No/1 stays while FV/5A is owed, and both go once it is paid.
+// new one goes alone; No/1 stays while FV/5A is owed, and both go once it is paid, No/1 with
+// the name it kept of FV/5.
 TEST_F(UsunDelmTest, ANoteStaysBoundToTheInvoiceItChargedAfterItsRenumber) {
   register_procedures();
   const uint32_t fv5 = settled("FV/5/2026", day(1), "1", "100.00");
@@ -477,10 +478,12 @@ TEST_F(UsunDelmTest, ANoteStaysBoundToTheInvoiceItChargedAfterItsRenumber) {
   EXPECT_TRUE(gone("DELMOTA", nowa));
   EXPECT_FALSE(gone("DELMOTA", no1));
   EXPECT_FALSE(gone("DELMOTA", fv5));
+  EXPECT_FALSE(gone("NOTY_DAW", 1));
   owes(fv5, "0.00");
   EXPECT_EQ(usun_zbilansowane(zakres(), {}).usunieto, 2);
   EXPECT_TRUE(gone("DELMOTA", fv5));
   EXPECT_TRUE(gone("DELMOTA", no1));
+  EXPECT_TRUE(gone("NOTY_DAW", 1));
 }
 
 // An invoice and its correction go as one unit: killed after any write of the run, the next

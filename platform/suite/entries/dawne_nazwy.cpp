@@ -1,18 +1,19 @@
 // platform/suite/entries/dawne_nazwy.cpp: the rows of NOTY_DAW, read and added.
 // Reads NOTY_DAW (order 1); appends to it in the caller's unit, each row under the append lock
-// and kept locked until the unit ends. Makes the table under a name of this process and links it
-// into place, so another workstation sees it whole or not at all, and of two making it at once
-// one link wins and the other takes that table.
+// and kept locked until the unit ends. Makes the table under a name of this process and gives it
+// its name whole (a link, or where the directory keeps no links a rename that never replaces),
+// so another workstation sees it whole or not at all, and of two making it at once one wins and
+// the other takes that table.
 #include "platform/suite/entries/dawne_nazwy.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
 #include "platform/db/fileio.h"
+#include "platform/rt/failure.h"
 #include "platform/rt/files.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/suite/tables/table_files.h"
@@ -63,20 +64,48 @@ bool jest_tabela() {
 
 bool przygotuj_dawne_nazwy() {
   if (jest_tabela()) return true;
-  namespace fs = std::filesystem;
   const data::TableSpec& t = data::noty_daw_table();
   const std::string dir = db::PRZEDS_PATH();
   const std::string tmp = dir + t.name + "." + std::to_string(db::io::process_id()) + ".tmp";
-  std::error_code ec;
+  const std::string path = dir + t.name + ".dbf";
   try {
     db::Dbf::create(tmp, table_fields(t), db::CreateMode::Replace);
   } catch (const std::exception&) {
-    fs::remove(tmp, ec);
+    db::io::remove_file(tmp);
     return jest_tabela();
   }
-  fs::create_hard_link(tmp, dir + t.name + ".dbf", ec);
-  fs::remove(tmp, ec);
+  const db::io::Naming n = db::io::name_new_file(tmp, path);
+  const std::string why = n == db::io::Naming::Refused ? db::io::last_error() : std::string();
+  db::io::remove_file(tmp);
+  // A directory that gives a new file its name by neither road never gets the table: told as
+  // that, not as a row held elsewhere.
+  if (n == db::io::Naming::Refused)
+    throw rt::FileFault(rt::Fault::Other, path,
+                        path + ": katalog nie pozwala nadac` nazwy nowej tabeli: " + why);
   return jest_tabela();
+}
+
+bool otworz_dawne_nazwy(std::optional<AreaUse>& t) {
+  if (!jest_tabela()) return true;
+  t.emplace(data::noty_daw_table().name);
+  if (!t->ok()) {
+    t.reset();
+    return false;
+  }
+  t->see_all();
+  return true;
+}
+
+std::vector<uint32_t> wiersze_noty(db::WorkArea& t, std::string_view odn_noty) {
+  std::vector<uint32_t> out;
+  const std::string key = cur_przeds() + cur_zaklad() + fit(odn_noty, 6);
+  t.set_order(data::kNotyDawByNote);
+  for (t.seek(rt::Value(key), true); !t.eof(); t.skip(1)) {
+    if (t.key_value().text().compare(0, key.size(), key) != 0) break;
+    if (!t.deleted()) out.push_back(t.recno());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 namespace {

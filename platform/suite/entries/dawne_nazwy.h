@@ -6,11 +6,13 @@
 // counterparty is no longer named by it. The move records, for each note that names the entry by
 // the key it leaves, the note's link, that name and the entry's link (which no move changes); the
 // readers of noty.h then find the note by the entry's link, and a later entry given the same
-// name is not taken for the one the note charged. A row stays when its note or entry is
-// deleted: it is read only beside a note that stands. The table is made at the first move that
-// needs it, and a firm without it reads no rows.
+// name is not taken for the one the note charged. A note's rows go with the note when it is
+// deleted (in the deletion's unit); a row stays when its entry is deleted, read only beside a
+// note that stands. The table is made at the first move that needs it, and a firm without it
+// reads no rows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +47,17 @@ class DawneNazwyNaCzas {
   std::optional<AreaUse> t_;
 };
 
-// Makes the table when the firm has none; false when it cannot be made.
+// Makes the table when the firm has none; false when it cannot be made. A directory that gives
+// a new file its name neither by a link nor by a rename that never replaces throws
+// rt::FileFault naming the table: the caller's change is refused as that.
 bool przygotuj_dawne_nazwy();
+
+// NOTY_DAW opened into `t` for a change of the rows of notes, when the firm has the table (`t`
+// left empty when it has none). False only when the table stands but cannot be opened.
+bool otworz_dawne_nazwy(std::optional<AreaUse>& t);
+// The rows that the note of link `odn_noty` (of the current enterprise and branch) keeps, in
+// `t` (NOTY_DAW open): what goes with the note when it is deleted.
+std::vector<uint32_t> wiersze_noty(db::WorkArea& t, std::string_view odn_noty);
 
 // Records the rows (notes of `kontrahent`, `oper_kier`), a row already there not twice, in the
 // caller's unit: the caller holds what decides them (the entry's and DELMOTA's locks) and keeps

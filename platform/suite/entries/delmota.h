@@ -85,7 +85,8 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& args);
 // rows first, each under its record lock; nothing is deleted unless every lock is had.
 // Its corrections (KOREKTY_WPISU) go with it, so none is left naming an entry that is gone;
 // while one of them has payment rows nothing is deleted (those payments are to be deleted
-// first, in the correction's own view).
+// first, in the correction's own view). A note takes along the rows NOTY_DAW keeps for it
+// (the names of the entries moved since it charged them; dawne_nazwy.h).
 // An offset that paid the entry (KOMPENSATY_WPISU) is withdrawn with it, so its other side
 // is never left paid by half an offset: its payment rows on the other documents go, each
 // document's do_zaplaty rises again by what the offset took off it (and one it had paid off
@@ -187,11 +188,15 @@ std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Dec
                                            const rt::Decimal& do_zaplaty,
                                            const rt::Decimal& kw_pod_doz, bool one_document = true);
 
+// Whether a form of payment is a bank transfer: the forms list's "przelew" (and a form that
+// begins with it, "przelew 14 dni"), and "z banku", which a bank account's document gives the
+// payments it makes. Letter case and Polish letters aside.
+bool forma_przelewu(const std::string& forma_zapl);
 // Why a payment of this split mark and form cannot be written: the message lines, or none.
 // A split payment moves its VAT part to the payee's VAT account, which only a bank transfer
-// reaches: a form that names cash ("goto`wka") is refused with it (a cash desk's documents
-// carry no split mark at all). Every writer of payment rows and the edit of a row's form keep
-// this one rule.
+// reaches: every other form (cash, a card, cash on delivery, an offset, a cash desk's
+// documents, none given) is refused with it. Every writer of payment rows and the edit of a
+// row's form keep this one rule.
 std::vector<std::string> split_form_refusal(bool split_pay, const std::string& forma_zapl);
 
 // The VAT part the payment rows of the entry `delm` stands on have paid (the rows of its link);

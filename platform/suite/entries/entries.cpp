@@ -14,6 +14,7 @@
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
@@ -216,13 +217,20 @@ std::vector<std::string> split_vat_refusal(const rt::Decimal& vat, const rt::Dec
   return {};
 }
 
-std::vector<std::string> split_form_refusal(bool split_pay, const std::string& forma_zapl) {
-  if (!split_pay) return {};
+bool forma_przelewu(const std::string& forma_zapl) {
   const std::string f = rt::LOWER(rt::_PL(rt::ALLTRIM(forma_zapl)));
-  if (f.rfind("gotowk", 0) != 0) return {};
+  return f.rfind("przelew", 0) == 0 || f == "z banku";
+}
+
+std::vector<std::string> split_form_refusal(bool split_pay, const std::string& forma_zapl) {
+  if (!split_pay || forma_przelewu(forma_zapl)) return {};
+  const std::string forma = rt::ALLTRIM(forma_zapl);
+  const std::string f = rt::LOWER(rt::_PL(forma));
   return {"Rozdzielona pl`atnos`c` (split payment) jest dokonywana tylko przelewem,",
-          "a forma zapl`aty \"" + rt::ALLTRIM(forma_zapl) + "\" oznacza goto`wke`.",
-          "Zmien` forme` zapl`aty albo zrezygnuj z rozdzielonej pl`atnos`ci."};
+          forma.empty()               ? "a forma zapl`aty nie zostal`a podana."
+          : f.rfind("gotowk", 0) == 0 ? "a forma zapl`aty \"" + forma + "\" oznacza goto`wke`."
+                                      : "a forma zapl`aty \"" + forma + "\" nie jest przelewem.",
+          "Zmien` forme` zapl`aty na przelew albo zrezygnuj z rozdzielonej pl`atnos`ci."};
 }
 
 std::optional<rt::Decimal> vat_paid_by_rows(db::WorkArea& delm) {
@@ -268,6 +276,12 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   // elsewhere.
   // A note's charged entries take back the marks of the note before it.
   const std::vector<std::pair<uint32_t, ZnakNoty>> marks = marks_back(*d, rec);
+  // A note takes along the names it keeps of the entries moved since it charged them.
+  std::optional<AreaUse> dawne;
+  std::vector<uint32_t> nazwy;
+  const bool nota = symbol_noty(d->get("dokument").text()) && !rt::ALLTRIM(link).empty();
+  if (nota && !otworz_dawne_nazwy(dawne)) return false;
+  if (dawne) nazwy = wiersze_noty(dawne->area(), link);
   std::vector<db::SemaphoreGuard> semaphores;
   std::vector<uint32_t> held;
   for (const auto& [e, kwota] : w.back) held.push_back(e);
@@ -287,6 +301,7 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   db::RecordLockSet locks;
   if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
   if (!locks.add(*d, delm_rows)) return false;
+  if (!nazwy.empty() && !locks.add(dawne->area(), nazwy)) return false;
   // Read again under the lock: an entry another workstation deleted meanwhile stays as it is,
   // and an offset that changed meanwhile is not withdrawn from what was read before.
   d->go_to(rec);
@@ -295,11 +310,13 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
   if ((!rows.empty() || offset) && !(withdrawal(*d, plat.area(), rec, rows, pz) == w)) return false;
   if (!(corrections_of(*d, rec, plat.ok() ? &plat.area() : nullptr, pz) == k)) return false;
   if (marks_back(*d, rec) != marks) return false;
+  if (dawne && wiersze_noty(dawne->area(), link) != nazwy) return false;
   // The payment rows, the withdrawn offsets and the entry are one unit: a kill between them
   // would leave an entry lowered by payments that are gone.
   db::Unit unit(db::PRZEDS_PATH());
   if (!plat_rows.empty()) unit.cover(plat.area(), plat_rows);
   unit.cover(*d, delm_rows);
+  if (!nazwy.empty()) unit.cover(dawne->area(), nazwy);
   for (uint32_t r : plat_rows) {
     plat->go_to(r);
     plat->delete_record();
@@ -327,6 +344,10 @@ bool KASUJ_REKORD(std::string_view /*oper_kier*/) {
     d->go_to(e);
     d->put("dok_noty", rt::Value(z.symbol));
     d->put("nr_noty", rt::Value(z.numer));
+  }
+  for (uint32_t r : nazwy) {
+    dawne->area().go_to(r);
+    dawne->area().delete_record();
   }
   d->go_to(rec);
   d->delete_record();

@@ -226,14 +226,17 @@ std::vector<std::string> naliczone_z_zaplata(db::WorkArea& delm, db::WorkArea& p
   std::vector<Dokument> dokumenty;
   {
     db::KeepPlace pol(delm);
-    for (uint32_t r : odsetkowe_wpisu(delm)) {
+    // Both read while DELMOTA stands on the entry: the first loop moves it to each document.
+    const std::vector<uint32_t> odsetkowe = odsetkowe_wpisu(delm);
+    const std::vector<NazwaWNocie> noty = nazwy_wpisu_w_notach(delm);
+    for (uint32_t r : odsetkowe) {
       delm.go_to(r);
       const rt::Value memo = delm.get("opis");
       const auto cz = czytaj_czastki(memo.is_text() ? memo.text() : std::string());
       if (cz && !cz->empty())
         dokumenty.push_back({delm.text("dokument"), delm.text("nr_dowodu"), cz->front().czastki});
     }
-    for (const NazwaWNocie& nw : nazwy_wpisu_w_notach(delm)) {
+    for (const NazwaWNocie& nw : noty) {
       delm.go_to(nw.nota);
       const rt::Value memo = delm.get("opis");
       if (auto c =

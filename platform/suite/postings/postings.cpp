@@ -247,6 +247,56 @@ ZaksiegowaneFk ZAKSIEGOWANE_FK(std::string_view kontrahent, std::string_view dok
       .front();
 }
 
+std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent_, std::string_view dokument_,
+                                  std::string_view nr_dowodu_) {
+  AreaUse fk("FK_DZIEN");
+  if (!fk.ok()) return std::nullopt;
+  fk.see_all();
+  db::WorkArea& a = fk.area();
+  const PoleFk przeds(a, "przeds"), zaklad(a, "zaklad"), kontrahent(a, "kontrahent"),
+      dokument(a, "dokument"), nr_dowodu(a, "nr_dowodu"), dok_old(a, "dok_old");
+  const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
+                    kontr = kontrahent.fitted(kontrahent_), dok = dokument.fitted(dokument_),
+                    nr = nr_dowodu.fitted(nr_dowodu_);
+  const auto kwota = [&](const char* pole) {
+    const rt::Value v = a.get(pole);
+    return v.is_number() ? v.num() : rt::Decimal();
+  };
+  struct Nazwanie {
+    NazwaFk nazwa;
+    ZaksiegowaneFk kwoty;
+    uint32_t ostatni = 0;
+  };
+  std::vector<Nazwanie> nazwania;
+  a.set_order(data::kRecordOrder);
+  for (a.go_top(); !a.eof(); a.skip(1)) {
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr) || !dokument.is(dok) ||
+        !nr_dowodu.is(nr))
+      continue;
+    const rt::Value data_r = a.get("data_r");
+    NazwaFk n{rt::TRIM(a.get("dok_r").text()), rt::TRIM(a.get("nr_dow_r").text()),
+              data_r.is_date() ? data_r.date() : rt::Date()};
+    auto it = std::find_if(nazwania.begin(), nazwania.end(), [&](const Nazwanie& x) {
+      return x.nazwa.dok_r == n.dok_r && x.nazwa.nr_dow_r == n.nr_dow_r &&
+             x.nazwa.data_r == n.data_r;
+    });
+    if (it == nazwania.end()) it = nazwania.insert(nazwania.end(), Nazwanie{std::move(n), {}, 0});
+    it->kwoty.pln += kwota("wart_pln");
+    if (dok_old.blank()) it->kwoty.wal += kwota("wartosc");
+    it->kwoty.wpl += kwota("wart_wpl");
+    it->kwoty.wyp += kwota("wart_wyp");
+    it->kwoty.vat_wart += kwota("vat_wart");
+    it->kwoty.vat_wyp += kwota("vat_wyp");
+    it->kwoty.vat_wpl += kwota("vat_wpl");
+    it->ostatni = a.recno();
+  }
+  const Nazwanie* stoi = nullptr;
+  for (const Nazwanie& x : nazwania)
+    if (!zerowe(x.kwoty) && (stoi == nullptr || x.ostatni > stoi->ostatni)) stoi = &x;
+  if (stoi == nullptr) return std::nullopt;
+  return stoi->nazwa;
+}
+
 namespace {
 bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
              std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
@@ -267,7 +317,10 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
                                  " zostal` usunie`ty:",
                              "jego ksie`gowanie zostanie wycofane."}))
     return true;
-  return wycofaj(z, kontrahent, dokument, nr_dowodu, data_dok, dokument, nr_dowodu, data_dok,
+  // The reversal names what the posting named: a correction the document it corrects.
+  const NazwaFk n = NAZWA_W_FK(kontrahent, dokument, nr_dowodu)
+                        .value_or(NazwaFk{std::string(dokument), std::string(nr_dowodu), data_dok});
+  return wycofaj(z, kontrahent, dokument, nr_dowodu, data_dok, n.dok_r, n.nr_dow_r, n.data_r,
                  waluta);
 }
 
@@ -315,6 +368,7 @@ struct WierszZaplaty {
   ZaksiegowaneFk kwoty;
   rt::Decimal kwota;  // what it is matched on: PLN, or the currency value
   std::string kier;
+  rt::Date data_r;  // the paid document's date, as the posting named it
   bool wycofany = false;
 };
 
@@ -398,6 +452,7 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
         w.kwoty = kwoty;
         w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
         w.kier = std::string(kier);
+        w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
           return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
         });
@@ -523,8 +578,11 @@ bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view sta
 bool PRZEKSIEGUJ_FK(const PrzeniesienieFk& p) {
   const ZaksiegowaneFk z = ZAKSIEGOWANE_FK(p.stary_kontrahent, p.dokument, p.nr_dowodu);
   if (zerowe(z)) return true;
-  const bool ok = wycofaj(z, p.stary_kontrahent, p.dokument, p.nr_dowodu, p.data_dok, p.stary_dok_r,
-                          p.stary_nr_dow_r, p.stary_data_r, p.waluta);
+  // Reversed as it was posted: naming the document, and its date, that the posting named.
+  const NazwaFk n = NAZWA_W_FK(p.stary_kontrahent, p.dokument, p.nr_dowodu)
+                        .value_or(NazwaFk{p.stary_dok_r, p.stary_nr_dow_r, p.stary_data_r});
+  const bool ok = wycofaj(z, p.stary_kontrahent, p.dokument, p.nr_dowodu, p.data_dok, n.dok_r,
+                          n.nr_dow_r, n.data_r, p.waluta);
   return wycofaj(przeciwne(z), p.kontrahent, p.dokument, p.nr_dowodu, p.data_dok, p.dok_r,
                  p.nr_dow_r, p.data_r, p.waluta) &&
          ok;
@@ -695,15 +753,16 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
                                              : "jej ro`x`nica kursowa zostanie wycofana."}))
     return true;
   // The reversal keeps the posting's direction, so that it is found as the payment's again;
-  // the difference's has none, as the difference had none.
+  // the difference's has none, as the difference had none. Each names the paid document's
+  // date as its posting did.
   bool ok = true;
   if (w)
-    ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, rt::Date(),
+    ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, w->data_r,
                  z.waluta, w->kier);
   if (r)
-    ok = wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, rt::Date(),
-                 r->waluta) &&
-         ok;
+    ok =
+        wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, r->data_r, r->waluta) &&
+        ok;
   return ok;
 }
 
@@ -720,6 +779,7 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
         if (!kier.empty()) return;
         RoznicaFk r;
         r.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
+        r.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
         r.waluta = a.get("waluta").text();
         r.kwoty = kwoty;
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const auto& o) {
@@ -769,10 +829,10 @@ bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                              "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."}))
     return true;
   bool ok = true;
-  // Each is taken back under its own key and date, without a direction, as it was posted.
+  // Each is taken back under its own key and dates, without a direction, as it was posted.
   for (const RoznicaFk& r : roznice)
-    ok = wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, rt::Date(), r.waluta) &&
-         ok;
+    ok =
+        wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, r.data_r, r.waluta) && ok;
   return ok;
 }
 

@@ -50,11 +50,22 @@ struct DokumentFk {
 };
 std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokumenty);
 
+// What the standing posting of a settlement document under a counterparty names: the document
+// it was posted against (itself; for a correction the document it corrects) and that one's
+// date, as its latest rows give them that no reversal has netted to nothing; none when nothing
+// stands. A reversal names the same, so the ledger takes it back from where it was posted.
+struct NazwaFk {
+  std::string dok_r, nr_dow_r;
+  rt::Date data_r;
+};
+std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent, std::string_view dokument,
+                                  std::string_view nr_dowodu);
+
 // A deleted settlement document taken back out of the ledger: when the settings post to it
 // (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question), what the journal
-// holds for the document is posted reversed. Nothing is posted, and nothing asked, when the
-// document nets to 0. Every amount the journal holds for it (PLN, currency, cash flows, VAT)
-// is reversed. True unless a posting due failed.
+// holds for the document is posted reversed, naming what its posting named (NAZWA_W_FK).
+// Nothing is posted, and nothing asked, when the document nets to 0. Every amount the journal holds
+// for it (PLN, currency, cash flows, VAT) is reversed. True unless a posting due failed.
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
                 rt::Date data_dok, std::string_view waluta);
 
@@ -105,6 +116,7 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u);
 // of its payments.
 struct RoznicaFk {
   rt::Date data;
+  rt::Date data_r;  // the entry's date, as the difference's posting named it
   std::string waluta;
   ZaksiegowaneFk kwoty;  // PLN in `pln`, the paid currency amount in `wal`
 };
@@ -156,9 +168,10 @@ bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::str
 // A settlement document whose own key stays, moved to another counterparty or to another
 // corrected document: a correction that follows its invoice, or whose corrected document was
 // changed, or an interest document that follows its invoice. What the journal holds for it
-// under the former counterparty is reversed there, naming the former corrected document, and
-// posted again under the new counterparty, naming the new one. Nothing is posted when it nets
-// to 0; the caller asked whether to post. True unless a posting failed.
+// under the former counterparty is reversed there as it was posted (what its posting named,
+// with that one's date, NAZWA_W_FK; the former values given stand only where the journal names
+// nothing), and posted again under the new counterparty, naming the new one. Nothing is posted when
+// it nets to 0; the caller asked whether to post. True unless a posting failed.
 struct PrzeniesienieFk {
   std::string dokument, nr_dowodu, waluta;
   rt::Date data_dok;

@@ -18,6 +18,7 @@
 #include "data/tables.h"
 #include "platform/db/dbf.h"
 #include "platform/db/dblib.h"
+#include "platform/db/fileio.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -204,15 +205,12 @@ bool keep_notice(const std::string& dir, const std::string& owner,
       if (errno == EEXIST) continue;
       return false;
     }
-    // Whole or not there: a start never reads half a notice. A link never takes the name of
-    // a notice kept meanwhile; where the file system has no links, a rename is the fallback.
-    bool named = ::link(part.c_str(), path.c_str()) == 0;
-    const int err = named ? 0 : errno;
-    if (!named && err != EEXIST && ::access(path.c_str(), F_OK) != 0)
-      named = ::rename(part.c_str(), path.c_str()) == 0;
-    ::unlink(part.c_str());
-    if (named) return true;
-    if (err != EEXIST) return false;
+    // Whole or not there: a start never reads half a notice, and the name is never taken
+    // from a notice kept meanwhile, also where the directory keeps no links.
+    const db::io::Naming named = db::io::name_new_file(part, path);
+    db::io::remove_file(part);
+    if (named == db::io::Naming::Named) return true;
+    if (named == db::io::Naming::Refused) return false;
   }
   return false;
 }

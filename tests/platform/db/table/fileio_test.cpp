@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -71,6 +72,55 @@ TEST(FileIo, AWriteRefusedForRoomIsTheDisksFault) {
 // A handle's view: nothing mapped until the handle has read enough; then the bytes a read
 // would give now, bytes written or appended since included; a file shortened under the view
 // makes it refuse (the caller reads and is told the file is short), never crash.
+// A new file gets its name whole, never over another's: by a link, by a rename that never
+// replaces where the directory keeps no links, and refused, with the system's reason, where it
+// offers neither. The file already named stays as it was in every case.
+TEST(FileIo, ANewFileIsNamedWholeAndNeverOverAnother) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("naming." + std::to_string(::getpid()));
+  std::filesystem::create_directory(dir);
+  struct Erase {
+    std::filesystem::path p;
+    ~Erase() {
+      refuse_naming_for_tests({});
+      std::filesystem::remove_all(p);
+    }
+  } erase{dir};
+  const auto write = [](const std::string& path, const std::string& text) {
+    Fd fd(create_file(path, true));
+    ASSERT_GE(fd.get(), 0);
+    pwrite_full(fd.get(), text.data(), text.size(), 0, path);
+  };
+  const auto read = [](const std::string& path) {
+    Fd fd(open_file(path, true));
+    return fd.get() < 0 ? std::string() : read_all(fd.get(), path);
+  };
+  const struct {
+    const char* road;
+    RefusedNaming refused;
+  } roads[] = {{"link", {}}, {"rename", {true, false}}};
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    refuse_naming_for_tests(r.refused);
+    const std::string to = (dir / r.road).string();
+    write(to + ".1", "first");
+    EXPECT_EQ(name_new_file(to + ".1", to), Naming::Named);
+    remove_file(to + ".1");
+    EXPECT_EQ(read(to), "first");
+    write(to + ".2", "second");
+    EXPECT_EQ(name_new_file(to + ".2", to), Naming::Taken);
+    EXPECT_EQ(read(to), "first");
+    EXPECT_EQ(read(to + ".2"), "second");
+  }
+  refuse_naming_for_tests({true, true});
+  const std::string to = (dir / "none").string();
+  write(to + ".1", "first");
+  errno = 0;
+  EXPECT_EQ(name_new_file(to + ".1", to), Naming::Refused);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_FALSE(file_exists(to));
+}
+
 TEST(FileView, ReadsWhatTheFileHoldsNowAndRefusesBytesCutOff) {
   std::string path = (std::filesystem::temp_directory_path() / "fileview.XXXXXX").string();
   Fd fd(::mkstemp(path.data()));
