@@ -597,44 +597,54 @@ TEST_F(PrzeniesienieFkTest, AnInterestDocumentFollowsItsEntryBesideACorrection) 
 
 // ALFA's correction KS/17/2026 of -367.88, posted against FV/63/2026 of 23 March, gets FV/108/2026
 // of 21 June as its corrected document (the corrected-document dialog gives the form that
-// invoice's date). The reversal of its posting names FV/63 dated 23 March, as that posting
-// was, and the new posting names FV/108 dated 21 June.
+// invoice's date): kept under ALFA, and moved to BETA, which holds FV/108. The reversal of its
+// posting names FV/63 dated 23 March, as that posting was, and the new posting names FV/108
+// dated 21 June, under the counterparty it went to.
 TEST_F(PrzeniesienieFkTest, AMovedCorrectionsReversalIsDatedAsThePostingItReverses) {
-  entry("Fv ", "FV/63/2026", "2000.00", day(23), "1");
-  entry("Fv ", "FV/108/2026", "3000.00", day(21, 6), "2");
-  const uint32_t ks =
-      correction("Kr ", "KS/17/2026", "-367.88", day(30, 6), "3", "Fv ", "FV/63/2026");
-  add("FK_DZIEN", {{"przeds", "01 "},
-                   {"zaklad", "01"},
-                   {"kontrahent", kAlfa},
-                   {"dokument", "Kr "},
-                   {"nr_dowodu", "KS/17/2026"},
-                   {"data_dok", day(30, 6)},
-                   {"dok_r", "Fv "},
-                   {"nr_dow_r", "FV/63/2026"},
-                   {"data_r", day(23)},
-                   {"waluta", "PLN"},
-                   {"wart_pln", dec("-367.88")}});
-  const uint32_t przed = open("FK_DZIEN").lastrec();
+  for (const char* kontr_po : {kAlfa, kBeta}) {
+    SCOPED_TRACE(kontr_po);
+    TearDown();
+    SetUp();
+    entry("Fv ", "FV/63/2026", "2000.00", day(23), "1");
+    entry("Fv ", "FV/108/2026", "3000.00", day(21, 6), "2", "s", kontr_po);
+    const uint32_t ks =
+        correction("Kr ", "KS/17/2026", "-367.88", day(30, 6), "3", "Fv ", "FV/63/2026");
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", kAlfa},
+                     {"dokument", "Kr "},
+                     {"nr_dowodu", "KS/17/2026"},
+                     {"data_dok", day(30, 6)},
+                     {"dok_r", "Fv "},
+                     {"nr_dow_r", "FV/63/2026"},
+                     {"data_r", day(23)},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec("-367.88")}});
+    const uint32_t przed = open("FK_DZIEN").lastrec();
 
-  at(ks);
-  Wpis w;
-  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
-  w.nr_d_r = rt::PADR("FV/108/2026", 50);
-  w.data_zewn = day(21, 6);
-  keys({K_ENTER});
-  ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
-  EXPECT_TRUE(shown("Zmieniono nr dok., kto`rego dotyczy korekta."));
+    at(ks);
+    Wpis w;
+    wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+    w.nr_kont = kontr_po;
+    w.nr_d_r = rt::PADR("FV/108/2026", 50);
+    w.data_zewn = day(21, 6);
+    keys({K_ENTER});
+    ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+    EXPECT_TRUE(shown("Zmieniono nr dok., kto`rego dotyczy korekta."));
 
-  db::WorkArea& j = open("FK_DZIEN");
-  std::vector<std::string> nowe;
-  for (uint32_t r = przed + 1; r <= j.lastrec(); ++r) {
-    j.go_to(r);
-    nowe.push_back(rt::TRIM(j.get("nr_dowodu").text()) + " " + rt::TRIM(j.get("nr_dow_r").text()) +
-                   " " + rt::DTOC(j.date("data_r")) + " " + j.get("wart_pln").num().to_string());
+    db::WorkArea& j = open("FK_DZIEN");
+    std::vector<std::string> nowe;
+    for (uint32_t r = przed + 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      nowe.push_back(rt::ALLTRIM(j.get("kontrahent").text()) + " " +
+                     rt::TRIM(j.get("nr_dowodu").text()) + " " +
+                     rt::TRIM(j.get("nr_dow_r").text()) + " " + rt::DTOC(j.date("data_r")) + " " +
+                     j.get("wart_pln").num().to_string());
+    }
+    const std::string po = rt::ALLTRIM(kontr_po);
+    EXPECT_EQ(nowe, (std::vector<std::string>{"1 KS/17/2026 FV/63/2026 23.03.2026 367.88",
+                                              po + " KS/17/2026 FV/108/2026 21.06.2026 -367.88"}));
   }
-  EXPECT_EQ(nowe, (std::vector<std::string>{"KS/17/2026 FV/63/2026 23.03.2026 367.88",
-                                            "KS/17/2026 FV/108/2026 21.06.2026 -367.88"}));
 }
 
 }  // namespace
