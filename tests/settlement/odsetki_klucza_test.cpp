@@ -69,6 +69,17 @@ class OdsetkiKluczaTest : public SettlementTest {
                " " + rt::TRIM(d.get("nr_dow_r").text()) + "; ";
     return out;
   }
+  // FV/5 renumbered FV/5A/2026 in the register's form, the old entry removed; `po`: the keys
+  // after the question.
+  void przenumeruj_fv5(std::initializer_list<int> po = {}) {
+    at(fv5_);
+    keys({K_ENTER, ui::kKeyCtrlY});
+    text("FV/5A/2026");
+    keys({term::K_CTRL_W, K_ENTER});
+    keys(po);
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+  }
   // ALFA's note No/1/2026 charging FV/5 (its calculation line and its parts), whose marks
   // FV/5 carries.
   uint32_t nota_na_fv5(const std::vector<suite::Czastka>& cz = {
@@ -100,12 +111,7 @@ struct OdmowyNazw {
 TEST_F(OdsetkiKluczaTest, ARenumberedInvoiceTakesItsInterestDocumentAlong) {
   ASSERT_TRUE(odsetki());
   ASSERT_EQ(dokumenty_odsetek(), "1 180.55 FV/5/2026; ");
-  at(fv5_);
-  keys({K_ENTER, ui::kKeyCtrlY});
-  text("FV/5A/2026");
-  keys({term::K_CTRL_W, K_ENTER});
-  dodaj_nowy(false, false, false);
-  EXPECT_EQ(screen_->keys_left(), 0u);
+  przenumeruj_fv5();
   EXPECT_TRUE(shown("Dokumenty odsetkowe przejda` do nowego zapisu:"));
   EXPECT_TRUE(shown("Oo 1."));
   EXPECT_EQ(rt::TRIM(at(fv5_).get("nr_dowodu").text()), "FV/5A/2026");
@@ -137,12 +143,7 @@ TEST_F(OdsetkiKluczaTest,
     return rt::TRIM(at(fv5_).get("dok_noty").text() + at(fv5_).get("nr_noty").text());
   };
 
-  at(fv5_);
-  keys({K_ENTER, ui::kKeyCtrlY});
-  text("FV/5A/2026");
-  keys({term::K_CTRL_W, K_ENTER});
-  dodaj_nowy(false, false, false);
-  EXPECT_EQ(screen_->keys_left(), 0u);
+  przenumeruj_fv5();
   EXPECT_TRUE(shown("Noty odsetkowe zachowaja` swo`j tekst i nadal obejmuja` ten dokument:"));
   EXPECT_TRUE(shown("No No/1/2026."));
   EXPECT_EQ(nota(), "Fv FV/5/2026; ");
@@ -212,12 +213,7 @@ TEST_F(OdsetkiKluczaTest, ANotedInvoiceIsRenumberedInADirectoryWithoutHardLinks)
   nota_na_fv5();
   {
     const OdmowyNazw bez_dowiazan({true, false});
-    at(fv5_);
-    keys({K_ENTER, ui::kKeyCtrlY});
-    text("FV/5A/2026");
-    keys({term::K_CTRL_W, K_ENTER});
-    dodaj_nowy(false, false, false);
-    EXPECT_EQ(screen_->keys_left(), 0u);
+    przenumeruj_fv5();
   }
   EXPECT_EQ(rt::TRIM(at(fv5_).get("nr_dowodu").text()), "FV/5A/2026");
   ASSERT_TRUE(rt::file_exists(tabela));
@@ -228,12 +224,8 @@ TEST_F(OdsetkiKluczaTest, ANotedInvoiceIsRenumberedInADirectoryWithoutHardLinks)
   nota_na_fv5();
   {
     const OdmowyNazw bez_nazw({true, true});
-    at(fv5_);
-    keys({K_ENTER, ui::kKeyCtrlY});
-    text("FV/5A/2026");
-    keys({term::K_CTRL_W, K_ENTER, K_ENTER, K_ESC});
-    dodaj_nowy(false, false, false);
-    EXPECT_EQ(screen_->keys_left(), 0u);
+    // The refusal read; the form, standing again, left.
+    przenumeruj_fv5({K_ENTER, K_ESC});
   }
   EXPECT_TRUE(shown("Dokument nie zostal` zapisany."));
   EXPECT_TRUE(shown("Operacja na pliku"));
