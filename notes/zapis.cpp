@@ -336,7 +336,10 @@ std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, con
   // without the lines it was computed from.
   a.opis = n.memo;
   if (!suite::ZAPIS_DELM(a)) {
-    ui::KOM3("Nie zapisano noty odsetkowej " + n.symbol + " " + z.text_dowodu + " !");
+    std::vector<std::string> linie{"Nie zapisano noty odsetkowej " + n.symbol + " " +
+                                   z.text_dowodu + " !"};
+    for (std::string& l : suite::powod_odmowy_delm()) linie.push_back(std::move(l));
+    ui::KOM3(linie);
     return z;
   }
   z.recno = d.recno();

@@ -7,8 +7,9 @@
 // entry's semaphore.
 // Rules: only an entry whose every write succeeded is posted; a failed write is reported
 // naming the document; a removal that fails writes nothing further; a key another entry holds
-// is refused naming that entry, with the form kept (the writer looks again under its lock);
-// the instalments of a document are written whole or not at all. The ledger gets the
+// is refused naming that entry, with the form kept (the writer looks again under its lock),
+// and a save refused because something is held on another workstation says so and keeps the
+// form too; the instalments of a document are written whole or not at all. The ledger gets the
 // difference between the document's value and what the journal already holds for it; a move
 // takes along, by the keys the entry had before it, the postings of its payments and exchange
 // differences and those of the corrections and interest documents that follow it. The entry's
@@ -53,6 +54,11 @@ int liczba(std::string_view name, int def) {
   if (v && v->is_number()) return static_cast<int>(v->num().to_int64());
   if (v && v->is_logical()) return v->logical() ? 1 : 0;
   return def;
+}
+// A refusal's lines, followed by why when the register is held on another workstation.
+std::vector<std::string> z_powodem(std::vector<std::string> linie) {
+  for (std::string& l : suite::powod_odmowy_delm()) linie.push_back(std::move(l));
+  return linie;
 }
 bool logiczna(std::string_view name) {
   const rt::Value* v = rt::find_var(name);
@@ -641,9 +647,9 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       if (odp == 1) zmiana.emplace(db::PRZEDS_PATH());
       stary_usuniety = odp == 1;
       if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
-        ui::KOM3({"Nie mox`na usuna`c` starego zapisu dokumentu " +
-                      opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
-                  "Dokument nie zostal` zapisany."});
+        ui::KOM3(z_powodem({"Nie mox`na usuna`c` starego zapisu dokumentu " +
+                                opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
+                            "Dokument nie zostal` zapisany."}));
         return PoZapisie::DoFormularza;
       }
     }
@@ -682,6 +688,13 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
           klucz_zajety(*r);
           return PoZapisie::DoFormularza;
         }
+        // Held on another workstation: the form stands again with what was typed.
+        if (!suite::powod_odmowy_delm().empty()) {
+          ui::KOM3(z_powodem({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                              "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                                  " nic nie zostal`o zapisane."}));
+          return PoZapisie::DoFormularza;
+        }
         ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
                   "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
                       " nic nie zostal`o zapisane: spro`buj ponownie."});
@@ -693,6 +706,8 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
       a.edycja = edycja && (!przeniesiony || (odp == 2 && klucz_ten_sam));
       mozna_fk = z.zapis_delm(a);
+      // Refused because something is held elsewhere: told so, and the form stands again.
+      const bool zajete = !mozna_fk && !suite::powod_odmowy_delm().empty();
       if (!mozna_fk) zmiana.reset();  // a save refused takes the removal back with it
       // Another workstation saved an entry under the key since the form looked: nothing was
       // written (a removed old entry is back), so the form is shown again.
@@ -713,9 +728,12 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
                   "Poprzedni zapis dokumentu pozostal` bez zmian.",
                   "Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym",
                   "stanowisku: spro`buj ponownie za chwile`."});
+      else if (zajete)
+        ui::KOM3(z_powodem({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !"}));
       else if (!mozna_fk)
         ui::KOM3({"Nie zapisano dokumentu " + opis_dok(w.dokument, w.nr_dowodu) + " !",
                   "Sprawdz` dane i spro`buj ponownie."});
+      if (zajete) return PoZapisie::DoFormularza;
     }
   } catch (const rt::FileFault& e) {
     zmiana.reset();  // put back before the message stands

@@ -5,7 +5,7 @@
 // the acknowledgement file, DELM_TMP.
 // Locks: the entries stay held by the run (semaphore and record lock) until its end; before
 // the file is written and again as each booking locks them, they are read as collected;
-// each booking then holds PRZELWEZ's table lock from taking the reference until
+// each booking then holds PRZELWEZ's key lock from taking the reference until
 // the register row is appended.
 // Rule: a record is in the file before its documents are booked, and a transfer is booked
 // whole or not at all; one not booked (a desk refusing its cash document too) is cut back out
@@ -258,7 +258,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
   db::Unit unit(db::PRZEDS_PATH());
   for (size_t j : t.rows) unit.cover(*delm, static_cast<uint32_t>(rows[j].rekord));
 
-  std::optional<db::TableLock> register_lock;
+  std::optional<db::KeyLock> register_lock;
   std::string ref;
   if (c.registered) {
     register_lock.emplace(*przel);

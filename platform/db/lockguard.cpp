@@ -216,6 +216,42 @@ void TableLock::end() noexcept {
                       [this] { release(); });
 }
 
+// ---- KeyLock ----
+
+KeyLock::KeyLock(WorkArea& a, int timeout_ms) {
+  if (a.table().locks().keys_locked()) {
+    held_ = true;
+    return;
+  }
+  if (!a.lock_keys(timeout_ms)) return;
+  area_ = detail::AreaRef(a);
+  held_ = owned_ = true;
+}
+
+KeyLock::KeyLock(KeyLock&& o) noexcept
+    : area_(o.area_), held_(std::exchange(o.held_, false)), owned_(std::exchange(o.owned_, false)) {
+  o.area_.reset();
+}
+
+KeyLock& KeyLock::operator=(KeyLock&& o) noexcept {
+  if (this != &o) {
+    release();
+    area_ = o.area_;
+    held_ = std::exchange(o.held_, false);
+    owned_ = std::exchange(o.owned_, false);
+    o.area_.reset();
+  }
+  return *this;
+}
+
+void KeyLock::release() noexcept {
+  WorkArea* a = owned_ ? area_.get() : nullptr;
+  held_ = owned_ = false;
+  area_.reset();
+  // No row is written under this lock alone, so there is nothing to write as it goes.
+  if (a != nullptr) a->unlock_keys();
+}
+
 // ---- RecordLockSet ----
 
 RecordLockSet::~RecordLockSet() {

@@ -1,4 +1,4 @@
-// platform/db/lockguard.h: record locks, table locks, sets of record locks and row
+// platform/db/lockguard.h: record locks, table locks, key locks, sets of record locks and row
 // semaphores as objects over a work area, each given back by its destructor, so that an
 // early return or a throw between taking and giving back never leaves a lock held.
 // Not here: the byte ranges themselves (locks.h), the work area's own lock calls
@@ -105,6 +105,31 @@ class TableLock {
   bool held_ = false;
   bool owned_ = false;
   int unwinding_ = 0;
+};
+
+// The table's key lock (locks.h), held by a writer from the look at a new row's key or number
+// to the row's append: two workstations never append one key, while rows that others hold
+// locked (a dialog's entry, a unit's rows) never stop it, as the table lock would. Another
+// writer holds it only while it looks and appends, so it is waited for longer than a row.
+inline constexpr int kKeyLockTimeoutMs = 5000;
+class KeyLock {
+ public:
+  KeyLock() = default;
+  explicit KeyLock(WorkArea& a, int timeout_ms = kKeyLockTimeoutMs);
+  ~KeyLock() { release(); }
+  KeyLock(KeyLock&& o) noexcept;
+  KeyLock& operator=(KeyLock&& o) noexcept;
+  KeyLock(const KeyLock&) = delete;
+  KeyLock& operator=(const KeyLock&) = delete;
+
+  bool held() const { return held_; }
+  explicit operator bool() const { return held_; }
+  void release() noexcept;
+
+ private:
+  detail::AreaRef area_;
+  bool held_ = false;
+  bool owned_ = false;
 };
 
 // Record locks of several rows, of one or several areas, held all or none: when one row

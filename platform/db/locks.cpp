@@ -51,6 +51,7 @@ TableLocks& TableLocks::operator=(TableLocks&& o) noexcept {
     table_locked_ = o.table_locked_;
     records_ = std::move(o.records_);
     semaphores_ = std::move(o.semaphores_);
+    keys_ = std::move(o.keys_);
     o.fd_ = -1;
     o.table_locked_ = false;
     o.records_.clear();
@@ -123,6 +124,12 @@ void TableLocks::unlock_all() {
   records_.clear();
 }
 
+bool TableLocks::lock_keys(int timeout_ms) {
+  if (fd_ < 0) return false;
+  if (!keys_.held()) keys_ = RangeLock(fd_, kKeyLockOffset, 1, LockMode::Exclusive, timeout_ms);
+  return keys_.held();
+}
+
 bool TableLocks::take_semaphore(uint32_t recno, int timeout_ms) {
   if (fd_ < 0 || recno == 0) return false;
   if (semaphores_.count(recno) != 0) return true;
@@ -160,6 +167,7 @@ void TableLocks::release_everything() {
   if (fd_ < 0) return;
   unlock_all();
   release_all_semaphores();
+  keys_.release();
 }
 
 }  // namespace db

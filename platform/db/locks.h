@@ -11,6 +11,11 @@
 //                                           exclusive lock = opened exclusive
 //   kLockBase + 1                  1 byte   append lock (held while a row is appended and
 //                                           the header count raised)
+//   kLockBase + 2                  1 byte   key lock (held by a writer from the look at a
+//                                           new row's key or number to the row's append, so
+//                                           that two workstations never append one key;
+//                                           apart from the record locks, so rows held
+//                                           elsewhere across a question never stop it)
 //   kRecordLockBase + recno        1 byte   record lock of row recno (exclusive)
 //   kRecordLockBase .. + 2^32      2^32     whole-table lock: one exclusive lock over the
 //                                           whole record-lock range, so it conflicts with
@@ -30,11 +35,14 @@
 #include <set>
 #include <vector>
 
+#include "platform/db/oslock.h"
+
 namespace db {
 
 inline constexpr uint64_t kLockBase = uint64_t{1} << 40;
 inline constexpr uint64_t kOpenLockOffset = kLockBase;
 inline constexpr uint64_t kAppendLockOffset = kLockBase + 1;
+inline constexpr uint64_t kKeyLockOffset = kLockBase + 2;
 inline constexpr uint64_t kRecordLockBase = kLockBase + (uint64_t{1} << 32);
 inline constexpr uint64_t kRecordLockSpan = uint64_t{1} << 32;
 inline constexpr uint64_t kSemaphoreBase = kLockBase + (uint64_t{2} << 32);
@@ -45,7 +53,7 @@ inline constexpr int kDefaultLockTimeoutMs = 2000;
 // What this process holds now, by the bookkeeping of its handles and guards (no system
 // call): every row's record lock, whole-table lock and row semaphore of every open handle,
 // the append locks (held only while a row is appended) and the other byte-range guards
-// (index, memo and file locks, held only while they work). A change gives back all it
+// (key, index, memo and file locks, held only while they work). A change gives back all it
 // took when it ends, so the count after it is the count before it.
 struct HeldLocks {
   uint64_t records = 0;
@@ -80,8 +88,13 @@ class TableLocks {
   void unlock_table();
   bool table_locked() const { return table_locked_; }
 
-  // Releases the table lock and every record lock (semaphores stay).
+  // Releases the table lock and every record lock (semaphores and the key lock stay).
   void unlock_all();
+
+  // The key lock; taking it again while held succeeds at once.
+  bool lock_keys(int timeout_ms = kDefaultLockTimeoutMs);
+  void unlock_keys() { keys_.release(); }
+  bool keys_locked() const { return keys_.held(); }
 
   // Row semaphores: held -> other handles' tries fail.
   bool take_semaphore(uint32_t recno, int timeout_ms = 0);
@@ -103,6 +116,7 @@ class TableLocks {
   bool table_locked_ = false;
   std::set<uint32_t> records_;
   std::set<uint32_t> semaphores_;
+  RangeLock keys_;
 };
 
 }  // namespace db

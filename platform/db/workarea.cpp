@@ -458,6 +458,23 @@ bool WorkArea::lock_table(int timeout_ms) {
   return true;
 }
 
+bool WorkArea::lock_keys(int timeout_ms) {
+  const bool had = dbf_.locks().keys_locked();
+  if (!dbf_.locks().lock_keys(timeout_ms)) return false;
+  try {
+    settle_dead(*this);
+    reread_current();
+  } catch (...) {
+    if (!had) dbf_.locks().unlock_keys();
+    throw;
+  }
+  return true;
+}
+
+void WorkArea::unlock_keys() {
+  dbf_.locks().unlock_keys();
+}
+
 void WorkArea::unlock() {
   commit();
   std::vector<uint32_t> kept;

@@ -224,6 +224,10 @@ class WorkArea final : public rt::FieldSource {
   void unlock_record(uint32_t recno);
   // Gives back the table lock alone; the record locks of the handle stay.
   void unlock_table();
+  // The table's key lock (locks.h): what a dead program left is taken back once it is had, so
+  // a key its unit appended does not stand in the way.
+  bool lock_keys(int timeout_ms = kAreaLockTimeoutMs);
+  void unlock_keys();
   // True while the current row holds a change not yet written.
   bool changed() const { return dirty_; }
   // Drops the unwritten change of the current row and reads it again: the half-made change

@@ -9,6 +9,8 @@
 #include "platform/db/lockguard.h"
 #include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/suite/interest/odsetki.h"
+#include "platform/suite/interest/odsetki_dok.h"
 #include "platform/term/keys.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
@@ -250,6 +252,47 @@ TEST_F(ZapisTest, TypeHeldElsewhereWritesNothing) {
   EXPECT_TRUE(shown("zablokowany"));
   EXPECT_EQ(marks(f1_), "");
   EXPECT_EQ(last_number("No "), 5);
+}
+
+// Another workstation stands at a question with counterparty 2's invoice held under its record
+// lock: counterparty 1's new invoice, note and interest document are saved all the same. With
+// the register held whole elsewhere the note is refused saying why, and nothing of it stands.
+TEST_F(ZapisTest, ANewEntryNoteAndInterestDocumentAreSavedWhileAnotherEntryIsHeld) {
+  const uint32_t obcy = entry("Fv ", "G/1", "500.00", day(17, 1, 2022), "9", "s", "     2");
+  {
+    settest::Holder whole(testing_support::Holder::TablePath{at(obcy).path()},
+                          testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(whole.held());
+    keys({term::K_ENTER});
+    EXPECT_FALSE(notes::zapisz_note(nota("8", 8)).zapisana);
+    EXPECT_TRUE(shown("Nie zapisano noty odsetkowej No 8 !"));
+    EXPECT_TRUE(shown("Rejestr rozrachunko`w jest teraz ux`ywany na innym stanowisku:"));
+    EXPECT_EQ(last_number("No "), 5);
+    EXPECT_EQ(marks(f1_), "");
+  }
+  settest::Holder other("DELMOTA", obcy);
+  ASSERT_TRUE(other.held());
+  suite::DelmArgs a;
+  a.oper_kier = "s";
+  a.dokument = "Fv ";
+  a.nr_dowodu = "F/9";
+  a.kontrahent = "     1";
+  a.waluta = "PLN";
+  a.wartosc_pln = dec("2460.00");
+  a.kw_podatku = dec("460.00");
+  a.data_dok = a.data_wpl = day(1, 3, 2022);
+  a.data_plat = day(15, 3, 2022);
+  EXPECT_TRUE(suite::ZAPIS_DELM(a));
+  EXPECT_TRUE(notes::zapisz_note(nota("8", 8)).zapisana);
+  EXPECT_EQ(marks(f1_), "No 8");
+  // F/2's 10 000.00 late from 31.01 to 28.02.2022: 8 days at 7.75 % (16.99) and 20 at
+  // 8.25 % (45.21).
+  const auto oo = suite::oblicz_odsetki({dec("10000"), day(31, 1, 2022), day(28, 2, 2022), {}, 1},
+                                        suite::stopy_tabeli("USTAWOWE"));
+  ASSERT_TRUE(oo);
+  ASSERT_EQ(oo->odsetki, dec("62.20"));
+  EXPECT_TRUE(suite::zapisz_dok_odsetek("s", "Fv ", "F/2", "     1", day(28, 2, 2022), *oo));
+  EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
 TEST_F(ZapisTest, ProposedNumberTakenMeanwhileGivesWayToTheNext) {

@@ -1,7 +1,8 @@
 // The entry form never lets one entry take the place of another: a new entry, or an edit moved,
 // onto the key of a booked invoice is refused naming it, with the form kept; a save that loses
 // the key to another workstation after the form looked is refused by the writer the same way;
-// and a moved invoice takes its correction along. The figures are the demo enterprise's.
+// a moved invoice takes its correction along; and an entry held on another workstation never
+// stops a new one. The figures are the demo enterprise's.
 #include <optional>
 
 #include "data/tables.h"
@@ -333,7 +334,8 @@ TEST_F(ZajetyKluczTest, AnInvoiceMovedToACounterpartyHoldingItsCorrectionsKeyIsR
 
 // KOLTRANS's FV/90/2026 renumbered FV/990/2026 while its correction KS/13/2026 is open in a
 // dialog on another workstation, whose save would name FV/90/2026 again: the move is refused,
-// the user told to try again, and the invoice, its payment of 7 644.59 and its correction stay.
+// the user told to try again with the form kept (left here with Esc), and the invoice, its
+// payment of 7 644.59 and its correction stay.
 TEST_F(ZajetyKluczTest, ARenumberedInvoiceWhoseCorrectionIsOpenElsewhereStaysAsItWas) {
   const std::string paid_before = payments();
   testing_support::Holder other("DELMOTA", ks13_, true);
@@ -341,7 +343,7 @@ TEST_F(ZajetyKluczTest, ARenumberedInvoiceWhoseCorrectionIsOpenElsewhereStaysAsI
   at(fv90_);
   keys({K_ENTER, ui::kKeyCtrlY});
   text("FV/990/2026");
-  keys({term::K_CTRL_W, K_ENTER, K_ENTER});
+  keys({term::K_CTRL_W, K_ENTER, K_ENTER, K_ESC});
   dodaj_nowy(false, false, false);
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Dokument, jego zapl`aty lub korekty sa` teraz ux`ywane na innym"));
@@ -350,6 +352,40 @@ TEST_F(ZajetyKluczTest, ARenumberedInvoiceWhoseCorrectionIsOpenElsewhereStaysAsI
   EXPECT_EQ(rt::TRIM(k.get("dokument_r").text()) + " " + rt::TRIM(k.get("nr_dow_r").text()),
             "FV FV/90/2026");
   EXPECT_EQ(payments(), paid_before);
+}
+
+// Another workstation pays GLOBTUR's FV/28/2026 and stands at a question with the entry's
+// record lock held: a new invoice for UNIMET is saved all the same. With the register held
+// whole elsewhere (an index being rebuilt there) the save is refused saying so, and the form
+// keeps what was typed: saved again once the other workstation lets go, it stands whole.
+TEST_F(ZajetyKluczTest, ANewEntryIsSavedWhileAnotherWorkstationHoldsAnotherEntry) {
+  {
+    testing_support::Holder paying("DELMOTA", fv28_);
+    ASSERT_TRUE(paying.held());
+    type_new("FV ", "FV/902/2026", "UNIMET", "2460", "460");
+    dodaj_nowy(true, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_FALSE(shown("Nie zapisano dokumentu FV FV/902/2026 !"));
+    EXPECT_EQ(entries_at("s", "FV ", "FV/902/2026", "    20"), 1);
+  }
+  std::optional<testing_support::Holder> whole;
+  whole.emplace(testing_support::Holder::TablePath{at(fv28_).path()},
+                testing_support::Holder::WholeTable{});
+  ASSERT_TRUE(whole->held());
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Nie zapisano dokumentu FV FV/903/2026 !")),
+                       [&] { whole.reset(); });
+  type_new("FV ", "FV/903/2026", "UNIMET", "1230", "230");
+  keys({K_ENTER, term::K_CTRL_W});
+  dodaj_nowy(true, false, false);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Rejestr rozrachunko`w jest teraz ux`ywany na innym stanowisku:"));
+  EXPECT_FALSE(shown("Sprawdz` dane i spro`buj ponownie."));
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(data::kDelmotaByDocument);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "FV ", "FV/903/2026", "    20"))));
+  EXPECT_EQ(d.get("wartosc").num(), dec("1230.00"));
+  EXPECT_EQ(d.get("kw_podatku").num(), dec("230.00"));
+  EXPECT_EQ(entries_at("s", "FV ", "FV/903/2026", "    20"), 1);
 }
 
 }  // namespace

@@ -58,8 +58,9 @@ struct DelmArgs {
 // value for a home-currency entry and the currency value (the PLN value when that is 0)
 // otherwise; do_zaplaty equals wartosc, kw_pod_doz equals kw_podatku, delm_odn is the next
 // free link. When an entry holds the key (whatever the caller's filter shows) it writes
-// nothing and answers false; the key is looked up under the table lock the append takes, so
-// of two workstations saving one new key one gets it and the other is refused.
+// nothing and answers false; the key is looked up under DELMOTA's key lock, held until the row
+// is appended, so of two workstations saving one new key one gets it and the other is
+// refused, while entries other workstations hold locked never stop a new entry.
 // An edit rewrites the entry at its key and moves do_zaplaty and kw_pod_doz by the change of
 // value and of VAT, so what payments lowered stays lowered; an edit whose key has no entry any
 // more (deleted meanwhile elsewhere) writes nothing and answers false.
@@ -71,10 +72,20 @@ struct DelmArgs {
 // is refused (the key held, a row locked, a correction in a dialog elsewhere) the removed
 // entry is put back as it was.
 // True when written; DELMOTA then stands on the written entry (its order unchanged). Locks:
-// the entry's record lock for an edit or removal, the table lock while a new or moved key is
+// the entry's record lock for an edit or removal, the key lock while a new or moved key is
 // looked up and taken (and a new entry's link taken and its row appended whole). A lock that
 // cannot be had writes nothing and answers false.
 bool ZAPIS_DELM(const DelmArgs& args);
+
+// Why the last ZAPIS_DELM of this process wrote nothing: another entry holds the key; a lock
+// could not be had (a row, the key lock or the table held on another workstation, which a
+// later try may find free); or anything else (an amount the table cannot hold, the entry
+// gone meanwhile). Brak after a call that wrote.
+enum class OdmowaDelm { Brak, KluczZajety, Zajety, Inna };
+OdmowaDelm odmowa_delm();
+// The lines that tell the user, after a refusal's first line, that the register is in use on
+// another workstation, when that is why the last ZAPIS_DELM wrote nothing; none otherwise.
+std::vector<std::string> powod_odmowy_delm();
 
 // The entry that holds the key of `args` (direction, symbol, number, counterparty) as
 // ZAPIS_DELM looks it up, whatever the caller's filter shows: its DELMOTA record number, or

@@ -7,9 +7,10 @@
 // payer).
 // Locks, held by lock objects so that every way out gives them back: an edited or removed
 // entry under its record lock; a key given to a new or moved entry is looked up and taken
-// under DELMOTA's table lock (a new entry's link and row too), so two workstations never
-// share a key or a link; the payment rows and corrections of a moved entry are all locked
-// before any of them changes, and change with it as one unit.
+// under DELMOTA's key lock (a new entry's link and row too), so two workstations never
+// share a key or a link, while entries held elsewhere (a payment's dialog) never stop a new
+// one; the payment rows and corrections of a moved entry are all locked before any of them
+// changes, and change with it as one unit.
 // Rules: wartosc - do_zaplaty (what payments settled) survives every edit and move; an entry
 // is rewritten only by an edit of itself, never by a save that brings another entry's key.
 #include <algorithm>
@@ -50,6 +51,13 @@ struct Removed {
   }
 };
 std::optional<Removed> g_removed;
+
+// Why the last call wrote nothing (see delmota.h).
+OdmowaDelm g_odmowa = OdmowaDelm::Brak;
+bool refused(OdmowaDelm why) {
+  g_odmowa = why;
+  return false;
+}
 
 bool is_home(std::string_view waluta) {
   std::string w = rt::UPPER(rt::ALLTRIM(waluta));
@@ -122,7 +130,7 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
   // A value lowered below the VAT still owed lowers that VAT with it.
   rt::Decimal vat_to_pay = vat_within(vat, to_pay);
   if (!amount_fits(a, "do_zaplaty", to_pay) || !amount_fits(a, "kw_pod_doz", vat_to_pay))
-    return false;
+    return refused(OdmowaDelm::Inna);
   for (auto& [f, v] : entry_fields(a, x)) a.put(f, v);
   if (x.opis) a.put("opis", rt::Value(*x.opis));
   a.put("do_zaplaty", rt::Value(to_pay));
@@ -133,9 +141,10 @@ bool rewrite_entry(db::WorkArea& a, const DelmArgs& x) {
 bool edit_entry(db::WorkArea& a, const DelmArgs& x) {
   uint32_t rec = a.recno();
   db::RecordLock lock(a, rec);
+  if (!lock) return refused(OdmowaDelm::Zajety);
   // The lock read the row again: an entry deleted meanwhile on another workstation is not
   // written back to life.
-  if (!lock || a.deleted()) return false;
+  if (a.deleted()) return refused(OdmowaDelm::Inna);
   bool ok = rewrite_entry(a, x);
   lock.release();
   a.go_to(rec);
@@ -218,12 +227,13 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   if (r.przeds != cur_przeds() || r.zaklad != cur_zaklad() || !r.same_edit(x)) return std::nullopt;
   a.go_to(r.recno);
   if (a.eof() || !a.deleted()) return std::nullopt;
-  db::TableLock table(a);
-  if (!table) return false;
-  if (seek_entry(a, key)) return false;
+  db::KeyLock keys(a);
+  if (!keys) return refused(OdmowaDelm::Zajety);
+  if (seek_entry(a, key)) return refused(OdmowaDelm::KluczZajety);
   a.go_to(r.recno);
   db::RecordLock entry(a, r.recno);
-  if (!entry || !a.deleted()) return false;
+  if (!entry) return refused(OdmowaDelm::Zajety);
+  if (!a.deleted()) return refused(OdmowaDelm::Inna);
   const std::string link = a.get("delm_odn").text();
   const std::string kontrahent = fit(x.kontrahent, field_width(a, "kontrahent"));
   const bool new_counterparty = a.get("kontrahent").text() != kontrahent;
@@ -279,7 +289,7 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     const std::string own_link = a.get("delm_odn").text();
     const std::string moved = cur_przeds() + cur_zaklad() + a.get("oper_kier").text() +
                               a.get("dokument").text() + a.get("nr_dowodu").text() + kontrahent;
-    if (seek_entry(a, moved)) return false;
+    if (seek_entry(a, moved)) return refused(OdmowaDelm::Inna);
     if (!rt::ALLTRIM(own_link).empty() && plat.ok())
       for (uint32_t p : payment_rows(plat.area(), own_link)) correction_rows.push_back(p);
   }
@@ -287,31 +297,31 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
   std::vector<db::SemaphoreGuard> semaphores;
   for (uint32_t c : corrections) {
     db::SemaphoreGuard s(a, c, true);
-    if (!s) return false;
+    if (!s) return refused(OdmowaDelm::Zajety);
     semaphores.push_back(std::move(s));
   }
   std::vector<uint32_t> plat_rows = rows;
   plat_rows.insert(plat_rows.end(), correction_rows.begin(), correction_rows.end());
   db::RecordLockSet locks;
-  if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return false;
-  if (!corrections.empty() && !locks.add(a, corrections)) return false;
-  if (!marked.empty() && !locks.add(a, marked)) return false;
+  if (!plat_rows.empty() && !locks.add(plat.area(), plat_rows)) return refused(OdmowaDelm::Zajety);
+  if (!corrections.empty() && !locks.add(a, corrections)) return refused(OdmowaDelm::Zajety);
+  if (!marked.empty() && !locks.add(a, marked)) return refused(OdmowaDelm::Zajety);
   // A cash document open in its editor elsewhere would be saved back naming the former key.
   for (uint32_t c : cash) {
     db::SemaphoreGuard s(kasa_obr.area(), c, true);
-    if (!s) return false;
+    if (!s) return refused(OdmowaDelm::Zajety);
     semaphores.push_back(std::move(s));
   }
-  if (!cash.empty() && !locks.add(kasa_obr.area(), cash)) return false;
+  if (!cash.empty() && !locks.add(kasa_obr.area(), cash)) return refused(OdmowaDelm::Zajety);
   // Read again under the locks: only those that still name the former key are renamed.
   std::erase_if(cash, [&](uint32_t c) {
     kasa_obr->go_to(c);
     return !names_entry(kasa_obr.area());
   });
-  if (new_counterparty && !bez_kompensat(a, r.recno)) return false;
+  if (new_counterparty && !bez_kompensat(a, r.recno)) return refused(OdmowaDelm::Inna);
   // Open for the length of the unit, which appends to it.
   std::optional<AreaUse> former_names;
-  if (!names.empty() && !open_former_names(former_names)) return false;
+  if (!names.empty() && !open_former_names(former_names)) return refused(OdmowaDelm::Inna);
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(a, r.recno);
   if (!corrections.empty()) unit.cover(a, corrections);
@@ -342,7 +352,7 @@ std::optional<bool> adopt_removed(db::WorkArea& a, const Removed& r, const DelmA
     plat->go_to(rec);
     plat->put("kontrahent", rt::Value(kontrahent));
   }
-  if (!zapisz_dawne_nazwy(old_counterparty, direction, names)) return false;
+  if (!zapisz_dawne_nazwy(old_counterparty, direction, names)) return refused(OdmowaDelm::Inna);
   for (uint32_t c : cash) {
     kasa_obr->go_to(c);
     kasa_obr->put("dok_zewn", rt::Value(fit(x.dokument, field_width(kasa_obr.area(), "dok_zewn"))));
@@ -379,11 +389,13 @@ void restore_removed(db::WorkArea& a, const Removed& r, const DelmArgs& x) {
 }
 
 bool append_entry(db::WorkArea& a, const DelmArgs& x, const std::string& key) {
-  db::TableLock table(a);
-  if (!table) return false;
+  // The key and the link are taken under the key lock alone: an entry another workstation
+  // holds (paid in a dialog standing on a question) has nothing to do with a new one.
+  db::KeyLock keys(a);
+  if (!keys) return refused(OdmowaDelm::Zajety);
   // Looked up again under the lock: the caller's look may be older than another
   // workstation's entry saved under the same key meanwhile.
-  if (seek_entry(a, key)) return false;
+  if (seek_entry(a, key)) return refused(OdmowaDelm::KluczZajety);
   std::string link = SZUKAJ_ODN("DELMOTA", data::kDelmotaByLink, "DELM_ODN");
   rt::Array rec(a.fields().size());
   auto set = [&](const char* f, rt::Value v) {
@@ -395,16 +407,20 @@ bool append_entry(db::WorkArea& a, const DelmArgs& x, const std::string& key) {
   set("kw_pod_doz", rt::Value(x.kw_podatku.round(2)));
   set("delm_odn", rt::Value(link));
   if (x.opis) set("opis", rt::Value(*x.opis));
-  if (link.empty() || !a.append_record(rec)) return false;
-  a.unlock_record(a.recno());  // the new row is written whole; only the table lock stays
+  if (link.empty()) return refused(OdmowaDelm::Inna);
+  // The append lock and the new row's lock, had by nobody for long, or the table held whole
+  // by another workstation.
+  if (!a.append_record(rec)) return refused(OdmowaDelm::Zajety);
+  a.unlock_record(a.recno());  // the new row is written whole
   return true;
 }
 
 bool remove_entry(db::WorkArea& a, const std::string& key, const DelmArgs& x) {
-  if (!seek_entry(a, key)) return false;
+  if (!seek_entry(a, key)) return refused(OdmowaDelm::Inna);
   uint32_t rec = a.recno();
   db::RecordLock lock(a, rec);
-  if (!lock || a.deleted()) return false;
+  if (!lock) return refused(OdmowaDelm::Zajety);
+  if (a.deleted()) return refused(OdmowaDelm::Inna);
   // Within the caller's unit when it has one: the save that follows takes the removed entry
   // over, and the two stand or fall together.
   db::Unit unit(db::PRZEDS_PATH());
@@ -427,22 +443,33 @@ std::optional<uint32_t> entry_at_key(const DelmArgs& x) {
   return delm->recno();
 }
 
+OdmowaDelm odmowa_delm() {
+  return g_odmowa;
+}
+
+std::vector<std::string> powod_odmowy_delm() {
+  if (g_odmowa != OdmowaDelm::Zajety) return {};
+  return {"Rejestr rozrachunko`w jest teraz ux`ywany na innym stanowisku:",
+          "spro`buj ponownie za chwile`."};
+}
+
 bool ZAPIS_DELM(const DelmArgs& x) {
+  g_odmowa = OdmowaDelm::Brak;
   std::optional<Removed> removed = std::exchange(g_removed, std::nullopt);
   AreaUse delm("DELMOTA");
-  if (!delm.ok()) return false;
+  if (!delm.ok()) return refused(OdmowaDelm::Inna);
   delm.see_all();
   db::WorkArea& a = delm.area();
   std::string key = entry_key(a, x);
   if (!x.zapis) return remove_entry(a, key, x);
   if (!amount_fits(a, "wartosc", stored_value(x)) ||
       !amount_fits(a, "kw_podatku", x.kw_podatku.round(2)))
-    return false;
+    return refused(OdmowaDelm::Inna);
   bool ok = false;
   if (x.edycja)
     // An entry gone from its key was deleted meanwhile on another workstation: it is not
     // written back as a new entry.
-    ok = seek_entry(a, key) && edit_entry(a, x);
+    ok = seek_entry(a, key) ? edit_entry(a, x) : refused(OdmowaDelm::Inna);
   else if (auto adopted = removed ? adopt_removed(a, *removed, x, key) : std::nullopt)
     ok = *adopted;
   else

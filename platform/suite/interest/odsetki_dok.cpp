@@ -230,7 +230,9 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         }
         unit.cover(t, t.recno());
         if (!ZAPIS_DELM(a)) {
-          ui::KOM3(nie_zapisano);
+          std::vector<std::string> linie{nie_zapisano};
+          for (std::string& l : powod_odmowy_delm()) linie.push_back(std::move(l));
+          ui::KOM3(linie);
           zapisany = false;
           return;
         }

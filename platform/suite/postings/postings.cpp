@@ -1,5 +1,5 @@
 // platform/suite/postings/postings.cpp: the ledger journal (DO_EFKI) and the book (KSIEGUJ).
-// Writes FK_DZIEN (appended rows only) and KSIEGA (appended under its table lock).
+// Writes FK_DZIEN (appended rows only) and KSIEGA (appended under its key lock).
 // Rule: a posting is one row written whole, or nothing.
 #include "platform/suite/postings/postings.h"
 
@@ -982,7 +982,9 @@ long KSIEGUJ(const KsiegaArgs& k) {
   if (!ks.ok()) return 0;
   ks.see_all();
   db::WorkArea& a = ks.area();
-  db::TableLock lock(a);
+  // The book's numbering under the key lock alone: rows held elsewhere (a change standing on a
+  // question with its own book row) never stop another posting.
+  db::KeyLock lock(a);
   if (!lock) return 0;
   const std::string firma = cur_przeds() + cur_zaklad();
   a.set_order(data::kKsiegaByPosition);

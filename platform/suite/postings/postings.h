@@ -277,7 +277,7 @@ std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
 // The book column of an internal index (9->10, 10->11, 13->12, 16->14, 21->16, 7->7, 8->8);
 // 0 for an index that names none.
 int kolumna_ksiegi(int kolumna_wew);
-// Appends the book row under KSIEGA's table lock with lp the branch's last + 1 and answers
+// Appends the book row under KSIEGA's key lock with lp the branch's last + 1 and answers
 // lp; 0 when the row could not be written (the lock, an unknown column, a full table). KSIEGA
 // is left on the new row.
 long KSIEGUJ(const KsiegaArgs& k);

@@ -1,6 +1,6 @@
 // platform/suite/transfers/przelwez.cpp: ADD_PRZEL.
 // Reads and writes PRZELWEZ (appends one row).
-// Locks: PRZELWEZ's table lock from taking the reference until the row is appended.
+// Locks: PRZELWEZ's key lock from taking the reference until the row is appended.
 // Rule: a reference is given to one row only; a caller never finds another row current.
 #include "platform/suite/transfers/przelwez.h"
 
@@ -33,7 +33,9 @@ bool ADD_PRZEL(const PrzelArgs& x) {
   db::WorkArea& a = przel.area();
   bool appended = false;
   {
-    db::TableLock lock(a);
+    // The reference is taken under the key lock alone: registered transfers held elsewhere
+    // never stop a new one.
+    db::KeyLock lock(a);
     if (lock.held()) {
       const std::string odn = SZUKAJ_ODN("PRZELWEZ", data::kPrzelwezByLink, "ODNOSNIK");
       if (!odn.empty()) {

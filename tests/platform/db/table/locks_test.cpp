@@ -1,4 +1,4 @@
-// Record locks, table locks, semaphores and open modes between two handles of one table
+// Record locks, table locks, key locks, semaphores and open modes between two handles of one table
 // (two handles conflict exactly as two workstations do).
 #include <gtest/gtest.h>
 
@@ -68,6 +68,27 @@ TEST_F(Locks, TableLockConflictsWithEveryForeignRecordLock) {
   a.unlock_table();
   EXPECT_FALSE(b.lock_record(3, 0)) << "releasing the table lock dropped a held row";
   EXPECT_TRUE(b.lock_record(2, 0));
+}
+
+// The key lock is one writer's at a time, and stands apart from the rows: record locks and the
+// table lock held by another handle neither stop it nor are stopped by it, and an append
+// under it still goes.
+TEST_F(Locks, TheKeyLockExcludesOnlyItself) {
+  TableLocks& a = a_.locks();
+  TableLocks& b = b_.locks();
+  ASSERT_TRUE(b.lock_record(2, 0));
+  ASSERT_TRUE(a.lock_keys(0));
+  EXPECT_TRUE(a.lock_keys(0)) << "taking the held key lock again must succeed";
+  EXPECT_FALSE(b.lock_keys(50));
+  EXPECT_TRUE(b.lock_record(3, 0));
+  EXPECT_NE(a_.append(a_.blank_record(), false, 0), 0u);
+  a.unlock_keys();
+  ASSERT_TRUE(b.lock_keys(0));
+  b.unlock_all();
+  EXPECT_TRUE(a.lock_table(0)) << "the key lock stood in the table lock's way";
+  EXPECT_TRUE(b.keys_locked());
+  b_.close();
+  EXPECT_TRUE(a.lock_keys(0)) << "closing the handle kept its key lock";
 }
 
 TEST_F(Locks, SemaphoresAreNotRecordLocks) {

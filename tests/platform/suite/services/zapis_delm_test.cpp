@@ -275,20 +275,22 @@ TEST_F(ZapisDelmTest, AMoveOntoAKeyAnotherEntryHoldsPutsTheMovedEntryBack) {
   EXPECT_EQ(rt::TRIM(p.get("nr_dowodu").text()), "1/2026");
 }
 
-// Two workstations save one new key at the same moment: one entry, one refusal.
+// Two workstations save one new key at the same moment: one entry, and the other told that
+// the key is taken (not that the register is busy).
 TEST_F(ZapisDelmTest, TwoWorkstationsSavingOneNewKeyGetOneEntryAndOneRefusal) {
   auto saves = [&](const char* value) {
     return std::vector<testing_support::Workstation::Step>{[&, value] {
       for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
-      return suite::ZAPIS_DELM(entry("7/2026", value));
+      return suite::ZAPIS_DELM(entry("7/2026", value)) ||
+             suite::odmowa_delm() == suite::OdmowaDelm::KluczZajety;
     }};
   };
   db::close_all_areas();
   testing_support::Workstation a(saves("100.00")), b(saves("200.00"));
   ASSERT_TRUE(a.start());
   ASSERT_TRUE(b.start());
-  const int written = int{a.finish()} + int{b.finish()};
-  EXPECT_EQ(written, 1);
+  EXPECT_TRUE(a.finish());
+  EXPECT_TRUE(b.finish());
   EXPECT_EQ(visible_rows("DELMOTA"), 1);
   delm().go_top();
   EXPECT_EQ(num("do_zaplaty"), num("wartosc"));
