@@ -3,11 +3,11 @@
 // DOKUMENT (order 1), KASA_OBR (orders 1 and 2); writes WYC_B_PO dok_nr/dok_bank, the learned
 // KONTRAHE accounts, DOKUMENT nr_dow_os, KASA_OBR rows, the bank's KASA stan / vat_stan /
 // data_ksg, one WYCIAG row; deletes the import.
-// Locks: KONTRAHE, WYC_B_PO, KASA_OBR, DOKUMENT as whole tables, in that order, then the
-// bank's KASA row, all or none, to the end; the rows of these tables are written under them.
-// The register phase adds the header's record lock and the table lock of WYCIAG.
-// Rule: the documents of a statement exist all or none, and once only, and the bank's stored
-// balances move with them in their unit, as every other writer of a desk's documents moves them.
+// Locks: KONTRAHE, WYC_B_PO, KASA_OBR (with its key lock), DOKUMENT as whole tables, in that
+// order, then the bank's KASA row, all or none, to the end; the rows of these tables are written
+// under them. The register phase adds the header's record lock and the table lock of WYCIAG. Rule:
+// the documents of a statement exist all or none, and once only, and the bank's stored balances
+// move with them in their unit, as every other writer of a desk's documents moves them.
 #include "statements/creation.h"
 
 #include <algorithm>
@@ -427,6 +427,9 @@ CreationOutcome Creation::run() {
   if (!l_wyc_b_po) return busy();
   db::TableLock l_kasa_obr(kasa_obr_);
   if (!l_kasa_obr) return busy();
+  // The documents' numbers, taken under the key lock as every cash document's are.
+  db::KeyLock k_kasa_obr(kasa_obr_);
+  if (!k_kasa_obr) return busy();
   db::TableLock l_dokument(dokument_);
   if (!l_dokument) return busy();
   // The bank's balances move with its documents, in their unit, under its row's lock.

@@ -495,7 +495,7 @@ TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
 }
 
-// Two workstations with the same number: the other one holds the table lock while this one
+// Two workstations with the same number: the other one holds the numbering while this one
 // passes its first check and waits for the lock, then saves the number and lets go; the
 // check under the lock refuses, and nothing of this one is written.
 TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
@@ -509,7 +509,7 @@ TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
       db::close_all_areas();
       if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
         db::find_area("KASA")->go_to(desk_);
-        db::TableLock held(*db::find_area("KASA_OBR"));
+        db::KeyLock held(*db::find_area("KASA_OBR"));
         char c = 'r';
         if (held && ::write(ready[1], &c, 1) == 1 && ::read(go[0], &c, 1) == 1) {
           uint32_t r = 0;

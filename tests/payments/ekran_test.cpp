@@ -357,7 +357,7 @@ TEST_F(EkranTest, AWaitForTheCashDocumentsIsShownAndAPrintedAcknowledgementIsNam
   std::unique_ptr<term::VirtualScreenScope> scope;
   auto* ekran = testing_support::open_recording_screen(scope);
   testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-                               testing_support::Holder::WholeTable{});
+                               testing_support::Holder::Numbering{});
   ASSERT_TRUE(inny.held());
   // Invoices; the entry; Ctrl+W (the acknowledgement printed); "Kasy"; Esc in the wait; the
   // refusal; the acknowledgement's message; Esc on the form.

@@ -52,7 +52,7 @@ TEST_F(PaymentUnitTest, ACashDocumentKeptOutByOtherWorkstationsRefusesThePayment
   {
     testing_support::Holder other(
         testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-        testing_support::Holder::WholeTable{});
+        testing_support::Holder::Numbering{});
     ASSERT_TRUE(other.held());
     area("DELMOTA").go_to(a);
     db::select_area("DELMOTA");

@@ -57,7 +57,7 @@ TEST_F(WierszeTest, APrepaymentWhoseReceiptIsKeptOutLeavesNoRow) {
   {
     testing_support::Holder other(
         testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-        testing_support::Holder::WholeTable{});
+        testing_support::Holder::Numbering{});
     ASSERT_TRUE(other.held());
     keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
     EXPECT_FALSE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "",
@@ -144,7 +144,7 @@ TEST_F(WierszeTest, ARowKeptOutByTheDesksDocumentsIsTakenBackBeforeItIsTold) {
   {
     testing_support::Holder other(
         testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-        testing_support::Holder::WholeTable{});
+        testing_support::Holder::Numbering{});
     ASSERT_TRUE(other.held());
     ekran->push_keys({term::K_ENTER, term::K_ENTER});  // "Kasy", the message
     EXPECT_FALSE(tworz_platnosci(p_, false, d("500"), "Po ", rt::Date(), false, std::nullopt, "",
@@ -175,7 +175,7 @@ TEST_F(WierszeTest, AKeyTypedDuringTheWaitDoesNotCloseItsRefusal) {
   {
     testing_support::Holder other(
         testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-        testing_support::Holder::WholeTable{});
+        testing_support::Holder::Numbering{});
     ASSERT_TRUE(other.held());
     wpis("FV ", "1/26", "100");
     p_.dokument = "FV ";

@@ -223,6 +223,8 @@ TEST_F(ZapisTest, FailedWritesAreReportedAndNothingIsPosted) {
   EXPECT_TRUE(journal.empty());
 }
 
+// A payment row held elsewhere stops the move: the old entry stands again, the user is told to
+// try again, and the form is kept.
 TEST_F(ZapisTest, OldEntryStandsAgainWhenItCannotBeMoved) {
   Wpis w = edycja_numeru();
   const uint32_t old = open("DELMOTA").recno();
@@ -230,7 +232,7 @@ TEST_F(ZapisTest, OldEntryStandsAgainWhenItCannotBeMoved) {
   Holder other("PLATNOSC", p);
   ASSERT_TRUE(other.held());
   keys({term::K_ENTER, term::K_ESC});
-  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Blad);
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::DoFormularza);
   db::WorkArea& d = at(old);
   EXPECT_FALSE(d.deleted());
   EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "1");

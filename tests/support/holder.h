@@ -1,5 +1,6 @@
 // tests/support/holder.h: another workstation, in a child process, holding one row of an
-// open table (its record lock or its semaphore), or the whole table, while the test runs.
+// open table (its record lock or its semaphore), the whole table, or its numbering, while the
+// test runs.
 #pragma once
 
 #include <sys/wait.h>
@@ -40,6 +41,15 @@ class Holder {
           // The child ends by _exit, which lets the lock go with the process.
           static db::TableLock lock;
           lock = db::TableLock(own);
+          return lock.held();
+        }) {}
+
+  // The table's numbering (its key lock), as a writer numbering new rows holds it.
+  struct Numbering {};
+  Holder(const TablePath& table, Numbering)
+      : Holder(Child{}, table, [](db::WorkArea& own) {
+          static db::KeyLock lock;
+          lock = db::KeyLock(own);
           return lock.held();
         }) {}
 

@@ -586,7 +586,7 @@ TEST_F(BatchRunTest, ACashDocumentKeptOutByOtherWorkstationsBooksNothing) {
   cash_desk();
   suite::set_czekaj_na_dokument_ms(50);
   testing_support::Holder other(testing_support::Holder::TablePath{data_->firm_dir() + "KASA_OBR"},
-                                testing_support::Holder::WholeTable{});
+                                testing_support::Holder::Numbering{});
   ASSERT_TRUE(other.held());
   vb().push_keys({K_ENTER});  // for a message, should one be shown
   const auto b = book_with_cash({a1, a2});

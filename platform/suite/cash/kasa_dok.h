@@ -99,7 +99,7 @@ struct NowyDokKasowy {
 enum class WynikDok {
   zapisany,
   numer_zajety,   // the number is used (also under the lock, after the retries)
-  brak_blokady,   // the table, the desk or the type could not be locked
+  brak_blokady,   // the numbering, the desk or the type could not be locked
   brak_srodkow,   // K_SPR_STAN refused
   za_duza_kwota,  // an amount does not fit its field
   blad_numeru,    // the template built no number (over 50 characters)
@@ -116,7 +116,7 @@ std::vector<std::string> odmowa_split_w_kasie();
 // ("k" desk, "b" bank) and short name.
 std::string kasa_usunieta_tekst(std::string_view typ, std::string_view skrot);
 
-// Numbers and saves a new document: a split mark or VAT part only in a bank; KASA_OBR's table lock,
+// Numbers and saves a new document: a split mark or VAT part only in a bank; KASA_OBR's key lock,
 // the number chosen or confirmed under it, the desk's row and the type's row locked, the balance
 // checked, nr_dow_os raised (never lowered), the row appended whole and the desk's stan / vat_stan
 // / data_ksg moved; all locks released together. Nothing is written unless every step succeeds. On

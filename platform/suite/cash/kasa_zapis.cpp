@@ -3,9 +3,10 @@
 // the two never number apart.
 // Reads DOKUMENT, KASA, KASA_OBR; writes KASA_OBR (a new row), DOKUMENT.nr_dow_os,
 // KASA.stan / vat_stan / data_ksg.
-// Locks, in this order: KASA_OBR's table lock, the desk's KASA row, the type's DOKUMENT row;
-// all released together at the end.
-// Rule: a number is chosen (or a typed one confirmed) under the table lock, from the type's
+// Locks, in this order: KASA_OBR's key lock, the desk's KASA row, the type's DOKUMENT row;
+// all released together at the end. Documents held elsewhere (a payment standing on a
+// question with the cash document it made) never stop another one.
+// Rule: a number is chosen (or a typed one confirmed) under the key lock, from the type's
 // last number read under it, and the row is appended before the lock goes; nothing is
 // written unless every lock and check has passed. A wait longer than the usual one is shown
 // on screen and can be stopped with Esc.
@@ -112,7 +113,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   }
   const int czekaj = d.czekaj_ms > 0 ? d.czekaj_ms : db::kAreaLockTimeoutMs;
   Czekanie czekanie(czekaj);
-  db::TableLock blok_obr;
+  db::KeyLock blok_obr;
   if (!czekanie.wez(blok_obr, obr.area())) {
     out.wynik = WynikDok::brak_blokady;
     return out;
@@ -238,7 +239,7 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   dok->commit();
   obr->flush();
   unit.complete();
-  // The new row is appended locked and stays ours after the table lock goes: let it go, or
+  // The new row is appended locked and stays ours after the key lock goes: let it go, or
   // no other workstation could send, edit or delete the document until the tables close.
   obr->unlock_record(out.recno);
   obr.keep_row();

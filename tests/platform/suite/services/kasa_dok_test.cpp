@@ -342,6 +342,29 @@ TEST_F(KasaDokTest, SaveNumbersPastATakenNumberAndMovesTheBalance) {
   EXPECT_EQ(kasa().get("data_ksg").date(), kDzien);
 }
 
+// Another workstation holds the bank's KP/6/2026 under its record lock (a payment standing on a
+// question with the document it made): a new document of the desk is numbered and saved all
+// the same, 1 000.00 + 150.00 = 1 150.00 in the desk. With the numbering held elsewhere (a
+// statement's documents being made) the save is refused as held, and nothing is written.
+TEST_F(KasaDokTest, ANewDocumentIsSavedWhileAnotherWorkstationHoldsAnother) {
+  const std::string obr_path = obr().path();
+  {
+    testing_support::Holder numbering(testing_support::Holder::TablePath{obr_path},
+                                      testing_support::Holder::Numbering{});
+    ASSERT_TRUE(numbering.held());
+    EXPECT_EQ(suite::zapisz_nowy_dok(dok("KP ", 7, "150")).wynik, suite::WynikDok::brak_blokady);
+    EXPECT_EQ(obr().lastrec(), 1u);
+    EXPECT_EQ(stan(kasa_), dec("1000"));
+    EXPECT_EQ(nr_dow_os("KP "), 5);
+  }
+  testing_support::Holder other(testing_support::Holder::TablePath{obr_path}, 1);
+  ASSERT_TRUE(other.held());
+  const suite::ZapisanyDok z = suite::zapisz_nowy_dok(dok("KP ", 7, "150"));
+  ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
+  EXPECT_EQ(z.nr_dowodu, "KP/7/2026");
+  EXPECT_EQ(stan(kasa_), dec("1150"));
+}
+
 TEST_F(KasaDokTest, TypedNumberTakenMeanwhileIsRefusedAndNothingWritten) {
   auto d = dok("KP ", 6, "150");
   d.nr_dowodu = "KP/6/2026";

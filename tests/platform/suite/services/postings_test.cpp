@@ -16,6 +16,7 @@
 #include "platform/suite/documents/dokumenty.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
+#include "tests/support/holder.h"
 
 namespace {
 
@@ -81,6 +82,22 @@ TEST_F(PostingsTest, BookRowsTakeTheNextPositionAndTheBookColumn) {
   k.kolumna_wew = 11;
   EXPECT_EQ(suite::KSIEGUJ(k), 0);
   EXPECT_EQ(suite::DAJ_SZCZ(), "");
+}
+
+// Another workstation's change stands on a question with its own book row held (lp 40 of
+// branch 02): a posting of branch 01 takes its position all the same.
+TEST_F(PostingsTest, ABookRowIsPostedWhileAnotherWorkstationHoldsAnother) {
+  const uint32_t held = add("KSIEGA", {{"przeds", "01 "}, {"zaklad", "02"}, {"lp", 40}});
+  testing_support::Holder other(testing_support::Holder::TablePath{open("KSIEGA").path()}, held);
+  ASSERT_TRUE(other.held());
+  suite::KsiegaArgs k;
+  k.data = Date::from_ymd(2026, 3, 2);
+  k.dokument = "Fz ";
+  k.nr_dowodu = "Z/1";
+  k.kontrahent = "     7";
+  k.kolumna_wew = 10;
+  k.kwota = dec("100.00");
+  EXPECT_EQ(suite::KSIEGUJ(k), 1);
 }
 
 // TRADEX's FE/11/2026 paid 500.00 EUR: the payment posted itself (blank symbol and number, the

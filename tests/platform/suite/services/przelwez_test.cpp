@@ -66,4 +66,14 @@ TEST_F(AddPrzelTest, ATableHeldElsewhereLeavesNoRowCurrent) {
   EXPECT_TRUE(shown("przelwez"));
 }
 
+// Another workstation holds a registered transfer under its record lock (a payment standing on a
+// question): a new one is registered all the same, under the next reference.
+TEST_F(AddPrzelTest, ATransferIsRegisteredWhileAnotherWorkstationHoldsAnother) {
+  const uint32_t held = add("PRZELWEZ", {{"odnosnik", "    41"}});
+  db::WorkArea& q = db::open_area(data_->firm_dir() + "PRZELWEZ", "PRZEL_INNY");
+  ASSERT_TRUE(q.lock_record(held, 0));
+  ASSERT_TRUE(suite::ADD_PRZEL(transfer()));
+  EXPECT_EQ(open("PRZELWEZ").get("odnosnik").text(), "    42");
+}
+
 }  // namespace
