@@ -2,8 +2,8 @@
 // Reads KASA, KASA_OBR (whether a register has documents, the codes its rows use), WYCIAG (the
 // codes of banks' statements), DOKUMENT (the bank's own types);
 // writes KASA.
-// Locks: KASA's table lock while a new code is taken and its row appended; the row's record
-// lock for an edit.
+// Locks: KASA's key lock while a new code is taken and its row appended (a desk's row held by
+// another workstation's payment never stops it); the row's record lock for an edit.
 #include "platform/suite/cash/kasa_rows.h"
 
 #include <algorithm>
@@ -145,7 +145,7 @@ std::optional<std::string> check_register(const RegisterFields& f, bool editing)
 RegisterSave add_register(const RegisterFields& f) {
   if (!fits_balance(f.otwarcie) || !fits_balance(f.vat_otwar)) return RegisterSave::OutOfRange;
   db::WorkArea& kasa = kasa_area();
-  db::TableLock lock(kasa);
+  db::KeyLock lock(kasa);
   if (!lock) return RegisterSave::Held;
   const std::string code = next_register_code();
   if (!kasa.append_blank()) return RegisterSave::Held;

@@ -78,6 +78,15 @@ TEST_F(KasaRowsTest, NewRegisterTakesTheNextCodeAndStartsAtItsOpening) {
   EXPECT_EQ(suite::next_register_code(), "0004");
 }
 
+// Another workstation's payment holds the bank's row (its balance moves with the payment): a new
+// register is added all the same, under the next code.
+TEST_F(KasaRowsTest, ANewRegisterIsAddedWhileAnotherWorkstationHoldsADesk) {
+  db::WorkArea& other = db::open_area(kasa().path(), "KASA_INNA");
+  ASSERT_TRUE(other.lock_record(bank_, 0));
+  ASSERT_EQ(suite::add_register(bank_fields()), suite::RegisterSave::Saved);
+  EXPECT_EQ(kasa().get("numer_ks").text(), "0003");
+}
+
 // The code of a deleted register stays taken while documents or statements carry it: a new
 // register with that code would show them as its own.
 TEST_F(KasaRowsTest, CodeOfADeletedRegisterWithRowsIsNotGivenAgain) {
