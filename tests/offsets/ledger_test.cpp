@@ -217,6 +217,25 @@ class OffsetLedgerTest : public OffsetTest {
                     r.kwoty.wal.to_string());
     return out;
   }
+  // The journal's difference rows naming it, netted by the document date they name, with the
+  // groups that net to nothing left out: a reversal names and dates what it reverses, so after
+  // a withdrawal nothing is left.
+  std::vector<std::string> roznice_wg_daty_r(const Dokument& d) {
+    db::WorkArea& j = open("FK_DZIEN");
+    std::map<std::string, rt::Decimal> sumy;
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.get("kontrahent").text() != d.kontr || !rt::TRIM(j.get("dokument").text()).empty() ||
+          rt::TRIM(j.get("dok_r").text()) != d.sym || rt::TRIM(j.get("nr_dow_r").text()) != d.nr)
+        continue;
+      const rt::Value data_r = j.get("data_r");
+      sumy[data_r.is_date() ? rt::DTOC(data_r.date()) : ""] += j.get("wart_pln").num();
+    }
+    std::vector<std::string> out;
+    for (const auto& [data, suma] : sumy)
+      if (!suma.is_zero()) out.push_back(data + " " + suma.to_string());
+    return out;
+  }
   // Del on the offset's receivable entry in the register of receivables (it stands last there,
   // ordered by symbol), answered Yes.
   void wycofaj_w_rejestrze(std::initializer_list<int> potem = {}) {
@@ -265,6 +284,8 @@ TEST_F(OffsetLedgerTest, EachSideIsPostedUnderItsCounterpartyWithItsDifferenceAn
     EXPECT_EQ(netto(c.naleznosc), (kw(c.naleznosc.wartosc) * kw(c.naleznosc.kurs)).round(2));
     EXPECT_TRUE(roznice(c.naleznosc).empty());
     EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+    EXPECT_TRUE(roznice_wg_daty_r(c.naleznosc).empty());
+    EXPECT_TRUE(roznice_wg_daty_r(c.zobowiazanie).empty());
     for (const char* kontr : {c.naleznosc.kontr, c.zobowiazanie.kontr}) {
       const suite::ZaksiegowaneFk kom = suite::ZAKSIEGOWANE_FK(kontr, "KOM", rt::PADL("1", 50));
       EXPECT_TRUE(kom.pln.is_zero() && kom.wpl.is_zero() && kom.wyp.is_zero()) << kontr;

@@ -935,10 +935,11 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
     ok = wycofaj(s.kwoty, s.kontrahent, k.symbol, k.numer, k.data, k.symbol, k.numer, k.data,
                  k.waluta, s.kier) &&
          ok;
-  // Each difference under its document's key and day, without a direction, as it was posted.
+  // Each difference under its document's key and day, without a direction, naming the
+  // document's date as it was posted.
   for (const auto& [z, r] : roznice)
-    ok = wycofaj(r.kwoty, z.kontrahent, "", "", r.data, z.symbol, z.numer, rt::Date(), r.waluta) &&
-         ok;
+    ok =
+        wycofaj(r.kwoty, z.kontrahent, "", "", r.data, z.symbol, z.numer, r.data_r, r.waluta) && ok;
   return ok;
 }
 
