@@ -1588,6 +1588,20 @@ TEST_F(PaymentScreenReceiptTest, DeletingAPaymentLeavesThePostingOfTheReceiptMad
   EXPECT_TRUE(area("PLATNOSC").deleted());
   EXPECT_EQ(do_zaplaty(fv).to_string(), "15401.03");
   EXPECT_EQ(dziennik(), przed);
+  // The reversal of the payment's posting and the receipt's own posting name the invoice with
+  // its date, as the payment's posting did (row 1).
+  {
+    db::WorkArea& j = area("FK_DZIEN");
+    j.go_to(1);
+    const std::string data_r = rt::DTOC(j.get("data_r").date());
+    ASSERT_FALSE(j.get("data_r").date().empty());
+    for (uint32_t r = 2; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (rt::TRIM(j.get("nr_dow_r").text()) != "FV/83/2026") continue;
+      const rt::Value d = j.get("data_r");
+      EXPECT_EQ(d.is_date() ? rt::DTOC(d.date()) : std::string(), data_r) << "row " << r;
+    }
+  }
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(kp);
   EXPECT_EQ(obr.get("status1").text(), "T");

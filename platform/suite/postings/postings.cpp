@@ -678,10 +678,11 @@ bool DEKRET_ZAPLATY_DOKUMENTU(const ZaplataFk& z, const DokumentFkKasy& d) {
     dokumentu.wpl = kwota;
     dokumentu.vat_wpl = w->kwoty.vat_wpl + w->kwoty.vat_wyp;
   }
-  const bool ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer,
-                          rt::Date(), z.waluta, w->kier);
+  // Both name the paid document as the payment's posting named it, date included.
+  const bool ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, w->data_r,
+                          z.waluta, w->kier);
   return wycofaj(przeciwne(dokumentu), z.kontrahent, d.dokument, d.nr_dowodu, d.data, z.symbol,
-                 z.numer, rt::Date(), d.waluta) &&
+                 z.numer, w->data_r, d.waluta) &&
          ok;
 }
 
