@@ -10,8 +10,9 @@
 // Rule: a flag becomes "T" only after the called operation reported success (the ledger's
 // with its posting, in one unit); no sending
 // pays more, with the document's earlier ones, than the document's amount.
-// A currency document's payment takes the rate the document is in the ledger at: the sending's
-// own posting's, or an earlier posting's read back from FK_DZIEN.
+// A currency document's money takes one rate, in whichever order its parts are sent: the rate
+// the firm's setting names for the side of the document it pays, decided by the part sent first;
+// the part sent later takes it from the payment rows or the posting the first one made.
 #include "cashbank/sending.h"
 
 #include <functional>
@@ -69,20 +70,16 @@ void declare_privates(rt::PrivateFrame& f) {
   f.declare("_kurs_walut_dok", rt::Decimal(3));
 }
 
-// Which rate of its day's row a currency document is posted at. Sent to the register with
-// it, its posting is the posting of the payment it books: a payout paying the payable it names,
-// or a receipt the receivable, at the rate the firm's setting names for that side, as the
-// payment screen posts a payment. Sent to the ledger alone, naming another side's document or
-// none, or having paid already, it pays nothing at this posting: the average.
-int posting_rate_kind(db::WorkArea& obr, const std::string& kier, bool pays) {
-  if (!pays || empty_counterparty(obr.text("kontrahent"))) return 3;
+// Which rate of its day's row a currency document's money takes, sent in either order: the
+// payment it books of the document it names is a payment of that document's side (a receipt
+// paying a payable too), at the rate the firm's setting names for that side, as the payment
+// screen pays; its posting takes the same rate, whichever part is sent first. A document that
+// names no document of a side, or no counterparty, is paid at no rate known yet: the average.
+int posting_rate_kind(db::WorkArea& obr) {
+  if (empty_counterparty(obr.text("kontrahent"))) return 3;
   const std::string dok_zewn = obr.text("dok_zewn");
-  if (rt::TRIM(dok_zewn).empty() || rt::TRIM(obr.text("nr_zewn")).empty() ||
-      type_direction(dok_zewn) != kier)
-    return 3;
-  bool paid = false;
-  if (!suite::zaplaty_dokumentu(obr, [&](db::WorkArea&) { paid = true; }) || paid) return 3;
-  return suite::kurs_walut_platnosci(kier, rt::var_int("dm_kurs", 1));
+  if (rt::TRIM(dok_zewn).empty() || rt::TRIM(obr.text("nr_zewn")).empty()) return 3;
+  return suite::kurs_walut_platnosci(type_direction(dok_zewn), rt::var_int("dm_kurs", 1));
 }
 
 void tell_posting_rate(const suite::KursWiersza& k) {
@@ -92,7 +89,7 @@ void tell_posting_rate(const suite::KursWiersza& k) {
 }
 
 void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
-                 const std::string& kier, bool pays) {
+                 const std::string& kier) {
   if (obr.text("status1") == "T" &&
       !io.ask(false, "Czy przesl`ac` ponownie ?",
               {"Wybrany dokument zostal` jux` przesl`any do modul`u FK !"}))
@@ -113,13 +110,19 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
   suite::KursWiersza kurs;
   if (!home_currency(waluta)) {
     kwota_wal = kwota_zl;
-    // The rate row is looked up first, so that the payment booked next knows which one.
-    const suite::RateLookup found =
-        suite::find_payment_rate(waluta, obr.date("data_ksg"), posting_rate_kind(obr, kier, pays),
-                                 rt::var_true("dm_waldzis"), kurs);
-    converted = found != suite::RateLookup::refused &&
-                suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
-                                      &kurs.kurs, "dochodowy", rt::var_true("dm_waldzis"));
+    // A document that has paid (or was posted) already is posted at the rate its payment took,
+    // with no question of the day asked again; else the rate row is looked up first, so that
+    // the payment booked next knows which one.
+    const int kind = posting_rate_kind(obr);
+    if (const std::optional<suite::KursWiersza> known = suite::kurs_dokumentu_kasowego(obr, kind))
+      kurs = *known;
+    else
+      converted =
+          suite::find_payment_rate(waluta, obr.date("data_ksg"), kind, rt::var_true("dm_waldzis"),
+                                   kurs) != suite::RateLookup::refused;
+    converted =
+        converted && suite::PRZELICZ_NA_ZL(kwota_wal, waluta, obr.date("data_ksg"), kwota_zl, kier,
+                                           &kurs.kurs, "dochodowy", rt::var_true("dm_waldzis"));
     if (converted) {
       rt::set_var("_wart_wpl", kier == "s" ? kwota_zl : rt::Decimal());
       rt::set_var("_wart_wyp", kier == "z" ? kwota_zl : rt::Decimal());
@@ -248,16 +251,12 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   rt::set_var("_wplata", wplata);
   rt::set_var("_wal_", kasa.text("waluta"));
   rt::set_var("_kw_podatku", kw_podatku);
-  // A currency document in the ledger since an earlier sending: the payment it books takes the
-  // rate the journal shows it was posted at, whichever the day or the rate taken then.
-  if (!home_currency(kasa.text("waluta")) && rt::TRIM(rt::var_text("_id_kurs_dok")).empty()) {
-    const suite::ZaksiegowaneFk z =
-        suite::ZAKSIEGOWANE_FK(obr.text("kontrahent"), obr.text("dokument"), obr.text("nr_dowodu"));
-    if (const std::optional<suite::KursWiersza> k = suite::kurs_ksiegowania(
-            kasa.text("waluta"), obr.date("data_ksg"), z.wal, z.wpl + z.wyp,
-            {suite::kurs_walut_platnosci(oper_kier, rt::var_int("dm_kurs", 1)), 3, 1, 2}))
+  // A currency document in the ledger or the register since an earlier sending: the payment it
+  // books takes the rate it took then, wherever its posting stands now.
+  if (!home_currency(kasa.text("waluta")) && rt::TRIM(rt::var_text("_id_kurs_dok")).empty())
+    if (const std::optional<suite::KursWiersza> k =
+            suite::kurs_dokumentu_kasowego(obr, posting_rate_kind(obr)))
       tell_posting_rate(*k);
-  }
 
   suite::AreaUse dok("DOKUMENT");
   const bool split = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
@@ -343,7 +342,7 @@ bool Przeslij(const Interaction& io) {
   // A file the system refuses takes back the part under way (each part is a unit whole or not
   // at all) and is told; the list of documents stands.
   suite::written_or_told("Przesl`anie dokumentu nie zostal`o zakon`czone.", [&] {
-    if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier, what != "Fk");
+    if (what != "Delmotaunki") ledger_part(io, obr, kasa, kier);
     obr.skip(0);
     if (what != "Fk") settlement_part(io, obr, kasa, kier);
   });

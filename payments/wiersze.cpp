@@ -129,13 +129,13 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
 
 // The one rate of a currency payment, which its posting and its exchange difference both take,
 // whatever road the payment came by: the row is the average's lookup (the last day before the
-// payment, or the day the choice of days picked, which offers the rates posted), and of it
-// - a payment the payment screen posts, of a document: the rate the firm's setting names
-//   (dm_kurs 1: the bank's rate of the payment's side), as its difference is settled at;
-// - a prepayment: the average, since it settles no document and so no difference;
-// - a payment booked from a cash or bank document: the rate its document is posted at, which
-//   the sending tells (`p.kurs_dokumentu`: the rate it has just posted it at, or the one the
-//   journal shows it was posted at before); the average of a document not in the ledger.
+// payment, or the day the choice of days picked, which offers the rates posted), and of it the
+// rate the firm's setting names for the side of the document paid (dm_kurs 1: the bank's rate of
+// that side), as its difference is settled at; a prepayment, which settles no document and so no
+// difference, the average. A payment booked from a cash or bank document takes the rate its
+// document took already, which the sending tells (`p.kurs_dokumentu`: the rate it has just
+// posted it at, or the one its earlier payments or posting took), so that the document and its
+// payments are in the ledger at one rate in whichever order they are sent.
 // False when the user turned the rate down.
 bool kurs_platnosci(const Platnosc& p, bool czy_kasa, bool przedpl, suite::KursWiersza& k) {
   if (czy_kasa && p.kurs_dokumentu.sign() > 0 && !p.id_kursu_dokumentu.empty()) {
@@ -143,10 +143,22 @@ bool kurs_platnosci(const Platnosc& p, bool czy_kasa, bool przedpl, suite::KursW
     return true;
   }
   const int kurs_walut =
-      czy_kasa || przedpl ? 3
-                          : suite::kurs_walut_platnosci(p.oper_kier(), rt::var_int("dm_kurs", 1));
+      przedpl ? 3 : suite::kurs_walut_platnosci(p.oper_kier(), rt::var_int("dm_kurs", 1));
   return suite::find_payment_rate(p.wal, p.d_zapl, kurs_walut, rt::var_true("dm_waldzis"), k) !=
          suite::RateLookup::refused;
+}
+
+// The rate a cash or bank document's first payment took is the document's: the payments it books
+// next in the same sending (the rest of it as a prepayment) take it too, as the sending tells
+// them.
+void kurs_dla_dokumentu(Platnosc& p, const suite::KursWiersza& k) {
+  p.id_kursu_dokumentu = k.id_kurs;
+  p.kurs_dokumentu = k.kurs;
+  p.kurs_walut_dokumentu = k.kurs_walut;
+  if (!rt::var_exists("_id_kurs_dok")) return;
+  rt::set_var("_id_kurs_dok", k.id_kurs);
+  rt::set_var("_kurs_dok", k.kurs);
+  rt::set_var("_kurs_walut_dok", rt::Decimal(k.kurs_walut));
 }
 
 }  // namespace
@@ -268,8 +280,14 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     p.id_kursu_fk = kp.id_kurs;
     p.kurs_fk = kp.kurs;
     p.kurs_walut_fk = kp.kurs_walut;
+    kurs_dla_dokumentu(p, kp);
   }
   rt::Decimal kurs = kp.kurs;
+  // Each row records the rate it took, so that a posting made later of the document it was
+  // paid with takes that very rate, without asking the day again.
+  if (!rt::TRIM(kp.id_kurs).empty() && kp.kurs.sign() > 0)
+    for (Wiersz& w : wiersze)
+      w.pola.insert(w.pola.end(), {{"id_kurs", kp.id_kurs}, {"kurs_walut", kp.kurs_walut}});
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());

@@ -7,6 +7,7 @@
 // pays no document of another currency, a split-payment document pays no more VAT than it
 // carries, and the acknowledgement names the documents paid.
 #include <algorithm>
+#include <tuple>
 
 #include "cashbank/kasa_list.h"
 #include "data/tables.h"
@@ -859,8 +860,9 @@ class WalutowaWyplataTest : public CashSendingTest {
 
   // The roads a payment comes by: the payment screen; a bank document sent to the ledger and
   // the register together (one typed, or one made from a statement, whose flags are blank); one
-  // sent to the ledger first and to the register after.
-  enum class Droga { ekran, razem, wyciag, osobno, ponownie };
+  // sent to the ledger first and to the register after; one whose payment was given up and that
+  // is sent to the register again; one sent to the register first and to the ledger after.
+  enum class Droga { ekran, razem, wyciag, osobno, ponownie, odwrotnie };
   struct Zaplata {
     Droga droga;
     const char* sym;  // the document paid, "FE " and "Do " receivables, "FI " a payable
@@ -920,8 +922,20 @@ class WalutowaWyplataTest : public CashSendingTest {
                                        [&](const std::string& b) { return b < bsym + bnr; });
       bankowe_.push_back(bsym + bnr);
       std::vector<int> k(static_cast<size_t>(wyzej), term::K_DOWN);
-      // F8 and "Fk+Delmotaunki", or "Fk" first and "Delmotaunki" after.
-      if (z.droga == Droga::osobno) {
+      // The kind the document names; the document; the form confirmed with the amount; no
+      // acknowledgement of a receivable; the day of the payment's rate, when the payment decides
+      // it.
+      std::vector<int> dialog{term::K_ENTER, term::K_ENTER, term::K_CTRL_W};
+      if (naleznosc) dialog.push_back('N');
+      if (z.droga == Droga::odwrotnie)
+        dialog.insert(dialog.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
+      dialog.insert(dialog.end(), roznica.begin(), roznica.end());
+      // F8 and "Fk+Delmotaunki", or "Fk" first and "Delmotaunki" after, or the reverse.
+      if (z.droga == Droga::odwrotnie) {
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
+        k.insert(k.end(), dialog.begin(), dialog.end());
+        k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
+      } else if (z.droga == Droga::osobno) {
         k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_ENTER});
         k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
         k.insert(k.end(), {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER});
@@ -934,11 +948,7 @@ class WalutowaWyplataTest : public CashSendingTest {
         k.insert(k.end(), {term::K_F8, term::K_ENTER});
         k.insert(k.end(), z.dzien_kursu.begin(), z.dzien_kursu.end());
       }
-      // The kind the document names; the document; the form confirmed with the amount; no
-      // acknowledgement of a receivable.
-      k.insert(k.end(), {term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
-      if (naleznosc) k.push_back('N');
-      k.insert(k.end(), roznica.begin(), roznica.end());
+      if (z.droga != Droga::odwrotnie) k.insert(k.end(), dialog.begin(), dialog.end());
       kasy(k, false, "b");
       EXPECT_EQ(status2(bank), "T");
     }
@@ -949,7 +959,9 @@ class WalutowaWyplataTest : public CashSendingTest {
     EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), nr);
     EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), z.id_zap);
     EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(z.kurs_walut));
-    const std::vector<std::string> fk = dziennik(przed);
+    std::vector<std::string> fk = dziennik(przed);
+    // Sent to the ledger last, the bank document's posting follows the difference.
+    if (z.droga == Droga::odwrotnie && fk.size() == 3) std::swap(fk[1], fk[2]);
     ASSERT_EQ(fk, z.fk);
     const rt::Decimal roznica_fk = d(fk[2].c_str());
     EXPECT_EQ(
@@ -971,10 +983,12 @@ class WalutowaWyplataTest : public CashSendingTest {
 // - dm_kurs 1, receivable: 1 000 x 4.2505 = 4 250.50, difference 4 250.50 - 4 283.30 = -32.80;
 // - dm_kurs 1, payable: 1 000 x 4.3105 = 4 310.50, difference 4 283.30 - 4 310.50 = -27.20;
 // - dm_kurs 2: 1 000 x 4.2805 = 4 280.50, difference -2.80 (receivable) or +2.80 (payable).
-// The document sent to the ledger alone paid nothing there: it is posted at the average, and
-// the payment it books later takes that rate, whatever the setting. One sent to both whose
-// payment was given up (Esc at the kind menu) stays posted at the bank's rate, and the payment
-// of its sending again takes that rate from the journal. Every road nets to 0.00:
+// The order of sending changes nothing: a document sent to the ledger alone is posted at the
+// rate its payment will take, of the side of the document it names, and the payment it books
+// later takes that rate from the journal; one sent to the register first pays at that rate and is
+// posted later at the rate its payment took. One sent to both whose payment was given up (Esc at
+// the kind menu) stays posted at the bank's rate, and the payment of its sending again takes that
+// rate from the journal. Every road nets to 0.00:
 // a receivable's 4 283.30 less the payment plus its difference, a payable's 4 283.30 less the
 // payment less its difference.
 TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSettingNames) {
@@ -990,19 +1004,22 @@ TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSe
       zakup{"4283.30", "4310.50", "-27.20"}, sred_s{"4283.30", "4280.50", "-2.80"},
       sred_z{"4283.30", "4280.50", "2.80"};
   const Przypadek przypadki[] = {
-      {Droga::ekran, 1, "FE ", 2, sprzedaz},    {Droga::ekran, 1, "FI ", 1, zakup},
-      {Droga::ekran, 2, "FE ", 3, sred_s},      {Droga::ekran, 2, "FI ", 3, sred_z},
-      {Droga::razem, 1, "FE ", 2, sprzedaz},    {Droga::razem, 1, "FI ", 1, zakup},
-      {Droga::razem, 2, "FE ", 3, sred_s},      {Droga::razem, 2, "FI ", 3, sred_z},
-      {Droga::wyciag, 1, "FE ", 2, sprzedaz},   {Droga::wyciag, 1, "FI ", 1, zakup},
-      {Droga::wyciag, 2, "FE ", 3, sred_s},     {Droga::wyciag, 2, "FI ", 3, sred_z},
-      {Droga::razem, 1, "Do ", 2, sprzedaz},    {Droga::razem, 2, "Do ", 3, sred_s},
-      {Droga::osobno, 1, "FE ", 3, sred_s},     {Droga::osobno, 1, "FI ", 3, sred_z},
-      {Droga::osobno, 2, "FE ", 3, sred_s},     {Droga::osobno, 2, "FI ", 3, sred_z},
-      {Droga::ponownie, 1, "FE ", 2, sprzedaz}, {Droga::ponownie, 1, "FI ", 1, zakup},
+      {Droga::ekran, 1, "FE ", 2, sprzedaz},     {Droga::ekran, 1, "FI ", 1, zakup},
+      {Droga::ekran, 2, "FE ", 3, sred_s},       {Droga::ekran, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "FE ", 2, sprzedaz},     {Droga::razem, 1, "FI ", 1, zakup},
+      {Droga::razem, 2, "FE ", 3, sred_s},       {Droga::razem, 2, "FI ", 3, sred_z},
+      {Droga::wyciag, 1, "FE ", 2, sprzedaz},    {Droga::wyciag, 1, "FI ", 1, zakup},
+      {Droga::wyciag, 2, "FE ", 3, sred_s},      {Droga::wyciag, 2, "FI ", 3, sred_z},
+      {Droga::razem, 1, "Do ", 2, sprzedaz},     {Droga::razem, 2, "Do ", 3, sred_s},
+      {Droga::osobno, 1, "FE ", 2, sprzedaz},    {Droga::osobno, 1, "FI ", 1, zakup},
+      {Droga::osobno, 2, "FE ", 3, sred_s},      {Droga::osobno, 2, "FI ", 3, sred_z},
+      {Droga::ponownie, 1, "FE ", 2, sprzedaz},  {Droga::ponownie, 1, "FI ", 1, zakup},
+      {Droga::odwrotnie, 1, "FE ", 2, sprzedaz}, {Droga::odwrotnie, 1, "FI ", 1, zakup},
+      {Droga::odwrotnie, 2, "FE ", 3, sred_s},   {Droga::odwrotnie, 2, "FI ", 3, sred_z},
   };
-  const char* const nazwy[] = {"payment screen", "ledger and register", "statement's document",
-                               "ledger, then register", "payment given up, sent again"};
+  const char* const nazwy[] = {
+      "payment screen",        "ledger and register",          "statement's document",
+      "ledger, then register", "payment given up, sent again", "register, then ledger"};
   for (const Przypadek& c : przypadki) {
     SCOPED_TRACE(std::string(nazwy[static_cast<int>(c.droga)]) + ", dm_kurs " +
                  std::to_string(c.dm_kurs));
@@ -1014,13 +1031,14 @@ TEST_F(WalutowaWyplataTest, EveryRoadPostsAPaymentAndItsDifferenceAtTheRateTheSe
 // With the choice of the day's rate (dm_waldzis) and dm_kurs 1: the document of 1 000.00 EUR
 // dated the 12th was saved at the 12th's own average, 4.2850, picked over the 11th's (4 285.00).
 // Its payment on the 14th is offered the rates it will be posted at, the bank's of the
-// document's side of the 14th and of the 13th, and the 13th's is picked: a receivable at 4.2505
-// (4 250.50), a payable at 4.3105 (4 310.50). A document sent to the ledger alone is offered
-// the averages, and the 14th's 4.2900 is picked (4 290.00); the payment it books later takes it
-// without asking again. The difference takes the rate the document was posted at, the 12th's,
-// and that of the payment:
-// - receivable: 4 250.50 - 4 285.00 = -34.50; sent apart, 4 290.00 - 4 285.00 = +5.00;
-// - payable: 4 285.00 - 4 310.50 = -25.50; sent apart, 4 285.00 - 4 290.00 = -5.00;
+// document's side of the 14th and of the 13th, once, whichever part is sent first, and the
+// 13th's is picked: a receivable at 4.2505 (4 250.50), a payable at 4.3105 (4 310.50). A document
+// sent to the ledger alone is offered the same rates, and the 14th's is picked, 4.2600 (4 260.00)
+// or 4.3200 (4 320.00); the payment it books later takes it without asking again, as the posting
+// of a document sent to the register first takes its payment's. The difference takes the rate
+// the document was posted at, the 12th's, and that of the payment:
+// - receivable: 4 250.50 - 4 285.00 = -34.50; the 14th's, 4 260.00 - 4 285.00 = -25.00;
+// - payable: 4 285.00 - 4 310.50 = -25.50; the 14th's, 4 285.00 - 4 320.00 = -35.00;
 // so every one nets to 0.00, where the 11th's rate proposed for the document's day would leave
 // 1.70 on it.
 TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceKeep) {
@@ -1044,8 +1062,10 @@ TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceK
       {Droga::ekran, "FI ", "14.03.2026:    4.3200", "K13", 1, zakup},
       {Droga::razem, "FE ", "14.03.2026:    4.2600", "K13", 2, sprzedaz},
       {Droga::razem, "FI ", "14.03.2026:    4.3200", "K13", 1, zakup},
-      {Droga::osobno, "FE ", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "5.00"}},
-      {Droga::osobno, "FI ", "14.03.2026:    4.2900", "K14", 3, {"4285.00", "4290.00", "-5.00"}},
+      {Droga::odwrotnie, "FE ", "14.03.2026:    4.2600", "K13", 2, sprzedaz},
+      {Droga::odwrotnie, "FI ", "14.03.2026:    4.3200", "K13", 1, zakup},
+      {Droga::osobno, "FE ", "14.03.2026:    4.2600", "K14", 2, {"4285.00", "4260.00", "-25.00"}},
+      {Droga::osobno, "FI ", "14.03.2026:    4.3200", "K14", 1, {"4285.00", "4320.00", "-35.00"}},
   };
   for (const Przypadek& c : przypadki) {
     ekran_->pictures.clear();
@@ -1120,6 +1140,174 @@ TEST_F(WalutowaWyplataTest, TheRateOfTheDayPaidOnIsTheOneTheReceiptWasPostedAt) 
   const std::vector<std::string> fk = dziennik(0);
   ASSERT_EQ(fk, (std::vector<std::string>{"27774.15", "27698.55", "-75.60"}));
   EXPECT_EQ((d(fk[1].c_str()) - d(fk[0].c_str()) - d(fk[2].c_str())).to_string(), "0.00");
+}
+
+// With dm_kurs 1, a receipt of 1 000.00 EUR on the 14th that names the payable FI/1/2026 (1 000.00
+// EUR, purchased on the 12th at the 11th's average 4.2833: 4 283.30) is a payment of the payable,
+// booked on its side as -1 000.00 (FI/1 then owes 2 000.00): it takes the purchase-side rate of the
+// 13th, 4.3105, sent to both at once or to the register first and to the ledger after. The
+// receipt is posted at 1 000 x 4.3105 = 4 310.50, and the difference of the payable's -1 000.00
+// is -4 283.30 - (-4 310.50) = +27.20.
+TEST_F(WalutowaWyplataTest, AReceiptPayingAPayableTakesThePurchaseSideRateInEitherOrder) {
+  rt::set_var("dm_kurs", 1);
+  // Yes to settling the difference, both rates as proposed; FI/1 is not paid up: no annex.
+  const std::vector<int> dialog{term::K_ENTER, term::K_ENTER, term::K_CTRL_W,
+                                term::K_ENTER, term::K_ENTER, term::K_ENTER};
+  struct Przypadek {
+    const char* nazwa;
+    std::vector<int> przed, po;  // F8 and the parts chosen before the dialog and after it
+  };
+  const Przypadek przypadki[] = {
+      {"ledger and register", {term::K_F8, term::K_ENTER}, {}},
+      {"register, then ledger",
+       {term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER},
+       {term::K_F8, term::K_DOWN, term::K_ENTER}},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(c.nazwa);
+    TearDown();
+    SetUp();
+    rt::set_var("dm_kurs", 1);
+    const uint32_t fi = faktura("FI ", "FI/1/2026", "1000", "z");
+    {
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("4283.30"));
+      std::vector<rt::Value> a{"", "r", "     1", "FI/1/2026", "FI ", dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("1000");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    const uint32_t bpw = dokument_bankowy("BPW", "B/1", "1000", "FI ", "FI/1/2026", "N");
+    std::vector<int> k = c.przed;
+    k.insert(k.end(), dialog.begin(), dialog.end());
+    k.insert(k.end(), c.po.begin(), c.po.end());
+    kasy(k, false, "b");
+    EXPECT_EQ(status2(bpw), "T");
+    EXPECT_EQ(area("KASA_OBR").get("status1").text(), "T");
+    EXPECT_EQ(do_zaplaty(fi).to_string(), "2000.00");
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(plat.lastrec());
+    EXPECT_EQ(plat.get("kwota").num().to_string(), "-1000.00");
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(1));
+    std::vector<std::string> fk = dziennik(1);
+    std::sort(fk.begin(), fk.end());
+    EXPECT_EQ(fk, (std::vector<std::string>{"27.20", "4310.50"}));
+  }
+}
+
+// With dm_kurs 1, BWW/1 of 2 000.00 EUR on the 14th, naming FI/1/2026 (1 010.00 EUR), is sent to
+// both and pays FI/1 alone: it is posted at the 13th's purchase-side rate, 2 000 x 4.3105 =
+// 8 621.00, and the 990.00 left of it stays unpaid. FI/1 moved to BIOFARM takes its share of the
+// posting along (8 621.00 x 1 010 / 2 000 = 4 353.61), and the payer keeps 8 621.00 - 4 353.61 =
+// 4 267.39 of it. Sent again for its rest, it pays FI/2/2026 (990.00 EUR, purchased at the 11th's
+// 4.2833: 4 240.47) at the rate it took, 4.3105: 990 x 4.3105 = 4 267.40, difference 4 240.47 -
+// 4 267.40 = -26.93; not at the average, which the payer's 4 267.39 alone would give.
+TEST_F(WalutowaWyplataTest, ADocumentWhosePaidEntryMovedPaysItsRestAtTheRateItTook) {
+  rt::set_var("dm_kurs", 1);
+  add("KONTRAHE", {{"przeds", "01 "},
+                   {"kontrahent", "     2"},
+                   {"skrot", "BIOFARM"},
+                   {"nazwa", "Biofarm S.A."}});
+  const uint32_t fi1 = faktura("FI ", "FI/1/2026", "1010", "z");
+  const uint32_t fi2 = faktura("FI ", "FI/2/2026", "990", "z");
+  // Each entry its own link, which a move carries along.
+  for (auto [rec, link] : {std::pair{fi1, "    91"}, std::pair{fi2, "    92"}}) {
+    db::WorkArea& e = area("DELMOTA");
+    e.go_to(rec);
+    ASSERT_TRUE(e.lock_record(rec));
+    e.put("delm_odn", link);
+    e.unlock();
+  }
+  for (auto [nr, pln, wal] :
+       {std::tuple{"FI/1/2026", "4326.13", "1010"}, std::tuple{"FI/2/2026", "4240.47", "990"}}) {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d(pln));
+    std::vector<rt::Value> a{"", "r", "     1", nr, "FI ", dzien(12)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d(wal);
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
+  const uint32_t bww = dokument_bankowy("BWW", "B/1", "2000", "FI ", "FI/1/2026", "N");
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER, term::K_CTRL_W, 'N',
+        term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N', term::K_ESC, 'N', term::K_ENTER},
+       false, "b");
+  ASSERT_EQ(do_zaplaty(fi1).to_string(), "0.00");
+  // The register's edit moving FI/1 to BIOFARM, the old entry removed ("Tak").
+  {
+    db::close_all_areas();
+    ASSERT_TRUE(
+        db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KSIEGA | KONTRAHE", "SSSSSS"));
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "z");
+    na_wpisie(fi1);
+    settlement::Wpis w;
+    settlement::wpis_z_biezacego(w, settlement::Wpis::Tryb::Edycja);
+    w.oper_kier = "z";
+    w.nr_kont = "     2";
+    ekran_->push_keys({term::K_ENTER});
+    ASSERT_EQ(settlement::zapisz_wpis(w), settlement::PoZapisie::Zapisano);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  std::string dekret;
+  for (const suite::MiejsceDekretu& m :
+       suite::DEKRET_DOKUMENTU({"BWW", "B/1", "EUR", dzien(14), "z"}))
+    dekret += rt::ALLTRIM(m.kontrahent) + " " + (m.kwoty.wyp - m.kwoty.wpl).to_string() + "; ";
+  ASSERT_EQ(dekret, "1 4267.39; 2 4353.61; ");
+  const uint32_t przed = area("FK_DZIEN").lastrec();
+  // F8, "Delmotaunki", yes to sending again; invoices, FI/2 chosen; the form confirmed with the
+  // rest; the difference as before.
+  kasy({term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER, 'T', term::K_ENTER, term::K_DOWN,
+        term::K_ENTER, term::K_CTRL_W, term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'},
+       false, "b");
+  EXPECT_EQ(status2(bww), "T");
+  ASSERT_EQ(do_zaplaty(fi2).to_string(), "0.00");
+  db::WorkArea& plat = area("PLATNOSC");
+  plat.go_to(plat.lastrec());
+  EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), "FI/2/2026");
+  EXPECT_EQ(plat.get("kwota").num().to_string(), "990.00");
+  EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
+  EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(1));
+  const std::vector<std::string> fk = dziennik(przed);
+  EXPECT_NE(std::find(fk.begin(), fk.end(), "-26.93"), fk.end());
+}
+
+// With the choice of the day's rate and dm_kurs 1, BWW/1 of 2 000.00 EUR on the 14th is sent to the
+// register first: it pays FI/1/2026 (1 000.00 EUR), the user picks the 13th's purchase-side rate,
+// 4.3105, and the rest, 1 000.00, is made a prepayment; then it is sent to the ledger. The day is
+// asked once for the document: the payment and the prepayment take the 13th's 4.3105, and the
+// document is posted at it, 2 000 x 4.3105 = 8 621.00, with no question.
+TEST_F(WalutowaWyplataTest, TheDayOfADocumentsRateIsAskedOnceForAllItPays) {
+  rt::set_var("dm_kurs", 1);
+  rt::set_var("dm_waldzis", true);
+  kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
+  faktura("FI ", "FI/1/2026", "1000", "z");
+  const uint32_t bww = dokument_bankowy("BWW", "B/1", "2000", "FI ", "FI/1/2026", "N");
+  // F8, "Delmotaunki"; invoices, FI/1 marked; the spreading list as proposed, not continued; the
+  // 13th's rate (the second); yes to settling the difference, both rates as proposed; no annex; the
+  // prepayment of the rest confirmed. F8, "Fk".
+  kasy({term::K_F8, term::K_DOWN, term::K_DOWN, term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER,
+        term::K_CTRL_W, 'N', term::K_RIGHT, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+        term::K_ENTER, 'N', term::K_CTRL_W, term::K_F8, term::K_DOWN, term::K_ENTER},
+       false, "b");
+  EXPECT_EQ(status2(bww), "T");
+  EXPECT_EQ(area("KASA_OBR").get("status1").text(), "T");
+  EXPECT_EQ(widziane("Kurs waluty EUR z dnia:"), 1);
+  db::WorkArea& plat = area("PLATNOSC");
+  ASSERT_EQ(plat.lastrec(), 2u);
+  for (auto [r, nr, sym] : {std::tuple{1u, "FI/1/2026", "FI "}, std::tuple{2u, "", "Pl "}}) {
+    plat.go_to(r);
+    EXPECT_EQ(plat.get("dokument").text(), sym);
+    EXPECT_EQ(rt::TRIM(plat.get("nr_dowodu").text()), nr);
+    EXPECT_EQ(plat.get("kwota").num().to_string(), "1000.00");
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(1));
+  }
+  const std::vector<std::string> fk = dziennik(0);
+  EXPECT_NE(std::find(fk.begin(), fk.end(), "8621.00"), fk.end());
 }
 
 // A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,

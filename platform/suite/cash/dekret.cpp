@@ -118,6 +118,23 @@ std::optional<Plan> plan_dekretu(uint32_t dokument) {
 
 }  // namespace
 
+std::optional<KursWiersza> kurs_dokumentu_kasowego(db::WorkArea& obr, int kurs_walut) {
+  const DokumentFkKasy d = dokument_fk(obr);
+  if (is_home_currency(d.waluta)) return std::nullopt;
+  std::optional<KursWiersza> kurs;
+  zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
+    if (kurs) return;
+    const int rodzaj = static_cast<int>(plat.num("kurs_walut").to_int64());
+    kurs = kurs_wiersza(d.waluta, plat.text("id_kurs"), rodzaj == 0 ? 3 : rodzaj);
+  });
+  if (kurs) return kurs;
+  // Its parts may stand under the counterparties its rows paid: the whole is what they add up to.
+  ZaksiegowaneFk calosc;
+  for (const MiejsceDekretu& m : DEKRET_DOKUMENTU(d)) calosc = calosc + m.kwoty;
+  return kurs_ksiegowania(d.waluta, d.data, calosc.wal, calosc.wpl + calosc.wyp,
+                          {kurs_walut, 3, 1, 2});
+}
+
 std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc,
                                             const std::vector<MiejsceDekretu>& jest) {
   std::vector<Wiersz> wiersze;

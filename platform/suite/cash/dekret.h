@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 
 namespace db {
@@ -35,6 +37,13 @@ std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const Zaksiegowan
 // holds no posting of the document, when it stands where it should, or when the document no longer
 // stands. True unless a posting failed.
 bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument);
+
+// The rate a currency cash or bank document (the current row of `obr`, KASA_OBR) is in the
+// register and the ledger at once it is in either: the rate its standing payment rows took (the
+// first that names its rate row), failing that the rate its posting was made at, read from what
+// the journal holds of it wherever its parts stand now (tried as `kurs_walut` first). Nothing for a
+// document in PLN, or one neither paid with a rate nor posted: its rate is still to be decided.
+std::optional<KursWiersza> kurs_dokumentu_kasowego(db::WorkArea& obr, int kurs_walut);
 
 // The cash and bank documents the payment rows of an entry (or of a correction or interest
 // document, by its key) were made with, once each.

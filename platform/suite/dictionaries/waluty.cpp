@@ -156,6 +156,20 @@ RateLookup find_payment_rate(std::string_view waluta, rt::Date data, int kurs_wa
       [kurs_walut](const RateRow& r) { return rate_numbered(r, kurs_walut); }, k);
 }
 
+std::optional<KursWiersza> kurs_wiersza(std::string_view waluta, std::string_view id_kurs,
+                                        int kurs_walut) {
+  if (rt::ALLTRIM(id_kurs).empty() || is_home_currency(waluta)) return std::nullopt;
+  AreaUse w("WALUTY");
+  if (!w.ok() || !w->set_order(data::kWalutyByRateId) ||
+      !w->seek(rt::Value(fit(rt::TRIM(id_kurs), field_width(w.area(), "id_kurs")))) ||
+      !row_of(w.area(), code3(waluta)))
+    return std::nullopt;
+  const RateRow r = read_rate(w.area());
+  const auto [rate, used] = rate_numbered(r, kurs_walut);
+  if (used != kurs_walut || rate.sign() <= 0) return std::nullopt;
+  return KursWiersza{rt::TRIM(r.id), rate, kurs_walut};
+}
+
 std::optional<KursWiersza> kurs_ksiegowania(std::string_view waluta, rt::Date data,
                                             const rt::Decimal& wal, const rt::Decimal& pln,
                                             const std::vector<int>& kursy,

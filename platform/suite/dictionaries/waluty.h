@@ -52,6 +52,11 @@ struct KursWiersza {
 RateLookup find_payment_rate(std::string_view waluta, rt::Date data, int kurs_walut, bool waldzis,
                              KursWiersza& k);
 
+// The rate `kurs_walut` names of the WALUTY row `id_kurs` of `waluta`, as a payment row that took
+// it records them; nothing when the row is gone or lacks that rate.
+std::optional<KursWiersza> kurs_wiersza(std::string_view waluta, std::string_view id_kurs,
+                                        int kurs_walut);
+
 // The rate row a posting on `data` took, told by what it posted: `wal` in `waluta` as `pln`.
 // Of the rows a conversion of that day could take (the last day before it, or the day itself
 // when the choice of days was offered), the first whose rate of a kind in `kursy`, in that
