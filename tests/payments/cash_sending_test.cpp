@@ -1310,6 +1310,45 @@ TEST_F(WalutowaWyplataTest, TheDayOfADocumentsRateIsAskedOnceForAllItPays) {
   EXPECT_NE(std::find(fk.begin(), fk.end(), "8621.00"), fk.end());
 }
 
+// With dm_kurs 1, BWW/1 of 1 000.00 EUR on the 14th, naming no document, pays FI/1/2026 (1 000.00
+// EUR, purchased at the 11th's average 4.2833: 4 283.30) marked in the list: the payment is of a
+// payable, at the 13th's purchase-side rate 4.3105 (4 310.50, difference 4 283.30 - 4 310.50 =
+// -27.20), with the ledger on as with it off.
+TEST_F(WalutowaWyplataTest, AMarkedPayableIsPaidAtThePurchaseSideRateWithTheLedgerOnOrOff) {
+  for (bool fk : {true, false}) {
+    SCOPED_TRACE(fk ? "ledger on" : "ledger off");
+    TearDown();
+    SetUp();
+    rt::set_var("dm_kurs", 1);
+    rt::set_var("p_fk", fk);
+    const uint32_t fi = faktura("FI ", "FI/1/2026", "1000", "z");
+    const uint32_t bww = dokument_bankowy("BWW", "B/1", "1000", "   ", "", "N");
+    // F8, "Delmotaunki" (the third of four, or the first of two); invoices, FI/1 marked; the
+    // spreading list as proposed, not continued; yes to settling the difference, both rates as
+    // proposed; no annex.
+    std::vector<int> k{term::K_F8};
+    if (fk) k.insert(k.end(), {term::K_DOWN, term::K_DOWN});
+    k.insert(k.end(), {term::K_ENTER, term::K_ENTER, ' ', term::K_ENTER, term::K_CTRL_W, 'N',
+                       term::K_ENTER, term::K_ENTER});
+    // The payment day's rate: held to the one posted, or the 13th's picked from the list.
+    if (fk)
+      k.push_back(term::K_ENTER);
+    else
+      k.insert(k.end(), {term::K_F2, term::K_ENTER, term::K_ENTER});
+    k.push_back('N');
+    kasy(k, false, "b");
+    EXPECT_EQ(status2(bww), "T");
+    EXPECT_EQ(do_zaplaty(fi).to_string(), "0.00");
+    db::WorkArea& plat = area("PLATNOSC");
+    plat.go_to(plat.lastrec());
+    EXPECT_EQ(rt::TRIM(plat.get("id_kurs").text()), "K13");
+    EXPECT_EQ(plat.get("kurs_walut").num(), rt::Decimal(1));
+    if (fk) {
+      EXPECT_EQ(dziennik(0), (std::vector<std::string>{"-27.20"}));
+    }
+  }
+}
+
 // A payout of 1 230.00 pays FZ/5/2026 (1 230.00): the money left the desk with the payout,
 // so no transfer order is offered for it, and the invoice is paid by the payout alone.
 TEST_F(CashSendingTest, APayoutPayingAnInvoiceOffersNoTransferOrder) {
