@@ -34,7 +34,9 @@ function(delmota_tests target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE DELMOTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 1200)
+  # A key awaited while a unit of change is open stops the test program with its screen.
+  set_tests_properties(${target} PROPERTIES TIMEOUT 1200
+                       ENVIRONMENT "DELMOTA_WAIT_IN_UNIT=${DELMOTA_WAIT_IN_UNIT}")
   if(A_LABELS)
     set_tests_properties(${target} PROPERTIES LABELS "${A_LABELS}")
   endif()

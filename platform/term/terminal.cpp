@@ -34,6 +34,11 @@ std::function<void()>& key_hook() {
   return hook;
 }
 
+std::function<void()>& wait_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 int after_key(int k) {
   if (k != K_NONE && key_hook()) key_hook()();
   return k;
@@ -174,12 +179,17 @@ void set_title(std::string_view utf8) {
 
 // ---- keys ----
 
+void set_wait_hook(std::function<void()> hook) {
+  wait_hook() = std::move(hook);
+}
+
 void set_key_hook(std::function<void()> hook) {
   key_hook() = std::move(hook);
 }
 
 int INKEY(int timeout_ms) {
   State& s = st();
+  if (timeout_ms != kNoWait && wait_hook()) wait_hook()();
   if (!s.pushed.empty()) {
     refresh();  // what a stuffed key acts on is on screen, as with a typed one
     int k = s.pushed.front();

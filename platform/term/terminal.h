@@ -119,6 +119,11 @@ bool REPORT_RESIZE(bool on);
 // the data as it stands (the suite installs it; a virtual screen keeps it).
 void set_key_hook(std::function<void()> hook);
 
+// Called by INKEY before it waits for a key (with any timeout but kNoWait, a pushed key
+// too): the program looks there that it holds nothing other workstations need while a person
+// decides (the suite installs it).
+void set_wait_hook(std::function<void()> hook);
+
 // The next key: pushed keys first, then the back end. K_NONE when none came in time.
 // Refreshes the screen first. Sets LASTKEY (not for K_NONE).
 int INKEY(int timeout_ms = kNoWait);

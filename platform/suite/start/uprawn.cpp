@@ -3,16 +3,21 @@
 // in the enterprise's data directory. Both rows are appended whole in one step.
 #include "platform/suite/start/uprawn.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "data/tables.h"
@@ -289,6 +294,45 @@ void tell_file_records(const std::string& dir, uint64_t pid, const std::string& 
   ui::KOM3(now);
 }
 
+// A unit of change holds every row it wrote (a desk's balance, a type's last number, the
+// book's last row) until it ends: a question or a message inside it would keep every other
+// workstation that needs one of them waiting on a person. That is a fault of the program, so
+// it is made loud where it is looked for: DELMOTA_WAIT_IN_UNIT=abort (the tests' setting)
+// stops the process with the screen that waited, a file name appends that screen there.
+void check_no_unit_waits() {
+  if (db::Unit::current() == nullptr) return;
+  const char* how = std::getenv("DELMOTA_WAIT_IN_UNIT");
+  if (how == nullptr || *how == '\0') return;
+  std::string text = "A key is awaited inside a unit of change (pid " + std::to_string(::getpid()) +
+                     "); the screen:\n";
+  for (const std::string& line : term::screen().dump_utf8()) {
+    const auto end = line.find_last_not_of(' ');
+    if (end != std::string::npos) text += line.substr(0, end + 1) + "\n";
+  }
+  if (std::string_view(how) == "abort") {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+  }
+  // The calls that led there, as offsets into the program's file (addr2line reads them).
+  void* calls[48];
+  const int n = ::backtrace(calls, 48);
+  char exe[512] = {};
+  const ssize_t len = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  text += "at " + std::string(exe, len > 0 ? static_cast<size_t>(len) : 0) + ":";
+  for (int i = 0; i < n; ++i) {
+    Dl_info info{};
+    if (::dladdr(calls[i], &info) == 0) continue;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, " %#lx",
+                  static_cast<unsigned long>(static_cast<char*>(calls[i]) -
+                                             static_cast<char*>(info.dli_fbase)) -
+                      1);
+    text += hex;
+  }
+  std::ofstream(how, std::ios::app) << text << "\n----\n";
+}
+
 // A unit of change put back by the table layer goes to this log; installed wherever the log
 // is linked, before any table is opened.
 const bool kRollbackLogged = [] {
@@ -302,6 +346,7 @@ const bool kRollbackLogged = [] {
   // Before a screen acts on a key, a workstation that died in the middle of a change is
   // rolled back: the screen then draws, totals and decides on the data as it stands.
   term::set_key_hook([] { db::settle_dead_open(); });
+  term::set_wait_hook(check_no_unit_waits);
   return true;
 }();
 
