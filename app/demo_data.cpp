@@ -198,8 +198,9 @@ void add_document_types(DemoSink& sink, const std::map<std::string, int>& last) 
                 {"oper_kier", t.side},
                 {"delmota", t.kind},
                 {"dewizy", t.currency},
-                // A correction changes the revenue or cost its invoice booked.
-                {"ksiega", std::string(t.kind) == "1" || std::string(t.kind) == "2" ? "1" : "0"},
+                // A correction changes the revenue or cost its invoice booked; a document in
+                // instalments is revenue or cost as an invoice is.
+                {"ksiega", std::string("125").find(t.kind[0]) != std::string::npos ? "1" : "0"},
                 {"nr_dow_os", first && n != last.end() ? n->second : 0},
                 {"szablon", numbered(t) ? "{S}/{N}/{RRRR}" : ""}});
     }

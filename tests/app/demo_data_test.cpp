@@ -99,16 +99,18 @@ TEST(DemoData, BothSidesHaveAnInstalmentType) {
   EXPECT_GT(sides["z"], 0);
 }
 
-// A correction lowers (or raises) in the book what its invoice booked there: its types are
-// marked for the book as the invoices' are.
-TEST(DemoData, CorrectionTypesAreMarkedForTheBookAsTheInvoicesAre) {
+// A correction lowers (or raises) in the book what its invoice booked there, and a document in
+// instalments is revenue or cost as an invoice is: their types are marked for the book as the
+// invoices' are.
+TEST(DemoData, CorrectionAndInstalmentTypesAreMarkedForTheBookAsTheInvoicesAre) {
   TableSink sink("DOKUMENT");
   make_demo_data(sink, rt::Date::from_ymd(2026, 12, 15));
   std::map<std::string, std::string> ksiega;
   for (const auto& r : sink.rows)
     if (r.at("zaklad").text() == sink.rows.front().at("zaklad").text())
       ksiega[r.at("dokument").text()] = r.at("ksiega").text();
-  for (const char* sym : {"FV ", "FZ ", "KS ", "KZ "}) EXPECT_EQ(ksiega[sym], "1") << sym;
+  for (const char* sym : {"FV ", "FZ ", "KS ", "KZ ", "FR ", "FRZ"})
+    EXPECT_EQ(ksiega[sym], "1") << sym;
 }
 
 class RatesSink : public DemoSink {
