@@ -8,6 +8,7 @@
 #include "payments/platnosc.h"
 #include "payments/wybor.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -155,10 +156,12 @@ const std::vector<KolumnaKsiegi>& kolumny_ksiegi(const std::string& kier) {
   return kier.rfind("Nal", 0) == 0 ? przychody : koszty;
 }
 
-int Wyb_kol(const std::string& kier) {
+int Wyb_kol(const std::string& kier, int kolumna_wew) {
   const auto& k = kolumny_ksiegi(kier);
   ui::MenuArgs m;
   for (const auto& x : k) m.items.push_back(x.tekst);
+  for (size_t i = 0; i < k.size(); ++i)
+    if (k[i].indeks == kolumna_wew) m.first = static_cast<int>(i) + 1;
   m.row = 10;
   m.col = 14;
   m.title = " Wybierz kolumne` ksie`gi przychodo`w-rozchodo`w ";
@@ -178,7 +181,7 @@ bool kod_pliku_dozwolony(const std::string& kod) {
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
                 const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej,
-                const suite::WiazanieKsiegi& wiazanie) {
+                const suite::WiazanieKsiegi& wiazanie, const KsiegaFormularza& formularz) {
   const std::string kier_przed = kier;
   struct Oddaj {
     std::string& k;
@@ -248,16 +251,41 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   if (suite::proc::JAKI_OPIS.bound()) opis = suite::proc::JAKI_OPIS(opis);
   rt::set_var("odm_opis", opis);
   zapisz_opis();
-  const int kol = Wyb_kol(kier);
+  const int kol = Wyb_kol(kier, formularz.kolumna_wew);
   std::string bad_opis;
   rt::Decimal bad_odl = 0;
   if (kier == "Zob" && kol == 21) daj_badania(kol, bad_opis, kwota, bad_odl);
   const std::string szczegoly =
       suite::proc::DAJ_SZCZ.bound() ? suite::proc::DAJ_SZCZ() : std::string();
-  const rt::Decimal wynik = suite::proc::KSIEGUJ(
-      data, dokument, nr_dowodu, kontrahent, opis, szczegoly, kol, kwota, bad_odl, {},
-      wiazanie.delm_odn, rt::Value(static_cast<long long>(wiazanie.platnosc)), {}, {}, {},
-      bad_opis);
+  const auto ksieguj = [&](const std::string& nr, const rt::Decimal& k, const rt::Decimal& odl,
+                           const suite::WiazanieKsiegi& w) {
+    return suite::proc::KSIEGUJ(data, dokument, nr, kontrahent, opis, szczegoly, kol, k, odl, {},
+                                w.delm_odn, rt::Value(static_cast<long long>(w.platnosc)), {}, {},
+                                {}, bad_opis);
+  };
+  std::string pozycje;
+  rt::Decimal wynik;
+  if (formularz.raty.empty()) {
+    wynik = ksieguj(nr_dowodu, kwota, bad_odl, wiazanie);
+    if (wynik > rt::Decimal(0))
+      if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
+        pozycje = rt::ALLTRIM(rt::STR(k->get("lp").num()));
+  } else {
+    // One row per instalment, the whole or none of them.
+    const std::vector<rt::Decimal> czesci = suite::podziel_ksiege(kwota, formularz.raty);
+    const std::vector<rt::Decimal> odliczenia = suite::podziel_ksiege(bad_odl, formularz.raty);
+    db::Unit wiersze(db::PRZEDS_PATH());
+    for (size_t i = 0; i < formularz.raty.size(); ++i) {
+      const suite::RataKsiegi& r = formularz.raty[i];
+      wynik = ksieguj(r.nr_dowodu, czesci[i], odliczenia[i], {r.delm_odn, 0});
+      if (wynik <= rt::Decimal(0)) break;
+      pozycje += (pozycje.empty() ? "" : ", ") + rt::ALLTRIM(rt::STR(wynik));
+    }
+    if (wynik > rt::Decimal(0))
+      wiersze.complete();
+    else
+      wiersze.roll_back();
+  }
   // The book refused the row (its table held elsewhere, a column it lacks): nothing of it was
   // written, and the amount is to be booked by hand.
   if (wynik <= rt::Decimal(0)) {
@@ -268,15 +296,10 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
               "Nalex`y ja` wprowadzic` w ksie`dze."});
     return true;
   }
-  {
-    std::string lp;
-    if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
-      lp = rt::ALLTRIM(rt::STR(k->get("lp").num()));
-    ui::KOM3({"Zaksie`gowano kwote`:  " +
-                  rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) + " .",
-              "Pozycja ksie`gi: " + lp},
-             0, 0, 5);
-  }
+  ui::KOM3({"Zaksie`gowano kwote`:  " +
+                rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) + " .",
+            (formularz.raty.size() > 1 ? "Pozycje ksie`gi: " : "Pozycja ksie`gi: ") + pozycje},
+           0, 0, 5);
   return true;
 }
 

@@ -34,21 +34,32 @@ struct KolumnaKsiegi {
   int indeks;
 };
 const std::vector<KolumnaKsiegi>& kolumny_ksiegi(const std::string& kier);
-// The column menu; Esc shows it again, so a column is always chosen.
-int Wyb_kol(const std::string& kier);
+// The column menu; Esc shows it again, so a column is always chosen. It starts on the column
+// of `kolumna_wew` when the side offers it, else on the first.
+int Wyb_kol(const std::string& kier, int kolumna_wew = 0);
 
 // True when the enterprise and branch codes can name the description's memory file: no
 // separator, no "..", no control byte.
 bool kod_pliku_dozwolony(const std::string& kod);
 
+// What the entry form adds to a posting: the column its document was booked in, proposed
+// again; and for a document split into instalments at its save, the instalments whose rows
+// share the amount confirmed (suite::podziel_ksiege), each under its number, tied to it.
+struct KsiegaFormularza {
+  int kolumna_wew = 0;
+  std::vector<suite::RataKsiegi> raty;
+};
+
 // The posting. `kier` is the direction ("Nal" revenue side), given back unchanged.
 // False when the dialog was left with Esc; true otherwise (refused, posted or not written).
 // A date typed in the dialog (`ddata` empty) is refused before `najwczesniej` when given.
 // The row is tied to what it books (`wiazanie`), so that what undoes it finds it by that.
+// The rows of instalments are written whole or not at all.
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
                 const std::string& nr_dowodu, const std::string& kontrahent,
                 const rt::Decimal& wartosc, bool czy_roznice_kursowe,
-                rt::Date najwczesniej = rt::Date(), const suite::WiazanieKsiegi& wiazanie = {});
+                rt::Date najwczesniej = rt::Date(), const suite::WiazanieKsiegi& wiazanie = {},
+                const KsiegaFormularza& formularz = {});
 // The same for a payment's document and direction; a typed date is not before the payment's.
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,
                 const std::string& kontrahent, const rt::Decimal& wartosc, bool czy_roznice_kursowe,

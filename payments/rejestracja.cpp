@@ -33,6 +33,23 @@ std::string tekst_zmiennej(const char* n) {
   return v != nullptr && v->is_char() ? v->text() : std::string();
 }
 
+// The entry form's privates for the book: `_kol_ksiegi` and `_raty_ksiegi` ({number, link,
+// value} each), when declared.
+KsiegaFormularza ksiega_formularza() {
+  KsiegaFormularza f;
+  const rt::Value* kol = rt::find_var("_kol_ksiegi");
+  if (kol != nullptr && kol->is_number()) f.kolumna_wew = static_cast<int>(kol->num().to_int64());
+  const rt::Value* raty = rt::find_var("_raty_ksiegi");
+  if (raty == nullptr || !raty->is_array()) return f;
+  for (const rt::Value& r : *raty->array()) {
+    if (!r.is_array() || r.array()->size() < 3) continue;
+    const rt::Array& a = *r.array();
+    if (!a[0].is_char() || !a[1].is_char() || !a[2].is_number()) continue;
+    f.raty.push_back({a[0].text(), a[1].text(), a[2].num()});
+  }
+  return f;
+}
+
 }  // namespace
 
 void register_procedures() {
@@ -68,9 +85,10 @@ void register_procedures() {
   suite::proc::z_do_ksieg.provide([](rt::Date data, std::string nr, std::string kontr, std::string,
                                      rt::Decimal wart, rt::Decimal, bool roznice) {
     std::string kier = tekst_zmiennej("_kier_");
-    // The entry form names the entry whose value it books, so that the row is found by it.
+    // The entry form names the entry whose value it books, so that the row is found by it,
+    // the column it was booked in, and the instalments of a document it splits.
     bool ok = z_do_ksieg(kier, tekst_zmiennej("_dokument"), data, nr, kontr, wart, roznice, {},
-                         {tekst_zmiennej("_delm_odn"), 0});
+                         {tekst_zmiennej("_delm_odn"), 0}, ksiega_formularza());
     return ok ? rt::Value() : rt::Value(false);
   });
   suite::proc::slow_kontr.provide(

@@ -9,6 +9,7 @@
 
 #include "data/tables.h"
 #include "platform/db/dblib.h"
+#include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
@@ -348,6 +349,15 @@ void RegisterScreen::delete_entry() {
                     nr = delm_->get("nr_dowodu").text(), waluta = delm_->get("waluta").text(),
                     odn = delm_->get("delm_odn").text();
   const rt::Date data_dok = delm_->get("data_dok").date();
+  // An instalment takes its share of its document booked whole back with it.
+  std::optional<rt::Decimal> wartosc_raty;
+  {
+    db::KeepPlace miejsce(*dok_);
+    dok_->set_order(data::kDokumentByDirectionSymbol);
+    if (dok_->seek(rt::Value(pz() + delm_->get("oper_kier").text() + sym)) && !dok_->eof() &&
+        dok_->get("delmota").text() == "5")
+      wartosc_raty = delm_->get("wartosc").num();
+  }
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const std::vector<suite::KompensataFk> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
@@ -393,7 +403,7 @@ void RegisterScreen::delete_entry() {
         {"Nie udal`o sie` wycofac` zaksie`gowania dokumentu w ksie`dze",
          "przychodo`w i rozchodo`w: nalex`y je poprawic` w ksie`dze."},
         [&] {
-          bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr, odn).has_value();
+          bool ksiega = suite::WYCOFAJ_KSIEGE(kontr, sym, nr, odn, wartosc_raty).has_value();
           for (const suite::KorektaWpisu& k : lista_korekt)
             ksiega =
                 suite::WYCOFAJ_KSIEGE(kontr, k.symbol, k.numer, k.delm_odn).has_value() && ksiega;

@@ -2,15 +2,13 @@
 // corrections and interest documents that follow it) to its present key, and what its own value
 // lacks in the book.
 // Reads KSIEGA, DELMOTA (the saved entry and those that follow it); writes nothing.
-// Rule: the book holds an entry's value once, under the key it stands under: a save that
-// changed nothing gives it nothing.
+// Rule: the book holds an entry's value once, under the key it stands under, an instalment's
+// as any other's: a save that changed nothing gives it nothing.
 #include "settlement/ksiega_wpisu.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/db/keep_place.h"
-#include "platform/rt/text.h"
 #include "platform/suite/entries/korekty.h"
 #include "platform/suite/entries/noty.h"
 
@@ -22,15 +20,12 @@ suite::KluczKsiegi klucz_wpisu(db::WorkArea& d) {
   return {d.get("kontrahent").text(), d.get("dokument").text(), d.get("nr_dowodu").text()};
 }
 
-// The number of the document an instalment was split from ("FR/1:02" of "FR/1"), or empty.
-std::string numer_dokumentu_raty(const std::string& nr) {
-  const std::string n = rt::ALLTRIM(nr);
-  const size_t dwukropek = n.rfind(':');
-  if (dwukropek == std::string::npos || n.size() - dwukropek != 3) return std::string();
-  if (!std::isdigit(static_cast<unsigned char>(n[dwukropek + 1])) ||
-      !std::isdigit(static_cast<unsigned char>(n[dwukropek + 2])))
-    return std::string();
-  return n.substr(0, dwukropek);
+// The column the entry's own value was booked in (of its largest sum), 0 when none.
+int kolumna_wpisu(const std::vector<suite::SumaKsiegi>& sumy) {
+  const suite::SumaKsiegi* naj = nullptr;
+  for (const suite::SumaKsiegi& s : sumy)
+    if (s.wlasna() && (!naj || s.kwota.abs() > naj->kwota.abs())) naj = &s;
+  return naj ? naj->kolumna_wew : 0;
 }
 
 }  // namespace
@@ -44,22 +39,31 @@ KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
   out.delm_odn = d.get("delm_odn").text();
   std::vector<suite::KluczKsiegi> bez_wiazania{klucz};
   if (stary_klucz) bez_wiazania.push_back({w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu});
-  const std::vector<suite::SumaKsiegi> sumy = suite::KSIEGA_WPISU(out.delm_odn, bez_wiazania);
+  std::vector<suite::SumaKsiegi> sumy = suite::KSIEGA_WPISU(out.delm_odn, bez_wiazania);
+  // An instalment with no row of its own has its share in its document's row booked whole:
+  // left there while the instalment keeps its key and value, else taken over to it, so that a
+  // move, a new number or a new value carries it and a deletion later finds it.
+  bool w_calym_dokumencie = false;
+  const bool ten_sam_klucz = w.nr_kont == w.stary.nr_kont && w.dokument == w.stary.dokument &&
+                             w.nr_dowodu == w.stary.nr_dowodu;
+  if (rata && w.tryb == Wpis::Tryb::Edycja && (ten_sam_klucz || stary_klucz) &&
+      std::none_of(sumy.begin(), sumy.end(), [](const suite::SumaKsiegi& s) { return s.wlasna(); }))
+    if (const std::optional<suite::SumaKsiegi> u = suite::udzial_raty(
+            {w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu}, w.stary.wartosc)) {
+      if (ten_sam_klucz && wartosc && wartosc->round(2) == u->kwota)
+        w_calym_dokumencie = true;
+      else
+        sumy.push_back(*u);
+    }
+  out.kolumna_wew = kolumna_wpisu(sumy);
   out.za_wpisami = suite::ksiega_za_wpisem(sumy, klucz, out.delm_odn);
-  if (wartosc) {
-    // Whatever key it stood under, the entry's own value ends under the present one.
+  if (wartosc && !w_calym_dokumencie) {
+    // Whatever key it stood under, the entry's own value ends under the present one; its
+    // exchange differences are not its value.
     rt::Decimal ma;
-    bool zaksiegowana = false;
     for (const suite::SumaKsiegi& s : sumy)
-      if (s.platnosc == 0) {
-        ma += s.kwota;
-        zaksiegowana = true;
-      }
-    const std::string dokument_raty = rata ? numer_dokumentu_raty(klucz.nr_dowodu) : "";
-    const bool w_calym_dokumencie =
-        !zaksiegowana && !dokument_raty.empty() &&
-        !suite::KSIEGA_WPISU("", {{klucz.kontrahent, klucz.dokument, dokument_raty}}).empty();
-    if (!w_calym_dokumencie) out.brakuje = wartosc->round(2) - ma;
+      if (s.wlasna()) ma += s.kwota;
+    out.brakuje = wartosc->round(2) - ma;
   }
   if (za_nim) {
     // The corrections and interest documents that came along from the former counterparty.

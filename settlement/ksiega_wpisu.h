@@ -23,6 +23,7 @@ struct KsiegaZapisu {
   std::vector<suite::KsiegaArgs> za_wpisami;  // rows that bring the book after the entries
   rt::Decimal brakuje;   // of the entry's own value (below 0: the book holds too much)
   std::string delm_odn;  // the saved entry's link, that a booking of its value is tied to
+  int kolumna_wew = 0;   // the column its value was booked in, that the dialog proposes
   bool puste() const { return za_wpisami.empty() && brakuje.is_zero(); }
 };
 
@@ -30,8 +31,9 @@ struct KsiegaZapisu {
 // (an interest document or note is booked when paid, never at its save); `stary_klucz`: the
 // save removed the entry's former key (a move answered "Tak"), whose rows tied to nothing
 // (booked before rows were tied) are then the entry's too; `za_nim`: the corrections and
-// interest documents that followed it to another counterparty are looked at. An instalment of
-// a document booked whole under its number when it was split gets nothing of its own here.
+// interest documents that followed it to another counterparty are looked at; `rata`: the entry
+// is an instalment, whose share of its document booked whole under the document's number it
+// takes over when it moves or its value changes.
 KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
                            const std::optional<rt::Decimal>& wartosc, bool stary_klucz, bool za_nim,
                            bool rata);

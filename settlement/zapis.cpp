@@ -560,11 +560,28 @@ bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
   return suite::USTAW_DEKRETY_DOKUMENTOW(p.dokumenty_kasowe) && ok;
 }
 
+// The instalments of a document just split, for the book: each one's number, link and value,
+// as they were written.
+rt::Array raty_do_ksiegi(const Wpis& w, db::WorkArea& d, int n, const rt::Decimal& wartosc) {
+  db::KeepPlace miejsce(d);
+  d.set_order(data::kDelmotaByDocument);
+  const auto kwoty = podziel_na_raty(wartosc, n, liczba("dm_rzaok", 2));
+  rt::Array out;
+  for (int i = 1; i <= n; ++i) {
+    const std::string nr = numer_raty(w.nr_dowodu, i);
+    if (!d.seek(rt::Value(klucz_delm1(w.oper_kier, w.dokument, nr, w.nr_kont))) || d.eof())
+      return {};
+    out.push_back(rt::Array{rt::ALLTRIM(nr), d.get("delm_odn").text(),
+                            rt::Value(kwoty[static_cast<size_t>(i - 1)])});
+  }
+  return out;
+}
+
 // The book posting of a save: the book is brought to what it should hold for the entry and for
 // what followed it, as the ledger is, so a save that changed nothing books nothing and asks
 // nothing. An interest document or note is booked when it is paid, never at its save: typed
 // by hand or made by the program, it is then booked once. A new document split into
-// instalments is booked whole under its number, as one document.
+// instalments is booked in one dialog, each instalment's part under its number, tied to it.
 void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inny_klucz,
                     bool za_nim, bool& przeliczylem, ZmiennePrywatne& zmienne,
                     const ui::Lines& odmowa) {
@@ -576,8 +593,10 @@ void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inn
   std::optional<rt::Decimal> wartosc;
   if (wlasna && wartosc_pln(w, przeliczylem)) wartosc = w.wartosc;
   KsiegaZapisu k;
+  rt::Array raty;
   if (n > 1) {
-    if (wartosc) k.brakuje = *wartosc;
+    if (wartosc) raty = raty_do_ksiegi(w, d, n, *wartosc);
+    if (!raty.empty()) k.brakuje = *wartosc;
   } else {
     k = ksiega_zapisu(w, d, wartosc, inny_klucz, za_nim, rata);
   }
@@ -588,6 +607,8 @@ void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inn
     if (k.brakuje.is_zero() || !suite::proc::z_do_ksieg.bound()) return true;
     zmienne.ramka().declare("_wartosc", k.brakuje);
     zmienne.ramka().declare("_delm_odn", k.delm_odn);
+    zmienne.ramka().declare("_raty_ksiegi", raty);
+    zmienne.ramka().declare("_kol_ksiegi", rt::Value(k.kolumna_wew));
     suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", k.brakuje,
                             rt::Decimal(0), false);
     zmienne.ramka().declare("_wartosc", w.wartosc);

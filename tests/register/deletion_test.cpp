@@ -290,6 +290,44 @@ TEST_F(DeletionTest, DeletingAnEntryReversesItsBookRowsUnderEveryKeyItStoodUnder
   EXPECT_EQ(nowe("KSIEGA", 3, "kolumna"), (std::vector<std::string>{"7.00", "7.00"}));
 }
 
+// FR/2/2026 of 3 690.00 in three instalments of 1 230.00, booked whole under its own number by
+// an earlier version (3 690.00, tied to nothing); FR/2/2026:03 was renumbered FR/3/2026 since,
+// taking its 1 230.00 along (-1 230.00 under FR/2/2026, 1 230.00 under FR/3/2026 tied to it).
+// Deleting every instalment takes back each one's share once: -1 230.00 under FR/2/2026 for
+// each of the two that hold no row of their own, -1 230.00 of its own row for FR/3/2026. The
+// book holds nothing for the document, as the register does.
+TEST_F(DeletionTest, DeletingTheInstalmentsOfADocumentBookedWholeTakesBackEachOnesShare) {
+  doc_type("FR ", "s", "5");
+  wpis("s", "FR ", "FR/2/2026:01", "1230.00", "1230.00", "    71");
+  wpis("s", "FR ", "FR/2/2026:02", "1230.00", "1230.00", "    72");
+  wpis("s", "FR ", "FR/3/2026", "1230.00", "1230.00", "    73");
+  const auto w_ksiedze_raty = [&](const char* nr, const char* opis, const char* kwota,
+                                  const char* odn) {
+    add("KSIEGA", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"lp", static_cast<long long>(data_->open("KSIEGA").lastrec() + 1)},
+                   {"data", day(2)},
+                   {"dokument", "FR "},
+                   {"nr_dowodu", nr},
+                   {"kontrahent", "     7"},
+                   {"opis", opis},
+                   {"kolumna", 7},
+                   {"kwota", dec(kwota)},
+                   {"delm_odn", odn}});
+  };
+  w_ksiedze_raty("FR/2/2026", "Sprzedaz`", "3690.00", "");
+  w_ksiedze_raty("FR/2/2026", "Storno: Sprzedaz`", "-1230.00", "");
+  w_ksiedze_raty("FR/3/2026", "Sprzedaz`", "1230.00", "    73");
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_DEL, 'T', K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(nowe("KSIEGA", 3, "nr_dowodu"),
+            (std::vector<std::string>{"FR/2/2026", "FR/2/2026", "FR/3/2026"}));
+  EXPECT_EQ(nowe("KSIEGA", 3, "kwota"),
+            (std::vector<std::string>{"-1230.00", "-1230.00", "-1230.00"}));
+}
+
 // The interest document Oo/1/2026 of 215.22, paid 215.22 on 05.03.2026; the payment posted
 // itself to the ledger (blank symbol, the document in dok_r and nr_dow_r) and was booked as
 // other revenue. Del names the payment, and takes back the document's posting (-215.22), the

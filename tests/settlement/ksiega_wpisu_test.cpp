@@ -2,8 +2,11 @@
 // save through the real book dialog (payment entry's z_do_ksieg), on every road of an edit.
 #include <map>
 
+#include "data/tables.h"
 #include "payments/payments.h"
 #include "platform/rt/numfmt.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "settlement/record.h"
 #include "settlement/settlement.h"
@@ -226,20 +229,174 @@ TEST_F(KsiegaWpisuTest, TheBookHoldsEachDocumentOnceOnEveryRoadOfASave) {
   }
 }
 
-// A document of 1 000.00 split into two instalments at its save is booked whole under its own
-// number (1 000.00 in column 7, as one document); a later edit of an instalment's remark books
-// nothing of its own (not its 500.00 again under A/9:01).
-TEST_F(KsiegaWpisuTest, AnEditedInstalmentOfADocumentBookedWholeBooksNothingOfItsOwn) {
-  text("2");
-  keys({term::K_ENTER});  // two instalments
-  dialog_ksiegi();
-  Wpis w = nowy("Rt ", "A/9", "     1", "1000.00");
+// A document of 900.00 split into three instalments at its save is booked in one dialog, in the
+// column chosen there (8), each instalment's 300.00 under its own number, tied to it. Then each
+// instalment carries its share as any document does: A/9:01 moved to BETA takes its 300.00
+// along, A/9:02 raised to 350.00 books the 50.00 it lacks in the column it was booked in, and
+// A/9:03 renumbered A/10 takes its 300.00 along: the book holds 950.00, as the register does.
+TEST_F(KsiegaWpisuTest, EachInstalmentOfASplitDocumentCarriesItsShareOfTheBook) {
+  text("3");
+  keys({term::K_ENTER});  // three instalments
+  keys({term::K_CTRL_W, term::K_CTRL_W, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+  Wpis dokument = nowy("Rt ", "A/9", "     1", "900.00");
+  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Pozycje ksie`gi: 1, 2, 3"));
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9:01 8", "300.00"},
+                                                            {"ALFA Rt A/9:02 8", "300.00"},
+                                                            {"ALFA Rt A/9:03 8", "300.00"}}));
+  Wpis w = edycja("Rt ", "A/9:01", "     1");
+  w.nr_kont = "     2";
+  keys({term::K_ENTER});  // "Tak": the old entry goes
   EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
-  Wpis rata = edycja("Rt ", "A/9:01", "     1");
-  rata.uwagi = "poprawiona uwaga";
-  EXPECT_EQ(zapisz_wpis(rata), PoZapisie::Zapisano);
+  w = edycja("Rt ", "A/9:02", "     1");
+  w.wartosc = dec("350.00");
+  dialog_ksiegi();  // the column proposed is the one it was booked in
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  w = edycja("Rt ", "A/9:03", "     1");
+  w.nr_dowodu = rt::PADR("A/10", 50);
+  keys({term::K_ENTER});
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
   EXPECT_EQ(screen_->keys_left(), 0u);
-  EXPECT_EQ(sumy("A/9"), (std::map<std::string, std::string>{{"ALFA Rt A/9 7", "1000.00"}}));
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9:01 8", "0.00"},
+                                                            {"BETA Rt A/9:01 8", "300.00"},
+                                                            {"ALFA Rt A/9:02 8", "350.00"},
+                                                            {"ALFA Rt A/9:03 8", "0.00"},
+                                                            {"ALFA Rt A/10 8", "300.00"}}));
+}
+
+// A document an earlier version booked whole at its split: A/9 900.00 in column 7 tied to
+// nothing, its three instalments of 300.00 in the register. An instalment's remark changed
+// asks and books nothing; A/9:01 moved to BETA takes its 300.00 out of the whole row (ALFA A/9
+// 600.00, BETA A/9:01 300.00, not 300.00 booked again beside the 900.00); A/9:02 raised to
+// 350.00 takes its 300.00 and books the 50.00 it lacks; A/9:03 renumbered A/10:01 takes its
+// 300.00 along. The whole row is spent and the book holds 950.00, as the register does.
+TEST_F(KsiegaWpisuTest, AnInstalmentTakesItsShareOfItsDocumentBookedWhole) {
+  rt::set_var("p_ksiega", false);
+  text("3");
+  keys({term::K_ENTER});
+  Wpis dokument = nowy("Rt ", "A/9", "     1", "900.00");
+  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 2);
+  suite::KsiegaArgs cala;
+  cala.data = day(10);
+  cala.dokument = "Rt ";
+  cala.nr_dowodu = "A/9";
+  cala.kontrahent = "     1";
+  cala.opis = "Sprzedaz";
+  cala.kolumna_wew = 7;
+  cala.kwota = dec("900.00");
+  ASSERT_GT(suite::KSIEGUJ(cala), 0);
+
+  Wpis w = edycja("Rt ", "A/9:03", "     1");
+  w.uwagi = "poprawiona uwaga";
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9 7", "900.00"}}));
+
+  w = edycja("Rt ", "A/9:01", "     1");
+  w.nr_kont = "     2";
+  keys({term::K_ENTER, term::K_ENTER});  // "Tak" to the old entry, yes to the book
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9 7", "600.00"},
+                                                            {"BETA Rt A/9:01 7", "300.00"}}));
+  w = edycja("Rt ", "A/9:02", "     1");
+  w.wartosc = dec("350.00");
+  keys({term::K_ENTER});
+  dialog_ksiegi();
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  w = edycja("Rt ", "A/9:03", "     1");
+  w.nr_dowodu = rt::PADR("A/10:01", 50);
+  keys({term::K_ENTER, term::K_ENTER});
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9 7", "0.00"},
+                                                            {"BETA Rt A/9:01 7", "300.00"},
+                                                            {"ALFA Rt A/9:02 7", "350.00"},
+                                                            {"ALFA Rt A/10:01 7", "300.00"}}));
+}
+
+// A book of the former layout, whose rows are tied to nothing: Fv FE/18/2026 56 872.24 booked in
+// column 7 ("Sprzedaz"), then its payments' exchange differences: a loss of 26.10 in column 14
+// and a gain of 10.00 in column 7, each described "Roznice kursowe". Saved again unchanged it
+// books nothing and asks nothing (not -36.10 as its own value); raised to 56 900.00 it books
+// the 27.76 it lacks, not 27.76 - 36.10.
+TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocumentsValue) {
+  db::close_all_areas();
+  data::TableSpec dawna = *data::find_table("KSIEGA");
+  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+  });
+  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  open_set();
+  ASSERT_LT(open("KSIEGA").field_index("delm_odn"), 0);
+  rt::set_var("odm_opis", std::string("Sprzedaz"));
+  dialog_ksiegi();
+  Wpis fe = nowy("Fv ", "FE/18/2026", "     1", "56872.24");
+  EXPECT_EQ(zapisz_wpis(fe), PoZapisie::Zapisano);
+  for (const auto& [kolumna, kwota] : {std::pair{16, "26.10"}, std::pair{7, "10.00"}}) {
+    suite::KsiegaArgs r;
+    r.data = day(15);
+    r.dokument = "Fv ";
+    r.nr_dowodu = "FE/18/2026";
+    r.kontrahent = "     1";
+    r.opis = "Roznice kursowe";
+    r.kolumna_wew = kolumna;
+    r.kwota = dec(kwota);
+    ASSERT_GT(suite::KSIEGUJ(r), 0);
+  }
+  rt::set_var("dm_ksieg", 2);
+  Wpis w = edycja("Fv ", "FE/18/2026", "     1");
+  w.uwagi = "poprawiona uwaga";
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+  w = edycja("Fv ", "FE/18/2026", "     1");
+  w.wartosc = dec("56900.00");
+  keys({term::K_ENTER});
+  dialog_ksiegi();
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(sumy("FE/18"),
+            (std::map<std::string, std::string>{{"ALFA Fv FE/18/2026 7", "56910.00"},
+                                                {"ALFA Fv FE/18/2026 14", "26.10"}}));
+}
+
+// Rows booked before rows were tied: Fv FE/19/2026 1 000.00 in column 7 ("Sprzedaz") and its
+// exchange difference of 26.10 in column 14 ("Roznice kursowe"), both tied to nothing. Moved to
+// BETA, both follow it (ALFA 0.00 in each column) without a dialog; saved again unchanged at
+// BETA it books nothing: the difference that came along is still not its value.
+TEST_F(KsiegaWpisuTest, ADifferenceBookedBeforeRowsWereTiedStaysApartWhenItsDocumentMoves) {
+  for (const auto& [kolumna, kwota, opis] :
+       {std::tuple{7, "1000.00", "Sprzedaz"}, std::tuple{16, "26.10", "Roznice kursowe"}}) {
+    suite::KsiegaArgs r;
+    r.data = day(10);
+    r.dokument = "Fv ";
+    r.nr_dowodu = "FE/19/2026";
+    r.kontrahent = "     1";
+    r.opis = opis;
+    r.kolumna_wew = kolumna;
+    r.kwota = dec(kwota);
+    ASSERT_GT(suite::KSIEGUJ(r), 0);
+  }
+  rt::set_var("p_ksiega", false);
+  Wpis fe = nowy("Fv ", "FE/19/2026", "     1", "1000.00");
+  EXPECT_EQ(zapisz_wpis(fe), PoZapisie::Zapisano);
+  rt::set_var("p_ksiega", true);
+  Wpis w = edycja("Fv ", "FE/19/2026", "     1");
+  w.nr_kont = "     2";
+  keys({term::K_ENTER});  // "Tak": the old entry goes
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  rt::set_var("dm_ksieg", 2);
+  w = edycja("Fv ", "FE/19/2026", "     2");
+  w.uwagi = "poprawiona uwaga";
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(sumy("FE/19"),
+            (std::map<std::string, std::string>{{"ALFA Fv FE/19/2026 7", "0.00"},
+                                                {"ALFA Fv FE/19/2026 14", "0.00"},
+                                                {"BETA Fv FE/19/2026 7", "1000.00"},
+                                                {"BETA Fv FE/19/2026 14", "26.10"}}));
 }
 
 }  // namespace

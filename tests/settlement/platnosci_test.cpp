@@ -1000,6 +1000,69 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesIts
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// A book of the former layout, rows tied to nothing: FE/18/2026 in EUR booked 56 872.24 in
+// column 7 ("Sprzedaz"), then the exchange differences of its two payments of 1 000.00 EUR, each
+// on its payment's day, described "Roznice kursowe": a loss of 26.10 (column 14) and a gain of
+// 26.10 (column 7). Deleting the first payment reverses the loss (-26.10 in column 14);
+// deleting the second then reverses the gain (-26.10 in column 7), not the document's own row.
+TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesItsDifference) {
+  db::close_all_areas();
+  data::TableSpec dawna = *data::find_table("KSIEGA");
+  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+  });
+  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  open_set();
+  const uint32_t fe = entry("Fv ", "FE/18/2026", "56872.24", day(1), "6");
+  const uint32_t p1 = payment("Fv ", "FE/18/2026", "1000.00", day(5), "6");
+  const uint32_t p2 = payment("Fv ", "FE/18/2026", "1000.00", day(6), "6");
+  for (const auto& [tabela, rekord] :
+       {std::pair{"DELMOTA", fe}, std::pair{"PLATNOSC", p1}, std::pair{"PLATNOSC", p2}}) {
+    db::WorkArea& a = open(tabela);
+    a.go_to(rekord);
+    ASSERT_TRUE(a.lock_record(rekord));
+    a.put("waluta", rt::Value(std::string("EUR")));
+    a.unlock();
+  }
+  do_zaplaty(at(fe), "54872.24");
+  struct Wiersz {
+    int kolumna;
+    const char *kwota, *opis;
+    rt::Date data;
+  };
+  for (const Wiersz& w :
+       {Wiersz{7, "56872.24", "Sprzedaz", day(1)}, Wiersz{16, "26.10", "Roznice kursowe", day(5)},
+        Wiersz{7, "26.10", "Roznice kursowe", day(6)}}) {
+    suite::KsiegaArgs k;
+    k.data = w.data;
+    k.dokument = "Fv ";
+    k.nr_dowodu = "FE/18/2026";
+    k.kontrahent = "     1";
+    k.opis = w.opis;
+    k.kolumna_wew = w.kolumna;
+    k.kwota = dec(w.kwota);
+    ASSERT_GT(suite::KSIEGUJ(k), 0);
+  }
+  auto usun = [&](uint32_t wiersz) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(fe);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(fe);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  };
+  usun(p1);
+  usun(p2);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 7 56872.24", "2 14 26.10", "3 7 26.10", "4 14 -26.10",
+                                      "5 7 -26.10"}));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/suite/postings/postings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -1049,6 +1050,10 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   std::vector<KluczKsiegi> klucze;
   for (const KluczKsiegi& k : klucze_bez_wiazania)
     klucze.push_back({fit(k.kontrahent, 6), fit(k.dokument, 3), rt::ALLTRIM(k.nr_dowodu)});
+  // Of each key given, the column and description of the earliest row booking the document's
+  // own value there (tied to nothing, or to the entry with no payment): its own booking, that
+  // tells the rows tied to nothing from its exchange differences.
+  std::vector<std::pair<int, std::string>> wlasne(klucze.size(), {-1, std::string()});
   const std::string firma = cur_przeds() + cur_zaklad();
   a.set_order(data::kKsiegaByPosition);
   for (a.seek(rt::Value(firma)); !a.eof(); a.skip(1)) {
@@ -1060,19 +1065,24 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
     w.kontrahent = a.get("kontrahent").text();
     w.dokument = a.get("dokument").text();
     w.nr_dowodu = rt::ALLTRIM(a.get("nr_dowodu").text());
-    if (wiazany ? !ma_odn || odn_wiersza != odn
-                : std::none_of(klucze.begin(), klucze.end(), [&](const KluczKsiegi& k) {
-                    return k.kontrahent == w.kontrahent && k.dokument == w.dokument &&
-                           k.nr_dowodu == w.nr_dowodu;
-                  }))
-      continue;
-    w.kolumna_wew = kolumna_wew(static_cast<int>(a.get("kolumna").num().to_int64()));
+    const auto klucz = std::find_if(klucze.begin(), klucze.end(), [&](const KluczKsiegi& k) {
+      return k.kontrahent == w.kontrahent && k.dokument == w.dokument && k.nr_dowodu == w.nr_dowodu;
+    });
+    if (wiazany ? !ma_odn || odn_wiersza != odn : klucz == klucze.end()) continue;
+    const int kolumna = static_cast<int>(a.get("kolumna").num().to_int64());
+    w.kolumna_wew = kolumna_wew(kolumna);
     w.delm_odn = wiazany ? odn : std::string();
     w.platnosc = wiazany ? static_cast<uint32_t>(a.get("platnosc").num().to_int64()) : 0;
+    if (klucz != klucze.end() && w.platnosc == 0) {
+      std::pair<int, std::string>& wlasny = wlasne[static_cast<size_t>(klucz - klucze.begin())];
+      const std::string opis = rt::ALLTRIM(a.get("opis").text());
+      if (wlasny.first < 0) wlasny = {kolumna, opis};
+      w.roznica = !wiazany && (kolumna != wlasny.first || !ten_sam_opis(opis, wlasny.second));
+    }
     auto s = std::find_if(out.begin(), out.end(), [&](const SumaKsiegi& o) {
       return o.kontrahent == w.kontrahent && o.dokument == w.dokument &&
              o.nr_dowodu == w.nr_dowodu && o.kolumna_wew == w.kolumna_wew &&
-             o.delm_odn == w.delm_odn && o.platnosc == w.platnosc;
+             o.delm_odn == w.delm_odn && o.platnosc == w.platnosc && o.roznica == w.roznica;
     });
     if (s == out.end()) s = out.insert(out.end(), w);
     const rt::Decimal kwota = a.get("kwota").num();
@@ -1127,7 +1137,8 @@ std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
     a.kwota = inne[i].kwota;
     a.bad_odl = inne[i].bad_odl;
     a.bad_opis = inne[i].bad_opis;
-    a.wiazanie = {std::string(delm_odn), inne[i].platnosc};
+    // A difference tied to nothing stays so: tied to the entry alone it would read as its value.
+    if (!inne[i].roznica) a.wiazanie = {std::string(delm_odn), inne[i].platnosc};
     out.push_back(std::move(a));
   }
   return out;
@@ -1146,10 +1157,68 @@ std::optional<std::vector<long>> KSIEGUJ_WIERSZE(const std::vector<KsiegaArgs>& 
 std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
                                                 std::string_view dokument,
                                                 std::string_view nr_dowodu,
-                                                std::string_view delm_odn) {
-  const std::vector<SumaKsiegi> sumy = KSIEGA_WPISU(
-      delm_odn, {{std::string(kontrahent), std::string(dokument), std::string(nr_dowodu)}});
+                                                std::string_view delm_odn,
+                                                const std::optional<rt::Decimal>& wartosc_raty) {
+  const KluczKsiegi klucz{std::string(kontrahent), std::string(dokument), std::string(nr_dowodu)};
+  std::vector<SumaKsiegi> sumy = KSIEGA_WPISU(delm_odn, {klucz});
+  const bool ma_wlasne =
+      std::any_of(sumy.begin(), sumy.end(), [](const SumaKsiegi& s) { return s.wlasna(); });
+  if (wartosc_raty && !ma_wlasne)
+    if (std::optional<SumaKsiegi> u = udzial_raty(klucz, *wartosc_raty)) sumy.push_back(*u);
   return KSIEGUJ_WIERSZE(storno_ksiegi(sumy));
+}
+
+bool ten_sam_opis(std::string_view opis_wiersza, std::string_view opis) {
+  const std::string w = rt::ALLTRIM(std::string(opis_wiersza));
+  const std::string o = rt::ALLTRIM(std::string(opis));
+  if (w == o) return true;
+  static const std::string storno = "Storno: ";
+  if (w.compare(0, storno.size(), storno) != 0) return false;
+  // The reversal's description was cut to the field's 50: what is left of it begins the row's.
+  const std::string reszta = rt::ALLTRIM(w.substr(storno.size()));
+  return reszta == o || (storno.size() + o.size() > 50 && o.compare(0, reszta.size(), reszta) == 0);
+}
+
+std::string numer_dokumentu_raty(std::string_view nr) {
+  const std::string n = rt::ALLTRIM(std::string(nr));
+  const size_t dwukropek = n.rfind(':');
+  if (dwukropek == std::string::npos || dwukropek == 0 || n.size() - dwukropek != 3)
+    return std::string();
+  if (!std::isdigit(static_cast<unsigned char>(n[dwukropek + 1])) ||
+      !std::isdigit(static_cast<unsigned char>(n[dwukropek + 2])))
+    return std::string();
+  return n.substr(0, dwukropek);
+}
+
+std::optional<SumaKsiegi> udzial_raty(const KluczKsiegi& rata, const rt::Decimal& wartosc) {
+  const std::string dokument = numer_dokumentu_raty(rata.nr_dowodu);
+  if (dokument.empty() || wartosc.round(2).is_zero()) return std::nullopt;
+  for (const SumaKsiegi& s : KSIEGA_WPISU("", {{rata.kontrahent, rata.dokument, dokument}})) {
+    if (!s.wlasna() || s.kwota.sign() != wartosc.sign()) continue;
+    SumaKsiegi u = s;
+    if (wartosc.round(2).abs() < s.kwota.abs()) {
+      u.kwota = wartosc.round(2);
+      u.bad_odl = (s.bad_odl * u.kwota / s.kwota).round(2);
+    }
+    return u;
+  }
+  return std::nullopt;
+}
+
+std::vector<rt::Decimal> podziel_ksiege(const rt::Decimal& kwota,
+                                        const std::vector<RataKsiegi>& raty) {
+  std::vector<rt::Decimal> out;
+  rt::Decimal razem;
+  for (const RataKsiegi& r : raty) razem += r.wartosc;
+  rt::Decimal reszta = kwota.round(2);
+  for (const RataKsiegi& r : raty) {
+    const rt::Decimal czesc =
+        razem.is_zero() ? rt::Decimal(0) : (kwota.round(2) * r.wartosc / razem).round(2);
+    out.push_back(czesc);
+    reszta -= czesc;
+  }
+  if (!out.empty()) out.front() += reszta;
+  return out;
 }
 
 }  // namespace suite

@@ -239,10 +239,14 @@ struct SumaKsiegi {
   int kolumna_wew = 0;
   std::string delm_odn;   // the rows' tie: blank for rows tied to nothing
   uint32_t platnosc = 0;  // 0: the entry's own value
+  // Rows tied to nothing that are not the document's own booking (its exchange differences):
+  // of another column or description than the earliest row under its key.
+  bool roznica = false;
   rt::Decimal kwota, bad_odl;
   std::string opis, bad_opis;
   rt::Date data;  // of the latest row that added to it
   long lp = 0;    // that row's position
+  bool wlasna() const { return platnosc == 0 && !roznica; }
 };
 // A key of the book: counterparty, symbol, number.
 struct KluczKsiegi {
@@ -250,15 +254,41 @@ struct KluczKsiegi {
 };
 // What the book holds for a settlement entry, per key, column and payment, sums of 0 left out:
 // the rows tied to its link under whatever key they stand (a move leaves them under the key it
-// left until the book follows the entry), and as its own value the rows tied to nothing under
-// the keys given (booked before rows were tied, or by the book's own program).
+// left until the book follows the entry), and the rows tied to nothing under the keys given
+// (booked before rows were tied, or by the book's own program): as its own value those of the
+// column and description of the earliest row of its own value under that key, the others as
+// its exchange differences.
 std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
                                      const std::vector<KluczKsiegi>& klucze_bez_wiazania);
+// Rows tied to nothing are told apart by their description, a reversal ("Storno: ...", cut to
+// the field) counting as the row whose description it repeats.
+bool ten_sam_opis(std::string_view opis_wiersza, std::string_view opis);
+
+// The number of the document an instalment was split from ("FR/1:02" of "FR/1"); empty for a
+// number of no instalment.
+std::string numer_dokumentu_raty(std::string_view nr);
+// An instalment's share of its document booked whole under the document's number, tied to
+// nothing (as a split was booked before each instalment had its own row): the instalment's
+// value `wartosc`, or what that row still holds when it is less. It stands under the
+// document's key, so that ksiega_za_wpisem takes it over to the instalment and storno_ksiegi
+// takes it back. None when the counterparty's book holds no such row.
+std::optional<SumaKsiegi> udzial_raty(const KluczKsiegi& rata, const rt::Decimal& wartosc);
+
+// One instalment of a document split at its save, booked in the same dialog: its row goes under
+// its own number, tied to it, with its part of the amount confirmed.
+struct RataKsiegi {
+  std::string nr_dowodu, delm_odn;
+  rt::Decimal wartosc;  // the instalment's value
+};
+// The amount confirmed shared over the instalments: each its value when the whole was
+// confirmed, else in proportion to it, the rounding rest to the first.
+std::vector<rt::Decimal> podziel_ksiege(const rt::Decimal& kwota,
+                                        const std::vector<RataKsiegi>& raty);
 // The rows that reverse the sums, each under its own key, column and tie, dated today.
 std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy);
 // What follows an entry to its present key: each sum standing under another key is reversed
 // there and booked again under the present one, with its column, date and description, tied
-// to the entry.
+// to the entry (an exchange difference tied to nothing stays tied to nothing).
 std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
                                          const KluczKsiegi& klucz, std::string_view delm_odn);
 // Writes the rows in their order; the positions written, or nullopt when one could not be.
@@ -267,12 +297,13 @@ std::optional<std::vector<long>> KSIEGUJ_WIERSZE(const std::vector<KsiegaArgs>& 
 // A deleted document taken back out of the book: whatever the book holds for it (its own rows
 // and those of its payments and exchange differences, under every key it stood under, found by
 // its link; rows tied to nothing under its present key) is booked reversed by "Storno" rows
-// dated today. The positions written (none: empty); nullopt when a row due could not be
-// written. Nothing is written when KSIEGA cannot be opened.
-std::optional<std::vector<long>> WYCOFAJ_KSIEGE(std::string_view kontrahent,
-                                                std::string_view dokument,
-                                                std::string_view nr_dowodu,
-                                                std::string_view delm_odn);
+// dated today. An instalment (`wartosc_raty`, its value) that holds no row of its own takes
+// back its share of its document booked whole (udzial_raty). The positions written (none:
+// empty); nullopt when a row due could not be written. Nothing is written when KSIEGA cannot
+// be opened.
+std::optional<std::vector<long>> WYCOFAJ_KSIEGE(
+    std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
+    std::string_view delm_odn, const std::optional<rt::Decimal>& wartosc_raty = std::nullopt);
 
 // The book column of an internal index (9->10, 10->11, 13->12, 16->14, 21->16, 7->7, 8->8);
 // 0 for an index that names none.
