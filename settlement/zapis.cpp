@@ -595,8 +595,12 @@ void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inn
   KsiegaZapisu k;
   rt::Array raty;
   if (n > 1) {
-    if (wartosc) raty = raty_do_ksiegi(w, d, n, *wartosc);
-    if (!raty.empty()) k.brakuje = *wartosc;
+    // Instalments not found again as written are booked whole under the document's number,
+    // which each instalment then takes its share of.
+    if (wartosc) {
+      raty = raty_do_ksiegi(w, d, n, *wartosc);
+      k.brakuje = *wartosc;
+    }
   } else {
     k = ksiega_zapisu(w, d, wartosc, inny_klucz, za_nim, rata);
   }
