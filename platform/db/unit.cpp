@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -244,6 +245,7 @@ struct Process {
   std::map<std::string, Watched> watched;
   uint64_t watched_by = 0;
   uint64_t settled_generation = 0;
+  std::vector<std::function<void()>> after;  // what waits for the outermost unit's end
   struct KeptLock {
     int area;
     uint64_t serial;
@@ -1040,12 +1042,40 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
 Unit::~Unit() {
   if (state_ == State::Open) {
     try {
-      roll_back();
+      put_back(nullptr);
     } catch (...) {
       // The journal stays for the next process (see roll_back); a destructor cannot throw.
     }
   }
   leave();
+  if (outer_ == nullptr) run_after_unit(true);
+}
+
+void after_unit(std::function<void()> then) {
+  Process& p = proc();
+  if (p.current == nullptr) {
+    then();
+    return;
+  }
+  p.after.push_back(std::move(then));
+}
+
+void Unit::run_after_unit(bool in_destructor) {
+  Process& p = proc();
+  if (p.current != nullptr || p.after.empty()) return;
+  std::vector<std::function<void()>> after;
+  after.swap(p.after);
+  std::exception_ptr first;
+  for (auto& f : after) {
+    try {
+      f();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  // A destructor cannot throw: what went wrong there is the caller's own fault, already on
+  // its way up, or a screen that cannot be shown.
+  if (first && !in_destructor) std::rethrow_exception(first);
 }
 
 void Unit::leave() {
@@ -1126,6 +1156,11 @@ const std::string* taken_back(const Unit::Level& level) {
 
 void Unit::complete() {
   if (state_ != State::Open) return;
+  complete_now();
+  if (outer_ == nullptr) run_after_unit(false);
+}
+
+void Unit::complete_now() {
   if (inner_failed_)
     throw DbfError(dir_ +
                    ": a change inside the unit could not be undone; the unit is rolled back");
@@ -1158,11 +1193,15 @@ void Unit::complete() {
 }
 
 bool Unit::roll_back() {
-  return put_back(nullptr);
+  const bool put = put_back(nullptr);
+  if (outer_ == nullptr) run_after_unit(false);
+  return put;
 }
 
 bool Unit::refuse(const std::string& why) {
-  return put_back(&why);
+  const bool put = put_back(&why);
+  if (outer_ == nullptr) run_after_unit(false);
+  return put;
 }
 
 bool Unit::put_back(const std::string* refusal) {

@@ -133,8 +133,11 @@ class Unit {
 
  private:
   enum class State { Open, Completed, RolledBack };
+  void complete_now();
   // Stops being the unit under way (its outer one, or none, is again).
   void leave();
+  // Runs what after_unit kept, once no unit is under way any more.
+  void run_after_unit(bool in_destructor);
   bool put_back(const std::string* refusal);
   std::string dir_;
   Unit* outer_ = nullptr;
@@ -142,6 +145,12 @@ class Unit {
   State state_ = State::Open;
   bool inner_failed_ = false;  // an inner unit's rollback failed and handed its rows here
 };
+
+// Runs `then` once the outermost unit under way has ended, whole or rolled back, and has given
+// back the locks it kept; at once when no unit is under way. For what a person is to read or
+// answer about the change (a refusal, a posting to be entered by hand): a wait for a key
+// inside the unit would keep every row it wrote held for the other workstations meanwhile.
+void after_unit(std::function<void()> then);
 
 // True when the record lock of a row that the unit under way has changed (or declared, or
 // appended) is being given back: the lock is then kept, and given back when the outermost

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/term/keys.h"
@@ -255,6 +256,10 @@ int KOM3(const Lines& text, int, int, int seconds) {
   // Given back once the box is gone, so that the key is read by the field, not by a box.
   if (g_type_ahead_over_field && k > ' ' && k <= 255 && k != 127) term::KEYBOARD({k});
   return k;
+}
+
+void KOM3_after_unit(const Lines& text) {
+  db::after_unit([text] { KOM3(text); });
 }
 
 int KOM4(const Lines& text) {

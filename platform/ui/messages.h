@@ -46,6 +46,10 @@ extern const char* const kChoiceHelp;
 // after that many seconds (0 answered). The two zeros are the runtime's position
 // arguments, kept for the callers' shape and ignored: the box is always centred.
 int KOM3(const Lines& text, int zero1 = 0, int zero2 = 0, int seconds = 0);
+// A message about a change of several tables: shown once the change's unit has ended (at once
+// outside one), so that it tells what stands and no row of the change stays held while it is
+// read (db::after_unit).
+void KOM3_after_unit(const Lines& text);
 // While a form checks a field's value (its picture or its VALID refused it), a message closed
 // with a character key gives that key back to the keyboard: it is the first key of the new
 // value the user typed ahead from paper, which would otherwise land one key short ("500.00"

@@ -8,6 +8,7 @@
 
 #include "platform/db/dblib.h"
 #include "platform/db/unit.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/messages.h"
@@ -71,6 +72,45 @@ TEST_F(WaitInUnitTest, TheTestsSettingStopsTheProgramAtTheQuestion) {
         ui::KOM3({"W trakcie zmiany"});
       },
       "inside a unit of change");
+}
+
+TEST_F(WaitInUnitTest, AMessageAboutAChangeIsShownOnceItsUnitEndedWithItsRowsLetGo) {
+  rt::PrivateFrame f;
+  f.declare("_wartosc", dec("100.00"));
+  db::WorkArea& fk = open("FK_DZIEN");
+  std::vector<std::string> order;
+  const auto tell = [&](const std::string& what) {
+    ui::KOM3_after_unit({what});
+    db::after_unit([&, what] {
+      order.push_back(what);
+      EXPECT_EQ(db::Unit::current(), nullptr);
+      EXPECT_FALSE(fk.table().locks().holds_record_lock(1)) << what;
+    });
+  };
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "completed" : "rolled back");
+    order.clear();
+    {
+      db::Unit unit(db::PRZEDS_PATH());
+      ASSERT_TRUE(
+          suite::DO_EFKI(std::vector<rt::Value>{"", "r", "     1", "1", "Fv ", rt::Date()}));
+      {
+        db::Unit inner(db::PRZEDS_PATH());
+        tell("wewne`trzna");
+        inner.complete();
+      }
+      tell("zewne`trzna");
+      EXPECT_TRUE(order.empty());
+      keys({term::K_ENTER, term::K_ENTER});
+      if (whole) unit.complete();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"wewne`trzna", "zewne`trzna"}));
+    EXPECT_EQ(logged(), "");
+  }
+  order.clear();
+  keys({term::K_ENTER});
+  tell("bez zmiany");
+  EXPECT_EQ(order, std::vector<std::string>{"bez zmiany"});
 }
 
 }  // namespace
