@@ -2047,6 +2047,26 @@ TEST_F(DekretKasyTest, AReceiptPostedAfterItPaidIsPostedUnderWhatItPaid) {
   EXPECT_EQ(rejestr("     1"), "16955.25");
 }
 
+// KP/25/2026, naming FV/900/2026, is sent "Fk+Delmotaunki" and pays FV/110/2026 instead: its
+// posting names FV/110. That payment deleted, nothing of the receipt pays anything: its
+// posting stays under AGROMAX naming FV/900, as the receipt does, not FV/110, which the
+// register shows owing its whole 16 955.25 again. AGROMAX's ledger is 16 955.25 + 1 230.00 -
+// 1 230.00 = 16 955.25 either way.
+TEST_F(DekretKasyTest, AReceiptWhoseRowsAreGoneNamesWhatItNames) {
+  const uint32_t fv110 = faktura("FV/110/2026", "16955.25");
+  faktura("FV/900/2026", "1230.00");
+  const uint32_t kp = dokument("KP ", "KP/25/2026", "1230.00", "FV ", "FV/900/2026");
+  // F8, "Fk+Delmotaunki"; invoices, FV/110 above the one named; the form confirmed; no
+  // acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_UP, term::K_ENTER, term::K_CTRL_W, 'N'});
+  ASSERT_EQ(do_zaplaty(fv110).to_string(), "15725.25");
+  ASSERT_EQ(dekret(kp), "1 FV/110/2026 1230.00; ");
+  usun_zaplate(fv110);
+  EXPECT_EQ(do_zaplaty(fv110).to_string(), "16955.25");
+  EXPECT_EQ(dekret(kp), "1 FV/900/2026 1230.00; ");
+  EXPECT_EQ(fk("     1"), "16955.25");
+}
+
 // KP/28/2026 of 1 500.00, naming FV/30/2026, is sent with FV/30 (1 000.00) and FV/72/2026
 // (500.00) marked: its posting stands 1 000.00 naming FV/30 and 500.00 naming FV/72, and AGROMAX
 // owes 0.00 in both. FV/30 moved to BIOFARM (which owes FV/5/2026 2 000.00) takes its share

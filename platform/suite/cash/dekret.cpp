@@ -110,7 +110,7 @@ std::optional<Plan> plan_dekretu(uint32_t dokument) {
         if (plan.jest.empty()) return std::nullopt;
         ZaksiegowaneFk calosc;
         for (const MiejsceDekretu& m : plan.jest) calosc = calosc + m.kwoty;
-        plan.cel = miejsca_dekretu(obr, calosc, plan.jest);
+        plan.cel = miejsca_dekretu(obr, calosc);
         return plan;
       });
   return p ? *p : std::nullopt;
@@ -135,8 +135,7 @@ std::optional<KursWiersza> kurs_dokumentu_kasowego(db::WorkArea& obr, int kurs_w
                           {kurs_walut, 3, 1, 2});
 }
 
-std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc,
-                                            const std::vector<MiejsceDekretu>& jest) {
+std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc) {
   std::vector<Wiersz> wiersze;
   std::vector<ZaplataFk> zaplaty;
   zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
@@ -174,9 +173,8 @@ std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const Zaksiegowan
     }
     out.push_back(std::move(m));
   }
-  // What no row pays stays with the payer, naming what the document names; where part of it
-  // stands under the payer already, naming another document than the rows, it stays so named:
-  // the rest has no entry of its own to name.
+  // What no row pays stays with the payer, naming what the document names: an entry a row
+  // paid before that row was deleted is paid by nothing of the document now.
   const ZaksiegowaneFk reszta = calosc - rozdane;
   if (!zerowe(reszta)) {
     MiejsceDekretu m;
@@ -184,16 +182,6 @@ std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const Zaksiegowan
     m.dok_r = obr.text("dok_zewn");
     m.nr_dow_r = obr.text("nr_zewn");
     m.data_r = obr.date("data_zewn");
-    auto u_platnika = std::find_if(jest.begin(), jest.end(), [&](const MiejsceDekretu& j) {
-      return rt::TRIM(j.kontrahent) == rt::TRIM(m.kontrahent) &&
-             std::none_of(out.begin(), out.end(),
-                          [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(j); });
-    });
-    if (u_platnika != jest.end()) {
-      m.dok_r = u_platnika->dok_r;
-      m.nr_dow_r = u_platnika->nr_dow_r;
-      m.data_r = u_platnika->data_r;
-    }
     m.kwoty = reszta;
     auto ta_sama = std::find_if(out.begin(), out.end(),
                                 [&](const MiejsceDekretu& o) { return o.to_samo_miejsce(m); });

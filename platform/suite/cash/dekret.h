@@ -25,12 +25,10 @@ namespace suite {
 // its standing payment rows in their order, each its amount's part of the posting (in the
 // document's currency, as far as the posting reaches; a row whose own payment posting stands,
 // made by the payment screen, is in place already and takes none), and the rest under the
-// document's payer, naming the document it names, or, where `jest` (where the posting stands
-// now) holds part of it under the payer naming another document than the rows, that one. Each
-// part's amounts are rounded to grosze and the last part takes what rounding left, so the parts
-// add up to the whole.
-std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc,
-                                            const std::vector<MiejsceDekretu>& jest);
+// document's payer, naming the document it names, whatever the posting named while a row that
+// is gone paid another. Each part's amounts are rounded to grosze and the last part takes what
+// rounding left, so the parts add up to the whole.
+std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc);
 
 // The document at KASA_OBR row `dokument` brought to where its posting should stand, within the
 // caller's unit. Nothing is posted when the settings post nothing to the ledger, when the journal

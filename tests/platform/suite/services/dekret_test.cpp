@@ -48,7 +48,7 @@ class DekretTest : public SuiteTest {
     db::WorkArea& obr = open("KASA_OBR");
     obr.go_to(kp_);
     std::string out;
-    for (const suite::MiejsceDekretu& m : suite::miejsca_dekretu(obr, calosc, {}))
+    for (const suite::MiejsceDekretu& m : suite::miejsca_dekretu(obr, calosc))
       out += rt::ALLTRIM(m.kontrahent) + " " + rt::TRIM(m.nr_dow_r) + " " +
              m.kwoty.wal.to_string() + " EUR " + m.kwoty.wpl.to_string() + "; ";
     return out;
