@@ -241,20 +241,25 @@ struct Ksiegowania {
 };
 
 // The posting on paper, from the spread sides. Each side under its own counterparty; a currency
-// offset at the rate `kurs` it was posted at (0: none, the sides at their amount), each
-// document's share converted on its own, and the exchange difference of each document settled
-// as a payment's is: its share at its own rate against the share at the offset's, so that a
-// document the offset settles in full nets to 0.00 in the ledger. Its rate rows are kept on
-// the found documents for their rows.
+// offset at the rate `kurs` it was posted at (0: none, the sides at their amount), both sides at
+// the offset's amount converted once, so that they are posted equal; and the exchange difference
+// of each document settled as a payment's is: its share at its own rate against the share at
+// the offset's, so that a document the offset settles in full nets to 0.00 in the ledger. The
+// shares converted one by one may add up to a grosz or two off the side: that rest goes to the
+// difference of the side's last document that has a rate, so that the side nets to 0.00 too.
+// Its rate rows are kept on the found documents for their rows.
 Ksiegowania na_papierze(db::WorkArea& delm, const Kompensata& k, std::span<Strona> strony,
                         rt::Decimal kurs) {
   Ksiegowania out;
   for (Strona& s : strony) {
+    const bool naleznosci = std::string(s.kier) == "s";
     rt::Decimal pln = k.kwota;
     if (kurs.sign() > 0) {
-      pln = rt::Decimal(0);
+      pln = (k.kwota * kurs).round(2);
+      rt::Decimal udzialy = 0;
+      Znaleziony* ostatni = nullptr;
       for (auto& e : s.z) {
-        pln += (e.udzial * kurs).round(2);
+        udzialy += (e.udzial * kurs).round(2);
         delm.go_to(e.recno);
         const std::optional<KursDokumentu> kd = kurs_dokumentu(delm);
         delm.go_to(e.recno);
@@ -263,13 +268,21 @@ Ksiegowania na_papierze(db::WorkArea& delm, const Kompensata& k, std::span<Stron
           continue;
         }
         e.id_kursu = kd->id;
-        e.roznica = suite::roznica_kursowa(std::string(s.kier) == "s", e.udzial, kd->kurs, kurs,
+        e.roznica = suite::roznica_kursowa(naleznosci, e.udzial, kd->kurs, kurs,
                                            delm.get("wartosc").num() - e.do_zaplaty);
-        if (!e.roznica.is_zero())
-          out.roznice.push_back({{delm.get("kontrahent").text(), delm.get("dokument").text(),
-                                  delm.get("nr_dowodu").text(), delm.get("data_dok").date(),
-                                  delm.get("waluta").text()},
-                                 e});
+        if (!e.udzial.is_zero()) ostatni = &e;
+      }
+      // The side's PLN settles its documents by this much more than their shares do: a gain on
+      // receivables, a loss on payables.
+      const rt::Decimal reszta = pln - udzialy;
+      if (ostatni) ostatni->roznica += naleznosci ? reszta : -reszta;
+      for (auto& e : s.z) {
+        if (e.id_kursu.empty() || e.roznica.is_zero()) continue;
+        delm.go_to(e.recno);
+        out.roznice.push_back(
+            {{delm.get("kontrahent").text(), delm.get("dokument").text(),
+              delm.get("nr_dowodu").text(), delm.get("data_dok").date(), delm.get("waluta").text()},
+             e});
       }
     }
     out.strony.push_back({*s.kontr, s.kier, pln});

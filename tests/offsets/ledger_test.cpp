@@ -374,6 +374,46 @@ TEST_F(OffsetLedgerTest, ASideOfSeveralCurrencyDocumentsSettlesEachDifferenceInT
     EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kontr, "KOM", rt::PADL("1", 50)).pln.to_string(), pln);
 }
 
+// TRADEX's FE/20/2026 of 0.30 EUR against NORDFISH's FI/21, FI/22 and FI/23/2026 of 0.10 EUR
+// each, all of 21.05 at 4.2621, offset for 0.30 on 16.12 at 4.2805. Both sides are posted at
+// 0.30 x 4.2805 = 1.284150, 1.28, though each share converted alone gives 0.10 x 4.2805 =
+// 0.428050, 0.43, three times 1.29:
+//   FE/20: 0.30 x 4.2621 = 1.278630, 1.28; 1.28 - 1.28 = 0.00, no difference.
+//   FI/2x: 0.10 x 4.2621 = 0.426210, 0.43 each; 0.43 - 0.43 = 0.00 for FI/21 and FI/22, and
+//          FI/23, the last, takes the rest 1.28 - 1.29 = -0.01: 0.43 - 0.42 = 0.01 gained.
+// NORDFISH nets 3 x 0.43 - 1.28 - 0.01 = 0.00, TRADEX 1.28 - 1.28 = 0.00.
+TEST_F(OffsetLedgerTest, BothSidesArePostedEqualAndTheRoundingRestGoesToTheLastDifference) {
+  const Przypadek c{"grosze",
+                    "EUR",
+                    dzien(21, 5),
+                    dzien(16, 12),
+                    "0.30",
+                    {"000005", "s", "FE", "FE/20/2026", "0.30", "4.2621", "0.00", "    51"},
+                    {"000002", "z", "FI", "FI/21/2026", "0.10", "4.2621", "0.00", "    52"},
+                    "0.00",
+                    "0.00",
+                    "",
+                    ""};
+  const Dokument fi22{"000002", "z", "FI", "FI/22/2026", "0.10", "4.2621", "0.00", "    53"};
+  const Dokument fi23{"000002", "z", "FI", "FI/23/2026", "0.10", "4.2621", "0.00", "    54"};
+  for (const Dokument& d : {c.naleznosc, c.zobowiazanie, fi22, fi23}) dokument(c, d);
+  for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT"}) open(t);
+  Lista zobowiazania;
+  for (const Dokument& d : {c.zobowiazanie, fi22, fi23})
+    zobowiazania.push_back(dok(d.sym, d.nr, d.wartosc, c.data_dok, "z", "EUR"));
+  ASSERT_TRUE(zapisana(kompensata(c, {dok("FE", "FE/20/2026", "0.30", c.data_dok, "s", "EUR")},
+                                  std::move(zobowiazania))));
+  for (const char* kontr : {"000005", "000002"})
+    EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kontr, "KOM", rt::PADL("1", 50)).pln.to_string(), "1.28")
+        << kontr;
+  EXPECT_EQ(netto(c.naleznosc).to_string(), "0.00");
+  EXPECT_EQ(netto({c.zobowiazanie, fi22, fi23}).to_string(), "0.00");
+  EXPECT_TRUE(roznice(c.naleznosc).empty());
+  EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+  EXPECT_TRUE(roznice(fi22).empty());
+  EXPECT_EQ(roznice(fi23), std::vector<std::string>{"0.01 16.12.2026 0.10"});
+}
+
 // A document with no rate before its day (bought 02.01.2026, the first rate loaded of 20.05)
 // leaves its difference unsettled: the offset is written and posted, and the user is told
 // which document was posted without its difference.
