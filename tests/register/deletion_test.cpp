@@ -1,9 +1,11 @@
 // What Del on an entry takes with it and what it names: an offset document withdraws its whole
 // offset; the ledger journal and the book lose every amount they were given for the entry, its
 // payments and its offset; the interest documents and payments are named in the question.
+#include <algorithm>
 #include <map>
 
 #include "data/tables.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/dawne_nazwy.h"
 #include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
@@ -679,6 +681,58 @@ TEST_F(DeletionTest, DeletingAMovedInvoiceNamesTheReceiptOfItsPayment) {
   EXPECT_TRUE(shown("Dokument kasowy tej zapl`aty pozostanie:"));
   EXPECT_TRUE(shown("KP/27/2026 (kasa KASA): 100.00"));
   EXPECT_TRUE(shown("Pozostanie oznaczony jako przesl`any do delmotaunko`w."));
+}
+
+// FV/120/2026 (447.50) paid on 04.03 twice: 200.00 by transfer on the payment screen, which
+// made no cash document, and 247.50 by KP/25/2026 sent from the desk, naming FV/120 and linked
+// to its own payment. Del on the invoice names KP/25 once, for its own payment; the question
+// deleting KP/25 names its own payment, not the transfer.
+TEST_F(DeletionTest, EachPaymentIsNamedWithItsOwnCashDocumentOnly) {
+  wpis("s", "FV ", "FV/120/2026", "447.50", "0.00", "    64");
+  zaplata("s", "FV ", "FV/120/2026", "200.00", day(4), "    64");
+  const uint32_t p = zaplata("s", "FV ", "FV/120/2026", "247.50", day(4), "    64");
+  add("KASA", {{"przeds", "01 "},
+               {"zaklad", "01"},
+               {"typ", "k"},
+               {"numer_ks", "0001"},
+               {"skrot", "KASA GL."},
+               {"waluta", "PLN"}});
+  const uint32_t kp = add("KASA_OBR", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0001"},
+                                       {"dokument", "KP "},
+                                       {"nr_dowodu", "KP/25/2026"},
+                                       {"kontrahent", "     7"},
+                                       {"data_ksg", day(4)},
+                                       {"kwota", dec("247.50")},
+                                       {"dok_zewn", "FV "},
+                                       {"nr_zewn", "FV/120/2026"},
+                                       {"status1", "T"},
+                                       {"status2", "T"}});
+  db::close_all_areas();
+  ASSERT_TRUE(suite::zwiaz_z_dokumentem(db::open_area(dir_ + "/01/PLATNOSC"), {p}, kp));
+  {
+    db::WorkArea& o = db::open_area(dir_ + "/01/KASA_OBR");
+    o.go_to(kp);
+    std::string linie;
+    for (const std::string& l : suite::co_zostaje_po_dokumencie(o)) linie += l + "\n";
+    EXPECT_NE(linie.find("FV FV/120/2026: 247.50 PLN"), std::string::npos) << linie;
+    EXPECT_EQ(linie.find("200.00"), std::string::npos) << linie;
+  }
+  db::close_all_areas();
+  keys({K_DEL, 'N', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_TRUE(shown("Dokument ma zapl`aty: 200.00 z 04.03.2026, 247.50 z 04.03.2026."));
+  // The most times one picture shows the document's line.
+  const std::string kp25 = rt::cp852_to_utf8(rt::_P("KP/25/2026 (kasa KASA GL.): 247.50"));
+  size_t najwiecej = 0;
+  for (const std::string& obraz : screen_->pictures) {
+    size_t n = 0;
+    for (size_t at = obraz.find(kp25); at != std::string::npos; at = obraz.find(kp25, at + 1)) ++n;
+    najwiecej = std::max(najwiecej, n);
+  }
+  EXPECT_EQ(najwiecej, 1u);
 }
 
 // Four payments (100.00, 200.00, 300.00, 400.00) do not fit one line: they are counted and

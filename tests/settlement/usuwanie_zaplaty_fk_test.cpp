@@ -26,7 +26,8 @@ struct Dokument {
   const char* skrot;
   const char* symbol;
   const char* nr;
-  bool osobno;  // sent to the ledger on its own
+  bool osobno;            // sent to the ledger on its own
+  bool usuniety = false;  // deleted at the desk before the payment, its posting kept
 };
 
 struct Przypadek {
@@ -121,6 +122,13 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
                                {"status1", "T"},
                                {"status2", "T"}});
     ASSERT_TRUE(suite::zwiaz_z_dokumentem(pl, {p}, obr_rec));
+    if (k.usuniety) {
+      db::WorkArea& obr = open("KASA_OBR");
+      obr.go_to(obr_rec);
+      ASSERT_TRUE(obr.lock_record(obr_rec));
+      obr.delete_record();
+      obr.unlock();
+    }
     if (k.osobno)
       dziennik({{"dokument", k.symbol},
                 {"nr_dowodu", k.nr},
@@ -176,11 +184,11 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
   }
   EXPECT_EQ(dekrety, dec(c.dekrety_po));
   EXPECT_EQ(roznice, dec("0.00"));
-  // A document that stays marked sent keeps a posting in the journal.
+  // A document that stays marked sent keeps a posting in the journal; so does one deleted.
   if (obr_rec != 0) {
     db::WorkArea& obr = open("KASA_OBR");
     obr.go_to(obr_rec);
-    EXPECT_FALSE(obr.deleted());
+    EXPECT_EQ(obr.deleted(), c.dokument->usuniety);
     EXPECT_EQ(obr.get("status1").text(), "T");
     EXPECT_FALSE(dekrety.is_zero());
   }
@@ -192,7 +200,8 @@ constexpr const char* kWycofaneZRoznica =
 
 // TRADEX's FE paid in full to the euro bank, 1 000.00 EUR posted at 4 280.50 with a difference
 // of 119.90; its prepayment of 1 000.00 EUR received into the euro desk, posted at 4 250.50;
-// a cash payment of 300.00 PLN.
+// a cash payment of 300.00 PLN, its KP/25/2026 standing or deleted at the desk before the
+// payment (which kept its posting: the receipt's own, or the payment's that stood for it).
 INSTANTIATE_TEST_SUITE_P(
     Drogi, UsuwanieZaplatyFk,
     ::testing::Values(
@@ -238,6 +247,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {kWycofane},
                   {"Dekret w FK pozostanie."},
                   "0.00"},
+        Przypadek{"DokumentUsunietyPrzeslanyOsobno",
+                  "PLN",
+                  false,
+                  "300.00",
+                  "300.00",
+                  "",
+                  Dokument{"k", "KASA GL.", "KP ", "KP/25/2026", true, true},
+                  {"Dokument kasowy tej zapl`aty zostal` jux` usunie`ty:",
+                   "KP/25/2026 (kasa KASA GL.): 300.00", "Dekret dokumentu w FK pozostanie."},
+                  {kWycofane, "Dokument kasowy tej zapl`aty pozostanie:"},
+                  "300.00"},
+        Przypadek{"DokumentUsunietyZPostingiemZaplaty",
+                  "PLN",
+                  false,
+                  "300.00",
+                  "300.00",
+                  "",
+                  Dokument{"k", "KASA GL.", "KP ", "KP/25/2026", false, true},
+                  {"Dokument kasowy tej zapl`aty zostal` jux` usunie`ty:",
+                   "KP/25/2026 (kasa KASA GL.): 300.00", "Dekret dokumentu w FK pozostanie."},
+                  {kWycofane},
+                  "300.00"},
         Przypadek{"DokumentPrzeslanyOsobno",
                   "EUR",
                   false,

@@ -197,7 +197,8 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat);
 // What the deletion of the current PLATNOSC row does in the ledger, for every road that
 // deletes a payment: a payment made together with a cash or bank document that stays, marked
 // sent to the ledger, was posted by the document's one posting, which stays with the document;
-// any other payment takes its own posting back out with it. Its exchange difference is the
+// so it does when that document was deleted at the desk since, which left its posting in the
+// ledger; any other payment takes its own posting back out with it. Its exchange difference is the
 // payment's settlement of its entry and goes with it either way. Read under the deletion's
 // locks by its writer (WYCOFAJ_ZAPLATE_FK), and by its question through pytanie_o_zaplate.
 UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/tables.h"
+#include "platform/db/workarea.h"
 #include "platform/rt/date.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -51,8 +52,10 @@ std::vector<std::string> co_zostaje_po_dokumencie(db::WorkArea& obr) {
   };
   // The rows made together with the document (powiazanie.h).
   zaplaty_dokumentu(obr, nazwij_zaplate);
+  // A document with linked rows has no others: a payment of the entry it names, made the same
+  // day another way, is not its payment.
   AreaUse plat("PLATNOSC");
-  if (plat.ok()) {
+  if (plat.ok() && zaplaty.empty()) {
     plat.see_all();
     plat->set_order(data::kPlatnoscByCounterpartyPaymentDate);
     for (const char* kier : {"s", "z", "S", "Z"}) {
@@ -93,6 +96,41 @@ struct DrugaPolowa {
   uint32_t dokument = 0;  // the document the payment was made with
 };
 
+// A document as a payment's question names it: its number, its desk or bank, its amount.
+std::string linia_dokumentu(db::WorkArea& kasa, db::WorkArea& obr) {
+  return rt::ALLTRIM(obr.text("nr_dowodu")) + " (" + (kasa.text("typ") == "b" ? "bank " : "kasa ") +
+         rt::ALLTRIM(kasa.text("skrot")) + "): " + kwota_tekst(obr.num("kwota"));
+}
+
+// The documents the payment was made together with that were deleted since at the desk, their
+// rows still in the table, and whether each was sent to the ledger. KASA and KASA_OBR stand in
+// their day's order, seen whole.
+struct UsunietyDokument {
+  std::string linia;
+  bool w_fk;
+};
+std::vector<UsunietyDokument> usuniete_dokumenty(db::WorkArea& plat, db::WorkArea& kasa,
+                                                 db::WorkArea& obr) {
+  std::vector<UsunietyDokument> out;
+  struct Widoczne {
+    bool bylo = db::set_deleted_rule(false);
+    ~Widoczne() { db::set_deleted_rule(bylo); }
+  } widoczne;
+  const std::string pz = plat.text("przeds") + plat.text("zaklad");
+  const std::string dzien = rt::DTOS(plat.date("data_zapl"));
+  for (kasa.seek(rt::Value(pz)); !kasa.eof(); kasa.skip(1)) {
+    if (kasa.text("przeds") + kasa.text("zaklad") != pz) break;
+    if (kasa.deleted()) continue;
+    const std::string klucz = pz + kasa.text("typ") + kasa.text("numer_ks") + dzien;
+    for (obr.seek(rt::Value(klucz)); !obr.eof(); obr.skip(1)) {
+      if (obr.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+      if (obr.deleted() && zaplata_dokumentu(plat, obr))
+        out.push_back({linia_dokumentu(kasa, obr), obr.text("status1") == "T"});
+    }
+  }
+  return out;
+}
+
 DrugaPolowa druga_polowa(db::WorkArea& plat) {
   DrugaPolowa wynik;
   if (plat.eof()) return wynik;
@@ -110,13 +148,19 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
   obr->set_order(data::kKasaObrByDay);
   // A payment linked to a document is that document's alone, though its entry has moved since
   // to another counterparty; one linked to none is named by every document of its counterparty
-  // that names what it paid.
+  // that names what it paid and has no linked rows of its own (those are its payments). A
+  // document deleted since is named as deleted, with the posting it left in the ledger.
   struct Dokument {
     std::string linia;
     bool z_dokumentu, przeslany, w_fk;
     uint32_t rekord;
   };
   std::vector<Dokument> znalezione;
+  const auto ma_swoje_wiersze = [](db::WorkArea& o) {
+    bool sa = false;
+    zaplaty_dokumentu(o, [&](db::WorkArea&) { sa = true; });
+    return sa;
+  };
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
@@ -126,23 +170,40 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
       if (obr->deleted()) continue;
       // The document names the paid document, or lists it among several in its text, or the
       // payment was made together with it (linked to it, powiazanie.h).
+      const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
       const bool tego_kontrahenta = obr->text("kontrahent") == kontrahent;
       const bool sam =
           tego_kontrahenta && obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
       const bool z_listy = tego_kontrahenta && rt::ALLTRIM(obr->text("nr_zewn")).empty() &&
                            obr->text("tresc").find(w_tresci) != std::string::npos;
-      const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
-      if (!sam && !z_listy && !z_dokumentu) continue;
-      znalezione.push_back({rt::ALLTRIM(obr->text("nr_dowodu")) + " (" +
-                                (kasa->text("typ") == "b" ? "bank " : "kasa ") +
-                                rt::ALLTRIM(kasa->text("skrot")) +
-                                "): " + kwota_tekst(obr->num("kwota")),
-                            z_dokumentu, z_dokumentu && obr->text("status2") == "T",
-                            obr->text("status1") == "T", obr->recno()});
+      if (!z_dokumentu && (!(sam || z_listy) || ma_swoje_wiersze(obr.area()))) continue;
+      znalezione.push_back({linia_dokumentu(kasa.area(), obr.area()), z_dokumentu,
+                            z_dokumentu && obr->text("status2") == "T", obr->text("status1") == "T",
+                            obr->recno()});
     }
   }
   const bool powiazana = std::any_of(znalezione.begin(), znalezione.end(),
                                      [](const Dokument& d) { return d.z_dokumentu; });
+  std::vector<std::string>& linie = wynik.linie;
+  if (!powiazana) {
+    // Its document was deleted at the desk and kept its posting in the ledger, as that question
+    // said: the posting stays when the payment goes too, the payment's own posting included
+    // where it was the document's.
+    std::vector<std::string> nazwy;
+    for (const UsunietyDokument& d : usuniete_dokumenty(plat, kasa.area(), obr.area())) {
+      if (std::find(nazwy.begin(), nazwy.end(), d.linia) == nazwy.end()) nazwy.push_back(d.linia);
+      wynik.dekret_dokumentu = wynik.dekret_dokumentu || d.w_fk;
+    }
+    if (!nazwy.empty()) {
+      linie.push_back(nazwy.size() == 1 ? "Dokument kasowy tej zapl`aty zostal` jux` usunie`ty:"
+                                        : "Dokumenty kasowe tej zapl`aty zostal`y jux` usunie`te:");
+      nazwij(linie, nazwy);
+      if (wynik.dekret_dokumentu)
+        linie.push_back(nazwy.size() == 1 ? "Dekret dokumentu w FK pozostanie."
+                                          : "Dekrety dokumento`w w FK pozostana`.");
+      return wynik;
+    }
+  }
   std::vector<std::string> dokumenty;
   bool w_fk = false, przeslany = false;
   for (const Dokument& d : znalezione) {
@@ -155,7 +216,6 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
   if (dokumenty.empty()) return wynik;
   // Only a document made together with the payment was posted by the payment's posting.
   wynik.dekret_dokumentu = powiazana && w_fk;
-  std::vector<std::string>& linie = wynik.linie;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
                                         : "Dokumenty kasowe tej zapl`aty pozostana`:");
   nazwij(linie, dokumenty);
