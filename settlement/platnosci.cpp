@@ -124,7 +124,14 @@ rt::Decimal vat_innych_wierszy(db::WorkArea& p, const std::string& odn, uint32_t
 struct Storno {
   std::vector<suite::KsiegaArgs> wiersze;
   std::string opis;  // what is reversed, as the messages give it
+  // The book holds a payment row's own booking only for an interest document; what it ties to
+  // the payment of any other document is the payment's exchange difference.
+  bool roznica = false;
   std::vector<std::string> uwaga;
+  // What is reversed, named for the messages.
+  std::string czego() const {
+    return (roznica ? "ro`x`nicy kursowej zapl`aty " : "zaksie`gowania zapl`aty ") + opis;
+  }
 };
 
 std::string kwota_tekst(const rt::Decimal& k) {
@@ -273,6 +280,7 @@ Storno storno_zaplaty(const std::string& delm_odn, uint32_t wiersz, const std::s
     return s;
   }
   s.wiersze = suite::storno_ksiegi(sumy);
+  s.roznica = !dokument_odsetkowy(sym);
   std::string pozycje;
   for (const suite::SumaKsiegi& k : sumy)
     pozycje += (pozycje.empty() ? "" : "; ") + kwota_tekst(k.kwota) + ", pozycja ksie`gi " +
@@ -393,7 +401,7 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         p->delete_record();
         const std::optional<std::vector<long>> zapisane = suite::KSIEGUJ_WIERSZE(storno.wiersze);
         if (!zapisane) {
-          ui::KOM3({"Nie mox`na wycofac` zaksie`gowania zapl`aty " + storno.opis + " !",
+          ui::KOM3({"Nie mox`na wycofac` " + storno.czego() + " !",
                     "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
                     "Zapl`ata nie zostal`a usunie`ta."});
           wynik = WynikUsuwania::Odmowa;
@@ -415,9 +423,10 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   lock_wpisu.release();
   tmp.delete_record();
   if (!storno.wiersze.empty())
-    ui::KOM3({"Zaksie`gowanie zapl`aty " + storno.opis,
-              std::string(storno.wiersze.size() == 1 ? "zostal`o wycofane: storno w pozycji "
-                                                     : "zostal`o wycofane: storno w pozycjach ") +
+    ui::KOM3({(storno.roznica ? "Ro`x`nica kursowa zapl`aty " : "Zaksie`gowanie zapl`aty ") +
+                  storno.opis,
+              std::string(storno.roznica ? "zostal`a wycofana" : "zostal`o wycofane") +
+                  (storno.wiersze.size() == 1 ? ": storno w pozycji " : ": storno w pozycjach ") +
                   lp + "."});
   else if (!storno.uwaga.empty())
     ui::KOM3(storno.uwaga);

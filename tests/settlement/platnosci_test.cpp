@@ -1209,7 +1209,8 @@ using namespace settlement;
 // its payment (26.10 and 13.05, column 7), beside the document's own row of 26.10. Deleting
 // the first payment takes back its difference (-26.10), not the document's row of the same
 // amount nor the other payment's: the book holds 26.10 + 13.05 for the document and the
-// payment that stands, and a payment made again books its difference once.
+// payment that stands, and a payment made again books its difference once. The message calls
+// the row reversed the payment's exchange difference.
 TEST_F(PlatnosciTest, DeletingAPaymentTakesItsExchangeDifferenceBack) {
   const uint32_t fe = entry("Fv ", "FE/18/2026", "3000.00", day(1), "6");
   do_zaplaty(at(fe), "1000.00");
@@ -1230,8 +1231,9 @@ TEST_F(PlatnosciTest, DeletingAPaymentTakesItsExchangeDifferenceBack) {
   EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
   EXPECT_EQ(ksiega(open("KSIEGA")),
             (std::vector<std::string>{"1 7 26.10", "2 7 26.10", "3 7 13.05", "4 7 -26.10"}));
-  EXPECT_TRUE(shown("Zaksie`gowanie zapl`aty Fv FE/18/2026 (26.10, pozycja ksie`gi 2)"));
-  EXPECT_TRUE(shown("zostal`o wycofane: storno w pozycji 4."));
+  EXPECT_TRUE(shown("Ro`x`nica kursowa zapl`aty Fv FE/18/2026 (26.10, pozycja ksie`gi 2)"));
+  EXPECT_TRUE(shown("zostal`a wycofana: storno w pozycji 4."));
+  EXPECT_FALSE(shown("Zaksie`gowanie zapl`aty"));
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
