@@ -657,11 +657,16 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   // what it wrote, the user is told why, and the form stands again with what was typed.
   try {
     if (przeniesiony) {
-      std::vector<std::string> linie{
-          zm_kontr ? "Zmieniono kontrahenta." : "", zm_sym ? "Zmieniono symbol dokumentu." : "",
-          zm_nr ? "Zmieniono numer dokumentu." : "",
-          zm_dr ? "Zmieniono symbol dok., kto`rego dotyczy korekta." : "",
-          zm_nrr ? "Zmieniono nr dok., kto`rego dotyczy korekta." : ""};
+      // Only the reasons that hold: a blank line for each other one would part the question
+      // from what it is about.
+      std::vector<std::string> linie;
+      for (const auto& [zmiana, tekst] :
+           {std::pair{zm_kontr, "Zmieniono kontrahenta."},
+            std::pair{zm_sym, "Zmieniono symbol dokumentu."},
+            std::pair{zm_nr, "Zmieniono numer dokumentu."},
+            std::pair{zm_dr, "Zmieniono symbol dok., kto`rego dotyczy korekta."},
+            std::pair{zm_nrr, "Zmieniono nr dok., kto`rego dotyczy korekta."}})
+        if (zmiana) linie.emplace_back(tekst);
       if (zm_kontr || zm_sym || zm_nr)
         for (std::string& l : co_przechodzi(w)) linie.push_back(std::move(l));
       odp = ui::_ALERT("Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1, linie);

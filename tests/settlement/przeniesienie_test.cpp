@@ -127,6 +127,47 @@ TEST_F(PrzeniesienieTest, AnEntryAnOffsetPaidIsRenumberedWithItsOffsetRow) {
   EXPECT_EQ(rt::TRIM(p.get("nr_dowodu").text()), "FV/901Y/2026");
 }
 
+// The move's question names what changed and nothing else: right under it stands the one
+// reason, renumbered or moved to BETA, and then its buttons, with no blank lines for the
+// reasons that did not change.
+TEST_F(PrzeniesienieTest, TheMoveQuestionNamesOnlyWhatChanged) {
+  struct Case {
+    const char* nr;     // typed over the number, or none
+    const char* kontr;  // typed over the counterparty, or none
+    const char* reason;
+  };
+  for (const Case& c : {Case{"FV/951/2026", nullptr, "Zmieniono numer dokumentu."},
+                        Case{nullptr, "BETA", "Zmieniono kontrahenta."}}) {
+    SCOPED_TRACE(c.reason);
+    const uint32_t rec = entry("Fv ", "FV/950/2026", "300.00", day(6), "9");
+    screen_->at_key.clear();
+    at(rec);
+    keys({K_ENTER});
+    if (c.nr) {
+      keys({ui::kKeyCtrlY});
+      text(c.nr);
+    }
+    if (c.kontr) {
+      keys({K_ENTER, K_ENTER, ui::kKeyCtrlY});
+      text(c.kontr);
+    }
+    keys({term::K_CTRL_W, K_ENTER});
+    dodaj_nowy(false, false, false);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    const std::string pytanie = rt::cp852_to_utf8(rt::_P("Czy usuna`c` stary zapis ?"));
+    bool widziane = false;
+    for (const std::vector<std::string>& rows : screen_->at_key)
+      for (size_t r = 0; r + 3 < rows.size(); ++r) {
+        if (rows[r].find(pytanie) == std::string::npos) continue;
+        widziane = true;
+        EXPECT_NE(rows[r + 1].find(c.reason), std::string::npos) << rows[r + 1];
+        // A blank line, then the buttons.
+        EXPECT_NE(rows[r + 3].find("Tak"), std::string::npos) << rows[r + 3];
+      }
+    EXPECT_TRUE(widziane);
+  }
+}
+
 // A caller by name that removes the old key and saves under another counterparty, as the
 // form does once its check passed: the writer looks again under its locks and refuses, and the
 // removed entry stands again with its payment row.
