@@ -39,9 +39,14 @@ void RegisterScreen::down() {
 void RegisterScreen::show_sum() {
   const term::Attr attr = ui::set_attr(ui::kSetFrame, ui::kTopLabel);
   const std::string text = running_sum_text(suma_zazn_);
-  ui::put_text(0, 62, text, attr);
-  // A blanked sum gives the search-direction label back the columns it shares with it.
-  if (both_dirs() && rt::ALLTRIM(text).empty()) top_label(50, direction_label(oper_kier()));
+  if (!rt::ALLTRIM(text).empty()) {
+    ui::put_text(0, 62, text, attr);
+    return;
+  }
+  // A blanked sum gives the top line back: the title's end and the frame under it, and the
+  // search-direction label the columns it shares with it.
+  ui::draw_top_line(title_window_, 62, 62 + static_cast<int>(text.size()) - 1);
+  if (both_dirs()) top_label(50, direction_label(oper_kier()));
 }
 
 void RegisterScreen::add_to_sum(const rt::Decimal& amount) {

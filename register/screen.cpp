@@ -145,6 +145,7 @@ void RegisterScreen::build() {
   active_ = b1_.get();
   windows_.push_back(ui::_ROZWIN(ui::kStyleTitled, 0, 0, term::DefRows() - 3, term::DefCols() - 1,
                                  register_title(t), ui::kSetFrame));
+  title_window_ = windows_.back();
   frame(*b1_);
   if (both_dirs()) top_label(50, direction_label(oper_kier()));
   if (one_kontr()) {

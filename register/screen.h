@@ -171,6 +171,7 @@ class RegisterScreen {
   ui::Browse* active_ = nullptr;
   term::Region saved_screen_;
   std::vector<int> windows_;
+  int title_window_ = 0;  // the screen's frame with the register's title
   ui::KeyTable keys_;
   KeyHelp help_;
   std::vector<std::string> text_stat1_;

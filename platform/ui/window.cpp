@@ -289,6 +289,28 @@ void keep_under_last_window(int top, int left, int bottom, int right) {
   kept.push_back(term::screen().save(top, left, bottom, right));
 }
 
+void draw_top_line(int handle, int from, int to) {
+  auto it = windows().find(handle);
+  if (it == windows().end() || !has_frame(it->second.style)) return;
+  const OpenWindow& w = it->second;
+  const term::Region& r = w.under;
+  from = std::max(from, r.left + 1);
+  to = std::min(to, r.right - 1);
+  if (from > to) return;
+  auto& s = term::screen();
+  s.fill(r.top, from, r.top, to, frame_chars(double_frame(w.style)).h, w.frame);
+  // The title's letters that fall between the columns, where draw_title puts them.
+  const int room = r.right - r.left - 3;
+  if (w.title.empty() || room <= 0) return;
+  const std::string t = " " + w.title.substr(0, static_cast<size_t>(room)) + " ";
+  const int col = r.left + (r.right - r.left + 1 - static_cast<int>(t.size())) / 2;
+  const int first = std::max(from, col), last = std::min(to, col + static_cast<int>(t.size()) - 1);
+  if (first <= last)
+    s.put(r.top, first,
+          t.substr(static_cast<size_t>(first - col), static_cast<size_t>(last - first + 1)),
+          w.title_attr);
+}
+
 bool screen_frame_ends_on(int row) {
   const OpenWindow* frame = screen_frame();
   return frame && frame->under.bottom == row;

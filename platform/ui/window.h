@@ -43,6 +43,10 @@ void keep_under_last_window(int top, int left, int bottom, int right);
 // True when the screen's frame opened last (the last window from the left edge; a list's
 // frame inside it does not count) has its bottom line on `row`.
 bool screen_frame_ends_on(int row);
+// Draws the top line of an open window again (its frame and its title) between the columns
+// `from` and `to`: what a label written over it leaves when the label goes. Nothing for a
+// window without a frame or an unknown handle.
+void draw_top_line(int handle, int from, int to);
 bool window_open(int handle);
 // Number of windows open (tests).
 int open_windows();

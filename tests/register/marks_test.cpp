@@ -33,6 +33,10 @@ class MarksTest : public RegisterTest {
       return rt::Value(0);
     };
   }
+  // The sum's place shows no sum: the top line (the title's end, the frame) stands there again.
+  static bool no_sum(const std::string& at_sum) {
+    return at_sum.find('[') == std::string::npos && at_sum.find(']') == std::string::npos;
+  }
   static std::vector<long long> printed_marks() {
     std::vector<long long> out;
     auto printed = calls_of(reg::proc::kDrukPrzel);
@@ -52,7 +56,7 @@ TEST_F(MarksTest, PlusMarksAndUnmarksWithTheSumOnTheTopLine) {
   EXPECT_EQ(sums[0], "[         100.00]");
   EXPECT_EQ(sums[1], "[         150.00]");
   EXPECT_EQ(sums[2], "[          50.00]");
-  EXPECT_EQ(sums[3], std::string(17, ' '));
+  EXPECT_TRUE(no_sum(sums[3])) << sums[3];
   EXPECT_EQ(printed_marks(), std::vector<long long>{future_});
   EXPECT_FALSE(calls_of(reg::proc::kDrukPrzel)[0].args[0].logical());
 }
@@ -74,7 +78,7 @@ TEST_F(MarksTest, UnmarkingTakesOffWhatWasAddedEvenWhenTheAmountChangedMeanwhile
   keys({'+', K_F8, K_UP, '+', K_F2, K_ESC});
   reg::Delm_ind("Nal", rt::Value(), day(20));
   ASSERT_EQ(sums.size(), 1u);
-  EXPECT_EQ(sums[0], std::string(17, ' '));
+  EXPECT_TRUE(no_sum(sums[0])) << sums[0];
 }
 
 TEST_F(MarksTest, PaidEntriesCannotBeMarkedAndPrintingNeedsSomethingToPay) {
@@ -112,7 +116,7 @@ TEST_F(MarksTest, MovingInTheCounterpartyListEmptiesTheMarks) {
   reg::Delm_ind("Nal", rt::Value(), day(20));
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums[0], "[         100.00]");
-  EXPECT_EQ(sums[1], std::string(17, ' '));
+  EXPECT_TRUE(no_sum(sums[1])) << sums[1];
   EXPECT_TRUE(printed_marks().empty()) << "only the current entry is printed";
 }
 
@@ -176,6 +180,26 @@ TEST_F(NoteMarksTest, NoteSumFollowsRemovalsInTheNoteWindow) {
   EXPECT_EQ(window[0].args[1].text(), "s");
 }
 
+// The register's top line, ALFA's title under the running sum: the note window that issues
+// notes for all the marked documents empties the list, and the title stands whole again where
+// the sum stood.
+TEST_F(NoteMarksTest, TheTitleStandsWholeAgainWhenTheNoteWindowEmptiesTheList) {
+  std::vector<std::string> top;
+  handlers()[reg::proc::kPodlKor] = [&](std::span<rt::Value>) {
+    top.push_back(term::screen().text(0));
+    return rt::Value(0);
+  };
+  handlers()[reg::proc::kTworzNoty] = [](std::span<rt::Value> a) {
+    for (int i : {2, 3, 4}) a[static_cast<size_t>(i)].array()->clear();
+    return rt::Value(true);
+  };
+  keys({K_F2, '+', K_F2, ctrl_fkey(7), K_F2, K_ESC});
+  reg::Delm_ind("Nal", "     1");
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_NE(top[1], top[0]) << "the sum stands over the title's end";
+  EXPECT_EQ(top[2], top[0]);
+}
+
 // An interest document of A/1 charged 11.03-20.03: a note would charge those days again, so
 // "+" asks first, naming it and its days; No leaves A/1 unmarked, Yes marks it.
 TEST_F(NoteMarksTest, AnInterestDocumentOfTheEntryIsNamedBeforeMarking) {
@@ -223,7 +247,7 @@ TEST_F(NoteMarksTest, IssuedNoteEmptiesTheListAndBlanksTheSum) {
   reg::Delm_ind("Nal", "     1");
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums[0], "[         150.00]");
-  EXPECT_EQ(sums[1], std::string(17, ' '));
+  EXPECT_TRUE(no_sum(sums[1])) << sums[1];
 }
 
 TEST_F(NoteMarksTest, ListedEntryRefusesEditAndUnmarkingReturnsTheSumToZero) {
@@ -242,7 +266,7 @@ TEST_F(NoteMarksTest, ListedEntryRefusesEditAndUnmarkingReturnsTheSumToZero) {
   EXPECT_TRUE(calls_of(reg::proc::kDodajNowy).empty());
   EXPECT_TRUE(shown("Czy odznaczyc` pozycje` ?"));
   ASSERT_EQ(sums.size(), 1u);
-  EXPECT_EQ(sums[0], std::string(17, ' '));
+  EXPECT_TRUE(no_sum(sums[0])) << sums[0];
 }
 
 TEST_F(NoteMarksTest, InterestDocumentsAreRefusedAndTheCursorMovesOn) {
