@@ -245,7 +245,8 @@ struct Process {
   std::map<std::string, Watched> watched;
   uint64_t watched_by = 0;
   uint64_t settled_generation = 0;
-  std::vector<std::function<void()>> after;  // what waits for the outermost unit's end
+  // What waits for the outermost unit's end, told whether it ended whole.
+  std::vector<std::function<void(bool)>> after;
   struct KeptLock {
     int area;
     uint64_t serial;
@@ -1052,9 +1053,13 @@ Unit::~Unit() {
 }
 
 void after_unit(std::function<void()> then) {
+  after_unit_ended([then = std::move(then)](bool) { then(); });
+}
+
+void after_unit_ended(std::function<void(bool whole)> then) {
   Process& p = proc();
   if (p.current == nullptr) {
-    then();
+    then(true);
     return;
   }
   p.after.push_back(std::move(then));
@@ -1063,12 +1068,13 @@ void after_unit(std::function<void()> then) {
 void Unit::run_after_unit(bool in_destructor) {
   Process& p = proc();
   if (p.current != nullptr || p.after.empty()) return;
-  std::vector<std::function<void()>> after;
+  std::vector<std::function<void(bool)>> after;
   after.swap(p.after);
+  const bool whole = state_ == State::Completed;
   std::exception_ptr first;
   for (auto& f : after) {
     try {
-      f();
+      f(whole);
     } catch (...) {
       if (!first) first = std::current_exception();
     }

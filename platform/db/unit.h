@@ -151,6 +151,9 @@ class Unit {
 // answer about the change (a refusal, a posting to be entered by hand): a wait for a key
 // inside the unit would keep every row it wrote held for the other workstations meanwhile.
 void after_unit(std::function<void()> then);
+// The same for what is true only of a change that stands (a posting of it refused and to be
+// entered by hand): `then` is told whether the outermost unit ended whole (true outside one).
+void after_unit_ended(std::function<void(bool whole)> then);
 
 // True when the record lock of a row that the unit under way has changed (or declared, or
 // appended) is being given back: the lock is then kept, and given back when the outermost

@@ -269,6 +269,50 @@ TEST_F(OdsetkiTest, KilledAfterAnyWriteLeavesNoPartOfTheInterestDocument) {
   }
 }
 
+// With the ledger asked about (dm_fk 2), the register's F7 stands at the ledger question while
+// another workstation saves an interest document of another entry: the question comes before
+// the type's numbering row is held, so the other document is saved (the next number) and this
+// one takes the number after it.
+TEST_F(OdsetkiTest, AnotherInterestDocumentIsSavedWhileTheLedgerQuestionStands) {
+  entry("Fv ", "F/2", "500.00", day(14, 2), "2");
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 2);
+  rt::set_var("dm_dodfk", false);
+  testing_support::Workstation inny({[] {
+    testing_support::install_default_answers();
+    if (!db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | KONTRAHE",
+                       "SSSSSSS"))
+      return false;
+    suite::WynikOdsetek w;
+    w.odsetki = dec("1.25");
+    w.ile_dni = 9;
+    return suite::zapisz_dok_odsetek("s", "Fv ", "F/2", "     1", day(20), w, {}, false);
+  }});
+  bool zapisal = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dokument odsetkowy do FK ?")),
+                       [&] { zapisal = inny.step(); });
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e_);
+  // Amount and date as offered, the first table, past the summary, Yes to saving, Yes to FK.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_TRUE(zapisal);
+  db::WorkArea& d = open("DELMOTA");
+  d.set_order(1);
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "7"))));
+  EXPECT_EQ(rt::TRIM(d.get("nr_dow_r").text()), "F/2");
+  EXPECT_EQ(d.get("wartosc").num(), dec("1.25"));
+  ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
+  EXPECT_EQ(rt::TRIM(d.get("nr_dow_r").text()), "F/1");
+  EXPECT_EQ(d.get("wartosc").num(), dec("3.83"));
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "Oo ", "8").pln, dec("3.83"));
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(8));
+}
+
 // The dialog's interest documents of one entry add up to one computation too: the second
 // for the same day finds its days charged and names the first; a later one charges only the
 // days after it (21-31.03 on the 600.00 left at 10 %: 1.81).

@@ -138,7 +138,8 @@ bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
 
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
-                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany) {
+                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany,
+                        std::optional<bool> fk) {
   AreaUse delm("DELMOTA");
   AreaUse dok("DOKUMENT");
   if (!delm.ok() || !dok.ok()) return false;
@@ -159,6 +160,25 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
     ui::KOM3("Brak dokumentu o symbolu " + symbol.substr(0, 2) + " !");
     return false;
   }
+  // Every question comes before the type's numbering row is held (the rate's, when there is
+  // none for the day, and the ledger's): another workstation's interest document never waits
+  // for, or is refused by, this one's answers.
+  DelmArgs a;
+  a.oper_kier = std::string(kier);
+  a.dokument = symbol;
+  a.kontrahent = std::string(nr_kont);
+  if (t.get("dewizy").text() == "1" && !is_home_currency(waluta_wpisu)) {
+    a.waluta = waluta_wpisu;
+    a.wartosc_wal = wynik.odsetki;
+  } else {
+    a.waluta = "PLN";
+    a.wartosc_pln = wynik.odsetki;
+    if (!is_home_currency(waluta_wpisu) &&
+        !PRZELICZ_NA_ZL(wynik.odsetki, waluta_wpisu, do_dnia, a.wartosc_pln, kier))
+      return false;
+  }
+  // A receivable or payable of its own, posted to the ledger as a note is.
+  const bool do_fk = fk ? *fk : fk_odsetek("Czy przesl`ac` dokument odsetkowy do FK ?");
   db::RecordLock typ(t, t.recno());
   if (!typ) {
     ui::KOM3("Typ dokumentu " + symbol + "jest zablokowany przez innego ux`ytkownika w sieci !");
@@ -181,26 +201,12 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
     nr = numer_tekst(++numer);
   d.go_to(wpis);
   if (!nr) {
-    ui::KOM3("Numer dokumentu " + symbol + " wg szablonu jest dl`ux`szy nix` 50 znako`w !");
+    typ.release();
+    ui::KOM3_after_unit("Numer dokumentu " + symbol +
+                        " wg szablonu jest dl`ux`szy nix` 50 znako`w !");
     return false;
   }
-  const bool dewizowy = t.get("dewizy").text() == "1";
-
-  DelmArgs a;
-  a.oper_kier = std::string(kier);
-  a.dokument = symbol;
   a.nr_dowodu = *nr;
-  a.kontrahent = std::string(nr_kont);
-  if (dewizowy && !is_home_currency(waluta_wpisu)) {
-    a.waluta = waluta_wpisu;
-    a.wartosc_wal = wynik.odsetki;
-  } else {
-    a.waluta = "PLN";
-    a.wartosc_pln = wynik.odsetki;
-    if (!is_home_currency(waluta_wpisu) &&
-        !PRZELICZ_NA_ZL(wynik.odsetki, waluta_wpisu, do_dnia, a.wartosc_pln, kier))
-      return false;
-  }
   const int dni = var("dm_dni").is_number() ? static_cast<int>(var_num("dm_dni").to_int64()) : 0;
   a.forma_plat = forma;
   a.data_dok = do_dnia;
@@ -212,9 +218,6 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
   // A file the system refuses on the way (a full disk) takes the unit back and is told.
   const std::string nie_zapisano =
       "Nie zapisano dokumentu odsetkowego " + symbol + a.nr_dowodu + " !";
-  // A receivable or payable of its own, posted to the ledger as a note is; the question is
-  // asked before the unit holds the type's numbering.
-  const bool do_fk = fk_odsetek("Czy przesl`ac` dokument odsetkowy do FK ?");
   bool zapisany = true;
   if (!written_or_told(nie_zapisano, [&] {
         // The entry, its memo, the type's number and the ledger's posting are one unit: a
@@ -223,8 +226,8 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         // The unit has settled what dead programs left: the rows it was computed from are
         // read again now.
         if (jak_pokazany && !jak_pokazany()) {
-          ui::KOM3({"Dane dokumentu zmienil`y sie` od wyliczenia odsetek -",
-                    "dokument odsetkowy nie zostal` zapisany. Wylicz go ponownie."});
+          ui::KOM3_after_unit({"Dane dokumentu zmienil`y sie` od wyliczenia odsetek -",
+                               "dokument odsetkowy nie zostal` zapisany. Wylicz go ponownie."});
           zapisany = false;
           return;
         }
@@ -232,7 +235,7 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         if (!ZAPIS_DELM(a)) {
           std::vector<std::string> linie{nie_zapisano};
           for (std::string& l : powod_odmowy_delm()) linie.push_back(std::move(l));
-          ui::KOM3(linie);
+          ui::KOM3_after_unit(linie);
           zapisany = false;
           return;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,13 @@ bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
 // ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
 // on it. `jak_pokazany`, when given, is asked inside the document's unit whether what it was
 // computed from still stands as shown: false stores nothing and tells the user to compute it
-// again.
+// again. `fk`: whether it is posted, when the caller asked fk_odsetek already; otherwise the
+// question is asked here, before anything is held. What it tells of a refusal is shown once
+// the change's unit has ended (the caller's, when it writes inside one).
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
-                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany = {});
+                        const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany = {},
+                        std::optional<bool> fk = std::nullopt);
 
 // The lines PODL_ODSETKI shows for the current DELMOTA entry (header, then one per part; a
 // memo that is no parts section gives the header alone).

@@ -15,16 +15,31 @@ bool ksieguj_w_zmianie(const ui::Lines& odmowa, const std::function<bool()>& ksi
   try {
     db::Unit ksiegowanie(db::PRZEDS_PATH());
     if (!ksieguj()) {
-      // Taken back before the refusal is shown: no other workstation reads half of it.
+      // Taken back before the refusal is shown: no other workstation reads half of it. The
+      // refusal says the change stands, so it is told once the change has ended whole: a
+      // message read inside it would hold every row the change wrote.
       ksiegowanie.roll_back();
-      ui::KOM3(odmowa);
+      db::after_unit_ended([odmowa](bool stoi) {
+        if (stoi) ui::KOM3(odmowa);
+      });
       return false;
     }
     ksiegowanie.complete();
     return true;
-  } catch (const rt::FileFault& e) {
-    // The nested unit has put back what the posting wrote on its way out.
-    report_failure(odmowa, e);
+  } catch (const rt::FileFault&) {
+    // The nested unit has put back what the posting wrote on its way out; told as the
+    // refusal is, once the change stands (logged either way).
+    db::after_unit_ended([odmowa, blad = std::current_exception()](bool stoi) {
+      if (stoi) {
+        report_failure(odmowa, blad);
+        return;
+      }
+      try {
+        std::rethrow_exception(blad);
+      } catch (const std::exception& x) {
+        log_failure(x);
+      }
+    });
     return false;
   }
 }

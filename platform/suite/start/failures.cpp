@@ -48,12 +48,14 @@ bool log_failure(const std::exception& e) noexcept {
 
 void report_failure(const ui::Lines& what, const std::exception& e) {
   const bool logged = log_failure(e);
-  ui::KOM3(message_lines(what, ui::failure_text(e), logged));
+  // Met inside a change (a posting refused in a change that goes on), it is read once the
+  // change has ended: the rows the change wrote are not held while the user reads it.
+  ui::KOM3_after_unit(message_lines(what, ui::failure_text(e), logged));
 }
 
 void report_failure(const ui::Lines& what, const std::exception_ptr& e) {
   if (!e) {
-    ui::KOM3(what);
+    ui::KOM3_after_unit(what);
     return;
   }
   try {
@@ -61,7 +63,7 @@ void report_failure(const ui::Lines& what, const std::exception_ptr& e) {
   } catch (const std::exception& ex) {
     report_failure(what, ex);
   } catch (...) {
-    ui::KOM3(message_lines(what, "Wysta`pil` nieoczekiwany bl`a`d programu.", false));
+    ui::KOM3_after_unit(message_lines(what, "Wysta`pil` nieoczekiwany bl`a`d programu.", false));
   }
 }
 
