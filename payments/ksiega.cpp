@@ -1,6 +1,7 @@
 // payments/ksiega.cpp: z_do_ksieg, the posting of one amount to the revenue-and-expense book.
 // Reads DOKUMENT (ksiega), KSIEGA (lp of the row just written), BAD_OPIS; writes the odm_*
-// memory file; the book row is written by the suite's KSIEGUJ.
+// memory file; the book row is written by the suite's KSIEGUJ. The dialog (pytaj_ksiege) and
+// the write (zapisz_ksiege) stand apart, so that a change asks first and writes in its unit.
 // Locks: none.
 #include "payments/ksiega.h"
 
@@ -178,16 +179,13 @@ bool kod_pliku_dozwolony(const std::string& kod) {
   return true;
 }
 
-bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
-                const std::string& nr_dowodu, const std::string& kontrahent,
-                const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej,
-                const suite::WiazanieKsiegi& wiazanie, const KsiegaFormularza& formularz) {
-  const std::string kier_przed = kier;
-  struct Oddaj {
-    std::string& k;
-    std::string v;
-    ~Oddaj() { k = v; }
-  } oddaj{kier, kier_przed};
+std::optional<Ksiegowanie> pytaj_ksiege(std::string kier, const std::string& dokument,
+                                        rt::Date ddata, const std::string& nr_dowodu,
+                                        const std::string& kontrahent, const rt::Decimal& wartosc,
+                                        bool czy_roznice_kursowe, rt::Date najwczesniej,
+                                        const suite::WiazanieKsiegi& wiazanie,
+                                        const KsiegaFormularza& formularz, bool* wyjscie) {
+  if (wyjscie != nullptr) *wyjscie = true;
   ui::ColourGuard kolory(38);
   std::string ksiega;
   {
@@ -203,7 +201,7 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   rt::Decimal kwota = wartosc.round(2);
   if (auto o = odmowa_ksiegi(ksiega, dokument, kwota); !o.empty()) {
     ui::KOM3(o, 0, 0, o.size() == 2 ? 4 : 5);
-    return true;
+    return std::nullopt;
   }
   if (czy_roznice_kursowe) {
     auto s = strona_roznicy(kier, kwota);
@@ -244,39 +242,49 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
       }
       if (term::LASTKEY() != 27) break;
       if (rt::var_int("p_query", 1) > 1 && czy_kontynuowac()) continue;
-      return false;
+      if (wyjscie != nullptr) *wyjscie = false;
+      return std::nullopt;
     }
   }
-  std::string opis = rt::var_text("odm_opis");
-  if (suite::proc::JAKI_OPIS.bound()) opis = suite::proc::JAKI_OPIS(opis);
-  rt::set_var("odm_opis", opis);
+  Ksiegowanie k;
+  k.data = data;
+  k.dokument = dokument;
+  k.nr_dowodu = nr_dowodu;
+  k.kontrahent = kontrahent;
+  k.kwota = kwota;
+  k.wiazanie = wiazanie;
+  k.raty = formularz.raty;
+  k.opis = rt::var_text("odm_opis");
+  if (suite::proc::JAKI_OPIS.bound()) k.opis = suite::proc::JAKI_OPIS(k.opis);
+  rt::set_var("odm_opis", k.opis);
   zapisz_opis();
-  const int kol = Wyb_kol(kier, formularz.kolumna_wew);
-  std::string bad_opis;
-  rt::Decimal bad_odl = 0;
-  if (kier == "Zob" && kol == 21) daj_badania(kol, bad_opis, kwota, bad_odl);
-  const std::string szczegoly =
-      suite::proc::DAJ_SZCZ.bound() ? suite::proc::DAJ_SZCZ() : std::string();
-  const auto ksieguj = [&](const std::string& nr, const rt::Decimal& k, const rt::Decimal& odl,
+  k.kolumna = Wyb_kol(kier, formularz.kolumna_wew);
+  if (kier == "Zob" && k.kolumna == 21) daj_badania(k.kolumna, k.bad_opis, kwota, k.bad_odl);
+  k.szczegoly = suite::proc::DAJ_SZCZ.bound() ? suite::proc::DAJ_SZCZ() : std::string();
+  return k;
+}
+
+void zapisz_ksiege(const Ksiegowanie& k) {
+  const auto ksieguj = [&](const std::string& nr, const rt::Decimal& kw, const rt::Decimal& odl,
                            const suite::WiazanieKsiegi& w) {
-    return suite::proc::KSIEGUJ(data, dokument, nr, kontrahent, opis, szczegoly, kol, k, odl, {},
-                                w.delm_odn, rt::Value(static_cast<long long>(w.platnosc)), {}, {},
-                                {}, bad_opis);
+    return suite::proc::KSIEGUJ(
+        k.data, k.dokument, nr, k.kontrahent, k.opis, k.szczegoly, k.kolumna, kw, odl, {},
+        w.delm_odn, rt::Value(static_cast<long long>(w.platnosc)), {}, {}, {}, k.bad_opis);
   };
   std::string pozycje;
   rt::Decimal wynik;
-  if (formularz.raty.empty()) {
-    wynik = ksieguj(nr_dowodu, kwota, bad_odl, wiazanie);
+  if (k.raty.empty()) {
+    wynik = ksieguj(k.nr_dowodu, k.kwota, k.bad_odl, k.wiazanie);
     if (wynik > rt::Decimal(0))
-      if (db::WorkArea* k = db::find_area("KSIEGA"); k != nullptr && !k->eof())
-        pozycje = rt::ALLTRIM(rt::STR(k->get("lp").num()));
+      if (db::WorkArea* ks = db::find_area("KSIEGA"); ks != nullptr && !ks->eof())
+        pozycje = rt::ALLTRIM(rt::STR(ks->get("lp").num()));
   } else {
     // One row per instalment, the whole or none of them.
-    const std::vector<rt::Decimal> czesci = suite::podziel_ksiege(kwota, formularz.raty);
-    const std::vector<rt::Decimal> odliczenia = suite::podziel_ksiege(bad_odl, formularz.raty);
+    const std::vector<rt::Decimal> czesci = suite::podziel_ksiege(k.kwota, k.raty);
+    const std::vector<rt::Decimal> odliczenia = suite::podziel_ksiege(k.bad_odl, k.raty);
     db::Unit wiersze(db::PRZEDS_PATH());
-    for (size_t i = 0; i < formularz.raty.size(); ++i) {
-      const suite::RataKsiegi& r = formularz.raty[i];
+    for (size_t i = 0; i < k.raty.size(); ++i) {
+      const suite::RataKsiegi& r = k.raty[i];
       wynik = ksieguj(r.nr_dowodu, czesci[i], odliczenia[i], {r.delm_odn, 0});
       if (wynik <= rt::Decimal(0)) break;
       pozycje += (pozycje.empty() ? "" : ", ") + rt::ALLTRIM(rt::STR(wynik));
@@ -289,18 +297,32 @@ bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
   // The book refused the row (its table held elsewhere, a column it lacks): nothing of it was
   // written, and the amount is to be booked by hand.
   if (wynik <= rt::Decimal(0)) {
-    ui::KOM3({"Kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) +
-                  " dokumentu " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
-                  " nie zostal`a zaksie`gowana:",
-              "ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
-              "Nalex`y ja` wprowadzic` w ksie`dze."});
-    return true;
+    ui::KOM3_after_unit(
+        {"Kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(k.kwota), "9 999 999 999 999.99")) +
+             " dokumentu " + rt::ALLTRIM(k.dokument) + " " + rt::ALLTRIM(k.nr_dowodu) +
+             " nie zostal`a zaksie`gowana:",
+         "ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+         "Nalex`y ja` wprowadzic` w ksie`dze."});
+    return;
   }
-  ui::KOM3({"Zaksie`gowano kwote`:  " +
-                rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "9 999 999 999 999.99")) + " .",
-            (formularz.raty.size() > 1 ? "Pozycje ksie`gi: " : "Pozycja ksie`gi: ") + pozycje},
-           0, 0, 5);
-  return true;
+  const ui::Lines linie(std::vector<std::string>{
+      "Zaksie`gowano kwote`:  " +
+          rt::ALLTRIM(rt::TRANSFORM(rt::Value(k.kwota), "9 999 999 999 999.99")) + " .",
+      (k.raty.size() > 1 ? "Pozycje ksie`gi: " : "Pozycja ksie`gi: ") + pozycje});
+  // Told once the change is whole: the row stands then, and the book's last row is let go.
+  db::after_unit([linie] { ui::KOM3(linie, 0, 0, 5); });
+}
+
+bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,
+                const std::string& nr_dowodu, const std::string& kontrahent,
+                const rt::Decimal& wartosc, bool czy_roznice_kursowe, rt::Date najwczesniej,
+                const suite::WiazanieKsiegi& wiazanie, const KsiegaFormularza& formularz) {
+  bool wyjscie = true;
+  const std::optional<Ksiegowanie> k =
+      pytaj_ksiege(kier, dokument, ddata, nr_dowodu, kontrahent, wartosc, czy_roznice_kursowe,
+                   najwczesniej, wiazanie, formularz, &wyjscie);
+  if (k) zapisz_ksiege(*k);
+  return wyjscie;
 }
 
 bool z_do_ksieg(Platnosc& p, rt::Date ddata, const std::string& nr_dowodu,

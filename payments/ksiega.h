@@ -4,6 +4,7 @@
 // Not here: writing the book row (the suite's KSIEGUJ, called by name).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,30 @@ struct KsiegaFormularza {
   int kolumna_wew = 0;
   std::vector<suite::RataKsiegi> raty;
 };
+
+// What the user answered in the book's dialog: the rows zapisz_ksiege writes, in the unit of
+// the change they book, so that no unit waits while the dialog is up.
+struct Ksiegowanie {
+  rt::Date data;
+  std::string dokument, nr_dowodu, kontrahent, opis, szczegoly, bad_opis;
+  int kolumna = 0;
+  rt::Decimal kwota, bad_odl;
+  suite::WiazanieKsiegi wiazanie;
+  std::vector<suite::RataKsiegi> raty;
+};
+
+// The dialog of the posting, writing nothing to the tables: a refusal told (nothing to
+// write), or Esc (false in `wyjscie`), answers no row. `kier` as in z_do_ksieg.
+std::optional<Ksiegowanie> pytaj_ksiege(std::string kier, const std::string& dokument,
+                                        rt::Date ddata, const std::string& nr_dowodu,
+                                        const std::string& kontrahent, const rt::Decimal& wartosc,
+                                        bool czy_roznice_kursowe, rt::Date najwczesniej,
+                                        const suite::WiazanieKsiegi& wiazanie,
+                                        const KsiegaFormularza& formularz = {},
+                                        bool* wyjscie = nullptr);
+// Writes the rows answered (those of instalments whole or not at all); what came of them is
+// told once the change's unit has ended.
+void zapisz_ksiege(const Ksiegowanie& k);
 
 // The posting. `kier` is the direction ("Nal" revenue side), given back unchanged.
 // False when the dialog was left with Esc; true otherwise (refused, posted or not written).

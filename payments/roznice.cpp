@@ -3,7 +3,8 @@
 // difference posted to the book and the ledger, and the annex offered when the entry is paid.
 // Reads WALUTY, DOKUMENT; writes DELMOTA.data_sp / id_kurs, PLATNOSC.id_kurs / kurs_walut.
 // Locks: the entry's record lock (the payment holds its semaphore); the payment row's
-// semaphore and record lock while its rate is written.
+// semaphore and record lock while its rate is written. Every question is answered before the
+// settlement's one change is written, after the payment's own has ended.
 #include "payments/roznice.h"
 
 #include "data/tables.h"
@@ -12,6 +13,7 @@
 #include "payments/platnosc.h"
 #include "platform/db/dblib.h"
 #include "platform/db/lockguard.h"
+#include "platform/db/unit.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
@@ -20,6 +22,7 @@
 #include "platform/suite/postings/roznice_fk.h"
 #include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/term/keys.h"
 #include "platform/term/terminal.h"
@@ -73,40 +76,44 @@ RekordKursu rekord_kursu() {
   return r;
 }
 
+namespace {
+
+// The date dialog alone: the date typed, none when the user gave up.
+std::optional<rt::Date> pytaj_dsp(db::WorkArea& d, bool czy_sprzedaz) {
+  rt::Date data = d.get("data_sp").date();
+  ui::ColourGuard kolory(38);
+  ui::Window okno(-2, 10, 10, 14, 69, "Wprowadz`", 38);
+  ui::StatLineGuard pomoc("F2-Sl`wnik walut, Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
+  std::string l1 = czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
+  std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";
+  ui::say(12, 11, l1);
+  ui::put_text(12, 11 + szer(l1), rt::DTOC(d.get("data_dok").date()), ui::set_attr(38, 6));
+  ui::say(13, 11, l2);
+  for (;;) {
+    ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D",
+                 ui::NotEmptyDate(czy_sprzedaz ? "Data sprzedax`y nie mox`e byc` pusta !"
+                                               : "Data zakupu nie mox`e byc` pusta !"));
+    int pole = 1;
+    const int k = term::LASTKEY();
+    if (!ui::INC_OPCJE(pole, 1) && k != term::K_ENTER) continue;
+    if (k != term::K_ESC) {
+      if (!data.empty()) return data;
+      continue;
+    }
+    if (rezygnacja(czy_sprzedaz ? "Brak daty sprzedax`y uniemox`liwi okres`lenie ro`x`nic kursowych"
+                                : "Brak daty zakupu uniemox`liwi okres`lenie ro`x`nic kursowych"))
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 bool ustal_dsp(bool czy_sprzedaz) {
   db::WorkArea* d = db::find_area("DELMOTA");
   if (d == nullptr || d->eof()) return false;
-  rt::Date data = d->get("data_sp").date();
-  ui::ColourGuard kolory(38);
-  bool ok = false;
-  {
-    ui::Window okno(-2, 10, 10, 14, 69, "Wprowadz`", 38);
-    ui::StatLineGuard pomoc("F2-Sl`wnik walut, Enter/Ctrl_W-Zatwierdzenie, ESC-Rezygnacja");
-    std::string l1 = czy_sprzedaz ? "Data wprowadzenia dokumentu: " : "Data utworzenia dokumentu: ";
-    std::string l2 = czy_sprzedaz ? "Data sprzedax`y: " : "Data zakupu: ";
-    ui::say(12, 11, l1);
-    ui::put_text(12, 11 + szer(l1), rt::DTOC(d->get("data_dok").date()), ui::set_attr(38, 6));
-    ui::say(13, 11, l2);
-    for (;;) {
-      ui::READ_PAR(13, 11 + szer(l2) + 1, ui::ref(data), "@D",
-                   ui::NotEmptyDate(czy_sprzedaz ? "Data sprzedax`y nie mox`e byc` pusta !"
-                                                 : "Data zakupu nie mox`e byc` pusta !"));
-      int pole = 1;
-      const int k = term::LASTKEY();
-      if (!ui::INC_OPCJE(pole, 1) && k != term::K_ENTER) continue;
-      if (k != term::K_ESC) {
-        ok = !data.empty();
-        if (ok) break;
-        continue;
-      }
-      if (rezygnacja(czy_sprzedaz
-                         ? "Brak daty sprzedax`y uniemox`liwi okres`lenie ro`x`nic kursowych"
-                         : "Brak daty zakupu uniemox`liwi okres`lenie ro`x`nic kursowych"))
-        break;
-    }
-  }
-  if (ok) pod_blokada(*d, [&] { d->put("data_sp", data); });
-  return ok;
+  const std::optional<rt::Date> data = pytaj_dsp(*d, czy_sprzedaz);
+  if (data) pod_blokada(*d, [&] { d->put("data_sp", *data); });
+  return data.has_value();
 }
 
 namespace {
@@ -263,17 +270,64 @@ suite::WiazanieKsiegi wiazanie_roznicy(db::WorkArea& d) {
   return {d.get("delm_odn").text(), pl != nullptr && !pl->eof() ? pl->recno() : 0};
 }
 
-}  // namespace
+// What the dialogs of one settlement decided, written together in one change once every
+// question has been answered: a settlement the user or a rate ended half way writes what was
+// decided up to there, as it always has.
+struct Rozliczenie {
+  std::optional<rt::Date> data_sp;  // typed for an entry without it
+  std::string id_kurs_wpisu;        // the sale or purchase day's rate row
+  bool kurs_platnosci = false;      // the payment row takes the payment day's rate
+  std::string id_kurs_platnosci;
+  int kurs_walut = 3;
+  std::optional<Ksiegowanie> ksiega;
+  bool fk = false;
+  rt::Decimal roznica;
+};
 
-void Roznice(Platnosc& p) {
-  db::WorkArea* d = db::find_area("DELMOTA");
-  struct Wybierz {
-    ~Wybierz() { db::select_area("DELMOTA"); }
-  } wybierz;
-  if (d == nullptr || d->eof()) return;
-  if (suite::is_home_currency(d->get("waluta").text())) return;
-  const bool naleznosc = d->get("oper_kier").text() == "s";
-  if (d->get("data_sp").date().empty()) {
+void zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
+  if (!r.data_sp && r.id_kurs_wpisu.empty()) return;
+  db::WorkArea* pl = db::find_area("PLATNOSC");
+  const uint32_t wiersz = pl != nullptr && !pl->eof() ? pl->recno() : 0;
+  const std::string co_stoi = "Zapl`ata dokumentu " + rt::ALLTRIM(d.get("dokument").text()) + " " +
+                              rt::ALLTRIM(d.get("nr_dowodu").text()) + " zostal`a zapisana";
+  // The rate marks of the entry and the row and the postings of the difference are one change:
+  // a program killed in it leaves the payment, saved before, without any of them.
+  suite::written_or_told(
+      ui::Lines({co_stoi + ",", "lecz ro`x`nica kursowa nie zostal`a rozliczona."}), [&] {
+        db::Unit unit(db::PRZEDS_PATH());
+        if (r.data_sp) pod_blokada(d, [&] { d.put("data_sp", *r.data_sp); });
+        if (!r.id_kurs_wpisu.empty()) pod_blokada(d, [&] { d.put("id_kurs", r.id_kurs_wpisu); });
+        if (r.kurs_platnosci && wiersz != 0) {
+          pl->go_to(wiersz);
+          db::SemaphoreGuard semafor(*pl, wiersz, false);
+          if (semafor.held())
+            pod_blokada(*pl, [&] {
+              pl->put("id_kurs", r.id_kurs_platnosci);
+              pl->put("kurs_walut", r.kurs_walut);
+            });
+        }
+        if (r.ksiega)
+          suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi), [&] {
+            zapisz_ksiege(*r.ksiega);
+            return true;
+          });
+        if (r.fk)
+          suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
+            return suite::ZAKSIEGUJ_ROZNICE_FK(
+                {d.get("kontrahent").text(), d.get("dokument").text(), d.get("nr_dowodu").text(),
+                 d.get("data_dok").date(), d.get("waluta").text()},
+                p.d_zapl, p.kwota, r.roznica);
+          });
+        unit.complete();
+      });
+  if (pl != nullptr && wiersz != 0) pl->go_to(wiersz);
+}
+
+// The dialogs: what the settlement is to write, and the message that ended it early, if any.
+void pytaj_o_roznice(Platnosc& p, db::WorkArea& d, Rozliczenie& r, std::string& koniec) {
+  const bool naleznosc = d.get("oper_kier").text() == "s";
+  rt::Date data_sp = d.get("data_sp").date();
+  if (data_sp.empty()) {
     const bool tak =
         naleznosc ? ui::DECYZJA(true, "Czy chcesz uzupel`nic` date` sprzedax`y ?", 0, 0,
                                 {"Data sprzedax`y jest niewypel`niona, ",
@@ -281,14 +335,16 @@ void Roznice(Platnosc& p) {
                   : ui::DECYZJA(true, "Czy chcesz uzupel`nic` date` zakupu ?", 0, 0,
                                 {"Data zakupu jest niewypel`niona,",
                                  "jej brak uniemox`liwia rozliczenie", "ro`x`nic kursowych."});
-    if (!tak || !ustal_dsp(naleznosc)) return;
+    if (!tak) return;
+    r.data_sp = pytaj_dsp(d, naleznosc);
+    if (!r.data_sp) return;
+    data_sp = *r.data_sp;
   }
   std::optional<RekordKursu> kur_wal, pom_wal;
-  if (!wyb_kurs(naleznosc, d->get("waluta").text(), d->get("data_dok").date(),
-                d->get("data_sp").date(), kur_wal, pom_wal, p.id_kursu_fk,
-                suite::kurs_ksiegowania_dokumentu(*d)))
+  if (!wyb_kurs(naleznosc, d.get("waluta").text(), d.get("data_dok").date(), data_sp, kur_wal,
+                pom_wal, p.id_kursu_fk, suite::kurs_ksiegowania_dokumentu(d)))
     return;
-  pod_blokada(*d, [&] { d->put("id_kurs", kur_wal->id_kurs); });
+  r.id_kurs_wpisu = kur_wal->id_kurs;
   std::string strona;
   {
     suite::AreaUse dok("DOKUMENT");
@@ -299,7 +355,7 @@ void Roznice(Platnosc& p) {
       strona = dok->get("oper_kier").text();
   }
   if (kur_wal->kurs_sred.is_zero()) {
-    ui::KOM3("Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !");
+    koniec = "Bl`a`d. Kurs waluty " + kur_wal->waluta + " wynosi zero !";
     return;
   }
   // A payment in the ledger is settled at the very rate it was posted at (of the row the
@@ -311,60 +367,62 @@ void Roznice(Platnosc& p) {
                              : kurs_dnia_zaplaty(strona, rt::var_int("dm_kurs", 1), *pom_wal);
   // A payment-day rate of 0 would post the whole PLN value as a difference.
   if (kz.kurs.is_zero()) {
-    ui::KOM3("Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !");
+    koniec = "Bl`a`d. Kurs waluty " + pom_wal->waluta + " wynosi zero !";
     return;
   }
-  if (db::WorkArea* pl = db::find_area("PLATNOSC"); pl != nullptr && !pl->eof()) {
-    db::SemaphoreGuard semafor(*pl, pl->recno(), false);
-    if (semafor.held())
-      pod_blokada(*pl, [&] {
-        pl->put("id_kurs", pom_wal->id_kurs);
-        pl->put("kurs_walut", kz.kurs_walut);
-      });
-  }
-  p.data_dok = d->get("data_dok").date();
+  r.kurs_platnosci = true;
+  r.id_kurs_platnosci = pom_wal->id_kurs;
+  r.kurs_walut = kz.kurs_walut;
+  p.data_dok = d.get("data_dok").date();
   // The entry stands lowered by this payment already; what else it is lowered by (its earlier
   // payments, its corrections) is what the document's PLN of this part is counted from.
-  d->skip(0);
-  const rt::Decimal zaplacono_przed =
-      d->get("wartosc").num() - d->get("do_zaplaty").num() - p.kwota;
+  d.skip(0);
+  const rt::Decimal zaplacono_przed = d.get("wartosc").num() - d.get("do_zaplaty").num() - p.kwota;
   const rt::Decimal roznica =
       roznica_kursowa(naleznosc, p.kwota, kur_wal->kurs_sred, kz.kurs, zaplacono_przed);
   if (!roznica_w_zakresie(roznica)) {
-    ui::KOM3("Przekroczenie zakresu. Przesyl` niemox`liwy !");
+    koniec = "Przekroczenie zakresu. Przesyl` niemox`liwy !";
     return;
   }
   if (roznica.is_zero()) {
-    ui::KOM3("Wartos`c` ro`x`nic kursowych wynosi zero !");
+    koniec = "Wartos`c` ro`x`nic kursowych wynosi zero !";
     return;
   }
+  r.roznica = roznica;
   const std::string tekst = rt::ALLTRIM(rt::TRANSFORM(rt::Value(roznica), kPicKwota));
-  // What stands when the book or the ledger refuses the difference: the payment, in the same
-  // change as its difference (zapis_zapl's unit), which is then to be posted by hand.
-  const std::string co_stoi = "Zapl`ata dokumentu " + rt::ALLTRIM(d->get("dokument").text()) + " " +
-                              rt::ALLTRIM(d->get("nr_dowodu").text()) + " zostal`a zapisana";
   const int dm_ksieg = rt::var_int("dm_ksieg", 3);
   if (rt::var_true("p_ksiega") && dm_ksieg != 3 &&
       (dm_ksieg == 1 ||
        ui::DECYZJA(true,
                    "Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (" + tekst + ") ?")))
-    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_ksiegi(co_stoi), [&, w = wiazanie_roznicy(*d)] {
-      z_do_ksieg(p, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
-                 kwota_do_ksiegi(naleznosc, roznica), true, w);
-      return true;
-    });
+    r.ksiega =
+        pytaj_ksiege(p.kier, p.dokument, p.d_zapl, rt::ALLTRIM(p.nr_dowodu), p.nr_kont,
+                     kwota_do_ksiegi(naleznosc, roznica), true, p.d_zapl, wiazanie_roznicy(d));
   const int dm_fk = rt::var_int("dm_fk", 3);
   const bool dm_dodfk = rt::var_true("dm_dodfk");
-  if (rt::var_true("p_fk") && (dm_fk < 3 || dm_dodfk) && suite::proc::DO_EFKI.bound() &&
-      (dm_fk != 2 ||
-       ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"))) {
-    suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
-      return suite::ZAKSIEGUJ_ROZNICE_FK(
-          {d->get("kontrahent").text(), d->get("dokument").text(), d->get("nr_dowodu").text(),
-           d->get("data_dok").date(), d->get("waluta").text()},
-          p.d_zapl, p.kwota, roznica);
-    });
+  r.fk = rt::var_true("p_fk") && (dm_fk < 3 || dm_dodfk) && suite::proc::DO_EFKI.bound() &&
+         (dm_fk != 2 ||
+          ui::DECYZJA(true, "Czy przesl`ac` ro`x`nice` kursowa` do FK (" + tekst + ") ?"));
+}
+
+}  // namespace
+
+void Roznice(Platnosc& p) {
+  db::WorkArea* d = db::find_area("DELMOTA");
+  struct Wybierz {
+    ~Wybierz() { db::select_area("DELMOTA"); }
+  } wybierz;
+  if (d == nullptr || d->eof()) return;
+  if (suite::is_home_currency(d->get("waluta").text())) return;
+  Rozliczenie r;
+  std::string koniec;
+  pytaj_o_roznice(p, *d, r, koniec);
+  zapisz_rozliczenie(p, *d, r);
+  if (!koniec.empty()) {
+    ui::KOM3(koniec);
+    return;
   }
+  if (r.roznica.is_zero()) return;
   // The annex, once the entry is fully paid.
   d->skip(0);
   if (d->get("do_zaplaty").num().is_zero() &&

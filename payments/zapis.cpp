@@ -1,5 +1,6 @@
 // payments/zapis.cpp: writes one payment: its payment rows, the lowered outstanding amounts,
-// then the follow-ups (book posting of paid interest, interest offer, exchange difference).
+// then, once that change is whole, the follow-ups (book posting of paid interest, interest
+// offer, exchange difference), each asked first and written in a change of its own.
 // Reads DELMOTA, DOKUMENT, the VAT of a refunded entry's PLATNOSC rows; writes PLATNOSC
 // (through tworz_platnosci), DELMOTA.do_zaplaty and kw_pod_doz.
 // Locks: every entry the payment lowers is held (semaphore, then record lock) and read again
@@ -69,6 +70,22 @@ bool odsetkowy(const std::string& dok) {
   return dok == "Oo " || dok == "Ow ";
 }
 
+// The book rows of paid interest documents, answered before: one change of their own, after
+// the payment's. What the book refuses goes back alone and is told, and the payment stands.
+void zapisz_ksiegowania(const std::vector<Ksiegowanie>& wiersze) {
+  if (wiersze.empty()) return;
+  db::Unit unit(db::PRZEDS_PATH());
+  for (const Ksiegowanie& k : wiersze)
+    suite::ksieguj_w_zmianie(
+        suite::bez_ksiegowan_ksiegi("Zapl`ata dokumentu " + rt::ALLTRIM(k.dokument) + " " +
+                                    rt::ALLTRIM(k.nr_dowodu) + " zostal`a zapisana"),
+        [&] {
+          zapisz_ksiege(k);
+          return true;
+        });
+  unit.complete();
+}
+
 // The book posting of the paid interest documents: of the entry paid, or of each interest
 // document of a list by its own symbol (the list leaves the payment's symbol empty), each
 // with what this payment applied to it, in its own row. `kwota_wpisu` gives that amount for
@@ -121,6 +138,9 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
   if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` odsetki (ksie`ga przych.-rozch.) ?"))
     return true;
   const rt::Date d_zapl = plat->get("data_zapl").date();
+  // Every row is asked for first; then all are written in one change, which holds the book's
+  // last row only while it writes.
+  std::vector<Ksiegowanie> wiersze;
   for (const Odsetki& o : do_ksiegi) {
     p.wartosc = o.kwota;
     if (!suite::is_home_currency(o.waluta)) {
@@ -132,20 +152,18 @@ bool ksieguj_odsetki(Platnosc& p, const std::function<rt::Decimal(uint32_t)>& kw
         pln = (p.wartosc * sredni).round(2);
       else if (!suite::PRZELICZ_NA_ZL(p.wartosc, o.waluta, d_zapl, pln,
                                       o.dokument == "Oo " ? "s" : "z", nullptr, "dochodowy",
-                                      rt::var_true("dm_waldzis")))
+                                      rt::var_true("dm_waldzis"))) {
+        zapisz_ksiegowania(wiersze);
         return false;
+      }
       p.wartosc = pln;
     }
     // The book keeps its rows in date order: not before the payment it books.
-    suite::ksieguj_w_zmianie(
-        suite::bez_ksiegowan_ksiegi("Zapl`ata dokumentu " + rt::ALLTRIM(o.dokument) + " " +
-                                    o.nr_dowodu + " zostal`a zapisana"),
-        [&] {
-          z_do_ksieg(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc, false,
-                     p.d_zapl, o.wiazanie);
-          return true;
-        });
+    if (auto k = pytaj_ksiege(p.kier, o.dokument, rt::Date(), o.nr_dowodu, o.nr_kont, p.wartosc,
+                              false, p.d_zapl, o.wiazanie))
+      wiersze.push_back(std::move(*k));
   }
+  zapisz_ksiegowania(wiersze);
   db::select_area("DELMOTA");
   return true;
 }
@@ -367,10 +385,11 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     odmowa_blokady();
     return false;
   }
-  // The rows, the lowered entries, the cash document, the log row and the postings the payment
-  // makes after them (the paid interest booked, the exchange difference) are one unit: a kill
-  // or a failure between them leaves none of them. A posting refused while the program lives
-  // goes back alone (its own nested unit) and the payment stands.
+  // The rows, the lowered entries, the cash document, the log row and the payment's posting
+  // are one unit: a kill or a failure between them leaves none of them. What follows the
+  // payment and asks the user (the paid interest booked, the interest offer, the exchange
+  // difference) comes after the unit has ended, each a change of its own, so that no row this
+  // payment wrote (a desk, a document type's number) is held while a question is up.
   db::Unit unit(db::PRZEDS_PATH());
   unit.cover(d, wpisy);
   std::vector<rt::Decimal> do_zapl;
@@ -464,6 +483,10 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     *tot_wplata = dec.przypadek == Przypadek::A2 ? *tot_wplata - dec.kwota : rt::Decimal(0);
   d.go_to(biezacy);
 
+  unit.complete();
+  db::select_area("DELMOTA");
+  d.go_to(biezacy);
+
   const auto kwota_wpisu = [&](uint32_t r) {
     if (!lista) return dec.kwota;
     const auto it = std::find(wpisy.begin(), wpisy.end(), r);
@@ -472,7 +495,6 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     return kwoty ? (*kwoty)[i] : do_zapl[i];
   };
   if (!ksieguj_odsetki(p, kwota_wpisu)) {
-    unit.complete();
     db::select_area("DELMOTA");
     return true;
   }
@@ -483,7 +505,6 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     roznice_listy(p);
   else
     roznica_kursowa_platnosci(p, dewizowy);
-  unit.complete();
   db::select_area("DELMOTA");
   d.go_to(biezacy);
   return true;

@@ -287,12 +287,14 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
   }
 }
 
-// IZOLBUD's note Do/1/2026 (nota_do1) paid in full with the ledger and the book on: the payment
-// (its row, the lowered note, its posting) and its exchange difference (the rate marks of the note
-// and the row, the book row of 39.06, the ledger row of -39.06) are one change. A program killed
-// after any of those writes leaves every table as it was, so the next start's "not saved" is what
-// stands; run whole, the journal nets 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
-TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
+// IZOLBUD's note Do/1/2026 (nota_do1) paid in full with the ledger and the book on. The payment
+// (its row, the lowered note, its posting) is one change; its exchange difference (the rate
+// marks of the note and the row, the book row of 39.06, the ledger row of -39.06), asked once
+// the payment stands, is another. A program killed after any write of either leaves that change
+// none of it and the other as it stood: no payment, or the payment without its difference,
+// which the rollback's log row names by the note; run whole, the journal nets
+// 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
+TEST_F(RozniceTest, APaymentAndItsDifferenceAreEachKilledWholeOrNotAtAll) {
   const uint32_t rec = nota_do1();
   // The suite's own book, as the program binds it.
   rt::register_procedure("KSIEGUJ", [](std::span<rt::Value> a) {
@@ -309,18 +311,54 @@ TEST_F(RozniceTest, APaymentKilledAtAnyWriteOfItsDifferenceLeavesNothingOfIt) {
       "JAKI_OPIS", [](std::span<rt::Value> a) { return rt::Value(suite::JAKI_OPIS(a[0].text())); });
   rt::set_var("p_ksiega", true);
   rt::set_var("dm_ksieg", 1);
-  const int whole_at = testing_support::kill_after_each_write(
-      *data_, {"DELMOTA", "PLATNOSC", "KSIEGA", "FK_DZIEN"}, [&] {
-        zaplata_do1(rec);
-        // The sale day's rate as proposed, the payment day's as held; the book's amount and
-        // description confirmed, its column chosen, its message read; the annex's device.
-        keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
-              term::K_ENTER, term::K_ENTER});
-        return payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
-      });
-  // Six writes, each followed by a kill: the payment's (its row, the lowered note, its posting),
-  // then its difference's, the book's row and the ledger's last.
-  EXPECT_EQ(whole_at, 7);
+  const std::vector<std::string> tabele{"DELMOTA", "PLATNOSC", "KSIEGA", "FK_DZIEN"};
+  // The payment, its difference turned down: three writes, each followed by a kill.
+  rt::set_var("p_query", 2);
+  EXPECT_EQ(testing_support::kill_after_each_write(
+                *data_, tabele,
+                [&] {
+                  zaplata_do1(rec);
+                  keys({'N'});
+                  return payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt);
+                }),
+            4);
+  EXPECT_EQ(do_zaplaty(rec), d("0"));
+  // The difference settled after it, as the payment goes on to it: the payment stands
+  // whatever write of the difference the program is killed at.
+  rt::set_var("p_query", 1);
+  db::WorkArea& pl = area("PLATNOSC");
+  const uint32_t wiersz = pl.lastrec();
+  pl.go_to(wiersz);
+  const std::string id_fk = rt::TRIM(pl.get("id_kurs").text());
+  ASSERT_EQ(id_fk, "K13");
+  const int kurs_walut = static_cast<int>(pl.get("kurs_walut").num().to_int64());
+  const uint32_t logged_before = area("DZIENNIK").lastrec();
+  const int whole_at = testing_support::kill_after_each_write(*data_, tabele, [&] {
+    zaplata_do1(rec);
+    area("PLATNOSC").go_to(wiersz);
+    p_.kwota = d("1302.26");
+    p_.id_kursu_fk = id_fk;
+    p_.kurs_fk = d("4.2505");
+    p_.kurs_walut_fk = kurs_walut;
+    // The sale day's rate as proposed, the payment day's as held; the book's amount and
+    // description confirmed, its column chosen, its message read; the annex's device.
+    keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
+          term::K_ENTER, term::K_ENTER});
+    payments::Roznice(p_);
+    return true;
+  });
+  // The rate marks of the note and of the row, the book's row, the ledger's last.
+  EXPECT_EQ(whole_at, 5);
+  // The difference's rollbacks are logged under the note it settled.
+  db::WorkArea& log = area("DZIENNIK");
+  bool nazwany = false;
+  for (uint32_t r = logged_before + 1; r <= log.lastrec(); ++r) {
+    log.go_to(r);
+    if (log.num("kod") == rt::Decimal(suite::kKodWycofania) &&
+        log.text("tekst").find("Do/1/2026") != std::string::npos)
+      nazwany = true;
+  }
+  EXPECT_TRUE(nazwany);
   db::WorkArea& fk = area("FK_DZIEN");
   rt::Decimal netto;
   for (uint32_t r = 1; r <= fk.lastrec(); ++r) {
