@@ -9,12 +9,18 @@
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/numfmt.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/entries/delmota.h"
 #include "platform/suite/interest/czastki.h"
+#include "platform/suite/interest/odsetki_dok.h"
+#include "platform/suite/postings/postings.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -377,6 +383,131 @@ TEST_F(OdsetkiZaplatyTest, AnInterestDocumentOfAListThatGetsNothingIsNotBooked) 
   EXPECT_EQ(do_zaplaty(o2), d("1201.79"));
   EXPECT_EQ(ksiega(area("KSIEGA")), (std::vector<std::string>{"Oo Oo/1/2026 500.00"}));
   EXPECT_FALSE(ekran->ever_shown("Kwota do zaksięgowania jest równa 0"));
+}
+
+}  // namespace
+
+namespace {
+
+// Another workstation's changes of the questions' moment: a KP in the desk a payment used and one
+// in another desk (the desk's row, the KP type's number), an interest document of another entry
+// (the Oo type's number) and a new entry with its book row (the book's last row). True when every
+// one of them was saved, none of them refused or kept waiting.
+class InneStanowisko {
+ public:
+  InneStanowisko(uint32_t kasa, uint32_t kasa_a)
+      : stanowisko_({[=, this] { return zapisuje(kasa, kasa_a); },
+                     [=, this] { return zapisuje(kasa, kasa_a); },
+                     [=, this] { return zapisuje(kasa, kasa_a); }}) {}
+  bool step() { return stanowisko_.step(); }
+
+ private:
+  bool zapisuje(uint32_t kasa, uint32_t kasa_a) {
+    ++krok_;
+    bool ok = true;
+    for (uint32_t k : {kasa, kasa_a}) {
+      suite::NowyDokKasowy d;
+      d.kasa_rec = k;
+      d.dokument = "KP ";
+      d.kolejny_numer = true;
+      d.czekaj_ms = 500;
+      d.data_ksg = dnia(15, 12);
+      d.kontrahent = "     2";
+      d.kwota = *rt::Decimal::parse("10.00");
+      d.tresc = "Wplata";
+      const suite::WynikDok w = suite::zapisz_nowy_dok(d).wynik;
+      if (w != suite::WynikDok::zapisany) std::fprintf(stderr, "KP: %d\n", static_cast<int>(w));
+      ok = ok && w == suite::WynikDok::zapisany;
+    }
+    suite::WynikOdsetek wynik;
+    wynik.odsetki = *rt::Decimal::parse("3.83");
+    wynik.ile_dni = 18;
+    const bool odsetki =
+        suite::zapisz_dok_odsetek("s", "FV ", "FV/99/2026", "     2", dnia(15, 12), wynik, {});
+    if (!odsetki) std::fprintf(stderr, "interest document refused\n");
+    ok = ok && odsetki;
+    suite::DelmArgs a;
+    a.oper_kier = "s";
+    a.dokument = "FV ";
+    a.nr_dowodu = "FV/90" + std::to_string(krok_) + "/2026";
+    a.kontrahent = "     2";
+    a.waluta = "PLN";
+    a.wartosc_pln = *rt::Decimal::parse("100.00");
+    a.data_dok = a.data_wpl = dnia(15, 12);
+    a.data_plat = dnia(29, 12);
+    bool wpis = false;
+    {
+      db::Unit unit(db::PRZEDS_PATH());
+      suite::KsiegaArgs k;
+      k.data = dnia(15, 12);
+      k.dokument = "FV ";
+      k.nr_dowodu = a.nr_dowodu;
+      k.kontrahent = "     2";
+      k.kolumna_wew = 7;
+      k.kwota = a.wartosc_pln;
+      if (suite::ZAPIS_DELM(a) && suite::KSIEGUJ(k) > 0) {
+        unit.complete();
+        wpis = true;
+      }
+    }
+    if (!wpis) std::fprintf(stderr, "entry with its book row refused\n");
+    return ok && wpis;
+  }
+
+  int krok_ = 0;
+  testing_support::Workstation stanowisko_;
+};
+
+// B pays AGROMAX's FV/134/2026 late in cash, its KP written in the desk, and stands at the
+// interest offer, then at the question whether to save the interest document computed: at either
+// the payment's change has ended, so another workstation saves its KP in the same desk and in
+// another, its interest document and its new entry with the book's row meanwhile.
+TEST_F(OdsetkiZaplatyTest, AnotherWorkstationSavesWhileAPaymentInCashStandsAtItsInterestQuestions) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  rt::set_var("dm_kasa", 1);
+  const uint32_t kasa_a = add("KASA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0003"},
+                                       {"skrot", "KASA A"},
+                                       {"waluta", "PLN"},
+                                       {"dok_przyj", "KP "},
+                                       {"dok_wyd", "KW "}});
+  add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}});
+  wpis("FV ", "FV/99/2026", "500.00", "PLN", dnia(1, 11), "0", "     2");
+  const uint32_t fv = wpis("FV ", "FV/134/2026", "7258.10", "PLN", dnia(15, 9));
+  InneStanowisko inne(kasa_, kasa_a);
+  int zapisane = 0;
+  // Yes to interest, the first table, past the parts; Yes to saving.
+  const std::pair<const char*, std::vector<int>> pytania[] = {
+      {"Czy naliczac` odsetki dla wybranego delmotaunku ?", {'T', term::K_ENTER, term::K_ESC}},
+      {"Czy zapisac` dokument odsetkowy ?", {term::K_ENTER}}};
+  for (const auto& [pytanie, odpowiedz] : pytania)
+    ekran->while_shown(rt::cp852_to_utf8(rt::_P(pytanie)), [&, pytanie, odpowiedz] {
+      EXPECT_TRUE(inne.step()) << pytanie;
+      ++zapisane;
+      for (int k : odpowiedz) ekran->push_key(k);
+    });
+  rt::set_var("_d_zapl", dnia(15, 12));
+  rt::set_var("_forma_zapl", rt::PADR("gotowka", 30));
+  // The document, the whole amount; the cash desks for the amounts, the first of them.
+  ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+  ekran->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [&] {
+    ekran->push_keys({term::K_ENTER, term::K_ENTER});
+  });
+  try {
+    ASSERT_TRUE(payments::zapl_delm(false, false));
+  } catch (const term::ScriptUsedUp&) {
+    std::string out;
+    for (const auto& r : ekran->rows_utf8()) out += r + "\n";
+    FAIL() << out;
+  }
+  EXPECT_EQ(zapisane, 2);
+  EXPECT_EQ(do_zaplaty(fv), d("0"));
+  // B's KP and the other's four; B's interest document and the other's two.
+  EXPECT_EQ(area("KASA_OBR").lastrec(), 5u);
+  EXPECT_EQ(dokumenty_odsetek().size(), 3u);
 }
 
 }  // namespace
