@@ -511,3 +511,77 @@ TEST_F(OdsetkiZaplatyTest, AnotherWorkstationSavesWhileAPaymentInCashStandsAtIts
 }
 
 }  // namespace
+
+namespace {
+
+// B pays AGROMAX's FE/18/2026 of 1 000.00 EUR late, saves the interest document computed, and
+// stands at the exchange difference's question, then at the annex's: the payment's change and
+// the interest document's have ended, so the other workstation's interest document takes the Oo
+// type's number, and its KPs and its entry with the book's row are saved, meanwhile.
+TEST_F(OdsetkiZaplatyTest, AnotherWorkstationSavesWhileACurrencyPaymentStandsAtItsDifference) {
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* ekran = testing_support::open_recording_screen(scope);
+  rt::set_var("p_query", 2);
+  for (const auto& [id, dzien] : {std::pair{"K1", dnia(4, 9)}, std::pair{"K2", dnia(14, 12)}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", d("4.30")},
+                   {"kurs_wal_s", d("4.20")},
+                   {"kurs_sred", d("4.25")},
+                   {"rodzaj", "T"}});
+  const uint32_t kasa_a = add("KASA", {{"przeds", "01 "},
+                                       {"zaklad", "01"},
+                                       {"typ", "k"},
+                                       {"numer_ks", "0003"},
+                                       {"skrot", "KASA A"},
+                                       {"waluta", "PLN"},
+                                       {"dok_przyj", "KP "},
+                                       {"dok_wyd", "KW "}});
+  add("KONTRAHE", {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "BETA"}});
+  wpis("FV ", "FV/99/2026", "500.00", "PLN", dnia(1, 11), "0", "     2");
+  const uint32_t fe = wpis("FE ", "FE/18/2026", "1000.00", "EUR", dnia(15, 9));
+  area("DELMOTA").go_to(fe);
+  ASSERT_TRUE(area("DELMOTA").lock_record(fe));
+  area("DELMOTA").put("data_sp", dnia(5, 9));
+  area("DELMOTA").unlock();
+  InneStanowisko inne(kasa_, kasa_a);
+  int zapisane = 0;
+  // Yes to the difference; the sale day's rate as proposed and the payment day's chosen from the
+  // list; No to the annex.
+  const std::pair<const char*, std::vector<int>> pytania[] = {
+      {"Czy rozliczyc` ro`x`nice kursowe ?",
+       {term::K_ENTER, term::K_ENTER, term::K_F2, term::K_ENTER, term::K_ENTER}},
+      {"Czy emitowac` zal`a`cznik rozliczenia ro`x`nic kursowych ?", {'N'}}};
+  for (const auto& [pytanie, odpowiedz] : pytania)
+    ekran->while_shown(rt::cp852_to_utf8(rt::_P(pytanie)), [&, pytanie, odpowiedz] {
+      EXPECT_TRUE(inne.step()) << pytanie;
+      ++zapisane;
+      for (int k : odpowiedz) ekran->push_key(k);
+    });
+  na_wpisie(fe);
+  p_.dokument = "FE ";
+  p_.nr_dowodu = "FE/18/2026";
+  p_.wal = "EUR";
+  p_.d_zapl = dnia(15, 12);
+  p_.wplata = d("1000.00");
+  // Yes to interest, the first table, past the parts, Yes to saving.
+  ekran->push_keys({'T', term::K_ENTER, term::K_ESC, term::K_ENTER});
+  try {
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  } catch (const term::ScriptUsedUp&) {
+    std::string out;
+    for (const auto& r : ekran->rows_utf8()) out += r + "\n";
+    FAIL() << out;
+  }
+  EXPECT_EQ(zapisane, 2);
+  EXPECT_EQ(do_zaplaty(fe), d("0"));
+  area("DELMOTA").go_to(fe);
+  EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K1");
+  // B's interest document and the other's two.
+  EXPECT_EQ(dokumenty_odsetek().size(), 3u);
+}
+
+}  // namespace
