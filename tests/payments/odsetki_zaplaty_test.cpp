@@ -5,6 +5,10 @@
 //
 // Rates of the fixture's tables from 1 January 2026: USTAWOWE 9.75 %, HANDLOWE 14.25 %.
 // Each expected figure below is amount x rate x days / 36500, rounded to grosze per part.
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 #include "payments/payments.h"
 #include "payments/zapl_delm.h"
 #include "payments_fixture.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -582,6 +587,102 @@ TEST_F(OdsetkiZaplatyTest, AnotherWorkstationSavesWhileACurrencyPaymentStandsAtI
   EXPECT_EQ(rt::TRIM(area("DELMOTA").get("id_kurs").text()), "K1");
   // B's interest document and the other's two.
   EXPECT_EQ(dokumenty_odsetek().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of the directory, so that a run can start again from the same tables.
+std::map<std::string, std::string> pliki(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file()) out[e.path().string()] = testing_support::file_bytes(e.path());
+  return out;
+}
+void przywroc(const std::string& dir, const std::map<std::string, std::string>& bylo) {
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && !bylo.count(e.path().string())) std::filesystem::remove(e.path());
+  for (const auto& [sciezka, bajty] : bylo) {
+    std::ofstream f(sciezka, std::ios::binary | std::ios::trunc);
+    f.write(bajty.data(), static_cast<std::streamsize>(bajty.size()));
+  }
+}
+
+// The two interest documents paid together with the book on: the payment is one change, the
+// book's rows of both, answered after it, another. Killed after any write of the payment, the
+// next program finds no payment and no row; killed after any write of the rows, the payment
+// whole and neither row, the rollback logged under the documents: never one document booked
+// without the other, nor a row without its payment.
+TEST_F(OdsetkiZaplatyTest, APaymentAndTheBookRowsOfTheInterestItPaidAreEachWholeOrNone) {
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 1);
+  const uint32_t o1 = wpis("Oo ", "Oo/1/2026", "522.77");
+  const uint32_t o2 = wpis("Oo ", "Oo/2/2026", "1201.79");
+  const std::string dir = data_->firm_dir();
+  db::close_all_areas();
+  const std::map<std::string, std::string> bylo = pliki(dir);
+  const std::vector<std::string> tabele{"DELMOTA", "PLATNOSC", "KSIEGA"};
+  const std::string przed = testing_support::table_bytes(dir, tabele);
+  // Killed after the n-th write of the payment's change, or of the book's (armed once the
+  // book's dialog stands, the payment's change having ended).
+  const auto zaplata = [&](int n, bool w_ksiedze) {
+    przywroc(dir, bylo);
+    return testing_support::run_child([&] {
+      std::unique_ptr<term::VirtualScreenScope> scope;
+      auto* ekran = testing_support::open_recording_screen(scope);
+      if (w_ksiedze)
+        ekran->while_shown(rt::cp852_to_utf8(rt::_P("Data ksie`gowania:")),
+                           [n] { db::kill_after_write(n); });
+      else
+        db::kill_after_write(n);
+      for (const char* t : {"PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR", "PRZELWEZ", "WALUTY",
+                            "KONTRAHE", "KSIEGA", "BAD_OPIS", "ODSETKI"})
+        area(t);
+      na_wpisie(o2);
+      payments::Platnosc p = p_;
+      p.zaplaty = {o1, o2};
+      p.wplata = d("1724.56");
+      // For each document the date and amount, the description, the first revenue column; the
+      // messages of the rows written.
+      for (int i = 0; i < 2; ++i) ekran->push_keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER});
+      ekran->push_keys({term::K_ENTER, term::K_ENTER});
+      return payments::zapis_zapl(p, false, 0, nullptr, false, std::nullopt);
+    });
+  };
+  // The next program opens the directory and so rolls the dead change back.
+  const auto nastepny = [&] {
+    EXPECT_EQ(
+        testing_support::run_child([&] { return data_->open("DELMOTA").lastrec() > 0; }).status, 0);
+  };
+  int n = 1;
+  for (; n <= 20; ++n) {
+    SCOPED_TRACE("the payment killed after write " + std::to_string(n));
+    const testing_support::ChildEnd pisarz = zaplata(n, false);
+    if (pisarz.status == 0) break;
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    nastepny();
+    EXPECT_TRUE(testing_support::table_bytes(dir, tabele) == przed);
+  }
+  EXPECT_GT(n, 1);
+  for (n = 1; n <= 20; ++n) {
+    SCOPED_TRACE("the book killed after write " + std::to_string(n));
+    const testing_support::ChildEnd pisarz = zaplata(n, true);
+    if (pisarz.status == 0) break;
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    nastepny();
+    EXPECT_EQ(do_zaplaty(o1), d("0"));
+    EXPECT_EQ(do_zaplaty(o2), d("0"));
+    EXPECT_TRUE(ksiega(area("KSIEGA")).empty());
+    db::WorkArea& log = area("DZIENNIK");
+    log.go_to(log.lastrec());
+    EXPECT_NE(log.text("tekst").find("Oo/"), std::string::npos) << log.text("tekst");
+    db::close_all_areas();
+  }
+  // The two rows of the book, each followed by a kill.
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ksiega(area("KSIEGA")),
+            (std::vector<std::string>{"Oo Oo/1/2026 522.77", "Oo Oo/2/2026 1201.79"}));
 }
 
 }  // namespace
