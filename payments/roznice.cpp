@@ -284,15 +284,16 @@ struct Rozliczenie {
   rt::Decimal roznica;
 };
 
-void zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
-  if (!r.data_sp && r.id_kurs_wpisu.empty()) return;
+// False when a file refused the change (told, nothing of it stands).
+bool zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
+  if (!r.data_sp && r.id_kurs_wpisu.empty()) return true;
   db::WorkArea* pl = db::find_area("PLATNOSC");
   const uint32_t wiersz = pl != nullptr && !pl->eof() ? pl->recno() : 0;
   const std::string co_stoi = "Zapl`ata dokumentu " + rt::ALLTRIM(d.get("dokument").text()) + " " +
                               rt::ALLTRIM(d.get("nr_dowodu").text()) + " zostal`a zapisana";
   // The rate marks of the entry and the row and the postings of the difference are one change:
   // a program killed in it leaves the payment, saved before, without any of them.
-  suite::written_or_told(
+  const bool zapisane = suite::written_or_told(
       ui::Lines({co_stoi + ",", "lecz ro`x`nica kursowa nie zostal`a rozliczona."}), [&] {
         db::Unit unit(db::PRZEDS_PATH());
         if (r.data_sp) pod_blokada(d, [&] { d.put("data_sp", *r.data_sp); });
@@ -321,6 +322,7 @@ void zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
         unit.complete();
       });
   if (pl != nullptr && wiersz != 0) pl->go_to(wiersz);
+  return zapisane;
 }
 
 // The dialogs: what the settlement is to write, and the message that ended it early, if any.
@@ -417,7 +419,7 @@ void Roznice(Platnosc& p) {
   Rozliczenie r;
   std::string koniec;
   pytaj_o_roznice(p, *d, r, koniec);
-  zapisz_rozliczenie(p, *d, r);
+  if (!zapisz_rozliczenie(p, *d, r)) return;
   if (!koniec.empty()) {
     ui::KOM3(koniec);
     return;
