@@ -94,8 +94,13 @@ inline constexpr int kUprawnByOperator = 1;    // operator+kod
 inline constexpr int kDziennikByDateTime = 1;  // przeds+zaklad+data+czas
 
 // ---- settlement documents ----
-inline constexpr int kFkDzienByDateTime = 1;   // przeds+zaklad+data+czas: the ledger journal
-inline constexpr int kKsiegaByPosition = 1;    // przeds+zaklad+lp: the book
+inline constexpr int kFkDzienByDateTime = 1;  // przeds+zaklad+data+czas: the ledger journal
+inline constexpr int kFkDzienByDocument = 2;  // dokument+nr_dowodu+kontrahent: its own document
+inline constexpr int kFkDzienByFormerDocument = 3;  // dok_old+nr_old+kontrahent: moved from
+inline constexpr int kFkDzienByRelated = 4;  // dok_r+nr_dow_r+kontrahent: the document it names
+inline constexpr int kKsiegaByPosition = 1;  // przeds+zaklad+lp: the book
+inline constexpr int kKsiegaByDocument = 2;  // kontrahent+dokument+nr_dowodu
+inline constexpr int kKsiegaByLink = 3;  // delm_odn: the entry it books (not in the former layout)
 inline constexpr int kOdsetkiByTableDate = 1;  // tabela+data_od: the interest rates
 
 struct FieldSpec {

@@ -600,6 +600,16 @@ void Dbf::write_row_bytes(uint32_t recno, std::string_view rec) {
   }
 }
 
+bool Dbf::raise_open_lock() {
+  if (mode_ != OpenMode::Shared) return mode_ == OpenMode::Exclusive;
+  return try_lock_range(fd_, kOpenLockOffset, 1, LockMode::Exclusive);
+}
+
+void Dbf::lower_open_lock() {
+  if (mode_ == OpenMode::Shared)
+    lock_range(fd_, kOpenLockOffset, 1, LockMode::Shared, kDefaultLockTimeoutMs);
+}
+
 bool Dbf::cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys) {
   check_writable(0);
   drop_window();

@@ -237,6 +237,11 @@ class Dbf {
   // rather than cut off, lets go of its memo texts).
   void drop_memo_pointers(std::string& rec) const;
   bool cut_tail(uint32_t first, uint32_t last, const std::function<void()>& drop_keys);
+  // The open lock of a shared handle raised to exclusive (no wait): true when no other handle
+  // has the table open, and then none can open it until lower_open_lock(). A handle opened
+  // exclusively answers true and lowers nothing.
+  bool raise_open_lock();
+  void lower_open_lock();
 
   // Work tables opened Exclusive only (DbfError otherwise): zap empties the table and its
   // memo file; pack drops the deleted rows and keeps the order of the rest.

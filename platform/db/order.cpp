@@ -396,8 +396,7 @@ void WorkArea::open_own_index() {
     // The program's definition is needed when the file is missing or its tag directory
     // cannot be read; a file cut off in a change keeps its own tags.
     std::vector<TagDef> fallback;
-    if (def)
-      for (const TagSpec& s : *def) fallback.push_back(infer_tag(s));
+    if (def) fallback = definition_tags(*def);
     RowKeep keep(rec_, recno_);
     // Built here, not found whole after another process built it while this one waited.
     bool built = false;
@@ -418,8 +417,75 @@ void WorkArea::open_own_index() {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }
     if (built && exists) tell_index_rebuilt(path, why);
+  } else if (def) {
+    try {
+      add_missing_tags(*def);
+    } catch (const DbfBusy&) {
+      // Held by another workstation meanwhile: the file stands as it was, its tags are used.
+    }
   }
   attach_orders(own_index_.get(), false);
+}
+
+// A tag whose key names a field this table's layout lacks (a table of a former layout) cannot
+// be kept: it and the tags after it are left out, so that the numbers of the others hold.
+std::vector<TagDef> WorkArea::definition_tags(const std::vector<TagSpec>& def) {
+  std::vector<TagDef> defs;
+  for (const TagSpec& s : def) {
+    try {
+      defs.push_back(infer_tag(s));
+    } catch (const std::exception&) {
+      if (defs.empty()) throw;
+      break;
+    }
+  }
+  return defs;
+}
+
+// An index made before the program's definition gained tags (an existing installation's) gets
+// them at the first opening that finds nobody else with the table open: a workstation that has
+// it open already would append rows without the new tags' keys. The tags it holds are kept
+// as they stand; one that differs from the definition leaves the file as it is.
+void WorkArea::add_missing_tags(const std::vector<TagSpec>& def) {
+  if (dbf_.mode() == OpenMode::ReadOnly) return;
+  std::vector<TagDef> have = tags_of(*own_index_);
+  if (have.size() >= def.size()) return;
+  for (size_t i = 0; i < have.size(); ++i)
+    if (rt::UPPER(def[i].name) != have[i].name) return;
+  const std::vector<TagDef> wanted = definition_tags(def);
+  if (wanted.size() <= have.size()) return;
+  if (!dbf_.raise_open_lock()) return;
+  bool raised = true;
+  struct Lower {
+    Dbf& t;
+    bool& raised;
+    ~Lower() {
+      if (raised) t.lower_open_lock();
+    }
+  } lower{dbf_, raised};
+  std::vector<TagDef> defs = have;
+  defs.insert(defs.end(), wanted.begin() + static_cast<long>(have.size()), wanted.end());
+  RowKeep keep(rec_, recno_);
+  with_table_held([&](int index_timeout_ms) {
+    CdxFile& file = *own_index_;
+    file.set_lock_timeout_ms(index_timeout_ms);
+    CdxFile::RecordReader read = table_reader(&file, defs, rebuild_progress());
+    try {
+      // The index's lock is held from the first row read: others may open the table now, and
+      // read its tags once the new ones are written.
+      file.rebuild(defs, [&](RecordKeys& out) {
+        if (raised) {
+          raised = false;
+          dbf_.lower_open_lock();
+        }
+        return read(out);
+      });
+    } catch (...) {
+      file.set_lock_timeout_ms(kIndexLockMs);
+      throw;
+    }
+    file.set_lock_timeout_ms(kIndexLockMs);
+  });
 }
 
 void WorkArea::create_index(const std::vector<TagSpec>& tags) {

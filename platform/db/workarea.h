@@ -287,6 +287,8 @@ class WorkArea final : public rt::FieldSource {
   CdxFile::RecordReader table_reader(CdxFile* file, const std::vector<TagDef>& defs,
                                      const Progress& progress);
   TagDef infer_tag(const TagSpec& spec);
+  std::vector<TagDef> definition_tags(const std::vector<TagSpec>& def);
+  void add_missing_tags(const std::vector<TagSpec>& def);
   std::optional<std::string> compute_key(Order& o);
   std::vector<std::optional<std::string>> compute_keys();
   std::string encode_key(const Order& o, const rt::Value& v, bool prefix) const;

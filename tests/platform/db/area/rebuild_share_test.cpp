@@ -80,5 +80,52 @@ TEST_F(AreaTest, ProcessesOpeningATableWithoutItsIndexAtOnceShareOneIndex) {
   expect_orders_agree(a, file("DELMOTA.cdx"));
 }
 
+// An index made before the definition gained its last tags (an existing installation's) gets
+// them, with every row's key, at the first opening that finds nobody else with the table open;
+// one opened while another workstation has the table open keeps the tags it has, as that
+// workstation appends without the new keys.
+TEST_F(AreaTest, TagsTheDefinitionGainedAreAddedWhenNobodyElseHasTheTable) {
+  std::vector<TagSpec> former = delmota_tags();
+  former.resize(9);
+  register_index_definition("DELMOTA", former);
+  {
+    WorkArea& a = open_delmota();
+    fill(a, 5);
+    close_area(a);
+  }
+  {
+    WorkArea& other = open_area(file("delmota"), "DELM_B");
+    register_index_definition("DELMOTA", delmota_tags());
+    WorkArea& a = open_delmota();
+    EXPECT_EQ(a.own_order_count(), 9);
+    close_area(a);
+    close_area(other);
+  }
+  WorkArea& a = open_delmota();
+  ASSERT_EQ(a.own_order_count(), 11);
+  EXPECT_EQ(a.order_name(11), "DELM11");
+  expect_orders_agree(a, file("DELMOTA.cdx"));
+  fill(a, 2);
+  expect_orders_agree(a, file("DELMOTA.cdx"));
+}
+
+// A tag whose key names a field the table lacks (a table of a former layout) is left out,
+// whether the index is built anew or gains tags; the tags before it are kept.
+TEST_F(AreaTest, ATagOnAFieldTheTableLacksIsLeftOut) {
+  std::vector<TagSpec> tags = kontrahe_tags();
+  tags.push_back({"KONTR3", "przeds + nip", "", false, false});
+  register_index_definition("KONTRAHE", tags);
+  {
+    WorkArea& k = open_kontrahe();
+    EXPECT_EQ(k.own_order_count(), 2);
+    add_kontrah(k, "     1", "A");
+    close_area(k);
+  }
+  std::filesystem::remove(file("KONTRAHE.cdx"));
+  WorkArea& k = open_kontrahe();
+  EXPECT_EQ(k.own_order_count(), 2);
+  expect_orders_agree(k, file("KONTRAHE.cdx"));
+}
+
 }  // namespace
 }  // namespace db::testing
