@@ -216,9 +216,15 @@ std::vector<ZaksiegowaneFk> ZAKSIEGOWANE_FK(const std::vector<DokumentFk>& dokum
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  // The journal has no order by document: it is read once, whatever the number of documents.
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
+  // Each document's rows under its own key and under the key a move took it from.
+  std::vector<KluczIndeksu> szukane;
+  for (const Klucz& k : klucze) {
+    szukane.push_back({data::kFkDzienByDocument, firma_p + firma_z + k.dok + k.nr + k.kontr});
+    szukane.push_back({data::kFkDzienByFormerDocument,
+                       firma_p + firma_z + k.dok_jako_old + k.nr_jako_old + k.kontr});
+  }
+  for (const uint32_t rec : wiersze_kluczy(a, szukane)) {
+    a.go_to(rec);
     if (!przeds.is(firma_p) || !zaklad.is(firma_z)) continue;
     const std::string_view kontr = kontrahent.value();
     for (size_t i = 0; i < klucze.size(); ++i) {
@@ -269,8 +275,9 @@ std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent_, std::string_view
     uint32_t ostatni = 0;
   };
   std::vector<Nazwanie> nazwania;
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
+  for (const uint32_t rec :
+       wiersze_kluczy(a, {{data::kFkDzienByDocument, firma_p + firma_z + dok + nr + kontr}})) {
+    a.go_to(rec);
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr) || !dokument.is(dok) ||
         !nr_dowodu.is(nr))
       continue;
@@ -373,33 +380,14 @@ struct WierszZaplaty {
   bool wycofany = false;
 };
 
-std::string klucz_fk(std::string_view symbol, std::string_view numer) {
-  return rt::TRIM(std::string(symbol)) + "|" + rt::TRIM(std::string(numer));
-}
-
-// The keys a settlement entry has had in the journal: its own, and each former one that a
-// posting which moved it (a renumber: from `dok_old`/`nr_old` to `dokument`/`nr_dowodu`, under
-// the counterparty) names, followed back from the key `klucz`.
-std::set<std::string> klucze_wpisu(const std::multimap<std::string, std::string>& dawne,
-                                   const std::string& klucz) {
-  std::set<std::string> klucze{klucz};
-  std::vector<std::string> do_sprawdzenia{klucz};
-  while (!do_sprawdzenia.empty()) {
-    const std::string k = do_sprawdzenia.back();
-    do_sprawdzenia.pop_back();
-    auto [od, do_] = dawne.equal_range(k);
-    for (auto it = od; it != do_; ++it)
-      if (klucze.insert(it->second).second) do_sprawdzenia.push_back(it->second);
-  }
-  return klucze;
-}
-
 // Walks the journal rows an entry's payments and exchange differences posted: of the firm and
 // the counterparty, with no document of their own and naming one of the entry's keys (the
 // postings of its payments and their exchange differences stay under the key of their day;
-// they are the entry's all the same). Each is given, the journal standing on it, with its
-// direction (blank for an exchange difference) and its amounts. One pass over the journal
-// gathers the renumbers and the rows; the rows of the entry's keys are then gone back to.
+// they are the entry's all the same). The entry's keys are its own and each former one that a
+// posting which moved it (a renumber: from `dok_old`/`nr_old` to `dokument`/`nr_dowodu`, under
+// the counterparty) names, followed back from the present one. Each row is given, the journal
+// standing on it, in the journal's order, with its direction (blank for an exchange
+// difference) and its amounts.
 void wiersze_zaplat_wpisu(
     db::WorkArea& a, std::string_view kontrahent_, std::string_view symbol, std::string_view numer,
     const std::function<void(std::string_view kier, const ZaksiegowaneFk& kwoty)>& wiersz) {
@@ -408,25 +396,44 @@ void wiersze_zaplat_wpisu(
       nr_dow_r(a, "nr_dow_r"), kier(a, "kier"), dok_old(a, "dok_old"), nr_old(a, "nr_old");
   const std::string firma_p = przeds.fitted(cur_przeds()), firma_z = zaklad.fitted(cur_zaklad()),
                     kontr = kontrahent.fitted(kontrahent_);
-  std::multimap<std::string, std::string> dawne;  // a key and the one it was moved from
-  std::vector<std::pair<uint32_t, std::string>> bez_dokumentu;  // a row and the key it names
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
-    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr)) continue;
-    if (!dok_old.blank())
-      dawne.emplace(klucz_fk(dokument.value(), nr_dowodu.value()),
-                    klucz_fk(dok_old.value(), nr_old.value()));
-    if (dokument.blank() && nr_dowodu.blank())
-      bez_dokumentu.emplace_back(a.recno(), klucz_fk(dok_r.value(), nr_dow_r.value()));
+  using Klucz = std::pair<std::string, std::string>;  // the symbol and number, as fitted
+  std::set<Klucz> klucze;
+  std::vector<Klucz> do_sprawdzenia;
+  const auto dodaj = [&](std::string_view dok, std::string_view nr) {
+    Klucz k{dokument.fitted(dok), nr_dowodu.fitted(nr)};
+    // A key wider than the journal's fields is held by no row.
+    if (rt::TRIM(k.first) != rt::TRIM(std::string(dok)) ||
+        rt::TRIM(k.second) != rt::TRIM(std::string(nr)))
+      return;
+    if (klucze.insert(k).second) do_sprawdzenia.push_back(std::move(k));
+  };
+  dodaj(symbol, numer);
+  while (!do_sprawdzenia.empty()) {
+    const Klucz k = do_sprawdzenia.back();
+    do_sprawdzenia.pop_back();
+    for (const uint32_t rec : wiersze_kluczy(
+             a, {{data::kFkDzienByDocument, firma_p + firma_z + k.first + k.second + kontr}})) {
+      a.go_to(rec);
+      if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr) ||
+          !dokument.is(k.first) || !nr_dowodu.is(k.second) || dok_old.blank())
+        continue;
+      dodaj(dok_old.value(), nr_old.value());
+    }
   }
-  const std::set<std::string> klucze = klucze_wpisu(dawne, klucz_fk(symbol, numer));
+  std::vector<KluczIndeksu> szukane;
+  for (const Klucz& k : klucze)
+    szukane.push_back({data::kFkDzienByRelated, firma_p + firma_z + dok_r.fitted(k.first) +
+                                                    nr_dow_r.fitted(k.second) + kontr});
   const auto kwota = [&](const char* pole) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  for (const auto& [rec, klucz] : bez_dokumentu) {
-    if (!klucze.count(klucz)) continue;
+  for (const uint32_t rec : wiersze_kluczy(a, szukane)) {
     a.go_to(rec);
+    if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !kontrahent.is(kontr) || !dokument.blank() ||
+        !nr_dowodu.blank() ||
+        !klucze.count({dokument.fitted(dok_r.value()), nr_dowodu.fitted(nr_dow_r.value())}))
+      continue;
     wiersz(kier.blank() ? std::string_view() : kier.value(),
            {kwota("wart_pln"), kwota("wartosc"), kwota("wart_wpl"), kwota("wart_wyp"),
             kwota("vat_wart"), kwota("vat_wyp"), kwota("vat_wpl")});
@@ -608,8 +615,9 @@ std::vector<MiejsceDekretu> DEKRET_DOKUMENTU(const DokumentFkKasy& d) {
     const rt::Value v = a.get(pole);
     return v.is_number() ? v.num() : rt::Decimal();
   };
-  a.set_order(data::kRecordOrder);
-  for (a.go_top(); !a.eof(); a.skip(1)) {
+  for (const uint32_t rec :
+       wiersze_kluczy(a, {{data::kFkDzienByDocument, firma_p + firma_z + sym + nr}})) {
+    a.go_to(rec);
     if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !dokument.is(sym) || !nr_dowodu.is(nr))
       continue;
     // Two documents of one number in two years are told apart by their day.
@@ -899,8 +907,9 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
         const rt::Value v = a.get(pole);
         return v.is_number() ? v.num() : rt::Decimal();
       };
-      a.set_order(data::kRecordOrder);
-      for (a.go_top(); !a.eof(); a.skip(1)) {
+      for (const uint32_t rec :
+           wiersze_kluczy(a, {{data::kFkDzienByDocument, firma_p + firma_z + sym + nr}})) {
+        a.go_to(rec);
         if (!przeds.is(firma_p) || !zaklad.is(firma_z) || !dokument.is(sym) || !nr_dowodu.is(nr))
           continue;
         auto kontr = std::find(kontrahenci.begin(), kontrahenci.end(), kontrahent.value());
@@ -1029,6 +1038,33 @@ int kolumna_wew(int kolumna) {
   return 0;
 }
 
+}  // namespace
+
+std::vector<std::string> prefiksy_numeru(const std::string& przed_numerem,
+                                         std::string_view nr_dowodu) {
+  // A number is matched without surrounding blanks: a row may hold it after blanks.
+  std::vector<std::string> out{przed_numerem + " "};
+  const std::string nr = rt::ALLTRIM(std::string(nr_dowodu));
+  if (!nr.empty()) out.push_back(przed_numerem + nr);
+  return out;
+}
+
+std::vector<uint32_t> w_porzadku_ksiegi(db::WorkArea& ks, const std::vector<uint32_t>& wiersze,
+                                        const std::string& firma) {
+  std::vector<std::pair<long long, uint32_t>> wg_lp;
+  for (const uint32_t rec : wiersze) {
+    ks.go_to(rec);
+    if (ks.get("przeds").text() + ks.get("zaklad").text() != firma) continue;
+    wg_lp.emplace_back(ks.get("lp").num().to_int64(), rec);
+  }
+  std::sort(wg_lp.begin(), wg_lp.end());
+  std::vector<uint32_t> out;
+  for (const auto& w : wg_lp) out.push_back(w.second);
+  return out;
+}
+
+namespace {
+
 bool ten_sam_klucz(const SumaKsiegi& s, const KluczKsiegi& k) {
   return s.kontrahent == fit(k.kontrahent, 6) && s.dokument == fit(k.dokument, 3) &&
          s.nr_dowodu == rt::ALLTRIM(k.nr_dowodu);
@@ -1055,9 +1091,14 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   // tells the rows tied to nothing from its exchange differences.
   std::vector<std::pair<int, std::string>> wlasne(klucze.size(), {-1, std::string()});
   const std::string firma = cur_przeds() + cur_zaklad();
-  a.set_order(data::kKsiegaByPosition);
-  for (a.seek(rt::Value(firma)); !a.eof(); a.skip(1)) {
-    if (a.key_value().text().compare(0, firma.size(), firma) != 0) break;
+  // The rows tied to the entry, and those of its keys, in the book's order.
+  std::vector<KluczIndeksu> szukane;
+  if (wiaze && ma_odn) szukane.push_back({data::kKsiegaByLink, firma + odn});
+  for (const KluczKsiegi& k : klucze)
+    for (const std::string& p : prefiksy_numeru(firma + k.kontrahent + k.dokument, k.nr_dowodu))
+      szukane.push_back({data::kKsiegaByDocument, p});
+  for (const uint32_t rec : w_porzadku_ksiegi(a, wiersze_kluczy(a, szukane), firma)) {
+    a.go_to(rec);
     if (a.deleted()) continue;
     const std::string odn_wiersza = wiaze ? a.get("delm_odn").text() : std::string();
     const bool wiazany = !rt::ALLTRIM(odn_wiersza).empty();

@@ -284,6 +284,15 @@ struct RataKsiegi {
 // confirmed, else in proportion to it, the rounding rest to the first.
 std::vector<rt::Decimal> podziel_ksiege(const rt::Decimal& kwota,
                                         const std::vector<RataKsiegi>& raty);
+
+// The book's key prefixes (by counterparty, symbol and number) under which a row of the number
+// may stand: `przed_numerem` is the enterprise, branch, counterparty and symbol as the row
+// holds them; the number is matched without surrounding blanks.
+std::vector<std::string> prefiksy_numeru(const std::string& przed_numerem,
+                                         std::string_view nr_dowodu);
+// The firm's rows of those given, in the book's order (by position).
+std::vector<uint32_t> w_porzadku_ksiegi(db::WorkArea& ks, const std::vector<uint32_t>& wiersze,
+                                        const std::string& firma);
 // The rows that reverse the sums, each under its own key, column and tie, dated today.
 std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy);
 // What follows an entry to its present key: each sum standing under another key is reversed

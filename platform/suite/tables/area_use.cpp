@@ -2,6 +2,7 @@
 // back afterwards.
 #include "platform/suite/tables/area_use.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/tables.h"
@@ -84,6 +85,28 @@ void AreaUse::put_back() {
       }
     }
   }
+}
+
+std::vector<uint32_t> wiersze_kluczy(db::WorkArea& a, const std::vector<KluczIndeksu>& klucze) {
+  std::vector<uint32_t> out;
+  const bool indeks = std::all_of(klucze.begin(), klucze.end(), [&](const KluczIndeksu& k) {
+    return k.order >= 1 && k.order <= a.own_order_count() && !a.order_key_text(k.order).empty();
+  });
+  if (!indeks) {
+    a.set_order(data::kRecordOrder);
+    for (a.go_top(); !a.eof(); a.skip(1)) out.push_back(a.recno());
+    return out;
+  }
+  for (const KluczIndeksu& k : klucze) {
+    a.set_order(k.order);
+    for (a.seek(rt::Value(k.prefix)); !a.eof(); a.skip(1)) {
+      if (a.key_value().text().compare(0, k.prefix.size(), k.prefix) != 0) break;
+      out.push_back(a.recno());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 std::string fit(std::string_view text, int width) {

@@ -58,6 +58,18 @@ class AreaUse {
   std::vector<LiftedScope> scopes_;
 };
 
+// A key prefix sought in one of the table's orders.
+struct KluczIndeksu {
+  int order;
+  std::string prefix;
+};
+// The rows whose key in one of the given orders begins with its prefix, each once, in record
+// order: a reader finds one document's rows without walking the table. Where the table's index
+// lacks one of the orders (another workstation had the table open when it would have gained
+// it), every row visible in record order: the caller's own test picks its rows from them.
+// The area's order is left changed (AreaUse puts it back).
+std::vector<uint32_t> wiersze_kluczy(db::WorkArea& a, const std::vector<KluczIndeksu>& klucze);
+
 // Text fitted to exactly `width` characters (cut or padded with blanks), as a field holds it.
 std::string fit(std::string_view text, int width);
 // Width of a field of the area (0 when there is no such field).

@@ -1,6 +1,7 @@
 // platform/suite/tables/table_files.cpp: fields, index tags and creation of the tables of data/.
 #include "platform/suite/tables/table_files.h"
 
+#include "platform/db/fileio.h"
 #include "platform/rt/text.h"
 
 namespace suite {
@@ -38,7 +39,12 @@ void register_all_table_indexes() {
 
 void create_table(const data::TableSpec& t, const std::string& dir_with_sep, db::CreateMode mode) {
   register_table_index(t);
-  db::Dbf::create(dir_with_sep + t.name + ".dbf", table_fields(t), mode);
+  const std::string path = dir_with_sep + t.name + ".dbf";
+  db::Dbf::create(path, table_fields(t), mode);
+  // An index left there describes rows, and perhaps fields, the new table has not: it is
+  // built anew from this table's layout at the first opening.
+  const std::string index = db::own_index_path(path);
+  if (db::io::file_exists(index)) db::io::remove_file(index);
 }
 
 }  // namespace suite

@@ -22,7 +22,8 @@ std::vector<db::TagSpec> table_tags(const data::TableSpec& t);
 void register_table_index(const data::TableSpec& t);
 // Registers the index of every table of data/tables.
 void register_all_table_indexes();
-// Registers the index and creates the empty table `dir_with_sep` + name + ".dbf"; throws
+// Registers the index and creates the empty table `dir_with_sep` + name + ".dbf", removing an
+// index file left beside it (built anew at the first opening); throws
 // what the table engine throws (a table that exists is refused with CreateMode::New).
 void create_table(const data::TableSpec& t, const std::string& dir_with_sep,
                   db::CreateMode mode = db::CreateMode::Replace);
