@@ -307,8 +307,10 @@ void BM_SaveWithItsBookRow(benchmark::State& state) {
     w.data_wpl = day(3);
     w.forma_plat = "przelew";
     screen.vb().push_keys({term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER, term::K_ENTER});
+    const uint32_t ksiega = db::find_area("KSIEGA")->lastrec();
     const bool ok = settlement::zapisz_wpis(w) == settlement::PoZapisie::Zapisano;
-    fail_unless(state, ok, "not saved", screen.vb());
+    fail_unless(state, ok && db::find_area("KSIEGA")->lastrec() == ksiega + 1, "not saved",
+                screen.vb());
   }
   db::close_all_areas();
 }
@@ -328,9 +330,12 @@ void BM_PaymentDeletion(benchmark::State& state) {
     db::WorkArea& d = *db::find_area("DELMOTA");
     d.go_to(rec);
     screen.vb().push_keys({term::K_DEL, 'T', term::K_ESC});
+    const uint32_t wiersz = db::find_area("PLATNOSC")->lastrec();
     state.ResumeTiming();
     settlement::podl_plat(nullptr);
-    fail_unless(state, true, "keys left", screen.vb());
+    db::WorkArea& p = *db::find_area("PLATNOSC");
+    p.go_to(wiersz);
+    fail_unless(state, p.deleted(), "payment not deleted", screen.vb());
   }
   db::close_all_areas();
 }
@@ -357,7 +362,8 @@ void BM_MoveWithThreePayments(benchmark::State& state) {
     screen.vb().push_keys({term::K_ENTER});  // "Czy usuna`c` stary zapis ?" Tak
     state.ResumeTiming();
     const bool ok = settlement::zapisz_wpis(w) == settlement::PoZapisie::Zapisano;
-    fail_unless(state, ok, "not moved", screen.vb());
+    d.go_to(rec);
+    fail_unless(state, ok && d.get("kontrahent").text() == kontr(2), "not moved", screen.vb());
   }
   db::close_all_areas();
 }
@@ -424,7 +430,7 @@ uint32_t large() {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(kSmall)->Arg(large())->Iterations(20)->Unit(benchmark::kMillisecond);
+  b->Arg(kSmall)->Arg(large())->Iterations(100)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_SaveWithItsBookRow)->Apply(sizes);
@@ -438,21 +444,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      const std::string name = r.run_name.function_name;
-      const std::string arg = r.run_name.args;
-      (arg == std::to_string(kSmall) ? small_ : big_)[name] = r.GetAdjustedRealTime();
+      auto& to = r.run_name.args == std::to_string(kSmall) ? small_ : big_;
+      to[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [name, t] : big_)
-      if (small_.count(name) && small_[name] > 0)
-        std::printf("%-40s %u / %u rows: %.2f (aim: at most 1.50)\n", name.c_str(), large(), kSmall,
-                    t / small_[name]);
+    for (const auto& [name, t] : big_) {
+      const auto s = small_.find(name);
+      if (s == small_.end() || s->second.first <= 0 || s->second.second <= 0) continue;
+      std::printf("%-36s %u / %u rows: %.2f real, %.2f CPU (aim: at most 1.50)\n", name.c_str(),
+                  large(), kSmall, t.first / s->second.first, t.second / s->second.second);
+    }
   }
 
  private:
-  std::map<std::string, double> small_, big_;
+  std::map<std::string, std::pair<double, double>> small_, big_;
 };
 
 }  // namespace
