@@ -10,10 +10,13 @@
 
 #include <filesystem>
 
+#include "data/tables.h"
+#include "platform/db/dblib.h"
 #include "platform/rt/failure.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/documents/dokumenty.h"
+#include "platform/suite/tables/table_files.h"
 #include "platform/term/keys.h"
 #include "suite_fixture.h"
 #include "tests/support/holder.h"
@@ -146,6 +149,108 @@ TEST_F(PostingsTest, APaymentsReversalTakesBackItsPostingAndItsDifferenceEachByI
   EXPECT_TRUE(suite::ROZNICE_KURSOWE_FK("     7", "Fe ", "FE/11/2026").empty());
   ASSERT_TRUE(suite::WYCOFAJ_ZAPLATE_FK({z}));
   EXPECT_EQ(open("FK_DZIEN").lastrec(), 4u);
+}
+
+// What the readers find for one document among the rows of others: the same number in another
+// branch and under another counterparty, a number that begins with it, a renumber (FV/1/2026 to
+// FV/2/2026, its payment still naming FV/1), a book row tied to the entry under a key it moved
+// from, one whose number stands after blanks, one tied to another entry. Found through the
+// journal's and the book's indexes, and again over tables whose index lacks those tags (another
+// workstation had them open when they would have been added): the same rows each way.
+TEST_F(PostingsTest, TheReadersFindADocumentsRowsAmongOthersWithTheIndexAndWithout) {
+  const Date d = Date::from_ymd(2026, 3, 5);
+  const auto fk = [&](const char* zaklad, const char* kontr, const char* sym, const char* nr,
+                      const char* dok_r, const char* nr_dow_r, const char* kier, const char* pln,
+                      Row more = {}) {
+    Row r{{"przeds", "01 "}, {"zaklad", zaklad}, {"kontrahent", kontr}, {"dokument", sym},
+          {"nr_dowodu", nr}, {"data_dok", d},    {"dok_r", dok_r},      {"nr_dow_r", nr_dow_r},
+          {"kier", kier},    {"waluta", "PLN"},  {"wart_pln", dec(pln)}};
+    r.insert(r.end(), more.begin(), more.end());
+    add("FK_DZIEN", r);
+  };
+  fk("01", "     7", "Fv ", "FV/1/2026", "Fv ", "FV/1/2026", "", "100.00");
+  fk("02", "     7", "Fv ", "FV/1/2026", "Fv ", "FV/1/2026", "", "1000.00");
+  fk("01", "     8", "Fv ", "FV/1/2026", "Fv ", "FV/1/2026", "", "2000.00");
+  fk("01", "     7", "Fv ", "FV/10/2026", "Fv ", "FV/10/2026", "", "4000.00");
+  fk("01", "     7", "Fv ", "FV/2/2026", "Fv ", "FV/2/2026", "", "100.00",
+     {{"dok_old", "Fv "}, {"nr_old", "FV/1/2026"}, {"wartosc", dec("-100.00")}});
+  fk("01", "     7", "", "", "Fv ", "FV/1/2026", "s", "30.00");
+  fk("02", "     7", "", "", "Fv ", "FV/1/2026", "s", "45.00");
+  fk("01", "     7", "KP ", "KP/5/2026", "Fv ", "FV/2/2026", "", "0.00",
+     {{"wart_wpl", dec("30.00")}});
+  fk("01", "     8", "KP ", "KP/5/2026", "Fv ", "FV/3/2026", "", "0.00",
+     {{"wart_wpl", dec("20.00")}});
+  fk("02", "     7", "KP ", "KP/5/2026", "Fv ", "FV/2/2026", "", "0.00",
+     {{"wart_wpl", dec("99.00")}});
+  const auto ks = [&](const char* zaklad, int lp, const char* kontr, const char* nr,
+                      const char* kwota, const char* odn) {
+    add("KSIEGA", {{"przeds", "01 "},
+                   {"zaklad", zaklad},
+                   {"lp", lp},
+                   {"kontrahent", kontr},
+                   {"dokument", "Fv "},
+                   {"nr_dowodu", nr},
+                   {"kolumna", 7},
+                   {"kwota", dec(kwota)},
+                   {"delm_odn", odn}});
+  };
+  ks("01", 1, "     7", "FV/1/2026", "100.00", "");
+  ks("01", 2, "     7", "  FV/1/2026", "50.00", "");
+  ks("01", 3, "     9", "FV/9/2026", "70.00", "   111");
+  ks("02", 1, "     7", "FV/1/2026", "1000.00", "");
+  ks("01", 4, "     7", "FV/10/2026", "400.00", "");
+  ks("01", 5, "     7", "FV/1/2026", "800.00", "   222");
+
+  const auto found = [&] {
+    std::vector<std::string> out;
+    for (const char* nr : {"FV/1/2026", "FV/2/2026"})
+      out.push_back(std::string(nr) + " " +
+                    suite::ZAKSIEGOWANE_FK("     7", "Fv ", nr).pln.to_string());
+    const rt::Date dzien = d;
+    for (const auto& [kontr, kwota] :
+         {std::pair{"     7", "30.00"}, {"     7", "45.00"}, {"     8", "30.00"}})
+      out.push_back(
+          std::string(kontr) + " " + kwota + " " +
+          (suite::ZAPLATA_ZAKSIEGOWANA({kontr, "Fv ", "FV/2/2026", "PLN", dzien, dec(kwota)})
+               ? "paid"
+               : "-"));
+    for (const suite::MiejsceDekretu& m :
+         suite::DEKRET_DOKUMENTU({"KP ", "KP/5/2026", "PLN", d, "s"}))
+      out.push_back("KP/5 " + m.kontrahent + " " + rt::TRIM(m.nr_dow_r) + " " +
+                    m.kwoty.wpl.to_string());
+    for (const suite::SumaKsiegi& k :
+         suite::KSIEGA_WPISU("   111", {{"     7", "Fv ", "FV/1/2026"}}))
+      out.push_back("book " + k.kontrahent + " " + k.nr_dowodu + " " + k.kwota.to_string() + " " +
+                    k.delm_odn);
+    return out;
+  };
+  const std::vector<std::string> want{"FV/1/2026 0.00",
+                                      "FV/2/2026 100.00",
+                                      "     7 30.00 paid",
+                                      "     7 45.00 -",
+                                      "     8 30.00 -",
+                                      "KP/5      7 FV/2/2026 30.00",
+                                      "KP/5      8 FV/3/2026 20.00",
+                                      "book      7 FV/1/2026 150.00 ",
+                                      "book      9 FV/9/2026 70.00    111"};
+  ASSERT_EQ(open("FK_DZIEN").own_order_count(), 4);
+  ASSERT_EQ(open("KSIEGA").own_order_count(), 3);
+  EXPECT_EQ(found(), want);
+
+  // The same tables with an index of the first tag alone, kept so by another handle.
+  db::close_all_areas();
+  std::vector<db::WorkArea*> others;
+  for (const char* t : {"FK_DZIEN", "KSIEGA"}) {
+    std::filesystem::remove(data_->firm_dir() + t + ".cdx");
+    data::TableSpec first = *data::find_table(t);
+    first.orders.resize(1);
+    suite::register_table_index(first);
+    others.push_back(&db::open_area(data_->firm_dir() + t, std::string(t) + "_B"));
+    suite::register_table_index(*data::find_table(t));
+  }
+  ASSERT_EQ(open("FK_DZIEN").own_order_count(), 1);
+  ASSERT_EQ(open("KSIEGA").own_order_count(), 1);
+  EXPECT_EQ(found(), want);
 }
 
 // The journal and the book refuse a value too wide for its field with their own message; a
