@@ -215,12 +215,15 @@ std::optional<suite::SumaKsiegi> roznica_bez_wiazania(const std::string& sym, co
   if (!ks.ok()) return std::nullopt;
   ks.see_all();
   db::WorkArea& k = ks.area();
-  k.set_order(data::kKsiegaByPosition);
   const std::string firma_ = firma();
+  std::vector<suite::KluczIndeksu> szukane;
+  for (const std::string& p : suite::prefiksy_numeru(firma_ + kontr + sym, nr))
+    szukane.push_back({data::kKsiegaByDocument, p});
   std::optional<std::pair<int, std::string>> wlasne;
   std::vector<suite::SumaKsiegi> otwarte;
-  for (k.seek(rt::Value(firma_)); !k.eof(); k.skip(1)) {
-    if (k.key_value().text().compare(0, firma_.size(), firma_) != 0) break;
+  for (const uint32_t rec :
+       suite::w_porzadku_ksiegi(k, suite::wiersze_kluczy(k, szukane), firma_)) {
+    k.go_to(rec);
     if (k.deleted() || k.get("dokument").text() != sym ||
         rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
         k.get("kontrahent").text() != kontr)
