@@ -13,6 +13,8 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/cash/kasa_dok.h"
+#include "platform/suite/dictionaries/waluty.h"
 
 namespace payments {
 
@@ -63,6 +65,25 @@ inline bool przedplata(const std::string& dok) {
   return dok == "Po " || dok == "Pl ";
 }
 
+// What writing a payment's rows asks the user, answered before the change that writes them
+// begins (pytania_platnosci), so that the rows it holds (the desk's, the document type's)
+// are held for the length of the writes, never while a question waits for a key.
+struct OdpowiedziPlatnosci {
+  suite::KursWiersza kurs;      // a currency payment's rate (empty when none is taken)
+  bool kurs_dokumentu = false;  // booked from a cash or bank document: `kurs` is the document's
+  suite::PlanInkasa inkaso;     // the cash or bank document made with the rows
+  bool do_fk = false;           // the rows are posted to the ledger
+};
+// Asks, in the order the writes would ask, what tworz_platnosci with the same arguments needs:
+// the rate, where the amounts go and the desk and type, then the ledger question. Empty when
+// the payment is refused (the user told, or an old rate turned down): nothing is to be written.
+std::optional<OdpowiedziPlatnosci> pytania_platnosci(Platnosc& p, bool czy_kasa,
+                                                     const rt::Decimal& kwot_zaplaty,
+                                                     const std::string& dok, rt::Date data_zewn,
+                                                     bool czy_przelew, const Kwoty& kwoty,
+                                                     bool split_pay, rt::Decimal zapl_pod,
+                                                     const Kwoty& aKwPodat);
+
 // Writes the payment rows: one per listed entry (amounts from `kwoty`, else each entry's
 // outstanding amount), or one row; a prepayment symbol always one prepayment row. All rows
 // are appended before any is unlocked; when one cannot be, those appended are deleted again
@@ -70,11 +91,15 @@ inline bool przedplata(const std::string& dok) {
 // cash document (INKASUJ) and the ledger posting (DO_EFKI) as the settings say, both of the
 // total of the rows written. A document the desk or bank refuses, or whose locks stay held,
 // refuses the payment whole (false, the user told, the rows taken back); only "Nie
-// przesyl`ac`" and a configuration without documents leave a payment without one.
+// przesyl`ac`" and a configuration without documents leave a payment without one. With
+// `odpowiedzi` (pytania_platnosci's, asked before the caller's unit) nothing is asked; without,
+// the questions are asked first, before its own unit. Refusals are shown once the outermost
+// unit has ended.
 bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
                      const std::string& dok, rt::Date data_zewn, bool czy_przelew,
                      const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
-                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat);
+                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat,
+                     const OdpowiedziPlatnosci* odpowiedzi = nullptr);
 
 // Applies one payment to the current DELMOTA entry or to the listed entries: the amount
 // decision, the rows, the lowered outstanding amounts, then the follow-ups (book posting of

@@ -51,7 +51,7 @@ bool odmowa_kasy(db::Unit& unit, bool przedpl) {
   unit.refuse(zablokowane);
   // Ends a wait: what the user typed meanwhile was meant for the screen before it.
   term::CLEAR_KEYBOARD();
-  ui::KOM3({zablokowane, nie_zapisana(przedpl) + " Spro`buj ponownie."});
+  ui::KOM3_after_unit({zablokowane, nie_zapisana(przedpl) + " Spro`buj ponownie."});
   return false;
 }
 
@@ -161,41 +161,50 @@ void kurs_dla_dokumentu(Platnosc& p, const suite::KursWiersza& k) {
   rt::set_var("_kurs_walut_dok", rt::Decimal(k.kurs_walut));
 }
 
-}  // namespace
+// The rows a payment writes, built from the arguments and the listed entries before
+// anything is asked or written.
+struct Wiersze {
+  bool lista = false;
+  std::string kier;  // the rows' side: "s"/"z", a prepayment's "S"/"Z"
+  std::string przelew_odn;
+  std::vector<Wiersz> wiersze;
+  std::vector<uint32_t> oplacone;  // the listed entries that got a row
+  rt::Decimal suma() const {
+    rt::Decimal s = 0;
+    for (const auto& w : wiersze) s += w.pole("kwota").num();
+    return s;
+  }
+};
 
-bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
-                     const std::string& dok, rt::Date data_zewn, bool czy_przelew,
-                     const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
-                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat) {
-  db::SelectionGuard wybor;
-  p.wiersze_wpisow.clear();
-  p.id_kursu_fk.clear();
-  p.kurs_fk = 0;
-  p.kurs_walut_fk = 3;
+// Empty when the payment is refused: the user is told once the outermost unit has ended.
+std::optional<Wiersze> wiersze_platnosci(Platnosc& p, const rt::Decimal& kwot_zaplaty,
+                                         const std::string& dok, bool czy_przelew,
+                                         const Kwoty& kwoty, const std::string& odnosnik,
+                                         const std::string& vat_odn, bool split_pay,
+                                         rt::Decimal zapl_pod, const Kwoty& aKwPodat) {
+  Wiersze out;
   // A prepayment symbol always makes one prepayment row, whatever the list still holds.
-  const bool lista = !p.zaplaty.empty() && !przedplata(dok);
+  const bool lista = out.lista = !p.zaplaty.empty() && !przedplata(dok);
   const bool sa_kwoty = lista && kwoty && kwoty->size() == p.zaplaty.size();
   const bool sa_vat = sa_kwoty && split_pay && aKwPodat && aKwPodat->size() == p.zaplaty.size();
   const bool naleznosc = p.kier == "Nal";
-  const std::string kier = przedplata(dok) ? (naleznosc ? "S" : "Z") : (naleznosc ? "s" : "z");
+  const std::string kier = out.kier =
+      przedplata(dok) ? (naleznosc ? "S" : "Z") : (naleznosc ? "s" : "z");
 
   // A split payment's VAT part reaches the payee's VAT account only by transfer: one in cash
   // is refused before anything is written, whichever road brought it here.
   if (std::vector<std::string> odmowa = suite::split_form_refusal(split_pay, p.forma_zapl);
       !odmowa.empty()) {
     odmowa.push_back(nie_zapisana(przedplata(dok)));
-    ui::KOM3(ui::Lines(std::move(odmowa)));
-    return false;
+    ui::KOM3_after_unit(ui::Lines(std::move(odmowa)));
+    return std::nullopt;
   }
   suite::AreaUse plat("PLATNOSC");
-  if (!plat.ok()) return false;
-  std::string przelew_odn;
+  if (!plat.ok()) return std::nullopt;
   if (czy_przelew)
     if (db::WorkArea* pw = db::find_area("PRZELWEZ"); pw != nullptr && !pw->eof())
-      przelew_odn = pw->get("odnosnik").text();
+      out.przelew_odn = pw->get("odnosnik").text();
 
-  std::vector<Wiersz> wiersze;
-  std::vector<uint32_t> oplacone;  // the listed entries that got a row
   auto wspolne = [&](Wiersz& w) {
     w.pola.insert(w.pola.end(), {{"przeds", suite::cur_przeds()},
                                  {"zaklad", suite::cur_zaklad()},
@@ -203,16 +212,16 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                                  {"data_zapl", p.d_zapl},
                                  {"forma_zapl", p.forma_zapl},
                                  {"uwagi", p.uwagi},
-                                 {"odnosnik", przelew_odn}});
+                                 {"odnosnik", out.przelew_odn}});
   };
   if (lista) {
     p.nr_dowodu.clear();
     suite::AreaUse delm("DELMOTA");
-    if (!delm.ok()) return false;
+    if (!delm.ok()) return std::nullopt;
     delm.keep_row();
     for (size_t i = 0; i < p.zaplaty.size(); ++i) {
       delm->go_to(p.zaplaty[i]);
-      if (delm->eof()) return false;
+      if (delm->eof()) return std::nullopt;
       Wiersz w;
       wspolne(w);
       rt::Decimal kw = sa_kwoty ? (*kwoty)[i] : delm->get("do_zaplaty").num();
@@ -232,8 +241,8 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       w.pola.insert(w.pola.end(),
                     {{"kwota", kw.round(2)}, {"split_pay", sp}, {"kw_podatku", vat.round(2)}});
       w.data_dok = delm->get("data_dok").date();
-      wiersze.push_back(std::move(w));
-      oplacone.push_back(p.zaplaty[i]);
+      out.wiersze.push_back(std::move(w));
+      out.oplacone.push_back(p.zaplaty[i]);
     }
   } else {
     if (przedplata(dok)) p.nr_dowodu.clear();
@@ -249,58 +258,159 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                                  {"delm_odn", przedplata(dok) ? "" : odnosnik},
                                  {"vat_odn", przedplata(dok) ? "" : vat_odn}});
     if (!kwot_zaplaty.round(2).is_zero() || !zapl_pod.round(2).is_zero())
-      wiersze.push_back(std::move(w));
+      out.wiersze.push_back(std::move(w));
   }
   // A row of 0.00 would record money that did not move.
-  if (wiersze.empty()) {
-    ui::KOM3({"Kwota zapl`aty wynosi 0.00.", nie_zapisana(przedplata(dok))});
-    return false;
+  if (out.wiersze.empty()) {
+    ui::KOM3_after_unit({"Kwota zapl`aty wynosi 0.00.", nie_zapisana(przedplata(dok))});
+    return std::nullopt;
   }
   // Every amount is checked against its field before the first row is appended.
-  for (const auto& w : wiersze)
+  for (const auto& w : out.wiersze)
     for (const auto& [f, v] : w.pola)
       if (v.is_number() && !plat.area().fits(f, v.num())) {
-        ui::KOM3({"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
-        return false;
+        ui::KOM3_after_unit(
+            {"Kwota zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+        return std::nullopt;
       }
+  return out;
+}
+
+// The cash or bank document of the rows, as the question asks it and the writer makes it.
+suite::InkasujArgs dokument_wierszy(const Platnosc& p, const Wiersze& w, const std::string& dok,
+                                    rt::Date data_zewn, bool czy_przelew, bool split_pay,
+                                    rt::Decimal zapl_pod) {
+  // The cash document and the posting carry what the rows carry, so a document never
+  // differs from its payment's rows.
+  suite::InkasujArgs a;
+  a.dm_kasa = rt::var_int("dm_kasa", 1);
+  a.waluta = p.wal;
+  a.kier = p.kier == "Nal" ? "s" : "z";
+  a.data = p.d_zapl;
+  a.kontrahent = p.nr_kont;
+  a.kwota = w.suma();
+  a.przelew = czy_przelew || p.przelewem ? 2 : 1;
+  a.skutek_odmowy = nie_zapisana(przedplata(dok));
+  // The rows' remark gives way to the link to the document: what was typed goes with it.
+  a.uwagi = p.uwagi;
+  // Of documents paid together, each is posted on its own, and the document is worth what
+  // their postings are.
+  if (w.lista)
+    for (const auto& r : w.wiersze) a.czesci.push_back(r.pole("kwota").num());
+  // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
+  a.split_pay = split_pay;
+  a.kw_podatku = zapl_pod;
+  if (przedplata(dok)) {
+    a.dokument = dok;
+  } else {
+    a.dokument = p.dokument;
+    a.nr_dowodu = p.nr_dowodu;
+    a.data_zewn = data_zewn;
+    if (w.lista) a.tytul = suite::GETZACO_tekst(w.oplacone);
+  }
+  return a;
+}
+
+// The questions of the rows `w`, in the order the payment asks them.
+std::optional<OdpowiedziPlatnosci> zapytaj(Platnosc& p, bool czy_kasa, const std::string& dok,
+                                           rt::Date data_zewn, bool czy_przelew, const Wiersze& w,
+                                           bool split_pay, rt::Decimal zapl_pod) {
+  OdpowiedziPlatnosci o;
   // A currency payment takes the rate of its document and posting before anything is written,
   // so that the user who turns down an old rate leaves no row behind.
   const bool fk_ksieguje =
       rt::var_true("p_fk") && (rt::var_int("dm_fk", 3) < 3 || rt::var_true("dm_dodfk"));
-  suite::KursWiersza kp;
   if (!czy_kasa && !suite::is_home_currency(p.wal) &&
       (rt::var_int("dm_kasa", 1) != 2 || fk_ksieguje) &&
-      !kurs_platnosci(p, false, przedplata(dok), kp))
-    return false;
+      !kurs_platnosci(p, false, przedplata(dok), o.kurs))
+    return std::nullopt;
   // Booked from a cash or bank document, the payment is in the ledger by the document's
   // posting: its difference takes that rate. A rate turned down leaves the difference's
   // dialog to choose, and the payment stands.
-  if (czy_kasa && fk_ksieguje && !suite::is_home_currency(p.wal) &&
-      kurs_platnosci(p, true, przedplata(dok), kp) && kp.kurs.sign() > 0) {
+  if (czy_kasa) {
+    o.kurs_dokumentu = fk_ksieguje && !suite::is_home_currency(p.wal) &&
+                       kurs_platnosci(p, true, przedplata(dok), o.kurs) && o.kurs.kurs.sign() > 0;
+    return o;
+  }
+  suite::InkasujArgs a = dokument_wierszy(p, w, dok, data_zewn, czy_przelew, split_pay, zapl_pod);
+  // The document's PLN value and the posting take one rate.
+  rt::Decimal kurs = o.kurs.kurs;
+  a.kurs = &kurs;
+  if (!przedplata(dok)) suite::TTR_INI(false);
+  o.inkaso = suite::plan_inkasa(a);
+  o.do_fk = do_fk();
+  return o;
+}
+
+}  // namespace
+
+std::optional<OdpowiedziPlatnosci> pytania_platnosci(Platnosc& p, bool czy_kasa,
+                                                     const rt::Decimal& kwot_zaplaty,
+                                                     const std::string& dok, rt::Date data_zewn,
+                                                     bool czy_przelew, const Kwoty& kwoty,
+                                                     bool split_pay, rt::Decimal zapl_pod,
+                                                     const Kwoty& aKwPodat) {
+  db::SelectionGuard wybor;
+  const std::optional<Wiersze> w = wiersze_platnosci(p, kwot_zaplaty, dok, czy_przelew, kwoty, "",
+                                                     "", split_pay, zapl_pod, aKwPodat);
+  if (!w) return std::nullopt;
+  return zapytaj(p, czy_kasa, dok, data_zewn, czy_przelew, *w, split_pay, zapl_pod);
+}
+
+bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty,
+                     const std::string& dok, rt::Date data_zewn, bool czy_przelew,
+                     const Kwoty& kwoty, const std::string& odnosnik, const std::string& vat_odn,
+                     bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat,
+                     const OdpowiedziPlatnosci* odpowiedzi) {
+  db::SelectionGuard wybor;
+  p.wiersze_wpisow.clear();
+  p.id_kursu_fk.clear();
+  p.kurs_fk = 0;
+  p.kurs_walut_fk = 3;
+  const std::optional<Wiersze> zbudowane = wiersze_platnosci(
+      p, kwot_zaplaty, dok, czy_przelew, kwoty, odnosnik, vat_odn, split_pay, zapl_pod, aKwPodat);
+  if (!zbudowane) return false;
+  const Wiersze& w = *zbudowane;
+  const bool lista = w.lista;
+  const std::vector<Wiersz>& wiersze = w.wiersze;
+  // Every question is answered before the unit: none waits for a key while the desk's and the
+  // type's rows are held.
+  std::optional<OdpowiedziPlatnosci> zadane;
+  if (odpowiedzi == nullptr) {
+    zadane = zapytaj(p, czy_kasa, dok, data_zewn, czy_przelew, w, split_pay, zapl_pod);
+    if (!zadane) return false;
+    odpowiedzi = &*zadane;
+  }
+  const suite::KursWiersza& kp = odpowiedzi->kurs;
+  if (czy_kasa && odpowiedzi->kurs_dokumentu) {
     p.id_kursu_fk = kp.id_kurs;
     p.kurs_fk = kp.kurs;
     p.kurs_walut_fk = kp.kurs_walut;
     kurs_dla_dokumentu(p, kp);
   }
   rt::Decimal kurs = kp.kurs;
+  suite::AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return false;
+  std::vector<Wiersz> do_zapisu = wiersze;
   // Each row records the rate it took, so that a posting made later of the document it was
   // paid with takes that very rate, without asking the day again.
   if (!rt::TRIM(kp.id_kurs).empty() && kp.kurs.sign() > 0)
-    for (Wiersz& w : wiersze)
-      w.pola.insert(w.pola.end(), {{"id_kurs", kp.id_kurs}, {"kurs_walut", kp.kurs_walut}});
+    for (Wiersz& r : do_zapisu)
+      r.pola.insert(r.pola.end(), {{"id_kurs", kp.id_kurs}, {"kurs_walut", kp.kurs_walut}});
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
   std::vector<uint32_t> dopisane;
   {
     suite::NewRows nowe(plat.area());
-    for (size_t i = 0; i < wiersze.size(); ++i) {
-      if (!nowe.append(rekord(plat.area(), wiersze[i]))) {
-        ui::KOM3({"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
+    for (size_t i = 0; i < do_zapisu.size(); ++i) {
+      if (!nowe.append(rekord(plat.area(), do_zapisu[i]))) {
+        ui::KOM3_after_unit(
+            {"Nie udal`o sie` dopisac` zapl`aty !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
       dopisane.push_back(plat->recno());
-      if (lista) p.wiersze_wpisow.emplace_back(oplacone[i], plat->recno());
+      if (lista) p.wiersze_wpisow.emplace_back(w.oplacone[i], plat->recno());
     }
     nowe.keep();
     plat.keep_row();
@@ -312,66 +422,35 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     plat->go_to(dopisane.front());
     const std::optional<uint32_t> dokument = suite::dokument_zaplaty(plat.area());
     if (dokument && !suite::USTAW_DEKRET_DOKUMENTU(*dokument)) {
-      ui::KOM3({"Nie udal`o sie` przenies`c` dekretu dokumentu kasowego w FK !",
-                nie_zapisana(przedplata(dok))});
+      ui::KOM3_after_unit({"Nie udal`o sie` przenies`c` dekretu dokumentu kasowego w FK !",
+                           nie_zapisana(przedplata(dok))});
       return false;
     }
     unit.complete();
     return true;
   }
 
-  // The cash document and the posting carry what the rows carry, so a document never
-  // differs from its payment's rows.
-  rt::Decimal suma_wierszy = 0;
-  for (const auto& w : wiersze) suma_wierszy += w.pole("kwota").num();
-
-  const std::string kier_kasy = naleznosc ? "s" : "z";
-  suite::InkasujArgs a;
-  a.dm_kasa = rt::var_int("dm_kasa", 1);
-  a.waluta = p.wal;
-  a.kier = kier_kasy;
-  a.data = p.d_zapl;
-  a.kontrahent = p.nr_kont;
-  a.kwota = suma_wierszy;
-  a.przelew = czy_przelew || p.przelewem ? 2 : 1;
-  a.skutek_odmowy = nie_zapisana(przedplata(dok));
-  // The rows' remark gives way to the link to the document: what was typed goes with it.
-  a.uwagi = p.uwagi;
+  const rt::Decimal suma_wierszy = w.suma();
+  const std::string kier_kasy = p.kier == "Nal" ? "s" : "z";
+  suite::InkasujArgs a = dokument_wierszy(p, w, dok, data_zewn, czy_przelew, split_pay, zapl_pod);
   // The refused document refuses the rows: no other workstation reads them while it is told.
   a.przed_odmowa = [&unit](const std::vector<std::string>& linie) {
     unit.refuse(linie.empty() ? std::string() : linie.front());
   };
-  // The document's PLN value and the posting take one rate; of documents paid together, each
-  // is posted on its own, and the document is worth what their postings are.
+  // The document's PLN value and the posting take one rate.
   a.kurs = &kurs;
-  if (lista)
-    for (const auto& w : wiersze) a.czesci.push_back(w.pole("kwota").num());
-  // A split prepayment is a split payment too: its document goes to a bank, with its VAT part.
-  a.split_pay = split_pay;
-  a.kw_podatku = zapl_pod;
   bool dokument_kasowy = false;
   uint32_t dokument_rec = 0;
-  if (przedplata(dok)) {
-    a.dokument = dok;
-    const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, true);
-    if (inkaso == suite::Inkaso::odmowa) return false;
-  } else {
-    suite::TTR_INI(false);
-    a.dokument = p.dokument;
-    a.nr_dowodu = p.nr_dowodu;
-    a.data_zewn = data_zewn;
-    if (lista) a.tytul = suite::GETZACO_tekst(oplacone);
-    const suite::Inkaso inkaso = suite::inkasuj(a, &dokument_rec);
-    if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, false);
-    if (inkaso == suite::Inkaso::odmowa) return false;
-    dokument_kasowy = inkaso == suite::Inkaso::zapisany;
-  }
+  if (!przedplata(dok)) suite::TTR_INI(false);
+  const suite::Inkaso inkaso = suite::inkasuj(a, odpowiedzi->inkaso, &dokument_rec);
+  if (inkaso == suite::Inkaso::zablokowany) return odmowa_kasy(unit, przedplata(dok));
+  if (inkaso == suite::Inkaso::odmowa) return false;
+  if (!przedplata(dok)) dokument_kasowy = inkaso == suite::Inkaso::zapisany;
   // The rows name the document made with them, as a sending's rows do, so that sending it
   // again, changing its amount or deleting it finds what it has paid.
   if (dokument_rec != 0 && !suite::zwiaz_z_dokumentem(plat.area(), dopisane, dokument_rec)) {
-    ui::KOM3({"Nie udal`o sie` powia`zac` zapl`aty z dokumentem kasowym !",
-              nie_zapisana(przedplata(dok))});
+    ui::KOM3_after_unit({"Nie udal`o sie` powia`zac` zapl`aty z dokumentem kasowym !",
+                         nie_zapisana(przedplata(dok))});
     return false;
   }
   // The document made for the payment is posted by the payment's posting: it says so, so
@@ -382,7 +461,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // others posted while the document reads unsent, and its sending would post them again.
   // Refused, they go back alone; the payment stands, and is to be posted by hand.
   bool zaksiegowana = false;
-  if (do_fk())
+  if (odpowiedzi->do_fk)
     zaksiegowana = suite::ksieguj_w_zmianie(
         suite::bez_ksiegowan_fk(lista ? std::string("Zapl`ata zaznaczonych dokumento`w zostal`a "
                                                     "zapisana")
@@ -392,11 +471,11 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
           if (!lista)
             return ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
                               zapl_pod, dokument_kasowy, kurs);
-          for (const Wiersz& w : wiersze) {
-            const rt::Value sp = w.pole("split_pay");
-            if (!ksieguj_fk(p, w.pole("kwota").num(), w.pole("dokument").text(),
-                            rt::TRIM(w.pole("nr_dowodu").text()), w.data_dok, kier_kasy,
-                            sp.is_logical() && sp.logical(), w.pole("kw_podatku").num(),
+          for (const Wiersz& r : wiersze) {
+            const rt::Value sp = r.pole("split_pay");
+            if (!ksieguj_fk(p, r.pole("kwota").num(), r.pole("dokument").text(),
+                            rt::TRIM(r.pole("nr_dowodu").text()), r.data_dok, kier_kasy,
+                            sp.is_logical() && sp.logical(), r.pole("kw_podatku").num(),
                             dokument_kasowy, kurs))
               return false;
           }

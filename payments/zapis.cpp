@@ -52,9 +52,11 @@ class Trzymane {
   db::RecordLockSet blokady_;
 };
 
+// The refusals of a payment are shown once its unit (and any change it is part of) has
+// ended, so that they say what stands.
 void odmowa_blokady() {
-  ui::KOM3({"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
-            "Zapl`ata nie zostal`a zapisana."});
+  ui::KOM3_after_unit({"Aktualna pozycja jest zablokowana przez innego ux`ytkownika w sieci !",
+                       "Zapl`ata nie zostal`a zapisana."});
 }
 
 std::string dokument_wpisu(db::WorkArea& d) {
@@ -62,8 +64,9 @@ std::string dokument_wpisu(db::WorkArea& d) {
 }
 
 void odmowa_usunietego(db::WorkArea& d) {
-  ui::KOM3({"Dokument " + dokument_wpisu(d), "zostal` jux` usunie`ty na innym stanowisku.",
-            "Zapl`ata nie zostal`a zapisana."});
+  ui::KOM3_after_unit({"Dokument " + dokument_wpisu(d),
+                       "zostal` jux` usunie`ty na innym stanowisku.",
+                       "Zapl`ata nie zostal`a zapisana."});
 }
 
 bool odsetkowy(const std::string& dok) {
@@ -283,11 +286,11 @@ void roznice_listy(Platnosc& p) {
 
 void odmowa_zaplaconego(const std::string& dokument, const std::string& nr_dowodu,
                         const rt::Decimal& do_zaplaty) {
-  ui::KOM3({"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu),
-            "zostal` w mie`dzyczasie zapl`acony na innym stanowisku.",
-            "Do zapl`aty pozostal`o: " +
-                rt::ALLTRIM(rt::TRANSFORM(rt::Value(do_zaplaty), "999 999 999 999.99")),
-            "Zapl`ata nie zostal`a zapisana."});
+  ui::KOM3_after_unit({"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu),
+                       "zostal` w mie`dzyczasie zapl`acony na innym stanowisku.",
+                       "Do zapl`aty pozostal`o: " +
+                           rt::ALLTRIM(rt::TRANSFORM(rt::Value(do_zaplaty), "999 999 999 999.99")),
+                       "Zapl`ata nie zostal`a zapisana."});
 }
 
 rt::Decimal getZaplaty(const std::vector<uint32_t>& zaplaty) {
@@ -385,13 +388,6 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     odmowa_blokady();
     return false;
   }
-  // The rows, the lowered entries, the cash document, the log row and the payment's posting
-  // are one unit: a kill or a failure between them leaves none of them. What follows the
-  // payment and asks the user (the paid interest booked, the interest offer, the exchange
-  // difference) comes after the unit has ended, each a change of its own, so that no row this
-  // payment wrote (a desk, a document type's number) is held while a question is up.
-  db::Unit unit(db::PRZEDS_PATH());
-  unit.cover(d, wpisy);
   std::vector<rt::Decimal> do_zapl;
   for (uint32_t r : wpisy) {
     d.go_to(r);
@@ -438,12 +434,14 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
     for (size_t i = 0; i < p.zaplaty.size(); ++i) {
       rt::Decimal nowe = kwoty ? do_zapl[i] - (*kwoty)[i] : rt::Decimal(0);
       if (!d.fits("do_zaplaty", nowe)) {
-        ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+        ui::KOM3_after_unit(
+            {"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
         return false;
       }
     }
   } else if (!d.fits("do_zaplaty", dec.nowe_do_zaplaty)) {
-    ui::KOM3({"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
+    ui::KOM3_after_unit(
+        {"Kwota do zapl`aty przekracza zakres pola !", "Zapl`ata nie zostal`a zapisana."});
     return false;
   }
 
@@ -452,8 +450,37 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   const std::string delm_odn = d.get("delm_odn").text();
   const std::string vat_odn = d.get("vat_odn").text();
 
+  // Every question the rows ask (where the amounts go, the desk, the rate, the ledger) is
+  // answered now, while nothing is written: the unit below holds the desk's and the document
+  // type's rows, which every other workstation's cash document waits for.
+  const std::optional<OdpowiedziPlatnosci> odpowiedzi =
+      pytania_platnosci(p, czy_kasa, dec.kwota, p.dokument, data_dok, czy_przelew, kwoty_wierszy,
+                        split_pay, zapl_podat, aKwPodat);
+  if (!odpowiedzi) return false;
+
+  // The rows, the lowered entries, the cash document, the log row and the payment's posting
+  // are one unit: a kill or a failure between them leaves none of them. What follows the
+  // payment and asks the user (the paid interest booked, the interest offer, the exchange
+  // difference) comes after the unit has ended, each a change of its own, so that no row this
+  // payment wrote (a desk, a document type's number) is held while a question is up.
+  db::Unit unit(db::PRZEDS_PATH());
+  unit.cover(d, wpisy);
+  // The unit has settled what a dead workstation left: the amounts decided on are still owed.
+  for (size_t i = 0; i < wpisy.size(); ++i) {
+    d.go_to(wpisy[i]);
+    if (d.eof() || d.deleted()) {
+      odmowa_usunietego(d);
+      return false;
+    }
+    if (d.get("do_zaplaty").num() != do_zapl[i]) {
+      odmowa_zaplaconego(d.get("dokument").text(), d.get("nr_dowodu").text(),
+                         d.get("do_zaplaty").num());
+      return false;
+    }
+  }
+  d.go_to(biezacy);
   if (!tworz_platnosci(p, czy_kasa, dec.kwota, p.dokument, data_dok, czy_przelew, kwoty_wierszy,
-                       delm_odn, vat_odn, split_pay, zapl_podat, aKwPodat))
+                       delm_odn, vat_odn, split_pay, zapl_podat, aKwPodat, &*odpowiedzi))
     return false;
 
   db::select_area("DELMOTA");

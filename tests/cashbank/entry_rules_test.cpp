@@ -495,9 +495,9 @@ TEST_F(EntrySaveTest, FailedAppendWritesNothingAndRaisesNoNumber) {
   EXPECT_EQ(cash::save_new(receipt(12), rec), cash::SaveOutcome::Saved);
 }
 
-// Two workstations with the same number: the other one holds the numbering while this one
-// passes its first check and waits for the lock, then saves the number and lets go; the
-// check under the lock refuses, and nothing of this one is written.
+// Two workstations with the same number: the other one, saving, holds the desk while this one
+// passes its first check and waits for it, then saves the number and lets go; the check under
+// the numbering's lock refuses, and nothing of this one is written.
 TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -509,7 +509,8 @@ TEST_F(EntrySaveTest, SameNumberSavedElsewhereIsRefusedUnderTheLock) {
       db::close_all_areas();
       if (db::_OPEN_SET("DOKUMENT | KONTRAHE | DZIENNIK | KASA | KASA_OBR", "SSSSS")) {
         db::find_area("KASA")->go_to(desk_);
-        db::KeyLock held(*db::find_area("KASA_OBR"));
+        // Saving a document, it holds the desk's row first, as every save takes it.
+        db::RecordLock held(*db::find_area("KASA"), desk_);
         char c = 'r';
         if (held && ::write(ready[1], &c, 1) == 1 && ::read(go[0], &c, 1) == 1) {
           uint32_t r = 0;

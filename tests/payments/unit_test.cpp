@@ -1,11 +1,15 @@
 // A payment as one unit: killed after any of its table writes (payment rows, lowered entries,
 // cash document, desk balance, type number), the next process to open the directory
 // finds every table as before the payment, the orders agreeing, and the rollback in the log.
+#include <set>
+
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
 #include "platform/suite/cash/kasa_dok.h"
+#include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -64,6 +68,73 @@ TEST_F(PaymentUnitTest, ACashDocumentKeptOutByOtherWorkstationsRefusesThePayment
   suite::set_czekaj_na_dokument_ms(0);
   EXPECT_TRUE(state() == before);
   EXPECT_EQ(do_zaplaty(a), d("60"));
+}
+
+// A payment in cash with the ledger asked for (dm_fk 2) stands at each of its questions while
+// another workstation saves a KP of 10.00 on the desk the payment's receipt goes to and one of
+// 20.00 on another desk: both are saved, numbered apart from the payment's own, since every
+// question is answered before the payment holds the desk's row or the KP type's.
+TEST_F(PaymentUnitTest, OtherWorkstationsReceiptsAreSavedWhileThePaymentAsks) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 2);
+  const uint32_t druga = add("KASA", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"typ", "k"},
+                                      {"numer_ks", "0003"},
+                                      {"skrot", "KASA A"},
+                                      {"waluta", "PLN"},
+                                      {"dok_przyj", "KP "}});
+  const char* const tabele[] = {"DELMOTA", "PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR"};
+  const auto kp = [&](uint32_t kasa, const char* kwota) {
+    suite::NowyDokKasowy k;
+    k.kasa_rec = kasa;
+    k.dokument = "KP ";
+    k.numer = 1;
+    k.kolejny_numer = true;
+    k.data_ksg = dzien(10);
+    k.kontrahent = "     2";
+    k.kwota = d(kwota);
+    return suite::zapisz_nowy_dok(k).wynik == suite::WynikDok::zapisany;
+  };
+  for (const char* pytanie : {"Kwoty przesyłać do:", "Czy przesłać dane do FK ?"}) {
+    SCOPED_TRACE(pytanie);
+    const uint32_t w = wpis("FV ", "134/2026", "7258.10");
+    testing_support::Workstation a({[&] {
+                                      testing_support::install_default_answers();
+                                      for (const char* t : tabele) data_->open(t);
+                                      return true;
+                                    },
+                                    [&] { return kp(kasa_, "10") && kp(druga, "20"); }});
+    ASSERT_TRUE(a.step());
+    std::unique_ptr<term::VirtualScreenScope> scope;
+    auto* screen = testing_support::open_recording_screen(scope);
+    bool zapisane = false;
+    screen->while_shown(pytanie, [&] { zapisane = a.step(); });
+    screen->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});  // "Kasy", KASA, "Tak"
+    na_wpisie(w);
+    p_.dokument = "FV ";
+    p_.nr_dowodu = "134/2026";
+    p_.wplata = d("7258.10");
+    ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt)) << ekran();
+    EXPECT_TRUE(zapisane);
+    EXPECT_EQ(screen->keys_left(), 0u);
+  }
+  db::close_all_areas();
+  for (const char* t : tabele) data_->open(t);
+  // 1 000.00 + 2 x (7 258.10 + 10.00) in the desk, 2 x 20.00 in the other.
+  area("KASA").go_to(kasa_);
+  EXPECT_EQ(area("KASA").get("stan").num(), d("15536.20"));
+  area("KASA").go_to(druga);
+  EXPECT_EQ(area("KASA").get("stan").num(), d("40"));
+  db::WorkArea& obr = area("KASA_OBR");
+  std::set<std::string> numery;
+  for (uint32_t r = 1; r <= obr.lastrec(); ++r) {
+    obr.go_to(r);
+    numery.insert(rt::TRIM(obr.get("nr_dowodu").text()));
+  }
+  EXPECT_EQ(numery.size(), 6u);
+  EXPECT_EQ(ile("DO_EFKI"), 2u);
 }
 
 }  // namespace

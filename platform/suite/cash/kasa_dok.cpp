@@ -473,11 +473,23 @@ std::string typ_dla_biurka(const Biurko& b, const std::string& kier, bool krajow
 
 }  // namespace
 
-Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
-  if (a.kwota.is_zero()) return Inkaso::bez_dokumentu;
+namespace {
+
+// A negative amount is money going the other way.
+std::string strona_dokumentu(const InkasujArgs& a) {
+  std::string kier = a.kier == "s" ? "s" : "z";
+  if (a.kwota < rt::Decimal(0)) kier = kier == "s" ? "z" : "s";
+  return kier;
+}
+
+}  // namespace
+
+PlanInkasa plan_inkasa(const InkasujArgs& a) {
+  PlanInkasa plan;
+  if (a.kwota.is_zero()) return plan;
   std::string rodzaj = a.rodzaj;
   if (rodzaj != "k" && rodzaj != "b") {
-    if (a.dm_kasa == 2) return Inkaso::bez_dokumentu;
+    if (a.dm_kasa == 2) return plan;
     // A split payment is made by bank transfer only: a cash desk is not offered.
     const std::vector<std::string> gdzie =
         a.split_pay ? std::vector<std::string>{"Banku", "Nie przesyl`ac`"}
@@ -490,7 +502,7 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
     else if (wybrane == "Banku")
       rodzaj = "b";
     else
-      return Inkaso::bez_dokumentu;
+      return plan;
   }
   const bool bank = rodzaj == "b";
   int z_wyciagow = 0;
@@ -498,124 +510,155 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
   if (lista.empty() && z_wyciagow > 0) {
     ui::KOM3({"Dokument bankowy zostanie utworzony z wycia`gu bankowego",
               "(bank w walucie " + waluta_kasy(a.waluta) + " jest zasilany importem wycia`go`w)."});
-    return Inkaso::bez_dokumentu;
+    return plan;
   }
   if (lista.empty()) {
     ui::KOM3({std::string(bank ? "Brak banku" : "Brak kasy") + " w walucie " +
                   waluta_kasy(a.waluta) + " !",
               "Dokument kasowy nie zostal` utworzony."});
-    return Inkaso::bez_dokumentu;
+    return plan;
   }
   size_t wybor = 0;
   if (lista.size() > 1) {
     std::vector<std::string> pozycje;
     for (const auto& b : lista) pozycje.push_back(" " + b.skrot + " ");
     int n = ui::MENU(pozycje);
-    if (n <= 0) return Inkaso::bez_dokumentu;
+    if (n <= 0) return plan;
     wybor = static_cast<size_t>(n - 1);
   }
   const Biurko& b = lista[wybor];
-  // A negative amount is money going the other way.
-  std::string kier = a.kier == "s" ? "s" : "z";
-  if (a.kwota < rt::Decimal(0)) kier = kier == "s" ? "z" : "s";
+  const std::string kier = strona_dokumentu(a);
   bool porzucony = false;
   std::string symbol = typ_dla_biurka(b, kier, is_home_currency(a.waluta), porzucony);
-  if (porzucony) return Inkaso::bez_dokumentu;
+  if (porzucony) return plan;
   if (symbol.empty()) {
     ui::KOM3({"Brak typu dokumentu " + std::string(kier == "s" ? "przychodowego" : "rozchodowego") +
                   " dla " + (bank ? "banku " : "kasy ") + rt::ALLTRIM(b.skrot) + " !",
               "Dokument kasowy nie zostal` utworzony."});
-    return Inkaso::bez_dokumentu;
+    return plan;
   }
-  auto typ = typ_dok(symbol);
-  NowyDokKasowy d;
-  d.kasa_rec = b.recno;
-  d.dokument = symbol;
-  d.numer = (typ ? typ->nr_dow_os : 0) + 1;
-  d.kolejny_numer = true;
-  // The payment's rows are written already: a document kept waiting by other workstations'
-  // saves waits longer rather than leave the payment without it.
-  d.czekaj_ms = g_czekaj_na_dokument;
-  d.data_ksg = a.data;
-  d.kontrahent = a.kontrahent;
-  d.kwota = a.kwota.abs();
-  d.split_pay = a.split_pay;
-  d.kwota_vat = a.split_pay ? a.kw_podatku.abs() : rt::Decimal(0);
-  d.dok_zewn = a.dokument;
-  d.nr_zewn = a.nr_dowodu;
-  d.data_zewn = a.data_zewn;
-  d.uwagi = a.uwagi;
-  if (!rt::ALLTRIM(a.tytul).empty())
-    d.tresc = a.tytul;
-  else if (symbol_przedplaty(a.dokument))
-    d.tresc = tytul_przedplaty();
-  else
-    d.tresc =
-        rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " + rt::ALLTRIM(a.nr_dowodu);
-  d.status1 = "N";
-  d.status2 = "T";
-  d.status3 = "T";
   if (!is_home_currency(a.waluta)) {
     // A currency desk's document carries its home-currency value, at the rate the payment
-    // is posted at; a rate not found was told by the conversion and leaves the value 0.
-    rt::Decimal kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
-    // The user who turns an old rate down gets no document.
-    if (kurs.sign() <= 0 && find_rate(a.waluta, a.data, kier, "dochodowy",
-                                      rt::var_true("dm_waldzis"), kurs) == RateLookup::refused)
-      return Inkaso::bez_dokumentu;
-    rt::Decimal pln = 0;
-    bool przeliczona = true;
-    // A part of the other sign (a correction paid with its invoice) takes its value off.
-    for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
-      rt::Decimal czesc = 0;
-      przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, kier, &kurs,
-                                                  "dochodowy", rt::var_true("dm_waldzis"));
-      pln += c.sign() < 0 ? -czesc : czesc;
-    }
-    if (przeliczona) {
-      d.pln = pln.abs();
-      if (a.kurs != nullptr) *a.kurs = kurs;
+    // is posted at; a rate not found is told now and leaves the value 0.
+    plan.kurs = a.kurs != nullptr ? *a.kurs : rt::Decimal(0);
+    if (plan.kurs.sign() <= 0) {
+      plan.kurs = 0;
+      const RateLookup found =
+          find_rate(a.waluta, a.data, kier, "dochodowy", rt::var_true("dm_waldzis"), plan.kurs);
+      // The user who turns an old rate down gets no document.
+      if (found == RateLookup::refused) return plan;
+      if (found == RateLookup::none) {
+        plan.kurs = 0;
+        ui::KOM3({"Brak kursu waluty " + rt::UPPER(rt::ALLTRIM(a.waluta)) + " na dzien` " +
+                  rt::DTOC(a.data) + " !"});
+      }
     }
   }
-  ZapisanyDok z = zapisz_nowy_dok(d);
+  plan.dokument = true;
+  plan.kasa_rec = b.recno;
+  plan.rodzaj = rodzaj;
+  plan.skrot = b.skrot;
+  plan.symbol = symbol;
+  plan.kier = kier;
+  return plan;
+}
+
+Inkaso inkasuj(const InkasujArgs& a, const PlanInkasa& plan, uint32_t* dokument) {
+  if (a.kwota.is_zero() || !plan.dokument) return Inkaso::bez_dokumentu;
   std::vector<std::string> linie;
-  switch (z.wynik) {
-    case WynikDok::zapisany:
-      if (dokument != nullptr) *dokument = z.recno;
-      return Inkaso::zapisany;
-    case WynikDok::brak_blokady:
-      return Inkaso::zablokowany;
-    case WynikDok::numer_zajety:
-      linie = {"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(symbol) + " !",
-               "Kolejne numery sa` zaje`te."};
-      break;
-    case WynikDok::brak_srodkow:
-      // Told once the desk's locks are gone.
-      linie = z.odmowa;
-      break;
-    case WynikDok::za_duza_kwota:
-      linie = {"Kwota dokumentu przekracza zakres pola !"};
-      break;
-    case WynikDok::blad_numeru:
-      linie = {"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !"};
-      break;
-    case WynikDok::blad_zapisu:
-      linie = {"Nie udal`o sie` dopisac` dokumentu kasowego !"};
-      break;
-    case WynikDok::kasa_usunieta:
-      linie = {kasa_usunieta_tekst(rodzaj, b.skrot)};
-      break;
-    case WynikDok::split_w_kasie:
-      linie = odmowa_split_w_kasie();
-      break;
+  const auto typ = typ_dok(plan.symbol);
+  if (strona_dokumentu(a) != plan.kier) {
+    // The type was chosen for money going the other way than the amount now goes.
+    linie = {"Kwota zapl`aty zmienil`a sie` na innym stanowisku !"};
+  } else if (!typ) {
+    linie = {"Nie znaleziono typu dokumentu " + rt::ALLTRIM(plan.symbol) + " !"};
+  } else {
+    NowyDokKasowy d;
+    d.kasa_rec = plan.kasa_rec;
+    d.dokument = plan.symbol;
+    d.numer = typ->nr_dow_os + 1;
+    d.kolejny_numer = true;
+    // The payment's rows are written already: a document kept waiting by other workstations'
+    // saves waits longer rather than leave the payment without it.
+    d.czekaj_ms = g_czekaj_na_dokument;
+    d.data_ksg = a.data;
+    d.kontrahent = a.kontrahent;
+    d.kwota = a.kwota.abs();
+    d.split_pay = a.split_pay;
+    d.kwota_vat = a.split_pay ? a.kw_podatku.abs() : rt::Decimal(0);
+    d.dok_zewn = a.dokument;
+    d.nr_zewn = a.nr_dowodu;
+    d.data_zewn = a.data_zewn;
+    d.uwagi = a.uwagi;
+    if (!rt::ALLTRIM(a.tytul).empty())
+      d.tresc = a.tytul;
+    else if (symbol_przedplaty(a.dokument))
+      d.tresc = tytul_przedplaty();
+    else
+      d.tresc = rt::_P("Zapl`ata za dokument: ") + rt::ALLTRIM(a.dokument) + " " +
+                rt::ALLTRIM(a.nr_dowodu);
+    d.status1 = "N";
+    d.status2 = "T";
+    d.status3 = "T";
+    if (!is_home_currency(a.waluta) && plan.kurs.sign() > 0) {
+      rt::Decimal kurs = plan.kurs;
+      rt::Decimal pln = 0;
+      bool przeliczona = true;
+      // A part of the other sign (a correction paid with its invoice) takes its value off.
+      for (const rt::Decimal& c : a.czesci.empty() ? std::vector<rt::Decimal>{d.kwota} : a.czesci) {
+        rt::Decimal czesc = 0;
+        przeliczona = przeliczona && PRZELICZ_NA_ZL(c.abs(), a.waluta, a.data, czesc, plan.kier,
+                                                    &kurs, "dochodowy", rt::var_true("dm_waldzis"));
+        pln += c.sign() < 0 ? -czesc : czesc;
+      }
+      if (przeliczona) {
+        d.pln = pln.abs();
+        if (a.kurs != nullptr) *a.kurs = kurs;
+      }
+    }
+    ZapisanyDok z = zapisz_nowy_dok(d);
+    switch (z.wynik) {
+      case WynikDok::zapisany:
+        if (dokument != nullptr) *dokument = z.recno;
+        return Inkaso::zapisany;
+      case WynikDok::brak_blokady:
+        return Inkaso::zablokowany;
+      case WynikDok::numer_zajety:
+        linie = {"Nie udal`o sie` nadac` numeru dokumentu " + rt::ALLTRIM(plan.symbol) + " !",
+                 "Kolejne numery sa` zaje`te."};
+        break;
+      case WynikDok::brak_srodkow:
+        linie = z.odmowa;
+        break;
+      case WynikDok::za_duza_kwota:
+        linie = {"Kwota dokumentu przekracza zakres pola !"};
+        break;
+      case WynikDok::blad_numeru:
+        linie = {"Numer dokumentu wg szablonu jest dl`ux`szy nix` 50 znako`w !"};
+        break;
+      case WynikDok::blad_zapisu:
+        linie = {"Nie udal`o sie` dopisac` dokumentu kasowego !"};
+        break;
+      case WynikDok::kasa_usunieta:
+        linie = {kasa_usunieta_tekst(plan.rodzaj, plan.skrot)};
+        break;
+      case WynikDok::split_w_kasie:
+        linie = odmowa_split_w_kasie();
+        break;
+    }
   }
   linie.push_back("Dokument kasowy nie zostal` utworzony.");
   if (!a.skutek_odmowy.empty()) linie.push_back(a.skutek_odmowy);
   if (a.przed_odmowa) a.przed_odmowa(linie);
   // The refusal may end a long wait for the desk: keys typed meanwhile do not close it.
   term::CLEAR_KEYBOARD();
-  ui::KOM3(linie);
+  // Told once the change it refuses has ended, so that it says what stands.
+  ui::KOM3_after_unit(linie);
   return Inkaso::odmowa;
+}
+
+Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument) {
+  return inkasuj(a, plan_inkasa(a), dokument);
 }
 
 std::vector<std::string> odmowa_split_w_kasie() {

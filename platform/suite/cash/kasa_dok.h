@@ -116,12 +116,12 @@ std::vector<std::string> odmowa_split_w_kasie();
 // ("k" desk, "b" bank) and short name.
 std::string kasa_usunieta_tekst(std::string_view typ, std::string_view skrot);
 
-// Numbers and saves a new document: a split mark or VAT part only in a bank; KASA_OBR's key lock,
-// the number chosen or confirmed under it, the desk's row and the type's row locked, the balance
-// checked, nr_dow_os raised (never lowered), the row appended whole and the desk's stan / vat_stan
-// / data_ksg moved; all locks released together. Nothing is written unless every step succeeds. On
-// success the record number, the number and its text are given back; KASA_OBR stands on the new
-// row.
+// Numbers and saves a new document: a split mark or VAT part only in a bank; the desk's row and
+// the type's row locked, then KASA_OBR's key lock, the number chosen or confirmed under it, the
+// balance checked, nr_dow_os raised (never lowered), the row appended whole and the desk's stan /
+// vat_stan / data_ksg moved; all locks released together. Nothing is written unless every step
+// succeeds. On success the record number, the number and its text are given back; KASA_OBR stands
+// on the new row.
 struct ZapisanyDok {
   WynikDok wynik = WynikDok::blad_zapisu;
   uint32_t recno = 0;
@@ -175,7 +175,26 @@ enum class Inkaso {
   zablokowany,    // the desk's documents stayed locked by other workstations' saves past the
                   // wait: nothing was written and nothing shown; a payment is then refused whole
 };
-// The record number of the document made goes into `dokument` when given.
+// What a payment's cash or bank document needs to be asked, answered before the change that
+// writes it begins, so that no workstation waits on the desk's or the type's rows while the
+// user answers: where the money goes ("Kwoty przesyl`ac` do:"), which desk, which type of the
+// side the money goes, and a currency desk's rate.
+struct PlanInkasa {
+  bool dokument = false;  // a document is to be made; false: none wanted or none can be (told)
+  uint32_t kasa_rec = 0;  // the desk's KASA record
+  std::string rodzaj;     // "k" or "b"
+  std::string skrot;      // the desk's short name, for its messages
+  std::string symbol;     // the document's type
+  std::string kier;       // the side the type was chosen for ("s" or "z")
+  rt::Decimal kurs;       // a currency document's rate; 0: none found (told), its value then 0
+};
+// Asks what the document of `a` needs (the user is told at once of a desk or type missing, or
+// a rate not found). Asks nothing when `a.kwota` is 0.
+PlanInkasa plan_inkasa(const InkasujArgs& a);
+// Makes the planned document without asking anything: a refusal is shown once the caller's
+// unit has ended. The record number of the document made goes into `dokument` when given.
+Inkaso inkasuj(const InkasujArgs& a, const PlanInkasa& plan, uint32_t* dokument = nullptr);
+// Asks, then makes the document: for a caller outside any unit.
 Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument = nullptr);
 // A payment's document whose posting to the ledger went through with the payment's (made
 // with `status1` "N"): marked as sent, so that sending it again asks first. False when the

@@ -3,9 +3,10 @@
 // the two never number apart.
 // Reads DOKUMENT, KASA, KASA_OBR; writes KASA_OBR (a new row), DOKUMENT.nr_dow_os,
 // KASA.stan / vat_stan / data_ksg.
-// Locks, in this order: KASA_OBR's key lock, the desk's KASA row, the type's DOKUMENT row;
-// all released together at the end. Documents held elsewhere (a payment standing on a
-// question with the cash document it made) never stop another one.
+// Locks, in this order: the desk's KASA row, the type's DOKUMENT row, then KASA_OBR's key
+// lock; all released together at the end. A save waits for a desk or a type another change
+// holds before it takes the key lock, never while holding it, so that documents of other
+// desks and types are numbered meanwhile.
 // Rule: a number is chosen (or a typed one confirmed) under the key lock, from the type's
 // last number read under it, and the row is appended before the lock goes; nothing is
 // written unless every lock and check has passed. A wait longer than the usual one is shown
@@ -113,6 +114,22 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   }
   const int czekaj = d.czekaj_ms > 0 ? d.czekaj_ms : db::kAreaLockTimeoutMs;
   Czekanie czekanie(czekaj);
+  // The desk's and the type's rows first: another change may hold them for long (a payment
+  // writing its rows), and the key lock, which every document of every desk is numbered under,
+  // is taken only once they are had, for the length of the numbering and the append.
+  db::RecordLock blok_kasy;
+  if (!czekanie.wez(blok_kasy, kasa.area(), d.kasa_rec)) {
+    out.wynik = WynikDok::brak_blokady;
+    return out;
+  }
+  auto typ = typ_dok(d.dokument);
+  db::RecordLock blok_typu;
+  if (typ) {
+    if (!czekanie.wez(blok_typu, dok.area(), typ->recno)) {
+      out.wynik = WynikDok::brak_blokady;
+      return out;
+    }
+  }
   db::KeyLock blok_obr;
   if (!czekanie.wez(blok_obr, obr.area())) {
     out.wynik = WynikDok::brak_blokady;
@@ -124,7 +141,16 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   // Every document of every type is numbered under this lock, so the type's last number read
   // now is the highest its documents carry, and the number chosen stays free until the row
   // is appended.
-  auto typ = typ_dok(d.dokument);
+  if (typ) {
+    const uint32_t zablokowany = typ->recno;
+    typ = typ_dok(d.dokument);
+    // The type's row was read before its lock: one moved or gone meanwhile is not the one
+    // held.
+    if (!typ || typ->recno != zablokowany) {
+      out.wynik = WynikDok::brak_blokady;
+      return out;
+    }
+  }
   const std::string strona = typ ? typ->oper_kier : std::string();
 
   const Numeracja numeracja(d.dokument, typ ? typ->szablon : std::string());
@@ -154,18 +180,6 @@ ZapisanyDok zapisz_nowy_dok(const NowyDokKasowy& d) {
   if (!wolny) {
     out.wynik = WynikDok::numer_zajety;
     return out;
-  }
-  db::RecordLock blok_kasy;
-  if (!czekanie.wez(blok_kasy, kasa.area(), d.kasa_rec)) {
-    out.wynik = WynikDok::brak_blokady;
-    return out;
-  }
-  db::RecordLock blok_typu;
-  if (typ) {
-    if (!czekanie.wez(blok_typu, dok.area(), typ->recno)) {
-      out.wynik = WynikDok::brak_blokady;
-      return out;
-    }
   }
   // The document, the desk's balance and the type's last number are one unit.
   db::Unit unit(db::PRZEDS_PATH());

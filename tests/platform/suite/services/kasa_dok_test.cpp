@@ -15,6 +15,7 @@
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -362,6 +363,41 @@ TEST_F(KasaDokTest, ANewDocumentIsSavedWhileAnotherWorkstationHoldsAnother) {
   const suite::ZapisanyDok z = suite::zapisz_nowy_dok(dok("KP ", 7, "150"));
   ASSERT_EQ(z.wynik, suite::WynikDok::zapisany);
   EXPECT_EQ(z.nr_dowodu, "KP/7/2026");
+  EXPECT_EQ(stan(kasa_), dec("1150"));
+}
+
+// A save waiting for its desk, which another workstation holds (a payment writing its rows),
+// waits without the numbering: meanwhile a bank's BP of 10.00 is numbered and saved at once
+// (50.00 + 10.00), and the waiting KP of 150.00 is saved once the desk is let go.
+TEST_F(KasaDokTest, ASaveWaitingForItsDeskKeepsNoOtherDeskWaiting) {
+  const std::string kasa_path = kasa().path();
+  auto desk = std::make_unique<testing_support::Holder>(
+      testing_support::Holder::TablePath{kasa_path}, kasa_);
+  ASSERT_TRUE(desk->held());
+  testing_support::Workstation c({[&] {
+                                    testing_support::install_default_answers();
+                                    for (const char* t : {"KASA", "KASA_OBR", "DOKUMENT"}) open(t);
+                                    return true;
+                                  },
+                                  [&] {
+                                    auto d = dok("KP ", 7, "150");
+                                    d.kolejny_numer = true;
+                                    d.czekaj_ms = 10000;
+                                    return suite::zapisz_nowy_dok(d).wynik ==
+                                           suite::WynikDok::zapisany;
+                                  }});
+  ASSERT_TRUE(c.step());
+  ASSERT_TRUE(c.start());
+  // The other save is in its wait for the desk by now.
+  testing_support::sleep_ms(300);
+  auto b = dok("BP ", 1, "10");
+  b.kasa_rec = bank_;
+  b.kolejny_numer = true;
+  EXPECT_EQ(suite::zapisz_nowy_dok(b).wynik, suite::WynikDok::zapisany);
+  desk.reset();
+  EXPECT_TRUE(c.finish());
+  db::close_all_areas();
+  EXPECT_EQ(stan(bank_), dec("60"));
   EXPECT_EQ(stan(kasa_), dec("1150"));
 }
 
