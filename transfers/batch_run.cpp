@@ -225,9 +225,44 @@ std::vector<PlannedTransfer> plan_transfers(std::vector<WorkRow>& rows, BatchRun
   return plan;
 }
 
+suite::InkasujArgs dokument_przelewu(const std::vector<WorkRow>& rows, const PlannedTransfer& t,
+                                     const BatchRun& run, const RunChoices& c) {
+  suite::InkasujArgs k;
+  k.rodzaj = c.cash == 1 ? "k" : "b";
+  k.dm_kasa = 1;
+  k.waluta = t.waluta;
+  k.kier = "z";
+  k.data = run.data_przel;
+  k.kontrahent = t.kontrahent;
+  k.kwota = t.amount;
+  k.tytul = t.title;
+  // A split transfer's document carries its mark and VAT part, as a split payment's does.
+  k.split_pay = run.split_pay;
+  k.kw_podatku = run.split_pay ? t.vat : rt::Decimal();
+  // As a payment's document names the document it pays, so does a transfer's of one.
+  if (t.rows.size() == 1) {
+    const WorkRow& r = rows[t.rows.front()];
+    k.dokument = r.dokument;
+    k.nr_dowodu = r.nr_dowodu;
+    if (db::WorkArea* delm = db::find_area("DELMOTA")) {
+      db::KeepPlace keep_delm(*delm);
+      delm->go_to(static_cast<uint32_t>(r.rekord));
+      if (!delm->eof()) k.data_zewn = delm->get("data_dok").date();
+    }
+  }
+  return k;
+}
+
 Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const BatchRun& run,
-                     const RunChoices& c, std::string& last_ref) {
+                     const RunChoices& c, std::string& last_ref, const suite::PlanInkasa* kasa) {
   Booking b;
+  // The desk, the type and the rate of the cash document are asked before the booking holds
+  // anything: none is asked with the desk's or the type's row held.
+  std::optional<suite::PlanInkasa> zapytany;
+  if ((c.cash == 1 || c.cash == 2) && kasa == nullptr) {
+    zapytany = suite::plan_inkasa(dokument_przelewu(rows, t, run, c));
+    kasa = &*zapytany;
+  }
   db::WorkArea* delm = db::find_area("DELMOTA");
   db::WorkArea* plat = db::find_area("PLATNOSC");
   db::WorkArea* przel = db::find_area("PRZELWEZ");
@@ -345,27 +380,8 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
   }
   register_lock.reset();
 
-  if (c.cash == 1 || c.cash == 2) {
-    suite::InkasujArgs k;
-    k.rodzaj = c.cash == 1 ? "k" : "b";
-    k.dm_kasa = 1;
-    k.waluta = t.waluta;
-    k.kier = "z";
-    k.data = run.data_przel;
-    k.kontrahent = t.kontrahent;
-    k.kwota = t.amount;
-    k.tytul = t.title;
-    // A split transfer's document carries its mark and VAT part, as a split payment's does.
-    k.split_pay = run.split_pay;
-    k.kw_podatku = run.split_pay ? t.vat : rt::Decimal();
-    // As a payment's document names the document it pays, so does a transfer's of one.
-    if (t.rows.size() == 1) {
-      const WorkRow& r = rows[t.rows.front()];
-      k.dokument = r.dokument;
-      k.nr_dowodu = r.nr_dowodu;
-      delm->go_to(static_cast<uint32_t>(r.rekord));
-      k.data_zewn = delm->get("data_dok").date();
-    }
+  if (kasa != nullptr) {
+    suite::InkasujArgs k = dokument_przelewu(rows, t, run, c);
     const std::string unbooked = "Przelew dla " + rt::ALLTRIM(t.nazwa) + " za " +
                                  named_documents(rows, t) + " nie zostal` zaksie`gowany.";
     k.skutek_odmowy = unbooked;
@@ -378,7 +394,7 @@ Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const Batch
     // workstations kept the desk's documents or the desk refused it: the unit takes the
     // booking back. Neither is a fault of writing.
     uint32_t document = 0;
-    const suite::Inkaso inkaso = suite::inkasuj(k, &document);
+    const suite::Inkaso inkaso = suite::inkasuj(k, *kasa, &document);
     if (inkaso == suite::Inkaso::zablokowany) {
       b.message = {"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
                    "Dokument kasowy nie zostal` utworzony.", unbooked};
@@ -614,6 +630,11 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         ui::KOM3(ui::Lines(t.refusal));
         continue;
       }
+      // Its cash document's questions are answered before the record and its booking are
+      // written, so that no question waits while the desk's rows are held.
+      std::optional<suite::PlanInkasa> kasa;
+      if (choices->cash == 1 || choices->cash == 2)
+        kasa = suite::plan_inkasa(dokument_przelewu(rows, t, run, *choices));
       // The file stays open to the end of the run, so that a record whose booking fails can
       // be cut back out of it.
       const int64_t record_start = handle >= 0 ? ops->end(handle) : 0;
@@ -643,13 +664,14 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
           }
         }
         lines.push_back("Generowanie pliku zostal`o przerwane.");
-        ui::KOM3(ui::Lines(lines));
+        // Told once the unit has taken back what it wrote, so that it says what stands.
+        ui::KOM3_after_unit(ui::Lines(lines));
         result = false;
         break;
       }
       Booking b;
       try {
-        b = dopisz_przel(rows, t, run, *choices, last_ref);
+        b = dopisz_przel(rows, t, run, *choices, last_ref, kasa ? &*kasa : nullptr);
       } catch (const std::exception& e) {
         // A table that could not be written (a full disk) fails the booking as a refused
         // write does: the unit takes the tables back, and its record leaves the file below.
@@ -672,7 +694,7 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
                             : "Przelew jest w pliku, lecz nie zostal` zaksie`gowany:");
         lines.push_back(rt::ALLTRIM(t.nazwa) + ": " + t.documents);
         lines.push_back("Generowanie pliku zostal`o przerwane.");
-        ui::KOM3(ui::Lines(lines));
+        ui::KOM3_after_unit(ui::Lines(lines));
         result = false;
         break;
       }

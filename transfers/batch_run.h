@@ -19,6 +19,7 @@
 
 #include "platform/rt/date.h"
 #include "platform/rt/decimal.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "transfers/batch_data.h"
 #include "transfers/generation.h"
 #include "transfers/transfer_data.h"
@@ -70,8 +71,15 @@ struct Booking {
 // run has given, raised here. The transfer's rows (and the work table) get the reference.
 // Its documents leave the candidate list, and its acknowledgement is written, only once it
 // is booked whole; a transfer not booked leaves no row in any table.
+// `kasa`: the cash document's answers (suite::plan_inkasa of dokument_przelewu), asked before
+// the run's unit; without them they are asked here, before the booking holds anything.
 Booking dopisz_przel(std::vector<WorkRow>& rows, PlannedTransfer& t, const BatchRun& run,
-                     const RunChoices& c, std::string& last_ref);
+                     const RunChoices& c, std::string& last_ref,
+                     const suite::PlanInkasa* kasa = nullptr);
+
+// The cash or bank document of a transfer booked with `c.cash` 1 or 2.
+suite::InkasujArgs dokument_przelewu(const std::vector<WorkRow>& rows, const PlannedTransfer& t,
+                                     const BatchRun& run, const RunChoices& c);
 
 // The end action of a run. False when the run was refused or a transfer was not written
 // or not booked. Every entry the run held is given back and DELM_TMP is packed on every
