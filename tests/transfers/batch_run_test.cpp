@@ -10,7 +10,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "platform/db/unit.h"
@@ -679,6 +682,50 @@ TEST_F(BatchRunTest, ATransferWhoseCashDocumentTheDeskRefusesIsNeitherOrderedNor
   const std::string me = "(proces " + std::to_string(::getpid()) + ")";
   EXPECT_NE(logged.find("Odmowa zapisu " + me), std::string::npos) << logged;
   EXPECT_EQ(logged.find("Wycofano niedokon`czona` zmiane` " + me), std::string::npos) << logged;
+}
+
+// A run with two cash desks, whose transfer of 99 843.40 the chosen desk (4 827.99) refuses:
+// the choice of the desk, the refusal and the run's end are each on the screen with no unit
+// of change open, so no other workstation waits on the rows the booking wrote while the user
+// reads.
+TEST_F(BatchRunTest, ARunsQuestionsAndRefusalsWaitForNobody) {
+  rt::set_var("dm_kasa", 1);
+  const uint32_t b1 = entry("000002", "55/2026", "99843.40");
+  cash_desk("4827.99");
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "k"},
+                      {"numer_ks", "0003"},
+                      {"skrot", "KASA DRUGA"},
+                      {"dok_wyd", "KW "},
+                      {"waluta", "PLN"}});
+  const std::string log = dir_ + "waits.txt";
+  const char* was = std::getenv("DELMOTA_WAIT_IN_UNIT");
+  const std::optional<std::string> poprzedni = was ? std::optional<std::string>(was) : std::nullopt;
+  ::setenv("DELMOTA_WAIT_IN_UNIT", log.c_str(), 1);
+  open_batch();
+  rt::PrivateFrame frame;
+  frame.declare("r_p_lacz", 1);
+  transfers::BatchState s = transfers::batch_state(false);
+  screen_->answer("Czy wygenerować plik przelewu", {K_ENTER});
+  screen_->answer("Kwoty przesyłać do:", {'K'});
+  screen_->answer("KASA DRUGA", {K_ENTER});
+  screen_->answer("Brak środków w kasie na wypłatę !", {K_ENTER});
+  screen_->answer("Generowanie pliku zostało przerwane.", {K_ENTER});
+  vb().push_keys({K_ENTER, K_ENTER, K_ENTER});  // generate, file name, date
+  report::run_batch(transfers::batch_list(s), candidates({b1}));
+  if (poprzedni)
+    ::setenv("DELMOTA_WAIT_IN_UNIT", poprzedni->c_str(), 1);
+  else
+    ::unsetenv("DELMOTA_WAIT_IN_UNIT");
+  EXPECT_TRUE(screen_->all_answered());
+  EXPECT_TRUE(screen_->shown("Przelew dla Beta S.A. za FZ 55/2026 nie został zaksięgowany."));
+  std::ifstream in(log);
+  const std::string waits((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(waits, "");
+  EXPECT_TRUE(rows("PLATNOSC", {"kwota"}).empty());
+  EXPECT_TRUE(rows("KASA_OBR", {"kwota"}).empty());
+  EXPECT_EQ(rows("DELMOTA", {"do_zaplaty"}), (std::vector<std::string>{"99843.40"}));
 }
 
 // An ordinary transfer pays the whole invoice, its VAT within it: the report of VAT still to
