@@ -1,7 +1,12 @@
 // A payment as one unit: killed after any of its table writes (payment rows, lowered entries,
 // cash document, desk balance, type number), the next process to open the directory
 // finds every table as before the payment, the orders agreeing, and the rollback in the log.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
@@ -16,6 +21,29 @@ namespace {
 using payments::zapis_zapl;
 
 class PaymentUnitTest : public PaymentsTest {};
+
+// Every key awaited inside a unit of change, written down by the program while this lives.
+class WaitsInUnit {
+ public:
+  explicit WaitsInUnit(std::string log) : log_(std::move(log)) {
+    if (const char* was = std::getenv("DELMOTA_WAIT_IN_UNIT")) was_ = was;
+    ::setenv("DELMOTA_WAIT_IN_UNIT", log_.c_str(), 1);
+  }
+  ~WaitsInUnit() {
+    if (was_)
+      ::setenv("DELMOTA_WAIT_IN_UNIT", was_->c_str(), 1);
+    else
+      ::unsetenv("DELMOTA_WAIT_IN_UNIT");
+  }
+  std::string logged() const {
+    std::ifstream in(log_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string log_;
+  std::optional<std::string> was_;
+};
 
 TEST_F(PaymentUnitTest, KilledAfterAnyWriteLeavesNoPartOfThePayment) {
   rt::set_var("dm_kasa", 1);
@@ -135,6 +163,63 @@ TEST_F(PaymentUnitTest, OtherWorkstationsReceiptsAreSavedWhileThePaymentAsks) {
   }
   EXPECT_EQ(numery.size(), 6u);
   EXPECT_EQ(ile("DO_EFKI"), 2u);
+}
+
+// A payment of 100.00 EUR in cash with the ledger asked for and the day's rate to choose: the
+// choice of the rate, "Kwoty przesyl`ac` do:", the choice of the desk and the ledger question
+// are each asked with no unit of change open, in that order; the receipt takes the rate chosen
+// (the bank's buying rate of 10.03, 100.00 x 4.1000 = 410.00).
+TEST_F(PaymentUnitTest, EveryQuestionOfACurrencyPaymentInCashIsAskedBeforeItsUnit) {
+  rt::set_var("dm_kasa", 1);
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 2);
+  rt::set_var("dm_waldzis", true);
+  for (auto [dzien_kursu, sredni, z, s] :
+       {std::tuple{9, "4.0000", "4.1000", "3.9000"}, {10, "4.2000", "4.3000", "4.1000"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien(dzien_kursu)},
+                   {"data_akt", dzien(dzien_kursu)},
+                   {"id_kurs", "E" + std::to_string(dzien_kursu)},
+                   {"kurs_sred", d(sredni)},
+                   {"kurs_wal_z", d(z)},
+                   {"kurs_wal_s", d(s)},
+                   {"rodzaj", "T"}});
+  typ("KPE", "s", "1", "0", "3");
+  for (const char* nr : {"0011", "0012"})
+    add("KASA", {{"przeds", "01 "},
+                 {"zaklad", "01"},
+                 {"typ", "k"},
+                 {"numer_ks", nr},
+                 {"skrot", std::string("EUR ") + nr},
+                 {"waluta", "EUR"},
+                 {"dok_przyj", "KPE"}});
+  const uint32_t w = wpis("FV ", "7/2026", "100", "EUR");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* screen = testing_support::open_recording_screen(scope);
+  std::vector<std::string> kolejnosc;
+  for (const char* pytanie :
+       {"Kurs waluty EUR z dnia:", "Kwoty przesyłać do:", "EUR 0012", "Czy przesłać dane do FK ?"})
+    screen->while_shown(pytanie, [&kolejnosc, pytanie] { kolejnosc.push_back(pytanie); });
+  // The day itself, "Kasy", the first desk, "Tak".
+  screen->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  na_wpisie(w);
+  p_.wal = "EUR";
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "7/2026";
+  p_.wplata = d("100");
+  const WaitsInUnit waits(data_->firm_dir() + "waits.txt");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt)) << ekran();
+  EXPECT_EQ(waits.logged(), "");
+  EXPECT_EQ(screen->keys_left(), 0u);
+  EXPECT_EQ(kolejnosc, (std::vector<std::string>{"Kurs waluty EUR z dnia:", "Kwoty przesyłać do:",
+                                                 "EUR 0012", "Czy przesłać dane do FK ?"}));
+  db::WorkArea& obr = area("KASA_OBR");
+  ASSERT_EQ(obr.lastrec(), 1u);
+  obr.go_to(1);
+  EXPECT_EQ(obr.get("dokument").text(), "KPE");
+  EXPECT_EQ(obr.get("numer_ks").text(), "0011");
+  EXPECT_EQ(obr.get("pln").num(), d("410"));
+  EXPECT_EQ(ile("DO_EFKI"), 1u);
 }
 
 }  // namespace
