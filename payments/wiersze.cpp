@@ -97,6 +97,13 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
   rt::Decimal wartosc = kwot_zaplaty;
   rt::Decimal obca = 0;
   if (!suite::is_home_currency(p.wal)) {
+    // No rate was found before the payment's change began: the conversion would look it up
+    // again and tell it inside the change; it is told once the change has ended.
+    if (kurs.sign() <= 0) {
+      ui::KOM3_after_unit({"Brak kursu waluty " + rt::UPPER(rt::ALLTRIM(p.wal)) + " na dzien` " +
+                           rt::DTOC(p.d_zapl) + " !"});
+      return false;
+    }
     // The foreign amount handed on is the payment's, also when its VAT part is converted.
     obca = kwot_zaplaty;
     if (!suite::PRZELICZ_NA_ZL(obca, p.wal, p.d_zapl, wartosc, kier, &kurs, "dochodowy",

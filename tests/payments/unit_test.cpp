@@ -222,4 +222,26 @@ TEST_F(PaymentUnitTest, EveryQuestionOfACurrencyPaymentInCashIsAskedBeforeItsUni
   EXPECT_EQ(ile("DO_EFKI"), 1u);
 }
 
+// A payment of 100.00 EUR with the ledger on and no rate of the currency at all: the payment
+// stands, unposted, and "no rate" is told once its change has ended.
+TEST_F(PaymentUnitTest, APostingWithoutARateIsToldAfterThePaymentsUnit) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 1);
+  const uint32_t w = wpis("FV ", "8/2026", "100", "EUR");
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  auto* screen = testing_support::open_recording_screen(scope);
+  screen->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER});
+  na_wpisie(w);
+  p_.wal = "EUR";
+  p_.dokument = "FV ";
+  p_.nr_dowodu = "8/2026";
+  p_.wplata = d("100");
+  const WaitsInUnit waits(data_->firm_dir() + "waits.txt");
+  ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt)) << ekran();
+  EXPECT_EQ(waits.logged(), "");
+  EXPECT_TRUE(screen->ever_shown("Brak kursu waluty EUR na dzień 10.03.2026 !")) << ekran();
+  EXPECT_EQ(ile("DO_EFKI"), 0u);
+  EXPECT_EQ(do_zaplaty(w), d("0"));
+}
+
 }  // namespace
