@@ -33,21 +33,17 @@ std::string tekst_zmiennej(const char* n) {
   return v != nullptr && v->is_char() ? v->text() : std::string();
 }
 
-// The entry form's privates for the book: `_kol_ksiegi` and `_raty_ksiegi` ({number, link,
-// value} each), when declared.
-KsiegaFormularza ksiega_formularza() {
-  KsiegaFormularza f;
-  const rt::Value* kol = rt::find_var("_kol_ksiegi");
-  if (kol != nullptr && kol->is_number()) f.kolumna_wew = static_cast<int>(kol->num().to_int64());
-  const rt::Value* raty = rt::find_var("_raty_ksiegi");
-  if (raty == nullptr || !raty->is_array()) return f;
-  for (const rt::Value& r : *raty->array()) {
+// The instalments of a document split at its save, as the entry form hands them: {number,
+// link, value} each.
+std::vector<suite::RataKsiegi> raty_ksiegi(const rt::Array& raty) {
+  std::vector<suite::RataKsiegi> out;
+  for (const rt::Value& r : raty) {
     if (!r.is_array() || r.array()->size() < 3) continue;
     const rt::Array& a = *r.array();
     if (!a[0].is_char() || !a[1].is_char() || !a[2].is_number()) continue;
-    f.raty.push_back({a[0].text(), a[1].text(), a[2].num()});
+    out.push_back({a[0].text(), a[1].text(), a[2].num()});
   }
-  return f;
+  return out;
 }
 
 }  // namespace
@@ -82,14 +78,45 @@ void register_procedures() {
     akw = tablica(v);
     return ok;
   });
-  suite::proc::z_do_ksieg.provide([](rt::Date data, std::string nr, std::string kontr, std::string,
-                                     rt::Decimal wart, rt::Decimal, bool roznice) {
-    std::string kier = tekst_zmiennej("_kier_");
-    // The entry form names the entry whose value it books, so that the row is found by it,
-    // the column it was booked in, and the instalments of a document it splits.
-    bool ok = z_do_ksieg(kier, tekst_zmiennej("_dokument"), data, nr, kontr, wart, roznice, {},
-                         {tekst_zmiennej("_delm_odn"), 0}, ksiega_formularza());
-    return ok ? rt::Value() : rt::Value(false);
+  // The entry form's book posting in two halves: asked before its change, written inside it.
+  suite::proc::pytaj_do_ksieg.provide(
+      [](rt::Date data, std::string nr, std::string kontr, rt::Decimal wart, int kolumna) {
+        KsiegaFormularza f;
+        f.kolumna_wew = kolumna;
+        const std::optional<Ksiegowanie> k =
+            pytaj_ksiege(tekst_zmiennej("_kier_"), tekst_zmiennej("_dokument"), data, nr, kontr,
+                         wart, false, {}, {}, f);
+        if (!k) return rt::Array();
+        suite::KsiegaArgs a;
+        a.data = k->data;
+        a.dokument = k->dokument;
+        a.nr_dowodu = k->nr_dowodu;
+        a.kontrahent = k->kontrahent;
+        a.opis = k->opis;
+        a.szczegoly = k->szczegoly;
+        a.kolumna_wew = k->kolumna;
+        a.kwota = k->kwota;
+        a.bad_odl = k->bad_odl;
+        a.bad_opis = k->bad_opis;
+        return suite::tablica_ksiegi(a);
+      });
+  suite::proc::zapisz_do_ksieg.provide([](rt::Array wiersz, std::string odn, rt::Array raty) {
+    const std::optional<suite::KsiegaArgs> a = suite::ksiega_z_tablicy(wiersz);
+    if (!a) return;
+    Ksiegowanie k;
+    k.data = a->data;
+    k.dokument = a->dokument;
+    k.nr_dowodu = a->nr_dowodu;
+    k.kontrahent = a->kontrahent;
+    k.opis = a->opis;
+    k.szczegoly = a->szczegoly;
+    k.kolumna = a->kolumna_wew;
+    k.kwota = a->kwota;
+    k.bad_odl = a->bad_odl;
+    k.bad_opis = a->bad_opis;
+    k.wiazanie = {odn, 0};
+    k.raty = raty_ksiegi(raty);
+    zapisz_ksiege(k);
   });
   suite::proc::slow_kontr.provide(
       [](std::string jacy, std::string& skrot, std::string& nr) { slow_kontr(jacy, skrot, nr); });

@@ -30,13 +30,35 @@ int kolumna_wpisu(const std::vector<suite::SumaKsiegi>& sumy) {
 
 }  // namespace
 
-KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
-                           const std::optional<rt::Decimal>& wartosc, bool stary_klucz, bool za_nim,
-                           bool rata) {
+namespace {
+
+// A correction or interest document that follows the entry: the key it stands under once the
+// save is written, and its link.
+struct Nastepny {
+  suite::KluczKsiegi klucz;
+  std::string odn;
+};
+
+// The corrections and interest documents of the entry `d` stands on, each under the
+// counterparty `kontrahent` (its own when empty).
+std::vector<Nastepny> nastepne(db::WorkArea& d, const std::string& kontrahent) {
+  std::vector<Nastepny> out;
+  std::vector<uint32_t> rekordy = suite::korekty_wpisu(d);
+  for (uint32_t o : suite::odsetkowe_wpisu(d)) rekordy.push_back(o);
+  for (uint32_t r : rekordy) {
+    d.go_to(r);
+    suite::KluczKsiegi k = klucz_wpisu(d);
+    if (!kontrahent.empty()) k.kontrahent = kontrahent;
+    out.push_back({k, d.get("delm_odn").text()});
+  }
+  return out;
+}
+
+KsiegaZapisu ksiega(const Wpis& w, const suite::KluczKsiegi& klucz, const std::string& odn,
+                    const std::vector<Nastepny>& za_nim, const std::optional<rt::Decimal>& wartosc,
+                    bool stary_klucz, bool rata) {
   KsiegaZapisu out;
-  db::KeepPlace miejsce(d);
-  const suite::KluczKsiegi klucz = klucz_wpisu(d);
-  out.delm_odn = d.get("delm_odn").text();
+  out.delm_odn = odn;
   std::vector<suite::KluczKsiegi> bez_wiazania{klucz};
   if (stary_klucz) bez_wiazania.push_back({w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu});
   std::vector<suite::SumaKsiegi> sumy = suite::KSIEGA_WPISU(out.delm_odn, bez_wiazania);
@@ -65,21 +87,37 @@ KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
       if (s.wlasna()) ma += s.kwota;
     out.brakuje = wartosc->round(2) - ma;
   }
-  if (za_nim) {
-    // The corrections and interest documents that came along from the former counterparty.
-    std::vector<uint32_t> nastepne = suite::korekty_wpisu(d);
-    for (uint32_t o : suite::odsetkowe_wpisu(d)) nastepne.push_back(o);
-    for (uint32_t r : nastepne) {
-      d.go_to(r);
-      const suite::KluczKsiegi k = klucz_wpisu(d);
-      const std::string odn = d.get("delm_odn").text();
-      const std::vector<suite::SumaKsiegi> s =
-          suite::KSIEGA_WPISU(odn, {k, {w.stary.nr_kont, k.dokument, k.nr_dowodu}});
-      for (suite::KsiegaArgs& a : suite::ksiega_za_wpisem(s, k, odn))
-        out.za_wpisami.push_back(std::move(a));
-    }
+  // The corrections and interest documents that came along from the former counterparty.
+  for (const Nastepny& n : za_nim) {
+    const std::vector<suite::SumaKsiegi> s = suite::KSIEGA_WPISU(
+        n.odn, {n.klucz, {w.stary.nr_kont, n.klucz.dokument, n.klucz.nr_dowodu}});
+    for (suite::KsiegaArgs& a : suite::ksiega_za_wpisem(s, n.klucz, n.odn))
+      out.za_wpisami.push_back(std::move(a));
   }
   return out;
+}
+
+}  // namespace
+
+KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
+                           const std::optional<rt::Decimal>& wartosc, bool stary_klucz, bool za_nim,
+                           bool rata) {
+  db::KeepPlace miejsce(d);
+  const suite::KluczKsiegi klucz = klucz_wpisu(d);
+  const std::string odn = d.get("delm_odn").text();
+  return ksiega(w, klucz, odn, za_nim ? nastepne(d, std::string()) : std::vector<Nastepny>{},
+                wartosc, stary_klucz, rata);
+}
+
+KsiegaZapisu ksiega_przed_zapisem(const Wpis& w, db::WorkArea* stary,
+                                  const std::optional<rt::Decimal>& wartosc, bool stary_klucz,
+                                  bool za_nim, bool rata) {
+  const suite::KluczKsiegi klucz{w.nr_kont, w.dokument, w.nr_dowodu};
+  if (!stary) return ksiega(w, klucz, std::string(), {}, wartosc, stary_klucz, rata);
+  db::KeepPlace miejsce(*stary);
+  const std::string odn = stary->get("delm_odn").text();
+  return ksiega(w, klucz, odn, za_nim ? nastepne(*stary, w.nr_kont) : std::vector<Nastepny>{},
+                wartosc, stary_klucz, rata);
 }
 
 }  // namespace settlement

@@ -1,6 +1,6 @@
 // settlement/ksiega_wpisu.h: what a save of the entry form gives the revenue-and-expense book,
 // so that the book holds each document once, under the key it stands under now.
-// Not here: the book's dialog (payment entry's z_do_ksieg, called by name), writing the rows
+// Not here: the book's dialog (payment entry's pytaj_do_ksieg, called by name), writing the rows
 // (the suite's KSIEGUJ), the question whether to book (zapis.cpp).
 #pragma once
 
@@ -37,5 +37,13 @@ struct KsiegaZapisu {
 KsiegaZapisu ksiega_zapisu(const Wpis& w, db::WorkArea& d,
                            const std::optional<rt::Decimal>& wartosc, bool stary_klucz, bool za_nim,
                            bool rata);
+// The same before the save is written, for the questions asked before its change begins: the
+// entry under the form's key, with the link of the entry `stary` stands on (the edited entry,
+// when the save rewrites it or takes it over: an edit, a move answered "Tak") or none (a new
+// entry's link, which no book row names yet), and what follows it taken to the form's
+// counterparty.
+KsiegaZapisu ksiega_przed_zapisem(const Wpis& w, db::WorkArea* stary,
+                                  const std::optional<rt::Decimal>& wartosc, bool stary_klucz,
+                                  bool za_nim, bool rata);
 
 }  // namespace settlement

@@ -407,9 +407,11 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
         p->delete_record();
         const std::optional<std::vector<long>> zapisane = suite::KSIEGUJ_WIERSZE(storno.wiersze);
         if (!zapisane) {
-          ui::KOM3({"Nie mox`na wycofac` " + storno.czego() + " !",
-                    "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
-                    "Zapl`ata nie zostal`a usunie`ta."});
+          // Told once the deletion is taken back, so that it says what stands.
+          ui::KOM3_after_unit(
+              {"Nie mox`na wycofac` " + storno.czego() + " !",
+               "Ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+               "Zapl`ata nie zostal`a usunie`ta."});
           wynik = WynikUsuwania::Odmowa;
           return;
         }

@@ -1,14 +1,12 @@
 // settlement/zapis.cpp: saving an entry from the entry form and posting it.
 // Writes DELMOTA through the suite's writer only (one entry, or one per instalment; the old
-// key removed when an edit moved the entry), then posts to the book (KSIEGUJ, and z_do_ksieg by
-// name for what the entry's value lacks there) and to the ledger (DO_EFKI), each as the
-// settings say.
-// Locks: none of its own; the writer locks what it writes, the register holds the edited
-// entry's semaphore.
-// Rules: only an entry whose every write succeeded is posted; a failed write is reported
-// naming the document; a removal that fails writes nothing further; a key another entry holds
-// is refused naming that entry, with the form kept (the writer looks again under its lock),
-// and a save refused because something is held on another workstation says so and keeps the
+// key removed when an edit moved the entry), then posts to the book (KSIEGUJ, and the book
+// dialog's row by name for what the entry's value lacks there) and to the ledger (DO_EFKI), each as
+// the settings say. Locks: none of its own; the writer locks what it writes, the register holds the
+// edited entry's semaphore. Rules: only an entry whose every write succeeded is posted; a failed
+// write is reported naming the document; a removal that fails writes nothing further; a key another
+// entry holds is refused naming that entry, with the form kept (the writer looks again under its
+// lock), and a save refused because something is held on another workstation says so and keeps the
 // form too; the instalments of a document are written whole or not at all. The ledger gets the
 // difference between the document's value and what the journal already holds for it; a move
 // takes along, by the keys the entry had before it, the postings of its payments and exchange
@@ -133,12 +131,11 @@ class ZmiennePrywatne {
 };
 
 // The PLN value for posting: known at once for a PLN entry or a PLN value given, else
-// converted once at the document date.
+// converted once at the document date. Asked (a rate missing for the day) before the save's
+// change begins.
 bool wartosc_pln(Wpis& w, bool& przeliczylem) {
   if (przeliczylem) return true;
-  db::WorkArea* d = db::find_area("DELMOTA");
-  const bool pln = d && !d->eof() && d->get("waluta").text() == "PLN";
-  if (pln || !w.wartosc.is_zero()) return przeliczylem = true;
+  if (rt::ALLTRIM(w.waluta) == "PLN" || !w.wartosc.is_zero()) return przeliczylem = true;
   rt::Decimal zl;
   if (suite::PRZELICZ_NA_ZL(w.wartosc_n, w.waluta, w.data_dok, zl, w.oper_kier, nullptr,
                             "dochodowy", logiczna("dm_waldzis"))) {
@@ -315,9 +312,10 @@ std::optional<OpisWpisu> opis_wpisu(uint32_t rekord) {
 void klucz_zajety(uint32_t rekord) {
   const std::optional<OpisWpisu> o = opis_wpisu(rekord);
   if (!o) return;
-  ui::KOM3({"Dokument " + o->dokument + " kontrahenta " + o->kontrahent + " jux` istnieje",
-            o->data_i_kwota + ".", "Zapis nie mox`e go zasta`pic`: zmien` numer dokumentu",
-            "albo popraw tamten dokument."});
+  ui::KOM3_after_unit(
+      {"Dokument " + o->dokument + " kontrahenta " + o->kontrahent + " jux` istnieje",
+       o->data_i_kwota + ".", "Zapis nie mox`e go zasta`pic`: zmien` numer dokumentu",
+       "albo popraw tamten dokument."});
 }
 
 bool klucz_wolny(const Wpis& w, const std::string& nr) {
@@ -485,7 +483,8 @@ struct Przeniesienia {
 };
 
 Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bool zm_korekty,
-                               bool laczy_klucze, const std::vector<ZaNim>& za_nim) {
+                               bool laczy_klucze, const std::vector<ZaNim>& za_nim,
+                               bool przed_zapisem) {
   Przeniesienia p;
   const auto dokument = [&](const std::string& sym, const std::string& nr, const std::string& wal,
                             rt::Date data) {
@@ -530,12 +529,18 @@ Przeniesienia przeniesienia_fk(const Wpis& w, bool inny_klucz, bool zm_kontr, bo
     if (zm_kontr && suite::ZAPLATY_W_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu))
       p.zaplaty_za_nim.push_back(z);
   }
-  // The rows followed the entry (and what followed it) to its new key already.
-  std::vector<uint32_t> kasowe = suite::dokumenty_zaplat_wpisu(w.nr_kont, w.dokument, w.nr_dowodu);
+  // The rows followed the entry (and what followed it) to its new key already; before the
+  // save they stand under the former one, and whether their postings move is told only then.
+  const std::string& kontr = przed_zapisem ? w.stary.nr_kont : w.nr_kont;
+  std::vector<uint32_t> kasowe =
+      przed_zapisem
+          ? suite::dokumenty_zaplat_wpisu(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu)
+          : suite::dokumenty_zaplat_wpisu(w.nr_kont, w.dokument, w.nr_dowodu);
   for (const ZaNim& z : za_nim)
-    for (uint32_t d : suite::dokumenty_zaplat_wpisu(w.nr_kont, z.dokument, z.nr_dowodu))
+    for (uint32_t d : suite::dokumenty_zaplat_wpisu(kontr, z.dokument, z.nr_dowodu))
       if (std::find(kasowe.begin(), kasowe.end(), d) == kasowe.end()) kasowe.push_back(d);
-  if (suite::DEKRETY_DO_PRZESUNIECIA(kasowe)) p.dokumenty_kasowe = std::move(kasowe);
+  if (przed_zapisem ? !kasowe.empty() : suite::DEKRETY_DO_PRZESUNIECIA(kasowe))
+    p.dokumenty_kasowe = std::move(kasowe);
   return p;
 }
 
@@ -577,21 +582,66 @@ rt::Array raty_do_ksiegi(const Wpis& w, db::WorkArea& d, int n, const rt::Decima
   return out;
 }
 
+// The book's questions of a save, asked before its change begins: whether to book, and the
+// dialog of the entry's own value (date, amount, description, column) when the book lacks it.
+struct PytaniaKsiegi {
+  // Whether the book is brought, as answered (or by the settings) when the save gives it
+  // something; nothing when it gave nothing at the question.
+  std::optional<bool> ksiegowac;
+  rt::Decimal brakuje;  // the entry's own value the dialog was shown
+  rt::Array wiersz;     // the dialog's row; empty when none (left with Esc, or refused)
+};
+
 // The book posting of a save: the book is brought to what it should hold for the entry and for
 // what followed it, as the ledger is, so a save that changed nothing books nothing and asks
 // nothing. An interest document or note is booked when it is paid, never at its save: typed
 // by hand or made by the program, it is then booked once. A new document split into
 // instalments is booked in one dialog, each instalment's part under its number, tied to it.
-void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inny_klucz,
-                    bool za_nim, bool& przeliczylem, ZmiennePrywatne& zmienne,
-                    const ui::Lines& odmowa) {
+// The questions are asked of the entry as the save will write it (`stary`: DELMOTA on the
+// edited entry when the save keeps its link, else null).
+PytaniaKsiegi pytaj_o_ksiege(Wpis& w, db::WorkArea* stary, db::WorkArea& dok, int n,
+                             bool inny_klucz, bool za_nim, bool& przeliczylem,
+                             ZmiennePrywatne& zmienne) {
+  PytaniaKsiegi q;
   const int dm_ksieg = liczba("dm_ksieg", 3);
-  if (!logiczna("p_ksiega") || dm_ksieg == 3) return;
+  if (!logiczna("p_ksiega") || dm_ksieg == 3) return q;
   znajdz_typ(dok, w.dokument);
   const bool rata = rodzaj_typu(dok) == kRodzajRaty;
   const bool wlasna = !symbol_odsetkowy(w.dokument) && !symbol_odsetkowy(w.stary.dokument);
   std::optional<rt::Decimal> wartosc;
   if (wlasna && wartosc_pln(w, przeliczylem)) wartosc = w.wartosc;
+  KsiegaZapisu k;
+  if (n > 1) {
+    if (wartosc) k.brakuje = *wartosc;
+  } else {
+    k = ksiega_przed_zapisem(w, stary, wartosc, inny_klucz, za_nim, rata);
+  }
+  if (k.puste()) return q;
+  q.ksiegowac = dm_ksieg == 1 || ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?");
+  if (!*q.ksiegowac || k.brakuje.is_zero() || !suite::proc::pytaj_do_ksieg.bound()) return q;
+  q.brakuje = k.brakuje;
+  zmienne.ramka().declare("_wartosc", k.brakuje);
+  q.wiersz = suite::proc::pytaj_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, k.brakuje,
+                                         k.kolumna_wew);
+  zmienne.ramka().declare("_wartosc", w.wartosc);
+  return q;
+}
+
+// The book brought inside the save's change, by the answers given before it: what it lacks
+// now is read again, and the entry's own value is booked as answered only when the book still
+// lacks what the dialog was shown; otherwise (another workstation booked meanwhile) nothing of
+// it is booked and the user is told to enter it by hand, as when the save gives the book
+// something the questions never saw.
+void ksieguj_ksiege(const Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inny_klucz,
+                    bool za_nim, bool przeliczylem, const PytaniaKsiegi& q,
+                    const ui::Lines& odmowa) {
+  const int dm_ksieg = liczba("dm_ksieg", 3);
+  if (!logiczna("p_ksiega") || dm_ksieg == 3 || q.ksiegowac == false) return;
+  znajdz_typ(dok, w.dokument);
+  const bool rata = rodzaj_typu(dok) == kRodzajRaty;
+  const bool wlasna = !symbol_odsetkowy(w.dokument) && !symbol_odsetkowy(w.stary.dokument);
+  std::optional<rt::Decimal> wartosc;
+  if (wlasna && przeliczylem) wartosc = w.wartosc;
   KsiegaZapisu k;
   rt::Array raty;
   if (n > 1) {
@@ -605,19 +655,77 @@ void ksieguj_ksiege(Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bool inn
     k = ksiega_zapisu(w, d, wartosc, inny_klucz, za_nim, rata);
   }
   if (k.puste()) return;
-  if (dm_ksieg != 1 && !ui::DECYZJA(true, "Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?")) return;
   suite::ksieguj_w_zmianie(odmowa, [&] {
+    if (!q.ksiegowac) return false;
     if (!k.za_wpisami.empty() && !suite::KSIEGUJ_WIERSZE(k.za_wpisami)) return false;
-    if (k.brakuje.is_zero() || !suite::proc::z_do_ksieg.bound()) return true;
-    zmienne.ramka().declare("_wartosc", k.brakuje);
-    zmienne.ramka().declare("_delm_odn", k.delm_odn);
-    zmienne.ramka().declare("_raty_ksiegi", raty);
-    zmienne.ramka().declare("_kol_ksiegi", rt::Value(k.kolumna_wew));
-    suite::proc::z_do_ksieg(w.data_dok, rt::ALLTRIM(w.nr_dowodu), w.nr_kont, "", k.brakuje,
-                            rt::Decimal(0), false);
-    zmienne.ramka().declare("_wartosc", w.wartosc);
+    if (k.brakuje.is_zero() || !suite::proc::zapisz_do_ksieg.bound()) return true;
+    if (k.brakuje != q.brakuje) return false;
+    if (q.wiersz.empty()) return true;
+    // A refusal of the book itself is told by the writer, naming the amount to enter.
+    suite::proc::zapisz_do_ksieg(q.wiersz, k.delm_odn, raty);
     return true;
   });
+}
+
+}  // namespace
+
+namespace {
+
+// What the save gives the ledger: the journal rows of the entry's keys, what moves with it,
+// and whether any of it reverses a posting (the question says so).
+struct PlanFk {
+  std::vector<Ksiegowanie> k;
+  Przeniesienia p;
+  bool wycofuje = false;
+  bool zm_korekty = false;
+  bool puste() const { return k.empty() && p.puste(); }
+};
+
+// `przed_zapisem`: the save is not written yet, so the cash documents of the entry's payments
+// are those of its former key, all of which may move with it.
+PlanFk plan_fk(const Wpis& w, db::WorkArea& dok, int n, bool inny_klucz, bool zm_kontr, bool zm_sym,
+               bool zm_nr, bool zm_dr, bool zm_nrr, const std::vector<ZaNim>& za_nim,
+               bool przed_zapisem) {
+  PlanFk out;
+  // A move of the corrected document alone keeps the journal's key.
+  out.k = ksiegowania(w, dok, n, inny_klucz, zm_kontr);
+  // A correction moved to another corrected document keeps its key, not its posting.
+  znajdz_typ(dok, w.dokument);
+  out.zm_korekty =
+      (zm_dr || zm_nrr) && !zm_kontr && !zm_sym && !zm_nr && rodzaj_typu(dok) == kRodzajKorekta;
+  const bool laczy_klucze = std::any_of(out.k.begin(), out.k.end(),
+                                        [](const Ksiegowanie& x) { return !x.stary.empty(); });
+  out.p = przeniesienia_fk(w, inny_klucz, zm_kontr, out.zm_korekty, laczy_klucze, za_nim,
+                           przed_zapisem);
+  out.wycofuje = !out.p.puste() ||
+                 std::any_of(out.k.begin(), out.k.end(),
+                             [](const Ksiegowanie& x) { return x.wycofanie || !x.stary.empty(); });
+  return out;
+}
+
+// The ledger's question of a save, asked before its change begins (dm_fk 2): nothing when
+// the save gives the ledger nothing (or the ledger takes nothing), else the answer, or what
+// the settings decide.
+std::optional<bool> pytaj_o_fk(Wpis& w, db::WorkArea& dok, int n, bool inny_klucz, bool zm_kontr,
+                               bool zm_sym, bool zm_nr, bool zm_dr, bool zm_nrr,
+                               const std::vector<ZaNim>& za_nim, bool& przeliczylem) {
+  const int dm_fk = liczba("dm_fk", 3);
+  const bool dodfk = logiczna("dm_dodfk");
+  if (!logiczna("p_fk") || !(dm_fk < 3 || dodfk) || !wartosc_pln(w, przeliczylem))
+    return std::nullopt;
+  const PlanFk plan =
+      plan_fk(w, dok, n, inny_klucz, zm_kontr, zm_sym, zm_nr, zm_dr, zm_nrr, za_nim, true);
+  if (plan.puste()) return std::nullopt;
+  if (dm_fk != 2) return dm_fk == 1 || (dm_fk == 3 && dodfk);
+  return ui::DECYZJA(
+      true, "Czy przesl`ac` dane do FK ?", 0, 0,
+      plan.wycofuje && plan.zm_korekty
+          ? ui::Lines{"Nasta`pil`a zmiana dokumentu, kto`rego dotyczy korekta.",
+                      "Jej ksie`gowanie zostanie przeniesione na nowy dokument."}
+      : plan.wycofuje ? ui::Lines{zm_sym || zm_nr ? "Nasta`pil`a zmiana symbolu/numeru dokumentu."
+                                                  : "Nasta`pil`a zmiana kontrahenta dokumentu.",
+                                  "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
+                      : ui::Lines{});
 }
 
 }  // namespace
@@ -645,14 +753,19 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   const bool przeniesiony = zm_kontr || zm_sym || zm_nr || zm_dr || zm_nrr;
   int odp = 0;
   std::vector<ZaNim> za_nim;  // what followed the entry, as it was
-  // The save and its postings, one change: a program killed at any write of it, a posting's
-  // dialog waiting, leaves none of it, which is what the next start tells. The postings' own
-  // questions are asked inside it, where the save's order puts them: they decide on what was
-  // just written, and the rows it holds are the form's own entry or new ones.
+  // The save and its postings, one change: a program killed at any write of it leaves none of
+  // it, which is what the next start tells. Every question of the save and its postings (the
+  // rate, whether to book and the book's dialog, whether to post) is answered before it
+  // begins, so that it runs from its first write to its end without a key: the rows it holds
+  // (the book's new position among them) are held for no longer than the writing.
   std::optional<db::Unit> zmiana;
   bool stary_usuniety = false;
   int n = 1;
   bool mozna_fk = true;
+  bool przeliczylem = false;
+  ZmiennePrywatne zmienne(w);
+  PytaniaKsiegi ksiega;
+  std::optional<bool> posylaj;
   // A write the system refuses (a full disk) ends the save, not the form: its units put back
   // what it wrote, the user is told why, and the form stands again with what was typed.
   try {
@@ -672,16 +785,7 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
       odp = ui::_ALERT("Czy usuna`c` stary zapis ?", {"Tak", "Nie", "Powro`t do edycji"}, 1, linie);
       if (odp != 1 && odp != 2) return PoZapisie::DoFormularza;
       if (odp == 1 && (zm_kontr || zm_sym || zm_nr)) za_nim = dokumenty_za_wpisem(w);
-      // The removal of the old key and the save under the new one are one change: a kill
-      // between them would leave the entry's payments and corrections without their entry.
-      if (odp == 1) zmiana.emplace(db::PRZEDS_PATH());
       stary_usuniety = odp == 1;
-      if (odp == 1 && !z.zapis_delm(usuniecie(w))) {
-        ui::KOM3(z_powodem({"Nie mox`na usuna`c` starego zapisu dokumentu " +
-                                opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
-                            "Dokument nie zostal` zapisany."}));
-        return PoZapisie::DoFormularza;
-      }
     }
 
     znajdz_typ(*dok, w.dokument);
@@ -692,7 +796,32 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
     if (ratalny && n <= 1 && !klucz_wolny(w, w.nr_dowodu)) return PoZapisie::DoFormularza;
     for (int i = 1; ratalny && i <= n && n > 1; ++i)
       if (!klucz_wolny(w, numer_raty(w.nr_dowodu, i))) return PoZapisie::DoFormularza;
-    if (!zmiana) zmiana.emplace(db::PRZEDS_PATH());
+
+    // The postings' questions, of the entry as it is about to be written.
+    const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
+    {
+      suite::AreaUse delm("DELMOTA");
+      db::WorkArea* stary = nullptr;
+      const bool klucz_ten_sam = !zm_kontr && !zm_sym && !zm_nr;
+      if (edycja && (odp != 2 || klucz_ten_sam) && delm.ok()) {
+        delm.see_all();
+        if (do_starego_wpisu(delm.area(), w)) stary = &delm.area();
+      }
+      ksiega = pytaj_o_ksiege(w, stary, *dok, n, inny_klucz, inny_klucz && zm_kontr, przeliczylem,
+                              zmienne);
+    }
+    posylaj = pytaj_o_fk(w, *dok, n, inny_klucz, zm_kontr, zm_sym, zm_nr, zm_dr, zm_nrr, za_nim,
+                         przeliczylem);
+
+    // The removal of the old key and the save under the new one are one change: a kill
+    // between them would leave the entry's payments and corrections without their entry.
+    zmiana.emplace(db::PRZEDS_PATH());
+    if (stary_usuniety && !z.zapis_delm(usuniecie(w))) {
+      ui::KOM3_after_unit(z_powodem({"Nie mox`na usuna`c` starego zapisu dokumentu " +
+                                         opis_dok(w.stary.dokument, w.stary.nr_dowodu) + " !",
+                                     "Dokument nie zostal` zapisany."}));
+      return PoZapisie::DoFormularza;
+    }
     if (n > 1) {
       const int rzaok = liczba("dm_rzaok", 2);
       const auto kwoty = podziel_na_raty(w.wartosc, n, rzaok);
@@ -720,14 +849,15 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
         }
         // Held on another workstation: the form stands again with what was typed.
         if (!suite::powod_odmowy_delm().empty()) {
-          ui::KOM3(z_powodem({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
-                              "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
-                                  " nic nie zostal`o zapisane."}));
+          ui::KOM3_after_unit(
+              z_powodem({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                         "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                             " nic nie zostal`o zapisane."}));
           return PoZapisie::DoFormularza;
         }
-        ui::KOM3({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
-                  "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
-                      " nic nie zostal`o zapisane: spro`buj ponownie."});
+        ui::KOM3_after_unit({"Nie zapisano raty " + opis_dok(w.dokument, *odmowa) + " !",
+                             "Z dokumentu " + opis_dok(w.dokument, w.nr_dowodu) +
+                                 " nic nie zostal`o zapisane: spro`buj ponownie."});
       }
     } else {
       suite::DelmArgs a = argumenty(w);
@@ -773,10 +903,8 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   if (!mozna_fk) return PoZapisie::Blad;
   const uint32_t zapisany = d->recno();
 
-  bool przeliczylem = false;
-  ZmiennePrywatne zmienne(w);
   const bool inny_klucz = stary_usuniety && (zm_kontr || zm_sym || zm_nr);
-  ksieguj_ksiege(w, *d, *dok, n, inny_klucz, inny_klucz && zm_kontr, przeliczylem, zmienne,
+  ksieguj_ksiege(w, *d, *dok, n, inny_klucz, inny_klucz && zm_kontr, przeliczylem, ksiega,
                  suite::bez_ksiegowan_ksiegi(co_stoi(w, przeniesiony)));
   db::select_area(d->number());
   d->set_order(data::kDelmotaByDocument);
@@ -785,52 +913,29 @@ PoZapisie zapisz_wpis(Wpis& w, const Zapisy& z) {
   // for the former key the save removed), so a save that changed nothing posts nothing.
   const int dm_fk = liczba("dm_fk", 3);
   const bool dodfk = logiczna("dm_dodfk");
-  if (logiczna("p_fk") && (dm_fk < 3 || dodfk)) {
+  if (logiczna("p_fk") && (dm_fk < 3 || dodfk) && przeliczylem) {
     for (const char* nazwa : {"_wart_wpl", "_wart_wyp", "_vat_wart", "_vat_wyp", "_vat_wpl"})
       zmienne.ramka().declare(nazwa, rt::Value(0));
-    if (wartosc_pln(w, przeliczylem)) {
-      // A move of the corrected document alone keeps the journal's key.
-      const std::vector<Ksiegowanie> k = ksiegowania(w, *dok, n, inny_klucz, zm_kontr);
-      // A correction moved to another corrected document keeps its key, not its posting.
-      znajdz_typ(*dok, w.dokument);
-      const bool zm_korekty = (zm_dr || zm_nrr) && !zm_kontr && !zm_sym && !zm_nr &&
-                              rodzaj_typu(*dok) == kRodzajKorekta;
-      const bool laczy_klucze =
-          std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) { return !x.stary.empty(); });
-      const Przeniesienia p =
-          przeniesienia_fk(w, inny_klucz, zm_kontr, zm_korekty, laczy_klucze, za_nim);
-      if (!k.empty() || !p.puste()) {
-        const bool wycofuje =
-            !p.puste() || std::any_of(k.begin(), k.end(), [](const Ksiegowanie& x) {
-              return x.wycofanie || !x.stary.empty();
-            });
-        bool posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
-        if (dm_fk == 2)
-          posylaj = ui::DECYZJA(
-              true, "Czy przesl`ac` dane do FK ?", 0, 0,
-              wycofuje && zm_korekty
-                  ? ui::Lines{"Nasta`pil`a zmiana dokumentu, kto`rego dotyczy korekta.",
-                              "Jej ksie`gowanie zostanie przeniesione na nowy dokument."}
-              : wycofuje
-                  ? ui::Lines{zm_sym || zm_nr ? "Nasta`pil`a zmiana symbolu/numeru dokumentu."
-                                              : "Nasta`pil`a zmiana kontrahenta dokumentu.",
-                              "Zapis dotycza`cy starego dokumentu zostanie usunie`ty !"}
-                  : ui::Lines{});
-        // The rows of one save stand together: a move is never left half in the ledger, its
-        // reversals under the former keys without their postings under the new ones. Refused,
-        // they go back; the entry stands as saved (the question on the old one was answered),
-        // which is told, so that they are posted there by hand.
-        if (posylaj)
-          suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi(w, wycofuje)), [&] {
-            bool zapisane = true;
-            for (const Ksiegowanie& x : k) {
-              rt::set_var("_wartosc", x.pln);
-              zapisane = z.do_efki(x.argumenty) && zapisane;
-            }
-            return przenies_fk(w, p) && zapisane;
-          });
-        d->go_to(zapisany);
-      }
+    const PlanFk plan =
+        plan_fk(w, *dok, n, inny_klucz, zm_kontr, zm_sym, zm_nr, zm_dr, zm_nrr, za_nim, false);
+    if (!plan.puste()) {
+      // The rows of one save stand together: a move is never left half in the ledger, its
+      // reversals under the former keys without their postings under the new ones. Refused,
+      // they go back; the entry stands as saved (the question on the old one was answered),
+      // which is told, so that they are posted there by hand. So is a posting the question
+      // before the change never saw (the journal changed meanwhile on another workstation).
+      if (!posylaj && dm_fk != 2) posylaj = dm_fk == 1 || (dm_fk == 3 && dodfk);
+      if (posylaj != false)
+        suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi(w, plan.wycofuje)), [&] {
+          if (!posylaj) return false;
+          bool zapisane = true;
+          for (const Ksiegowanie& x : plan.k) {
+            rt::set_var("_wartosc", x.pln);
+            zapisane = z.do_efki(x.argumenty) && zapisane;
+          }
+          return przenies_fk(w, plan.p) && zapisane;
+        });
+      d->go_to(zapisany);
     }
   }
   try {

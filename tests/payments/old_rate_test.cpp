@@ -192,12 +192,12 @@ TEST_F(OldRateTest, TheDifferenceBookedIsTiedToItsPayment) {
   kursy_i_data_sprzedazy();
   na_wpisie(entry_);
   answer('T');
-  // Both rates as proposed; the book's date and amount, its column, its message; the annex's
-  // device.
+  // Both rates as proposed; the book's date and amount, its column; the annex's device; the
+  // book's message, once the payment's change has ended.
   screen->answer("Kurs waluty wg dnia zapłaty:", {term::K_ENTER, term::K_ENTER});
   screen->answer("Data księgowania:", {term::K_CTRL_W});
-  screen->answer("Wybierz kolumnę", {term::K_ENTER});
-  screen->answer("Zaksięgowano kwotę", {term::K_ENTER, term::K_ENTER});
+  screen->answer("Wybierz kolumnę", {term::K_ENTER, term::K_ENTER});
+  screen->answer("Zaksięgowano kwotę", {term::K_ENTER});
   print::CaptureScope capture;
   ASSERT_TRUE(zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
   ASSERT_TRUE(screen->all_answered()) << screen->seen;

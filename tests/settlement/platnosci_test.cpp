@@ -1088,6 +1088,10 @@ TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
     keys({term::K_ENTER});  // the message of what happened to the book
     return usun_platnosc(*t, nullptr, [](bool) { return true; });
   };
+  // The refusal is read once the deletion's change is over: nothing of it waits for the key.
+  bool po_zmianie = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Zapl`ata nie zostal`a usunie`ta.")),
+                       [&] { po_zmianie = db::Unit::current() == nullptr; });
   {
     testing_support::Holder inny(testing_support::Holder::TablePath{data_->firm_dir() + "KSIEGA"},
                                  testing_support::Holder::WholeTable{});
@@ -1095,6 +1099,7 @@ TEST_F(PlatnosciTest, AReversalTheBookRefusesKeepsTheInterestPayment) {
     EXPECT_EQ(usun(), WynikUsuwania::Odmowa);
   }
   EXPECT_TRUE(shown("Zapl`ata nie zostal`a usunie`ta."));
+  EXPECT_TRUE(po_zmianie);
   db::flush_all();
   EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("22.77"));
   db::WorkArea& pl = open("PLATNOSC");

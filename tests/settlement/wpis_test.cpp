@@ -1,8 +1,9 @@
 // The entry's field checks as one table, the copy checks for receivables and payables, the
 // corrected-document dialog's outcomes through a recording document chooser, and the book
-// posting handed to a recording z_do_ksieg.
+// posting handed to a recording book dialog.
 #include "settlement/wpis.h"
 
+#include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/term/keys.h"
 #include "settlement/record.h"
@@ -157,12 +158,25 @@ TEST_F(WpisTest, CorrectedDocumentOutcomes) {
   EXPECT_EQ(Jaka_korekta(w), 0);
 }
 
-TEST_F(WpisTest, BookPostingGoesToZDoKsiegWithTheEntryVariables) {
+TEST_F(WpisTest, BookPostingGoesToTheBookDialogWithTheEntryVariables) {
   std::vector<std::vector<rt::Value>> posted;
-  suite::proc::z_do_ksieg.provide([&](rt::Date d, std::string nr, std::string kontr,
-                                      std::string kol, rt::Decimal kw, rt::Decimal vat, bool) {
-    posted.push_back({d, nr, kontr, kol, kw, vat, rt::get_var("_kier_"), rt::get_var("_dokument")});
-    return rt::Value();
+  int written = 0;
+  suite::proc::pytaj_do_ksieg.provide(
+      [&](rt::Date d, std::string nr, std::string kontr, rt::Decimal kw, int) {
+        posted.push_back({d, nr, kontr, kw, rt::get_var("_kier_"), rt::get_var("_dokument")});
+        suite::KsiegaArgs k;
+        k.data = d;
+        k.dokument = "Fv ";
+        k.nr_dowodu = nr;
+        k.kontrahent = kontr;
+        k.kwota = kw;
+        k.kolumna_wew = 7;
+        return suite::tablica_ksiegi(k);
+      });
+  suite::proc::zapisz_do_ksieg.provide([&](rt::Array row, std::string, rt::Array) {
+    const std::optional<suite::KsiegaArgs> k = suite::ksiega_z_tablicy(row);
+    EXPECT_TRUE(k && k->kwota == dec("10.00"));
+    ++written;
   });
   rt::set_var("p_ksiega", true);
   rt::set_var("dm_ksieg", 1);
@@ -170,11 +184,11 @@ TEST_F(WpisTest, BookPostingGoesToZDoKsiegWithTheEntryVariables) {
   Wpis w = nowy();
   EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
   ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(written, 1);
   EXPECT_EQ(posted[0][1].text(), "N/1");
-  EXPECT_EQ(posted[0][3].text(), "");
-  EXPECT_EQ(posted[0][4].num(), dec("10.00"));
-  EXPECT_EQ(posted[0][6].text(), "Nal");
-  EXPECT_EQ(posted[0][7].text(), "Fv ");
+  EXPECT_EQ(posted[0][3].num(), dec("10.00"));
+  EXPECT_EQ(posted[0][4].text(), "Nal");
+  EXPECT_EQ(posted[0][5].text(), "Fv ");
   // An entry opened with an interest symbol is not posted to the book.
   entry("Oo ", "N/1", "10.00", day(10), "7");
   Wpis o = nowy();

@@ -3,6 +3,8 @@
 // next start's "not saved, enter it again" is what stands; a posting refused while the program
 // lives goes back alone, the entry stands and the user is told to post it by hand.
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "payments/payments.h"
 #include "platform/db/unit.h"
@@ -12,6 +14,7 @@
 #include "settlement/wpis.h"
 #include "settlement_fixture.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/workstation.h"
 
 namespace {
 
@@ -115,32 +118,89 @@ class ZapisKsiegowaniaTest : public SettlementTest {
 // FV/901/2026 of 1 230.00 saved with the book and the ledger on: the entry, its book row and
 // its ledger row. Killed after each of those writes, the next program finds the tables as they
 // were (the kill loop compares them byte for byte) and the log names the rolled-back change;
-// run whole, the register, the book and the ledger each hold 1 230.00.
+// run whole, the register, the book and the ledger each hold 1 230.00. With the ledger asked
+// about (dm_fk 2) its question is answered with the book's dialog, before the first write, and
+// the writes are the same three.
 TEST_F(ZapisKsiegowaniaTest, ANewEntryKilledAtAnyWriteLeavesNeitherItNorItsPostings) {
-  const int whole_at =
-      testing_support::kill_after_each_write(*data_, {"DELMOTA", "KSIEGA", "FK_DZIEN"}, [&] {
-        open_set();
-        ksiega_klawisze();
-        Wpis w = fv901();
-        return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
-      });
-  // The entry, its book row, its ledger row.
-  EXPECT_EQ(whole_at, 4);
-  // Each rollback left its operator the notice of the next start: it names the document and
-  // says the change was not saved, which is what stands.
-  int notices = 0;
-  for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
-    if (e.path().filename().string().rfind("~WYCOF-", 0) != 0) continue;
-    ++notices;
-    const std::string text = testing_support::file_bytes(e.path().string());
-    EXPECT_NE(text.find("Fv FV/901/2026"), std::string::npos) << text;
-    EXPECT_NE(text.find("Przerwana zmiana nie zostal`a zapisana"), std::string::npos) << text;
+  for (const int dm_fk : {1, 2}) {
+    SCOPED_TRACE(dm_fk);
+    TearDown();
+    SetUp();
+    rt::set_var("dm_fk", dm_fk);
+    const int whole_at =
+        testing_support::kill_after_each_write(*data_, {"DELMOTA", "KSIEGA", "FK_DZIEN"}, [&] {
+          open_set();
+          ksiega_klawisze();
+          if (dm_fk == 2) keys({K_ENTER});  // "Czy przesl`ac` dane do FK ?" Tak
+          Wpis w = fv901();
+          return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
+        });
+    // The entry, its book row, its ledger row.
+    EXPECT_EQ(whole_at, 4);
+    // Each rollback left its operator the notice of the next start: it names the document and
+    // says the change was not saved, which is what stands.
+    int notices = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
+      if (e.path().filename().string().rfind("~WYCOF-", 0) != 0) continue;
+      ++notices;
+      const std::string text = testing_support::file_bytes(e.path().string());
+      EXPECT_NE(text.find("Fv FV/901/2026"), std::string::npos) << text;
+      EXPECT_NE(text.find("Przerwana zmiana nie zostal`a zapisana"), std::string::npos) << text;
+    }
+    EXPECT_EQ(notices, 3);
+    open_set();
+    EXPECT_TRUE(stoi_fv901());
+    EXPECT_EQ(ksiega_suma(), "1230.00");
+    EXPECT_EQ(saldo_fk(kAlfa), "1230.00");
   }
-  EXPECT_EQ(notices, 3);
-  open_set();
-  EXPECT_TRUE(stoi_fv901());
-  EXPECT_EQ(ksiega_suma(), "1230.00");
+}
+
+// With the ledger asked about (dm_fk 2), ALFA's FV/905/2026 stands at "Czy przesl`ac` dane do
+// FK ?" once the book's dialog is answered, while another workstation saves BETA's FV/906/2026
+// with its book row: nothing of FV/905 is written before its last question, so FV/906 takes
+// the book's position 1 and FV/905, answered, position 2. A program killed at the question
+// leaves no gap in the book's numbering.
+TEST_F(ZapisKsiegowaniaTest, AnotherSaveIsBookedWhileTheLedgerQuestionStands) {
+  rt::set_var("dm_fk", 2);
+  testing_support::Workstation inny({[this] {
+    testing_support::install_default_answers();
+    if (!db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | KONTRAHE",
+                       "SSSSSSS"))
+      return false;
+    Wpis w = fv901();
+    w.nr_dowodu = rt::PADR("FV/906/2026", 50);
+    w.nr_kont = kBeta;
+    w.wartosc = dec("500.00");
+    return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
+  }});
+  bool zapisal = false;
+  std::optional<db::Unit*> w_zmianie;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")), [&] {
+    w_zmianie = db::Unit::current();
+    zapisal = inny.step();
+  });
+  ksiega_klawisze();
+  keys({K_ENTER});  // the ledger's question: Tak
+  Wpis w = fv901();
+  w.nr_dowodu = rt::PADR("FV/905/2026", 50);
+  ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  ASSERT_TRUE(w_zmianie.has_value());
+  EXPECT_EQ(*w_zmianie, nullptr);
+  EXPECT_TRUE(zapisal);
+  EXPECT_TRUE(shown("Pozycja ksie`gi: 2"));
+  db::WorkArea& k = open("KSIEGA");
+  ASSERT_EQ(k.lastrec(), 2u);
+  std::map<long long, std::string> pozycje;
+  for (uint32_t r = 1; r <= 2; ++r) {
+    k.go_to(r);
+    pozycje[k.get("lp").num().to_int64()] =
+        rt::ALLTRIM(k.get("nr_dowodu").text()) + " " + k.get("kwota").num().to_string();
+  }
+  EXPECT_EQ(pozycje, (std::map<long long, std::string>{{1, "FV/906/2026 500.00"},
+                                                       {2, "FV/905/2026 1230.00"}}));
   EXPECT_EQ(saldo_fk(kAlfa), "1230.00");
+  EXPECT_EQ(saldo_fk(kBeta), "500.00");
 }
 
 // ALFA's FV/134/2026 of 7 258.10 paid 100.00, 200.00 and 300.00 on the payment screen (each

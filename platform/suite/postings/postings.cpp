@@ -979,6 +979,39 @@ std::string DAJ_SZCZ() {
   return std::string();
 }
 
+rt::Array tablica_ksiegi(const KsiegaArgs& k) {
+  return {k.data,
+          k.dokument,
+          k.nr_dowodu,
+          k.kontrahent,
+          k.opis,
+          k.szczegoly,
+          rt::Value(static_cast<long long>(k.kolumna_wew)),
+          k.kwota,
+          k.bad_odl,
+          k.bad_opis};
+}
+
+std::optional<KsiegaArgs> ksiega_z_tablicy(const rt::Array& a) {
+  if (a.size() != 10 || !a[0].is_date() || !a[6].is_number() || !a[7].is_number() ||
+      !a[8].is_number())
+    return std::nullopt;
+  for (size_t i : {1, 2, 3, 4, 5, 9})
+    if (!a[i].is_char()) return std::nullopt;
+  KsiegaArgs k;
+  k.data = a[0].date();
+  k.dokument = a[1].text();
+  k.nr_dowodu = a[2].text();
+  k.kontrahent = a[3].text();
+  k.opis = a[4].text();
+  k.szczegoly = a[5].text();
+  k.kolumna_wew = static_cast<int>(a[6].num().to_int64());
+  k.kwota = a[7].num();
+  k.bad_odl = a[8].num();
+  k.bad_opis = a[9].text();
+  return k;
+}
+
 }  // namespace suite
 
 #include <map>

@@ -1,7 +1,7 @@
 // platform/suite/postings/postings.h: posting to the ledger and to the revenue-and-expense book
 // without a ledger program: DO_EFKI writes the journal FK_DZIEN, KSIEGUJ the book KSIEGA; JAKI_OPIS
 // asks for the book description, DAJ_SZCZ gives the posting detail (none here).
-// Not here: the book posting dialog of payment entry (z_do_ksieg), the decision whether to
+// Not here: the book posting dialog of payment entry (pytaj_do_ksieg), the decision whether to
 // post (the callers' settings).
 #pragma once
 
@@ -232,6 +232,12 @@ struct KsiegaArgs {
   std::string bad_opis;
   WiazanieKsiegi wiazanie;
 };
+
+// A row as a book dialog answered it, handed across the registry between the dialog and the
+// writer: its fields in the order of KsiegaArgs up to the research description (the tie is
+// the writer's). None from an array that is no such row.
+rt::Array tablica_ksiegi(const KsiegaArgs& k);
+std::optional<KsiegaArgs> ksiega_z_tablicy(const rt::Array& a);
 
 // One net sum the book holds for a settlement entry: of one key, column and payment.
 struct SumaKsiegi {

@@ -283,12 +283,19 @@ inline constexpr Procedure<void(std::string, bool)> f_k_kont{"f_k_kont"};
 // zapl_delm(from cash, split payment): one payment against settlement entries, with its
 // dialog, on the caller's private transaction variables; true when it was written.
 inline constexpr Procedure<bool(bool, bool)> zapl_delm{"zapl_delm"};
-// z_do_ksieg(date, number, counterparty, unused text, amount, unused VAT, exchange
-// difference): posting to the revenue-and-expense book of the private _dokument, the row tied
-// to the entry of the private _delm_odn when one is declared.
-inline constexpr Procedure<rt::Value(rt::Date, std::string, std::string, std::string, rt::Decimal,
-                                     rt::Decimal, bool)>
-    z_do_ksieg{"z_do_ksieg"};
+// pytaj_do_ksieg(date, number, counterparty, amount, column): the questions of the book posting
+// of the private _dokument on the side of _kier_ (date, amount, description, column proposed on
+// the internal index given, 0 for the first), asked before the change that books it begins: the
+// row answered (suite::tablica_ksiegi), empty when nothing is to be booked (refused and told,
+// or left with Esc).
+inline constexpr Procedure<rt::Array(rt::Date, std::string, std::string, rt::Decimal, int)>
+    pytaj_do_ksieg{"pytaj_do_ksieg"};
+// zapisz_do_ksieg(row, link, instalments): the row answered, written inside the caller's change
+// without a question and tied to the entry of `link`; for a document split into instalments
+// ({number, link, value} each) one row per instalment sharing the amount, whole or none. What
+// came of it is told once the change's unit has ended.
+inline constexpr Procedure<void(rt::Array, std::string, rt::Array)> zapisz_do_ksieg{
+    "zapisz_do_ksieg"};
 // Dokum_kontr(check only, counterparty, &symbol, &number, unpaid too, row, col2, col3, col4,
 // condition, kinds, show, &amounts, from cash, by document date, split payment, collective,
 // &VAT parts) -> true when an open entry of the counterparty was found or chosen.
