@@ -78,6 +78,12 @@ bool odsetkowy(const std::string& dok) {
 void zapisz_ksiegowania(const std::vector<Ksiegowanie>& wiersze) {
   if (wiersze.empty()) return;
   db::Unit unit(db::PRZEDS_PATH());
+  std::string dokumenty;
+  for (const Ksiegowanie& k : wiersze)
+    dokumenty +=
+        (dokumenty.empty() ? "" : ", ") + rt::ALLTRIM(k.dokument) + " " + rt::ALLTRIM(k.nr_dowodu);
+  unit.describe("Zapl`ata " + dokumenty + " zostal`a zapisana,\nlecz jej ksie`gowania w ksie`dze" +
+                " przychodo`w i rozchodo`w\nnie zostal`y wykonane: nalez`y je tam wprowadzic`.");
   for (const Ksiegowanie& k : wiersze)
     suite::ksieguj_w_zmianie(
         suite::bez_ksiegowan_ksiegi("Zapl`ata dokumentu " + rt::ALLTRIM(k.dokument) + " " +

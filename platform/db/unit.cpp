@@ -245,6 +245,7 @@ struct Process {
   std::map<std::string, Watched> watched;
   uint64_t watched_by = 0;
   uint64_t settled_generation = 0;
+  std::string what;  // the outermost unit's description (Unit::describe)
   // What waits for the outermost unit's end, told whether it ended whole.
   std::vector<std::function<void(bool)>> after;
   struct KeptLock {
@@ -283,7 +284,8 @@ void write_pending(bool rewrite) {
   Process& p = proc();
   if (p.pending.empty()) return;
   JournalFile& j = journal_for(p.dir, p.generation);
-  if (j.end == journal::kHeaderSize && unit_owner()) write_owner(j, unit_owner()());
+  if (j.end == journal::kHeaderSize && unit_owner())
+    write_owner(j, unit_owner()() + (p.what.empty() ? "" : "\n" + p.what));
   try {
     io::pwrite_full(j.fd, p.pending.data(), p.pending.size(), j.end, j.path);
   } catch (const io::IoError& e) {
@@ -719,9 +721,10 @@ void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableR
 // The one whose change a dead process's unit was learns of its rollback through the suite;
 // answers the documents of the change, for the log.
 std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& owner,
-                       const RowChanges& changes, const std::vector<TableResult>& done) {
+                       const std::string& what, const RowChanges& changes,
+                       const std::vector<TableResult>& done) {
   if (done.empty() || !unit_notice()) return {};
-  RolledBack r{dir, pid, owner, {}};
+  RolledBack r{dir, pid, owner, what, {}};
   for (const auto& [key, c] : changes) {
     const std::string* bytes = !c.versions.empty() ? &c.versions.back()
                                : c.before          ? &*c.before
@@ -835,7 +838,13 @@ bool settle_one(const std::string& dir, const std::string& path) {
   io::remove_file(path);
   io::remove_file(owner_path(path));
   refresh_areas(tables, false);
-  const std::string documents = tell_owner(dir, journal::owner(bytes), owner, changes, done);
+  // The owner's name, then what the change was, when its writer said.
+  std::string what;
+  if (const size_t nl = owner.find('\n'); nl != std::string::npos) {
+    what = owner.substr(nl + 1);
+    owner.resize(nl);
+  }
+  const std::string documents = tell_owner(dir, journal::owner(bytes), owner, what, changes, done);
   log_rollback(dir, journal::owner(bytes), done, documents);
   tell_file_records(dir, journal::owner(bytes), owner, records);
   return true;
@@ -1004,6 +1013,10 @@ Unit* Unit::current() {
   return proc().current;
 }
 
+void Unit::describe(const std::string& what) {
+  if (outer_ == nullptr && state_ == State::Open) proc().what = what;
+}
+
 Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<Level>()) {
   Process& p = proc();
   if (g_kill_after < 0) {
@@ -1031,6 +1044,7 @@ Unit::Unit(const std::string& dir) : dir_(normal(dir)), level_(std::make_unique<
     p.unsynced_before = false;
     p.journal_used = false;
     p.writes = 0;
+    p.what.clear();
     auto own = journal_files().find(dir_);
     p.generation = own != journal_files().end() && own->second.pid == io::process_id()
                        ? own->second.generation

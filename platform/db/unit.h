@@ -57,6 +57,9 @@ struct RolledBack {
   std::string dir;
   uint64_t pid = 0;
   std::string owner;
+  // What the change was, as its writer told (Unit::describe), empty when it did not: said to
+  // its owner in place of the plain "not saved".
+  std::string what;
   std::vector<std::pair<std::string, std::string>> rows;
 };
 using UnitNotice = std::function<std::string(const RolledBack&)>;
@@ -90,6 +93,12 @@ class Unit {
 
   // The unit under way in this process (the innermost), null when none.
   static Unit* current();
+
+  // What the change is, in the user's words (stored form, lines apart by "\n"), for its owner
+  // should the process die before it is whole: a change that follows another already whole
+  // (an exchange difference after its payment) says what stands and what is to be entered
+  // again. Given by the outermost unit before its first write.
+  void describe(const std::string& what);
 
   // Declares rows the unit is about to change, after their locks are held: their
   // before-images go to the journal together, under one sync before the first write.

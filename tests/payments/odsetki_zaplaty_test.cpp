@@ -674,9 +674,16 @@ TEST_F(OdsetkiZaplatyTest, APaymentAndTheBookRowsOfTheInterestItPaidAreEachWhole
     EXPECT_EQ(do_zaplaty(o1), d("0"));
     EXPECT_EQ(do_zaplaty(o2), d("0"));
     EXPECT_TRUE(ksiega(area("KSIEGA")).empty());
+    // The rollback is logged as the book rows of a payment that stands.
     db::WorkArea& log = area("DZIENNIK");
-    log.go_to(log.lastrec());
-    EXPECT_NE(log.text("tekst").find("Oo/"), std::string::npos) << log.text("tekst");
+    std::string logged;
+    for (log.go_top(); !log.eof(); log.skip(1))
+      if (log.num("kod") == rt::Decimal(suite::kKodWycofania))
+        logged += rt::TRIM(log.text("tekst")) + " ";
+    EXPECT_NE(logged.find("Zapl`ata Oo Oo/1/2026, Oo Oo/2/2026 zostal`a zapisana, lecz jej "
+                          "ksie`gowania"),
+              std::string::npos)
+        << logged;
     db::close_all_areas();
   }
   // The two rows of the book, each followed by a kill.

@@ -349,16 +349,18 @@ TEST_F(RozniceTest, APaymentAndItsDifferenceAreEachKilledWholeOrNotAtAll) {
   });
   // The rate marks of the note and of the row, the book's row, the ledger's last.
   EXPECT_EQ(whole_at, 5);
-  // The difference's rollbacks are logged under the note it settled.
+  // The difference's rollbacks are logged under the note it settled, saying the payment stands.
   db::WorkArea& log = area("DZIENNIK");
-  bool nazwany = false;
+  std::string logged;
   for (uint32_t r = logged_before + 1; r <= log.lastrec(); ++r) {
     log.go_to(r);
-    if (log.num("kod") == rt::Decimal(suite::kKodWycofania) &&
-        log.text("tekst").find("Do/1/2026") != std::string::npos)
-      nazwany = true;
+    if (log.num("kod") == rt::Decimal(suite::kKodWycofania))
+      logged += rt::TRIM(log.text("tekst")) + " ";
   }
-  EXPECT_TRUE(nazwany);
+  EXPECT_NE(logged.find("Zapl`ata dokumentu Do Do/1/2026 zostal`a zapisana, lecz jej "
+                        "ro`x`nica kursowa nie zostal`a rozliczona"),
+            std::string::npos)
+      << logged;
   db::WorkArea& fk = area("FK_DZIEN");
   rt::Decimal netto;
   for (uint32_t r = 1; r <= fk.lastrec(); ++r) {

@@ -237,17 +237,29 @@ void keep_notice_or_log(const std::string& dir, const std::string& owner,
 // A dead process's change rolled back: the one whose change it was is told at the start under
 // way when that is theirs, else at their next start. Answers the documents, for the log.
 std::string tell_rollback(const db::RolledBack& r) {
-  const std::string documents = documents_of(r);
+  // A change that told what it was (one that follows another already whole) is named by that
+  // too, in the log and the notice, so that only what it lost is entered again.
+  const std::string named = documents_of(r);
+  std::vector<std::string> what;  // its lines
+  for (size_t at = 0; at < r.what.size();) {
+    const size_t nl = std::min(r.what.find('\n', at), r.what.size());
+    what.push_back(notice_line(std::string_view(r.what).substr(at, nl - at)));
+    at = nl + 1;
+  }
+  std::string documents = named;
+  for (size_t i = 0; i < what.size(); ++i)
+    documents += (i == 0 ? (documents.empty() ? "" : "; ") : " ") + what[i];
   std::vector<std::string> lines;
   lines.push_back("Wycofano niedokon`czona` zmiane` (proces " + std::to_string(r.pid) + ")" +
                   (r.owner.empty() ? std::string() : " operatora " + r.owner) + ".");
-  if (!documents.empty()) lines.push_back("Dokumenty tej zmiany: " + documents);
+  if (!named.empty()) lines.push_back("Dokumenty tej zmiany: " + named);
   // The start under way tells it with the log's text, which names the documents too.
   if (told_at_this_start(r.owner)) return documents;
   // A journal of an older program names nobody: no start would ever show or erase the
   // notice; the log keeps the rollback.
   if (r.owner.empty()) return documents;
-  lines.emplace_back(kLostChange);
+  if (what.empty()) lines.emplace_back(kLostChange);
+  lines.insert(lines.end(), what.begin(), what.end());
   keep_notice_or_log(r.dir, r.owner, lines,
                      "o wycofanej zmianie (proces " + std::to_string(r.pid) + ")");
   return documents;

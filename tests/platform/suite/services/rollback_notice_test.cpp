@@ -37,12 +37,13 @@ class RollbackNoticeTest : public SuiteTest {
   // The operator's payment writes one cash document and dies after that write, its unit
   // left for another program to roll back.
   testing_support::ChildEnd killed_document(const char* operator_name, const char* symbol,
-                                            const char* number) {
+                                            const char* number, const std::string& what = {}) {
     db::close_all_areas();
     rt::set_var("qeloperator", operator_name);
     return testing_support::run_child([&] {
       db::kill_after_write(1);
       db::Unit unit(db::PRZEDS_PATH());
+      if (!what.empty()) unit.describe(what);
       db::WorkArea& k = open("KASA_OBR");
       rt::Array row(k.fields().size());
       row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
@@ -117,6 +118,59 @@ TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTh
                                                 std::to_string(writer.pid) +
                                                 "): KASA_OBR 1 wiersz; dokumenty: KP KP/7/2026";
   EXPECT_TRUE(logged);
+}
+
+// A change that follows another already whole (an exchange difference after its payment) says
+// what it is: killed, it is named by that in ANNA's notice and in the log, in place of the plain
+// "enter it again", so that she does not enter the payment twice; the next change of her
+// program, saying nothing, is named plainly again.
+TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLog) {
+  const std::string stoi = "Zapl`ata dokumentu FE FE/18/2026 zostal`a zapisana,",
+                    brak = "lecz jej ro`x`nica kursowa nie zostal`a rozliczona.";
+  const std::string what = stoi + "\n" + brak;
+  const testing_support::ChildEnd writer = killed_document("ANNA", "FE ", "FE/18/2026", what);
+  ASSERT_EQ(writer.status, 100 + SIGKILL);
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }
+  rt::set_var("qeloperator", "ANNA");
+  screen_->push_keys({term::K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told("Dokumenty tej zmiany: FE FE/18/2026"), 1);
+  EXPECT_EQ(told(stoi), 1);
+  EXPECT_EQ(told(brak), 1);
+  EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana"), 0);
+  // The log's entries of the rollback (its text split between words) name it too.
+  db::WorkArea& log = open("DZIENNIK");
+  std::string logged;
+  for (log.go_top(); !log.eof(); log.skip(1))
+    if (log.num("kod") == rt::Decimal(suite::kKodWycofania))
+      logged += rt::TRIM(log.text("tekst")) + " ";
+  EXPECT_NE(logged.find("dokumenty: FE FE/18/2026; " + stoi + " " + brak), std::string::npos)
+      << logged;
+
+  // The same program's next change says nothing of itself: it is named plainly.
+  const testing_support::ChildEnd next = testing_support::run_child([&] {
+    {
+      db::Unit said(db::PRZEDS_PATH());
+      said.describe(what);
+      said.complete();
+    }
+    db::kill_after_write(1);
+    db::Unit unit(db::PRZEDS_PATH());
+    db::WorkArea& k = open("KASA_OBR");
+    if (!k.append_blank()) return false;
+    unit.complete();
+    return true;
+  });
+  ASSERT_EQ(next.status, 100 + SIGKILL);
+  rt::set_var("qeloperator", "BOLEK");
+  { db::Unit bolek(db::PRZEDS_PATH()); }
+  rt::set_var("qeloperator", "ANNA");
+  screen_->pictures.clear();
+  screen_->push_keys({term::K_ENTER});
+  suite::INI_DELMOTA("01 ", "01");
+  EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie."), 1);
+  EXPECT_EQ(told(brak), 0);
 }
 
 // ANNA's start is cut off while the notice is up (the terminal closed): she has not read it,
