@@ -297,7 +297,7 @@ bool zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
       ui::Lines({co_stoi + ",", "lecz ro`x`nica kursowa nie zostal`a rozliczona."}), [&] {
         db::Unit unit(db::PRZEDS_PATH());
         unit.describe(co_stoi + ",\nlecz jej ro`x`nica kursowa nie zostal`a rozliczona:" +
-                      "\nnalez`y ja` wprowadzic` w ksie`dze i w FK.");
+                      "\nnalex`y ja` wprowadzic` w ksie`dze i w FK.");
         if (r.data_sp) pod_blokada(d, [&] { d.put("data_sp", *r.data_sp); });
         if (!r.id_kurs_wpisu.empty()) pod_blokada(d, [&] { d.put("id_kurs", r.id_kurs_wpisu); });
         if (r.kurs_platnosci && wiersz != 0) {

@@ -83,7 +83,7 @@ void zapisz_ksiegowania(const std::vector<Ksiegowanie>& wiersze) {
     dokumenty +=
         (dokumenty.empty() ? "" : ", ") + rt::ALLTRIM(k.dokument) + " " + rt::ALLTRIM(k.nr_dowodu);
   unit.describe("Zapl`ata " + dokumenty + " zostal`a zapisana,\nlecz jej ksie`gowania w ksie`dze" +
-                " przychodo`w i rozchodo`w\nnie zostal`y wykonane: nalez`y je tam wprowadzic`.");
+                " przychodo`w i rozchodo`w\nnie zostal`y wykonane: nalex`y je tam wprowadzic`.");
   for (const Ksiegowanie& k : wiersze)
     suite::ksieguj_w_zmianie(
         suite::bez_ksiegowan_ksiegi("Zapl`ata dokumentu " + rt::ALLTRIM(k.dokument) + " " +
