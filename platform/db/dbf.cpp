@@ -23,6 +23,7 @@ namespace db {
 namespace {
 
 WriteWatch* g_watch = nullptr;
+LooseWriteWatch g_loose;
 
 // How often a reader tries without a lock while writes are under way, and how long a row's
 // bytes are waited for (a write holds them for the length of one write).
@@ -150,6 +151,10 @@ int default_width(char type, int width) {
 
 void set_write_watch(WriteWatch* w) {
   g_watch = w;
+}
+
+void set_loose_write_watch(LooseWriteWatch w) {
+  g_loose = std::move(w);
 }
 
 WriteWatch* write_watch() {
@@ -571,7 +576,12 @@ void Dbf::write_record(uint32_t recno, std::string_view rec) {
   if (mode_ == OpenMode::Shared && !locks_.record_locked(recno)) {
     fail("the record is written without its record lock", recno);
   }
-  if (g_watch != nullptr && mode_ == OpenMode::Shared) g_watch->before_write(*this, recno, rec);
+  if (mode_ == OpenMode::Shared) {
+    if (g_watch != nullptr)
+      g_watch->before_write(*this, recno, rec);
+    else if (g_loose)
+      g_loose(path_, recno);
+  }
   write_row_bytes(recno, rec);
 }
 
@@ -673,7 +683,12 @@ uint32_t Dbf::append_reserved(AppendSlot& slot, std::string_view rec, bool keep_
     throw std::logic_error(path_ + ": an append without its reserved row");
   if (rec.size() != record_length_) fail("the new record has the wrong length");
   const uint32_t recno = slot.recno_;
-  if (g_watch != nullptr && mode_ == OpenMode::Shared) g_watch->before_append(*this, recno, rec);
+  if (mode_ == OpenMode::Shared) {
+    if (g_watch != nullptr)
+      g_watch->before_append(*this, recno, rec);
+    else if (g_loose)
+      g_loose(path_, recno);
+  }
   append_buf_.assign(rec);
   append_buf_ += static_cast<char>(fmt::kEofMark);
   try {

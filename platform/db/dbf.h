@@ -99,6 +99,11 @@ class WriteWatch {
 // Installed by the unit under way; null when none.
 void set_write_watch(WriteWatch* w);
 WriteWatch* write_watch();
+// For tests: told of each row of a table opened Shared that is written or appended while no
+// unit is under way (the table's path and the row), so that a test finds the part of a change
+// of several tables that its unit would not take back. Empty turns it off.
+using LooseWriteWatch = std::function<void(const std::string& path, uint32_t recno)>;
+void set_loose_write_watch(LooseWriteWatch w);
 
 class Dbf {
  public:

@@ -9,15 +9,18 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/db/dbf.h"
 #include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/rt/decimal.h"
@@ -102,6 +105,38 @@ inline int rollback_rows(db::WorkArea& log, pid_t pid) {
   }
   return n;
 }
+
+// The notices kept in `dir` for the operators whose changes were rolled back (one per rollback
+// of a unit with an owner, told at that operator's next start), each as its text.
+inline std::vector<std::string> kept_notices(const std::string& dir) {
+  std::vector<std::string> notices;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("~WYCOF-", 0) == 0)
+      notices.push_back(file_bytes(e.path().string()));
+  return notices;
+}
+
+// The tables written outside any unit while the object lives, by name, the operations log
+// aside (its rows belong to no unit). A change of several tables with a part outside its unit
+// is left half made by a kill there, which kill_after_each_write never reaches: it counts only
+// the writes of units.
+class LooseWrites {
+ public:
+  LooseWrites() {
+    db::set_loose_write_watch([this](const std::string& path, uint32_t) {
+      std::string name = std::filesystem::path(path).stem().string();
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (name != "DZIENNIK") tables_.insert(name);
+    });
+  }
+  ~LooseWrites() { db::set_loose_write_watch({}); }
+  LooseWrites(const LooseWrites&) = delete;
+  LooseWrites& operator=(const LooseWrites&) = delete;
+  const std::set<std::string>& tables() const { return tables_; }
+
+ private:
+  std::set<std::string> tables_;
+};
 
 // For n = 1, 2 ...: `unit` runs in a child process (from its start, opening what it needs;
 // true when it went through) killed after its n-th table write, then a new process opens the
