@@ -3,12 +3,13 @@
 // document), PLATNOSC (what the document has paid: its earlier sendings, or the payment that
 // made it, by their link to it, platform/suite/entries/powiazanie.h), WALUTY (the rate row a
 // currency document is posted at, which the payment it books settles its difference at), the
-// rights "042" and "043"; writes KASA_OBR `status1`, `konto`, `status2` and the operations log.
+// rights "042" and "043"; writes KASA_OBR `status1` and `konto` (`status2` is written by the
+// payment the document books, in its unit) and the operations log.
 // Locks: the document's semaphore (a document being edited elsewhere is not sent), then its
 // record lock, both held across the posting and the payment dialog; each flag is written
 // under the lock. The units of dead workstations are rolled back before the row is read.
-// Rule: a flag becomes "T" only after the called operation reported success (the ledger's
-// with its posting, in one unit); no sending
+// Rule: a flag becomes "T" only with the called operation's writes, in its unit (the ledger's
+// with its posting and account, the register's with the payment's rows); no sending
 // pays more, with the document's earlier ones, than the document's amount.
 // A currency document's money takes one rate, in whichever order its parts are sent: the rate
 // the firm's setting names for the side of the document it pays, decided by the part sent first;
@@ -145,16 +146,15 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
         // rows of its earlier sendings pay.
         suite::USTAW_DEKRET_DOKUMENTU(obr.recno())) {
       obr.put("status1", "T");
+      // The account the posting went to is the posting's: it stands or goes with it.
+      const std::string konto = rt::var_text("delm_konto");
+      if (!rt::TRIM(konto).empty())
+        obr.put("konto", suite::fit(konto, suite::field_width(obr, "konto")));
       obr.commit();
       unit.complete();
       suite::RAPORT(7500, "ok !");
       if (!home_currency(waluta) && !kurs.id_kurs.empty()) tell_posting_rate(kurs);
     }
-  }
-  const std::string konto = rt::var_text("delm_konto");
-  if (!rt::TRIM(konto).empty()) {
-    obr.put("konto", suite::fit(konto, suite::field_width(obr, "konto")));
-    obr.commit();
   }
 }
 
@@ -214,9 +214,20 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
     return;
   }
   if (wplata <= rt::Decimal(0)) {
+    // Its own rows have used it up, so it was sent: a document left unmarked by a program
+    // stopped between its payment and its mark (before the mark went into the payment's unit)
+    // reads sent from now on.
+    const bool unmarked = obr.text("status2") != "T";
+    if (unmarked) {
+      db::Unit unit(db::PRZEDS_PATH());
+      obr.put("status2", "T");
+      obr.commit();
+      unit.complete();
+    }
     io.message("Kwota dokumentu " + name + " (" +
                rt::ALLTRIM(rt::TRANSFORM(rt::Value(obr.num("kwota")), "999 999 999 999.99")) +
                ") zostal`a jux` rozliczona w cal`os`ci !");
+    if (unmarked) io.message("Dokument " + name + " oznaczono jako przesl`any do delmotaunko`w.");
     return;
   }
   rt::Decimal kw_podatku = obr.num("kwota_vat");
@@ -261,12 +272,10 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
   suite::AreaUse dok("DOKUMENT");
   const bool split = obr.get("split_pay").is_logical() && obr.get("split_pay").logical();
   const uint32_t row = obr.recno();
-  if (suite::proc::zapl_delm(true, split)) {
-    suite::RAPORT(7500, "ok !");
-    obr.go_to(row);
-    obr.put("status2", "T");
-    obr.commit();
-  }
+  // The payment marks the document sent in its own unit, with its rows: a document that paid
+  // never reads unsent, whenever the program stops.
+  if (suite::proc::zapl_delm(true, split)) suite::RAPORT(7500, "ok !");
+  obr.go_to(row);
 }
 
 }  // namespace

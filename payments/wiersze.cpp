@@ -407,6 +407,17 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
+  // Booked from a cash or bank document (its sending): the document reads sent from the
+  // unit's first write, so that it stands sent exactly while its rows do, and a rollback of
+  // the unit names it beside the entries it paid.
+  if (czy_kasa)
+    if (const std::optional<uint32_t> zrodlo = suite::dokument_powiazania(
+            suite::cur_przeds() + suite::cur_zaklad(), p.d_zapl, p.uwagi);
+        zrodlo && !suite::oznacz_przeslany_delm(*zrodlo)) {
+      ui::KOM3({"Nie udal`o sie` oznaczyc` dokumentu kasowego jako przesl`anego !",
+                nie_zapisana(przedplata(dok))});
+      return false;
+    }
   std::vector<uint32_t> dopisane;
   {
     suite::NewRows nowe(plat.area());

@@ -15,6 +15,7 @@
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
 #include "platform/rt/expr.h"
+#include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/uprawn.h"
@@ -107,6 +108,9 @@ class SendTest : public CashTest {
       s.log_rows = static_cast<int>(log.lastrec());
       into.push_back(s);
       if (std::string(name) == "DO_EFKI") rt::set_var("delm_konto", "201-1");
+      // The payment marks the document it is booked from as sent, in its own unit.
+      if (std::string(name) == "zapl_delm" && answers_[name])
+        suite::oznacz_przeslany_delm(obr.recno());
       return rt::Value(answers_[name]);
     });
   }
@@ -229,13 +233,12 @@ TEST_F(SendTest, BothPartsOfAHomeCurrencyReceipt) {
   const int width = data::find_table("PLATNOSC")->field("uwagi")->len;
   EXPECT_EQ(z.vars.at("_uwagi").text(),
             rt::PADR(rt::LEFT("KP  KP/1" + std::string(46, ' ') + " 06.03.2026", width), width));
-  // The ledger flag and its entry come first; the settlement flag only after zapl_delm
-  // returned, with the document still locked.
+  // The ledger flag and its entry come first; the payment is booked with the document still
+  // locked.
   EXPECT_EQ(z.status1, "T");
   EXPECT_EQ(z.status2, "N");
   EXPECT_EQ(z.log_rows, e.log_rows + 1);
   EXPECT_FALSE(z.lockable);
-  EXPECT_EQ(field("status2"), "T");
   EXPECT_EQ(rt::TRIM(field("konto")), "201-1");
   EXPECT_EQ(area("DZIENNIK").lastrec(), static_cast<uint32_t>(e.log_rows + 2));
   EXPECT_TRUE(lockable_elsewhere(path("KASA_OBR"), receipt_));
@@ -351,14 +354,17 @@ TEST_F(SendTest, DocumentDeletedElsewhereIsNotSent) {
             std::vector<std::string>{"Dokument zostal` jux` usunie`ty na innym stanowisku."});
 }
 
-// The ledger's journal as the program writes it, and what it holds.
+// The ledger's journal as the program writes it, and what it holds; the posting names its
+// account.
 class LedgerSendTest : public SendTest {
  protected:
   void SetUp() override {
     SendTest::SetUp();
     rights({"042"});
-    rt::register_procedure("DO_EFKI",
-                           [](std::span<rt::Value> a) { return rt::Value(suite::DO_EFKI(a)); });
+    rt::register_procedure("DO_EFKI", [](std::span<rt::Value> a) {
+      rt::set_var("delm_konto", "201-1");
+      return rt::Value(suite::DO_EFKI(a));
+    });
   }
   // Sends the document to the ledger alone ("Fk"), as a fresh process would.
   bool send_to_ledger() {
@@ -397,10 +403,18 @@ TEST_F(LedgerSendTest, KilledBetweenThePostingAndItsFlagLeavesNeither) {
 }
 
 // Killed after any write of the sending, the tables are as before; run through, the journal
-// holds the one posting and the document its flag.
+// holds the one posting and the document its flag and the posting's account, none of it
+// written outside the posting's unit.
 TEST_F(LedgerSendTest, KilledAfterAnyWriteLeavesNeitherPostingNorFlag) {
   const int completed_at = testing_support::kill_after_each_write(
-      *data_, {"FK_DZIEN", "KASA_OBR"}, [&] { return send_to_ledger(); },
+      *data_, {"FK_DZIEN", "KASA_OBR"},
+      [&] {
+        testing_support::LooseWrites loose;
+        const bool sent = send_to_ledger();
+        for (const std::string& t : loose.tables())
+          std::fprintf(stderr, "child: %s written outside the unit\n", t.c_str());
+        return sent && loose.tables().empty();
+      },
       [&] {
         open_set();
         return true;
@@ -408,6 +422,7 @@ TEST_F(LedgerSendTest, KilledAfterAnyWriteLeavesNeitherPostingNorFlag) {
   EXPECT_GT(completed_at, 1);  // the posting and the flag, at the least
   open_set();
   EXPECT_EQ(field("status1"), "T");
+  EXPECT_EQ(rt::TRIM(field("konto")), "201-1");
   EXPECT_EQ(journal(), std::vector<std::string>{"KP KP/1 150.00"});
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/picture_edit.h"
 #include "settlement/platnosci.h"
 #include "settlement/wpis.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -619,6 +620,32 @@ TEST_F(CashSendingTest, AReceiptOfNothingHasNothingToSend) {
   EXPECT_EQ(widziane("rozliczona w cal`os`ci"), 0);
   EXPECT_TRUE(wiersze().empty());
   EXPECT_EQ(status2(kp), "N");
+}
+
+// KP/24/2026 of 1 130.54 paid FV/34/2026 whole, but reads unsent: an earlier program was
+// stopped between the payment and its mark. Sent again, it is told it is used up, and from then
+// on reads sent; nothing is paid twice.
+TEST_F(CashSendingTest, AUsedUpReceiptLeftUnmarkedReadsSentWhenSentAgain) {
+  const uint32_t fv34 = wpis("FV ", "FV/34/2026", "1130.54");
+  const uint32_t kp = dokument("KP ", "KP/24/2026", "1130.54");
+  // F8, "Delmotaunki"; invoices, FV/34 chosen; the form confirmed; no acknowledgement.
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'});
+  ASSERT_EQ(do_zaplaty(fv34).to_string(), "0.00");
+  {
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(kp);
+    ASSERT_TRUE(obr.lock_record(kp));
+    obr.put("status2", "N");
+    obr.unlock();
+  }
+  kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER});  // the two messages
+  EXPECT_EQ(widziane("Kwota dokumentu KP KP/24/2026 (1 130.54) zostal`a jux` rozliczona w "
+                     "cal`os`ci !"),
+            1);
+  EXPECT_EQ(widziane("Dokument KP KP/24/2026 oznaczono jako przesl`any do delmotaunko`w."), 1);
+  EXPECT_EQ(status2(kp), "T");
+  EXPECT_EQ(wiersze().size(), 1u);
+  EXPECT_EQ(do_zaplaty(fv34).to_string(), "0.00");
 }
 
 // The remark of a row a receipt wrote names the receipt; it is shown in the payment view's
@@ -2092,6 +2119,49 @@ TEST_F(DekretKasyTest, AnEntryAReceiptPaidInPartTakesItsShareOfThePostingAlong) 
   EXPECT_EQ(rejestr("     1"), "0.00");
   EXPECT_EQ(fk("     2"), "2000.00");
   EXPECT_EQ(rejestr("     2"), "2000.00");
+}
+
+// KP/24/2026 of 3 858.62, naming FV/34/2026 and already in the ledger, is sent to the
+// settlements alone with FV/34 (1 130.54) and FV/83/2026 (15 401.03) marked. Killed after any
+// write, the sending leaves nothing, and the notice its operator gets names the receipt and the
+// invoices to send again. Run through, the receipt reads sent, none of it written outside the
+// payment's unit: FV/34 owes 0.00, FV/83 15 401.03 - 2 728.08 = 12 672.95, and AGROMAX owes
+// 1 130.54 + 15 401.03 - 3 858.62 = 12 672.95 in the ledger and in the register.
+TEST_F(DekretKasyTest, AReceiptsSendingIsMarkedInItsPaymentsUnitAndNamedWhenKilled) {
+  const uint32_t fv34 = faktura("FV/34/2026", "1130.54");
+  const uint32_t fv83 = faktura("FV/83/2026", "15401.03");
+  const uint32_t kp = dokument("KP ", "KP/24/2026", "3858.62", "FV ", "FV/34/2026");
+  kasy({term::K_F8, term::K_RIGHT, term::K_ENTER});  // F8, "Fk"
+  ASSERT_EQ(status2(kp), "N");
+  area("KASA_OBR").go_to(kp);
+  ASSERT_EQ(area("KASA_OBR").get("status1").text(), "T");
+  const std::string dir = data_->firm_dir();
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"KASA_OBR", "PLATNOSC", "DELMOTA", "FK_DZIEN"}, [&] {
+        testing_support::LooseWrites loose;
+        // F8, "Delmotaunki"; invoices, FV/34 and FV/83 marked; the spreading list as
+        // proposed, not continued; no acknowledgement.
+        kasy({term::K_F8, term::K_RIGHT, term::K_RIGHT, term::K_ENTER, term::K_ENTER, ' ', ' ',
+              term::K_ENTER, term::K_CTRL_W, 'N', 'N'});
+        for (const std::string& t : loose.tables())
+          std::fprintf(stderr, "child: %s written outside the unit\n", t.c_str());
+        return status2(kp) == "T" && loose.tables().empty();
+      });
+  ASSERT_GT(completed_at, 1);
+  const std::vector<std::string> notices = testing_support::kept_notices(dir);
+  EXPECT_EQ(notices.size(), static_cast<size_t>(completed_at - 1));
+  for (const std::string& notice : notices)
+    for (const char* named : {"KP KP/24/2026", "FV FV/34/2026", "FV FV/83/2026"})
+      EXPECT_NE(notice.find(named), std::string::npos) << named << " in " << notice;
+  EXPECT_EQ(status2(kp), "T");
+  EXPECT_EQ(do_zaplaty(fv34).to_string(), "0.00");
+  EXPECT_EQ(do_zaplaty(fv83).to_string(), "12672.95");
+  std::vector<std::string> zaplacone;
+  for (auto& w : wiersze())
+    zaplacone.push_back(rt::TRIM(w["nr_dowodu"].text()) + " " + w["kwota"].num().to_string());
+  EXPECT_EQ(zaplacone, (std::vector<std::string>{"FV/34/2026 1130.54", "FV/83/2026 2728.08"}));
+  EXPECT_EQ(fk("     1"), "12672.95");
+  EXPECT_EQ(rejestr("     1"), "12672.95");
 }
 
 }  // namespace

@@ -673,18 +673,30 @@ bool INKASUJ(const InkasujArgs& a) {
   return w == Inkaso::zapisany;
 }
 
-bool oznacz_przeslany_fk(uint32_t dokument) {
+namespace {
+
+bool oznacz_przeslany(uint32_t dokument, const char* pole) {
   AreaUse obr("KASA_OBR");
   if (!obr.ok() || dokument == 0) return false;
   obr->go_to(dokument);
   if (obr->eof() || obr->deleted()) return false;
   db::RecordLock blokada(obr.area());
   if (!blokada) return false;
-  obr->put("status1", "T");
+  obr->put(pole, "T");
   obr->commit();
   blokada.release();
   obr->flush();
   return true;
+}
+
+}  // namespace
+
+bool oznacz_przeslany_fk(uint32_t dokument) {
+  return oznacz_przeslany(dokument, "status1");
+}
+
+bool oznacz_przeslany_delm(uint32_t dokument) {
+  return oznacz_przeslany(dokument, "status2");
 }
 
 void set_czekaj_na_dokument_ms(int ms) {

@@ -200,6 +200,10 @@ Inkaso inkasuj(const InkasujArgs& a, uint32_t* dokument = nullptr);
 // with `status1` "N"): marked as sent, so that sending it again asks first. False when the
 // row is gone or stays locked by another workstation.
 bool oznacz_przeslany_fk(uint32_t dokument);
+// A document a payment is booked from (sent to the settlement register): marked as sent by the
+// payment's unit, before its rows, so that the document reads sent exactly while they stand.
+// False when the row is gone or stays locked by another workstation.
+bool oznacz_przeslany_delm(uint32_t dokument);
 // True when a document was made; a document kept out by other workstations is told as such.
 bool INKASUJ(const InkasujArgs& a);
 // How long a payment's cash document waits for the desk's documents that other workstations

@@ -53,9 +53,17 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
 }
 
 std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat) {
-  if (plat.eof() || rt::TRIM(plat.text("uwagi")).empty()) return std::nullopt;
-  const std::string pz = plat.text("przeds") + plat.text("zaklad");
-  const std::string dzien = rt::DTOS(plat.date("data_zapl"));
+  if (plat.eof()) return std::nullopt;
+  return dokument_powiazania(plat.text("przeds") + plat.text("zaklad"), plat.date("data_zapl"),
+                             plat.text("uwagi"));
+}
+
+std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data_zapl,
+                                            const std::string& uwagi) {
+  const data::FieldSpec* pole = data::find_table("PLATNOSC")->field("uwagi");
+  const std::string link = fit(uwagi, pole ? pole->len : 0);
+  if (rt::TRIM(link).empty()) return std::nullopt;
+  const std::string dzien = rt::DTOS(data_zapl);
   AreaUse kasa("KASA");
   AreaUse obr("KASA_OBR");
   if (!kasa.ok() || !obr.ok()) return std::nullopt;
@@ -69,7 +77,9 @@ std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat) {
     const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + dzien;
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (!obr->deleted() && zaplata_dokumentu(plat, obr.area())) return obr->recno();
+      if (!obr->deleted() && obr->text("przeds") + obr->text("zaklad") == pz &&
+          obr->date("data_ksg") == data_zapl && link == powiazanie_dokumentu(obr.area()))
+        return obr->recno();
     }
   }
   return std::nullopt;

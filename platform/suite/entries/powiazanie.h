@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rt/date.h"
+
 namespace db {
 class WorkArea;
 }
@@ -47,6 +49,11 @@ bool zaplata_z_dokumentem(db::WorkArea& plat);
 // counterparty, the document keeps its payer). nullopt when the row names none that stands.
 // KASA and KASA_OBR keep their orders and rows.
 std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat);
+
+// The same for rows not yet written: the KASA_OBR row that rows of enterprise and branch `pz`,
+// paid on `data_zapl` with the remark `uwagi`, would be made together with.
+std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data_zapl,
+                                            const std::string& uwagi);
 
 // The remark the current row of `plat` shows its reader (the reports' "Uwagi o zapl`acie" and
 // "Uwagi o przedpl`acie", the payment browses, the edit of a row): what was typed for the
