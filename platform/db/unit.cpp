@@ -729,7 +729,7 @@ std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& 
     const std::string* bytes = !c.versions.empty() ? &c.versions.back()
                                : c.before          ? &*c.before
                                                    : nullptr;
-    if (bytes != nullptr) r.rows.emplace_back(key.first, *bytes);
+    if (bytes != nullptr) r.rows.push_back({key.first, *bytes, c.before});
   }
   Suspend quiet;
   try {

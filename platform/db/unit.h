@@ -51,8 +51,15 @@ void set_unit_owner(std::function<std::string()> owner);
 
 // A dead process's unit rolled back: its owner as the journal names it (empty when none), and
 // each row put back or taken away, by table path, in the bytes the unit last wrote (or had
-// read, for a row it only declared): the suite names the documents of the change from them
-// and answers their names, which the log's text of the rollback then carries.
+// read, for a row it only declared) and, for a row put back, the bytes it stands on again: the
+// suite names the documents of the change from them (a number the change gave a document and
+// the one that stands) and answers their names, which the log's text of the rollback then
+// carries.
+struct RolledBackRow {
+  std::string table;
+  std::string bytes;
+  std::optional<std::string> before;
+};
 struct RolledBack {
   std::string dir;
   uint64_t pid = 0;
@@ -60,7 +67,7 @@ struct RolledBack {
   // What the change was, as its writer told (Unit::describe), empty when it did not: said to
   // its owner in place of the plain "not saved".
   std::string what;
-  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<RolledBackRow> rows;
 };
 using UnitNotice = std::function<std::string(const RolledBack&)>;
 void set_unit_notice(UnitNotice notice);

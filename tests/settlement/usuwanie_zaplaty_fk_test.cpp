@@ -340,6 +340,14 @@ TEST_F(UsuwanieZaplatyFkKill, ADeletionKilledAtAnyWriteLeavesThePaymentAndItsPos
           return true;
         });
     EXPECT_EQ(whole_at, droga.zapisy + 1);
+    // Each notice names what to enter again: the prepayment, which has no number, by its
+    // counterparty and amount.
+    const std::vector<std::string> notices = testing_support::kept_notices(data_->firm_dir());
+    EXPECT_EQ(notices.size(), static_cast<size_t>(droga.zapisy));
+    for (const std::string& notice : notices)
+      EXPECT_NE(notice.find(droga.przedplata ? "Po (kontrahent 1, 300.00 PLN)" : "Fv F/1"),
+                std::string::npos)
+          << notice;
     db::WorkArea& j = open("FK_DZIEN");
     rt::Decimal netto;
     for (uint32_t r = 1; r <= j.lastrec(); ++r) {

@@ -137,30 +137,74 @@ constexpr const char* kNoticeSuffix = ".TXT";
 constexpr const char* kLostChange =
     "Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.";
 
+// How a row names its document: its symbol and number ("FZ 9/2026"); a row of no number (a
+// prepayment) by its counterparty and amount too, where its table has them, so that the one who
+// enters it again knows which: "Po (kontrahent 1, 600.00 PLN)". Empty when it names none.
+std::string document_of_row(const db::Dbf& t, const std::string& row, int dok, int nr) {
+  const std::string symbol = rt::TRIM(t.get(row, dok).text());
+  const std::string number = rt::TRIM(t.get(row, nr).text());
+  if (!number.empty()) return symbol + " " + number;
+  if (symbol.empty()) return {};
+  std::vector<std::string> details;
+  if (const int k = t.field_index("kontrahent"); k >= 0) {
+    const std::string kontrahent = rt::ALLTRIM(t.get(row, k).text());
+    if (!kontrahent.empty()) details.push_back("kontrahent " + kontrahent);
+  }
+  if (const int k = t.field_index("kwota"); k >= 0) {
+    const rt::Value kwota = t.get(row, k);
+    const int w = t.field_index("waluta");
+    const std::string waluta = w >= 0 ? rt::ALLTRIM(t.get(row, w).text()) : std::string();
+    if (kwota.is_number())
+      details.push_back(rt::ALLTRIM(rt::TRANSFORM(kwota, "999 999 999 999.99")) +
+                        (waluta.empty() ? "" : " " + waluta));
+  }
+  std::string out = symbol;
+  for (size_t i = 0; i < details.size(); ++i) out += (i == 0 ? " (" : ", ") + details[i];
+  return details.empty() ? out : out + ")";
+}
+
 // The documents the rolled-back rows belong to ("FZ 9/2026"), each once, in table order:
-// every table whose rows carry a document symbol and number names it.
+// every table whose rows carry a document symbol and number names it. A document the change
+// had given another number (or symbol) is named as it stands, with the one not saved.
 std::string documents_of(const db::RolledBack& r) {
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  std::map<std::string, std::vector<const std::string*>> by_table;
-  for (const auto& [table, bytes] : r.rows) by_table[table].push_back(&bytes);
+  struct Named {
+    std::string stands, not_saved;
+  };
+  std::vector<Named> names;
+  std::map<std::string, std::vector<const db::RolledBackRow*>> by_table;
+  for (const db::RolledBackRow& row : r.rows) by_table[row.table].push_back(&row);
   for (const auto& [table, rows] : by_table) {
     try {
       const db::Dbf t = db::Dbf::open(table, db::OpenMode::ReadOnly);
       const int dok = t.field_index("dokument"), nr = t.field_index("nr_dowodu");
       if (dok < 0 || nr < 0) continue;
-      for (const std::string* row : rows) {
-        const std::string name =
-            rt::TRIM(t.get(*row, dok).text()) + " " + rt::TRIM(t.get(*row, nr).text());
-        if (rt::ALLTRIM(name).empty() || !seen.insert(name).second) continue;
-        names.push_back(name);
+      for (const db::RolledBackRow* row : rows) {
+        Named n{document_of_row(t, row->bytes, dok, nr), {}};
+        if (row->before) {
+          const std::string was = document_of_row(t, *row->before, dok, nr);
+          if (!was.empty() && was != n.stands) n = {was, n.stands};
+        }
+        if (n.stands.empty()) continue;
+        names.push_back(std::move(n));
       }
     } catch (const std::exception&) {
       // A table that cannot be read now names nothing; the tables and rows are still told.
     }
   }
+  // A document named with the number not saved is not named again alone (rows of it the
+  // change had not reached yet).
+  std::set<std::string> renamed, seen;
+  for (const Named& n : names)
+    if (!n.not_saved.empty()) renamed.insert(n.stands);
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  for (const Named& n : names) {
+    if (n.not_saved.empty() && renamed.count(n.stands)) continue;
+    const std::string name =
+        n.not_saved.empty() ? n.stands
+                            : n.stands + " (zmiana na " + n.not_saved + " nie zostal`a zapisana)";
+    if (!seen.insert(name).second) continue;
+    out += (out.empty() ? "" : ", ") + name;
+  }
   return out;
 }
 

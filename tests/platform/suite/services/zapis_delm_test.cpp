@@ -385,6 +385,35 @@ TEST_F(MovedCorrectionsTest, AMoveKilledAfterAnyWriteLeavesEverythingAsBefore) {
   EXPECT_EQ(payment_counterparty(2), "8 K/1");
 }
 
+// The invoice renumbered to 1/2026/K, killed after any write: the notice of each rollback
+// names the number that stands, and the one not saved beside it once the change had given it.
+TEST_F(MovedCorrectionsTest, ARenumberKilledMidwayNamesTheNumberThatStandsAndTheOneNotSaved) {
+  const int completed_at =
+      testing_support::kill_after_each_write(*data_, {"PLATNOSC", "DELMOTA"}, [&] {
+        for (const char* t : {"DOKUMENT", "PLATNOSC", "DELMOTA"}) open(t);
+        db::Unit unit(db::PRZEDS_PATH());
+        if (!move("1/2026", "     7", "1/2026/K", "     7")) return false;
+        unit.complete();
+        return true;
+      });
+  ASSERT_GT(completed_at, 2);
+  const std::string both = "Fv 1/2026 (zmiana na Fv 1/2026/K nie zostal`a zapisana)";
+  const std::vector<std::string> notices = testing_support::kept_notices(data_->firm_dir());
+  EXPECT_EQ(notices.size(), static_cast<size_t>(completed_at - 1));
+  int renumbered = 0;
+  for (const std::string& notice : notices) {
+    const size_t at = notice.find("Fv 1/2026");
+    ASSERT_NE(at, std::string::npos) << notice;
+    // The new number only ever beside the one that stands.
+    const size_t k = notice.find("Fv 1/2026/K");
+    if (k == std::string::npos) continue;
+    EXPECT_EQ(notice.substr(at, both.size()), both) << notice;
+    EXPECT_EQ(notice.find("Fv 1/2026/K", k + 1), std::string::npos) << notice;
+    ++renumbered;
+  }
+  EXPECT_GT(renumbered, 0);
+}
+
 // Deleting an invoice deletes its corrections with it, in one unit with its payment rows
 // (killed after any write, everything is as before); while a correction has a payment row,
 // nothing is deleted.
