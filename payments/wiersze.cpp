@@ -414,8 +414,10 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
     if (const std::optional<uint32_t> zrodlo = suite::dokument_powiazania(
             suite::cur_przeds() + suite::cur_zaklad(), p.d_zapl, p.uwagi);
         zrodlo && !suite::oznacz_przeslany_delm(*zrodlo)) {
-      ui::KOM3({"Nie udal`o sie` oznaczyc` dokumentu kasowego jako przesl`anego !",
-                nie_zapisana(przedplata(dok))});
+      const char* const nieoznaczony =
+          "Nie udal`o sie` oznaczyc` dokumentu kasowego jako przesl`anego !";
+      unit.refuse(nieoznaczony);
+      ui::KOM3({nieoznaczony, nie_zapisana(przedplata(dok))});
       return false;
     }
   std::vector<uint32_t> dopisane;
