@@ -1,6 +1,7 @@
 // notes/druk.cpp: printing a stored interest note in copies and registering it.
 // Reads NOTA_ODS.TXT, DELMOTA (the note entry), KONTRAHE; writes the note's memo (its parts
-// section, through drukuj_czastki) and, through ADD_PRZEL, one row of PRZELWEZ.
+// section, through drukuj_czastki) and, through ADD_PRZEL, one row of PRZELWEZ, both after the
+// print and in one unit.
 // Rule: a note is registered once per print that printed a copy, with that copy's totals, and
 // a new note left unprinted once with zero totals (a data error registers nothing); the
 // calculation lines of a new note are replaced only by its parts section.
@@ -9,6 +10,7 @@
 #include "notes/podglad.h"
 #include "notes/raport.h"
 #include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/print/print.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
@@ -48,20 +50,39 @@ void ustaw_pierwsza_stopke(const std::string& s) {
   rt::set_var("dev_stopka", rt::Value(a));
 }
 
-void zarejestruj(std::string_view kier, rt::Date data_noty, const rt::Decimal& ods, int ile_dok,
+// False when the register did not take the note's row.
+bool zarejestruj(std::string_view kier, rt::Date data_noty, const rt::Decimal& ods, int ile_dok,
                  const rt::Decimal& nie_zapl) {
   db::WorkArea* d = nota();
-  if (!d) return;
+  if (!d) return true;
   const std::string kontr = db::find_area("KONTRAHE") && !db::find_area("KONTRAHE")->eof()
                                 ? db::find_area("KONTRAHE")->get("kontrahent").text()
                                 : d->get("kontrahent").text();
   const rt::Value memo = d->get("opis");
-  const bool ok =
-      suite::proc::ADD_PRZEL.bound() &&
-      suite::proc::ADD_PRZEL("4", std::string(kier), kontr, data_noty, ods, d->get("waluta").text(),
-                             tytul_rejestracji(ile_dok, nie_zapl),
-                             memo.is_text() ? memo.text() : std::string(), false);
-  if (!ok)
+  return suite::proc::ADD_PRZEL.bound() &&
+         suite::proc::ADD_PRZEL("4", std::string(kier), kontr, data_noty, ods,
+                                d->get("waluta").text(), tytul_rejestracji(ile_dok, nie_zapl),
+                                memo.is_text() ? memo.text() : std::string(), false);
+}
+
+// What a print leaves of a note, after it: the parts section a new note is kept by
+// (`czastki_noty`) and its row in the register (`rejestruj`), which carries that section. They
+// are one change: killed between them, a note would stand registered with its calculation
+// lines, or kept by its parts but unregistered. The refusal of the register is told after it.
+void zapisz_po_druku(bool czastki_noty, bool rejestruj,
+                     const std::vector<suite::CzastkiDokumentu>& czastki, std::string_view kier,
+                     rt::Date data_noty, const rt::Decimal& ods, int ile_dok,
+                     const rt::Decimal& nie_zapl) {
+  if (!czastki_noty && !rejestruj) return;
+  bool zarejestrowana = true;
+  {
+    db::Unit zmiana(db::PRZEDS_PATH());
+    rt::Decimal wart, nie, odsetki;
+    if (czastki_noty) drukuj_czastki(czastki, kier, wart, nie, odsetki, true, true, 29);
+    if (rejestruj) zarejestrowana = zarejestruj(kier, data_noty, ods, ile_dok, nie_zapl);
+    zmiana.complete();
+  }
+  if (!zarejestrowana)
     ui::KOM3({"Nota zostal`a zapisana, ale nie zostal`a zarejestrowana",
               "w rejestrze przelewo`w i wezwan` !"},
              0, 0, 3);
@@ -136,14 +157,12 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
   bank.declare("zak_konto", rt::Value(""));
   rt::Decimal wart, nie, ods;
   if (!u || u->ile_kopii <= 0) {
-    // Not printed: a new note keeps its calculation lines unless it is kept by its parts.
-    if (zapis && dm_czastki) drukuj_czastki(czastki, kier, wart, nie, ods, true, true, 29);
-    // An issued note stands in the register even unprinted, with nothing printed on it.
-    if (zapis) {
-      const db::WorkArea* d = nota();
-      const rt::Date data = u ? u->data_noty : d ? d->get("data_dok").date() : rt::Date();
-      zarejestruj(kier, data, rt::Decimal(), 0, rt::Decimal());
-    }
+    // Not printed: a new note keeps its calculation lines unless it is kept by its parts. An
+    // issued note stands in the register even unprinted, with nothing printed on it.
+    const db::WorkArea* d = nota();
+    const rt::Date data = u ? u->data_noty : d ? d->get("data_dok").date() : rt::Date();
+    zapisz_po_druku(zapis && dm_czastki, zapis, czastki, kier, data, rt::Decimal(), 0,
+                    rt::Decimal());
     return false;
   }
   const int szer = u->szer_kol;
@@ -194,7 +213,7 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
         ustaw_pierwsza_stopke("");
       } else if (!czastki.empty()) {
         Nagl_stopka(szablon.naglowek, dane);
-        drukuj_czastki(czastki, kier, wart, nie, ods, zapis, false, szer);
+        drukuj_czastki(czastki, kier, wart, nie, ods, false, false, szer);
         rt::set_var("dev_tytul", rt::Value());
         rt::set_var("dev_stopka", linie({"", print::TXT_REKLAMA()}));
       } else {
@@ -219,16 +238,15 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
       }
     }
   });
-  // A new note left unprinted with dm_czastki on is kept by its parts section.
-  if (zapis && dm_czastki && wydrukowane == 0 && !przerwane_bledem)
-    drukuj_czastki(czastki, kier, wart, nie, ods, true, true, 29);
   const bool urzadzenie = rt::var_int("urzadzenie") != 0;
   print::DEV_CLOSE();
-  // A new note whose job was left before a copy came out (no device chosen, the job broken
-  // off) is registered with zero totals, as one left at the dialog; a reprint left so adds
-  // nothing to the row its issue made.
-  if (wydrukowane > 0 || (zapis && !przerwane_bledem))
-    zarejestruj(kier, u->data_noty, ods_r, ile_dok_r, nie_r);
+  // A new note with dm_czastki on is kept by its parts section, printed or not. A new note
+  // whose job was left before a copy came out (no device chosen, the job broken off) is
+  // registered with zero totals, as one left at the dialog; a reprint left so adds nothing to
+  // the row its issue made.
+  zapisz_po_druku(zapis && dm_czastki && !przerwane_bledem,
+                  wydrukowane > 0 || (zapis && !przerwane_bledem), czastki, kier, u->data_noty,
+                  ods_r, ile_dok_r, nie_r);
   return urzadzenie;
 }
 

@@ -11,9 +11,11 @@
 #include "platform/print/print.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/transfers/przelwez.h"
 #include "platform/term/keys.h"
 #include "platform/ui/picture_edit.h"
 #include "settlement/settlement.h"
+#include "tests/support/kill_test.h"
 
 namespace {
 
@@ -194,6 +196,50 @@ TEST_F(DrukTest, NotPrintedNoteKeepsItsCalculationAndIsRegisteredWithZeroTotals)
   at(nota_);
   EXPECT_FALSE(notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, {}, "s", false, ust(0)));
   EXPECT_EQ(rej_.size(), 4u);
+}
+
+// A new note kept by its parts, left unprinted, with the real register: its parts section and
+// its register row are one change. Killed after any write, the note keeps its calculation lines
+// and has no row; run through, it has both, none of it written outside the unit.
+TEST_F(DrukTest, TheSectionOfANewNoteAndItsRegisterRowAreOneChange) {
+  rt::set_var("dm_czastki", true);
+  suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontr,
+                                    rt::Date data, rt::Decimal kwota, std::string waluta,
+                                    std::string tytul, std::string opis, bool) {
+    suite::PrzelArgs a;
+    a.co = co;
+    a.oper_kier = kier;
+    a.kontrahent = kontr;
+    a.data = data;
+    a.wartosc = kwota;
+    a.waluta = waluta;
+    a.tytulem = tytul;
+    a.opis = opis;
+    return suite::ADD_PRZEL(a);
+  });
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"DELMOTA", "PRZELWEZ"},
+      [&] {
+        open_set();
+        open("PRZELWEZ");
+        testing_support::LooseWrites loose;
+        druk(true, std::nullopt, calosc_);
+        for (const std::string& t : loose.tables())
+          std::fprintf(stderr, "child: %s written outside the unit\n", t.c_str());
+        return loose.tables().empty();
+      },
+      [&] {
+        open("DELMOTA");
+        return true;
+      });
+  EXPECT_GT(completed_at, 1);
+  open_set();
+  EXPECT_EQ(memo(), suite::zapisz_czastki(calosc_));
+  db::WorkArea& przel = open("PRZELWEZ");
+  ASSERT_EQ(przel.lastrec(), 1u);
+  przel.go_to(1);
+  EXPECT_EQ(przel.get("co").text(), "4");
+  EXPECT_EQ(przel.get("opis").text(), memo());
 }
 
 TEST_F(DrukTest, NewNoteWithoutPartsIsADataErrorAndIsNotRegistered) {
