@@ -417,7 +417,7 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       const char* const nieoznaczony =
           "Nie udal`o sie` oznaczyc` dokumentu kasowego jako przesl`anego !";
       unit.refuse(nieoznaczony);
-      ui::KOM3({nieoznaczony, nie_zapisana(przedplata(dok))});
+      ui::KOM3_after_unit({nieoznaczony, nie_zapisana(przedplata(dok))});
       return false;
     }
   std::vector<uint32_t> dopisane;
