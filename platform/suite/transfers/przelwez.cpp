@@ -26,7 +26,7 @@ void no_current_row(db::WorkArea& a) {
 bool ADD_PRZEL(const PrzelArgs& x) {
   AreaUse przel("PRZELWEZ");
   if (!przel.ok()) {
-    ui::KOM3("Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez");
+    ui::KOM3_after_unit("Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez");
     return false;
   }
   przel.keep_row();
@@ -66,7 +66,7 @@ bool ADD_PRZEL(const PrzelArgs& x) {
   }
   if (!appended) {
     no_current_row(a);
-    ui::KOM3("Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez");
+    ui::KOM3_after_unit("Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez");
   }
   return appended;
 }
