@@ -505,13 +505,9 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   // the program ends while its printout is shown, and a journal that refuses the posting
   // takes the offset back with it rather than leaving it standing unposted.
   Ksiegowanie ksiegowanie = Ksiegowanie::Zrobiona;
-  if (ksiegowana && w_walucie && !z_kursem) {
-    // No rate for the offset's day: the conversion says so, and the offset stays unposted.
-    rt::Decimal pln = k.kwota;
-    if (!suite::PRZELICZ_NA_ZL(k.kwota, k.waluta, k.data_komp, pln, "s", &kurs, "dochodowy",
-                               rt::var_true("dm_waldzis")))
-      ksiegowanie = Ksiegowanie::BezKursu;
-  }
+  // No rate for the offset's day (looked up before anything was held): the offset stays
+  // unposted, which is told once it is written.
+  if (ksiegowana && w_walucie && !z_kursem) ksiegowanie = Ksiegowanie::BezKursu;
   if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona) ksiegowanie = ksieguj(k, ksiegowania);
   cofnij.zatwierdzone = true;
   if (ksiegowanie == Ksiegowanie::Odmowa) {
@@ -525,12 +521,14 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   unit.complete();
   // The number is in the table now: the next offset of the symbol may be numbered.
   numeracja.release();
-  if (ksiegowanie == Ksiegowanie::BezKursu)
+  if (ksiegowanie == Ksiegowanie::BezKursu) {
+    ui::KOM3({"Brak kursu waluty " + rt::UPPER(rt::ALLTRIM(k.waluta)) + " na dzien` " +
+              rt::DTOC(k.data_komp) + " !"});
     ui::KOM3(
         {"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) + " zostal`a zapisana,",
          "lecz nie zostal`a przesl`ana do FK."},
         0, 0, 3);
-  else if (!ksiegowania.bez_kursu.empty() && ksiegowanie == Ksiegowanie::Zrobiona) {
+  } else if (!ksiegowania.bez_kursu.empty() && ksiegowanie == Ksiegowanie::Zrobiona) {
     std::string lista;
     for (const std::string& n : ksiegowania.bez_kursu) lista += (lista.empty() ? "" : ", ") + n;
     ui::KOM3({"Kompensata " + rt::TRIM(k.komp1) + " " + rt::ALLTRIM(k.nrkomp1) +

@@ -265,6 +265,8 @@ TEST_F(PostedOffsetTest, AJournalThatRefusesThePostingLeavesTheOffsetUnwritten) 
   ASSERT_FALSE(w.komunikat.empty());
   EXPECT_NE(w.komunikat.front().find("nie zostal`a zapisana"), std::string::npos);
   EXPECT_TRUE(screen_.vb().contains("dziennika księgowań FK"));
+  // The journal's message is read once the offset is taken back.
+  EXPECT_TRUE(screen_.vb().waited_in_unit().empty()) << screen_.vb().waited_in_unit().front();
   EXPECT_EQ(do_zaplaty(n_), kw("1000"));
   EXPECT_TRUE(wpisy_kompensaty().empty());
   EXPECT_TRUE(platnosci().empty());
@@ -378,6 +380,8 @@ TEST_F(CarryOutTest, ACurrencyOffsetIsPostedAtItsPlnValue) {
   g.nrkomp1 = rt::PADL("6", 50);
   screen_.vb().push_keys({term::K_ENTER, term::K_ENTER});  // no rate; not posted
   ASSERT_EQ(wykonaj(g).wynik, offsets::Wynik::Zapisana);
+  // Told once the offset is written: nothing of it waits for the key.
+  EXPECT_TRUE(screen_.vb().waited_in_unit().empty()) << screen_.vb().waited_in_unit().front();
   EXPECT_EQ(j.lastrec(), 2u);
   EXPECT_EQ(wpisy_kompensaty().size(), 4u);
   EXPECT_TRUE(screen_.vb().contains("Brak kursu waluty GBP"));

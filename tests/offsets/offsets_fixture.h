@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "offsets/kompensata.h"
+#include "platform/db/unit.h"
 #include "platform/print/device.h"
 #include "platform/rt/expr.h"
 #include "platform/rt/text.h"
@@ -41,7 +42,18 @@ class RecordingBackend : public term::VirtualBackend {
     if (pictures_.size() > 20000) throw std::runtime_error("the screen never settles");
     if (pictures_.empty() || pictures_.back() != all) pictures_.push_back(std::move(all));
   }
+  // A wait for a key while a unit of change is open keeps the change's rows from the other
+  // workstations: what stood on the screen at each such wait.
+  int read_key(int timeout_ms) override {
+    if (timeout_ms != 0 && db::Unit::current() != nullptr) {
+      std::string all;
+      for (const auto& row : rows_utf8()) all += row + "\n";
+      in_unit_.push_back(std::move(all));
+    }
+    return term::VirtualBackend::read_key(timeout_ms);
+  }
   const std::vector<std::string>& pictures() const { return pictures_; }
+  const std::vector<std::string>& waited_in_unit() const { return in_unit_; }
   bool contains(std::string_view utf8) const {
     for (const auto& p : pictures_)
       if (p.find(utf8) != std::string::npos) return true;
@@ -50,6 +62,7 @@ class RecordingBackend : public term::VirtualBackend {
 
  private:
   std::vector<std::string> pictures_;
+  std::vector<std::string> in_unit_;
 };
 
 // The recording screen installed for the length of a test.

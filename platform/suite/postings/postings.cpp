@@ -82,7 +82,8 @@ std::string now_text() {
 bool DO_EFKI(std::span<const rt::Value> args) {
   AreaUse fk("FK_DZIEN");
   if (!fk.ok()) {
-    ui::KOM3("Nie mox`na otworzyc` dziennika ksie`gowan` FK !");
+    // Posted inside its change: told once the change has given back what it holds.
+    ui::KOM3_after_unit("Nie mox`na otworzyc` dziennika ksie`gowan` FK !");
     return false;
   }
   db::WorkArea& a = fk.area();
