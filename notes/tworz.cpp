@@ -243,44 +243,39 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.odsetki = p.odsetki;
     n.podstawa = std::move(podstawa);
     // The note and its ledger posting are one change: a program killed at any write of it
-    // leaves none of it. The posting's question is asked before it begins, so that the rows
-    // it holds (the type's numbering, the marked documents) never wait for the answer.
+    // leaves none of it. The posting's question is asked before it begins, as are the note's
+    // own, so that the rows it holds (the type's numbering, the marked documents) never wait
+    // for an answer.
     const bool do_fk = ksiegowac_note();
+    // Documents the user would not charge beside another note are out of the posting and the
+    // printout as they are out of the stored note.
+    const auto jak_zapisana = [&](const ZapisNoty& z) {
+      Nota m = bez_dokumentow(n, z.pominiete);
+      m.nr_dowodu = z.nr_dowodu;
+      m.text_dowodu = z.text_dowodu;
+      return m;
+    };
     ZapisNoty z;
-    std::optional<db::Unit> zmiana;
     try {
-      zmiana.emplace(db::PRZEDS_PATH());
       ui::WaitBox czekaj("zapisywanie noty ...");
-      z = zapisz_note(n);
+      z = zapisz_note(n, [&](const ZapisNoty& zapis) {
+        if (do_fk) ksieguj_note(jak_zapisana(zapis));
+      });
     } catch (const rt::FileFault& e) {
       // A write the system refused (a full disk) is put back and told; the dialog stands again.
-      zmiana.reset();
       suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
       continue;
     }
     if (!z.zapisana) continue;
-    // Documents the user would not charge beside another note are out of the posting and the
-    // printout as they are out of the stored note.
     const Nota zapisana = n;
-    n = bez_dokumentow(n, z.pominiete);
     for (size_t i : z.pominiete) {
       const std::string sym = symbol_elementu(n.noty[i]), nr = numer_elementu(n.noty[i]);
       std::erase_if(p.calosc, [&](const suite::CzastkiDokumentu& c) {
         return c.symbol == sym && c.numer == nr;
       });
     }
-    n.nr_dowodu = z.nr_dowodu;
-    n.text_dowodu = z.text_dowodu;
+    n = jak_zapisana(z);
     nowa = z.recno;
-    try {
-      if (do_fk) ksieguj_note(n);
-      zmiana->complete();
-    } catch (const rt::FileFault& e) {
-      zmiana.reset();
-      suite::report_failure("Nota odsetkowa nie zostal`a zapisana.", e);
-      continue;
-    }
-    zmiana.reset();
     if (const auto msg = komunikat_zapisu(z, zapisana); !msg.empty()) ui::KOM3(msg, 0, 0, 3);
     okno.close();
     if (db::WorkArea* k = db::find_area("KONTRAHE")) {

@@ -267,8 +267,11 @@ namespace {
 // not asked about (it came in since the answers); refused otherwise as zapisz_note says.
 std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, const Nota& n,
                                            const Decyzje& dec,
-                                           const std::vector<db::SemaphoreGuard>& semafory) {
+                                           const std::vector<db::SemaphoreGuard>& semafory,
+                                           const std::vector<size_t>& pominiete,
+                                           const std::function<void(const ZapisNoty&)>& w_zmianie) {
   ZapisNoty z;
+  z.pominiete = pominiete;
   // The type's row is held from the number's check until the note's entry is appended and
   // the last number raised: of two workstations issuing notes of one type, the second sees
   // the first one's number.
@@ -326,8 +329,8 @@ std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, con
   // as they stand now, and stored only when it is the note the user was shown.
   if (!jak_wyliczona(n, dec)) {
     typ.release();
-    ui::KOM3({"Dane dokumento`w zmienil`y sie` od wyliczenia noty -",
-              "nota nie zostal`a zapisana. Wylicz ja` ponownie."});
+    ui::KOM3_after_unit({"Dane dokumento`w zmienil`y sie` od wyliczenia noty -",
+                         "nota nie zostal`a zapisana. Wylicz ja` ponownie."});
     return z;
   }
   d.set_order(data::kDelmotaByCounterpartyDocument);
@@ -339,7 +342,7 @@ std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, con
     std::vector<std::string> linie{"Nie zapisano noty odsetkowej " + n.symbol + " " +
                                    z.text_dowodu + " !"};
     for (std::string& l : suite::powod_odmowy_delm()) linie.push_back(std::move(l));
-    ui::KOM3(linie);
+    ui::KOM3_after_unit(linie);
     return z;
   }
   z.recno = d.recno();
@@ -355,13 +358,14 @@ std::optional<ZapisNoty> zapisz_wstrzymana(db::WorkArea& d, db::WorkArea& t, con
     if (!oznacz(d, n, z.text_dowodu, sym, nr))
       z.nieoznaczone.push_back(sym + " " + rt::ALLTRIM(nr));
   }
+  if (w_zmianie) w_zmianie(z);
   unit.complete();
   return z;
 }
 
 }  // namespace
 
-ZapisNoty zapisz_note(const Nota& n) {
+ZapisNoty zapisz_note(const Nota& n, const std::function<void(const ZapisNoty&)>& w_zmianie) {
   ZapisNoty z;
   if (!Spr_note(n.nr_kont, n.oper_kier, n.symbol, n.text_dowodu, n.waluta)) return z;
   suite::AreaUse delm("DELMOTA");
@@ -384,9 +388,9 @@ ZapisNoty zapisz_note(const Nota& n) {
       return z;
     }
     const std::vector<db::SemaphoreGuard> semafory = wstrzymaj(d, m);
-    std::optional<ZapisNoty> wynik = zapisz_wstrzymana(d, dok.area(), m, dec, semafory);
+    std::optional<ZapisNoty> wynik =
+        zapisz_wstrzymana(d, dok.area(), m, dec, semafory, pominiete, w_zmianie);
     if (!wynik) continue;
-    wynik->pominiete = pominiete;
     if (wynik->zapisana) {
       d.go_to(wynik->recno);
       delm.keep_row();

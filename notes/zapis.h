@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +86,11 @@ Nota bez_dokumentow(const Nota& n, const std::vector<size_t>& pominiete);
 // what it was computed from (Nota::podstawa) is computed again inside the unit, under the
 // semaphores of its documents: when that gives another note (a payment deleted, a dead
 // program's change taken back, an entry changed since) nothing is stored and the user is told
-// to compute it again. Needs DELMOTA and DOKUMENT open.
-ZapisNoty zapisz_note(const Nota& n);
+// to compute it again. Needs DELMOTA and DOKUMENT open. `w_zmianie` (the note's ledger
+// posting) runs inside the note's unit once it is written and marked, so that both stand or
+// fall together; every question is asked before that unit begins, and its refusals are told
+// once it has ended.
+ZapisNoty zapisz_note(const Nota& n, const std::function<void(const ZapisNoty&)>& w_zmianie = {});
 
 // The lines naming the documents left out, for the stored note or for one not stored.
 std::vector<std::string> komunikat_pominietych(const ZapisNoty& z, const Nota& n);

@@ -192,6 +192,10 @@ TEST_F(TworzTest, ANoteComputedFromAPaymentTakenBackSinceIsNotStored) {
   // The 0 message of F/3 comes after F/1 and F/2 are computed.
   screen_->while_shown(rt::cp852_to_utf8(rt::_P("odsetki w wysokos`ci : 0 zl` !")),
                        [&] { EXPECT_EQ(testing_support::kill_child(pid), 100 + SIGKILL); });
+  // The refusal is read once the note's change is taken back.
+  bool po_zmianie = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Dane dokumento`w zmienil`y sie`")),
+                       [&] { po_zmianie = db::Unit::current() == nullptr; });
   keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
         K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
         K_ENTER, K_ENTER,                              //
@@ -201,6 +205,7 @@ TEST_F(TworzTest, ANoteComputedFromAPaymentTakenBackSinceIsNotStored) {
   EXPECT_FALSE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Dane dokumento`w zmienil`y sie` od wyliczenia noty -"));
+  EXPECT_TRUE(po_zmianie);
   EXPECT_TRUE(shown("nota nie zostal`a zapisana. Wylicz ja` ponownie."));
   EXPECT_EQ(noty_.size(), 3u);  // the list stays for the note computed again
   db::WorkArea& d = open("DELMOTA");
@@ -336,6 +341,10 @@ TEST_F(TworzTest, ADocumentNotedMeanwhileAndLeftOutIsNeitherPrintedNorRegistered
     d.put("nr_noty", rt::Value("NO/001"));
     d.unlock();
   }
+  // The question comes before the note's change begins: nothing of it waits for the answer.
+  bool przed_zmiana = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy zaznaczyc` dokument ?")),
+                       [&] { przed_zmiana = db::Unit::current() == nullptr; });
   // As above, with the question for F/1 answered No and the message naming it closed.
   keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
         K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
@@ -344,6 +353,7 @@ TEST_F(TworzTest, ADocumentNotedMeanwhileAndLeftOutIsNeitherPrintedNorRegistered
         K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
   EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
   EXPECT_TRUE(shown("o numerze NO/001 !"));
+  EXPECT_TRUE(przed_zmiana);
   db::WorkArea& d = open("DELMOTA");
   EXPECT_EQ(rt::TRIM(d.get("uwagi").text()), "Na podst. 1 dok.");
   const rt::Decimal wartosc = d.get("wartosc").num();
