@@ -361,6 +361,19 @@ void RegisterScreen::delete_entry() {
   const std::vector<suite::KorektaWpisu> lista_korekt = suite::KOREKTY_WPISU();
   const std::vector<suite::KompensataFk> lista_kompensat = withdrawn_offsets();
   delm_->go_to(rec);
+  const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
+                          lista_kompensat.front().numer == nr;
+  // The ledger's questions of the reversals below are asked now, before the change holds
+  // anything, and the change takes their answers.
+  const suite::PytaniaWycofania pytania([&] {
+    if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
+    for (const OwnPayment& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z.fk);
+    if (!roznice.empty()) suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, roznice);
+    for (const suite::KorektaWpisu& k : lista_korekt)
+      suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
+    for (const suite::KompensataFk& k : lista_kompensat) suite::WYCOFAJ_KOMPENSATE_FK(k);
+  });
+  delm_->go_to(rec);
   // The deletion and what it takes back out of the ledger and the book are one change: a
   // program killed at any write of it (a posting's question waiting too) leaves the entry
   // whole with its postings, as the next start tells. A file the system refuses takes it back
@@ -382,8 +395,6 @@ void RegisterScreen::delete_entry() {
   // reversal refused goes back whole, and the deletion stands with the message that it is to
   // be posted by hand.
   if (deleted) {
-    const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
-                            lista_kompensat.front().numer == nr;
     const std::string co_stoi =
         "Pozycja " + rt::TRIM(sym) + " " + rt::ALLTRIM(nr) + " zostal`a skasowana";
     suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {

@@ -323,6 +323,10 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
     db::SemaphoreGuard sem(*p, rek);
     if (!sem) return WynikUsuwania::Zablokowane;
     if (potwierdz && !potwierdz(true)) return WynikUsuwania::Rezygnacja;
+    // The ledger's question of the reversal is asked before anything is held for it.
+    const suite::PytaniaWycofania pytania(
+        [&] { suite::WYCOFAJ_ZAPLATE_FK(suite::usuwana_zaplata(*p)); });
+    p->go_to(rek);
     db::RecordLock lock(*p, rek);
     if (!lock) return WynikUsuwania::Zablokowane;
     if (p->deleted()) {
@@ -356,6 +360,12 @@ WynikUsuwania usun_platnosc(TmpPlat& t, const std::function<bool()>& w_nocie,
   if (lock_wpisu) lock_wiersza = db::RecordLock(*p, rek);
   if (!lock_wpisu || !lock_wiersza) return WynikUsuwania::Zablokowane;
   if (potwierdz && !potwierdz(false)) return WynikUsuwania::Rezygnacja;
+  // The ledger's question of the reversal is asked before the deletion's change begins.
+  const suite::PytaniaWycofania pytania([&] {
+    db::KeepPlace miejsce(*p);
+    p->go_to(rek);
+    suite::WYCOFAJ_ZAPLATE_FK(suite::usuwana_zaplata(*p));
+  });
   // A file the system refuses inside the unit (a full disk) takes the whole deletion back and
   // is told; the list stays on its row.
   std::optional<WynikUsuwania> wynik;

@@ -111,8 +111,14 @@ TEST_F(EntriesTest, DeletingAPostedDocumentReversesItsPosting) {
     keys({K_DEL, 'T'});
     if (dm_fk == 2) keys({K_ENTER});
     keys({K_DEL, 'T', K_ESC});
+    // The ledger's question comes before the deletion's change begins.
+    bool przed_zmiana = dm_fk != 2;
+    if (dm_fk == 2)
+      screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")),
+                           [&] { przed_zmiana = db::Unit::current() == nullptr; });
     reg::Delm_ind("Nal");
     EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(przed_zmiana);
     EXPECT_FALSE(exists(a1));
     EXPECT_FALSE(exists(a2));
     db::close_all_areas();

@@ -5,6 +5,7 @@
 // way. The question, the journal and the document's sent mark are checked together.
 #include <optional>
 
+#include "platform/db/unit.h"
 #include "platform/suite/entries/powiazanie.h"
 #include "platform/term/keys.h"
 #include "settlement/platnosci.h"
@@ -191,6 +192,54 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
     EXPECT_EQ(obr.deleted(), c.dokument->usuniety);
     EXPECT_EQ(obr.get("status1").text(), "T");
     EXPECT_FALSE(dekrety.is_zero());
+  }
+}
+
+// With the ledger asked about (dm_fk 2), deleting F/1's posted payment of 300.00 asks whether
+// to take its posting back before the deletion's change begins; Tak reverses it (the journal
+// nets 0.00), Nie leaves it standing (300.00), the payment deleted either way.
+TEST_F(UsuwanieZaplatyFkBaza, TheLedgerQuestionOfADeletionComesBeforeItsChange) {
+  rt::set_var("dm_fk", 2);
+  for (const bool tak : {true, false}) {
+    SCOPED_TRACE(tak ? "Tak" : "Nie");
+    const std::string nr = tak ? "F/1" : "F/2";
+    const uint32_t e = entry("Fv ", nr.c_str(), "300.00", day(1), tak ? "1" : "2");
+    {
+      db::WorkArea& d = at(e);
+      ASSERT_TRUE(d.lock_record(e));
+      d.put("do_zaplaty", rt::Value(dec("0.00")));
+      d.unlock();
+    }
+    const uint32_t p = payment("Fv ", nr.c_str(), "300.00", day(5), tak ? "1" : "2");
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"data_dok", day(5)},
+                     {"dok_r", "Fv "},
+                     {"nr_dow_r", nr},
+                     {"kier", "s"},
+                     {"waluta", "PLN"},
+                     {"wart_pln", dec("300.00")}});
+    bool przed_zmiana = false;
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")),
+                         [&] { przed_zmiana = db::Unit::current() == nullptr; });
+    keys({term::K_DEL, 'T', tak ? 'T' : 'N', term::K_ESC});
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    at(e);
+    podl_plat(nullptr);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(przed_zmiana);
+    db::WorkArea& plat = open("PLATNOSC");
+    plat.go_to(p);
+    EXPECT_TRUE(plat.deleted());
+    db::WorkArea& j = open("FK_DZIEN");
+    rt::Decimal netto;
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (rt::TRIM(j.get("nr_dow_r").text()) == nr) netto += j.get("wart_pln").num();
+    }
+    EXPECT_EQ(netto, dec(tak ? "0.00" : "300.00"));
   }
 }
 

@@ -168,6 +168,33 @@ int setting(std::string_view name, int def) {
   if (v && v->is_logical()) return v->logical() ? 1 : 0;
   return def;
 }
+
+// The answers of a deletion's ledger questions while a PytaniaWycofania lives: gathered by its
+// rehearsal, taken by the reversals of its change.
+struct OdpowiedziWycofania {
+  bool proba = false;
+  std::map<std::vector<std::string>, bool> dane;
+};
+OdpowiedziWycofania* g_odpowiedzi = nullptr;
+
+// Whether a reversal posts, its question (with dm_fk 2) named by `linie`.
+enum class Zgoda { Tak, Nie, Proba, Brak };
+Zgoda zgoda_wycofania(const ui::Lines& linie) {
+  const bool pytac = setting("dm_fk", 3) == 2;
+  if (g_odpowiedzi != nullptr && g_odpowiedzi->proba) {
+    // The rehearsal asks, and writes nothing either way.
+    if (pytac)
+      g_odpowiedzi->dane[linie.lines()] =
+          ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie);
+    return Zgoda::Proba;
+  }
+  if (!pytac) return Zgoda::Tak;
+  if (g_odpowiedzi == nullptr)
+    return ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie) ? Zgoda::Tak : Zgoda::Nie;
+  const auto it = g_odpowiedzi->dane.find(linie.lines());
+  if (it == g_odpowiedzi->dane.end()) return Zgoda::Brak;
+  return it->second ? Zgoda::Tak : Zgoda::Nie;
+}
 bool setting_on(std::string_view name) {
   const rt::Value* v = rt::find_var(name);
   if (v && v->is_logical()) return v->logical();
@@ -320,12 +347,11 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
   if (z.pln.is_zero() && z.wal.is_zero() && z.wpl.is_zero() && z.wyp.is_zero() &&
       z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero())
     return true;
-  if (setting("dm_fk", 3) == 2 &&
-      !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
-                   ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
-                                 " zostal` usunie`ty:",
-                             "jego ksie`gowanie zostanie wycofane."}))
-    return true;
+  if (const Zgoda z = zgoda_wycofania(ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
+                                                    rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
+                                                "jego ksie`gowanie zostanie wycofane."});
+      z != Zgoda::Tak)
+    return z != Zgoda::Brak;
   // The reversal names what the posting named: a correction the document it corrects.
   const NazwaFk n = NAZWA_W_FK(kontrahent, dokument, nr_dowodu)
                         .value_or(NazwaFk{std::string(dokument), std::string(nr_dowodu), data_dok});
@@ -750,19 +776,17 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
 
 bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
   const ZaplataFk& z = u.zaplata;
-  const int dm_fk = setting("dm_fk", 3);
   if (!FK_WYCOFUJE()) return true;
   const std::optional<WierszZaplaty> w = wycofywany_posting(u);
   // The payment's exchange difference goes back out with it.
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!w && !r) return true;
   const std::string nazwa = rt::ALLTRIM(z.symbol + " " + rt::ALLTRIM(z.numer));
-  if (dm_fk == 2 && !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
-                                 ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) +
-                                               " zostal`a usunie`ta:",
-                                           w ? "jej ksie`gowanie zostanie wycofane."
-                                             : "jej ro`x`nica kursowa zostanie wycofana."}))
-    return true;
+  if (const Zgoda zg = zgoda_wycofania(ui::Lines{
+          "Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) + " zostal`a usunie`ta:",
+          w ? "jej ksie`gowanie zostanie wycofane." : "jej ro`x`nica kursowa zostanie wycofana."});
+      zg != Zgoda::Tak)
+    return zg != Zgoda::Brak;
   // The reversal keeps the posting's direction, so that it is found as the payment's again;
   // the difference's has none, as the difference had none. Each names the paid document's
   // date as its posting did.
@@ -833,12 +857,12 @@ std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& ro
 bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                         std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice) {
   if (!FK_WYCOFUJE() || roznice.empty()) return true;
-  if (setting("dm_fk", 3) == 2 &&
-      !ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0,
-                   ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
-                                 " zostal` usunie`ty:",
-                             "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."}))
-    return true;
+  if (const Zgoda z =
+          zgoda_wycofania(ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
+                                        rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
+                                    "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."});
+      z != Zgoda::Tak)
+    return z != Zgoda::Brak;
   bool ok = true;
   // Each is taken back under its own key and dates, without a direction, as it was posted.
   for (const RoznicaFk& r : roznice)
@@ -935,13 +959,12 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
       if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) roznice.emplace_back(z, *r);
   if (strony.empty() && roznice.empty()) return true;
   const std::string nazwa = rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
-  if (setting("dm_fk", 3) == 2 &&
-      !ui::DECYZJA(
-          true, "Czy przesl`ac` dane do FK ?", 0, 0,
+  if (const Zgoda z = zgoda_wycofania(
           ui::Lines{"Kompensata " + nazwa + " zostal`a wycofana:",
                     roznice.empty() ? "jej ksie`gowanie zostanie wycofane."
-                                    : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."}))
-    return true;
+                                    : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."});
+      z != Zgoda::Tak)
+    return z != Zgoda::Brak;
   bool ok = true;
   for (const Strona& s : strony)
     ok = wycofaj(s.kwoty, s.kontrahent, k.symbol, k.numer, k.data, k.symbol, k.numer, k.data,
@@ -1325,6 +1348,24 @@ std::string JAKI_OPIS(std::string_view opis) {
   ui::READMODAL(lista);
   if (term::LASTKEY() == term::K_ESC) return std::string(opis);
   return tekst;
+}
+
+PytaniaWycofania::PytaniaWycofania(const std::function<void()>& proba) {
+  static OdpowiedziWycofania odpowiedzi;
+  odpowiedzi = {};
+  odpowiedzi.proba = true;
+  g_odpowiedzi = &odpowiedzi;
+  try {
+    proba();
+  } catch (...) {
+    g_odpowiedzi = nullptr;
+    throw;
+  }
+  odpowiedzi.proba = false;
+}
+
+PytaniaWycofania::~PytaniaWycofania() {
+  g_odpowiedzi = nullptr;
 }
 
 }  // namespace suite

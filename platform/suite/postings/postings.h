@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,20 @@ struct NazwaFk {
 };
 std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent, std::string_view dokument,
                                   std::string_view nr_dowodu);
+
+// The ledger's questions of a deletion (dm_fk 2), asked before its change begins: `proba` runs
+// the reversals the change will make (WYCOFAJ_FK, WYCOFAJ_ZAPLATE_FK, WYCOFAJ_ROZNICE_FK,
+// WYCOFAJ_KOMPENSATE_FK) as a rehearsal that asks each question they meet and writes nothing;
+// while the object lives, the same reversals inside the change take those answers instead of
+// asking, so that the change waits for no one. A reversal whose question the rehearsal never
+// met (the journal changed meanwhile) posts nothing and answers false: it is posted by hand.
+class PytaniaWycofania {
+ public:
+  explicit PytaniaWycofania(const std::function<void()>& proba);
+  ~PytaniaWycofania();
+  PytaniaWycofania(const PytaniaWycofania&) = delete;
+  PytaniaWycofania& operator=(const PytaniaWycofania&) = delete;
+};
 
 // A deleted settlement document taken back out of the ledger: when the settings post to it
 // (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question), what the journal
