@@ -245,6 +245,12 @@ void RejestrPlatnosci::usun() {
     zostaje = suite::pytanie_o_zaplate(p_);
   }
   if (!ui::DECYZJA(false, "Czy skasowac` przedpl`ate` ?", 0, 0, zostaje)) return;
+  // The ledger's question of the reversal is asked before anything is held for it.
+  const suite::PytaniaWycofania pytania([&] {
+    db::KeepPlace miejsce(p_);
+    suite::WYCOFAJ_ZAPLATE_FK(suite::usuwana_zaplata(p_));
+  });
+  p_.go_to(rec);
   db::RecordLock lock(p_, rec);
   if (!lock) return ui::row_held_elsewhere();
   if (p_.deleted()) {

@@ -2,6 +2,7 @@
 // prepayments.
 #include "settlement/przeglady.h"
 
+#include "platform/db/unit.h"
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
@@ -169,6 +170,41 @@ TEST_F(PrzegladyTest, DeletingAPrepaymentReversesItsPosting) {
   EXPECT_EQ(rt::TRIM(j.get("dok_r").text()), "Po");
   EXPECT_EQ(rt::TRIM(j.get("dokument").text()), "");
   EXPECT_EQ(j.get("data_dok").date(), day(5));
+
+  // Another of 100.00 with the ledger asked about (dm_fk 2): asked before the deletion's
+  // change begins, and taken back as answered.
+  rt::set_var("dm_fk", 2);
+  const uint32_t b = add("PLATNOSC", {{"przeds", "01 "},
+                                      {"zaklad", "01"},
+                                      {"oper_kier", "S"},
+                                      {"kontrahent", "     1"},
+                                      {"dokument", "Po "},
+                                      {"waluta", "PLN"},
+                                      {"kwota", dec("100.00")},
+                                      {"data_zapl", day(6)}});
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"data_dok", day(6)},
+                   {"dok_r", "Po "},
+                   {"kier", "s"},
+                   {"waluta", "PLN"},
+                   {"wart_pln", dec("100.00")}});
+  bool przed_zmiana = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")),
+                       [&] { przed_zmiana = db::Unit::current() == nullptr; });
+  open("KONTRAHE").go_to(1);
+  keys({term::K_DEL, 'T', 'T', term::K_ESC});
+  EXPECT_TRUE(Plat_przej("S", "     1"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(przed_zmiana);
+  db::WorkArea& pb = open("PLATNOSC");
+  pb.go_to(b);
+  EXPECT_TRUE(pb.deleted());
+  db::WorkArea& jb = open("FK_DZIEN");
+  ASSERT_EQ(jb.lastrec(), 4u);
+  jb.go_to(4);
+  EXPECT_EQ(jb.get("wart_pln").num(), dec("-100.00"));
 }
 
 // The last prepayment deleted: its row leaves the screen at once, and the empty register says
