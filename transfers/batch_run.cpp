@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -41,6 +40,7 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/window.h"
 #include "transfers/ack_print.h"
+#include "transfers/announced_ops.h"
 #include "transfers/candidates.h"
 #include "transfers/worktable.h"
 
@@ -96,58 +96,6 @@ std::vector<std::string> zmieniony_wpis(db::WorkArea& delm, const WorkRow& r) {
           "Do zapl`aty pozostal`o: " +
               rt::ALLTRIM(rt::TRANSFORM(rt::Value(teraz), "999 999 999 999.99"))};
 }
-
-// The file operations of one transfer's record: the record is announced to the unit under way
-// before it is written, so that the rollback of a process killed before its booking is whole
-// takes the record back out of the file.
-class AnnouncedOps final : public TransferFileOps {
- public:
-  AnnouncedOps(TransferFileOps& ops, std::string& path) : ops_(ops), path_(path) {}
-  void set(db::Unit* unit, std::string label) {
-    unit_ = unit;
-    label_ = std::move(label);
-    refused_ = nullptr;
-  }
-  int create(const std::string& path) override {
-    path_ = path;
-    return ops_.create(path);
-  }
-  int write(int handle, std::string_view bytes) override {
-    if (unit_ != nullptr) {
-      const int64_t at = ops_.end(handle);
-      if (at < 0) return -1;
-      try {
-        // The file as the system names it: another program, in another directory, takes
-        // the record back out of it.
-        unit_->announce_file_record(
-            std::filesystem::absolute(rt::native_path(path_)).lexically_normal().string(),
-            static_cast<uint64_t>(at), bytes, label_);
-      } catch (const std::exception&) {
-        // A record that could not be taken back is not written; why is told with the run's
-        // message (a full disk refusing the unit's journal).
-        refused_ = std::current_exception();
-        return -1;
-      }
-    }
-    const int n = ops_.write(handle, bytes);
-    if (unit_ != nullptr && n >= 0 && static_cast<size_t>(n) == bytes.size())
-      unit_->file_record_written();
-    return n;
-  }
-  int64_t end(int handle) override { return ops_.end(handle); }
-  bool truncate(int handle, int64_t size) override { return ops_.truncate(handle, size); }
-  bool close(int handle) override { return ops_.close(handle); }
-  int last_error() override { return ops_.last_error(); }
-  // The failure that kept the last record out of the file, if it was the announcement's.
-  std::exception_ptr refused() const { return refused_; }
-
- private:
-  TransferFileOps& ops_;
-  std::string& path_;
-  db::Unit* unit_ = nullptr;
-  std::string label_;
-  std::exception_ptr refused_;
-};
 
 // The transfer's documents as the user knows them: "FZ 55/2026, FZ 56/2026".
 std::string named_documents(const std::vector<WorkRow>& rows, const PlannedTransfer& t) {
