@@ -1,26 +1,35 @@
 // transfers/pisz_przel.cpp: a single transfer for a payment or a chosen counterparty.
 // Reads the settings dm_przel_*, dm_kasa, pro_tyt, p_graf, the caller's _wplata and
 // _kw_podatku, and the current rows of the payer's and payee's tables; writes the transfer
-// file, a PRZELWEZ row (ADD_PRZEL) and, when asked, a cash or bank document (INKASUJ).
-// Rule: nothing is written or registered for a transfer whose accounts are not valid NRBs.
+// file, a PRZELWEZ row (ADD_PRZEL) and, when asked, a cash or bank document.
+// Rules: nothing is written or registered for a transfer whose accounts are not valid NRBs;
+// the record, its register row and its document are one change, whole or not at all (a
+// refused registration cuts the record back out of the file), with every question asked
+// before it and the acknowledgement printed after it.
 #include "transfers/pisz_przel.h"
 
+#include <exception>
 #include <optional>
 
 #include "data/accounts.h"
 #include "data/tables.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/db/workarea.h"
 #include "platform/print/print.h"
+#include "platform/rt/files.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/counterparties/banks.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/failures.h"
 #include "platform/suite/transfers/przelwez.h"
 #include "platform/ui/choosers.h"
 #include "platform/ui/messages.h"
 #include "transfers/acknowledgement.h"
+#include "transfers/announced_ops.h"
 #include "transfers/dialogs.h"
 #include "transfers/writer.h"
 
@@ -107,6 +116,99 @@ void take_back(PiszPrzel& a, const Form& f, rt::Decimal& wplata) {
   wplata = f.kwota;
   a.paczka = f.paczka;
   a.format = f.format;
+}
+
+// The order's record cut back out of its file after a refusal; a file that held it alone is
+// removed. True when the file no longer holds it.
+bool cut_back(TransferFileOps& ops, int& handle, int64_t start, const std::string& path) {
+  if (handle < 0 || start < 0 || !ops.truncate(handle, start)) return false;
+  if (start == 0) {
+    ops.close(handle);
+    handle = -1;
+    rt::FERASE(path);
+  }
+  return true;
+}
+
+// The record in the transfer file, its register row and, when planned, its cash or bank
+// document, as one unit: a process killed on the way leaves the next one to take back the
+// rows and the record, and a refusal takes them back at once. Messages are shown once the
+// unit has ended. A file the caller keeps no handle of is closed here.
+bool write_order(const TransferData& d, PiszPrzel& a, const suite::PrzelArgs& reg,
+                 const std::string& label, const suite::InkasujArgs* kasa_args,
+                 const suite::PlanInkasa* kasa) {
+  TransferFileOps file_ops;
+  const std::string dir = rt::var_text("dm_przel_k");
+  std::string path = rt::join_path(rt::ALLTRIM(dir), rt::ALLTRIM(a.plik));
+  AnnouncedOps announced(file_ops, path);
+  // A transfer on its own keeps its file open until it is registered, so that a refused
+  // registration can cut the record back out.
+  const bool own_file = a.uchwyt < 0 && a.uchwyt != kCreateAndKeepOpen;
+  int handle = own_file ? kCreateAndKeepOpen : a.uchwyt;
+  const int64_t start = handle >= 0 ? file_ops.end(handle) : 0;
+  auto finish = [&](bool ok) {
+    if (own_file && handle >= 0) file_ops.close(handle);
+    a.uchwyt = own_file ? -1 : handle;
+    return ok;
+  };
+  db::Unit unit(db::PRZEDS_PATH());
+  announced.set(&unit, label);
+  const WriteOutcome w = write_transfer(d, dir, a.plik, a.format, handle, false, a.split_pay,
+                                        WriterSettings::from_settings(), announced);
+  if (!w.ok) {
+    std::vector<std::string> lines;
+    for (const std::string& m : {w.message1, w.message2})
+      if (!m.empty()) lines.push_back(m);
+    if (const std::exception_ptr why = announced.refused()) {
+      try {
+        std::rethrow_exception(why);
+      } catch (const std::exception& e) {
+        suite::log_failure(e);
+        lines.push_back(ui::failure_text(e));
+      }
+    }
+    if (!lines.empty()) ui::KOM3_after_unit(ui::Lines(lines));
+    return finish(false);
+  }
+  announced.set(nullptr, {});
+  // ADD_PRZEL tells its own refusal; a failure to write is told here.
+  std::vector<std::string> refusal;
+  std::string why;
+  try {
+    if (!suite::ADD_PRZEL(reg)) why = "Brak mox`liwos`ci dolox`enia rekordu do bazy przelwez";
+  } catch (const std::exception& e) {
+    // A register that cannot be written (a full disk) refuses the order as a refused row does.
+    suite::log_failure(e);
+    why = ui::failure_text(e);
+    refusal.push_back(why);
+  }
+  if (!why.empty()) {
+    const bool cut = cut_back(file_ops, handle, start, path);
+    unit.refuse(why);
+    refusal.push_back(cut ? "Przelew nie zostal` zapisany w pliku ani w rejestrze przelewo`w."
+                          : "Przelew jest w pliku " + path + ", lecz nie zostal` zarejestrowany !");
+    ui::KOM3_after_unit(ui::Lines(refusal));
+    return finish(false);
+  }
+  if (own_file) {
+    const int was = handle;
+    handle = -1;
+    if (!file_ops.close(was)) {
+      unit.refuse("Wysta`pil`y problemy podczas zapisu pliku na dysk.");
+      ui::KOM3_after_unit({"Wysta`pil`y problemy podczas zapisu pliku na dysk.",
+                           "Plik przelewu mox`e byc` niekompletny.",
+                           "Przelew nie zostal` zarejestrowany."});
+      return finish(false);
+    }
+  }
+  if (kasa_args != nullptr && kasa != nullptr) {
+    // A document the desk refuses leaves the order standing (its refusal says so).
+    if (suite::inkasuj(*kasa_args, *kasa) == suite::Inkaso::zablokowany)
+      ui::KOM3_after_unit({"Dokumenty kasy sa` zablokowane przez innego ux`ytkownika w sieci !",
+                           "Dokument kasowy nie zostal` utworzony.", kasa_args->skutek_odmowy});
+  }
+  unit.complete();
+  return finish(true);
 }
 
 }  // namespace
@@ -207,8 +309,6 @@ bool pisz_przel(PiszPrzel& a) {
   a.konto_kontr = d[21].text();
   duzemale(d, rt::var_int("dm_przel_m", 1));
 
-  if (!zapisz_przel(d, a.plik, a.format, a.uchwyt, false, a.split_pay)) return false;
-
   suite::PrzelArgs reg;
   reg.co = "1";
   reg.oper_kier = "z";
@@ -219,17 +319,20 @@ bool pisz_przel(PiszPrzel& a) {
   reg.tytulem = d[6].text();
   reg.split_pay = a.split_pay;
   reg.kw_podatku = vat;
-  suite::ADD_PRZEL(reg);
 
+  // Every question is answered before the order is written: its register row and its cash
+  // document are written as one change, and no other workstation waits on them while the
+  // user answers. The acknowledgement itself is printed once the change is whole.
   const int ack = rt::var_int("dm_przel_o", 2);
-  if (ack == 1 || (ack == 3 && ui::DECYZJA(true, "Czy drukowac` potwierdzenie przelewu ?")))
-    print_acknowledgement();
-
+  const bool acknowledge =
+      ack == 1 || (ack == 3 && ui::DECYZJA(true, "Czy drukowac` potwierdzenie przelewu ?"));
+  std::optional<suite::InkasujArgs> kasa_args;
+  std::optional<suite::PlanInkasa> kasa;
   if (a.czy_kasabank && rt::var_int("dm_kasa", 2) == 1) {
     // The money leaves by transfer: the bank is offered first.
     const int where = ui::_ALERT("Kwoty przesyl`ac` do: ", {"Kasy", "Banku", "Nie przesyl`ac`"}, 2);
     if (where == 1 || where == 2) {
-      suite::InkasujArgs k;
+      suite::InkasujArgs& k = kasa_args.emplace();
       k.rodzaj = where == 1 ? "k" : "b";
       k.dm_kasa = 1;
       k.waluta = a.waluta;
@@ -242,9 +345,20 @@ bool pisz_przel(PiszPrzel& a) {
       // The order is in the file and the register already: a document the desk refuses
       // leaves it standing, and the user is told so.
       k.skutek_odmowy = "Przelew zostal` zapisany w pliku i w rejestrze przelewo`w.";
-      suite::INKASUJ(k);
+      kasa = suite::plan_inkasa(k);
     }
   }
+
+  std::string label = "Przelew dla " + (t.payee.nazwa.empty() ? t.payee.skrot : t.payee.nazwa);
+  const std::string paid = !rt::ALLTRIM(a.dokument).empty() && !rt::ALLTRIM(a.nr_dowodu).empty()
+                               ? rt::ALLTRIM(a.dokument) + " " + rt::ALLTRIM(a.nr_dowodu)
+                               : nr_dok;
+  if (!paid.empty()) label += " za " + paid;
+  label += ": " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(wplata), "999 999 999 999.99")) + " " +
+           transfer_currency(a.waluta);
+  if (!write_order(d, a, reg, label, kasa_args ? &*kasa_args : nullptr, kasa ? &*kasa : nullptr))
+    return false;
+  if (acknowledge) print_acknowledgement();
   return true;
 }
 

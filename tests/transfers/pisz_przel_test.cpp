@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/rt/expr.h"
+#include "platform/rt/files.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/registry/procedures.h"
@@ -17,7 +18,10 @@
 #include "tests/support/datadir_fixture.h"
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/held_locks.h"
+#include "tests/support/holder.h"
+#include "tests/support/kill_test.h"
 #include "transfers/transfers.h"
+#include "transfers/writer.h"
 
 namespace transfers {
 namespace {
@@ -300,6 +304,113 @@ TEST_F(PiszPrzelTest, SeveralDocumentsFromPaymentEntryKeepTheAmount) {
       << rec;
   EXPECT_EQ(rt::TRIM(data_->open("PRZELWEZ").get("tytulem").text()),
             rt::PADR(rt::_P("Zapl`ata za dokumenty:"), 35) + " FZ Z/1, FZ Z/2");
+}
+
+// The order's record, its register row and its bank payout are one change: killed after any of
+// its writes, the next process finds the tables as before and the file, which held that record
+// alone, gone, and its log names the order taken out. Run through, it wrote nothing outside it.
+TEST_F(PiszPrzelTest, AKilledOrderLeavesNeitherItsRecordNorItsRows) {
+  rt::set_var("dm_kasa", 1);
+  data_->add("KASA", {{"przeds", "01 "},
+                      {"zaklad", "01"},
+                      {"typ", "b"},
+                      {"numer_ks", "0001"},
+                      {"skrot", "BANK PLN"},
+                      {"dok_wyd", "BW "},
+                      {"waluta", "PLN"},
+                      {"stan", rt::Decimal::from_units(500000, 2)}});
+  data_->add("DOKUMENT", {{"przeds", "01 "},
+                          {"zaklad", "01"},
+                          {"dokument", "BW "},
+                          {"oper_kier", "z"},
+                          {"delmota", "3"},
+                          {"dewizy", "0"}});
+  enters(6);                               // file name, four lines, amount
+  screen_.vb().push_keys({'N', K_ENTER});  // no acknowledgement; the bank
+  const fs::path file = out_ / "przelew.txt";
+  const int completed_at = testing_support::kill_after_each_write(
+      *data_, {"PRZELWEZ", "KASA", "KASA_OBR", "DOKUMENT"},
+      [&] {
+        testing_support::LooseWrites loose;
+        data_->open("ZAKLAD");
+        data_->open("PRZELWEZ");
+        data_->open("KONTRAHE").go_top();
+        PiszPrzel a = payment();
+        a.czy_kasabank = true;
+        const bool written = pisz_przel(a);
+        for (const std::string& t : loose.tables())
+          std::fprintf(stderr, "child: %s written outside the change\n", t.c_str());
+        return written && loose.tables().empty();
+      },
+      [&] {
+        db::WorkArea& log = data_->open("DZIENNIK");  // the first open settles the directory
+        // The log's text runs on over its rows.
+        std::string logged;
+        for (uint32_t r = 1; r <= log.lastrec(); ++r) {
+          log.go_to(r);
+          logged += rt::TRIM(log.text("tekst")) + " ";
+        }
+        const std::string order = "przelew.txt usunie`to zlecenie przerwanej zmiany procesu ";
+        const std::string label = ": Przelew dla Hurtownia za FV 1/2026: 1 234.56 PLN";
+        int named = 0;
+        for (size_t at = logged.find(order); at != std::string::npos;
+             at = logged.find(order, at + 1)) {
+          const size_t end = logged.find(' ', at + order.size());
+          named += logged.compare(end - 1, label.size(), label) == 0;
+        }
+        // One order named for each change rolled back.
+        int rolled_back = 0;
+        for (size_t at = logged.find("Wycofano niedokon`czona` zmiane`"); at != std::string::npos;
+             at = logged.find("Wycofano niedokon`czona` zmiane`", at + 1))
+          ++rolled_back;
+        return named == rolled_back && !fs::exists(file);
+      });
+  // The register row, then the payout: its row, the account's balance, the type's number.
+  EXPECT_EQ(completed_at, 5);
+  EXPECT_NE(this->file("przelew.txt").find("123456"), std::string::npos);
+  EXPECT_EQ(register_rows(), 1u);
+  EXPECT_EQ(data_->open("KASA_OBR").rec_count(), 1u);
+}
+
+// Another workstation holds the register's numbering past the wait: the order is refused, its
+// record is cut back out of the file (a transfer on its own: the file goes; a package's later
+// transfer: the file keeps the earlier one), and the refusal is told with nothing held.
+TEST_F(PiszPrzelTest, ARegistrationRefusedTakesTheRecordBackOutOfTheFile) {
+  for (const bool package : {false, true}) {
+    SCOPED_TRACE(package ? "a package" : "on its own");
+    PiszPrzel a = payment();
+    std::string first;
+    if (package) {
+      a.paczka = 1;
+      a.uchwyt = kCreateAndKeepOpen;
+      enters(6);
+      screen_.vb().push_keys({'N'});
+      ASSERT_TRUE(pisz_przel(a));
+      first = file("przelew.txt");
+    }
+    std::unique_ptr<VirtualScreenScope> scope;
+    auto* ekran = testing_support::open_recording_screen(scope);
+    {
+      testing_support::Holder other(
+          testing_support::Holder::TablePath{data_->firm_dir() + "PRZELWEZ"},
+          testing_support::Holder::Numbering{});
+      ASSERT_TRUE(other.held());
+      for (int i = 0; i < (package ? 5 : 6); ++i) ekran->push_key(K_ENTER);
+      ekran->push_keys({'N', K_ENTER, K_ENTER});  // no acknowledgement; the two messages read
+      EXPECT_FALSE(pisz_przel(a));
+    }
+    EXPECT_EQ(ekran->keys_left(), 0u);
+    EXPECT_TRUE(
+        ekran->ever_shown("Przelew nie został zapisany w pliku ani w rejestrze przelewów."));
+    if (package) {
+      EXPECT_EQ(file("przelew.txt"), first);
+      EXPECT_EQ(register_rows(), 1u);
+      if (a.uchwyt >= 0) rt::FCLOSE(a.uchwyt);
+    } else {
+      EXPECT_FALSE(fs::exists(out_ / "przelew.txt"));
+      EXPECT_EQ(register_rows(), 0u);
+    }
+  }
 }
 
 TEST_F(PiszPrzelTest, DemandsRegisterTheirRowsByName) {
