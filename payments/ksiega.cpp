@@ -297,20 +297,26 @@ void zapisz_ksiege(const Ksiegowanie& k) {
   // The book refused the row (its table held elsewhere, a column it lacks): nothing of it was
   // written, and the amount is to be booked by hand.
   if (wynik <= rt::Decimal(0)) {
-    ui::KOM3_after_unit(
-        {"Kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(k.kwota), "9 999 999 999 999.99")) +
-             " dokumentu " + rt::ALLTRIM(k.dokument) + " " + rt::ALLTRIM(k.nr_dowodu) +
-             " nie zostal`a zaksie`gowana:",
-         "ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
-         "Nalex`y ja` wprowadzic` w ksie`dze."});
+    const ui::Lines odmowa(std::vector<std::string>{
+        "Kwota " + rt::ALLTRIM(rt::TRANSFORM(rt::Value(k.kwota), "9 999 999 999 999.99")) +
+            " dokumentu " + rt::ALLTRIM(k.dokument) + " " + rt::ALLTRIM(k.nr_dowodu) +
+            " nie zostal`a zaksie`gowana:",
+        "ksie`ga przychodo`w i rozchodo`w jest zablokowana lub niedoste`pna.",
+        "Nalex`y ja` wprowadzic` w ksie`dze."});
+    db::after_unit_ended([odmowa](bool whole) {
+      if (whole) ui::KOM3(odmowa);
+    });
     return;
   }
   const ui::Lines linie(std::vector<std::string>{
       "Zaksie`gowano kwote`:  " +
           rt::ALLTRIM(rt::TRANSFORM(rt::Value(k.kwota), "9 999 999 999 999.99")) + " .",
       (k.raty.size() > 1 ? "Pozycje ksie`gi: " : "Pozycja ksie`gi: ") + pozycje});
-  // Told once the change is whole: the row stands then, and the book's last row is let go.
-  db::after_unit([linie] { ui::KOM3(linie, 0, 0, 5); });
+  // Told once the change is whole: the row stands then, and the book's last row is let go. A
+  // change taken back took the row with it, and its caller says so.
+  db::after_unit_ended([linie](bool whole) {
+    if (whole) ui::KOM3(linie, 0, 0, 5);
+  });
 }
 
 bool z_do_ksieg(std::string& kier, const std::string& dokument, rt::Date ddata,

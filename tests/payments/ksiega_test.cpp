@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "payments_fixture.h"
+#include "platform/db/dblib.h"
+#include "platform/db/unit.h"
 #include "platform/suite/start/settings.h"
 
 namespace {
@@ -101,6 +103,27 @@ TEST_F(KsiegaTest, RefusedTypeAndEscPostNothing) {
   EXPECT_FALSE(payments::z_do_ksieg(kier, "FZ ", rt::Date(), "1", "     1", d("10"), false));
   EXPECT_EQ(ile("KSIEGUJ"), 0u);
   EXPECT_EQ(kier, "Zob");
+}
+
+TEST_F(KsiegaTest, ABookingIsToldOnlyOfAChangeThatStands) {
+  payments::Ksiegowanie k;
+  k.data = dzien(10);
+  k.dokument = "FZ ";
+  k.nr_dowodu = "1";
+  k.kontrahent = "     1";
+  k.kolumna = 10;
+  k.kwota = d("10");
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "the change stands" : "the change was taken back");
+    keys({term::K_ENTER});
+    {
+      db::Unit unit(db::PRZEDS_PATH());
+      payments::zapisz_ksiege(k);
+      if (whole) unit.complete();
+    }
+    EXPECT_EQ(screen_.vb().keys_left(), whole ? 0u : 1u);
+    term::CLEAR_KEYBOARD();
+  }
 }
 
 }  // namespace
