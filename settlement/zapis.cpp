@@ -566,9 +566,13 @@ bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
 }
 
 // The instalments of a document just split, for the book: each one's number, link and value,
-// as they were written.
-rt::Array raty_do_ksiegi(const Wpis& w, db::WorkArea& d, int n, const rt::Decimal& wartosc) {
-  db::KeepPlace miejsce(d);
+// as they were written. They are looked for in the whole table: the register's filter (its
+// overdue documents, say) may hide a document just saved.
+rt::Array raty_do_ksiegi(const Wpis& w, int n, const rt::Decimal& wartosc) {
+  suite::AreaUse delm("DELMOTA");
+  if (!delm.ok()) return {};
+  delm.see_all();
+  db::WorkArea& d = delm.area();
   d.set_order(data::kDelmotaByDocument);
   const auto kwoty = podziel_na_raty(wartosc, n, liczba("dm_rzaok", 2));
   rt::Array out;
@@ -648,7 +652,7 @@ void ksieguj_ksiege(const Wpis& w, db::WorkArea& d, db::WorkArea& dok, int n, bo
     // Instalments not found again as written are booked whole under the document's number,
     // which each instalment then takes its share of.
     if (wartosc) {
-      raty = raty_do_ksiegi(w, d, n, *wartosc);
+      raty = raty_do_ksiegi(w, n, *wartosc);
       k.brakuje = *wartosc;
     }
   } else {

@@ -264,6 +264,23 @@ TEST_F(KsiegaWpisuTest, EachInstalmentOfASplitDocumentCarriesItsShareOfTheBook) 
                                                             {"ALFA Rt A/10 8", "300.00"}}));
 }
 
+// The register showing only overdue documents hides a new document's instalments: they are
+// found again all the same, each tied to its own row of the book, not booked whole untied.
+TEST_F(KsiegaWpisuTest, TheInstalmentsOfADocumentTheRegisterHidesAreBookedEachTied) {
+  db::find_area("DELMOTA")->set_filter(
+      "( delmota->do_zaplaty > 0 ) .and. ( delmota->data_plat < date() )");
+  text("3");
+  keys({term::K_ENTER});
+  keys({term::K_CTRL_W, term::K_CTRL_W, term::K_DOWN, term::K_ENTER, term::K_ENTER});
+  Wpis dokument = nowy("Rt ", "A/9", "     1", "900.00");
+  dokument.data_plat = day(24, 3, 2030);
+  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Pozycje ksie`gi: 1, 2, 3"));
+  EXPECT_EQ(sumy("A/"), (std::map<std::string, std::string>{{"ALFA Rt A/9:01 8", "300.00"},
+                                                            {"ALFA Rt A/9:02 8", "300.00"},
+                                                            {"ALFA Rt A/9:03 8", "300.00"}}));
+}
+
 // A document an earlier version booked whole at its split: A/9 900.00 in column 7 tied to
 // nothing, its three instalments of 300.00 in the register. An instalment's remark changed
 // asks and books nothing; A/9:01 moved to BETA takes its 300.00 out of the whole row (ALFA A/9
