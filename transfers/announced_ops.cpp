@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/rt/files.h"
+#include "platform/suite/start/failures.h"
+#include "platform/ui/messages.h"
 
 namespace transfers {
 
@@ -39,6 +41,16 @@ int AnnouncedOps::write(int handle, std::string_view bytes) {
   if (unit_ != nullptr && n >= 0 && static_cast<size_t>(n) == bytes.size())
     unit_->file_record_written();
   return n;
+}
+
+std::optional<std::string> AnnouncedOps::refusal_text() const {
+  if (!refused_) return std::nullopt;
+  try {
+    std::rethrow_exception(refused_);
+  } catch (const std::exception& e) {
+    suite::log_failure(e);
+    return ui::failure_text(e);
+  }
 }
 
 }  // namespace transfers

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class AnnouncedOps final : public TransferFileOps {
   int last_error() override { return ops_.last_error(); }
   // The failure that kept the last record out of the file, if it was the announcement's.
   std::exception_ptr refused() const { return refused_; }
+  // That failure logged, and its sentence for the message told once the unit has ended.
+  std::optional<std::string> refusal_text() const;
 
  private:
   TransferFileOps& ops_;

@@ -603,14 +603,7 @@ bool rob_przel(BatchState& s, TransferFileOps* ops) {
         for (const std::string& m : {w.message1, w.message2})
           if (!m.empty()) lines.push_back(m);
         lines.push_back("Wysta`pil` bl`a`d podczas zapisu na dysk.");
-        if (const std::exception_ptr why = announced.refused()) {
-          try {
-            std::rethrow_exception(why);
-          } catch (const std::exception& e) {
-            suite::log_failure(e);
-            lines.push_back(ui::failure_text(e));
-          }
-        }
+        if (const auto why = announced.refusal_text()) lines.push_back(*why);
         lines.push_back("Generowanie pliku zostal`o przerwane.");
         // Told once the unit has taken back what it wrote, so that it says what stands.
         ui::KOM3_after_unit(ui::Lines(lines));

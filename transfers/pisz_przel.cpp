@@ -159,14 +159,7 @@ bool write_order(const TransferData& d, PiszPrzel& a, const suite::PrzelArgs& re
     std::vector<std::string> lines;
     for (const std::string& m : {w.message1, w.message2})
       if (!m.empty()) lines.push_back(m);
-    if (const std::exception_ptr why = announced.refused()) {
-      try {
-        std::rethrow_exception(why);
-      } catch (const std::exception& e) {
-        suite::log_failure(e);
-        lines.push_back(ui::failure_text(e));
-      }
-    }
+    if (const auto why = announced.refusal_text()) lines.push_back(*why);
     if (!lines.empty()) ui::KOM3_after_unit(ui::Lines(lines));
     return finish(false);
   }
