@@ -235,6 +235,11 @@ class CdxFile {
 
   struct Impl;
 
+  // Fault injection for tests: `f` runs once, in the next rebuild of this process, just before
+  // it takes the index's exclusive lock: the moment at which another workstation may rebuild
+  // the file or append a row first.
+  static void before_rebuild_lock_for_tests(std::function<void()> f);
+
  private:
   CdxFile(std::string path, int fd, bool read_only);
   void step(Cursor& c, bool forward);  // next() and prev()

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "platform/db/cdx_impl.h"
 #include "platform/db/fileio.h"
@@ -271,12 +273,27 @@ std::vector<CdxEntries> read_entries(const std::string& path, const std::vector<
 
 }  // namespace
 
+namespace {
+std::function<void()>& before_rebuild_lock() {
+  static std::function<void()> f;
+  return f;
+}
+}  // namespace
+
+void CdxFile::before_rebuild_lock_for_tests(std::function<void()> f) {
+  before_rebuild_lock() = std::move(f);
+}
+
 void CdxFile::rebuild(const std::vector<TagDef>& defs, const RecordReader& next) {
   cdx_check_defs(defs);
   Impl& i = *impl_;
   if (i.read_only) throw std::logic_error(path_ + ": index opened read-only");
   if (i.read_depth > 0 || i.write_depth > 0)
     throw std::logic_error(path_ + ": index rebuilt inside a scope");
+  if (before_rebuild_lock()) {
+    const std::function<void()> f = std::exchange(before_rebuild_lock(), {});
+    f();
+  }
   // Locked before the table is read: a change another process made between the reading
   // and the writing would be overwritten by the new file.
   RangeLock lock(i.fd, kLockOffset, kLockLength, LockMode::Exclusive, lock_timeout_ms_);

@@ -321,20 +321,26 @@ bool settle_before_rebuild(CdxFile& file, const std::string& table_path) {
 }
 
 // Reads every row of the table into the keys of `defs`; the current row is the caller's to
-// restore.
+// restore. The rows are counted at the first read, which a build makes under the index's
+// exclusive lock: a count taken before it (while the build waited for the lock) would miss the
+// rows other workstations appended meanwhile, and the new index would lose their keys.
 CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
                                              const Progress& progress) {
   struct State {
     std::vector<std::unique_ptr<Order>> orders;
+    bool counted = false;
     uint32_t count = 0, r = 0;
     uint64_t step = 1;
   };
   auto st = std::make_shared<State>();
   for (size_t t = 0; t < defs.size(); ++t)
     st->orders.push_back(make_order(file, static_cast<int>(t), defs[t], false));
-  st->count = dbf_.record_count();
-  st->step = std::max<uint64_t>(1, st->count / 100);
   return [this, st, progress](RecordKeys& out) {
+    if (!st->counted) {
+      st->counted = true;
+      st->count = dbf_.record_count();
+      st->step = std::max<uint64_t>(1, st->count / 100);
+    }
     if (st->r >= st->count) return false;
     uint32_t r = ++st->r;
     dbf_.read_record(r, rec_);

@@ -13,11 +13,12 @@
 namespace db::testing {
 namespace {
 
-void set_change_mark(const std::string& cdx) {
+// The header's "being changed" mark: 1 a writer died in a change, 3 its unit was rolled back.
+void set_change_mark(const std::string& cdx, unsigned char mark = 1) {
   int fd = ::open(cdx.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  unsigned char one[4] = {1, 0, 0, 0};
-  EXPECT_EQ(::pwrite(fd, one, 4, 16), 4);  // the header's "being changed" mark
+  unsigned char one[4] = {mark, 0, 0, 0};
+  EXPECT_EQ(::pwrite(fd, one, 4, 16), 4);
   ::close(fd);
 }
 
@@ -33,6 +34,38 @@ TEST_F(AreaTest, RebuildWithARowHeldElsewhereReportsBusyInsteadOfLosingIt) {
   a.go_top();
   EXPECT_EQ(a.recno(), 1u);
   expect_orders_agree(a, file("DELMOTA.cdx"));
+}
+
+// Two workstations meet an index marked after a rolled-back unit while a third holds a row,
+// so each rebuilds it under the index's lock alone. The first to get the lock rebuilds it and
+// appends a row; the second, which waited for the lock meanwhile, must build from the table as
+// it is under the lock, or the new row would stand in no tag.
+TEST_F(AreaTest, ARebuildThatWaitedForTheIndexKeepsTheRowsAppendedMeanwhile) {
+  WorkArea& a = open_delmota();
+  fill(a, 3);
+  a.set_order(1);
+  WorkArea& b = open_area(file("delmota"), "DELM_B");
+  b.set_order(1);
+  WorkArea& holder = open_area(file("delmota"), "DELM_C");
+  ASSERT_TRUE(holder.lock_record(2));
+  set_change_mark(file("DELMOTA.cdx"), 3);  // a dead writer's unit rolled back since
+  uint32_t appended = 0;
+  CdxFile::before_rebuild_lock_for_tests([&] {
+    b.go_top();  // b rebuilds first
+    Entry e;
+    e.nr = "N004";
+    e.delm_odn = "D00004";
+    add(b, e);
+    appended = b.recno();
+  });
+  a.go_top();
+  CdxFile::before_rebuild_lock_for_tests({});
+  holder.unlock();
+  ASSERT_EQ(appended, 4u);
+  ASSERT_EQ(a.lastrec(), 4u);
+  expect_orders_agree(a, file("DELMOTA.cdx"));
+  a.set_order(9);
+  EXPECT_TRUE(a.seek(rt::Value("D00004")));
 }
 
 TEST_F(AreaTest, ProcessesOpeningATableWithoutItsIndexAtOnceShareOneIndex) {
