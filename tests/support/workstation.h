@@ -111,6 +111,8 @@ class Workstation {
     char c = 0;
     return ::read(done_[0], &c, 1) == 1 && c == '1';
   }
+  // The child's process id (what tests/support/sleep_watch.h watches).
+  pid_t pid() const { return pid_; }
 
  private:
   int go_[2] = {-1, -1};

@@ -15,6 +15,7 @@
 #include "tests/support/enterprise_fixture.h"
 #include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
+#include "tests/support/sleep_watch.h"
 #include "tests/support/workstation.h"
 
 namespace {
@@ -368,7 +369,9 @@ TEST_F(KasaDokTest, ANewDocumentIsSavedWhileAnotherWorkstationHoldsAnother) {
 
 // A save waiting for its desk, which another workstation holds (a payment writing its rows),
 // waits without the numbering: meanwhile a bank's BP of 10.00 is numbered and saved at once
-// (50.00 + 10.00), and the waiting KP of 150.00 is saved once the desk is let go.
+// (50.00 + 10.00), and the waiting KP of 150.00 is saved once the desk is let go. The BP is
+// saved only once the other save sleeps between its tries for the desk, however slowly it
+// gets there.
 TEST_F(KasaDokTest, ASaveWaitingForItsDeskKeepsNoOtherDeskWaiting) {
   const std::string kasa_path = kasa().path();
   auto desk = std::make_unique<testing_support::Holder>(
@@ -388,8 +391,7 @@ TEST_F(KasaDokTest, ASaveWaitingForItsDeskKeepsNoOtherDeskWaiting) {
                                   }});
   ASSERT_TRUE(c.step());
   ASSERT_TRUE(c.start());
-  // The other save is in its wait for the desk by now.
-  testing_support::sleep_ms(300);
+  ASSERT_TRUE(testing_support::wait_until_process_sleeps(c.pid()));
   auto b = dok("BP ", 1, "10");
   b.kasa_rec = bank_;
   b.kolejny_numer = true;
