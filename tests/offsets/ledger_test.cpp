@@ -442,7 +442,7 @@ TEST_F(OffsetLedgerTest, WithTheQuestionSettingTheWithdrawalAsksOnceForTheOffset
   EXPECT_EQ(screen_.vb().keys_left(), 0u);
   EXPECT_EQ(roznice(c.zobowiazanie), std::vector<std::string>{"-44.29 16.12.2026 2406.94"});
   wycofaj_w_rejestrze({term::K_ENTER});
-  EXPECT_TRUE(screen_.vb().contains("Kompensata KOM 1 została wycofana:"));
+  EXPECT_TRUE(screen_.vb().contains("Kompensata KOM 1 zostanie wycofana:"));
   EXPECT_TRUE(screen_.vb().contains("jej księgowanie i różnice kursowe zostaną wycofane."));
   EXPECT_TRUE(roznice(c.naleznosc).empty());
   EXPECT_TRUE(roznice(c.zobowiazanie).empty());

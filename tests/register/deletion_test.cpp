@@ -111,6 +111,63 @@ class DeletionTest : public RegisterTest {
     t.go_to(rec);
     return t.deleted();
   }
+  // IZOLBUD's entry FE `nr` of 1 000.00 EUR of the 2nd, owing `do_zaplaty`, and a payment of it.
+  uint32_t wpis_fe(const char* nr, const char* do_zaplaty) {
+    doc_type("FE ", "s", "1");
+    return add("DELMOTA", {{"przeds", "01 "},
+                           {"zaklad", "01"},
+                           {"oper_kier", "s"},
+                           {"kontrahent", "     7"},
+                           {"dokument", "FE "},
+                           {"nr_dowodu", nr},
+                           {"waluta", "EUR"},
+                           {"wartosc", dec("1000.00")},
+                           {"do_zaplaty", dec(do_zaplaty)},
+                           {"data_dok", day(2)},
+                           {"data_plat", day(16)},
+                           {"delm_odn", "    70"}});
+  }
+  void zaplata_fe(const char* nr, const char* kwota, int dzien) {
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", "s"},
+                     {"kontrahent", "     7"},
+                     {"dokument", "FE "},
+                     {"nr_dowodu", nr},
+                     {"waluta", "EUR"},
+                     {"kwota", dec(kwota)},
+                     {"data_zapl", day(dzien)},
+                     {"delm_odn", "    70"}});
+  }
+  // FE/901/2026, posted at 4.28, paid in full by `zaplaty`, each payment posted in the journal
+  // with its exchange difference under the entry's key without a direction.
+  struct ZaplataFe {
+    const char *kwota, *pln, *roznica;
+    int dzien;
+  };
+  uint32_t fe901(std::initializer_list<ZaplataFe> zaplaty) {
+    const uint32_t fe = wpis_fe("FE/901/2026", "0.00");
+    w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
+    for (const auto& z : zaplaty) {
+      zaplata_fe("FE/901/2026", z.kwota, z.dzien);
+      w_dzienniku("", "", z.kwota,
+                  {{"dok_r", "FE "},
+                   {"nr_dow_r", "FE/901/2026"},
+                   {"data_dok", day(z.dzien)},
+                   {"data_r", day(2)},
+                   {"kier", "s"},
+                   {"waluta", "EUR"},
+                   {"wart_pln", dec(z.pln)}});
+      w_dzienniku("", "", z.kwota,
+                  {{"dok_r", "FE "},
+                   {"nr_dow_r", "FE/901/2026"},
+                   {"data_dok", day(z.dzien)},
+                   {"data_r", day(2)},
+                   {"waluta", "EUR"},
+                   {"wart_pln", dec(z.roznica)}});
+    }
+    return fe;
+  }
   rt::Decimal do_zaplaty(uint32_t rec) {
     db::WorkArea* a = db::find_area("DELMOTA");
     db::WorkArea& t = a ? *a : db::open_area(dir_ + "/01/DELMOTA");
@@ -403,51 +460,7 @@ TEST_F(DeletionTest, ADeletionKilledAtAnyWriteLeavesTheEntryAndItsPostingsWhole)
 // the entry nets to 0.00 in the journal, in PLN and in euro, each reversal naming the entry's
 // date as the posting it reverses did.
 TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPayments) {
-  doc_type("FE ", "s", "1");
-  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
-                                      {"zaklad", "01"},
-                                      {"oper_kier", "s"},
-                                      {"kontrahent", "     7"},
-                                      {"dokument", "FE "},
-                                      {"nr_dowodu", "FE/901/2026"},
-                                      {"waluta", "EUR"},
-                                      {"wartosc", dec("1000.00")},
-                                      {"do_zaplaty", dec("0.00")},
-                                      {"data_dok", day(2)},
-                                      {"data_plat", day(16)},
-                                      {"delm_odn", "    70"}});
-  w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
-  struct Zaplata {
-    const char *kwota, *pln, *roznica;
-    int dzien;
-  } zaplaty[] = {{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}};
-  for (const auto& z : zaplaty) {
-    add("PLATNOSC", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"oper_kier", "s"},
-                     {"kontrahent", "     7"},
-                     {"dokument", "FE "},
-                     {"nr_dowodu", "FE/901/2026"},
-                     {"waluta", "EUR"},
-                     {"kwota", dec(z.kwota)},
-                     {"data_zapl", day(z.dzien)},
-                     {"delm_odn", "    70"}});
-    w_dzienniku("", "", z.kwota,
-                {{"dok_r", "FE "},
-                 {"nr_dow_r", "FE/901/2026"},
-                 {"data_dok", day(z.dzien)},
-                 {"data_r", day(2)},
-                 {"kier", "s"},
-                 {"waluta", "EUR"},
-                 {"wart_pln", dec(z.pln)}});
-    w_dzienniku("", "", z.kwota,
-                {{"dok_r", "FE "},
-                 {"nr_dow_r", "FE/901/2026"},
-                 {"data_dok", day(z.dzien)},
-                 {"data_r", day(2)},
-                 {"waluta", "EUR"},
-                 {"wart_pln", dec(z.roznica)}});
-  }
+  const uint32_t fe = fe901({{"400.00", "1711.64", "-0.36", 5}, {"600.00", "2567.46", "-0.54", 6}});
   db::close_all_areas();
   keys({K_DEL, 'T', K_ESC});
   reg::Delm_ind("Nal");
@@ -476,6 +489,37 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
   }
 }
 
+// With the ledger asked about (dm_fk 2), the deletion's ledger questions come before anything is
+// deleted, so each says what is to be done: the entry and its payment "zostanie usunie`ty/a",
+// each named by its symbol and number with one space between. Answered Tak, the entry goes and
+// what the journal held for it nets to 0.00.
+TEST_F(DeletionTest, TheLedgerQuestionsOfADeletionSayWhatIsToBeDone) {
+  set("dm_fk", 2);
+  const uint32_t fe = fe901({{"1000.00", "4279.10", "-0.90", 5}});
+  db::close_all_areas();
+  // The deletion's question, then the entry's, its payment's and its difference's.
+  keys({K_DEL, 'T', 'T', 'T', 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument FE FE/901/2026 zostanie usunie`ty:"));
+  EXPECT_TRUE(shown("jego ksie`gowanie zostanie wycofane."));
+  EXPECT_TRUE(shown("Zapl`ata FE FE/901/2026 z 05.03.2026 zostanie usunie`ta:"));
+  EXPECT_TRUE(shown("ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."));
+  for (const char* nieprawda :
+       {"zostal` usunie`ty", "zostal`a usunie`ta", "Dokument FE  ", "Zapl`ata FE  "})
+    EXPECT_FALSE(shown(nieprawda)) << nieprawda;
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
+  db::close_all_areas();
+  db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
+  rt::Decimal netto;
+  for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    netto += j.get("wart_pln").num();
+  }
+  EXPECT_TRUE(netto.is_zero()) << netto.to_string();
+}
+
 // FE/901/2026, 1 000.00 EUR paid 400.00 on the 5th with its difference -0.36, then renumbered
 // FE/902/2026: its payment row follows it, and the journal moves the entry by one row from the
 // former number, while the payment's posting and its difference stay under FE/901 as posted.
@@ -483,29 +527,8 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
 // payment's day nets to 0.00.
 TEST_F(DeletionTest,
        DeletingARenumberedCurrencyEntryReversesWhatItsPaymentsPostedUnderItsFormerNumber) {
-  doc_type("FE ", "s", "1");
-  const uint32_t fe = add("DELMOTA", {{"przeds", "01 "},
-                                      {"zaklad", "01"},
-                                      {"oper_kier", "s"},
-                                      {"kontrahent", "     7"},
-                                      {"dokument", "FE "},
-                                      {"nr_dowodu", "FE/902/2026"},
-                                      {"waluta", "EUR"},
-                                      {"wartosc", dec("1000.00")},
-                                      {"do_zaplaty", dec("600.00")},
-                                      {"data_dok", day(2)},
-                                      {"data_plat", day(16)},
-                                      {"delm_odn", "    70"}});
-  add("PLATNOSC", {{"przeds", "01 "},
-                   {"zaklad", "01"},
-                   {"oper_kier", "s"},
-                   {"kontrahent", "     7"},
-                   {"dokument", "FE "},
-                   {"nr_dowodu", "FE/902/2026"},
-                   {"waluta", "EUR"},
-                   {"kwota", dec("400.00")},
-                   {"data_zapl", day(5)},
-                   {"delm_odn", "    70"}});
+  const uint32_t fe = wpis_fe("FE/902/2026", "600.00");
+  zaplata_fe("FE/902/2026", "400.00", 5);
   w_dzienniku("FE ", "FE/901/2026", "1000.00", {{"waluta", "EUR"}, {"wart_pln", dec("4280.00")}});
   const Row zaplaty{
       {"dok_r", "FE "}, {"nr_dow_r", "FE/901/2026"}, {"data_dok", day(5)}, {"waluta", "EUR"}};

@@ -196,8 +196,10 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
 }
 
 // With the ledger asked about (dm_fk 2), deleting F/1's posted payment of 300.00 asks whether
-// to take its posting back before the deletion's change begins; Tak reverses it (the journal
-// nets 0.00), Nie leaves it standing (300.00), the payment deleted either way.
+// to take its posting back before the deletion's change begins, so the question says that the
+// payment is to be deleted, named by its symbol and number with one space between; Tak
+// reverses it (the journal nets 0.00), Nie leaves it standing (300.00), the payment deleted
+// either way.
 TEST_F(UsuwanieZaplatyFkBaza, TheLedgerQuestionOfADeletionComesBeforeItsChange) {
   rt::set_var("dm_fk", 2);
   for (const bool tak : {true, false}) {
@@ -230,6 +232,8 @@ TEST_F(UsuwanieZaplatyFkBaza, TheLedgerQuestionOfADeletionComesBeforeItsChange) 
     podl_plat(nullptr);
     EXPECT_EQ(screen_->keys_left(), 0u);
     EXPECT_TRUE(przed_zmiana);
+    EXPECT_TRUE(shown("Zapl`ata Fv " + nr + " z 05.03.2026 zostanie usunie`ta:"));
+    EXPECT_FALSE(shown("zostal`a usunie`ta:"));
     db::WorkArea& plat = open("PLATNOSC");
     plat.go_to(p);
     EXPECT_TRUE(plat.deleted());

@@ -348,7 +348,7 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
       z.vat_wart.is_zero() && z.vat_wyp.is_zero() && z.vat_wpl.is_zero())
     return true;
   if (const Zgoda z = zgoda_wycofania(ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
-                                                    rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
+                                                    rt::ALLTRIM(nr_dowodu) + " zostanie usunie`ty:",
                                                 "jego ksie`gowanie zostanie wycofane."});
       z != Zgoda::Tak)
     return z != Zgoda::Brak;
@@ -781,9 +781,9 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
   // The payment's exchange difference goes back out with it.
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!w && !r) return true;
-  const std::string nazwa = rt::ALLTRIM(z.symbol + " " + rt::ALLTRIM(z.numer));
+  const std::string nazwa = rt::ALLTRIM(rt::TRIM(z.symbol) + " " + rt::ALLTRIM(z.numer));
   if (const Zgoda zg = zgoda_wycofania(ui::Lines{
-          "Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) + " zostal`a usunie`ta:",
+          "Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) + " zostanie usunie`ta:",
           w ? "jej ksie`gowanie zostanie wycofane." : "jej ro`x`nica kursowa zostanie wycofana."});
       zg != Zgoda::Tak)
     return zg != Zgoda::Brak;
@@ -859,7 +859,7 @@ bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
   if (!FK_WYCOFUJE() || roznice.empty()) return true;
   if (const Zgoda z =
           zgoda_wycofania(ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
-                                        rt::ALLTRIM(nr_dowodu) + " zostal` usunie`ty:",
+                                        rt::ALLTRIM(nr_dowodu) + " zostanie usunie`ty:",
                                     "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."});
       z != Zgoda::Tak)
     return z != Zgoda::Brak;
@@ -960,7 +960,7 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
   if (strony.empty() && roznice.empty()) return true;
   const std::string nazwa = rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
   if (const Zgoda z = zgoda_wycofania(
-          ui::Lines{"Kompensata " + nazwa + " zostal`a wycofana:",
+          ui::Lines{"Kompensata " + nazwa + " zostanie wycofana:",
                     roznice.empty() ? "jej ksie`gowanie zostanie wycofane."
                                     : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."});
       z != Zgoda::Tak)
