@@ -1,10 +1,14 @@
 // payments/annex.cpp: the currency-difference annex: its rates, its payments and its lines.
-// Reads DELMOTA, PLATNOSC, WALUTY; writes nothing.
+// Reads DELMOTA, PLATNOSC, WALUTY, DOKUMENT, FK_DZIEN; writes nothing.
 #include "payments/annex.h"
 
 #include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/rt/vars.h"
+#include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/postings/postings.h"
+#include "platform/suite/postings/roznice_fk.h"
 #include "platform/suite/start/framechars.h"
 #include "platform/suite/tables/area_use.h"
 
@@ -16,6 +20,8 @@ const char* const kPicKwota = "999 999 999 999.99";
 const char* const kPicKurs = "999 999.9999";
 const char* const kPicPln = "9 999 999 999 999.99";
 const std::string kWciecie(41, ' ');
+// In the rate column of a row whose rate is not known.
+const char* const kBrakKursu = "  brak kursu";
 
 struct Ramka {
   std::string tee_g, tee_d, krzyz, poziom, pion, lg, pg, ld, pd, tee_l, tee_p;
@@ -38,6 +44,56 @@ struct Ramka {
 
 std::string kwota(const rt::Decimal& d, const char* pic) {
   return rt::TRANSFORM(rt::Value(d), pic);
+}
+
+// The rate `kurs_walut` names (the average where the row has none of that kind) of the row a
+// conversion on `dzien` takes: the last day before it with a rate of `waluta`; 0 when none.
+rt::Decimal kurs_przed(const std::string& waluta, rt::Date dzien, int kurs_walut) {
+  std::string id;
+  {
+    suite::AreaUse w("WALUTY");
+    if (!w.ok() || !w->set_order(data::kWalutyByKindDate)) return 0;
+    id = rt::TRIM(suite::kurs_przed_dniem(w.area(), waluta, dzien).text());
+  }
+  for (int k : {kurs_walut, 3})
+    if (const std::optional<suite::KursWiersza> r = suite::kurs_wiersza(waluta, id, k))
+      return r->kurs;
+  return 0;
+}
+
+// The rate of a day's row that the payments of the entry's document take: by its type's side
+// and dm_kurs, as the settlement of their difference picks it.
+int rodzaj_kursu_platnosci(const std::string& symbol) {
+  std::string strona;
+  suite::AreaUse dok("DOKUMENT");
+  if (dok.ok()) {
+    dok->set_order(data::kDokumentBySymbol);
+    if (dok->seek(rt::Value(suite::cur_przeds() + suite::cur_zaklad() + suite::fit(symbol, 3))) &&
+        !dok->eof())
+      strona = dok->get("oper_kier").text();
+  }
+  return suite::kurs_walut_platnosci(strona, rt::var_int("dm_kurs", 1));
+}
+
+// The rate of a payment row that names none: the one its posting was converted at, else the
+// one a conversion of its day takes.
+rt::Decimal kurs_bez_wiersza(const suite::ZaplataFk& z, int kurs_walut) {
+  if (const std::optional<suite::ZaksiegowaneFk> k = suite::KSIEGOWANIE_ZAPLATY(z))
+    if (const std::optional<suite::KursWiersza> r =
+            suite::kurs_ksiegowania(z.waluta, z.data_zapl, z.kwota, k->pln, {kurs_walut, 3}))
+      return r->kurs;
+  return kurs_przed(z.waluta, z.data_zapl, kurs_walut);
+}
+
+// The entry's rate when its own rate row gives none: the one its posting was converted at,
+// else the average of the day before its sale or purchase day (its document's day without one).
+rt::Decimal kurs_wpisu_bez_wiersza(db::WorkArea& d) {
+  const std::string waluta = d.get("waluta").text();
+  if (const std::string id = suite::kurs_ksiegowania_dokumentu(d); !id.empty())
+    if (const std::optional<suite::KursWiersza> r = suite::kurs_wiersza(waluta, id, 3))
+      return r->kurs;
+  const rt::Date data_sp = d.get("data_sp").date();
+  return kurs_przed(waluta, data_sp.empty() ? d.get("data_dok").date() : data_sp, 3);
 }
 
 }  // namespace
@@ -66,6 +122,8 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
   z.do_zaplaty = d->get("do_zaplaty").num();
   z.naleznosc = d->get("oper_kier").text() == "s";
   z.kurs_dok = jaki_kurs(d->get("id_kurs").text(), 3);
+  if (z.kurs_dok.sign() <= 0) z.kurs_dok = kurs_wpisu_bez_wiersza(*d);
+  const int kurs_walut = rodzaj_kursu_platnosci(z.dokument);
   suite::AreaUse p("PLATNOSC");
   if (!p.ok()) return z;
   p->set_order(data::kPlatnoscByCounterpartyDocument);
@@ -76,9 +134,10 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
                     p->get("kontrahent").text() + p->get("dokument").text() +
                     p->get("nr_dowodu").text() + p->get("waluta").text();
     if (k != klucz) break;
-    z.platnosci.push_back({p->get("data_zapl").date(), p->get("kwota").num(),
-                           jaki_kurs(p->get("id_kurs").text(),
-                                     static_cast<int>(p->get("kurs_walut").num().to_int64()))});
+    rt::Decimal kurs = jaki_kurs(p->get("id_kurs").text(),
+                                 static_cast<int>(p->get("kurs_walut").num().to_int64()));
+    if (kurs.sign() <= 0) kurs = kurs_bez_wiersza(suite::zaplata_fk(p.area()), kurs_walut);
+    z.platnosci.push_back({p->get("data_zapl").date(), p->get("kwota").num(), kurs});
   }
   return z;
 }
@@ -110,10 +169,12 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   out.push_back(r.linia(szer_dok, r.tee_l, r.krzyz, r.tee_p));
   // Each PLN value as it was posted, rounded to grosze: the annex's difference is the ledger's.
   const rt::Decimal wart_pln = (d.wartosc * d.kurs_dok).round(2);
+  const bool jest_kurs_dok = d.kurs_dok.sign() > 0;
   out.push_back(r.wiersz(
       {rt::PADC(d.kontrahent, 10), rt::PADC(rt::LEFT(d.dokument + "-" + d.nr_dowodu, 29), 29),
        rt::PADC(rt::DTOC(d.data_dok), 10), rt::PADC(d.waluta, 3), kwota(d.wartosc, kPicKwota),
-       kwota(d.kurs_dok, kPicKurs), rt::DTOC(d.data_dok), kwota(wart_pln, kPicPln)}));
+       jest_kurs_dok ? kwota(d.kurs_dok, kPicKurs) : kBrakKursu, rt::DTOC(d.data_dok),
+       jest_kurs_dok ? kwota(wart_pln, kPicPln) : std::string(20, ' ')}));
   out.push_back(r.linia(szer_dok, r.ld, r.tee_d, r.pd));
   out.push_back("");
   if (!d.do_zaplaty.is_zero()) return out;
@@ -124,19 +185,31 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
       naglowki({rt::_P("Data zapl`."), "Wal", w_wal, "Kurs waluty", "Data wal.", w_pln}, szer_pl));
   out.push_back(kWciecie + r.linia(szer_pl, r.tee_l, r.krzyz, r.tee_p));
   rt::Decimal ogolem = 0;
+  // The first payment whose rate is not known: no total and no difference is made without it.
+  const PlatnoscZalacznika* bez_kursu = nullptr;
   for (const auto& p : d.platnosci) {
+    const bool jest_kurs = p.kurs.sign() > 0;
     const rt::Decimal pln = (p.kwota * p.kurs).round(2);
     ogolem += pln;
+    if (!jest_kurs && bez_kursu == nullptr) bez_kursu = &p;
     out.push_back(kWciecie + r.wiersz({rt::PADC(rt::DTOC(p.data_zapl), 10), rt::PADC(d.waluta, 3),
-                                       kwota(p.kwota, kPicKwota), kwota(p.kurs, kPicKurs),
-                                       rt::PADC(rt::DTOC(p.data_zapl), 10), kwota(pln, kPicPln)}));
+                                       kwota(p.kwota, kPicKwota),
+                                       jest_kurs ? kwota(p.kurs, kPicKurs) : kBrakKursu,
+                                       rt::PADC(rt::DTOC(p.data_zapl), 10),
+                                       jest_kurs ? kwota(pln, kPicPln) : std::string(20, ' ')}));
   }
   out.push_back(kWciecie + r.linia(szer_pl, r.ld, r.tee_d, r.pd));
   out.push_back(kWciecie + rt::PADR("Suma:", 16) + kwota(d.wartosc, kPicKwota) +
-                std::string(25, ' ') + kwota(ogolem, kPicPln));
+                (bez_kursu == nullptr ? std::string(25, ' ') + kwota(ogolem, kPicPln) : ""));
   out.push_back("");
-  const rt::Decimal roznica = d.naleznosc ? ogolem - wart_pln : wart_pln - ogolem;
-  out.push_back(kWciecie + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16) + kwota(roznica, kPicKwota));
+  const std::string etykieta = kWciecie + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16);
+  if (!jest_kurs_dok)
+    out.push_back(etykieta + rt::_P("nieznana, brak kursu dokumentu"));
+  else if (bez_kursu != nullptr)
+    out.push_back(etykieta +
+                  rt::_P("nieznana, brak kursu zapl`aty z " + rt::DTOC(bez_kursu->data_zapl)));
+  else
+    out.push_back(etykieta + kwota(d.naleznosc ? ogolem - wart_pln : wart_pln - ogolem, kPicKwota));
   out.push_back("");
   return out;
 }

@@ -16,7 +16,7 @@ namespace payments {
 struct PlatnoscZalacznika {
   rt::Date data_zapl;
   rt::Decimal kwota;
-  rt::Decimal kurs;  // 0 when the payment has no rate row
+  rt::Decimal kurs;  // 0 when no rate is known: the annex says it is missing
 };
 
 struct DaneZalacznika {
@@ -24,7 +24,7 @@ struct DaneZalacznika {
   std::string dokument, nr_dowodu, waluta;
   rt::Date data_dok;
   rt::Decimal wartosc;   // in the document currency
-  rt::Decimal kurs_dok;  // average rate of the document's rate row
+  rt::Decimal kurs_dok;  // average rate of the document's rate row; 0 when none is known
   rt::Decimal do_zaplaty;
   bool naleznosc = true;
   std::vector<PlatnoscZalacznika> platnosci;
@@ -35,11 +35,16 @@ struct DaneZalacznika {
 rt::Decimal jaki_kurs(const std::string& id_kurs, int kurs_walut);
 
 // The annex data of the current DELMOTA entry (its payments of the same direction from
-// PLATNOSC); nullopt when there is none.
+// PLATNOSC); nullopt when there is none. A row that names no rate row (a payment whose
+// difference was never settled, an entry that never had its rate chosen) takes the rate its
+// ledger posting was converted at, else the one a conversion of its day takes (the last day
+// before it with a rate: for a payment the rate its document's side and dm_kurs pick, for the
+// entry the average of the day before its sale or purchase day), else none.
 std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahenta);
 
 // The printed lines; with no data, the error line. The payment part only when the entry is
-// fully paid.
+// fully paid. A rate that is not known is said to be missing, with no value in PLN, and no
+// difference is made from it.
 std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d);
 
 // The annex printed on a device the user chooses. With `sa_dane` for the current DELMOTA

@@ -79,13 +79,32 @@ TEST_F(AnnexTest, TheDifferenceIsTheOneThePostingsHold) {
                        "            -39.06");
 }
 
-TEST_F(AnnexTest, UnpaidEntryMissingRateAndFrameCharacters) {
+// A rate that is not known is said to be missing, with no value in PLN: the payments' total
+// and the difference are not made from a rate of 0 (the document's whole value as a difference).
+TEST_F(AnnexTest, ARateNotKnownIsSaidToBeMissingAndMakesNoDifference) {
+  const std::string wciecie(41, ' ');
+  const std::string etykieta = wciecie + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16);
+  auto z = dane(true, "0");
+  z.platnosci[1].kurs = 0;
+  auto l = payments::linie_zalacznika(z);
+  ASSERT_EQ(l.size(), 18u);
+  EXPECT_EQ(l[11].substr(100), "              215.00|");
+  EXPECT_EQ(l[12].substr(76), "  brak kursu|20.03.2026|                    |");
+  EXPECT_EQ(l[14], wciecie + "Suma:           " + "            100.00");
+  EXPECT_EQ(l[16], etykieta + rt::_P("nieznana, brak kursu zapl`aty z 20.03.2026"));
+  z = dane(false, "0");
+  z.kurs_dok = 0;
+  l = payments::linie_zalacznika(z);
+  ASSERT_EQ(l.size(), 18u);
+  EXPECT_EQ(l[4].substr(76), "  brak kursu|02.03.2026|                    |");
+  EXPECT_EQ(l[14].substr(100), "              435.00");
+  EXPECT_EQ(l[16], etykieta + rt::_P("nieznana, brak kursu dokumentu"));
+}
+
+TEST_F(AnnexTest, UnpaidEntryAndFrameCharacters) {
   auto l = payments::linie_zalacznika(dane(true, "10"));
   ASSERT_EQ(l.size(), 7u);  // no payment part unless the entry is paid
   EXPECT_EQ(l.back(), "");
-  auto z = dane(true, "0");
-  z.platnosci[1].kurs = 0;  // a payment without a rate row counts 0 in PLN
-  EXPECT_EQ(payments::linie_zalacznika(z)[12].substr(100), "                0.00|");
   rt::set_var("p_graf", true);
   l = payments::linie_zalacznika(dane(true, "0"));
   EXPECT_EQ(static_cast<unsigned char>(l[1][0]), 0xDA);

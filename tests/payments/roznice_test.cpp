@@ -470,6 +470,69 @@ TEST_F(RozniceTest, TheSaleDaysRateIsTheOneTheDocumentWasPostedAt) {
   }
 }
 
+// NORDFISH's FI/7/2026 of 129.70 EUR, bought on 03.09 at the average 4.2847 of 02.09
+// (555.72559, 555.73), is paid in full on Monday 07.09 by a row that names no rate (its
+// difference never settled), at the demo's rates. The annex takes the rate a conversion of its
+// day takes, Friday 04.09's: the purchase side's 4.3090 with dm_kurs 1 (558.8773, 558.88: a
+// difference of 555.73 - 558.88 = -3.15), the average 4.2790 with dm_kurs 2 (554.9863,
+// 554.99: 0.74); a payment in the ledger the rate its posting was made at, 07.09's average
+// 4.2825 (555.44025, 555.44: 0.29). Never a rate of 0 and the document's whole value as the
+// difference.
+TEST_F(RozniceTest, TheAnnexConvertsAPaymentWithoutARateRowAtTheRateOfItsPostingOrItsDay) {
+  typ("FI ", "z", "1", "1");
+  const auto wrzesnia = [](int n) { return rt::Date::from_ymd(2026, 9, n); };
+  kurs("K0902", wrzesnia(2), "NBP", "4.3147", "4.2547", "4.2847");
+  kurs("K0904", wrzesnia(4), "NBP", "4.3090", "4.2490", "4.2790");
+  kurs("K0907", wrzesnia(7), "NBP", "4.3125", "4.2525", "4.2825");
+  const Row fi7{{"przeds", "01 "},        {"zaklad", "01"},    {"oper_kier", "z"},
+                {"kontrahent", "     2"}, {"dokument", "FI "}, {"nr_dowodu", "FI/7/2026"},
+                {"waluta", "EUR"}};
+  Row wpis = fi7, platnosc = fi7;
+  wpis.insert(wpis.end(), {{"wartosc", d("129.70")},
+                           {"do_zaplaty", d("0")},
+                           {"data_dok", wrzesnia(3)},
+                           {"data_sp", wrzesnia(3)},
+                           {"id_kurs", "K0902"}});
+  platnosc.insert(platnosc.end(), {{"kwota", d("129.70")}, {"data_zapl", wrzesnia(7)}});
+  const uint32_t rec = add("DELMOTA", wpis);
+  add("PLATNOSC", platnosc);
+  struct Przypadek {
+    int dm_kurs;
+    bool zaksiegowana;
+    const char *kurs, *pln, *roznica;
+  } przypadki[] = {{1, false, "4.3090", "558.88", "-3.15"},
+                   {2, false, "4.2790", "554.99", "0.74"},
+                   {1, true, "4.2825", "555.44", "0.29"}};
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(std::to_string(c.dm_kurs) + (c.zaksiegowana ? " posted" : ""));
+    rt::set_var("dm_kurs", c.dm_kurs);
+    if (c.zaksiegowana)
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     2"},
+                       {"data_dok", wrzesnia(7)},
+                       {"dok_r", "FI "},
+                       {"nr_dow_r", "FI/7/2026"},
+                       {"data_r", wrzesnia(3)},
+                       {"kier", "z"},
+                       {"waluta", "EUR"},
+                       {"wartosc", d("129.70")},
+                       {"wart_pln", d("555.44")}});
+    na_wpisie(rec);
+    const std::optional<payments::DaneZalacznika> dane = payments::dane_zalacznika("NORDFISH");
+    ASSERT_TRUE(dane.has_value());
+    EXPECT_EQ(dane->kurs_dok, d("4.2847"));
+    ASSERT_EQ(dane->platnosci.size(), 1u);
+    EXPECT_EQ(dane->platnosci[0].kurs, d(c.kurs));
+    const std::vector<std::string> linie = payments::linie_zalacznika(dane);
+    ASSERT_EQ(linie.size(), 17u);
+    EXPECT_EQ(linie[4].substr(100), "              555.73|");
+    EXPECT_EQ(rt::ALLTRIM(linie[11].substr(76, 12)), c.kurs) << linie[11];
+    EXPECT_EQ(rt::ALLTRIM(linie[11].substr(100, 20)), c.pln) << linie[11];
+    EXPECT_EQ(rt::ALLTRIM(linie[15].substr(57)), c.roznica) << linie[15];
+  }
+}
+
 // NORDFISH's FI/8/2026 of 1 000.02 EUR bought on the 12th at the average 4.2825 of the 11th
 // (1 000.02 x 4.2825 = 4 282.58565, booked 4 282.59) is paid in two halves of 500.01 on the
 // 14th with dm_kurs 2, at the average 4.2805 of the 13th: 2 140.29 each. The first half's

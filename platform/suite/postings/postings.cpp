@@ -774,6 +774,12 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
   return posting_zaplaty(z).has_value();
 }
 
+std::optional<ZaksiegowaneFk> KSIEGOWANIE_ZAPLATY(const ZaplataFk& z) {
+  const std::optional<WierszZaplaty> w = posting_zaplaty(z);
+  if (!w) return std::nullopt;
+  return w->kwoty;
+}
+
 bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
   const ZaplataFk& z = u.zaplata;
   if (!FK_WYCOFUJE()) return true;

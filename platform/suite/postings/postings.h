@@ -116,6 +116,9 @@ std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u);
 // of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
 // the payment's.
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
+// The amounts of that posting (PLN in `pln`, the currency amount in `wal`); nothing when the
+// payment was never posted or a reversal took its posting back.
+std::optional<ZaksiegowaneFk> KSIEGOWANIE_ZAPLATY(const ZaplataFk& z);
 // A deleted payment taken back out of the ledger, as WYCOFAJ_FK does for a document (the same
 // settings and question): the posting ZAPLATA_ZAKSIEGOWANA finds is posted reversed, every
 // amount of it, with the posting's direction (`kier`), unless it is its document's and stays
