@@ -147,8 +147,8 @@ bool ksiega_wiaze() {
 
 // There an interest document's payment is found as it was before rows were tied: among the
 // rows of the document's key that no reversal cancelled (a reversal cancels the latest row of
-// its amount), the latest of the payment's PLN value; for a currency payment, whose book value
-// may have come from a rate the user chose, else the latest.
+// its amount), the latest of the payment's PLN value: for a currency payment its value at the
+// average of its day or of the day before; else the latest.
 std::optional<suite::SumaKsiegi> bez_wiazania(const std::string& sym, const std::string& nr,
                                               const std::string& kontr, const rt::Decimal& kwota,
                                               const std::string& waluta, rt::Date d_zapl) {
@@ -196,11 +196,13 @@ std::optional<suite::SumaKsiegi> bez_wiazania(const std::string& sym, const std:
     }
   }
   const bool w_zlotych = suite::is_home_currency(waluta);
-  rt::Decimal pln = kwota;
-  if (!w_zlotych && !suite::PRZELICZ_NA_ZL(kwota, waluta, d_zapl, pln, sym == "Oo " ? "s" : "z"))
-    pln = rt::Decimal(-1);
-  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(),
-                              [&](const suite::SumaKsiegi& w) { return w.kwota == pln.round(2); });
+  // A currency payment was booked at the average of its day or of the day before (whichever
+  // the user chose, an old one taken at its question): the row one of them gives is told
+  // without asking, as the deletion's change is open.
+  auto wybrany = std::find_if(otwarte.rbegin(), otwarte.rend(), [&](const suite::SumaKsiegi& w) {
+    return w_zlotych ? w.kwota == kwota.round(2)
+                     : suite::kurs_ksiegowania(waluta, d_zapl, kwota, w.kwota, {3}).has_value();
+  });
   if (wybrany == otwarte.rend() && !w_zlotych) wybrany = otwarte.rbegin();
   if (wybrany == otwarte.rend()) return std::nullopt;
   return *wybrany;

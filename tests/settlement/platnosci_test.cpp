@@ -1063,6 +1063,67 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesIts
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
+// A book of the former layout, rows tied to nothing: Oo/1/2026 in EUR paid 100.00 EUR on
+// Thursday 5 March, booked at the 4th's 4.2000 (420.00), and 200.00 EUR on Monday 9 March,
+// booked at the 5th's 4.3000 (860.00), an old rate the user took then, Friday's table missing.
+// Deleting the Monday payment reverses its 860.00 with no question of that rate (the deletion's
+// change is open); deleting the Thursday one then reverses 420.00.
+TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutACurrencyInterestPaymentIsFoundWithoutAQuestion) {
+  db::close_all_areas();
+  data::TableSpec dawna = *data::find_table("KSIEGA");
+  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+  });
+  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  open_set();
+  for (const auto& [dzien, sredni] : {std::pair{4, "4.2000"}, std::pair{5, "4.3000"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", day(dzien)},
+                   {"data_akt", day(dzien)},
+                   {"id_kurs", "E" + std::to_string(dzien)},
+                   {"kurs_sred", dec(sredni)},
+                   {"rodzaj", "T"}});
+  const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
+  const uint32_t p1 = payment("Oo ", "Oo/1/2026", "100.00", day(5), "5");
+  const uint32_t p2 = payment("Oo ", "Oo/1/2026", "200.00", day(9), "5");
+  for (const auto& [tabela, rekord] :
+       {std::pair{"DELMOTA", oo}, std::pair{"PLATNOSC", p1}, std::pair{"PLATNOSC", p2}}) {
+    db::WorkArea& a = open(tabela);
+    a.go_to(rekord);
+    ASSERT_TRUE(a.lock_record(rekord));
+    a.put("waluta", rt::Value(std::string("EUR")));
+    a.unlock();
+  }
+  do_zaplaty(at(oo), "222.77");
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "420.00", day(5), "5", p1);
+  w_ksiedze("Oo ", "Oo/1/2026", 8, "860.00", day(9), "5", p2);
+  bool w_zmianie = false;
+  screen_->while_shown(rt::cp852_to_utf8(rt::_P("zostal`o wycofane")),
+                       [&] { w_zmianie = db::Unit::current() != nullptr; });
+  auto usun = [&](uint32_t wiersz) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(oo);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(oo);
+    keys({term::K_ENTER});  // the message of what happened to the book
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  };
+  usun(p2);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 420.00", "2 8 860.00", "3 8 -860.00"}));
+  usun(p1);
+  EXPECT_EQ(ksiega(open("KSIEGA")),
+            (std::vector<std::string>{"1 8 420.00", "2 8 860.00", "3 8 -860.00", "4 8 -420.00"}));
+  EXPECT_FALSE(shown("Czy przeliczyc` po tym kursie ?"));
+  EXPECT_FALSE(w_zmianie);
+  EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("522.77"));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+}
+
 }  // namespace
 
 namespace {
