@@ -243,10 +243,10 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     n.odsetki = p.odsetki;
     n.podstawa = std::move(podstawa);
     // The note and its ledger posting are one change: a program killed at any write of it
-    // leaves none of it. The posting's question is asked before it begins, as are the note's
-    // own, so that the rows it holds (the type's numbering, the marked documents) never wait
-    // for an answer.
-    const bool do_fk = ksiegowac_note();
+    // leaves none of it. The posting's question and its currency's rate are asked before it
+    // begins, as are the note's own, so that the rows it holds (the type's numbering, the
+    // marked documents) never wait for an answer.
+    const suite::PlanFkOdsetek do_fk = ksiegowac_note(n);
     // Documents the user would not charge beside another note are out of the posting and the
     // printout as they are out of the stored note.
     const auto jak_zapisana = [&](const ZapisNoty& z) {
@@ -259,7 +259,7 @@ Wynik wystaw(Stan& s, uint32_t& nowa) {
     try {
       ui::WaitBox czekaj("zapisywanie noty ...");
       z = zapisz_note(n, [&](const ZapisNoty& zapis) {
-        if (do_fk) ksieguj_note(jak_zapisana(zapis));
+        if (do_fk.ksiegowac) ksieguj_note(jak_zapisana(zapis), do_fk.kurs);
       });
     } catch (const rt::FileFault& e) {
       // A write the system refused (a full disk) is put back and told; the dialog stands again.

@@ -438,14 +438,16 @@ std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n) {
   return out;
 }
 
-bool ksiegowac_note() {
-  return suite::fk_odsetek("Czy przesl`ac` note` odsetkowa` do FK ?");
+suite::PlanFkOdsetek ksiegowac_note(const Nota& n) {
+  return suite::plan_fk_odsetek("Czy przesl`ac` note` odsetkowa` do FK ?", n.waluta, n.d_zapl,
+                                n.oper_kier);
 }
 
-bool ksieguj_note(const Nota& n) {
+bool ksieguj_note(const Nota& n, const rt::Decimal& kurs) {
   return suite::ksieguj_odsetki_fk(
       "Nota odsetkowa " + n.symbol + " " + rt::ALLTRIM(n.text_dowodu) + " zostal`a zapisana",
-      n.oper_kier, n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta, n.wartosc);
+      n.oper_kier, n.nr_kont, symbol3(n.symbol), n.text_dowodu, n.d_zapl, n.waluta, n.wartosc,
+      kurs);
 }
 
 }  // namespace notes

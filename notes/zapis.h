@@ -15,6 +15,7 @@
 #include "platform/rt/decimal.h"
 #include "platform/rt/value.h"
 #include "platform/suite/documents/szablon.h"
+#include "platform/suite/interest/odsetki_dok.h"
 
 namespace notes {
 
@@ -99,12 +100,14 @@ std::vector<std::string> komunikat_pominietych(const ZapisNoty& z, const Nota& n
 // documents left unmarked; empty when neither.
 std::vector<std::string> komunikat_zapisu(const ZapisNoty& z, const Nota& n);
 
-// Whether a note is posted to the ledger: p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2
-// after the question, asked before the note's change begins.
-bool ksiegowac_note();
-// The ledger posting of a stored note, inside its change: a foreign currency is converted to
-// PLN at the rate of the interest date, PLN and PLZ are posted as they stand. One the ledger
-// refuses goes back alone and is told, the note standing. True when a journal row was written.
-bool ksieguj_note(const Nota& n);
+// What the posting of the note `n` asks, before the note's change begins: whether it is posted
+// (p_fk, and dm_fk below 3 or dm_dodfk; with dm_fk 2 after the question) and, for a foreign
+// currency, the rate of its interest date (the choice of the day with dm_waldzis).
+suite::PlanFkOdsetek ksiegowac_note(const Nota& n);
+// The ledger posting of a stored note, inside its change, at the rate `kurs` ksiegowac_note
+// took: a foreign currency is converted to PLN, PLN and PLZ are posted as they stand. Nothing
+// is asked. One the ledger refuses (or a currency without a rate) goes back alone and is told
+// once the change has ended, the note standing. True when a journal row was written.
+bool ksieguj_note(const Nota& n, const rt::Decimal& kurs);
 
 }  // namespace notes

@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "notes/memo.h"
 #include "notes/raport.h"
+#include "notes/zapis.h"
 #include "notes_fixture.h"
 #include "platform/db/dblib.h"
 #include "platform/db/unit.h"
@@ -24,6 +26,7 @@
 #include "platform/term/keys.h"
 #include "settlement/settlement.h"
 #include "tests/support/child.h"
+#include "tests/support/holder.h"
 #include "tests/support/kill_test.h"
 #include "tests/support/workstation.h"
 
@@ -310,6 +313,192 @@ TEST_F(TworzTest, ANoteKilledAtAnyWriteLeavesNeitherItNorItsPosting) {
       });
   EXPECT_EQ(whole_at, 6);
   EXPECT_EQ(suite::ZAKSIEGOWANE_FK("     1", "No ", "NO/006").pln, dec("173.71"));
+}
+
+// A note of documents in euro, posted to the ledger with its question (dm_fk 2) and the choice
+// of the day's rate (dm_waldzis): "Kurs waluty EUR z dnia:" is asked with no change open, so
+// that another workstation issues a note of the same type (Do 6 for counterparty 2) while this
+// one is still choosing. This note gives way to Do 7 and is posted at the rate chosen, that of
+// the interest date: 173.71 EUR x 4.2807 = 743.60.
+class WalutowaNotaTest : public TworzTest {
+ protected:
+  void SetUp() override {
+    TworzTest::SetUp();
+    rt::set_var("p_fk", true);
+    rt::set_var("dm_fk", 2);
+    rt::set_var("dm_dodfk", false);
+    rt::declare_public("dm_waldzis", rt::Value(true));
+    rt::declare_public("dm_kurs", rt::Value(1));
+    for (uint32_t r : {f1_, f2_, f3_}) w_euro(r);
+    // As the register hands them over, also again after a note issued cleared them.
+    noty_ = {element("Fv ", "F/1"), element("Fv ", "F/2"), element("Fv ", "F/3"),
+             element("Fv ", "F/9")};
+    wart_ = {dec("10000"), dec("10000"), dec("0.10"), dec("5")};
+    zapl_ = {rt::Array{}, rt::Array{}, rt::Array{}, rt::Array{}};
+    wal_ = "EUR";
+    tryb_ = true;
+    w_zmianie_.clear();
+  }
+  void w_euro(uint32_t r) {
+    db::WorkArea& d = at(r);
+    ASSERT_TRUE(d.lock_record(r));
+    d.put("waluta", rt::Value(std::string("EUR")));
+    d.unlock();
+  }
+  void kurs(rt::Date dzien, const char* sredni) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", "NBP"},
+                   {"id_kurs", "E" + rt::DTOS(dzien)},
+                   {"kurs_sred", dec(sredni)},
+                   {"rodzaj", "T"}});
+  }
+  // Keys up to the posting's questions: Del on the document deleted meanwhile, Enter; the
+  // dialog's dates and form, the number; the first rate table; the 0 message of F/3.
+  void do_pytan() {
+    keys({term::K_CTRL_PGDN, term::K_DEL, 'T', K_ENTER,  //
+          K_ENTER, K_ENTER, K_ENTER, K_ENTER,            //
+          K_ENTER, K_ENTER});
+  }
+  // Each text, whenever it stands on the screen, is asked with no change open.
+  void bez_zmiany(std::initializer_list<const char*> teksty) {
+    for (const char* t : teksty)
+      screen_->while_shown(rt::cp852_to_utf8(rt::_P(t)), [this, t] {
+        if (db::Unit::current() != nullptr) w_zmianie_.push_back(t);
+      });
+  }
+  // The journal's row of the note `nr` of counterparty 1: PLN value and euro value.
+  std::pair<rt::Decimal, rt::Decimal> w_fk(const char* nr) {
+    const suite::ZaksiegowaneFk z = suite::ZAKSIEGOWANE_FK("     1", "Do ", nr);
+    return {z.pln, z.wal};
+  }
+  std::vector<std::string> w_zmianie_;
+};
+
+TEST_F(WalutowaNotaTest, TheRateIsChosenBeforeTheChangeWhileAnotherWorkstationIssuesANote) {
+  kurs(day(14, 3, 2022), "4.2805");
+  kurs(day(15, 3, 2022), "4.2807");
+  const uint32_t f7 = entry("Fv ", "F/7", "1000.00", day(17, 1, 2022), "7", "s", "     2");
+  w_euro(f7);
+  testing_support::Workstation inny({[] {
+    testing_support::install_default_answers();
+    if (!db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | ODSETKI | KSIEGA | KONTRAHE",
+                       "SSSSSSS"))
+      return false;
+    notes::Nota n;
+    n.nr_kont = "     2";
+    n.oper_kier = "s";
+    n.symbol = "Do";
+    n.text_dowodu = "6";
+    n.nr_dowodu = 6;
+    n.zaproponowany = 6;
+    n.waluta = "EUR";
+    n.d_zapl = day(15, 3, 2022);
+    n.data_plat = day(29, 3, 2022);
+    n.wartosc = dec("10.00");
+    n.ile_dok = 1;
+    n.noty = {element("Fv ", "F/7")};
+    n.odsetki = {dec("10.00")};
+    return notes::zapisz_note(n).zapisana;
+  }});
+  bool wystawil = false;
+  screen_->while_shown("Kurs waluty EUR z dnia:", [&] { wystawil = inny.step(); });
+  bez_zmiany({"Czy przesl`ac` note` odsetkowa` do FK ?", "Kurs waluty EUR z dnia:"});
+  do_pytan();
+  // Yes to the ledger, the interest date's rate, the message of the number taken, the print
+  // dialog and the device.
+  keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+  EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(wystawil);
+  EXPECT_TRUE(w_zmianie_.empty());
+  EXPECT_TRUE(shown("Numer 6 zostal` zaje`ty na innym stanowisku."));
+  db::WorkArea& d = open("DELMOTA");
+  EXPECT_EQ(d.get("dokument").text(), "Do ");
+  EXPECT_EQ(rt::TRIM(d.get("nr_dowodu").text()), "7");
+  EXPECT_EQ(d.get("waluta").text(), "EUR");
+  EXPECT_EQ(d.get("wartosc").num(), dec("173.71"));
+  EXPECT_EQ(w_fk("7"), std::pair(dec("743.60"), dec("173.71")));
+  EXPECT_EQ(rt::TRIM(at(f7).get("dok_noty").text() + at(f7).get("nr_noty").text()), "Do 6");
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Do "))));
+  EXPECT_EQ(t.get("nr_dow_os").num(), rt::Decimal(7));
+}
+
+// Each way the rate is asked for, before the note's change: the day before the interest date
+// chosen (173.71 x 4.2805 = 743.57); without the choice, an old rate taken at its question
+// (the 10th's for the 14th: 173.71 x 4.2000 = 729.58); no rate at all, told, the note stored
+// unposted and that told once its change has ended. A journal another workstation holds whole
+// refuses the posting: that too is told once the note's change has ended.
+TEST_F(WalutowaNotaTest, EachQuestionOfTheRateIsAskedBeforeTheNotesChange) {
+  struct Przypadek {
+    const char* nazwa;
+    bool waldzis;
+    std::vector<std::pair<rt::Date, const char*>> kursy;
+    std::vector<int> klawisze;  // after Yes to the ledger, up to the print dialog
+    const char* pln;            // empty: not posted
+    const char* tekst;
+    bool dziennik_zajety = false;
+  };
+  for (const Przypadek& c : {
+           Przypadek{"wybor dnia",
+                     true,
+                     {{day(14, 3, 2022), "4.2805"}, {day(15, 3, 2022), "4.2807"}},
+                     {term::K_RIGHT, K_ENTER},
+                     "743.57",
+                     "Kurs waluty EUR z dnia:"},
+           Przypadek{"stary kurs",
+                     false,
+                     {{day(10, 3, 2022), "4.2000"}},
+                     {'T'},
+                     "729.58",
+                     "Czy przeliczyc` po tym kursie ?"},
+           Przypadek{"brak kursu",
+                     false,
+                     {},
+                     {K_ENTER, K_ENTER},
+                     "",
+                     "Brak kursu waluty EUR na dzien` 15.03.2022 !"},
+           Przypadek{"dziennik zajety",
+                     true,
+                     {{day(14, 3, 2022), "4.2805"}, {day(15, 3, 2022), "4.2807"}},
+                     {K_ENTER, K_ENTER, K_ENTER},
+                     "",
+                     "Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !",
+                     true},
+       }) {
+    SCOPED_TRACE(c.nazwa);
+    TearDown();
+    SetUp();
+    rt::set_var("dm_waldzis", c.waldzis);
+    for (const auto& [dzien, sredni] : c.kursy) kurs(dzien, sredni);
+    bez_zmiany({c.tekst, "lecz ksie`gowania w FK nie zostal`y wykonane."});
+    do_pytan();
+    keys({K_ENTER});
+    for (int k : c.klawisze) keys({k});
+    keys({K_ENTER, K_ENTER, K_ENTER, K_ENTER, K_ENTER});
+    std::optional<testing_support::Holder> inny;
+    if (c.dziennik_zajety) {
+      inny.emplace(testing_support::Holder::TablePath{data_->firm_dir() + "FK_DZIEN"},
+                   testing_support::Holder::WholeTable{});
+      ASSERT_TRUE(inny->held());
+    }
+    EXPECT_TRUE(notes::Tworz_noty("     1", "s", noty_, wart_, zapl_, wal_, tryb_));
+    inny.reset();
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_TRUE(shown(c.tekst));
+    EXPECT_TRUE(w_zmianie_.empty()) << w_zmianie_.front();
+    EXPECT_EQ(rt::TRIM(open("DELMOTA").get("nr_dowodu").text()), "6");
+    EXPECT_EQ(open("DELMOTA").get("wartosc").num(), dec("173.71"));
+    if (*c.pln) {
+      EXPECT_EQ(w_fk("6"), std::pair(dec(c.pln), dec("173.71")));
+    } else {
+      EXPECT_TRUE(zerowe(suite::ZAKSIEGOWANE_FK("     1", "Do ", "6")));
+      EXPECT_TRUE(shown("lecz ksie`gowania w FK nie zostal`y wykonane."));
+    }
+  }
 }
 
 // Left at the print dialog, the issued note still stands in the register of transfers and

@@ -346,7 +346,9 @@ TEST_F(ZapisTest, PostingFollowsTheSettingsAndConvertsForeignCurrency) {
     db::WorkArea& j = open("FK_DZIEN");
     const uint32_t before = j.lastrec();
     for (int k : c.keys) keys({k});
-    EXPECT_EQ(notes::ksiegowac_note() && notes::ksieguj_note(nota("1", 1, c.waluta)), c.posted);
+    const notes::Nota n = nota("1", 1, c.waluta);
+    const suite::PlanFkOdsetek plan = notes::ksiegowac_note(n);
+    EXPECT_EQ(plan.ksiegowac && notes::ksieguj_note(n, plan.kurs), c.posted);
     ASSERT_EQ(j.lastrec(), before + (c.posted ? 1 : 0));
     if (!c.posted) continue;
     j.go_to(j.lastrec());

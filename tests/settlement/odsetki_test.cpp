@@ -286,7 +286,8 @@ TEST_F(OdsetkiTest, AnotherInterestDocumentIsSavedWhileTheLedgerQuestionStands) 
     suite::WynikOdsetek w;
     w.odsetki = dec("1.25");
     w.ile_dni = 9;
-    return suite::zapisz_dok_odsetek("s", "Fv ", "F/2", "     1", day(20), w, {}, false);
+    return suite::zapisz_dok_odsetek("s", "Fv ", "F/2", "     1", day(20), w, {},
+                                     suite::PlanFkOdsetek{});
   }});
   bool zapisal = false;
   screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dokument odsetkowy do FK ?")),
@@ -525,6 +526,61 @@ TEST_F(OknoOdsetekTest, AnInterestDocumentIsPostedAndItsCurrencyShown) {
   ASSERT_TRUE(d.seek(rt::Value(klucz_delm1("s", "Oo ", "8"))));
   EXPECT_EQ(d.get("wartosc").num(), dec("19.72"));
   EXPECT_EQ(dziennik(), (std::vector<std::string>{"Oo 7 3.83 PLN r", "Oo 8 19.72 PLN r"}));
+}
+
+// An interest document of a currency type keeps the euro invoice's currency: with the ledger
+// asked about (dm_fk 2) and the day's rate to choose (dm_waldzis), the question and the choice
+// come before the document's change, and the day before the interest date chosen posts it at
+// its rate: 4.93 EUR x 4.2000 = 20.71 (the 20th's 4.3000 would give 21.20).
+TEST_F(OknoOdsetekTest, ACurrencyInterestDocumentTakesItsRateBeforeItsChange) {
+  rt::set_var("p_fk", true);
+  rt::set_var("dm_fk", 2);
+  rt::set_var("dm_dodfk", false);
+  rt::set_var("dm_na_delm", false);
+  rt::declare_public("dm_waldzis", true);
+  rt::declare_public("dm_kurs", 1);
+  open("FK_DZIEN");
+  db::WorkArea& t = open("DOKUMENT");
+  t.set_order(1);
+  ASSERT_TRUE(t.seek(rt::Value(std::string("01 01Oo "))));
+  ASSERT_TRUE(t.lock_record(t.recno()));
+  t.put("dewizy", rt::Value(std::string("1")));
+  t.unlock();
+  for (const auto& [dzien, sredni] : {std::pair{19, "4.2000"}, std::pair{20, "4.3000"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", day(dzien)},
+                   {"data_akt", day(dzien)},
+                   {"id_kurs", "E" + std::to_string(dzien)},
+                   {"kurs_sred", dec(sredni)},
+                   {"rodzaj", "T"}});
+  const uint32_t e = entry("Fv ", "F/4", "1000.00", day(14, 2), "4");
+  db::WorkArea& x = at(e);
+  ASSERT_TRUE(x.lock_record(e));
+  x.put("data_plat", rt::Value(day(1)));
+  x.put("waluta", rt::Value(std::string("EUR")));
+  x.unlock();
+  std::vector<std::string> w_zmianie;
+  for (const char* t : {"Czy przesl`ac` dokument odsetkowy do FK ?", "Kurs waluty EUR z dnia:"})
+    screen_->while_shown(rt::cp852_to_utf8(rt::_P(t)), [&w_zmianie, t] {
+      if (db::Unit::current() != nullptr) w_zmianie.push_back(t);
+    });
+  rt::PrivateFrame f;
+  f.declare("_oper_kier", "s");
+  at(e);
+  // Amount and date as offered, the first table, past the summary, Yes to saving, Yes to FK,
+  // the day before.
+  keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ESC, term::K_ENTER, term::K_ENTER,
+        term::K_RIGHT, term::K_ENTER});
+  ASSERT_TRUE(tworz_odsetki());
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Kurs waluty EUR z dnia:"));
+  EXPECT_TRUE(w_zmianie.empty()) << w_zmianie.front();
+  db::WorkArea& d = interest_doc();
+  EXPECT_EQ(d.get("waluta").text(), "EUR");
+  EXPECT_EQ(d.get("wartosc").num(), dec("4.93"));
+  const suite::ZaksiegowaneFk z = suite::ZAKSIEGOWANE_FK("     1", "Oo ", "7");
+  EXPECT_EQ(z.pln, dec("20.71"));
+  EXPECT_EQ(z.wal, dec("4.93"));
 }
 
 }  // namespace

@@ -109,19 +109,36 @@ bool fk_odsetek(std::string_view pytanie) {
   return dm_fk != 2 || ui::DECYZJA(true, std::string(pytanie));
 }
 
+PlanFkOdsetek plan_fk_odsetek(std::string_view pytanie, std::string_view waluta, rt::Date data,
+                              std::string_view kier) {
+  PlanFkOdsetek plan;
+  plan.ksiegowac = fk_odsetek(pytanie);
+  if (!plan.ksiegowac || is_home_currency(waluta)) return plan;
+  const RateLookup found =
+      find_rate(waluta, data, kier, "dochodowy", rt::var_true("dm_waldzis"), plan.kurs);
+  if (found == RateLookup::found) return plan;
+  plan.kurs = 0;
+  // The user who turned an old rate down, or left the choice of days, has been told already.
+  if (found == RateLookup::none)
+    ui::KOM3({"Brak kursu waluty " + rt::UPPER(rt::ALLTRIM(waluta)) + " na dzien` " +
+              rt::DTOC(data) + " !"});
+  return plan;
+}
+
 bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
                         const std::string& kontrahent, const std::string& symbol,
                         const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
-                        const rt::Decimal& wartosc) {
+                        const rt::Decimal& wartosc, const rt::Decimal& kurs) {
   return ksieguj_w_zmianie(bez_ksiegowan_fk(co_stoi), [&] {
     const int dm_fk = rt::var_int("dm_fk", 3);
     const bool dm_dodfk = rt::var_true("dm_dodfk");
     rt::Decimal pln = wartosc, dew;
     if (!is_home_currency(waluta)) {
+      // The rate was taken before the change began: without one nothing is asked here.
+      if (kurs.sign() <= 0) return false;
       dew = wartosc;
-      if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, nullptr, "dochodowy",
-                          rt::var_true("dm_waldzis")))
-        return false;
+      rt::Decimal k = kurs;
+      if (!PRZELICZ_NA_ZL(dew, waluta, data, pln, kier, &k)) return false;
     }
     rt::PrivateFrame ramka;
     ramka.declare("_wartosc", pln);
@@ -139,7 +156,7 @@ bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
                         const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany,
-                        std::optional<bool> fk) {
+                        std::optional<PlanFkOdsetek> fk) {
   AreaUse delm("DELMOTA");
   AreaUse dok("DOKUMENT");
   if (!delm.ok() || !dok.ok()) return false;
@@ -177,8 +194,11 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         !PRZELICZ_NA_ZL(wynik.odsetki, waluta_wpisu, do_dnia, a.wartosc_pln, kier))
       return false;
   }
-  // A receivable or payable of its own, posted to the ledger as a note is.
-  const bool do_fk = fk ? *fk : fk_odsetek("Czy przesl`ac` dokument odsetkowy do FK ?");
+  // A receivable or payable of its own, posted to the ledger as a note is: its question and
+  // its currency's rate (the choice of the day) come before the type's row is held.
+  const PlanFkOdsetek do_fk =
+      fk ? *fk
+         : plan_fk_odsetek("Czy przesl`ac` dokument odsetkowy do FK ?", a.waluta, do_dnia, kier);
   db::RecordLock typ(t, t.recno());
   if (!typ) {
     ui::KOM3("Typ dokumentu " + symbol + "jest zablokowany przez innego ux`ytkownika w sieci !");
@@ -251,11 +271,11 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
           }
         }
         const uint32_t zapisany_wpis = d.recno();
-        if (do_fk)
+        if (do_fk.ksiegowac)
           ksieguj_odsetki_fk("Dokument odsetkowy " + rt::TRIM(symbol) + " " +
                                  rt::ALLTRIM(a.nr_dowodu) + " zostal` zapisany",
                              kier, a.kontrahent, a.dokument, a.nr_dowodu, a.data_dok, a.waluta,
-                             a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal);
+                             a.waluta == "PLN" ? a.wartosc_pln : a.wartosc_wal, do_fk.kurs);
         d.go_to(zapisany_wpis);
         unit.complete();
       }))

@@ -32,29 +32,42 @@ bool ODSETKI(rt::Date termin, const std::vector<ZdarzenieZapl>& lista);
 // dm_dodfk; with dm_fk 2 after `pytanie`. Asked before the document's change begins, so that
 // no row the change holds (the type's numbering) waits for the answer.
 bool fk_odsetek(std::string_view pytanie);
+// What the ledger posting of an interest document or note asks, answered before its change
+// begins: whether it is posted (fk_odsetek) and, for a foreign currency, the rate its PLN value
+// takes, of the day before `data` (with dm_waldzis the choice of that day and the day itself;
+// an old rate is offered with its question). A rate not found is told at once.
+struct PlanFkOdsetek {
+  bool ksiegowac = false;
+  // The currency's rate; 0 for a home currency, or when none was found or the user turned it
+  // down: the posting is then refused in the change and told once it has ended.
+  rt::Decimal kurs;
+};
+PlanFkOdsetek plan_fk_odsetek(std::string_view pytanie, std::string_view waluta, rt::Date data,
+                              std::string_view kier);
 // The ledger posting of an interest document or note (`symbol` `nr_dowodu` of `kontrahent`,
-// dated `data`, `wartosc` in `waluta`), made inside its change: one journal row of a register
-// document ("r"), its PLN value at the rate of `data` (direction `kier`) and, for a currency,
-// its currency value; PLN and PLZ as they stand. In a unit nested in the change's: one refused
-// (a rate missing, the journal) is taken back and told with `co_stoi` ("Nota odsetkowa No 1
-// zostal`a zapisana"), the document standing. True when a journal row was written.
+// dated `data`, `wartosc` in `waluta`), made inside its change without a question: one journal
+// row of a register document ("r"), its PLN value at `kurs` (plan_fk_odsetek's) and, for a
+// currency, its currency value; PLN and PLZ as they stand. In a unit nested in the change's:
+// one refused (no rate, the journal) is taken back and told with `co_stoi` ("Nota odsetkowa
+// No 1 zostal`a zapisana") once the change stands. True when a journal row was written.
 bool ksieguj_odsetki_fk(const std::string& co_stoi, std::string_view kier,
                         const std::string& kontrahent, const std::string& symbol,
                         const std::string& nr_dowodu, rt::Date data, const std::string& waluta,
-                        const rt::Decimal& wartosc);
+                        const rt::Decimal& wartosc, const rt::Decimal& kurs);
 
 // What ODSETKI writes, once the user has agreed: the interest document of the entry
 // `kier`/`dokument`/`nr_dowodu`/`nr_kont` for `wynik` up to `do_dnia`, then posted to the
 // ledger journal as a note is (p_fk, dm_fk, dm_dodfk). True when written; DELMOTA then stands
 // on it. `jak_pokazany`, when given, is asked inside the document's unit whether what it was
 // computed from still stands as shown: false stores nothing and tells the user to compute it
-// again. `fk`: whether it is posted, when the caller asked fk_odsetek already; otherwise the
-// question is asked here, before anything is held. What it tells of a refusal is shown once
-// the change's unit has ended (the caller's, when it writes inside one).
+// again. `fk`: the posting's answers, when the caller asked plan_fk_odsetek already; otherwise
+// they are asked here (the ledger's question, a currency's rate), before anything is held.
+// What it tells of a refusal is shown once the change's unit has ended (the caller's, when it
+// writes inside one).
 bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
                         std::string_view nr_dowodu, std::string_view nr_kont, rt::Date do_dnia,
                         const WynikOdsetek& wynik, const std::function<bool()>& jak_pokazany = {},
-                        std::optional<bool> fk = std::nullopt);
+                        std::optional<PlanFkOdsetek> fk = std::nullopt);
 
 // The lines PODL_ODSETKI shows for the current DELMOTA entry (header, then one per part; a
 // memo that is no parts section gives the header alone).

@@ -120,16 +120,17 @@ bool DO_EFKI(std::span<const rt::Value> args) {
   row.set("vat_wart", private_amount("_vat_wart"));
   row.set("vat_wyp", private_amount("_vat_wyp"));
   row.set("vat_wpl", private_amount("_vat_wpl"));
+  // Its refusals, met inside the change it posts, are told once that change has ended.
   try {
     if (!a.append_record(row.values())) {
-      ui::KOM3("Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !");
+      ui::KOM3_after_unit("Zapis do dziennika ksie`gowan` FK jest chwilowo niemox`liwy !");
       return false;
     }
   } catch (const db::DbfError& e) {
     // A value too wide for its field; a write the system refused (a full disk) is told as
     // such by the caller.
     if (e.kind() != rt::Fault::Damaged) throw;
-    ui::KOM3("Wartos`c` nie mies`ci sie` w dzienniku ksie`gowan` FK !");
+    ui::KOM3_after_unit("Wartos`c` nie mies`ci sie` w dzienniku ksie`gowan` FK !");
     return false;
   }
   a.unlock_record(a.recno());
