@@ -9,7 +9,8 @@
 // Rule: a deleted payment's amount and VAT go back to the entry in the same step (the VAT
 // not paid by split payment when the payment had paid the entry off), and the book rows tied to
 // the payment are reversed in the same unit (on a book of the former layout, which ties nothing,
-// an interest document's booking found by its key and amount), or nothing is deleted; the
+// an interest document's booking found by its key and amount, an exchange difference by the
+// payment's day and the amount its rates give), or nothing is deleted; the
 // payment's ledger posting is reversed in that unit too (a reversal the ledger refuses goes
 // back alone and is told, the deletion stands).
 #include "settlement/platnosci.h"
@@ -208,76 +209,19 @@ std::optional<suite::SumaKsiegi> bez_wiazania(const std::string& sym, const std:
   return *wybrany;
 }
 
-// There a currency payment's exchange difference is found by what tells it from the document's
-// own booking, its column and description (suite::KSIEGA_WPISU), and by its date, the payment's:
-// among such rows of the document's key that no reversal cancelled, the latest of that day.
-std::optional<suite::SumaKsiegi> roznica_bez_wiazania(const std::string& sym, const std::string& nr,
-                                                      const std::string& kontr, rt::Date d_zapl) {
-  suite::AreaUse ks("KSIEGA");
-  if (!ks.ok()) return std::nullopt;
-  ks.see_all();
-  db::WorkArea& k = ks.area();
-  const std::string firma_ = firma();
-  std::vector<suite::KluczIndeksu> szukane;
-  for (const std::string& p : suite::prefiksy_numeru(firma_ + kontr + sym, nr))
-    szukane.push_back({data::kKsiegaByDocument, p});
-  std::optional<std::pair<int, std::string>> wlasne;
-  std::vector<suite::SumaKsiegi> otwarte;
-  for (const uint32_t rec :
-       suite::w_porzadku_ksiegi(k, suite::wiersze_kluczy(k, szukane), firma_)) {
-    k.go_to(rec);
-    if (k.deleted() || k.get("dokument").text() != sym ||
-        rt::ALLTRIM(k.get("nr_dowodu").text()) != rt::ALLTRIM(nr) ||
-        k.get("kontrahent").text() != kontr)
-      continue;
-    const int kolumna = static_cast<int>(k.get("kolumna").num().to_int64());
-    const std::string opis = rt::ALLTRIM(k.get("opis").text());
-    if (!wlasne) wlasne = {kolumna, opis};
-    if (kolumna == wlasne->first && suite::ten_sam_opis(opis, wlasne->second)) continue;
-    const rt::Decimal kw = k.get("kwota").num();
-    if (kw.sign() < 0) {
-      // A reversal cancels the latest row of its column and amount.
-      auto it = std::find_if(otwarte.rbegin(), otwarte.rend(), [&](const suite::SumaKsiegi& w) {
-        return w.kwota == -kw && suite::kolumna_ksiegi(w.kolumna_wew) == kolumna;
-      });
-      if (it != otwarte.rend()) otwarte.erase(std::next(it).base());
-      continue;
-    }
-    suite::SumaKsiegi w;
-    w.kontrahent = kontr;
-    w.dokument = sym;
-    w.nr_dowodu = rt::ALLTRIM(nr);
-    for (int i : {7, 8, 9, 10, 13, 16, 21})
-      if (suite::kolumna_ksiegi(i) == kolumna) w.kolumna_wew = i;
-    w.roznica = true;
-    w.kwota = kw;
-    w.bad_odl = k.get("bad_odl").num();
-    w.opis = opis;
-    w.bad_opis = rt::ALLTRIM(k.get("bad_opis").text());
-    w.data = k.get("data").is_date() ? k.get("data").date() : rt::Date();
-    w.lp = static_cast<long>(k.get("lp").num().to_int64());
-    otwarte.push_back(std::move(w));
-  }
-  auto dnia = std::find_if(otwarte.rbegin(), otwarte.rend(),
-                           [&](const suite::SumaKsiegi& w) { return w.data == d_zapl; });
-  if (dnia == otwarte.rend()) return std::nullopt;
-  return *dnia;
-}
-
 Storno storno_zaplaty(const std::string& delm_odn, uint32_t wiersz, const std::string& sym,
                       const std::string& nr, const rt::Decimal& kwota, const std::string& kontr,
                       const std::string& waluta, rt::Date d_zapl) {
   Storno s;
   std::vector<suite::SumaKsiegi> sumy;
-  if (ksiega_wiaze()) {
-    sumy = suite::KSIEGA_WPISU(delm_odn, {});
-    std::erase_if(sumy, [&](const suite::SumaKsiegi& k) { return k.platnosc != wiersz; });
-  } else if (sym == "Oo " || sym == "Ow ") {
+  if (!ksiega_wiaze() && (sym == "Oo " || sym == "Ow ")) {
     if (std::optional<suite::SumaKsiegi> w = bez_wiazania(sym, nr, kontr, kwota, waluta, d_zapl))
       sumy.push_back(std::move(*w));
-  } else if (!suite::is_home_currency(waluta)) {
-    if (std::optional<suite::SumaKsiegi> w = roznica_bez_wiazania(sym, nr, kontr, d_zapl))
-      sumy.push_back(std::move(*w));
+  } else {
+    // The rows tied to the payment, and those of its document's key tied to nothing that book
+    // its exchange difference, which the payment itself tells (its day, its rates).
+    sumy = suite::KSIEGA_WPISU(delm_odn, {{kontr, sym, nr}});
+    std::erase_if(sumy, [&](const suite::SumaKsiegi& k) { return k.platnosc != wiersz; });
   }
   if (sumy.empty()) {
     if (sym == "Oo " || sym == "Ow ")

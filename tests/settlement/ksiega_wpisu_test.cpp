@@ -55,6 +55,41 @@ class KsiegaWpisuTest : public SettlementTest {
     w.nr_d_r = std::string(50, ' ');
     return w;
   }
+  // A rate row of EUR of the day: the bank's buying rate and the average.
+  void kurs(const char* id, rt::Date dzien, const char* kupna, const char* sredni) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_s", dec(kupna)},
+                   {"kurs_sred", dec(sredni)},
+                   {"rodzaj", "T"}});
+  }
+  // A payment of 1 000.00 EUR of the receivable of the key on `dzien` whose exchange difference
+  // was settled: the row names the rate of its day (the bank's buying rate), the entry its own.
+  void zaplata(const char* sym, const char* nr, const char* kontr, rt::Date dzien,
+               const char* id_zaplaty, const char* id_wpisu) {
+    db::WorkArea& d = *db::find_area("DELMOTA");
+    d.set_order(1);
+    ASSERT_TRUE(d.seek(rt::Value(std::string("01 01s") + sym + rt::PADR(nr, 50) + kontr)));
+    ASSERT_TRUE(d.lock_record(d.recno()));
+    d.put("id_kurs", rt::Value(std::string(id_wpisu)));
+    d.put("do_zaplaty", rt::Value(d.get("do_zaplaty").num() - dec("1000.00")));
+    d.unlock();
+    add("PLATNOSC", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"oper_kier", "s"},
+                     {"kontrahent", kontr},
+                     {"dokument", sym},
+                     {"nr_dowodu", nr},
+                     {"waluta", "EUR"},
+                     {"kwota", dec("1000.00")},
+                     {"data_zapl", dzien},
+                     {"id_kurs", id_zaplaty},
+                     {"kurs_walut", rt::Value(2)},
+                     {"delm_odn", d.get("delm_odn").text()}});
+  }
   // The entry of the key as the form opens it for an edit.
   Wpis edycja(const char* sym, const char* nr, const char* kontr) {
     db::WorkArea& d = *db::find_area("DELMOTA");
@@ -333,11 +368,14 @@ TEST_F(KsiegaWpisuTest, AnInstalmentTakesItsShareOfItsDocumentBookedWhole) {
                                                             {"ALFA Rt A/10:01 7", "300.00"}}));
 }
 
-// A book of the former layout, whose rows are tied to nothing: Fv FE/18/2026 56 872.24 booked in
-// column 7 ("Sprzedaz"), then its payments' exchange differences: a loss of 26.10 in column 14
-// and a gain of 10.00 in column 7, each described "Roznice kursowe". Saved again unchanged it
-// books nothing and asks nothing (not -36.10 as its own value); raised to 56 900.00 it books
-// the 27.76 it lacks, not 27.76 - 36.10.
+// A book of the former layout, whose rows are tied to nothing: Fv FE/18/2026, 10 000.00 EUR
+// sold at the average 4.2833, booked 42 833.00 in column 7 ("Sprzedaz"), then the exchange
+// differences of its two payments of 1 000.00 EUR (4 283.30 of its value each), as the book's
+// dialog proposes them: on the 15th at the bank's buying rate 4.2572 a loss of 26.10 (4 257.20 -
+// 4 283.30) in column 10, on the 16th at 4.2933 a gain of 10.00 (4 293.30 - 4 283.30) in column
+// 7, both described "Sprzedaz" as the document. Saved again unchanged it books nothing and asks
+// nothing (not -10.00 as its own value); raised to 10 100.00 EUR (43 261.33) with the description
+// "Podwyzszenie wartosci" it books the 428.33 it lacks, once: saved again, nothing.
 TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocumentsValue) {
   db::close_all_areas();
   data::TableSpec dawna = *data::find_table("KSIEGA");
@@ -347,17 +385,25 @@ TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocu
   suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
   open_set();
   ASSERT_LT(open("KSIEGA").field_index("delm_odn"), 0);
+  kurs("K9", day(9), "4.2533", "4.2833");
+  kurs("K15", day(15), "4.2572", "4.2700");
+  kurs("K16", day(16), "4.2933", "4.2850");
   rt::set_var("odm_opis", std::string("Sprzedaz"));
   dialog_ksiegi();
-  Wpis fe = nowy("Fv ", "FE/18/2026", "     1", "56872.24");
+  Wpis fe = nowy("Fv ", "FE/18/2026", "     1", "0");
+  fe.waluta = "EUR";
+  fe.wartosc_n = dec("10000.00");
   EXPECT_EQ(zapisz_wpis(fe), PoZapisie::Zapisano);
-  for (const auto& [kolumna, kwota] : {std::pair{16, "26.10"}, std::pair{7, "10.00"}}) {
+  zaplata("Fv ", "FE/18/2026", "     1", day(15), "K15", "K9");
+  zaplata("Fv ", "FE/18/2026", "     1", day(16), "K16", "K9");
+  for (const auto& [kolumna, kwota, dzien] :
+       {std::tuple{9, "26.10", day(15)}, std::tuple{7, "10.00", day(16)}}) {
     suite::KsiegaArgs r;
-    r.data = day(15);
+    r.data = dzien;
     r.dokument = "Fv ";
     r.nr_dowodu = "FE/18/2026";
     r.kontrahent = "     1";
-    r.opis = "Roznice kursowe";
+    r.opis = "Sprzedaz";
     r.kolumna_wew = kolumna;
     r.kwota = dec(kwota);
     ASSERT_GT(suite::KSIEGUJ(r), 0);
@@ -367,37 +413,95 @@ TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocu
   w.uwagi = "poprawiona uwaga";
   EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
   EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+  rt::set_var("odm_opis", std::string("Podwyzszenie wartosci"));
   w = edycja("Fv ", "FE/18/2026", "     1");
-  w.wartosc = dec("56900.00");
+  w.wartosc_n = dec("10100.00");
   keys({term::K_ENTER});
   dialog_ksiegi();
   EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Zaksie`gowano kwote`:  428.33 ."));
+  w = edycja("Fv ", "FE/18/2026", "     1");
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_EQ(sumy("FE/18"),
-            (std::map<std::string, std::string>{{"ALFA Fv FE/18/2026 7", "56910.00"},
-                                                {"ALFA Fv FE/18/2026 14", "26.10"}}));
+            (std::map<std::string, std::string>{{"ALFA Fv FE/18/2026 7", "43271.33"},
+                                                {"ALFA Fv FE/18/2026 10", "26.10"}}));
 }
 
-// Rows booked before rows were tied: Fv FE/19/2026 1 000.00 in column 7 ("Sprzedaz") and its
-// exchange difference of 26.10 in column 14 ("Roznice kursowe"), both tied to nothing. Moved to
-// BETA, both follow it (ALFA 0.00 in each column) without a dialog; saved again unchanged at
-// BETA it books nothing: the difference that came along is still not its value.
+// A book of the former layout: FR/950/2026 booked whole, 900.00 in column 7 ("Sprzedaz
+// ratalna"), before it was split into three instalments of 300.00. FR/950/2026:02 raised to
+// 350.00 takes its 300.00 over from the whole row and books the 50.00 it lacks in a dialog
+// opened empty (the first booking after a start): described with nothing, it is its value all
+// the same, so every later unchanged save asks and books nothing (not 50.00 again and again).
+TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutARaiseDescribedOtherwiseIsTheDocumentsValue) {
+  db::close_all_areas();
+  data::TableSpec dawna = *data::find_table("KSIEGA");
+  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+  });
+  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  open_set();
+  rt::set_var("p_ksiega", false);
+  text("3");
+  keys({term::K_ENTER});
+  Wpis dokument = nowy("Rt ", "FR/950/2026", "     1", "900.00");
+  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
+  rt::set_var("p_ksiega", true);
+  rt::set_var("dm_ksieg", 2);
+  suite::KsiegaArgs cala;
+  cala.data = day(10);
+  cala.dokument = "Rt ";
+  cala.nr_dowodu = "FR/950/2026";
+  cala.kontrahent = "     1";
+  cala.opis = "Sprzedaz ratalna";
+  cala.kolumna_wew = 7;
+  cala.kwota = dec("900.00");
+  ASSERT_GT(suite::KSIEGUJ(cala), 0);
+  Wpis w = edycja("Rt ", "FR/950/2026:02", "     1");
+  w.wartosc = dec("350.00");
+  keys({term::K_ENTER});
+  dialog_ksiegi();
+  EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+  EXPECT_TRUE(shown("Zaksie`gowano kwote`:  50.00 ."));
+  for (int i = 0; i < 2; ++i) {
+    screen_->pictures.clear();
+    w = edycja("Rt ", "FR/950/2026:02", "     1");
+    EXPECT_EQ(zapisz_wpis(w), PoZapisie::Zapisano);
+    EXPECT_FALSE(shown("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"));
+  }
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_EQ(sumy("FR/950"),
+            (std::map<std::string, std::string>{{"ALFA Rt FR/950/2026 7", "600.00"},
+                                                {"ALFA Rt FR/950/2026:02 7", "350.00"}}));
+}
+
+// Rows booked before rows were tied: Fv FE/19/2026, 1 000.00 EUR sold at the average 4.2833,
+// 4 283.30 in column 7 ("Sprzedaz"), and the gain of its payment on the 15th at the bank's
+// buying rate 4.3094, 26.10 (4 309.40 - 4 283.30), in column 7 ("Sprzedaz") as the dialog
+// proposes it, both tied to nothing. Moved to BETA, both follow it (ALFA 0.00) without a
+// dialog; saved again unchanged at BETA it books nothing: the difference that came along is
+// still not its value.
 TEST_F(KsiegaWpisuTest, ADifferenceBookedBeforeRowsWereTiedStaysApartWhenItsDocumentMoves) {
-  for (const auto& [kolumna, kwota, opis] :
-       {std::tuple{7, "1000.00", "Sprzedaz"}, std::tuple{16, "26.10", "Roznice kursowe"}}) {
+  kurs("K9", day(9), "4.2533", "4.2833");
+  kurs("K15", day(15), "4.3094", "4.2950");
+  for (const auto& [kwota, dzien] :
+       {std::tuple{"4283.30", day(10)}, std::tuple{"26.10", day(15)}}) {
     suite::KsiegaArgs r;
-    r.data = day(10);
+    r.data = dzien;
     r.dokument = "Fv ";
     r.nr_dowodu = "FE/19/2026";
     r.kontrahent = "     1";
-    r.opis = opis;
-    r.kolumna_wew = kolumna;
+    r.opis = "Sprzedaz";
+    r.kolumna_wew = 7;
     r.kwota = dec(kwota);
     ASSERT_GT(suite::KSIEGUJ(r), 0);
   }
   rt::set_var("p_ksiega", false);
-  Wpis fe = nowy("Fv ", "FE/19/2026", "     1", "1000.00");
+  Wpis fe = nowy("Fv ", "FE/19/2026", "     1", "0");
+  fe.waluta = "EUR";
+  fe.wartosc_n = dec("1000.00");
   EXPECT_EQ(zapisz_wpis(fe), PoZapisie::Zapisano);
+  zaplata("Fv ", "FE/19/2026", "     1", day(15), "K15", "K9");
   rt::set_var("p_ksiega", true);
   Wpis w = edycja("Fv ", "FE/19/2026", "     1");
   w.nr_kont = "     2";
@@ -411,9 +515,7 @@ TEST_F(KsiegaWpisuTest, ADifferenceBookedBeforeRowsWereTiedStaysApartWhenItsDocu
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_EQ(sumy("FE/19"),
             (std::map<std::string, std::string>{{"ALFA Fv FE/19/2026 7", "0.00"},
-                                                {"ALFA Fv FE/19/2026 14", "0.00"},
-                                                {"BETA Fv FE/19/2026 7", "1000.00"},
-                                                {"BETA Fv FE/19/2026 14", "26.10"}}));
+                                                {"BETA Fv FE/19/2026 7", "4309.40"}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "data/tables.h"
 #include "platform/db/fileio.h"
@@ -1000,11 +1001,13 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesIts
   EXPECT_EQ(screen_->keys_left(), 0u);
 }
 
-// A book of the former layout, rows tied to nothing: FE/18/2026 in EUR booked 56 872.24 in
-// column 7 ("Sprzedaz"), then the exchange differences of its two payments of 1 000.00 EUR, each
-// on its payment's day, described "Roznice kursowe": a loss of 26.10 (column 14) and a gain of
-// 26.10 (column 7). Deleting the first payment reverses the loss (-26.10 in column 14);
-// deleting the second then reverses the gain (-26.10 in column 7), not the document's own row.
+// A book of the former layout, rows tied to nothing: FE/18/2026 in EUR (sold at the average
+// 4.2833) booked 56 872.24 in column 7 ("Sprzedaz"), then the exchange differences of its two
+// payments of 1 000.00 EUR, each on its payment's day, described "Roznice kursowe": a loss of
+// 26.10 at the bank's buying rate 4.2572 (4 257.20 - 4 283.30, column 14) and a gain of 26.10 at
+// 4.3094 (4 309.40 - 4 283.30, column 7). Deleting the first payment reverses the loss (-26.10
+// in column 14); deleting the second then reverses the gain (-26.10 in column 7), not the
+// document's own row.
 TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesItsDifference) {
   db::close_all_areas();
   data::TableSpec dawna = *data::find_table("KSIEGA");
@@ -1016,12 +1019,25 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesIts
   const uint32_t fe = entry("Fv ", "FE/18/2026", "56872.24", day(1), "6");
   const uint32_t p1 = payment("Fv ", "FE/18/2026", "1000.00", day(5), "6");
   const uint32_t p2 = payment("Fv ", "FE/18/2026", "1000.00", day(6), "6");
-  for (const auto& [tabela, rekord] :
-       {std::pair{"DELMOTA", fe}, std::pair{"PLATNOSC", p1}, std::pair{"PLATNOSC", p2}}) {
+  for (const auto& [id, dzien, kurs] :
+       {std::tuple{"K1", day(1), "4.2833"}, std::tuple{"K5", day(5), "4.2572"},
+        std::tuple{"K6", day(6), "4.3094"}})
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"id_kurs", id},
+                   {"kurs_wal_s", dec(kurs)},
+                   {"kurs_sred", dec(kurs)},
+                   {"rodzaj", "T"}});
+  // The rates each settlement recorded: the entry's of its sale, each payment's of its day.
+  for (const auto& [tabela, rekord, id] :
+       {std::tuple{"DELMOTA", fe, "K1"}, std::tuple{"PLATNOSC", p1, "K5"},
+        std::tuple{"PLATNOSC", p2, "K6"}}) {
     db::WorkArea& a = open(tabela);
     a.go_to(rekord);
     ASSERT_TRUE(a.lock_record(rekord));
     a.put("waluta", rt::Value(std::string("EUR")));
+    a.put("id_kurs", rt::Value(std::string(id)));
+    if (std::string(tabela) == "PLATNOSC") a.put("kurs_walut", rt::Value(2));
     a.unlock();
   }
   do_zaplaty(at(fe), "54872.24");

@@ -18,6 +18,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/dictionaries/waluty.h"
+#include "platform/suite/postings/roznice_ksiegi.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -1150,10 +1151,9 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   std::vector<KluczKsiegi> klucze;
   for (const KluczKsiegi& k : klucze_bez_wiazania)
     klucze.push_back({fit(k.kontrahent, 6), fit(k.dokument, 3), rt::ALLTRIM(k.nr_dowodu)});
-  // Of each key given, the column and description of the earliest row booking the document's
-  // own value there (tied to nothing, or to the entry with no payment): its own booking, that
-  // tells the rows tied to nothing from its exchange differences.
-  std::vector<std::pair<int, std::string>> wlasne(klucze.size(), {-1, std::string()});
+  // A row tied to nothing is the entry's own value unless it books a payment's exchange
+  // difference, which the payment tells.
+  RoznicePlatnosci roznice(delm_odn);
   const std::string firma = cur_przeds() + cur_zaklad();
   // The rows tied to the entry, and those of its keys, in the book's order.
   std::vector<KluczIndeksu> szukane;
@@ -1178,11 +1178,11 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
     w.kolumna_wew = kolumna_wew(kolumna);
     w.delm_odn = wiazany ? odn : std::string();
     w.platnosc = wiazany ? static_cast<uint32_t>(a.get("platnosc").num().to_int64()) : 0;
-    if (klucz != klucze.end() && w.platnosc == 0) {
-      std::pair<int, std::string>& wlasny = wlasne[static_cast<size_t>(klucz - klucze.begin())];
-      const std::string opis = rt::ALLTRIM(a.get("opis").text());
-      if (wlasny.first < 0) wlasny = {kolumna, opis};
-      w.roznica = !wiazany && (kolumna != wlasny.first || !ten_sam_opis(opis, wlasny.second));
+    if (!wiazany) {
+      w.platnosc = roznice.platnosc(w.kontrahent + w.dokument + w.nr_dowodu, kolumna,
+                                    a.get("data").is_date() ? a.get("data").date() : rt::Date(),
+                                    a.get("kwota").num(), rt::ALLTRIM(a.get("opis").text()));
+      w.roznica = w.platnosc != 0;
     }
     auto s = std::find_if(out.begin(), out.end(), [&](const SumaKsiegi& o) {
       return o.kontrahent == w.kontrahent && o.dokument == w.dokument &&
@@ -1218,7 +1218,8 @@ std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy) {
     a.kwota = -s.kwota;
     a.bad_odl = -s.bad_odl;
     a.bad_opis = s.bad_opis;
-    a.wiazanie = {s.delm_odn, s.platnosc};
+    // The reversal of rows tied to nothing is tied to nothing, as they are.
+    a.wiazanie = {s.delm_odn, s.delm_odn.empty() ? 0 : s.platnosc};
     out.push_back(std::move(a));
   }
   return out;
@@ -1242,8 +1243,8 @@ std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
     a.kwota = inne[i].kwota;
     a.bad_odl = inne[i].bad_odl;
     a.bad_opis = inne[i].bad_opis;
-    // A difference tied to nothing stays so: tied to the entry alone it would read as its value.
-    if (!inne[i].roznica) a.wiazanie = {std::string(delm_odn), inne[i].platnosc};
+    // A difference tied to nothing is tied to the payment that told it.
+    a.wiazanie = {std::string(delm_odn), inne[i].platnosc};
     out.push_back(std::move(a));
   }
   return out;

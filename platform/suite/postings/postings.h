@@ -263,8 +263,8 @@ struct SumaKsiegi {
   int kolumna_wew = 0;
   std::string delm_odn;   // the rows' tie: blank for rows tied to nothing
   uint32_t platnosc = 0;  // 0: the entry's own value
-  // Rows tied to nothing that are not the document's own booking (its exchange differences):
-  // of another column or description than the earliest row under its key.
+  // Rows tied to nothing that book a payment's exchange difference, the payment in `platnosc`:
+  // told by the payment they were written for (RoznicePlatnosci, roznice_ksiegi.h).
   bool roznica = false;
   rt::Decimal kwota, bad_odl;
   std::string opis, bad_opis;
@@ -279,13 +279,13 @@ struct KluczKsiegi {
 // What the book holds for a settlement entry, per key, column and payment, sums of 0 left out:
 // the rows tied to its link under whatever key they stand (a move leaves them under the key it
 // left until the book follows the entry), and the rows tied to nothing under the keys given
-// (booked before rows were tied, or by the book's own program): as its own value those of the
-// column and description of the earliest row of its own value under that key, the others as
-// its exchange differences.
+// (booked before rows were tied, or by the book's own program): as the exchange difference of
+// the payment of the entry they were written for, told by its day and the amount its rates
+// give, the others as its own value, whatever their column and description.
 std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
                                      const std::vector<KluczKsiegi>& klucze_bez_wiazania);
-// Rows tied to nothing are told apart by their description, a reversal ("Storno: ...", cut to
-// the field) counting as the row whose description it repeats.
+// Whether a row's description is `opis`, a reversal's ("Storno: ...", cut to the field) counting
+// as the description of the row it reverses.
 bool ten_sam_opis(std::string_view opis_wiersza, std::string_view opis);
 
 // The number of the document an instalment was split from ("FR/1:02" of "FR/1"); empty for a
@@ -317,11 +317,13 @@ std::vector<std::string> prefiksy_numeru(const std::string& przed_numerem,
 // The firm's rows of those given, in the book's order (by position).
 std::vector<uint32_t> w_porzadku_ksiegi(db::WorkArea& ks, const std::vector<uint32_t>& wiersze,
                                         const std::string& firma);
-// The rows that reverse the sums, each under its own key, column and tie, dated today.
+// The rows that reverse the sums, each under its own key, column and tie (none for rows tied to
+// nothing), dated today.
 std::vector<KsiegaArgs> storno_ksiegi(const std::vector<SumaKsiegi>& sumy);
 // What follows an entry to its present key: each sum standing under another key is reversed
 // there and booked again under the present one, with its column, date and description, tied
-// to the entry (an exchange difference tied to nothing stays tied to nothing).
+// to the entry (and to the payment whose exchange difference it books, also one that was tied
+// to nothing).
 std::vector<KsiegaArgs> ksiega_za_wpisem(const std::vector<SumaKsiegi>& sumy,
                                          const KluczKsiegi& klucz, std::string_view delm_odn);
 // Writes the rows in their order; the positions written, or nullopt when one could not be.
