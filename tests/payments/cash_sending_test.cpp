@@ -823,17 +823,6 @@ class WalutowaWyplataTest : public CashSendingTest {
     kurs("K11", dzien(11), "4.3133", "4.2533", "4.2833");
     kurs("K13", dzien(13), "4.3105", "4.2505", "4.2805");
   }
-  void kurs(const char* id, rt::Date dzien, const char* z, const char* s, const char* sred) {
-    add("WALUTY", {{"waluta", "EUR"},
-                   {"data_wal", dzien},
-                   {"data_akt", dzien},
-                   {"bank", "NBP"},
-                   {"id_kurs", id},
-                   {"kurs_wal_z", d(z)},
-                   {"kurs_wal_s", d(s)},
-                   {"kurs_sred", d(sred)},
-                   {"rodzaj", "T"}});
-  }
   // A currency document of the bank paying `nr` in full on the 14th, with both sent flags
   // `status` (blank for one made from a statement).
   uint32_t dokument_bankowy(const char* sym, const char* nr, const char* kwota,

@@ -10,7 +10,6 @@
 #include "payments_fixture.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/numfmt.h"
-#include "platform/suite/tables/table_files.h"
 #include "settlement/platnosci.h"
 #include "settlement/settlement.h"
 #include "settlement/wpis.h"
@@ -22,11 +21,7 @@ class KsiegaRoznicTest : public PaymentsTest {
   void SetUp() override {
     PaymentsTest::SetUp();
     db::close_all_areas();
-    data::TableSpec dawna = *data::find_table("KSIEGA");
-    std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
-      return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
-    });
-    suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+    data_->former_book_layout();
     ASSERT_LT(area("KSIEGA").field_index("delm_odn"), 0);
     settlement::register_suite_services();
     payments::register_procedures();
@@ -57,17 +52,6 @@ class KsiegaRoznicTest : public PaymentsTest {
     rt::set_working_date(rt::Date());
     scope_.reset();
     PaymentsTest::TearDown();
-  }
-  void kurs(const char* id, rt::Date dzien, const char* z, const char* s, const char* sred) {
-    add("WALUTY", {{"waluta", "EUR"},
-                   {"data_wal", dzien},
-                   {"data_akt", dzien},
-                   {"bank", "NBP"},
-                   {"id_kurs", id},
-                   {"kurs_wal_z", d(z)},
-                   {"kurs_wal_s", d(s)},
-                   {"kurs_sred", d(sred)},
-                   {"rodzaj", "T"}});
   }
   int widziane(const char* stored) const {
     return ekran_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));

@@ -145,6 +145,19 @@ class PaymentsTest : public ::testing::Test {
                      {"szablon", szablon}});
   }
 
+  // A rate row of EUR of the day (NBP's): the bank's selling, buying and average rates.
+  void kurs(const char* id, rt::Date dzien, const char* z, const char* s, const char* sred) {
+    add("WALUTY", {{"waluta", "EUR"},
+                   {"data_wal", dzien},
+                   {"data_akt", dzien},
+                   {"bank", "NBP"},
+                   {"id_kurs", id},
+                   {"kurs_wal_z", d(z)},
+                   {"kurs_wal_s", d(s)},
+                   {"kurs_sred", d(sred)},
+                   {"rodzaj", "T"}});
+  }
+
   // One settlement entry of counterparty 1 (or `kontr`), link "N" as its record count.
   uint32_t wpis(const char* dok, const char* nr, const char* do_zap, const char* waluta = "PLN",
                 rt::Date data_plat = dzien(20), const char* kw_pod = "0",

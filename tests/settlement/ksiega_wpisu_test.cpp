@@ -90,6 +90,27 @@ class KsiegaWpisuTest : public SettlementTest {
                      {"kurs_walut", rt::Value(2)},
                      {"delm_odn", d.get("delm_odn").text()}});
   }
+  // An instalment document of 900.00 split into three of 300.00 without booking, then booked
+  // whole under its own number, tied to nothing, as an earlier version booked it at its split;
+  // the book asks from then on (dm_ksieg 2).
+  void w_calosci(const char* nr, const char* opis) {
+    rt::set_var("p_ksiega", false);
+    text("3");
+    keys({term::K_ENTER});
+    Wpis dokument = nowy("Rt ", nr, "     1", "900.00");
+    EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
+    rt::set_var("p_ksiega", true);
+    rt::set_var("dm_ksieg", 2);
+    suite::KsiegaArgs cala;
+    cala.data = day(10);
+    cala.dokument = "Rt ";
+    cala.nr_dowodu = nr;
+    cala.kontrahent = "     1";
+    cala.opis = opis;
+    cala.kolumna_wew = 7;
+    cala.kwota = dec("900.00");
+    ASSERT_GT(suite::KSIEGUJ(cala), 0);
+  }
   // The entry of the key as the form opens it for an edit.
   Wpis edycja(const char* sym, const char* nr, const char* kontr) {
     db::WorkArea& d = *db::find_area("DELMOTA");
@@ -323,22 +344,7 @@ TEST_F(KsiegaWpisuTest, TheInstalmentsOfADocumentTheRegisterHidesAreBookedEachTi
 // 350.00 takes its 300.00 and books the 50.00 it lacks; A/9:03 renumbered A/10:01 takes its
 // 300.00 along. The whole row is spent and the book holds 950.00, as the register does.
 TEST_F(KsiegaWpisuTest, AnInstalmentTakesItsShareOfItsDocumentBookedWhole) {
-  rt::set_var("p_ksiega", false);
-  text("3");
-  keys({term::K_ENTER});
-  Wpis dokument = nowy("Rt ", "A/9", "     1", "900.00");
-  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
-  rt::set_var("p_ksiega", true);
-  rt::set_var("dm_ksieg", 2);
-  suite::KsiegaArgs cala;
-  cala.data = day(10);
-  cala.dokument = "Rt ";
-  cala.nr_dowodu = "A/9";
-  cala.kontrahent = "     1";
-  cala.opis = "Sprzedaz";
-  cala.kolumna_wew = 7;
-  cala.kwota = dec("900.00");
-  ASSERT_GT(suite::KSIEGUJ(cala), 0);
+  ASSERT_NO_FATAL_FAILURE(w_calosci("A/9", "Sprzedaz"));
 
   Wpis w = edycja("Rt ", "A/9:03", "     1");
   w.uwagi = "poprawiona uwaga";
@@ -378,11 +384,7 @@ TEST_F(KsiegaWpisuTest, AnInstalmentTakesItsShareOfItsDocumentBookedWhole) {
 // "Podwyzszenie wartosci" it books the 428.33 it lacks, once: saved again, nothing.
 TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocumentsValue) {
   db::close_all_areas();
-  data::TableSpec dawna = *data::find_table("KSIEGA");
-  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
-    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
-  });
-  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  data_->former_book_layout();
   open_set();
   ASSERT_LT(open("KSIEGA").field_index("delm_odn"), 0);
   kurs("K9", day(9), "4.2533", "4.2833");
@@ -435,28 +437,9 @@ TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutAnExchangeDifferenceIsNotTheDocu
 // the same, so every later unchanged save asks and books nothing (not 50.00 again and again).
 TEST_F(KsiegaWpisuTest, OnABookOfTheFormerLayoutARaiseDescribedOtherwiseIsTheDocumentsValue) {
   db::close_all_areas();
-  data::TableSpec dawna = *data::find_table("KSIEGA");
-  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
-    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
-  });
-  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  data_->former_book_layout();
   open_set();
-  rt::set_var("p_ksiega", false);
-  text("3");
-  keys({term::K_ENTER});
-  Wpis dokument = nowy("Rt ", "FR/950/2026", "     1", "900.00");
-  EXPECT_EQ(zapisz_wpis(dokument), PoZapisie::Zapisano);
-  rt::set_var("p_ksiega", true);
-  rt::set_var("dm_ksieg", 2);
-  suite::KsiegaArgs cala;
-  cala.data = day(10);
-  cala.dokument = "Rt ";
-  cala.nr_dowodu = "FR/950/2026";
-  cala.kontrahent = "     1";
-  cala.opis = "Sprzedaz ratalna";
-  cala.kolumna_wew = 7;
-  cala.kwota = dec("900.00");
-  ASSERT_GT(suite::KSIEGUJ(cala), 0);
+  ASSERT_NO_FATAL_FAILURE(w_calosci("FR/950/2026", "Sprzedaz ratalna"));
   Wpis w = edycja("Rt ", "FR/950/2026:02", "     1");
   w.wartosc = dec("350.00");
   keys({term::K_ENTER});

@@ -965,11 +965,7 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
 // 22.77 then reverses the 22.77, not the 500.00 already reversed.
 TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesItsRow) {
   db::close_all_areas();
-  data::TableSpec dawna = *data::find_table("KSIEGA");
-  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
-    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
-  });
-  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  data_->former_book_layout();
   open_set();
   ASSERT_LT(open("KSIEGA").field_index("platnosc"), 0);
   const uint32_t oo = entry("Oo ", "Oo/1/2026", "522.77", day(1), "5");
@@ -1010,11 +1006,7 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesIts
 // document's own row.
 TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesItsDifference) {
   db::close_all_areas();
-  data::TableSpec dawna = *data::find_table("KSIEGA");
-  std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
-    return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
-  });
-  suite::create_table(dawna, data_->firm_dir(), db::CreateMode::Replace);
+  data_->former_book_layout();
   open_set();
   const uint32_t fe = entry("Fv ", "FE/18/2026", "56872.24", day(1), "6");
   const uint32_t p1 = payment("Fv ", "FE/18/2026", "1000.00", day(5), "6");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,18 @@ class DataDir {
     uint32_t n = a.recno();
     a.unlock();
     return n;
+  }
+
+  // Makes the enterprise's book KSIEGA anew in the former layout, which has no fields to tie a
+  // row to what it books (delm_odn, platnosc), as an earlier version or the book's own program
+  // made it (its work area closed first, if open).
+  void former_book_layout() {
+    if (db::find_area("KSIEGA")) db::close_area("KSIEGA");
+    data::TableSpec dawna = *data::find_table("KSIEGA");
+    std::erase_if(dawna.fields, [](const data::FieldSpec& f) {
+      return std::string_view(f.name) == "delm_odn" || std::string_view(f.name) == "platnosc";
+    });
+    suite::create_table(dawna, firm_dir(), db::CreateMode::Replace);
   }
 
   // Cuts the enterprise table's file off inside its header, as a broken copy or a full disk
