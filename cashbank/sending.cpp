@@ -83,6 +83,13 @@ int posting_rate_kind(db::WorkArea& obr) {
   return suite::kurs_walut_platnosci(type_direction(dok_zewn), rt::var_int("dm_kurs", 1));
 }
 
+// What stands of a document whose sending follows its save: "Dokument KP KP/25/2026 zostal`
+// zapisany".
+std::string stoi_dokument(db::WorkArea& obr) {
+  return "Dokument " + rt::ALLTRIM(obr.text("dokument")) + " " +
+         rt::ALLTRIM(obr.text("nr_dowodu")) + " zostal` zapisany";
+}
+
 void tell_posting_rate(const suite::KursWiersza& k) {
   rt::set_var("_id_kurs_dok", k.id_kurs);
   rt::set_var("_kurs_dok", k.kurs);
@@ -136,6 +143,9 @@ void ledger_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kasa,
     // The posting and its flag are one unit: killed between them, a document would stand
     // posted yet shown unsent, and be posted again with no question asked.
     db::Unit unit(db::PRZEDS_PATH());
+    // The document stands, saved before: only its sending is to be made again.
+    unit.describe(stoi_dokument(obr) +
+                  ",\nlecz nie zostal` przesl`any do FK:\nnalex`y go przesl`ac` ponownie.");
     unit.cover(obr, obr.recno());
     if (suite::proc::DO_EFKI("", "r", obr.text("kontrahent"), obr.text("nr_dowodu"),
                              obr.text("dokument"), obr.date("data_ksg"), obr.text("dok_zewn"),
@@ -220,6 +230,9 @@ void settlement_part(const Interaction& io, db::WorkArea& obr, db::WorkArea& kas
     const bool unmarked = obr.text("status2") != "T";
     if (unmarked) {
       db::Unit unit(db::PRZEDS_PATH());
+      unit.describe(stoi_dokument(obr) +
+                    ",\nlecz nie zostal` oznaczony jako przesl`any do delmotaunko`w:"
+                    "\nnalex`y go przesl`ac` ponownie.");
       obr.put("status2", "T");
       obr.commit();
       unit.complete();

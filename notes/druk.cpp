@@ -69,7 +69,9 @@ bool zarejestruj(std::string_view kier, rt::Date data_noty, const rt::Decimal& o
 // (`czastki_noty`) and its row in the register (`rejestruj`), which carries that section. They
 // are one change: killed between them, a note would stand registered with its calculation
 // lines, or kept by its parts but unregistered. The refusal of the register is told after it.
-void zapisz_po_druku(bool czastki_noty, bool rejestruj,
+// The note stands, saved (and printed) before: should the program die in the change, it says so,
+// and that the register's row is to be made by printing the note again.
+void zapisz_po_druku(bool czastki_noty, bool rejestruj, bool wydrukowana,
                      const std::vector<suite::CzastkiDokumentu>& czastki, std::string_view kier,
                      rt::Date data_noty, const rt::Decimal& ods, int ile_dok,
                      const rt::Decimal& nie_zapl) {
@@ -77,6 +79,12 @@ void zapisz_po_druku(bool czastki_noty, bool rejestruj,
   bool zarejestrowana = true;
   {
     db::Unit zmiana(db::PRZEDS_PATH());
+    if (const db::WorkArea* d = nota(); d != nullptr && rejestruj)
+      zmiana.describe("Nota odsetkowa " + rt::ALLTRIM(d->get("dokument").text()) + " " +
+                      rt::ALLTRIM(d->get("nr_dowodu").text()) + " zostal`a zapisana" +
+                      (wydrukowana ? " i wydrukowana" : "") +
+                      ",\nlecz nie zostal`a zarejestrowana w rejestrze przelewo`w i wezwan`:" +
+                      "\nnalex`y ja` wydrukowac` ponownie klawiszem F7 w rejestrze.");
     rt::Decimal wart, nie, odsetki;
     if (czastki_noty) drukuj_czastki(czastki, kier, wart, nie, odsetki, true, true, 29);
     if (rejestruj) zarejestrowana = zarejestruj(kier, data_noty, ods, ile_dok, nie_zapl);
@@ -161,7 +169,7 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
     // issued note stands in the register even unprinted, with nothing printed on it.
     const db::WorkArea* d = nota();
     const rt::Date data = u ? u->data_noty : d ? d->get("data_dok").date() : rt::Date();
-    zapisz_po_druku(zapis && dm_czastki, zapis, czastki, kier, data, rt::Decimal(), 0,
+    zapisz_po_druku(zapis && dm_czastki, zapis, false, czastki, kier, data, rt::Decimal(), 0,
                     rt::Decimal());
     return false;
   }
@@ -245,8 +253,8 @@ bool drukuj_note(const CzesciSzablonu& szablon, const std::vector<suite::Czastki
   // registered with zero totals, as one left at the dialog; a reprint left so adds nothing to
   // the row its issue made.
   zapisz_po_druku(zapis && dm_czastki && !przerwane_bledem,
-                  wydrukowane > 0 || (zapis && !przerwane_bledem), czastki, kier, u->data_noty,
-                  ods_r, ile_dok_r, nie_r);
+                  wydrukowane > 0 || (zapis && !przerwane_bledem), wydrukowane > 0, czastki, kier,
+                  u->data_noty, ods_r, ile_dok_r, nie_r);
   return urzadzenie;
 }
 

@@ -101,6 +101,16 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
                      bool split_pay, rt::Decimal zapl_pod, const Kwoty& aKwPodat,
                      const OdpowiedziPlatnosci* odpowiedzi = nullptr);
 
+// What a payment that stands names for the changes that follow it (its interest document):
+// the paid document, or the marked ones, and the cash or bank document of the current
+// PLATNOSC row, the payment's ("Zapl`ata dokumentu FV FV/36/2026 zostal`a zapisana\nwraz z
+// dokumentem KP KP/25/2026").
+std::string co_stoi_po_zaplacie(const Platnosc& p);
+// What the change of a payment says of itself (db::Unit::describe) when it follows another
+// already whole: the transfer order written to a bank file for it (`czy_przelew`), or the cash
+// or bank document it is booked from (`czy_kasa`); empty when it stands by itself.
+std::string opis_zaplaty(const Platnosc& p, bool czy_kasa, bool czy_przelew, bool przedpl);
+
 // Applies one payment to the current DELMOTA entry or to the listed entries: the amount
 // decision, the rows, the lowered outstanding amounts, then the follow-ups (book posting of
 // paid interest, interest offer, exchange-rate difference). Every entry it lowers is held

@@ -296,8 +296,13 @@ bool zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
   const bool zapisane = suite::written_or_told(
       ui::Lines({co_stoi + ",", "lecz ro`x`nica kursowa nie zostal`a rozliczona."}), [&] {
         db::Unit unit(db::PRZEDS_PATH());
-        unit.describe(co_stoi + ",\nlecz jej ro`x`nica kursowa nie zostal`a rozliczona:" +
-                      "\nnalex`y ja` wprowadzic` w ksie`dze i w FK.");
+        // Where the difference was to go is where it is to be entered.
+        const std::string gdzie = r.ksiega && r.fk ? "w ksie`dze i w FK"
+                                  : r.ksiega       ? "w ksie`dze"
+                                  : r.fk           ? "w FK"
+                                                   : "";
+        unit.describe(co_stoi + ",\nlecz jej ro`x`nica kursowa nie zostal`a rozliczona" +
+                      (gdzie.empty() ? "." : ":\nnalex`y ja` wprowadzic` " + gdzie + "."));
         if (r.data_sp) pod_blokada(d, [&] { d.put("data_sp", *r.data_sp); });
         if (!r.id_kurs_wpisu.empty()) pod_blokada(d, [&] { d.put("id_kurs", r.id_kurs_wpisu); });
         if (r.kurs_platnosci && wiersz != 0) {

@@ -349,7 +349,49 @@ std::optional<OdpowiedziPlatnosci> zapytaj(Platnosc& p, bool czy_kasa, const std
   return o;
 }
 
+// A cash or bank document (KASA_OBR row `r`) as its reader knows it: "KP KP/25/2026".
+std::string nazwa_dokumentu_kasowego(uint32_t r) {
+  suite::AreaUse obr("KASA_OBR");
+  if (!obr.ok()) return {};
+  obr->go_to(r);
+  if (obr->eof()) return {};
+  return rt::ALLTRIM(obr->get("dokument").text()) + " " + rt::ALLTRIM(obr->get("nr_dowodu").text());
+}
+
+// "zapl`ata dokumentu FV FV/36/2026", "zapl`ata zaznaczonych dokumento`w", "przedpl`ata".
+std::string nazwa_zaplaty(const Platnosc& p, bool przedpl) {
+  if (przedpl) return "przedpl`ata";
+  if (!p.zaplaty.empty()) return "zapl`ata zaznaczonych dokumento`w";
+  return "zapl`ata dokumentu " + rt::ALLTRIM(p.dokument) + " " + rt::ALLTRIM(p.nr_dowodu);
+}
+
 }  // namespace
+
+std::string co_stoi_po_zaplacie(const Platnosc& p) {
+  std::string nazwa = nazwa_zaplaty(p, false);
+  nazwa[0] = 'Z';
+  std::string co_stoi = nazwa + " zostal`a zapisana";
+  if (db::WorkArea* plat = db::find_area("PLATNOSC"); plat != nullptr && !plat->eof())
+    if (const std::optional<uint32_t> r = suite::dokument_zaplaty(*plat))
+      if (const std::string dokument = nazwa_dokumentu_kasowego(*r); !dokument.empty())
+        co_stoi += "\nwraz z dokumentem " + dokument;
+  return co_stoi;
+}
+
+std::string opis_zaplaty(const Platnosc& p, bool czy_kasa, bool czy_przelew, bool przedpl) {
+  const std::string nazwa = nazwa_zaplaty(p, przedpl);
+  if (czy_przelew)
+    return "Polecenie przelewu zostal`o zapisane w pliku dla banku,\nlecz " + nazwa +
+           " nie zostal`a zapisana:\nnalex`y ja` wprowadzic` ponownie bez polecenia przelewu.";
+  if (!czy_kasa) return {};
+  std::string dokument;
+  if (const std::optional<uint32_t> r =
+          suite::dokument_powiazania(suite::cur_przeds() + suite::cur_zaklad(), p.d_zapl, p.uwagi))
+    dokument = nazwa_dokumentu_kasowego(*r);
+  return (dokument.empty() ? std::string("Dokument kasowy") : "Dokument " + dokument) +
+         " zostal` zapisany,\nlecz " + nazwa +
+         " z niego nie zostal`a zapisana:\nnalex`y go ponownie przesl`ac` do delmotaunko`w.";
+}
 
 std::optional<OdpowiedziPlatnosci> pytania_platnosci(Platnosc& p, bool czy_kasa,
                                                      const rt::Decimal& kwot_zaplaty,
@@ -407,6 +449,10 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
   db::Unit unit(db::PRZEDS_PATH());
+  // Alone (a prepayment), after the order or the document it follows: said of itself.
+  if (const std::string opis = opis_zaplaty(p, czy_kasa, czy_przelew, przedplata(dok));
+      !opis.empty())
+    unit.describe(opis);
   // Booked from a cash or bank document (its sending): the document reads sent from the
   // unit's first write, so that it stands sent exactly while its rows do, and a rollback of
   // the unit names it beside the entries it paid.

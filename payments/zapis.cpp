@@ -28,6 +28,7 @@
 #include "platform/suite/interest/naliczone.h"
 #include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
+#include "platform/suite/start/po_zmianie.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/messages.h"
 
@@ -470,6 +471,8 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   // difference) comes after the unit has ended, each a change of its own, so that no row this
   // payment wrote (a desk, a document type's number) is held while a question is up.
   db::Unit unit(db::PRZEDS_PATH());
+  if (const std::string opis = opis_zaplaty(p, czy_kasa, czy_przelew, false); !opis.empty())
+    unit.describe(opis);
   unit.cover(d, wpisy);
   // The unit has settled what a dead workstation left: the amounts decided on are still owed.
   for (size_t i = 0; i < wpisy.size(); ++i) {
@@ -519,6 +522,9 @@ bool zapis_zapl(Platnosc& p, bool czy_kasa, int dopusc, rt::Decimal* tot_wplata,
   unit.complete();
   db::select_area("DELMOTA");
   d.go_to(biezacy);
+  // What follows is a change of its own each, after the payment's: the interest document
+  // names the payment as standing should its program die in it.
+  const suite::PoZmianie po_zaplacie(co_stoi_po_zaplacie(p));
 
   const auto kwota_wpisu = [&](uint32_t r) {
     if (!lista) return dec.kwota;

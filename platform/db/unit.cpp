@@ -276,6 +276,7 @@ const std::string& relative_name(const std::string& dir, const std::string& tabl
 }
 
 int g_kill_after = -1;  // -1: not yet read from the environment
+int g_kill_at = 0;      // kill_at_write's write, counted as g_kill_after's are
 
 // Writes the pending entries. Before a row is rewritten every before-image is synced (one
 // sync for all declared rows); an append needs none, since it is undone by its name alone,
@@ -324,6 +325,11 @@ void count_write() {
   Process& p = proc();
   if (g_kill_after > 0 && p.writes >= g_kill_after) io::kill_self();
   ++p.writes;
+}
+
+// The journal names the write now; its row is not written yet.
+void kill_in_write() {
+  if (g_kill_at > 0 && proc().writes >= g_kill_at) io::kill_self();
 }
 
 // Suspends the unit under way (for the log's own append, which belongs to no unit).
@@ -400,6 +406,7 @@ class Watch final : public WriteWatch {
                     recno, rec);
     write_pending(true);
     it->second.versions.emplace_back(rec);
+    kill_in_write();
   }
 
   void before_append(Dbf& t, uint32_t recno, std::string_view rec) override {
@@ -414,6 +421,7 @@ class Watch final : public WriteWatch {
     c.before.reset();
     c.appended = true;
     c.versions.emplace_back(rec);
+    kill_in_write();
     // The append locks its new row; the unit owns that lock and gives it back when the
     // outermost unit ends, so a writer that forgets the row never leaves it locked.
     for (WorkArea* a : open_areas())
@@ -692,11 +700,13 @@ std::vector<TableResult> undo(const RowChanges& changes, const MemoBlocks& memos
 
 void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableResult>& done,
                   const std::string& documents = {}, const std::string* refusal = nullptr) {
-  if (done.empty() || !unit_log()) return;
+  // A change that said what it was is logged also when none of its rows reached a table.
+  if ((done.empty() && documents.empty()) || !unit_log()) return;
   std::string text =
       refusal != nullptr
           ? "Odmowa zapisu (proces " + std::to_string(pid) + "): " + *refusal + "; wycofano:"
           : "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(pid) + "):";
+  if (done.empty()) text += " x`aden jej wiersz nie zostal` zapisany";
   std::string left, overtaken;
   for (size_t i = 0; i < done.size(); ++i) {
     if (done[i].rows > 0)
@@ -719,11 +729,13 @@ void log_rollback(const std::string& dir, uint64_t pid, const std::vector<TableR
 }
 
 // The one whose change a dead process's unit was learns of its rollback through the suite;
-// answers the documents of the change, for the log.
+// answers the documents of the change, for the log. A change that said what it is (one that
+// follows another already whole) is told once it began, even when none of its rows reached a
+// table: what it follows stands, and what it was to add is missing.
 std::string tell_owner(const std::string& dir, uint64_t pid, const std::string& owner,
-                       const std::string& what, const RowChanges& changes,
+                       const std::string& what, bool begun, const RowChanges& changes,
                        const std::vector<TableResult>& done) {
-  if (done.empty() || !unit_notice()) return {};
+  if ((done.empty() && (what.empty() || !begun)) || !unit_notice()) return {};
   RolledBack r{dir, pid, owner, what, {}};
   for (const auto& [key, c] : changes) {
     const std::string* bytes = !c.versions.empty() ? &c.versions.back()
@@ -844,7 +856,10 @@ bool settle_one(const std::string& dir, const std::string& path) {
     what = owner.substr(nl + 1);
     owner.resize(nl);
   }
-  const std::string documents = tell_owner(dir, journal::owner(bytes), owner, what, changes, done);
+  // Its entries are of the unit under way (a finished unit's were made old): it began.
+  const bool begun = !changes.empty() || !memos.empty();
+  const std::string documents =
+      tell_owner(dir, journal::owner(bytes), owner, what, begun, changes, done);
   log_rollback(dir, journal::owner(bytes), done, documents);
   tell_file_records(dir, journal::owner(bytes), owner, records);
   return true;
@@ -882,6 +897,11 @@ void set_file_record_notice(FileRecordNotice notice) {
 
 void kill_after_write(int n) {
   g_kill_after = n;
+  proc().writes = 0;
+}
+
+void kill_at_write(int n) {
+  g_kill_at = n;
   proc().writes = 0;
 }
 

@@ -224,5 +224,8 @@ void settle_on_first_open(const std::string& table_path);
 // unit is under way, the process kills itself with SIGKILL; 0 turns it off. The environment
 // variable DELMOTA_KILL_AFTER_WRITE sets it at the first unit.
 void kill_after_write(int n);
+// The same at the n-th write itself: the process kills itself once the journal names the
+// write, before its row reaches the table (as a kill in the system's write call would).
+void kill_at_write(int n);
 
 }  // namespace db

@@ -14,6 +14,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/postings/postings.h"
@@ -400,6 +401,28 @@ TEST_F(LedgerSendTest, KilledBetweenThePostingAndItsFlagLeavesNeither) {
   ASSERT_TRUE(send_to_ledger());
   EXPECT_TRUE(script_.asked.empty());
   EXPECT_EQ(journal(), std::vector<std::string>{"KP KP/1 150.00"});
+}
+
+// KP/1 stands, saved before; its sending to the ledger is killed at a write of it: the
+// journal's row (before it reaches the table) or the flag (the row written). The next start says
+// that the document stands and is to be sent again, never that the change was not saved:
+// entered again, the receipt would be taken twice.
+TEST_F(LedgerSendTest, AKilledSendingIsToldAtTheNextStartBesideTheDocumentThatStands) {
+  for (const int zapis : {1, 2}) {
+    SCOPED_TRACE(zapis);
+    const testing_support::ChildEnd killed = testing_support::run_child([&] {
+      db::kill_at_write(zapis);
+      return send_to_ledger();
+    });
+    ASSERT_EQ(killed.status, 100 + SIGKILL);
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        testing_support::told_at_start(),
+        {"Dokument KP KP/1 zostal` zapisany,",
+         "lecz nie zostal` przesl`any do FK:", "nalex`y go przesl`ac` ponownie."}));
+    open_set();
+    EXPECT_EQ(field("status1"), "N");
+    EXPECT_TRUE(journal().empty());
+  }
 }
 
 // Killed after any write of the sending, the tables are as before; run through, the journal

@@ -9,6 +9,7 @@
 #include "notes_fixture.h"
 #include "platform/print/device.h"
 #include "platform/print/print.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/expr.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/transfers/przelwez.h"
@@ -76,6 +77,23 @@ class DrukTest : public NotesTest {
     at(nota_);
     if (u) keys({term::K_ENTER});  // the device: the preview
     return notes::drukuj_note({"NOTA #21\r\n", "Razem #65\r\n"}, c, "s", zapis, u);
+  }
+  // The register of transfers and demands itself, as the program binds it.
+  void rejestr_wlasny() {
+    suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontr,
+                                      rt::Date data, rt::Decimal kwota, std::string waluta,
+                                      std::string tytul, std::string opis, bool) {
+      suite::PrzelArgs a;
+      a.co = co;
+      a.oper_kier = kier;
+      a.kontrahent = kontr;
+      a.data = data;
+      a.wartosc = kwota;
+      a.waluta = waluta;
+      a.tytulem = tytul;
+      a.opis = opis;
+      return suite::ADD_PRZEL(a);
+    });
   }
   std::string memo() { return at(nota_).get("opis").text(); }
   notes::UstawieniaDruku ust(int kopie, int szer = 29) {
@@ -203,20 +221,7 @@ TEST_F(DrukTest, NotPrintedNoteKeepsItsCalculationAndIsRegisteredWithZeroTotals)
 // and has no row; run through, it has both, none of it written outside the unit.
 TEST_F(DrukTest, TheSectionOfANewNoteAndItsRegisterRowAreOneChange) {
   rt::set_var("dm_czastki", true);
-  suite::proc::ADD_PRZEL.provide([](std::string co, std::string kier, std::string kontr,
-                                    rt::Date data, rt::Decimal kwota, std::string waluta,
-                                    std::string tytul, std::string opis, bool) {
-    suite::PrzelArgs a;
-    a.co = co;
-    a.oper_kier = kier;
-    a.kontrahent = kontr;
-    a.data = data;
-    a.wartosc = kwota;
-    a.waluta = waluta;
-    a.tytulem = tytul;
-    a.opis = opis;
-    return suite::ADD_PRZEL(a);
-  });
+  rejestr_wlasny();
   const int completed_at = testing_support::kill_after_each_write(
       *data_, {"DELMOTA", "PRZELWEZ"},
       [&] {
@@ -240,6 +245,35 @@ TEST_F(DrukTest, TheSectionOfANewNoteAndItsRegisterRowAreOneChange) {
   przel.go_to(1);
   EXPECT_EQ(przel.get("co").text(), "4");
   EXPECT_EQ(przel.get("opis").text(), memo());
+}
+
+// The new note No 4, printed or left unprinted, then its register row, killed at the row's write
+// before it reaches the table: the note stands (and its copy was given out), so the next start
+// says so, that the row is missing and that printing the note again makes it, never that the
+// change was not saved: entered again, the note would be issued twice.
+TEST_F(DrukTest, ARegisterRowKilledIsToldAtTheNextStartBesideTheNoteThatStands) {
+  rejestr_wlasny();
+  for (const bool wydrukowana : {true, false}) {
+    SCOPED_TRACE(wydrukowana ? "printed" : "left at the dialog");
+    const testing_support::ChildEnd pisarz = testing_support::run_child([&] {
+      open_set();
+      open("PRZELWEZ");
+      db::kill_at_write(1);
+      druk(true, wydrukowana ? std::optional(ust(1)) : std::nullopt, calosc_);
+      return true;
+    });
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        testing_support::told_at_start(),
+        {std::string("Nota odsetkowa No 4 zostal`a zapisana") +
+             (wydrukowana ? " i wydrukowana," : ","),
+         "lecz nie zostal`a zarejestrowana w rejestrze przelewo`w i wezwan`:",
+         "nalex`y ja` wydrukowac` ponownie klawiszem F7 w rejestrze."}));
+    open_set();
+    EXPECT_EQ(memo(), memo_);
+    EXPECT_EQ(open("PRZELWEZ").lastrec(), 0u);
+    db::close_all_areas();
+  }
 }
 
 TEST_F(DrukTest, NewNoteWithoutPartsIsADataErrorAndIsNotRegistered) {

@@ -164,6 +164,35 @@ TEST_F(CashSendingTest, AReceiptThatPaidAnInvoiceIsSentThoughItsRestIsLeft) {
   }
 }
 
+// KP/31/2026 stands, saved before; it is sent to pay FV 124/2026 and the program is killed at
+// a write of that payment: its first (the receipt's mark, before it reaches the table) or its
+// second (the mark written). The next start says the receipt stands and is to be sent again,
+// never that the change was not saved: entered again, the money would be taken twice.
+TEST_F(CashSendingTest, APaymentOfAReceiptKilledIsToldAtTheNextStartBesideTheReceipt) {
+  const uint32_t fv = wpis("FV ", "124/2026", "2144.49");
+  const uint32_t kp = dokument("KP ", "KP/31/2026", "3000", "FV ", "124/2026");
+  for (const int zapis : {1, 2}) {
+    SCOPED_TRACE(zapis);
+    const testing_support::ChildEnd pisarz = testing_support::run_child([&] {
+      db::kill_at_write(zapis);
+      // F8, "Delmotaunki"; invoices, FV 124/2026, the form with the receipt's amount, the
+      // excess carried, no acknowledgement.
+      kasy({term::K_F8, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_ENTER,
+            'N'});
+      return true;
+    });
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        testing_support::told_at_start(),
+        {"Dokument KP KP/31/2026 zostal` zapisany,",
+         "lecz zapl`ata dokumentu FV 124/2026 z niego nie zostal`a zapisana:",
+         "nalex`y go ponownie przesl`ac` do delmotaunko`w."}));
+    EXPECT_EQ(do_zaplaty(fv).to_string(), "2144.49");
+    EXPECT_EQ(status2(kp), "N");
+    db::close_all_areas();
+  }
+}
+
 // A prepayment sent from a receipt of 600.00 ("Po ") and from a payout of 400.00 ("Pl "):
 // 650 and 450 typed over the amount are refused and the amount comes back; the payout is
 // offered no transfer order, as the money left the desk already.

@@ -515,6 +515,55 @@ TEST_F(OdsetkiZaplatyTest, AnotherWorkstationSavesWhileAPaymentInCashStandsAtIts
   EXPECT_EQ(dokumenty_odsetek().size(), 3u);
 }
 
+// FV/134/2026 (then FV/135/2026) paid late in cash, its KP written in the desk, and the interest
+// document computed after it saved; the program killed at a write of that document: its first
+// (the document's entry, before it reaches the table) or its second (the entry written). The
+// next start tells that the payment stands with its KP and that the interest document for the
+// invoice is missing, to be entered again by F7 in the register; it names no number the document
+// had taken (the next one takes it again), and never says that the change was not saved.
+TEST_F(OdsetkiZaplatyTest, AnInterestDocumentKilledIsToldAtTheNextStartBesideItsPayment) {
+  rt::set_var("dm_kasa", 1);
+  const auto utf8 = [](const std::string& t) { return rt::cp852_to_utf8(rt::_P(t)); };
+  for (const auto& [zapis, nr] : {std::pair{1, "FV/134/2026"}, std::pair{2, "FV/135/2026"}}) {
+    SCOPED_TRACE(zapis);
+    const uint32_t fv = wpis("FV ", nr, "7258.10", "PLN", dnia(15, 9));
+    const testing_support::ChildEnd pisarz = testing_support::run_child([&, zapis = zapis] {
+      tabele_platnosci();
+      data_->open("ODSETKI");
+      std::unique_ptr<term::VirtualScreenScope> scope;
+      auto* ekran = testing_support::open_recording_screen(scope);
+      // Yes to interest, the first table, past the parts; Yes to saving, killed at its write.
+      ekran->while_shown(utf8("Czy naliczac` odsetki dla wybranego delmotaunku ?"), [&] {
+        ekran->push_keys({'T', term::K_ENTER, term::K_ESC});
+      });
+      ekran->while_shown(utf8("Czy zapisac` dokument odsetkowy ?"), [&] {
+        db::kill_at_write(zapis);
+        ekran->push_key(term::K_ENTER);
+      });
+      ekran->while_shown(utf8("Kwoty przesyl`ac` do:"), [&] { ekran->push_key(term::K_ENTER); });
+      rt::set_var("_d_zapl", dnia(15, 12));
+      rt::set_var("_forma_zapl", rt::PADR("gotowka", 30));
+      ekran->push_keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W});
+      return payments::zapl_delm(false, false);
+    });
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    const std::string told = testing_support::told_at_start();
+    EXPECT_EQ(do_zaplaty(fv), d("0"));
+    db::WorkArea& obr = area("KASA_OBR");
+    obr.go_to(obr.lastrec());
+    const std::string kp =
+        rt::ALLTRIM(obr.get("dokument").text()) + " " + rt::ALLTRIM(obr.get("nr_dowodu").text());
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        told,
+        {"Zapl`ata dokumentu FV " + std::string(nr) + " zostal`a zapisana",
+         "wraz z dokumentem " + kp + ",",
+         "lecz dokument odsetkowy do dokumentu FV " + std::string(nr) + " nie zostal` zapisany:",
+         "nalex`y go wprowadzic` ponownie klawiszem F7 w rejestrze."}));
+    EXPECT_EQ(told.find("Oo "), std::string::npos) << told;
+    EXPECT_TRUE(dokumenty_odsetek().empty());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -82,9 +82,7 @@ class PaymentsTest : public ::testing::Test {
                                                  {"odm_opis", ""},
                                                  {"p_wcz_zap", false}});
     data_ = testing_support::enterprise_data_dir();
-    for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR", "PRZELWEZ",
-                          "WALUTY", "KONTRAHE", "KSIEGA", "BAD_OPIS"})
-      data_->open(t);
+    tabele_platnosci();
     typ("FV ", "s", "0", "1");
     typ("FZ ", "z", "0", "1");
     typ("FE ", "s", "1", "1");
@@ -236,6 +234,14 @@ class PaymentsTest : public ::testing::Test {
       wywolania_[name].push_back(std::vector<rt::Value>(a.begin(), a.end()));
       return wynik;
     });
+  }
+  // The tables the payment screens have open, DELMOTA selected: opened again where a test
+  // closed them (a start after a kill).
+  void tabele_platnosci() {
+    for (const char* t : {"DELMOTA", "PLATNOSC", "DOKUMENT", "KASA", "KASA_OBR", "PRZELWEZ",
+                          "WALUTY", "KONTRAHE", "KSIEGA", "BAD_OPIS"})
+      data_->open(t);
+    db::select_area("DELMOTA");
   }
   size_t ile(const std::string& name) { return wywolania_[name].size(); }
   const std::vector<rt::Value>& ostatnie(const std::string& name) {

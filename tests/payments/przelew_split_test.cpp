@@ -12,6 +12,7 @@
 #include "platform/rt/codepage.h"
 #include "platform/rt/text.h"
 #include "platform/ui/picture_edit.h"
+#include "tests/support/kill_test.h"
 #include "transfers/transfers.h"
 
 namespace {
@@ -82,6 +83,18 @@ class PrzelewSplitTest : public PaymentsTest {
     ekran_->push_text(kwota);
     ekran_->push_keys({term::K_ENTER, ui::kKeyCtrlY});
     ekran_->push_text(vat);
+    ekran_->push_keys({term::K_ENTER});
+  }
+  // FZ/49/2026 paid with a file order of 10 000.00 up to the question where the amounts go:
+  // invoices, FZ/49 chosen, the form confirmed with its whole amount, yes to the order; in its
+  // dialog the file name, the format and the four detail lines confirmed, the amount typed.
+  void zaplata_z_poleceniem(std::unique_ptr<term::VirtualScreenScope>& scope) {
+    ekran_ = testing_support::open_recording_screen(scope);
+    ekran_->push_keys(
+        {term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
+    for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
+    ekran_->push_keys({ui::kKeyCtrlY});
+    ekran_->push_text("10000");
     ekran_->push_keys({term::K_ENTER});
   }
   std::string plik() {
@@ -275,15 +288,7 @@ TEST_F(PrzelewSplitTest, AnInvoicePaidByAFileOrderBooksTheOrdersAmount) {
   const uint32_t fz =
       wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
   std::unique_ptr<term::VirtualScreenScope> scope;
-  ekran_ = testing_support::open_recording_screen(scope);
-  // Invoices; FZ/49 chosen; the form confirmed with its whole amount; yes to the order; in its
-  // dialog the file name, the format and the four detail lines confirmed, the amount typed.
-  ekran_->push_keys(
-      {term::K_UP, term::K_UP, term::K_UP, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'T'});
-  for (int i = 0; i < 6; ++i) ekran_->push_keys({term::K_ENTER});
-  ekran_->push_keys({ui::kKeyCtrlY});
-  ekran_->push_text("10000");
-  ekran_->push_keys({term::K_ENTER});
+  zaplata_z_poleceniem(scope);
   ekran_->push_keys({term::K_ENTER});  // "Kwoty przesyl`ac` do:" Banku, as offered
   EXPECT_TRUE(payments::zapl_delm(false, false));
   EXPECT_EQ(ekran_->keys_left(), 0u);
@@ -296,6 +301,43 @@ TEST_F(PrzelewSplitTest, AnInvoicePaidByAFileOrderBooksTheOrdersAmount) {
   ASSERT_EQ(bank.lastrec(), 1u);
   bank.go_to(1);
   EXPECT_EQ(bank.get("kwota").num().to_string(), "10000.00");
+}
+
+// The same payment with its order written to the file, the program killed at a write of the
+// payment itself: its first (before it reaches a table) or its second. The order stands in the
+// file and the register, so the next start says so and that the payment is to be entered again
+// without an order; never that the change was not saved: followed, the bank would get a second
+// order.
+TEST_F(PrzelewSplitTest, APaymentKilledAfterItsFileOrderIsToldAtTheNextStartBesideTheOrder) {
+  kontrahent("MAKPOL");
+  const uint32_t fz =
+      wpis("FZ ", "FZ/49/2026", "18480.05", "PLN", dzien(20), "3455.62", "     1", "z");
+  for (const int zapis : {1, 2}) {
+    SCOPED_TRACE(zapis);
+    const testing_support::ChildEnd pisarz = testing_support::run_child([&] {
+      tabele_platnosci();
+      data_->open("ZAKLAD");
+      std::unique_ptr<term::VirtualScreenScope> scope;
+      zaplata_z_poleceniem(scope);
+      // The order is in the file: the payment's writes are counted from its last question.
+      ekran_->while_shown(rt::cp852_to_utf8(rt::_P("Kwoty przesyl`ac` do:")), [&] {
+        db::kill_at_write(zapis);
+        ekran_->push_keys({term::K_ENTER});
+      });
+      return payments::zapl_delm(false, false);
+    });
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        testing_support::told_at_start(),
+        {"Polecenie przelewu zostal`o zapisane w pliku dla banku,",
+         "lecz zapl`ata dokumentu FZ FZ/49/2026 nie zostal`a zapisana:",
+         "nalex`y ja` wprowadzic` ponownie bez polecenia przelewu."}));
+    EXPECT_NE(plik().find(",1000000,"), std::string::npos) << plik();
+    EXPECT_EQ(do_zaplaty(fz).to_string(), "18480.05");
+    EXPECT_TRUE(wiersze().empty());
+    db::close_all_areas();
+    fs::remove(katalog_ + "PRZELEW.TXT");
+  }
 }
 
 // Without split payment, MAKPOL's FZ/49/2026 (18 480.05) marked alone in the invoice list and

@@ -8,6 +8,7 @@
 #include "payments/platnosc.h"
 #include "payments_fixture.h"
 #include "platform/print/device.h"
+#include "platform/rt/codepage.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 #include "tests/support/kill_test.h"
@@ -109,6 +110,39 @@ class RozniceTest : public PaymentsTest {
     a[19] = d("1302.26");
     EXPECT_TRUE(suite::DO_EFKI(a));
     return rec;
+  }
+  // The suite's own book, as the program binds it, posted to at once.
+  void ksiega_wlasna() {
+    rt::register_procedure("KSIEGUJ", [](std::span<rt::Value> a) {
+      suite::KsiegaArgs k;
+      k.data = a[0].date();
+      k.dokument = a[1].text();
+      k.nr_dowodu = a[2].text();
+      k.kontrahent = a[3].text();
+      k.kolumna_wew = static_cast<int>(a[6].num().to_int64());
+      k.kwota = a[7].num();
+      return rt::Value(static_cast<long long>(suite::KSIEGUJ(k)));
+    });
+    rt::register_procedure("JAKI_OPIS", [](std::span<rt::Value> a) {
+      return rt::Value(suite::JAKI_OPIS(a[0].text()));
+    });
+    rt::set_var("p_ksiega", true);
+    rt::set_var("dm_ksieg", 1);
+  }
+  // The difference of that payment (its row `wiersz`, posted at the rate row `id_fk`'s 4.2505)
+  // settled once the payment stands: the sale day's rate as proposed, the payment day's as held;
+  // the book's amount and description confirmed, its column chosen, its message read; the
+  // annex's device.
+  void roznica_do1(uint32_t rec, uint32_t wiersz, const std::string& id_fk, int kurs_walut) {
+    zaplata_do1(rec);
+    area("PLATNOSC").go_to(wiersz);
+    p_.kwota = d("1302.26");
+    p_.id_kursu_fk = id_fk;
+    p_.kurs_fk = d("4.2505");
+    p_.kurs_walut_fk = kurs_walut;
+    keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
+          term::K_ENTER, term::K_ENTER});
+    payments::Roznice(p_);
   }
   // Its payment in full on the 14th, the note current.
   void zaplata_do1(uint32_t rec) {
@@ -296,21 +330,7 @@ TEST_F(RozniceTest, APayablePaidInEuroIsSettledAtTheRateTheFirmBuysTheEuroAt) {
 // 5 574.32 - 5 535.26 - 39.06 = 0.00 and the book holds 39.06.
 TEST_F(RozniceTest, APaymentAndItsDifferenceAreEachKilledWholeOrNotAtAll) {
   const uint32_t rec = nota_do1();
-  // The suite's own book, as the program binds it.
-  rt::register_procedure("KSIEGUJ", [](std::span<rt::Value> a) {
-    suite::KsiegaArgs k;
-    k.data = a[0].date();
-    k.dokument = a[1].text();
-    k.nr_dowodu = a[2].text();
-    k.kontrahent = a[3].text();
-    k.kolumna_wew = static_cast<int>(a[6].num().to_int64());
-    k.kwota = a[7].num();
-    return rt::Value(static_cast<long long>(suite::KSIEGUJ(k)));
-  });
-  rt::register_procedure(
-      "JAKI_OPIS", [](std::span<rt::Value> a) { return rt::Value(suite::JAKI_OPIS(a[0].text())); });
-  rt::set_var("p_ksiega", true);
-  rt::set_var("dm_ksieg", 1);
+  ksiega_wlasna();
   const std::vector<std::string> tabele{"DELMOTA", "PLATNOSC", "KSIEGA", "FK_DZIEN"};
   // The payment, its difference turned down: three writes, each followed by a kill.
   rt::set_var("p_query", 2);
@@ -334,17 +354,7 @@ TEST_F(RozniceTest, APaymentAndItsDifferenceAreEachKilledWholeOrNotAtAll) {
   const int kurs_walut = static_cast<int>(pl.get("kurs_walut").num().to_int64());
   const uint32_t logged_before = area("DZIENNIK").lastrec();
   const int whole_at = testing_support::kill_after_each_write(*data_, tabele, [&] {
-    zaplata_do1(rec);
-    area("PLATNOSC").go_to(wiersz);
-    p_.kwota = d("1302.26");
-    p_.id_kursu_fk = id_fk;
-    p_.kurs_fk = d("4.2505");
-    p_.kurs_walut_fk = kurs_walut;
-    // The sale day's rate as proposed, the payment day's as held; the book's amount and
-    // description confirmed, its column chosen, its message read; the annex's device.
-    keys({term::K_ENTER, term::K_ENTER, term::K_CTRL_W, term::K_CTRL_W, term::K_ENTER,
-          term::K_ENTER, term::K_ENTER});
-    payments::Roznice(p_);
+    roznica_do1(rec, wiersz, id_fk, kurs_walut);
     return true;
   });
   // The rate marks of the note and of the row, the book's row, the ledger's last.
@@ -372,6 +382,67 @@ TEST_F(RozniceTest, APaymentAndItsDifferenceAreEachKilledWholeOrNotAtAll) {
   ASSERT_EQ(ks.lastrec(), 1u);
   ks.go_to(1);
   EXPECT_EQ(ks.get("kwota").num().to_string(), "39.06");
+}
+
+// IZOLBUD's note Do/1/2026 paid in full, its difference settled once the payment stood, the
+// program killed at a write of the difference itself: at the first (the note's rate mark, no
+// row of the difference in a table yet) or at the ledger's row (the rate marks and the book's
+// row written). The next start tells that the payment stands and that the difference is to be
+// entered in the book and the ledger, never that the change was not saved: followed, that
+// would enter the payment twice.
+TEST_F(RozniceTest, ADifferenceKilledIsToldAtTheNextStartBesideThePaymentThatStands) {
+  const uint32_t rec = nota_do1();
+  ksiega_wlasna();
+  rt::set_var("p_query", 2);
+  zaplata_do1(rec);
+  keys({'N'});
+  ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+  rt::set_var("p_query", 1);
+  db::WorkArea& pl = area("PLATNOSC");
+  const uint32_t wiersz = pl.lastrec();
+  pl.go_to(wiersz);
+  const std::string id_fk = rt::TRIM(pl.get("id_kurs").text());
+  const int kurs_walut = static_cast<int>(pl.get("kurs_walut").num().to_int64());
+  const auto zywe = [&](const char* tabela) {
+    db::WorkArea& a = area(tabela);
+    uint32_t n = 0;
+    for (uint32_t r = 1; r <= a.lastrec(); ++r) {
+      a.go_to(r);
+      if (!a.deleted()) ++n;
+    }
+    return n;
+  };
+  const uint32_t fk_przed = zywe("FK_DZIEN");
+  struct Przypadek {
+    int zapis;
+    bool ksiega;  // the book on: the difference goes there too
+    const char* wprowadzic;
+    const char* gdzie;
+  };
+  for (const Przypadek& c :
+       {Przypadek{1, true, "nalex`y ja` wprowadzic` w ksie`dze i w FK.",
+                  "the note's rate mark, before it is written"},
+        Przypadek{4, true, "nalex`y ja` wprowadzic` w ksie`dze i w FK.",
+                  "the ledger's row, the book's written"},
+        Przypadek{1, false, "nalex`y ja` wprowadzic` w FK.", "the book off, the first write"}}) {
+    SCOPED_TRACE(c.gdzie);
+    const testing_support::ChildEnd pisarz = testing_support::run_child([&] {
+      tabele_platnosci();
+      rt::set_var("p_ksiega", c.ksiega);
+      db::kill_at_write(c.zapis);
+      roznica_do1(rec, wiersz, id_fk, kurs_walut);
+      return true;
+    });
+    ASSERT_EQ(pisarz.status, 100 + SIGKILL);
+    EXPECT_TRUE(testing_support::told_as_follow_up(
+        testing_support::told_at_start(),
+        {"Zapl`ata dokumentu Do Do/1/2026 zostal`a zapisana,",
+         "lecz jej ro`x`nica kursowa nie zostal`a rozliczona:", c.wprowadzic}));
+    EXPECT_EQ(do_zaplaty(rec), d("0"));
+    EXPECT_EQ(zywe("KSIEGA"), 0u);
+    EXPECT_EQ(zywe("FK_DZIEN"), fk_przed);
+    db::close_all_areas();
+  }
 }
 
 // IZOLBUD's note Do/1/2026 of 1 302.26 EUR, sold on the 13th at the average 4.2805 of the

@@ -1,7 +1,8 @@
 // tests/support/kill_test.h: a writer killed in the middle of a unit of change, and what the
 // next process finds: the tables' bytes, the check that every order agrees with the rows, the
-// log's rollback rows of one process, and the loop that kills a unit after each of its writes in
-// turn until it runs to its end. The child processes themselves are child.h's.
+// log's rollback rows of one process, what the next start tells, and the loop that kills a unit
+// after each of its writes in turn until it runs to its end. The child processes themselves are
+// child.h's.
 // Not here: a unit's own rows and keys (each subsystem's fixture).
 #pragma once
 
@@ -23,10 +24,14 @@
 #include "platform/db/dbf.h"
 #include "platform/db/unit.h"
 #include "platform/db/workarea.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/decimal.h"
+#include "platform/rt/text.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/uprawn.h"
 #include "tests/support/child.h"
 #include "tests/support/datadir_fixture.h"
+#include "tests/support/enterprise_fixture.h"
 
 namespace testing_support {
 
@@ -114,6 +119,36 @@ inline std::vector<std::string> kept_notices(const std::string& dir) {
     if (e.path().filename().string().rfind("~WYCOF-", 0) == 0)
       notices.push_back(file_bytes(e.path().string()));
   return notices;
+}
+
+// What the next start in enterprise 01 tells of a change a dead program left (the notice closed
+// with Enter, on a screen of its own): the text of every picture shown, empty when nothing was
+// told. The start is the first to open the directory since the kill: nothing of this process
+// may have settled it before.
+inline std::string told_at_start() {
+  db::close_all_areas();
+  std::unique_ptr<term::VirtualScreenScope> scope;
+  RecordingBackend* screen = open_recording_screen(scope);
+  screen->push_keys({term::K_ENTER});
+  suite::settle_at_start("01 ");
+  if (screen->keys_left() != 0) return {};
+  std::string all;
+  for (const std::string& p : screen->pictures) all += p;
+  return all;
+}
+
+// Whether the notice `told` (told_at_start's) shows each of `lines` (stored form), as a change
+// that follows another already whole says of itself, and not the sentence that the change was
+// not saved: followed, that would enter again what stands.
+inline ::testing::AssertionResult told_as_follow_up(const std::string& told,
+                                                    const std::vector<std::string>& lines) {
+  for (const std::string& l : lines)
+    if (told.find(rt::cp852_to_utf8(rt::_P(l))) == std::string::npos)
+      return ::testing::AssertionFailure() << "not told: " << l << "\n" << told;
+  if (told.find(rt::cp852_to_utf8(rt::_P("Przerwana zmiana nie zostal`a zapisana"))) !=
+      std::string::npos)
+    return ::testing::AssertionFailure() << "told as a change not saved:\n" << told;
+  return ::testing::AssertionSuccess();
 }
 
 // The tables written outside any unit while the object lives, by name, the operations log

@@ -26,6 +26,7 @@
 #include "platform/suite/postings/w_zmianie.h"
 #include "platform/suite/registry/procedures.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/po_zmianie.h"
 #include "platform/suite/tables/area_use.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
@@ -243,6 +244,13 @@ bool zapisz_dok_odsetek(std::string_view kier, std::string_view dokument,
         // The entry, its memo, the type's number and the ledger's posting are one unit: a
         // program killed at any write of it leaves none of them.
         db::Unit unit(db::PRZEDS_PATH());
+        // Offered after a payment already whole, it says so: a program killed in it leaves
+        // the payment standing, and only this document is to be entered again.
+        if (const std::string& stoi = co_stoi_przed(); !stoi.empty())
+          unit.describe(stoi + ",\nlecz dokument odsetkowy do dokumentu " + rt::TRIM(dokument) +
+                        " " + rt::ALLTRIM(nr_dowodu) +
+                        " nie zostal` zapisany:\nnalex`y go wprowadzic` ponownie klawiszem F7 w "
+                        "rejestrze.");
         // The unit has settled what dead programs left: the rows it was computed from are
         // read again now.
         if (jak_pokazany && !jak_pokazany()) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/tables.h"
@@ -126,8 +127,13 @@ namespace {
 constexpr size_t kLogText = 100;  // the width of the log's text field
 constexpr size_t kLogRows = 4;    // the most entries one text takes
 
-// The texts of the rollbacks the start under way has done, to be told when it has settled.
+// The texts of the rollbacks the start under way has done, to be told when it has settled,
+// and whether one of them was a change that stood by itself (not one that follows another
+// already whole, which says what it was): only such a change is to be entered again whole.
 std::vector<std::string>* g_start_rollbacks = nullptr;
+bool* g_start_lost = nullptr;
+// The next rollback's log text is told at the start by the lines of its notice already.
+bool g_start_told_already = false;
 
 // A notice kept in the data directory for the operator whose change another workstation
 // rolled back: "~WYCOF-<pid>-<n>.TXT", the operator's name on its first line, then the lines
@@ -282,8 +288,9 @@ void keep_notice_or_log(const std::string& dir, const std::string& owner,
 // way when that is theirs, else at their next start. Answers the documents, for the log.
 std::string tell_rollback(const db::RolledBack& r) {
   // A change that told what it was (one that follows another already whole) is named by that
-  // too, in the log and the notice, so that only what it lost is entered again.
-  const std::string named = documents_of(r);
+  // alone, in the log and the notice, so that only what it lost is entered again: the
+  // documents of its rows are gone with it, and a number it had given was never issued.
+  const std::string named = r.what.empty() ? documents_of(r) : std::string();
   std::vector<std::string> what;  // its lines
   for (size_t at = 0; at < r.what.size();) {
     const size_t nl = std::min(r.what.find('\n', at), r.what.size());
@@ -297,7 +304,18 @@ std::string tell_rollback(const db::RolledBack& r) {
   lines.push_back("Wycofano niedokon`czona` zmiane` (proces " + std::to_string(r.pid) + ")" +
                   (r.owner.empty() ? std::string() : " operatora " + r.owner) + ".");
   if (!named.empty()) lines.push_back("Dokumenty tej zmiany: " + named);
-  // The start under way tells it with the log's text, which names the documents too.
+  if (g_start_rollbacks != nullptr) {
+    if (what.empty()) {
+      *g_start_lost = true;
+    } else {
+      // The start under way tells a change that said what it is by its own lines, which the
+      // log's one text would run together: its log text is not told again.
+      g_start_rollbacks->push_back(lines.front());
+      g_start_rollbacks->insert(g_start_rollbacks->end(), what.begin(), what.end());
+      g_start_told_already = true;
+    }
+  }
+  // Else the start under way tells it with the log's text, which names the documents too.
   if (told_at_this_start(r.owner)) return documents;
   // A journal of an older program names nobody: no start would ever show or erase the
   // notice; the log keeps the rollback.
@@ -325,7 +343,10 @@ void tell_file_records(const std::string& dir, uint64_t pid, const std::string& 
       const std::string text = "Z pliku przelewu " + file +
                                " usunie`to zlecenie przerwanej zmiany " + proces + ": " + label;
       log_text(kKodWycofania, text);
-      if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
+      if (g_start_rollbacks != nullptr) {
+        g_start_rollbacks->push_back(text);
+        *g_start_lost = true;
+      }
       taken_out.insert(taken_out.end(),
                        {"Z pliku przelewu " + file,
                         "usunie`to zlecenie przerwanej zmiany " + proces + ":", label});
@@ -393,7 +414,8 @@ void check_no_unit_waits() {
 // is linked, before any table is opened.
 const bool kRollbackLogged = [] {
   db::set_unit_log([](const std::string&, const std::string& text) {
-    if (g_start_rollbacks != nullptr) g_start_rollbacks->push_back(text);
+    if (g_start_rollbacks != nullptr && !std::exchange(g_start_told_already, false))
+      g_start_rollbacks->push_back(text);
     log_text(kKodWycofania, text);
   });
   db::set_unit_owner([] { return cur_operator(); });
@@ -461,19 +483,26 @@ bool log_text(int kod, std::string_view text) {
 }
 
 StartRollbacks::StartRollbacks() : outermost_(g_start_rollbacks == nullptr) {
-  if (outermost_) g_start_rollbacks = &done_;
+  if (!outermost_) return;
+  g_start_rollbacks = &done_;
+  g_start_lost = &lost_;
 }
 
 StartRollbacks::~StartRollbacks() {
-  if (outermost_) g_start_rollbacks = nullptr;
+  if (!outermost_) return;
+  g_start_rollbacks = nullptr;
+  g_start_lost = nullptr;
+  g_start_told_already = false;
 }
 
 void StartRollbacks::tell() {
   if (!outermost_ || done_.empty()) return;
   std::vector<std::string> lines = std::move(done_);
   done_.clear();
-  // The user whose change was cut off by a crash learns here that it is not in the tables.
-  lines.emplace_back(kLostChange);
+  // The user whose change was cut off by a crash learns here that it is not in the tables; a
+  // change that follows another already whole has said what stands and what to enter.
+  if (lost_) lines.emplace_back(kLostChange);
+  lost_ = false;
   ui::KOM3(lines);
 }
 

@@ -51,6 +51,7 @@ class StartRollbacks {
 
  private:
   std::vector<std::string> done_;
+  bool lost_ = false;  // one of them stood by itself: it is to be entered again
   bool outermost_;
 };
 

@@ -34,14 +34,19 @@ class RollbackNoticeTest : public SuiteTest {
   int told(const std::string& stored) {
     return screen_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));
   }
-  // The operator's payment writes one cash document and dies after that write, its unit
-  // left for another program to roll back.
+  // The operator's payment writes one cash document and dies after that write (or at it, the
+  // row not yet in the table, when not `landed`), its unit left for another program to roll
+  // back.
   testing_support::ChildEnd killed_document(const char* operator_name, const char* symbol,
-                                            const char* number, const std::string& what = {}) {
+                                            const char* number, const std::string& what = {},
+                                            bool landed = true) {
     db::close_all_areas();
     rt::set_var("qeloperator", operator_name);
     return testing_support::run_child([&] {
-      db::kill_after_write(1);
+      if (landed)
+        db::kill_after_write(1);
+      else
+        db::kill_at_write(1);
       db::Unit unit(db::PRZEDS_PATH());
       if (!what.empty()) unit.describe(what);
       db::WorkArea& k = open("KASA_OBR");
@@ -121,9 +126,10 @@ TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTh
 }
 
 // A change that follows another already whole (an exchange difference after its payment) says
-// what it is: killed, it is named by that in ANNA's notice and in the log, in place of the plain
-// "enter it again", so that she does not enter the payment twice; the next change of her
-// program, saying nothing, is named plainly again.
+// what it is: killed, it is named by that alone in ANNA's notice and in the log, in place of the
+// plain "enter it again" and of the documents its rows carried (a number it gave was never
+// issued), so that she does not enter the payment twice; the next change of her program,
+// saying nothing, is named plainly again.
 TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLog) {
   const std::string stoi = "Zapl`ata dokumentu FE FE/18/2026 zostal`a zapisana,",
                     brak = "lecz jej ro`x`nica kursowa nie zostal`a rozliczona.";
@@ -135,7 +141,7 @@ TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLo
   rt::set_var("qeloperator", "ANNA");
   screen_->push_keys({term::K_ENTER});
   suite::INI_DELMOTA("01 ", "01");
-  EXPECT_EQ(told("Dokumenty tej zmiany: FE FE/18/2026"), 1);
+  EXPECT_EQ(told("Dokumenty tej zmiany"), 0);
   EXPECT_EQ(told(stoi), 1);
   EXPECT_EQ(told(brak), 1);
   EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana"), 0);
@@ -145,8 +151,8 @@ TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLo
   for (log.go_top(); !log.eof(); log.skip(1))
     if (log.num("kod") == rt::Decimal(suite::kKodWycofania))
       logged += rt::TRIM(log.text("tekst")) + " ";
-  EXPECT_NE(logged.find("dokumenty: FE FE/18/2026; " + stoi + " " + brak), std::string::npos)
-      << logged;
+  EXPECT_NE(logged.find("dokumenty: " + stoi + " " + brak), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("FE/18/2026;"), std::string::npos) << logged;
 
   // The same program's next change says nothing of itself: it is named plainly.
   const testing_support::ChildEnd next = testing_support::run_child([&] {
@@ -171,6 +177,45 @@ TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLo
   suite::INI_DELMOTA("01 ", "01");
   EXPECT_EQ(told("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie."), 1);
   EXPECT_EQ(told(brak), 0);
+}
+
+// ANNA's change dies at the write of its one row, or just after it, and is rolled back by her
+// next start or, before it, by BOLEK's program. A change that said what it is is told by that
+// whether or not its row reached the table, and never as not saved; one that said nothing is
+// told as not saved, naming its document, once its row was written, and not at all when nothing
+// of it was.
+TEST_F(RollbackNoticeTest, WhatAChangeSaidOfItselfIsToldWhetherOrNotItsRowsLanded) {
+  const std::string stoi = "Zapl`ata dokumentu FE FE/10/2026 zostal`a zapisana,",
+                    brak = "lecz jej ro`x`nica kursowa nie zostal`a rozliczona.";
+  const std::string lost =
+      "Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.";
+  struct Case {
+    bool described, landed, by_other;
+  };
+  for (const Case& c :
+       {Case{true, false, false}, Case{true, true, false}, Case{true, false, true},
+        Case{false, true, false}, Case{false, false, false}, Case{false, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "described " << c.described << ", landed " << c.landed
+                                      << ", settled by another " << c.by_other);
+    const testing_support::ChildEnd writer = killed_document(
+        "ANNA", "KP ", "KP/9/2026", c.described ? stoi + "\n" + brak : std::string(), c.landed);
+    ASSERT_EQ(writer.status, 100 + SIGKILL);
+    if (c.by_other) {
+      rt::set_var("qeloperator", "BOLEK");
+      { db::Unit bolek(db::PRZEDS_PATH()); }
+      rt::set_var("qeloperator", "ANNA");
+    }
+    const bool told_any = c.described || c.landed;
+    screen_->pictures.clear();
+    if (told_any) screen_->push_keys({term::K_ENTER});
+    suite::INI_DELMOTA("01 ", "01");
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_EQ(told(stoi), c.described ? 1 : 0);
+    EXPECT_EQ(told(brak), c.described ? 1 : 0);
+    EXPECT_EQ(told(lost), !c.described && c.landed ? 1 : 0);
+    EXPECT_EQ(told("KP/9/2026"), !c.described && c.landed ? 1 : 0);
+    EXPECT_EQ(open("KASA_OBR").lastrec(), 3u);
+  }
 }
 
 // ANNA's start is cut off while the notice is up (the terminal closed): she has not read it,
