@@ -358,11 +358,24 @@ std::string nazwa_dokumentu_kasowego(uint32_t r) {
   return rt::ALLTRIM(obr->get("dokument").text()) + " " + rt::ALLTRIM(obr->get("nr_dowodu").text());
 }
 
-// "zapl`ata dokumentu FV FV/36/2026", "zapl`ata zaznaczonych dokumento`w", "przedpl`ata".
+// "zapl`ata dokumentu FV FV/36/2026", "zapl`ata dokumento`w FV FV/34/2026, FV FV/83/2026" (the
+// entries paid together, read in DELMOTA, which stays on its row), "przedpl`ata".
 std::string nazwa_zaplaty(const Platnosc& p, bool przedpl) {
   if (przedpl) return "przedpl`ata";
-  if (!p.zaplaty.empty()) return "zapl`ata zaznaczonych dokumento`w";
-  return "zapl`ata dokumentu " + rt::ALLTRIM(p.dokument) + " " + rt::ALLTRIM(p.nr_dowodu);
+  if (p.zaplaty.empty())
+    return "zapl`ata dokumentu " + rt::ALLTRIM(p.dokument) + " " + rt::ALLTRIM(p.nr_dowodu);
+  std::string nazwy;
+  if (db::WorkArea* d = db::find_area("DELMOTA")) {
+    const uint32_t biezacy = d->recno();
+    for (uint32_t r : p.zaplaty) {
+      d->go_to(r);
+      if (!d->eof())
+        nazwy += (nazwy.empty() ? "" : ", ") + rt::ALLTRIM(d->get("dokument").text()) + " " +
+                 rt::ALLTRIM(d->get("nr_dowodu").text());
+    }
+    d->go_to(biezacy);
+  }
+  return nazwy.empty() ? "zapl`ata zaznaczonych dokumento`w" : "zapl`ata dokumento`w " + nazwy;
 }
 
 }  // namespace
@@ -448,11 +461,13 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
       r.pola.insert(r.pola.end(), {{"id_kurs", kp.id_kurs}, {"kurs_walut", kp.kurs_walut}});
   // The rows, the cash document and the posting are one unit (within the payment's, when the
   // caller has one): a document kept out by other workstations takes the rows back.
+  const bool sama = db::Unit::current() == nullptr;
   db::Unit unit(db::PRZEDS_PATH());
   // Alone (a prepayment), after the order or the document it follows: said of itself.
-  if (const std::string opis = opis_zaplaty(p, czy_kasa, czy_przelew, przedplata(dok));
-      !opis.empty())
-    unit.describe(opis);
+  if (sama)
+    if (const std::string opis = opis_zaplaty(p, czy_kasa, czy_przelew, przedplata(dok));
+        !opis.empty())
+      unit.describe(opis);
   // Booked from a cash or bank document (its sending): the document reads sent from the
   // unit's first write, so that it stands sent exactly while its rows do, and a rollback of
   // the unit names it beside the entries it paid.
