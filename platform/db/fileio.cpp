@@ -236,6 +236,11 @@ bool file_exists(const std::string& path) noexcept {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+bool file_nonempty(const std::string& path) noexcept {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
 std::vector<std::string> list_names(const std::string& dir, std::string_view prefix) {
   std::vector<std::string> out;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

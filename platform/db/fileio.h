@@ -70,6 +70,8 @@ int create_file(const std::string& path, bool exclusive_new);
 void close_file(int fd) noexcept;
 bool remove_file(const std::string& path) noexcept;
 bool file_exists(const std::string& path) noexcept;
+// Whether the file is there and holds at least one byte.
+bool file_nonempty(const std::string& path) noexcept;
 // The names in a directory whose names begin with `prefix` (compared ignoring case), "."
 // and ".." left out; empty when the directory cannot be read.
 std::vector<std::string> list_names(const std::string& dir, std::string_view prefix);

@@ -411,7 +411,7 @@ void WorkArea::recover_own_index() {
   for (int i = 0; i < own_orders_; ++i) defs.push_back(orders_[static_cast<size_t>(i)]->def);
   const bool still_marked = marked && own_index_->needs_rebuild();
   const IndexRebuilt why = still_marked ? rebuilt_why(*own_index_) : IndexRebuilt::Damaged;
-  rebuild_file(*own_index_, defs, rebuild_progress_callback(),
+  rebuild_file(*own_index_, defs, automatic_rebuild_display(),
                still_marked && own_index_->rows_settled());
   cursor_.reset();
   tell_index_rebuilt(own_index_->path(), why);

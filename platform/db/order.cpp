@@ -3,12 +3,15 @@
 // tags' key and FOR texts, scopes, and per-process extra orders built at run time.
 // Locks: a rebuild or a build at open holds the table lock (taken first) and the index
 // file's exclusive lock (inside CdxFile) from the reading of the first row to the writing of
-// the new file; an extra order's file belongs to this process alone.
+// the new file; an extra order's file belongs to this process alone. A build this process
+// makes by itself is shown through the display the program set (set_rebuild_display); one the
+// user stops drops what it read, so the file stands as it was.
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -48,9 +51,9 @@ std::map<std::string, std::vector<TagSpec>>& definitions() {
   return d;
 }
 
-Progress& rebuild_progress() {
-  static Progress p;
-  return p;
+RebuildDisplay& rebuild_display() {
+  static RebuildDisplay d;
+  return d;
 }
 
 std::function<void(const std::string&, IndexRebuilt)>& index_rebuilt() {
@@ -79,11 +82,14 @@ const std::vector<TagSpec>* index_definition(std::string_view table_name) {
   return it == definitions().end() ? nullptr : &it->second;
 }
 
-void set_rebuild_progress(Progress p) {
-  rebuild_progress() = std::move(p);
+void set_rebuild_display(RebuildDisplay d) {
+  rebuild_display() = std::move(d);
 }
-const Progress& rebuild_progress_callback() {
-  return rebuild_progress();
+void set_rebuild_progress(Progress p) {
+  rebuild_display() = RebuildDisplay{.begin = nullptr, .step = std::move(p), .end = nullptr};
+}
+const RebuildDisplay* automatic_rebuild_display() {
+  return &rebuild_display();
 }
 
 void set_index_rebuilt(std::function<void(const std::string& index_path, IndexRebuilt why)> f) {
@@ -325,21 +331,37 @@ bool settle_before_rebuild(CdxFile& file, const std::string& table_path) {
 // exclusive lock: a count taken before it (while the build waited for the lock) would miss the
 // rows other workstations appended meanwhile, and the new index would lose their keys.
 CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                             const Progress& progress) {
+                                             const std::string& index_path,
+                                             const RebuildDisplay* shown) {
+  // The display begins with the count and ends with the last copy of the reader, once the
+  // build has written its file or given up.
   struct State {
     std::vector<std::unique_ptr<Order>> orders;
     bool counted = false;
     uint32_t count = 0, r = 0;
     uint64_t step = 1;
+    std::optional<RebuildDisplay> shown;
+    std::string index_path;
+    ~State() {
+      if (!counted || !shown || !shown->end) return;
+      try {
+        shown->end();
+      } catch (...) {
+        // A display that cannot close is no reason to lose the build.
+      }
+    }
   };
   auto st = std::make_shared<State>();
   for (size_t t = 0; t < defs.size(); ++t)
     st->orders.push_back(make_order(file, static_cast<int>(t), defs[t], false));
-  return [this, st, progress](RecordKeys& out) {
+  st->index_path = index_path;
+  if (shown != nullptr) st->shown = *shown;
+  return [this, st](RecordKeys& out) {
     if (!st->counted) {
       st->counted = true;
       st->count = dbf_.record_count();
       st->step = std::max<uint64_t>(1, st->count / 100);
+      if (st->shown && st->shown->begin) st->shown->begin(st->index_path, st->count);
     }
     if (st->r >= st->count) return false;
     uint32_t r = ++st->r;
@@ -348,19 +370,21 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
     out.recno = r;
     out.keys.clear();
     for (auto& o : st->orders) out.keys.push_back(compute_key(*o));
-    if (progress && (r % st->step == 0 || r == st->count)) progress(r, st->count);
+    if (st->shown && st->shown->step && (r % st->step == 0 || r == st->count) &&
+        !st->shown->step(r, st->count))
+      throw RebuildStopped(st->index_path);
     return true;
   };
 }
 
 void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
-                            const Progress& progress, bool rows_settled) {
+                            const RebuildDisplay* shown, bool rows_settled) {
   RowKeep keep(rec_, recno_);
   with_table_held(
       [&](int index_timeout_ms) {
         file.set_lock_timeout_ms(index_timeout_ms);
         try {
-          file.rebuild(defs, table_reader(&file, defs, progress));
+          file.rebuild(defs, table_reader(&file, defs, file.path(), shown));
         } catch (...) {
           file.set_lock_timeout_ms(kIndexLockMs);
           throw;
@@ -374,11 +398,18 @@ std::string own_index_path(const std::string& table_path) {
   return find_file_nocase(stem_of(table_path) + ".cdx");
 }
 
+bool index_missing(const std::string& table_path) {
+  if (index_definition(base_upper(table_path)) == nullptr) return false;
+  return !io::file_nonempty(own_index_path(table_path));
+}
+
 void WorkArea::open_own_index() {
   std::string path = own_index_path(dbf_.path());
   const std::vector<TagSpec>* def = index_definition(base_upper(dbf_.path()));
   bool exists = io::file_exists(path);
   if (!exists && !def) return;  // a table without orders
+  // An empty file is no index: a build given up (stopped, or its program killed) leaves one.
+  const bool had_index = exists && io::file_nonempty(path);
 
   IndexRebuilt why = IndexRebuilt::Damaged;
   bool rows_settled = false;
@@ -413,7 +444,7 @@ void WorkArea::open_own_index() {
                 path, fallback,
                 [&](const std::vector<TagDef>& defs) {
                   built = true;
-                  return table_reader(nullptr, defs, rebuild_progress());
+                  return table_reader(nullptr, defs, path, automatic_rebuild_display());
                 },
                 index_timeout_ms);
             own_index_->set_lock_timeout_ms(kIndexLockMs);
@@ -422,12 +453,14 @@ void WorkArea::open_own_index() {
     } catch (const IndexDamaged&) {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }
-    if (built && exists) tell_index_rebuilt(path, why);
+    if (built && had_index) tell_index_rebuilt(path, why);
   } else if (def) {
     try {
       add_missing_tags(*def);
     } catch (const DbfBusy&) {
       // Held by another workstation meanwhile: the file stands as it was, its tags are used.
+    } catch (const RebuildStopped&) {
+      // Stopped by the user: the same, and a later opening adds the tags.
     }
   }
   attach_orders(own_index_.get(), false);
@@ -475,7 +508,8 @@ void WorkArea::add_missing_tags(const std::vector<TagSpec>& def) {
   with_table_held([&](int index_timeout_ms) {
     CdxFile& file = *own_index_;
     file.set_lock_timeout_ms(index_timeout_ms);
-    CdxFile::RecordReader read = table_reader(&file, defs, rebuild_progress());
+    CdxFile::RecordReader read =
+        table_reader(&file, defs, file.path(), automatic_rebuild_display());
     try {
       // The index's lock is held from the first row read: others may open the table now, and
       // read its tags once the new ones are written.
@@ -505,7 +539,7 @@ void WorkArea::create_index(const std::vector<TagSpec>& tags) {
   std::vector<TagDef> defs;
   for (const TagSpec& s : tags) defs.push_back(infer_tag(s));
   own_index_ = CdxFile::create(path, defs);
-  if (dbf_.record_count() > 0) rebuild_file(*own_index_, defs, Progress());
+  if (dbf_.record_count() > 0) rebuild_file(*own_index_, defs, nullptr);
   attach_orders(own_index_.get(), false);
 }
 
@@ -513,7 +547,7 @@ void WorkArea::pack() {
   commit();
   dbf_.pack();
   known_count_ = 0;
-  for (CdxFile* f : index_files()) rebuild_file(*f, tags_of(*f), Progress());
+  for (CdxFile* f : index_files()) rebuild_file(*f, tags_of(*f), nullptr);
   cursor_.reset();
   go_top();
 }
@@ -522,7 +556,7 @@ void WorkArea::zap() {
   commit();
   dbf_.zap();
   known_count_ = 0;
-  for (CdxFile* f : index_files()) rebuild_file(*f, tags_of(*f), Progress());
+  for (CdxFile* f : index_files()) rebuild_file(*f, tags_of(*f), nullptr);
   cursor_.reset();
   go_top();
 }

@@ -53,12 +53,35 @@ void register_index_definition(std::string_view table_name, std::vector<TagSpec>
 const std::vector<TagSpec>* index_definition(std::string_view table_name);
 // The table's own index file (its name with ".cdx", found case-insensitively).
 std::string own_index_path(const std::string& table_path);
+// Whether opening the table would build its own index from every row: the table has a
+// definition and no index file, or an empty one (what a build given up leaves). One look at
+// the file: an index damaged or left marked is found by the opening itself.
+bool index_missing(const std::string& table_path);
 
 // Progress of a long job (index rebuild, extra-order build): done so far of total. A
 // callback that answers false asks to stop (an extra order is then left out).
 using Progress = std::function<bool(uint64_t done, uint64_t total)>;
-// Called while an index is rebuilt automatically at open.
+// What the user sees of an index this process builds from its table by itself (missing or
+// damaged at an opening or in the middle of work, or given the tags it lacks): `begin` before
+// the first row is read, with the index file and the table's rows; `step` as the rows are read
+// (every hundredth part, and the last row), where false asks to stop; `end` once the build has
+// ended, however it ended. A build stopped leaves the index as it was and throws
+// RebuildStopped to what needed it, except tags to add, which a later opening adds instead.
+struct RebuildDisplay {
+  std::function<void(const std::string& index_path, uint64_t rows)> begin;
+  Progress step;
+  std::function<void()> end;
+};
+void set_rebuild_display(RebuildDisplay d);
+// The display with `step` alone.
 void set_rebuild_progress(Progress p);
+// The user stopped the build of the index (its display's step answered false).
+class RebuildStopped : public DbfError {
+ public:
+  explicit RebuildStopped(const std::string& index_path)
+      : DbfError(rt::Fault::Stopped, index_path,
+                 index_path + ": the build of the index was stopped by the user") {}
+};
 // Why an index was rebuilt: damaged (unreadable, or left by a writer that died in a change
 // with no unit of its own to roll back), left behind by a write the system refused (a full
 // disk) in a program that went on, or after the rollback of a dead writer's unit put its rows
@@ -276,7 +299,8 @@ class WorkArea final : public rt::FieldSource {
   void open_own_index();
   void attach_orders(CdxFile* file, bool extra);
   std::unique_ptr<Order> make_order(CdxFile* file, int tag, const TagDef& def, bool extra);
-  void rebuild_file(CdxFile& file, const std::vector<TagDef>& defs, const Progress& progress,
+  // `shown`: the build shown to the user (nullptr: a build the caller asked for and shows).
+  void rebuild_file(CdxFile& file, const std::vector<TagDef>& defs, const RebuildDisplay* shown,
                     bool rows_settled = false);
   // Runs build holding the table lock and (inside build, with the timeout given) the
   // index's exclusive lock; DbfBusy when both cannot be had. With rows_settled (the mark of a
@@ -285,7 +309,7 @@ class WorkArea final : public rt::FieldSource {
   void with_table_held(const std::function<void(int index_timeout_ms)>& build,
                        bool rows_settled = false);
   CdxFile::RecordReader table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                     const Progress& progress);
+                                     const std::string& index_path, const RebuildDisplay* shown);
   TagDef infer_tag(const TagSpec& spec);
   std::vector<TagDef> definition_tags(const std::vector<TagSpec>& def);
   void add_missing_tags(const std::vector<TagSpec>& def);

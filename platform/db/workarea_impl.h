@@ -30,8 +30,8 @@ struct WorkArea::Relation {
   rt::Expr key;
 };
 
-// The progress callback of automatic rebuilds (set_rebuild_progress).
-const Progress& rebuild_progress_callback();
+// The display of the builds this process makes by itself (set_rebuild_display).
+const RebuildDisplay* automatic_rebuild_display();
 // Tells the set_index_rebuilt callback, if any, of an index rebuilt here and why.
 void tell_index_rebuilt(const std::string& index_path, IndexRebuilt why);
 // Why a file that needs_rebuild() is to be rebuilt, as its mark says.

@@ -20,6 +20,7 @@ enum class Fault {
   BadName,       // the name cannot be a file's name
   NotDirectory,  // a component of the path is a file
   TakenBack,     // a row the change wrote went back with a dead program's unfinished change
+  Stopped,       // the user stopped the making of the file (an index, with Esc)
 };
 
 // The kind of a failed system call's errno.

@@ -187,6 +187,13 @@ void set_key_hook(std::function<void()> hook) {
   key_hook() = std::move(hook);
 }
 
+KeyHookPause::KeyHookPause() : saved_(std::move(key_hook())) {
+  key_hook() = nullptr;
+}
+KeyHookPause::~KeyHookPause() {
+  key_hook() = std::move(saved_);
+}
+
 int INKEY(int timeout_ms) {
   State& s = st();
   if (timeout_ms != kNoWait && wait_hook()) wait_hook()();

@@ -118,6 +118,19 @@ bool REPORT_RESIZE(bool on);
 // what other workstations may have left behind, so that what a screen draws after the key is
 // the data as it stands (the suite installs it; a virtual screen keeps it).
 void set_key_hook(std::function<void()> hook);
+// While one lives, INKEY calls no key hook: a key looked at from inside the table layer (Esc
+// during an index build, under the table's locks) must not make the program act on the data
+// there.
+class KeyHookPause {
+ public:
+  KeyHookPause();
+  ~KeyHookPause();
+  KeyHookPause(const KeyHookPause&) = delete;
+  KeyHookPause& operator=(const KeyHookPause&) = delete;
+
+ private:
+  std::function<void()> saved_;
+};
 
 // Called by INKEY before it waits for a key (with any timeout but kNoWait, a pushed key
 // too): the program looks there that it holds nothing other workstations need while a person

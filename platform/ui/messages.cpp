@@ -354,6 +354,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
         return "W s`ciex`ce katalogu stoi plik zamiast katalogu.";
       case rt::Fault::TakenBack:
         return kTakenBack;
+      case rt::Fault::Stopped:
+        return "Zakl`adanie indeksu zostal`o przerwane.";
       case rt::Fault::Other:
         break;
     }
@@ -376,6 +378,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
       return "S`ciex`ka " + f + " prowadzi przez plik, a nie katalog.";
     case rt::Fault::TakenBack:
       return kTakenBack;
+    case rt::Fault::Stopped:
+      return "Zakl`adanie indeksu " + f + " zostal`o przerwane.";
     case rt::Fault::Other:
       break;
   }

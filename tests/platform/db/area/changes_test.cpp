@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "area_fixture.h"
 #include "platform/db/cdx_format.h"
@@ -146,6 +148,83 @@ TEST_F(AreaTest, MissingOrDamagedIndexIsRebuiltAtOpen) {
     close_area(a);
   }
   set_rebuild_progress(nullptr);
+}
+
+// A build the user stops (its display's step answers false) leaves the index as it was: a
+// missing one missing, so that the next opening builds it as such and tells no damage; a
+// damaged one untouched; tags to add not added, the table opening on those it has. The display
+// ends however the build ends.
+TEST_F(AreaTest, ABuildStoppedLeavesTheIndexAsItWas) {
+  {
+    WorkArea& a = open_delmota();
+    fill(a, 30);
+    close_area(a);
+  }
+  const std::string cdx = file("DELMOTA.cdx");
+  auto bytes = [&] {
+    std::ifstream in(cdx, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  int begun = 0, ended = 0;
+  bool stop = true;
+  std::string shown;
+  set_rebuild_display({.begin =
+                           [&](const std::string& path, uint64_t rows) {
+                             ++begun;
+                             shown = path;
+                             EXPECT_EQ(rows, 30u);
+                           },
+                       .step = [&](uint64_t, uint64_t) { return !stop; },
+                       .end = [&] { ++ended; }});
+  int told = 0;
+  set_index_rebuilt([&](const std::string&, IndexRebuilt) { ++told; });
+
+  ::unlink(cdx.c_str());
+  EXPECT_THROW(open_delmota(), RebuildStopped);
+  EXPECT_EQ(find_area("DELMOTA"), nullptr);
+  EXPECT_TRUE(index_missing(file("DELMOTA.DBF")));
+  EXPECT_EQ(shown, cdx);
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(ended, 1);
+  stop = false;
+  close_area(open_delmota());
+  EXPECT_EQ(told, 0);  // a missing index is no damage, after a stopped build too
+  EXPECT_EQ(ended, 2);
+
+  {
+    int fd = ::open(cdx.c_str(), O_WRONLY);
+    std::string junk(512, '\x5a');
+    ASSERT_EQ(::pwrite(fd, junk.data(), junk.size(), 0), 512);
+    ::close(fd);
+  }
+  const std::string damaged = bytes();
+  stop = true;
+  EXPECT_THROW(open_delmota(), RebuildStopped);
+  EXPECT_EQ(bytes(), damaged);
+  EXPECT_EQ(told, 0);
+
+  std::vector<TagSpec> former = delmota_tags();
+  former.resize(9);
+  register_index_definition("DELMOTA", former);
+  stop = false;
+  close_area(open_delmota());
+  EXPECT_EQ(told, 1);  // the damaged one, once built
+  register_index_definition("DELMOTA", delmota_tags());
+  const std::string nine = bytes();
+  stop = true;
+  {
+    WorkArea& a = open_delmota();
+    EXPECT_EQ(a.own_order_count(), 9);
+    close_area(a);
+  }
+  EXPECT_EQ(bytes(), nine);
+  EXPECT_EQ(begun, ended);
+  stop = false;
+  WorkArea& a = open_delmota();
+  EXPECT_EQ(a.own_order_count(), 11);
+  expect_orders_agree(a, cdx);
+  set_rebuild_display({});
+  set_index_rebuilt(nullptr);
 }
 
 TEST_F(AreaTest, IndexLeftMarkedWhileOpenIsRebuiltOnTheNextMove) {
