@@ -13,6 +13,7 @@
 #include "platform/rt/vars.h"
 #include "platform/suite/counterparties/dajkontr.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/index_builds.h"
 #include "platform/suite/start/settings.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/colours.h"
@@ -157,6 +158,9 @@ void run_entry(const MenuEntry& e) {
     // What another workstation left half-done when it died is rolled back before this entry
     // lists, totals, prints or decides on anything.
     db::settle_orphans(db::PRZEDS_PATH());
+    // A change opens the tables it writes inside its unit, holding its rows: an index missing
+    // there (an existing installation's, or one lost) is built now, shown, before any change.
+    if (!suite::build_missing_indexes(db::PRZEDS_PATH())) return;
     if (e.for_counterparty) {
       for_chosen_counterparty([&e](const std::string& kontrahent) {
         std::vector<rt::Value> args{rt::Value(kontrahent)};

@@ -26,6 +26,7 @@
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
 #include "platform/suite/start/failures.h"
+#include "platform/suite/start/index_builds.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/messages.h"
@@ -651,6 +652,9 @@ LoadResult WELTA(std::string_view version, bool report) {
   // From the suite start on, an index this process rebuilds because it was damaged is
   // logged and told, not mended in silence.
   db::set_index_rebuilt(report_index_rebuilt);
+  // An index built from its table (missing or damaged) is shown with its progress, and Esc
+  // stops it, as every long run.
+  show_index_builds();
   declare_suite_defaults();
   // The suite file holds the p_* family; an installation may also name its operator and
   // working date there.
