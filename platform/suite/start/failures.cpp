@@ -80,12 +80,14 @@ void report_index_rebuilt(const std::string& index_path, db::IndexRebuilt why) {
     log_failure(index_path +
                 ": zapis do indeksu nie zostal` przyje`ty przez system (np. brak miejsca na "
                 "dysku); indeks zostal` odbudowany z tabeli.");
-    ui::KOM3({"Indeks " + ui::shown_path(index_path) + " zostal` odbudowany z tabeli po zapisie,",
-              "kto`rego system nie przyja`l` (np. brak miejsca na dysku)."});
+    ui::KOM3_after_unit(
+        {"Indeks " + ui::shown_path(index_path) + " zostal` odbudowany z tabeli po zapisie,",
+         "kto`rego system nie przyja`l` (np. brak miejsca na dysku)."});
     return;
   }
   log_failure(index_path + ": indeks byl` uszkodzony i zostal` odbudowany z tabeli.");
-  ui::KOM3("Indeks " + ui::shown_path(index_path) + " zostal` odbudowany.");
+  // Met inside a change (its table first opened there): told once the change has ended.
+  ui::KOM3_after_unit({"Indeks " + ui::shown_path(index_path) + " zostal` odbudowany."});
 }
 
 }  // namespace suite

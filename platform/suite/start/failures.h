@@ -53,7 +53,7 @@ void report_set_not_opened();
 // Logs that an index was rebuilt from its table and tells the user which and why: damaged
 // ("Indeks 01/KASA_OBR.cdx zostal` odbudowany."), or after a write the system refused (a full
 // disk), said as such; nothing after a rollback, which tells itself; the suite start hands it
-// to the table engine (db::set_index_rebuilt).
+// to the table engine (db::set_index_rebuilt). Met inside a unit, told once it has ended.
 void report_index_rebuilt(const std::string& index_path, db::IndexRebuilt why);
 
 }  // namespace suite

@@ -103,6 +103,15 @@ TEST_F(IndexNoticeTest, ARebuiltDamagedIndexIsLoggedAndToldOnce) {
          k.set_order(1);
          k.go_top();
        }},
+      {"inside a change that opens the table",
+       [&] {
+         db::close_area("KASA_OBR");
+         mark_changing("KASA_OBR.CDX");
+         db::Unit unit(db::PRZEDS_PATH());
+         open("KASA_OBR");
+         EXPECT_EQ(screen_->keys_left(), 1u);  // not while the change holds its rows
+         unit.complete();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
