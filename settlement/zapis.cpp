@@ -556,11 +556,13 @@ bool przenies_fk(const Wpis& w, const Przeniesienia& p) {
   bool ok = true;
   if (p.zaplaty)
     ok = suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, w.stary.dokument, w.stary.nr_dowodu, w.nr_kont,
-                                    w.dokument, w.nr_dowodu);
+                                    w.dokument, w.nr_dowodu,
+                                    suite::zaplaty_wpisu_fk(w.nr_kont, w.dokument, w.nr_dowodu));
   for (const suite::PrzeniesienieFk& d : p.dokumenty) ok = suite::PRZEKSIEGUJ_FK(d) && ok;
   for (const ZaNim& z : p.zaplaty_za_nim)
     ok = suite::PRZENIES_ZAPLATY_FK(w.stary.nr_kont, z.dokument, z.nr_dowodu, w.nr_kont, z.dokument,
-                                    z.nr_dowodu) &&
+                                    z.nr_dowodu,
+                                    suite::zaplaty_wpisu_fk(w.nr_kont, z.dokument, z.nr_dowodu)) &&
          ok;
   return suite::USTAW_DEKRETY_DOKUMENTOW(p.dokumenty_kasowe) && ok;
 }

@@ -17,6 +17,7 @@
 #include "platform/print/device.h"
 #include "platform/print/templates.h"
 #include "platform/rt/codepage.h"
+#include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/picture_edit.h"
@@ -1972,6 +1973,41 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
     EXPECT_EQ(ekran_->keys_left(), 0u);
     db::close_all_areas();
   }
+  // What the ledger holds paid under an entry of counterparty 1 by the numbers it had: its
+  // payments' postings and the receipts' naming it.
+  std::string zaplacone_w_fk(const std::vector<std::string>& numery) {
+    db::WorkArea& j = area("FK_DZIEN");
+    rt::Decimal s = d("0.00");
+    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+      j.go_to(r);
+      if (j.deleted() || j.get("kontrahent").text() != "     1" ||
+          std::find(numery.begin(), numery.end(), rt::TRIM(j.get("nr_dow_r").text())) ==
+              numery.end())
+        continue;
+      const std::string dok = rt::TRIM(j.get("dokument").text());
+      if (dok.empty() && !rt::TRIM(j.get("kier").text()).empty())
+        s += j.get("wart_pln").num();
+      else if (dok == "KP" || dok == "BP")
+        s += j.get("wart_wpl").num() - j.get("wart_wyp").num();
+    }
+    return s.to_string();
+  }
+  // The register's edit giving the entry another number, the old entry removed ("Tak").
+  void przenumeruj(uint32_t rec, const char* nr) {
+    db::close_all_areas();
+    ASSERT_TRUE(
+        db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KSIEGA | KONTRAHE", "SSSSSS"));
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    na_wpisie(rec);
+    settlement::Wpis w;
+    settlement::wpis_z_biezacego(w, settlement::Wpis::Tryb::Edycja);
+    w.nr_dowodu = rt::PADR(nr, 50);
+    ekran_->push_keys({term::K_ENTER});
+    ASSERT_EQ(settlement::zapisz_wpis(w), settlement::PoZapisie::Zapisano);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
   // The entry's only payment deleted in its payment view (Del, Tak): its receipt stays, and
   // with it its posting.
   void usun_zaplate(uint32_t rec) {
@@ -2180,6 +2216,200 @@ TEST_F(DekretKasyTest, AReceiptsSendingIsMarkedInItsPaymentsUnitAndNamedWhenKill
   EXPECT_EQ(zaplacone, (std::vector<std::string>{"FV/34/2026 1130.54", "FV/83/2026 2728.08"}));
   EXPECT_EQ(fk("     1"), "12672.95");
   EXPECT_EQ(rejestr("     1"), "12672.95");
+}
+
+// One entry paid twice on one day with one amount: by the payment screen, not sent to any desk
+// (the payment's own posting, with its direction, under the entry's key), and by a receipt of
+// the desk or the bank sent to it, whose name is blank ("Fk+Delmotaunki", or "Fk" and then
+// "Delmotaunki"; the receipt's own posting). Each posting answers for its own row:
+// - FV/67/2026 of 7 894.92, 100.00 in cash and KP/25/2026 of 100.00;
+// - the same with KP/25 sent to the ledger first and to the settlements after;
+// - FV/123/2026 of 2 144.49, 65.11 by transfer and BP/24/2026 of 65.11 of the bank;
+// - FV/920/2026 of 1 000.00, paid three times 100.00 and renumbered FV/920B/2026, then
+//   KP/25/2026 of 100.00 (the payments' postings stay under FV/920, which the renumber leads
+//   to).
+// With n payments of the screen of A each on an entry of V: sent, the receipt's posting names
+// the entry, so the ledger holds (n + 1) x A paid under it as the register does, and the
+// counterparty owes V - (n + 1) x A in both. Its row deleted (Del, Tak on the second row in
+// the payment view), its posting alone goes back to its payer, naming nothing, and stays there
+// with the receipt: n x A paid under the entry in both, and V - (n + 1) x A in the ledger. The
+// first payment of the screen deleted instead, its posting alone is reversed: n x A paid under
+// the entry in both, V - n x A owed in both.
+TEST_F(DekretKasyTest, EachPaymentOfOneDayAndAmountAnswersForItsOwnPosting) {
+  struct Przypadek {
+    const char* nazwa;
+    const char* nr;
+    const char* wartosc;
+    const char* kwota;            // of each payment
+    int z_ekranu;                 // the payment screen's payments
+    const char* forma;            // of the payment screen's
+    const char* rodzaj;           // of the receipt's register: "k" desk, "b" bank
+    const char* symbol;           // of the receipt
+    const char* numer;            // of the receipt
+    bool osobno;                  // "Fk", then "Delmotaunki"
+    const char* nowy_nr;          // the number the entry is given before the receipt, or none
+    const char* zaplacone_przed;  // paid under the entry once the receipt is sent: (n + 1) x A
+    const char* winien_przed;     // V - (n + 1) x A
+    const char* zaplacone_po;     // after either deletion: n x A
+    const char* winien_po;        // V - n x A
+  };
+  const Przypadek przypadki[] = {
+      {"cash, Fk+Delmotaunki", "FV/67/2026", "7894.92", "100.00", 1, "goto`wka", "k", "KP ",
+       "KP/25/2026", false, nullptr, "200.00", "7694.92", "100.00", "7794.92"},
+      {"cash, Fk then Delmotaunki", "FV/67/2026", "7894.92", "100.00", 1, "goto`wka", "k", "KP ",
+       "KP/25/2026", true, nullptr, "200.00", "7694.92", "100.00", "7794.92"},
+      {"bank transfer", "FV/123/2026", "2144.49", "65.11", 1, "przelew", "b", "BP ", "BP/24/2026",
+       false, nullptr, "130.22", "2014.27", "65.11", "2079.38"},
+      {"renumbered", "FV/920/2026", "1000.00", "100.00", 3, "goto`wka", "k", "KP ", "KP/25/2026",
+       false, "FV/920B/2026", "400.00", "600.00", "300.00", "700.00"},
+  };
+  for (const Przypadek& p : przypadki)
+    for (const bool usun_paragon : {true, false}) {
+      SCOPED_TRACE(std::string(p.nazwa) + (usun_paragon ? ", the receipt's row deleted"
+                                                        : ", the screen's payment deleted"));
+      TearDown();
+      SetUp();
+      const uint32_t fv = faktura(p.nr, p.wartosc);
+      for (int i = 0; i < p.z_ekranu; ++i) {
+        auto ramka = ramka_platnosci(dzien(10));
+        rt::set_var("_forma_zapl", rt::PADR(rt::_P(p.forma), 30));
+        // Invoices, the one there is; the amount typed; no acknowledgement; "Nie przesyl`ac`".
+        ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+        ekran_->push_text(p.kwota);
+        ekran_->push_keys({term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER});
+        na_wpisie(fv);
+        EXPECT_TRUE(payments::zapl_delm(false, false));
+        EXPECT_EQ(ekran_->keys_left(), 0u);
+        db::close_all_areas();
+      }
+      ASSERT_EQ(area("KASA_OBR").lastrec(), 0u);
+      std::vector<std::string> numery{p.nr};
+      if (p.nowy_nr) {
+        przenumeruj(fv, p.nowy_nr);
+        numery.push_back(p.nowy_nr);
+      }
+      const std::string nr = p.nowy_nr ? p.nowy_nr : p.nr;
+      const uint32_t kp = dokument(p.symbol, p.numer, p.kwota, "   ", "", p.rodzaj);
+      if (p.osobno)
+        // F8, "Fk"; F8, "Delmotaunki", invoices, the one there is, the form confirmed, no
+        // acknowledgement.
+        kasy({term::K_F8, term::K_RIGHT, term::K_ENTER, term::K_F8, term::K_RIGHT, term::K_RIGHT,
+              term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_CTRL_W, 'N'},
+             false, p.rodzaj);
+      else
+        kasy(kWyslanieDoFaktury, false, p.rodzaj);
+      ASSERT_EQ(wiersze().size(), static_cast<size_t>(p.z_ekranu + 1));
+      EXPECT_EQ((d(p.wartosc) - do_zaplaty(fv)).to_string(), p.zaplacone_przed);
+      EXPECT_EQ(zaplacone_w_fk(numery), p.zaplacone_przed);
+      EXPECT_EQ(dekret(kp), "1 " + nr + " " + p.kwota + "; ");
+      EXPECT_EQ(fk("     1"), p.winien_przed);
+      EXPECT_EQ(rejestr("     1"), p.winien_przed);
+
+      // The payment view of the entry lists its rows in their order, the receipt's last: Del on
+      // one, Tak; Esc, no to going on.
+      db::close_all_areas();
+      {
+        rt::PrivateFrame f;
+        f.declare("_oper_kier", "s");
+        for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+          area(t);
+        na_wpisie(fv);
+        ekran_->pictures.clear();
+        for (int i = 0; usun_paragon && i < p.z_ekranu; ++i) ekran_->push_key(term::K_DOWN);
+        ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
+        settlement::podl_plat(nullptr);
+        EXPECT_EQ(ekran_->keys_left(), 0u);
+        EXPECT_EQ(widziane("Dekret w FK pozostanie."), usun_paragon ? 1 : 0);
+        EXPECT_EQ(widziane("Jej ksie`gowanie w FK zostanie wycofane."), usun_paragon ? 0 : 1);
+        db::close_all_areas();
+      }
+      area("PLATNOSC").go_to(usun_paragon ? p.z_ekranu + 1 : 1);
+      ASSERT_TRUE(area("PLATNOSC").deleted());
+      EXPECT_EQ((d(p.wartosc) - do_zaplaty(fv)).to_string(), p.zaplacone_po);
+      EXPECT_EQ(zaplacone_w_fk(numery), p.zaplacone_po);
+      EXPECT_EQ(rejestr("     1"), p.winien_po);
+      if (usun_paragon) {
+        EXPECT_EQ(dekret(kp), std::string("1  ") + p.kwota + "; ");
+        EXPECT_EQ(fk("     1"), p.winien_przed);
+      } else {
+        EXPECT_EQ(dekret(kp), "1 " + nr + " " + p.kwota + "; ");
+        EXPECT_EQ(fk("     1"), p.winien_po);
+      }
+    }
+}
+
+// A ledger written before each posting answered for its own row: KP/25/2026 of 100.00 was sent
+// to FV/67/2026 (7 894.92) on the day the payment screen paid it 100.00 in cash, and the
+// receipt's posting stayed under its payer naming nothing, taken for the posted payment's.
+// Deleting the payment of the screen reverses its own posting and puts the receipt's where its
+// row pays: 100.00 paid under FV/67 in the ledger as in the register, and 7 794.92 owed in both.
+TEST_F(DekretKasyTest, APaymentsDeletionPutsAnotherReceiptOfItsEntryWhereItPays) {
+  const uint32_t fv = faktura("FV/67/2026", "7894.92");
+  {
+    auto ramka = ramka_platnosci(dzien(10));
+    rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+    // Invoices, the one there is; 100.00 typed; no acknowledgement; "Nie przesyl`ac`".
+    ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY, '1',
+                       '0', '0', term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER});
+    db::select_area("DELMOTA");
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  const uint32_t kp = dokument("KP ", "KP/25/2026", "100.00");
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(kp);
+  ASSERT_TRUE(obr.lock_record());
+  obr.put("status1", "T");
+  obr.put("status2", "T");
+  obr.unlock();
+  db::WorkArea& e = area("DELMOTA");
+  e.go_to(fv);
+  add("PLATNOSC", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"oper_kier", "s"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "FV "},
+                   {"nr_dowodu", "FV/67/2026"},
+                   {"waluta", "PLN"},
+                   {"kwota", d("100.00")},
+                   {"data_zapl", dzien(10)},
+                   {"forma_zapl", "z kasy"},
+                   {"uwagi", suite::powiazanie_dokumentu(obr)},
+                   {"delm_odn", e.get("delm_odn").text()}});
+  ASSERT_TRUE(e.lock_record());
+  e.put("do_zaplaty", d("7694.92"));
+  e.unlock();
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", "     1"},
+                   {"dokument", "KP "},
+                   {"nr_dowodu", "KP/25/2026"},
+                   {"data_dok", dzien(10)},
+                   {"waluta", "PLN"},
+                   {"wart_wpl", d("100.00")}});
+  ASSERT_EQ(dekret(kp), "1  100.00; ");
+  ASSERT_EQ(zaplacone_w_fk({"FV/67/2026"}), "100.00");
+  // The payment view: Del on the payment of the screen, the first; Tak; Esc, no to going on.
+  db::close_all_areas();
+  {
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+      area(t);
+    na_wpisie(fv);
+    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  area("PLATNOSC").go_to(1);
+  ASSERT_TRUE(area("PLATNOSC").deleted());
+  EXPECT_EQ(dekret(kp), "1 FV/67/2026 100.00; ");
+  EXPECT_EQ(zaplacone_w_fk({"FV/67/2026"}), "100.00");
+  EXPECT_EQ(do_zaplaty(fv).to_string(), "7794.92");
+  EXPECT_EQ(fk("     1"), "7794.92");
+  EXPECT_EQ(rejestr("     1"), "7794.92");
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ const char* const kAlfa = "     1";
 const char* const kBeta = "     2";
 
 // ALFA's FV/900/2026 of 1 230.00 of 2 March, paid in full on the 5th by the receipt KP/25/2026
-// of the desk KASA: the payment row carries the receipt's link, the ledger holds the invoice's
-// posting and the payment's (with its direction), so ALFA nets 0.00.
+// of the desk KASA, which the payment screen made with it: the payment row carries the
+// receipt's link, the ledger holds the invoice's posting and the payment's (with its
+// direction), so ALFA nets 0.00.
 class PrzeniesienieFkTest : public SettlementTest {
  protected:
   void SetUp() override {
@@ -84,7 +85,8 @@ class PrzeniesienieFkTest : public SettlementTest {
                            {"dok_zewn", "Fv "},
                            {"nr_zewn", "FV/900/2026"},
                            {"tresc", "Wplata"},
-                           {"status2", "T"}});
+                           {"status2", "T"},
+                           {"status3", z_kasy ? "N" : "T"}});
     db::WorkArea& o = open("KASA_OBR");
     o.go_to(kp_);
     const std::string link = suite::powiazanie_dokumentu(o);
@@ -357,6 +359,23 @@ TEST_F(PrzeniesienieFkTest, ASentReceiptsPostingFollowsTheInvoiceItPaid) {
   EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kAlfa, "KP ", "KP/25/2026").wpl.to_string(), "1230.00");
   EXPECT_EQ(saldo(kAlfa), "-1230.00");
   EXPECT_EQ(saldo(kBeta), "1230.00");
+}
+
+// KP/25 sent from the desk pays FV/900, posted as the receipt's own naming it; the ledger holds
+// besides a payment's posting of the same day and amount whose row was deleted while the ledger
+// was off (it stayed, as the question said). Moved to BETA, FV/900 takes the receipt's posting
+// along and not that one, which answers for no row of it: BETA nets 1 230.00 - 1 230.00 = 0.00
+// as in the register, and ALFA keeps the stray posting: -1 230.00.
+TEST_F(PrzeniesienieFkTest, AReceiptsRowTakesNoOtherPaymentsPostingOfItsDayAlong) {
+  fv900(true, true);
+  posting(kAlfa, "", "", day(5), "Fv ", "FV/900/2026", "s", "1230.00");
+  ASSERT_EQ(saldo(kAlfa), "-1230.00");
+  przenies(fv_, nullptr, "BETA");
+  ASSERT_EQ(at(fv_).get("kontrahent").text(), kBeta);
+  EXPECT_EQ(suite::ZAKSIEGOWANE_FK(kBeta, "KP ", "KP/25/2026").wpl.to_string(), "1230.00");
+  EXPECT_EQ(saldo(kBeta), "0.00");
+  EXPECT_EQ(w_rejestrze(kBeta), "0.00");
+  EXPECT_EQ(saldo(kAlfa), "-1230.00");
 }
 
 // FV/900's own posting never reached the ledger, only its payment's: renumbered, the invoice is

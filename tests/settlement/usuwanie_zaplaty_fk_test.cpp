@@ -121,7 +121,8 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
                                {"dok_zewn", dok_r},
                                {"nr_zewn", nr_dow_r},
                                {"status1", "T"},
-                               {"status2", "T"}});
+                               {"status2", "T"},
+                               {"status3", k.osobno ? "N" : "T"}});
     ASSERT_TRUE(suite::zwiaz_z_dokumentem(pl, {p}, obr_rec));
     if (k.usuniety) {
       db::WorkArea& obr = open("KASA_OBR");

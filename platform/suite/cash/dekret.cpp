@@ -83,6 +83,44 @@ auto na_dokumencie(uint32_t dokument, F co)
   return co(obr.area());
 }
 
+// Whether the current row of `plat` was posted by a posting of its own, as the payment screen
+// posts each row it writes.
+bool ma_wlasny_dekret(db::WorkArea& plat) {
+  // An offset is posted under its own key, each side under its counterparty.
+  if (!rt::TRIM(plat.text("dok_komp")).empty()) return false;
+  if (const std::optional<uint32_t> d = dokument_zaplaty(plat)) {
+    // The document the payment screen made with it (made automatically) is posted by the
+    // payment's posting; a document entered at the desk or made from a statement, and sent to
+    // the settlements, is posted by its own.
+    return na_dokumencie(*d, [](db::WorkArea& obr) { return obr.text("status3") == "T"; })
+        .value_or(false);
+  }
+  // A sending's row whose document was deleted since keeps the form the sending gave it.
+  const std::string forma = rt::ALLTRIM(plat.text("forma_zapl"));
+  return forma != "z kasy" && forma != "z banku";
+}
+
+// The rows that stand under an entry's key, in record order; PLATNOSC's row and order are put
+// back.
+std::vector<uint32_t> wiersze_wpisu(std::string_view kontrahent, std::string_view symbol,
+                                    std::string_view numer) {
+  std::vector<uint32_t> out;
+  AreaUse plat("PLATNOSC");
+  if (!plat.ok()) return out;
+  plat.see_all();
+  db::WorkArea& p = plat.area();
+  p.set_order(data::kPlatnoscByDocumentCounterparty);
+  const std::string klucz = cur_przeds() + cur_zaklad() + fit(symbol, field_width(p, "dokument")) +
+                            fit(numer, field_width(p, "nr_dowodu")) +
+                            fit(kontrahent, field_width(p, "kontrahent"));
+  for (p.seek(rt::Value(klucz)); !p.eof(); p.skip(1)) {
+    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
+    if (!p.deleted()) out.push_back(p.recno());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Where the document's posting stands now and where it should; nullopt when the journal holds
 // none of it.
 struct Plan {
@@ -135,18 +173,60 @@ std::optional<KursWiersza> kurs_dokumentu_kasowego(db::WorkArea& obr, int kurs_w
                           {kurs_walut, 3, 1, 2});
 }
 
+ZaplataFk zaplata_wiersza(db::WorkArea& plat) {
+  if (plat.eof()) return {};
+  ZaplataFk z = zaplata_fk(plat);
+  z.wlasny_dekret = ma_wlasny_dekret(plat);
+  if (!z.wlasny_dekret) return z;
+  const uint32_t ten = plat.recno();
+  AreaUse p("PLATNOSC");
+  if (!p.ok()) return z;
+  p.see_all();
+  for (const uint32_t rec : wiersze_wpisu(z.kontrahent, z.symbol, z.numer)) {
+    if (rec >= ten) break;
+    p->go_to(rec);
+    if (p->date("data_zapl") == z.data_zapl && p->num("kwota").round(2) == z.kwota.round(2) &&
+        ma_wlasny_dekret(p.area()))
+      z.przed.push_back(rec);
+  }
+  return z;
+}
+
+std::vector<ZaplataFk> zaplaty_wpisu_fk(std::string_view kontrahent, std::string_view symbol,
+                                        std::string_view numer) {
+  std::vector<ZaplataFk> out;
+  const std::vector<uint32_t> wiersze = wiersze_wpisu(kontrahent, symbol, numer);
+  AreaUse p("PLATNOSC");
+  if (!p.ok()) return out;
+  p.see_all();
+  for (const uint32_t rec : wiersze) {
+    p->go_to(rec);
+    out.push_back(zaplata_wiersza(p.area()));
+  }
+  return out;
+}
+
 std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc) {
   std::vector<Wiersz> wiersze;
-  std::vector<ZaplataFk> zaplaty;
+  std::vector<uint32_t> rekordy;
   zaplaty_dokumentu(obr, [&](db::WorkArea& plat) {
     wiersze.push_back({plat.text("kontrahent"), plat.text("oper_kier"), plat.text("dokument"),
                        plat.text("nr_dowodu"), plat.num("kwota").abs()});
-    zaplaty.push_back(zaplata_fk(plat));
+    rekordy.push_back(plat.recno());
   });
   // A row the payment screen wrote with its own posting has its part of the document posted
-  // under its key already.
-  for (size_t i = 0; i < wiersze.size(); ++i)
-    wiersze[i].ma_swoj_dekret = ZAPLATA_ZAKSIEGOWANA(zaplaty[i]);
+  // under its key already; a row the document's sending wrote is posted by the document alone,
+  // though the entry holds another payment's posting of the same day and amount.
+  {
+    AreaUse plat("PLATNOSC");
+    if (plat.ok()) {
+      plat.see_all();
+      for (size_t i = 0; i < wiersze.size(); ++i) {
+        plat->go_to(rekordy[i]);
+        wiersze[i].ma_swoj_dekret = ZAPLATA_ZAKSIEGOWANA(zaplata_wiersza(plat.area()));
+      }
+    }
+  }
   // The posting's size in the document's currency, which the rows' amounts are in.
   const rt::Decimal wielkosc =
       !calosc.wal.is_zero() ? calosc.wal.abs() : (calosc.wpl + calosc.wyp).abs();
@@ -203,19 +283,11 @@ bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument) {
 std::vector<uint32_t> dokumenty_zaplat_wpisu(std::string_view kontrahent, std::string_view symbol,
                                              std::string_view numer) {
   std::vector<uint32_t> out;
+  const std::vector<uint32_t> wiersze = wiersze_wpisu(kontrahent, symbol, numer);
   AreaUse plat("PLATNOSC");
   if (!plat.ok()) return out;
   plat.see_all();
   db::WorkArea& p = plat.area();
-  p.set_order(data::kPlatnoscByDocumentCounterparty);
-  const std::string klucz = cur_przeds() + cur_zaklad() + fit(symbol, field_width(p, "dokument")) +
-                            fit(numer, field_width(p, "nr_dowodu")) +
-                            fit(kontrahent, field_width(p, "kontrahent"));
-  std::vector<uint32_t> wiersze;
-  for (p.seek(rt::Value(klucz)); !p.eof(); p.skip(1)) {
-    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-    if (!p.deleted()) wiersze.push_back(p.recno());
-  }
   for (uint32_t w : wiersze) {
     p.go_to(w);
     const std::optional<uint32_t> d = dokument_zaplaty(p);
@@ -240,12 +312,19 @@ bool USTAW_DEKRETY_DOKUMENTOW(const std::vector<uint32_t>& dokumenty) {
 
 bool ZAPLATA_USUNIETA_FK(const UsuwanaZaplata& u) {
   bool ok = WYCOFAJ_ZAPLATE_FK(u);
-  if (u.dokument == 0 || !FK_WYCOFUJE()) return ok;
-  if (u.dekret_dokumentu) {
+  if (!FK_WYCOFUJE()) return ok;
+  if (u.dokument != 0 && u.dekret_dokumentu) {
     const std::optional<DokumentFkKasy> d = na_dokumencie(u.dokument, dokument_fk);
     if (d) ok = DEKRET_ZAPLATY_DOKUMENTU(u.zaplata, *d) && ok;
   }
-  return USTAW_DEKRET_DOKUMENTU(u.dokument) && ok;
+  // The documents whose rows still pay the entry stand where those rows pay: one the ledger
+  // kept elsewhere, taken for the deleted payment's, is put in its place now.
+  std::vector<uint32_t> dokumenty =
+      dokumenty_zaplat_wpisu(u.zaplata.kontrahent, u.zaplata.symbol, u.zaplata.numer);
+  if (u.dokument != 0 &&
+      std::find(dokumenty.begin(), dokumenty.end(), u.dokument) == dokumenty.end())
+    dokumenty.insert(dokumenty.begin(), u.dokument);
+  return USTAW_DEKRETY_DOKUMENTOW(dokumenty) && ok;
 }
 
 }  // namespace suite

@@ -21,6 +21,18 @@ class WorkArea;
 
 namespace suite {
 
+// The payment of the current row of `plat` (PLATNOSC) tied to its own posting: the payment
+// screen posts each row it writes by a posting of its own, also a row made together with a cash
+// or bank document (one made automatically); a row a sending of a cash or bank document wrote
+// (linked to a document entered at the desk or made from a statement, or with the sending's
+// form "z kasy" or "z banku" when that document is gone) and an offset's row have none. Among
+// the rows of its entry, day and amount that have one, its place in record order. PLATNOSC's
+// row and order are put back.
+ZaplataFk zaplata_wiersza(db::WorkArea& plat);
+// The same for every row that stands under an entry's key, in record order.
+std::vector<ZaplataFk> zaplaty_wpisu_fk(std::string_view kontrahent, std::string_view symbol,
+                                        std::string_view numer);
+
 // Where the posting `calosc` of the document (the current row of `obr`, KASA_OBR) should stand:
 // its standing payment rows in their order, each its amount's part of the posting (in the
 // document's currency, as far as the posting reaches; a row whose own payment posting stands,
@@ -55,7 +67,9 @@ bool USTAW_DEKRETY_DOKUMENTOW(const std::vector<uint32_t>& dokumenty);
 // A payment just deleted in the ledger: its own posting and exchange difference taken back
 // (WYCOFAJ_ZAPLATE_FK); or, where its document keeps the posting, that posting handed to the
 // document and brought to where the document's rows that stand now say (its payer, when none).
-// Called within the deletion's unit, after the row is deleted. True unless a posting failed.
+// The documents whose rows still pay its entry are brought to where those rows pay as well;
+// another row's posting never moves with it. Called within the deletion's unit, after the row
+// is deleted. True unless a posting failed.
 bool ZAPLATA_USUNIETA_FK(const UsuwanaZaplata& u);
 
 }  // namespace suite

@@ -12,6 +12,7 @@
 #include "platform/rt/date.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/entries/powiazanie.h"
 #include "platform/suite/postings/postings.h"
@@ -214,8 +215,10 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
     w_fk = w_fk || d.w_fk;
   }
   if (dokumenty.empty()) return wynik;
-  // Only a document made together with the payment was posted by the payment's posting.
-  wynik.dekret_dokumentu = powiazana && w_fk;
+  // Only a document the payment screen made together with the payment was posted by the
+  // payment's posting; a document sent from the desk posted the row by its own, which its place
+  // follows (ZAPLATA_USUNIETA_FK), and takes no payment's posting over.
+  wynik.dekret_dokumentu = powiazana && w_fk && zaplata_wiersza(plat).wlasny_dekret;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
                                         : "Dokumenty kasowe tej zapl`aty pozostana`:");
   nazwij(linie, dokumenty);
@@ -236,13 +239,14 @@ std::vector<std::string> co_zostaje_po_zaplacie(db::WorkArea& plat) {
 UsuwanaZaplata usuwana_zaplata(db::WorkArea& plat) {
   if (plat.eof()) return {};
   const DrugaPolowa polowa = druga_polowa(plat);
-  return {zaplata_fk(plat), polowa.dekret_dokumentu, polowa.dokument};
+  return {zaplata_wiersza(plat), polowa.dekret_dokumentu, polowa.dokument};
 }
 
 std::vector<std::string> pytanie_o_zaplate(db::WorkArea& plat) {
   if (plat.eof()) return {};
   DrugaPolowa polowa = druga_polowa(plat);
-  const std::string fk = linia_ksiegowania_zaplaty({zaplata_fk(plat), polowa.dekret_dokumentu});
+  const std::string fk =
+      linia_ksiegowania_zaplaty({zaplata_wiersza(plat), polowa.dekret_dokumentu});
   if (!fk.empty()) polowa.linie.push_back(fk);
   return polowa.linie;
 }

@@ -503,12 +503,27 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
   return out;
 }
 
+// The payment's own posting: none for a row without one (its document's posting is its), else
+// the open posting of its day and amount that answers for it by its place among the rows of its
+// entry, day and amount that have one. Another posting of that day and amount is another row's.
 std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
-  const std::vector<WierszZaplaty> w = postingi_zaplaty(z);
-  auto it = std::find_if(w.rbegin(), w.rend(),
-                         [&](const WierszZaplaty& o) { return o.kwota == z.kwota.round(2); });
-  if (it == w.rend()) return std::nullopt;
-  return *it;
+  if (!z.wlasny_dekret) return std::nullopt;
+  size_t przed = 0;
+  if (!z.przed.empty()) {
+    AreaUse plat("PLATNOSC");
+    if (!plat.ok()) return std::nullopt;
+    plat.see_all();
+    for (const uint32_t r : z.przed) {
+      plat->go_to(r);
+      if (!plat->eof() && !plat->deleted()) ++przed;
+    }
+  }
+  for (const WierszZaplaty& o : postingi_zaplaty(z)) {
+    if (o.kwota != z.kwota.round(2)) continue;
+    if (przed == 0) return o;
+    --przed;
+  }
+  return std::nullopt;
 }
 
 // One open posting of an entry's payment or exchange difference, as the journal holds it.
@@ -561,43 +576,20 @@ bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::str
   return !otwarte_zaplaty(kontrahent, symbol, numer).empty();
 }
 
-namespace {
-
-// The payment rows that stand under an entry's key, as the journal matches their postings.
-std::vector<ZaplataFk> zaplaty_pod_kluczem(std::string_view kontrahent, std::string_view symbol,
-                                           std::string_view numer) {
-  std::vector<ZaplataFk> out;
-  AreaUse plat("PLATNOSC");
-  if (!plat.ok()) return out;
-  plat.see_all();
-  db::WorkArea& p = plat.area();
-  p.set_order(data::kPlatnoscByDocumentCounterparty);
-  const PoleFk przeds(p, "przeds"), zaklad(p, "zaklad"), dokument(p, "dokument"),
-      nr_dowodu(p, "nr_dowodu"), kontr(p, "kontrahent");
-  const std::string klucz = przeds.fitted(cur_przeds()) + zaklad.fitted(cur_zaklad()) +
-                            dokument.fitted(symbol) + nr_dowodu.fitted(numer) +
-                            kontr.fitted(kontrahent);
-  for (p.seek(rt::Value(klucz)); !p.eof(); p.skip(1)) {
-    if (p.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-    if (!p.deleted()) out.push_back(zaplata_fk(p));
-  }
-  return out;
-}
-
-}  // namespace
-
 bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
                          std::string_view stary_numer, std::string_view kontrahent,
-                         std::string_view symbol, std::string_view numer) {
+                         std::string_view symbol, std::string_view numer,
+                         std::vector<ZaplataFk> zaplaty) {
   bool ok = true;
-  std::vector<ZaplataFk> zaplaty = zaplaty_pod_kluczem(kontrahent, symbol, numer);
   for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
-    // A payment's posting goes where the payment row that stands for it went. One whose row
-    // was deleted stayed with its cash or bank document, and so stays with that one's payer.
+    // A payment's posting goes where the payment row that stands for it went: one with a
+    // posting of its own (a row a cash or bank document's sending wrote is posted by the
+    // document, which follows its rows by itself). One whose row was deleted stayed with its
+    // cash or bank document, and so stays with that one's payer.
     if (!w.kier.empty()) {
       auto z = std::find_if(zaplaty.begin(), zaplaty.end(), [&](const ZaplataFk& z) {
         const rt::Decimal& kwota = is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal;
-        return z.data_zapl == w.data && kwota == z.kwota.round(2);
+        return z.wlasny_dekret && z.data_zapl == w.data && kwota == z.kwota.round(2);
       });
       if (z == zaplaty.end()) continue;
       zaplaty.erase(z);
@@ -725,8 +717,14 @@ bool DEKRET_ZAPLATY_DOKUMENTU(const ZaplataFk& z, const DokumentFkKasy& d) {
 }
 
 ZaplataFk zaplata_fk(db::WorkArea& plat) {
-  return {plat.get("kontrahent").text(), plat.get("dokument").text(),  plat.get("nr_dowodu").text(),
-          plat.get("waluta").text(),     plat.get("data_zapl").date(), plat.get("kwota").num()};
+  ZaplataFk z;
+  z.kontrahent = plat.get("kontrahent").text();
+  z.symbol = plat.get("dokument").text();
+  z.numer = plat.get("nr_dowodu").text();
+  z.waluta = plat.get("waluta").text();
+  z.data_zapl = plat.get("data_zapl").date();
+  z.kwota = plat.get("kwota").num();
+  return z;
 }
 
 bool FK_WYCOFUJE() {

@@ -91,8 +91,18 @@ struct ZaplataFk {
   std::string kontrahent, symbol, numer, waluta;
   rt::Date data_zapl;
   rt::Decimal kwota;  // in the row's currency
+  // What ties the payment's own posting to it, never its day and amount alone. A row the
+  // payment screen posted has one posting of its own under its entry's key (`wlasny_dekret`);
+  // a row a cash or bank document's sending wrote has none, its document's posting is its.
+  // The open postings of one day and amount answer, in the journal's order, each for one of
+  // the rows of that entry, day and amount that have one and stand, in their record order:
+  // `przed` are those before this one (PLATNOSC records), of which the ones still standing
+  // count when its posting is looked for, so that several deleted in turn each find their own.
+  bool wlasny_dekret = true;
+  std::vector<uint32_t> przed;
 };
-// The payment of the current row of a PLATNOSC work area.
+// The payment of the current row of a PLATNOSC work area, as its own posting's only row (the
+// cash room's zaplata_wiersza, cash/dekret.h, ties it to its posting by its document).
 ZaplataFk zaplata_fk(db::WorkArea& plat);
 // Whether the settings post to the ledger, so that a deletion takes its posting back out.
 bool FK_WYCOFUJE();
@@ -112,9 +122,10 @@ struct UsuwanaZaplata {
 // the payment was never posted. The exchange difference settled for it is named with it; a
 // posting that stays with its document is named by the document's lines, not here.
 std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u);
-// Whether the journal holds a posting of the payment that no reversal has taken back: a row
-// of the payment's key whose amount (in PLN, or in the currency for a currency payment) is
-// the payment's.
+// Whether the journal holds a posting of the payment that no reversal has taken back: of a row
+// with a posting of its own, the open one of the payment's key, day and amount (in PLN, or in
+// the currency for a currency payment) that answers for it by its place among the rows of its
+// entry, day and amount that stand (ZaplataFk::przed).
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
 // The amounts of that posting (PLN in `pln`, the currency amount in `wal`); nothing when the
 // payment was never posted or a reversal took its posting back.
@@ -172,14 +183,17 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k);
 // back, moved with the entry to another counterparty (its key at the same time or not): each is
 // reversed under the former counterparty and key and posted again under the new ones, with its
 // day, direction, currency and amounts, so that the ledger keeps the payments where the entry
-// and its payment rows are: a payment's posting moves only with a payment row that stands under
-// the new key for it (by its day and amount); one left by a deleted payment with its cash or
-// bank document stays with that document's payer. A move within one counterparty needs none: the
-// posting that moved the entry leads from its new key to the former one. Posts without asking: the
-// caller asked whether to post the move. True unless a posting failed.
+// and its payment rows are: a payment's posting moves only with a payment row that stands
+// under the new key for it, one of `zaplaty` (the rows under the new key tied to their
+// postings, the cash room's zaplaty_wpisu_fk) with a posting of its own, of its day and amount;
+// one left by a deleted payment with its cash or bank document stays with that document's
+// payer. A move within one counterparty needs none: the posting that moved the entry leads from
+// its new key to the former one. Posts without asking: the caller asked whether to post the
+// move. True unless a posting failed.
 bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view stary_symbol,
                          std::string_view stary_numer, std::string_view kontrahent,
-                         std::string_view symbol, std::string_view numer);
+                         std::string_view symbol, std::string_view numer,
+                         std::vector<ZaplataFk> zaplaty);
 // Whether the journal holds such a posting of the entry's payments or differences.
 bool ZAPLATY_W_FK(std::string_view kontrahent, std::string_view symbol, std::string_view numer);
 
