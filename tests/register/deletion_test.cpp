@@ -430,6 +430,33 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
             std::vector<std::string>{dec("-215.22").round(2).to_string()});
 }
 
+// FV/120/2026 (200.00) paid twice on the 5th, 100.00 each time, by the payment screen, each
+// payment with its own posting. Del on the invoice takes both payments with it, and each takes
+// back its own posting, one after the other: the ledger nets 0.00 for the payments as for the
+// invoice (200.00 - 100.00 - 100.00 reversed to nothing).
+TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
+  const uint32_t fv = wpis("s", "FV ", "FV/120/2026", "200.00", "0.00", "    60");
+  const uint32_t p1 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
+  const uint32_t p2 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
+  w_dzienniku("FV ", "FV/120/2026", "200.00");
+  for (int i = 0; i < 2; ++i)
+    w_dzienniku(
+        "", "", "100.00",
+        {{"dok_r", "FV "}, {"nr_dow_r", "FV/120/2026"}, {"data_dok", day(5)}, {"kier", "s"}});
+  db::close_all_areas();
+  keys({K_DEL, 'T', K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_->keys_left(), 0u);
+  EXPECT_TRUE(shown("Dokument ma zapl`aty: 100.00 z 05.03.2026, 100.00 z 05.03.2026."));
+  db::close_all_areas();
+  EXPECT_TRUE(deleted("DELMOTA", fv, dir_));
+  EXPECT_TRUE(deleted("PLATNOSC", p1, dir_));
+  EXPECT_TRUE(deleted("PLATNOSC", p2, dir_));
+  db::close_all_areas();
+  EXPECT_EQ(nowe("FK_DZIEN", 3, "wart_pln"),
+            (std::vector<std::string>{"-200.00", "-100.00", "-100.00"}));
+}
+
 // The same paid Oo/1/2026 deleted by a program killed after each write of the deletion: the
 // payment row, the entry, the ledger's two reversals, the book's storno. The next program finds
 // every table as it was (the kill loop compares them byte for byte), so the entry stands with
@@ -612,7 +639,8 @@ TEST_F(DeletionTest, DeletingAnInvoiceLeavesThePostingOfTheReceiptItsPaymentMade
                                        {"dok_zewn", "FV "},
                                        {"nr_zewn", "FV/111/2026"},
                                        {"status1", "T"},
-                                       {"status2", "T"}});
+                                       {"status2", "T"},
+                                       {"status3", "T"}});
   db::close_all_areas();
   ASSERT_TRUE(suite::zwiaz_z_dokumentem(db::open_area(dir_ + "/01/PLATNOSC"), {p}, kp));
   w_dzienniku("FV ", "FV/111/2026", "1230.00");

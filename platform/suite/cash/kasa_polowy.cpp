@@ -215,10 +215,10 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
     w_fk = w_fk || d.w_fk;
   }
   if (dokumenty.empty()) return wynik;
-  // Only a document the payment screen made together with the payment was posted by the
-  // payment's posting; a document sent from the desk posted the row by its own, which its place
-  // follows (ZAPLATA_USUNIETA_FK), and takes no payment's posting over.
-  wynik.dekret_dokumentu = powiazana && w_fk && zaplata_wiersza(plat).wlasny_dekret;
+  // Only a document made together with the payment keeps the payment's posting: the payment's
+  // own where the payment screen made it, the document's where the desk sent it (a sending's
+  // row has no posting of its own to hand over, zaplata_wiersza).
+  wynik.dekret_dokumentu = powiazana && w_fk;
   linie.push_back(dokumenty.size() == 1 ? "Dokument kasowy tej zapl`aty pozostanie:"
                                         : "Dokumenty kasowe tej zapl`aty pozostana`:");
   nazwij(linie, dokumenty);
