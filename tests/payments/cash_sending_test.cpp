@@ -7,6 +7,7 @@
 // pays no document of another currency, a split-payment document pays no more VAT than it
 // carries, and the acknowledgement names the documents paid.
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include "cashbank/kasa_list.h"
@@ -1957,8 +1958,9 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
              (m.kwoty.wpl - m.kwoty.wyp).to_string() + "; ";
     return out;
   }
-  // The register's edit moving the entry to BIOFARM, the old entry removed ("Tak").
-  void do_biofarmu(uint32_t rec) {
+  // The register's edit of the entry, `zmiana` made to it, saved with the old entry removed
+  // ("Tak").
+  void zapisz_zmiane(uint32_t rec, const std::function<void(settlement::Wpis&)>& zmiana) {
     db::close_all_areas();
     ASSERT_TRUE(
         db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KSIEGA | KONTRAHE", "SSSSSS"));
@@ -1967,9 +1969,41 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
     na_wpisie(rec);
     settlement::Wpis w;
     settlement::wpis_z_biezacego(w, settlement::Wpis::Tryb::Edycja);
-    w.nr_kont = "     2";
+    zmiana(w);
     ekran_->push_keys({term::K_ENTER});
     ASSERT_EQ(settlement::zapisz_wpis(w), settlement::PoZapisie::Zapisano);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  // The entry moved to BIOFARM.
+  void do_biofarmu(uint32_t rec) {
+    zapisz_zmiane(rec, [](settlement::Wpis& w) { w.nr_kont = "     2"; });
+  }
+  // The payment screen pays the entry `kwota` on the 10th in `forma` (invoices, the one there
+  // is, the amount typed, no acknowledgement), sent to no desk ("Nie przesyl`ac`").
+  void zaplata_ekranu(uint32_t rec, const char* kwota, const char* forma) {
+    auto ramka = ramka_platnosci(dzien(10));
+    rt::set_var("_forma_zapl", rt::PADR(rt::_P(forma), 30));
+    ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+    ekran_->push_text(kwota);
+    ekran_->push_keys({term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER});
+    na_wpisie(rec);
+    EXPECT_TRUE(payments::zapl_delm(false, false));
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+    db::close_all_areas();
+  }
+  // The entry's payment view: Del on its row `ktory` (0 the first), Tak; Esc, no to going on.
+  void usun_wiersz(uint32_t rec, int ktory) {
+    db::close_all_areas();
+    rt::PrivateFrame f;
+    f.declare("_oper_kier", "s");
+    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+      area(t);
+    na_wpisie(rec);
+    ekran_->pictures.clear();
+    for (int i = 0; i < ktory; ++i) ekran_->push_key(term::K_DOWN);
+    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
+    settlement::podl_plat(nullptr);
     EXPECT_EQ(ekran_->keys_left(), 0u);
     db::close_all_areas();
   }
@@ -1992,21 +2026,9 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
     }
     return s.to_string();
   }
-  // The register's edit giving the entry another number, the old entry removed ("Tak").
+  // The entry given another number.
   void przenumeruj(uint32_t rec, const char* nr) {
-    db::close_all_areas();
-    ASSERT_TRUE(
-        db::_OPEN_SET("DOKUMENT | DELMOTA | WALUTY | PLATNOSC | KSIEGA | KONTRAHE", "SSSSSS"));
-    rt::PrivateFrame f;
-    f.declare("_oper_kier", "s");
-    na_wpisie(rec);
-    settlement::Wpis w;
-    settlement::wpis_z_biezacego(w, settlement::Wpis::Tryb::Edycja);
-    w.nr_dowodu = rt::PADR(nr, 50);
-    ekran_->push_keys({term::K_ENTER});
-    ASSERT_EQ(settlement::zapisz_wpis(w), settlement::PoZapisie::Zapisano);
-    EXPECT_EQ(ekran_->keys_left(), 0u);
-    db::close_all_areas();
+    zapisz_zmiane(rec, [nr](settlement::Wpis& w) { w.nr_dowodu = rt::PADR(nr, 50); });
   }
   // The entry's only payment deleted in its payment view (Del, Tak): its receipt stays, and
   // with it its posting.
@@ -2270,18 +2292,7 @@ TEST_F(DekretKasyTest, EachPaymentOfOneDayAndAmountAnswersForItsOwnPosting) {
       TearDown();
       SetUp();
       const uint32_t fv = faktura(p.nr, p.wartosc);
-      for (int i = 0; i < p.z_ekranu; ++i) {
-        auto ramka = ramka_platnosci(dzien(10));
-        rt::set_var("_forma_zapl", rt::PADR(rt::_P(p.forma), 30));
-        // Invoices, the one there is; the amount typed; no acknowledgement; "Nie przesyl`ac`".
-        ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
-        ekran_->push_text(p.kwota);
-        ekran_->push_keys({term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER});
-        na_wpisie(fv);
-        EXPECT_TRUE(payments::zapl_delm(false, false));
-        EXPECT_EQ(ekran_->keys_left(), 0u);
-        db::close_all_areas();
-      }
+      for (int i = 0; i < p.z_ekranu; ++i) zaplata_ekranu(fv, p.kwota, p.forma);
       ASSERT_EQ(area("KASA_OBR").lastrec(), 0u);
       std::vector<std::string> numery{p.nr};
       if (p.nowy_nr) {
@@ -2305,24 +2316,10 @@ TEST_F(DekretKasyTest, EachPaymentOfOneDayAndAmountAnswersForItsOwnPosting) {
       EXPECT_EQ(fk("     1"), p.winien_przed);
       EXPECT_EQ(rejestr("     1"), p.winien_przed);
 
-      // The payment view of the entry lists its rows in their order, the receipt's last: Del on
-      // one, Tak; Esc, no to going on.
-      db::close_all_areas();
-      {
-        rt::PrivateFrame f;
-        f.declare("_oper_kier", "s");
-        for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
-          area(t);
-        na_wpisie(fv);
-        ekran_->pictures.clear();
-        for (int i = 0; usun_paragon && i < p.z_ekranu; ++i) ekran_->push_key(term::K_DOWN);
-        ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
-        settlement::podl_plat(nullptr);
-        EXPECT_EQ(ekran_->keys_left(), 0u);
-        EXPECT_EQ(widziane("Dekret w FK pozostanie."), usun_paragon ? 1 : 0);
-        EXPECT_EQ(widziane("Jej ksie`gowanie w FK zostanie wycofane."), usun_paragon ? 0 : 1);
-        db::close_all_areas();
-      }
+      // The payment view lists the entry's rows in their order, the receipt's last.
+      usun_wiersz(fv, usun_paragon ? p.z_ekranu : 0);
+      EXPECT_EQ(widziane("Dekret w FK pozostanie."), usun_paragon ? 1 : 0);
+      EXPECT_EQ(widziane("Jej ksie`gowanie w FK zostanie wycofane."), usun_paragon ? 0 : 1);
       area("PLATNOSC").go_to(usun_paragon ? p.z_ekranu + 1 : 1);
       ASSERT_TRUE(area("PLATNOSC").deleted());
       EXPECT_EQ((d(p.wartosc) - do_zaplaty(fv)).to_string(), p.zaplacone_po);
@@ -2345,17 +2342,7 @@ TEST_F(DekretKasyTest, EachPaymentOfOneDayAndAmountAnswersForItsOwnPosting) {
 // row pays: 100.00 paid under FV/67 in the ledger as in the register, and 7 794.92 owed in both.
 TEST_F(DekretKasyTest, APaymentsDeletionPutsAnotherReceiptOfItsEntryWhereItPays) {
   const uint32_t fv = faktura("FV/67/2026", "7894.92");
-  {
-    auto ramka = ramka_platnosci(dzien(10));
-    rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
-    // Invoices, the one there is; 100.00 typed; no acknowledgement; "Nie przesyl`ac`".
-    ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY, '1',
-                       '0', '0', term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER});
-    db::select_area("DELMOTA");
-    EXPECT_TRUE(payments::zapl_delm(false, false));
-    EXPECT_EQ(ekran_->keys_left(), 0u);
-    db::close_all_areas();
-  }
+  zaplata_ekranu(fv, "100.00", "goto`wka");
   const uint32_t kp = dokument("KP ", "KP/25/2026", "100.00");
   db::WorkArea& obr = area("KASA_OBR");
   obr.go_to(kp);
@@ -2390,19 +2377,7 @@ TEST_F(DekretKasyTest, APaymentsDeletionPutsAnotherReceiptOfItsEntryWhereItPays)
                    {"wart_wpl", d("100.00")}});
   ASSERT_EQ(dekret(kp), "1  100.00; ");
   ASSERT_EQ(zaplacone_w_fk({"FV/67/2026"}), "100.00");
-  // The payment view: Del on the payment of the screen, the first; Tak; Esc, no to going on.
-  db::close_all_areas();
-  {
-    rt::PrivateFrame f;
-    f.declare("_oper_kier", "s");
-    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
-      area(t);
-    na_wpisie(fv);
-    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
-    settlement::podl_plat(nullptr);
-    EXPECT_EQ(ekran_->keys_left(), 0u);
-    db::close_all_areas();
-  }
+  usun_wiersz(fv, 0);
   area("PLATNOSC").go_to(1);
   ASSERT_TRUE(area("PLATNOSC").deleted());
   EXPECT_EQ(dekret(kp), "1 FV/67/2026 100.00; ");
