@@ -1992,8 +1992,8 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
     EXPECT_EQ(ekran_->keys_left(), 0u);
     db::close_all_areas();
   }
-  // The entry's payment view: Del on its row `ktory` (0 the first), Tak; Esc, no to going on.
-  void usun_wiersz(uint32_t rec, int ktory) {
+  // The entry's payment view run with the keys given.
+  void widok_platnosci(uint32_t rec, const std::vector<int>& klawisze) {
     db::close_all_areas();
     rt::PrivateFrame f;
     f.declare("_oper_kier", "s");
@@ -2001,11 +2001,16 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
       area(t);
     na_wpisie(rec);
     ekran_->pictures.clear();
-    for (int i = 0; i < ktory; ++i) ekran_->push_key(term::K_DOWN);
-    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
+    for (int k : klawisze) ekran_->push_key(k);
     settlement::podl_plat(nullptr);
     EXPECT_EQ(ekran_->keys_left(), 0u);
     db::close_all_areas();
+  }
+  // The entry's payment view: Del on its row `ktory` (0 the first), Tak; Esc, no to going on.
+  void usun_wiersz(uint32_t rec, int ktory) {
+    std::vector<int> k(static_cast<size_t>(ktory), term::K_DOWN);
+    k.insert(k.end(), {term::K_DEL, 'T', term::K_ESC, 'N'});
+    widok_platnosci(rec, k);
   }
   // What the ledger holds paid under an entry of counterparty 1 by the numbers it had: its
   // payments' postings and the receipts' naming it.
@@ -2033,18 +2038,8 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
   // The entry's only payment deleted in its payment view (Del, Tak): its receipt stays, and
   // with it its posting.
   void usun_zaplate(uint32_t rec) {
-    db::close_all_areas();
-    rt::PrivateFrame f;
-    f.declare("_oper_kier", "s");
-    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
-      area(t);
-    na_wpisie(rec);
-    ekran_->pictures.clear();
-    ekran_->push_keys({term::K_DEL, 'T', term::K_ESC});
-    settlement::podl_plat(nullptr);
-    EXPECT_EQ(ekran_->keys_left(), 0u);
+    widok_platnosci(rec, {term::K_DEL, 'T', term::K_ESC});
     EXPECT_EQ(widziane("Dekret w FK pozostanie."), 1);
-    db::close_all_areas();
   }
 };
 

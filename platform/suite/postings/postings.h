@@ -99,7 +99,7 @@ struct ZaplataFk {
   // `przed` are those before this one (PLATNOSC records), of which the ones still standing
   // count when its posting is looked for, so that several deleted in turn each find their own.
   bool wlasny_dekret = true;
-  std::vector<uint32_t> przed;
+  std::vector<uint32_t> przed = {};
 };
 // The payment of the current row of a PLATNOSC work area, as its own posting's only row (the
 // cash room's zaplata_wiersza, cash/dekret.h, ties it to its posting by its document).
