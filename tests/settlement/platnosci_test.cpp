@@ -64,6 +64,20 @@ class PlatnosciTest : public SettlementTest {
                      a.get("rekord")});
     return out;
   }
+  // Deletes payment row `wiersz` of entry `wpis` in the payment view, Enter on the message of
+  // what happened to the book.
+  void usun_z_widoku(uint32_t wpis, uint32_t wiersz) {
+    auto t = TmpPlat::zr_tmpplat();
+    at(wpis);
+    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
+    db::WorkArea& a = t->area();
+    for (a.go_top(); !a.eof(); a.skip(1))
+      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
+    ASSERT_FALSE(a.eof());
+    at(wpis);
+    keys({term::K_ENTER});
+    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
+  }
   uint32_t e_ = 0;
 };
 
@@ -922,18 +936,7 @@ TEST_F(PlatnosciTest, DeletingAPaidInterestPaymentReversesItsBookRow) {
   w_ksiedze("Oo ", "Oo/1/2026", 8, "22.77", day(6), "5", p1);
   w_ksiedze("Oo ", "Oo/1/2026", 8, "500.00", day(6), "5", p2);
   payment("Fv ", "F/1", "100.00", day(5), "1");
-  auto usun = [&](uint32_t wiersz, uint32_t wpis) {
-    auto t = TmpPlat::zr_tmpplat();
-    at(wpis);
-    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
-    db::WorkArea& a = t->area();
-    for (a.go_top(); !a.eof(); a.skip(1))
-      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
-    ASSERT_FALSE(a.eof());
-    at(wpis);
-    keys({term::K_ENTER});  // the message of what happened to the book
-    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
-  };
+  auto usun = [&](uint32_t wiersz, uint32_t wpis) { usun_z_widoku(wpis, wiersz); };
   usun(p2, oo);
   EXPECT_EQ(at(oo).get("do_zaplaty").num(), dec("500.00"));
   EXPECT_EQ(ksiega(open("KSIEGA")),
@@ -974,18 +977,7 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedInterestPaymentReversesIts
   const uint32_t p2 = payment("Oo ", "Oo/1/2026", "500.00", day(6), "5");
   w_ksiedze("Oo ", "Oo/1/2026", 8, "22.77", day(5), "5", p1);
   w_ksiedze("Oo ", "Oo/1/2026", 8, "500.00", day(6), "5", p2);
-  auto usun = [&](uint32_t wiersz) {
-    auto t = TmpPlat::zr_tmpplat();
-    at(oo);
-    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
-    db::WorkArea& a = t->area();
-    for (a.go_top(); !a.eof(); a.skip(1))
-      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
-    ASSERT_FALSE(a.eof());
-    at(oo);
-    keys({term::K_ENTER});  // the message of what happened to the book
-    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
-  };
+  auto usun = [&](uint32_t wiersz) { usun_z_widoku(oo, wiersz); };
   usun(p2);
   EXPECT_EQ(ksiega(open("KSIEGA")),
             (std::vector<std::string>{"1 8 22.77", "2 8 500.00", "3 8 -500.00"}));
@@ -1051,18 +1043,7 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutADeletedCurrencyPaymentReversesIts
     k.kwota = dec(w.kwota);
     ASSERT_GT(suite::KSIEGUJ(k), 0);
   }
-  auto usun = [&](uint32_t wiersz) {
-    auto t = TmpPlat::zr_tmpplat();
-    at(fe);
-    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
-    db::WorkArea& a = t->area();
-    for (a.go_top(); !a.eof(); a.skip(1))
-      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
-    ASSERT_FALSE(a.eof());
-    at(fe);
-    keys({term::K_ENTER});  // the message of what happened to the book
-    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
-  };
+  auto usun = [&](uint32_t wiersz) { usun_z_widoku(fe, wiersz); };
   usun(p1);
   usun(p2);
   EXPECT_EQ(ksiega(open("KSIEGA")),
@@ -1108,18 +1089,7 @@ TEST_F(PlatnosciTest, OnABookOfTheFormerLayoutACurrencyInterestPaymentIsFoundWit
   bool w_zmianie = false;
   screen_->while_shown(rt::cp852_to_utf8(rt::_P("zostal`o wycofane")),
                        [&] { w_zmianie = db::Unit::current() != nullptr; });
-  auto usun = [&](uint32_t wiersz) {
-    auto t = TmpPlat::zr_tmpplat();
-    at(oo);
-    ASSERT_TRUE(wypelnij(*t, TrybPlatnosci::Zaplaty, "s", false));
-    db::WorkArea& a = t->area();
-    for (a.go_top(); !a.eof(); a.skip(1))
-      if (a.get("rekord").num() == rt::Decimal(static_cast<long>(wiersz))) break;
-    ASSERT_FALSE(a.eof());
-    at(oo);
-    keys({term::K_ENTER});  // the message of what happened to the book
-    EXPECT_EQ(usun_platnosc(*t, nullptr, [](bool) { return true; }), WynikUsuwania::Usunieto);
-  };
+  auto usun = [&](uint32_t wiersz) { usun_z_widoku(oo, wiersz); };
   usun(p2);
   EXPECT_EQ(ksiega(open("KSIEGA")),
             (std::vector<std::string>{"1 8 420.00", "2 8 860.00", "3 8 -860.00"}));
