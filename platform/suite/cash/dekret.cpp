@@ -199,9 +199,16 @@ std::vector<ZaplataFk> zaplaty_wpisu_fk(std::string_view kontrahent, std::string
   AreaUse p("PLATNOSC");
   if (!p.ok()) return out;
   p.see_all();
-  for (const uint32_t rec : wiersze) {
-    p->go_to(rec);
-    out.push_back(zaplata_wiersza(p.area()));
+  // One pass in record order: the rows of a row's day and amount before it are read already.
+  for (size_t i = 0; i < wiersze.size(); ++i) {
+    p->go_to(wiersze[i]);
+    ZaplataFk z = zaplata_fk(p.area());
+    z.wlasny_dekret = ma_wlasny_dekret(p.area());
+    for (size_t j = 0; z.wlasny_dekret && j < i; ++j)
+      if (out[j].wlasny_dekret && out[j].data_zapl == z.data_zapl &&
+          out[j].kwota.round(2) == z.kwota.round(2))
+        z.przed.push_back(wiersze[j]);
+    out.push_back(std::move(z));
   }
   return out;
 }
