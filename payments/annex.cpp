@@ -1,11 +1,12 @@
 // payments/annex.cpp: the currency-difference annex: its rates, its payments and its lines.
-// Reads DELMOTA, PLATNOSC, WALUTY, DOKUMENT, FK_DZIEN; writes nothing.
+// Reads DELMOTA, PLATNOSC, KASA_OBR, WALUTY, DOKUMENT, FK_DZIEN; writes nothing.
 #include "payments/annex.h"
 
 #include "data/tables.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/rt/vars.h"
+#include "platform/suite/cash/dekret.h"
 #include "platform/suite/dictionaries/waluty.h"
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/postings/roznice_fk.h"
@@ -136,7 +137,7 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
     if (k != klucz) break;
     rt::Decimal kurs = jaki_kurs(p->get("id_kurs").text(),
                                  static_cast<int>(p->get("kurs_walut").num().to_int64()));
-    if (kurs.sign() <= 0) kurs = kurs_bez_wiersza(suite::zaplata_fk(p.area()), kurs_walut);
+    if (kurs.sign() <= 0) kurs = kurs_bez_wiersza(suite::zaplata_wiersza(p.area()), kurs_walut);
     z.platnosci.push_back({p->get("data_zapl").date(), p->get("kwota").num(), kurs});
   }
   return z;

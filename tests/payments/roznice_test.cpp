@@ -566,7 +566,7 @@ TEST_F(RozniceTest, TheAnnexConvertsAPaymentWithoutARateRowAtTheRateOfItsPosting
                            {"id_kurs", "K0902"}});
   platnosc.insert(platnosc.end(), {{"kwota", d("129.70")}, {"data_zapl", wrzesnia(7)}});
   const uint32_t rec = add("DELMOTA", wpis);
-  add("PLATNOSC", platnosc);
+  const uint32_t wiersz = add("PLATNOSC", platnosc);
   struct Przypadek {
     int dm_kurs;
     bool zaksiegowana;
@@ -602,6 +602,19 @@ TEST_F(RozniceTest, TheAnnexConvertsAPaymentWithoutARateRowAtTheRateOfItsPosting
     EXPECT_EQ(rt::ALLTRIM(linie[11].substr(100, 20)), c.pln) << linie[11];
     EXPECT_EQ(rt::ALLTRIM(linie[15].substr(57)), c.roznica) << linie[15];
   }
+  // A row a cash document's sending wrote is posted by its document: the posting of its day
+  // and amount above is another payment's, and the row takes the rate of its day.
+  db::WorkArea& p = data_->open("PLATNOSC");
+  p.go_to(wiersz);
+  ASSERT_TRUE(p.lock_record(wiersz));
+  p.put("forma_zapl", rt::Value(std::string("z kasy")));
+  p.unlock();
+  rt::set_var("dm_kurs", 1);
+  na_wpisie(rec);
+  const std::optional<payments::DaneZalacznika> dane = payments::dane_zalacznika("NORDFISH");
+  ASSERT_TRUE(dane.has_value());
+  ASSERT_EQ(dane->platnosci.size(), 1u);
+  EXPECT_EQ(dane->platnosci[0].kurs, d("4.3090"));
 }
 
 // NORDFISH's FI/8/2026 of 1 000.02 EUR bought on the 12th at the average 4.2825 of the 11th
