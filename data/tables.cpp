@@ -390,7 +390,11 @@ std::vector<TableSpec> make_enterprise_tables() {
         {"wart_wyp", 'N', 15, 2},
         {"vat_wart", 'N', 15, 2},
         {"vat_wyp", 'N', 15, 2},
-        {"vat_wpl", 'N', 15, 2}},
+        {"vat_wpl", 'N', 15, 2},
+        // The payment row (its record in PLATNOSC, which no move changes) that a payment's
+        // posting, its exchange difference or their reversal answers for; 0 for any other row
+        // and for rows written before the journal named them.
+        {"platnosc", 'N', 10, 0}},
        {{kFkDzienByDateTime, "FKD1", "przeds+zaklad+dtos(data)+czas", "", false},
         {kFkDzienByDocument, "FKD2", "przeds+zaklad+dokument+nr_dowodu+kontrahent", "", false},
         {kFkDzienByFormerDocument, "FKD3", "przeds+zaklad+dok_old+nr_old+kontrahent", "", false},

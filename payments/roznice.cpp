@@ -324,7 +324,7 @@ bool zapisz_rozliczenie(Platnosc& p, db::WorkArea& d, const Rozliczenie& r) {
             return suite::ZAKSIEGUJ_ROZNICE_FK(
                 {d.get("kontrahent").text(), d.get("dokument").text(), d.get("nr_dowodu").text(),
                  d.get("data_dok").date(), d.get("waluta").text()},
-                p.d_zapl, p.kwota, r.roznica);
+                p.d_zapl, p.kwota, r.roznica, wiersz);
           });
         unit.complete();
       });

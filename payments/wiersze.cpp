@@ -89,10 +89,11 @@ bool do_fk() {
   return dm_fk != 2 || ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?");
 }
 
-// One posting of the payment: of the paid document `dok` / `nr` (blank for a prepayment).
+// One posting of the payment: of the paid document `dok` / `nr` (blank for a prepayment),
+// naming the payment row `wiersz` it answers for.
 bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string& dok,
                 const std::string& nr, rt::Date data_zewn, const std::string& kier, bool split_pay,
-                rt::Decimal zapl_pod, bool dokument_kasowy, rt::Decimal kurs) {
+                rt::Decimal zapl_pod, bool dokument_kasowy, rt::Decimal kurs, uint32_t wiersz) {
   rt::PrivateFrame ramka;
   rt::Decimal wartosc = kwot_zaplaty;
   rt::Decimal obca = 0;
@@ -123,6 +124,7 @@ bool ksieguj_fk(Platnosc& p, const rt::Decimal& kwot_zaplaty, const std::string&
   ramka.declare("_vat_wpl", rt::Decimal(0));
   ramka.declare("_vat_wyp", rt::Decimal(0));
   ramka.declare("_vat_wart", rt::Decimal(0));
+  ramka.declare("_platnosc", rt::Value(static_cast<int64_t>(wiersz)));
   if (dokument_kasowy && split_pay) {
     rt::set_var(kier == "s" ? "_wart_wpl" : "_wart_wyp", wartosc);
     rt::set_var(kier == "s" ? "_vat_wpl" : "_vat_wyp", zapl_pod);
@@ -551,13 +553,14 @@ bool tworz_platnosci(Platnosc& p, bool czy_kasa, const rt::Decimal& kwot_zaplaty
         [&] {
           if (!lista)
             return ksieguj_fk(p, suma_wierszy, dok, p.nr_dowodu, data_zewn, kier_kasy, split_pay,
-                              zapl_pod, dokument_kasowy, kurs);
-          for (const Wiersz& r : wiersze) {
+                              zapl_pod, dokument_kasowy, kurs, dopisane.front());
+          for (size_t i = 0; i < wiersze.size(); ++i) {
+            const Wiersz& r = wiersze[i];
             const rt::Value sp = r.pole("split_pay");
             if (!ksieguj_fk(p, r.pole("kwota").num(), r.pole("dokument").text(),
                             rt::TRIM(r.pole("nr_dowodu").text()), r.data_dok, kier_kasy,
                             sp.is_logical() && sp.logical(), r.pole("kw_podatku").num(),
-                            dokument_kasowy, kurs))
+                            dokument_kasowy, kurs, dopisane[i]))
               return false;
           }
           return true;

@@ -2382,4 +2382,123 @@ TEST_F(DekretKasyTest, APaymentsDeletionPutsAnotherReceiptOfItsEntryWhereItPays)
   EXPECT_EQ(rejestr("     1"), "7794.92");
 }
 
+// A payment of the screen whose row looks like a sending's: GASTRO's FV/67/2026 of 7 894.92 paid
+// 100.00 by the payment screen, sent to no desk, with the form typed "z kasy" or "z banku", or
+// with the remark typed as KP/25/2026's link (KP/25 of 50.00, sent to the ledger, names what it
+// pays itself). The posting names its row, so whatever
+// the row says: deleted in the payment view, the question says its posting goes back out and no
+// desk document stays, and the ledger pays nothing under the entry, as the register says (7 894.92
+// owed in both); moved to BIOFARM instead, the posting goes with it: BIOFARM owes 7 794.92 in
+// both, GASTRO nothing.
+TEST_F(DekretKasyTest, APaymentOfTheScreenIsFoundByTheRowItsPostingNames) {
+  struct Przypadek {
+    const char* nazwa;
+    const char* forma;
+    bool uwagi_kp;  // the remark typed as KP/25's link
+  };
+  const Przypadek przypadki[] = {
+      {"form z kasy", "z kasy", false},
+      {"form z banku", "z banku", false},
+      {"remark of a receipt", "goto`wka", true},
+  };
+  for (const Przypadek& p : przypadki)
+    for (const bool przeniesiona : {false, true}) {
+      SCOPED_TRACE(std::string(p.nazwa) + (przeniesiona ? ", moved" : ", deleted"));
+      TearDown();
+      SetUp();
+      const char* kwota = "100.00";
+      const uint32_t fv = faktura("FV/67/2026", "7894.92");
+      uint32_t kp = 0;
+      if (p.uwagi_kp) {
+        kp = dokument("KP ", "KP/25/2026", "50.00");
+        db::WorkArea& obr = area("KASA_OBR");
+        obr.go_to(kp);
+        ASSERT_TRUE(obr.lock_record());
+        obr.put("status1", "T");
+        obr.unlock();
+        add("FK_DZIEN", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"kontrahent", "     1"},
+                         {"dokument", "KP "},
+                         {"nr_dowodu", "KP/25/2026"},
+                         {"data_dok", dzien(10)},
+                         {"waluta", "PLN"},
+                         {"wart_wpl", d("50.00")}});
+      }
+      const std::string winien = fk("     1");
+      zaplata_ekranu(fv, kwota, p.forma);
+      ASSERT_EQ(wiersze().size(), 1u);
+      const std::string zaplacona = fk("     1");
+      EXPECT_EQ((d(winien.c_str()) - d(zaplacona.c_str())).to_string(), "100.00");
+      if (p.uwagi_kp) {
+        db::WorkArea& obr = area("KASA_OBR");
+        obr.go_to(kp);
+        db::WorkArea& pl = area("PLATNOSC");
+        pl.go_to(1);
+        ASSERT_TRUE(pl.lock_record());
+        pl.put("uwagi", suite::powiazanie_dokumentu(obr));
+        pl.unlock();
+        db::close_all_areas();
+      }
+      if (przeniesiona) {
+        do_biofarmu(fv);
+        EXPECT_EQ(fk("     2"), "7794.92");
+        EXPECT_EQ(rejestr("     2"), "7794.92");
+        EXPECT_EQ(fk("     1"), p.uwagi_kp ? "-50.00" : "0.00");
+        continue;
+      }
+      widok_platnosci(fv, {term::K_DEL, 'T', term::K_ESC});
+      area("PLATNOSC").go_to(1);
+      ASSERT_TRUE(area("PLATNOSC").deleted());
+      EXPECT_EQ(widziane("Jej ksie`gowanie w FK zostanie wycofane."), 1);
+      EXPECT_EQ(widziane("Dokument kasowy tej zapl`aty pozostanie:"), 0);
+      EXPECT_EQ(fk("     1"), winien);
+      if (p.uwagi_kp) {
+        EXPECT_EQ(dekret(kp), "1  50.00; ");
+      }
+    }
+}
+
+// A receipt deleted at the desk after its sending keeps its posting in the ledger under what its
+// row pays: FV/67/2026 of 7 894.92 paid 100.00 in cash by the payment screen and by KP/26/2026 of
+// 100.00 sent to it ("Fk+Delmotaunki"), KP/26 deleted at the desk: 200.00 paid under FV/67 in
+// both. Its row deleted in the payment view, or the entry moved to BIOFARM and then the row
+// deleted, the receipt's posting goes back to its payer naming nothing, as a standing receipt's
+// does: 100.00 paid under FV/67 in both, and the payer's ledger lowered by the receipt's 100.00.
+TEST_F(DekretKasyTest, ADeletedReceiptsPostingGoesBackToItsPayerWithItsLastRow) {
+  for (const bool przeniesiona : {false, true}) {
+    SCOPED_TRACE(przeniesiona ? "moved first" : "in place");
+    TearDown();
+    SetUp();
+    suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0412");
+    const uint32_t fv = faktura("FV/67/2026", "7894.92");
+    zaplata_ekranu(fv, "100.00", "goto`wka");
+    const uint32_t kp = dokument("KP ", "KP/26/2026", "100.00");
+    kasy(kWyslanieDoFaktury);
+    ASSERT_EQ(wiersze().size(), 2u);
+    EXPECT_EQ(dekret(kp), "1 FV/67/2026 100.00; ");
+    kasy({term::K_DEL, 'T'});
+    area("KASA_OBR").go_to(kp);
+    ASSERT_TRUE(area("KASA_OBR").deleted());
+    EXPECT_EQ(zaplacone_w_fk({"FV/67/2026"}), "200.00");
+    EXPECT_EQ(fk("     1"), rejestr("     1"));
+    const char* kontr = "     1";
+    if (przeniesiona) {
+      do_biofarmu(fv);
+      kontr = "     2";
+      EXPECT_EQ(fk("     2"), rejestr("     2"));
+    }
+    usun_wiersz(fv, 1);
+    area("PLATNOSC").go_to(2);
+    ASSERT_TRUE(area("PLATNOSC").deleted());
+    EXPECT_EQ(widziane("Dekret dokumentu w FK pozostanie."), 1);
+    EXPECT_EQ(dekret(kp), "1  100.00; ");
+    EXPECT_EQ(rejestr(kontr), przeniesiona ? "7794.92" : "7794.92");
+    EXPECT_EQ(fk(kontr), przeniesiona ? "7794.92" : "7694.92");
+    if (przeniesiona) {
+      EXPECT_EQ(fk("     1"), "-100.00");
+    }
+  }
+}
+
 }  // namespace

@@ -71,16 +71,28 @@ DokumentFkKasy dokument_fk(db::WorkArea& obr) {
 }
 
 // The document at KASA_OBR row `dokument`, `co` done with its area standing on it; nullopt when
-// it does not stand.
+// it does not stand (or, with `usuniety`, when there is no such row: a document deleted at the
+// desk keeps its posting in the ledger, which follows its rows that stand all the same).
 template <typename F>
-auto na_dokumencie(uint32_t dokument, F co)
+auto na_dokumencie(uint32_t dokument, F co, bool usuniety = false)
     -> std::optional<decltype(co(std::declval<db::WorkArea&>()))> {
   AreaUse obr("KASA_OBR");
   if (!obr.ok() || dokument == 0) return std::nullopt;
   obr.see_all();
   obr->go_to(dokument);
-  if (obr->eof() || obr->deleted()) return std::nullopt;
+  if (obr->eof() || (obr->deleted() && !usuniety)) return std::nullopt;
   return co(obr.area());
+}
+
+// The document the current row of `plat` was made with, as wiersz_dokumentu tells it, also one
+// deleted at the desk since: its posting stays in the ledger and follows the row.
+std::optional<uint32_t> dokument_wiersza(db::WorkArea& plat) {
+  const std::optional<uint32_t> d = dokument_zaplaty(plat, true);
+  if (!d) return d;
+  const bool jego = na_dokumencie(
+                        *d, [&](db::WorkArea& obr) { return wiersz_dokumentu(plat, obr); }, true)
+                        .value_or(false);
+  return jego ? d : std::nullopt;
 }
 
 // Whether the current row of `plat` was posted by a posting of its own, as the payment screen
@@ -88,6 +100,8 @@ auto na_dokumencie(uint32_t dokument, F co)
 bool ma_wlasny_dekret(db::WorkArea& plat) {
   // An offset is posted under its own key, each side under its counterparty.
   if (!rt::TRIM(plat.text("dok_komp")).empty()) return false;
+  // A posting that names the row is its own, whatever the row's form and remark say.
+  if (ZAPLATA_NAZWANA_FK(zaplata_fk(plat))) return true;
   if (const std::optional<uint32_t> d = dokument_zaplaty(plat)) {
     // The document the payment screen made with it (made automatically) is posted by the
     // payment's posting; a document entered at the desk or made from a statement, and sent to
@@ -139,9 +153,12 @@ struct Plan {
   }
 };
 
+// A document deleted at the desk that kept its posting is planned as one that stands: its posting
+// follows its rows that stand, and goes back to its payer once none pays with it.
 std::optional<Plan> plan_dekretu(uint32_t dokument) {
-  const std::optional<std::optional<Plan>> p =
-      na_dokumencie(dokument, [](db::WorkArea& obr) -> std::optional<Plan> {
+  const std::optional<std::optional<Plan>> p = na_dokumencie(
+      dokument,
+      [](db::WorkArea& obr) -> std::optional<Plan> {
         Plan plan;
         plan.dokument = dokument_fk(obr);
         plan.jest = DEKRET_DOKUMENTU(plan.dokument);
@@ -150,7 +167,8 @@ std::optional<Plan> plan_dekretu(uint32_t dokument) {
         for (const MiejsceDekretu& m : plan.jest) calosc = calosc + m.kwoty;
         plan.cel = miejsca_dekretu(obr, calosc);
         return plan;
-      });
+      },
+      true);
   return p ? *p : std::nullopt;
 }
 
@@ -280,6 +298,11 @@ std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const Zaksiegowan
   return out;
 }
 
+bool wiersz_dokumentu(db::WorkArea& plat, db::WorkArea& obr) {
+  if (!zaplata_dokumentu(plat, obr)) return false;
+  return obr.text("status3") == "T" || !ZAPLATA_NAZWANA_FK(zaplata_fk(plat));
+}
+
 bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument) {
   if (!FK_WYCOFUJE()) return true;
   const std::optional<Plan> plan = plan_dekretu(dokument);
@@ -297,7 +320,7 @@ std::vector<uint32_t> dokumenty_zaplat_wpisu(std::string_view kontrahent, std::s
   db::WorkArea& p = plat.area();
   for (uint32_t w : wiersze) {
     p.go_to(w);
-    const std::optional<uint32_t> d = dokument_zaplaty(p);
+    const std::optional<uint32_t> d = dokument_wiersza(p);
     if (d && std::find(out.begin(), out.end(), *d) == out.end()) out.push_back(*d);
   }
   return out;
@@ -320,8 +343,10 @@ bool USTAW_DEKRETY_DOKUMENTOW(const std::vector<uint32_t>& dokumenty) {
 bool ZAPLATA_USUNIETA_FK(const UsuwanaZaplata& u) {
   bool ok = WYCOFAJ_ZAPLATE_FK(u);
   if (!FK_WYCOFUJE()) return ok;
+  // A document deleted at the desk that kept its posting keeps the payment's too, and goes back
+  // to its payer once no row that stands pays with it, as one that stands does.
   if (u.dokument != 0 && u.dekret_dokumentu) {
-    const std::optional<DokumentFkKasy> d = na_dokumencie(u.dokument, dokument_fk);
+    const std::optional<DokumentFkKasy> d = na_dokumencie(u.dokument, dokument_fk, true);
     if (d) ok = DEKRET_ZAPLATY_DOKUMENTU(u.zaplata, *d) && ok;
   }
   // The documents whose rows still pay the entry stand where those rows pay: one the ledger

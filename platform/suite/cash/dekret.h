@@ -29,6 +29,11 @@ namespace suite {
 // the rows of its entry, day and amount that have one, its place in record order. PLATNOSC's
 // row and order are put back.
 ZaplataFk zaplata_wiersza(db::WorkArea& plat);
+// Whether the current row of `plat` (PLATNOSC) is the document's at the current row of `obr`
+// (KASA_OBR): linked to it by its remark and day (powiazanie.h), unless the journal names the
+// row as posted by a posting of its own while the document is one that posts itself (entered at
+// the desk or made from a statement): that row is the payment screen's, its remark typed alike.
+bool wiersz_dokumentu(db::WorkArea& plat, db::WorkArea& obr);
 // The same for every row that stands under an entry's key, in record order.
 std::vector<ZaplataFk> zaplaty_wpisu_fk(std::string_view kontrahent, std::string_view symbol,
                                         std::string_view numer);
@@ -43,9 +48,9 @@ std::vector<ZaplataFk> zaplaty_wpisu_fk(std::string_view kontrahent, std::string
 std::vector<MiejsceDekretu> miejsca_dekretu(db::WorkArea& obr, const ZaksiegowaneFk& calosc);
 
 // The document at KASA_OBR row `dokument` brought to where its posting should stand, within the
-// caller's unit. Nothing is posted when the settings post nothing to the ledger, when the journal
-// holds no posting of the document, when it stands where it should, or when the document no longer
-// stands. True unless a posting failed.
+// caller's unit, also one deleted at the desk since that kept its posting. Nothing is posted when
+// the settings post nothing to the ledger, when the journal holds no posting of the document, or
+// when it stands where it should. True unless a posting failed.
 bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument);
 
 // The rate a currency cash or bank document (the current row of `obr`, KASA_OBR) is in the
@@ -56,7 +61,7 @@ bool USTAW_DEKRET_DOKUMENTU(uint32_t dokument);
 std::optional<KursWiersza> kurs_dokumentu_kasowego(db::WorkArea& obr, int kurs_walut);
 
 // The cash and bank documents the payment rows of an entry (or of a correction or interest
-// document, by its key) were made with, once each.
+// document, by its key) were made with, once each, those deleted at the desk since included.
 std::vector<uint32_t> dokumenty_zaplat_wpisu(std::string_view kontrahent, std::string_view symbol,
                                              std::string_view numer);
 // Whether the posting of any of them stands elsewhere than where it should.

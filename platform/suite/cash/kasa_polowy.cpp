@@ -109,6 +109,7 @@ std::string linia_dokumentu(db::WorkArea& kasa, db::WorkArea& obr) {
 struct UsunietyDokument {
   std::string linia;
   bool w_fk;
+  uint32_t rekord;
 };
 std::vector<UsunietyDokument> usuniete_dokumenty(db::WorkArea& plat, db::WorkArea& kasa,
                                                  db::WorkArea& obr) {
@@ -125,8 +126,8 @@ std::vector<UsunietyDokument> usuniete_dokumenty(db::WorkArea& plat, db::WorkAre
     const std::string klucz = pz + kasa.text("typ") + kasa.text("numer_ks") + dzien;
     for (obr.seek(rt::Value(klucz)); !obr.eof(); obr.skip(1)) {
       if (obr.key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (obr.deleted() && zaplata_dokumentu(plat, obr))
-        out.push_back({linia_dokumentu(kasa, obr), obr.text("status1") == "T"});
+      if (obr.deleted() && wiersz_dokumentu(plat, obr))
+        out.push_back({linia_dokumentu(kasa, obr), obr.text("status1") == "T", obr.recno()});
     }
   }
   return out;
@@ -171,7 +172,7 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
       if (obr->deleted()) continue;
       // The document names the paid document, or lists it among several in its text, or the
       // payment was made together with it (linked to it, powiazanie.h).
-      const bool z_dokumentu = zaplata_dokumentu(plat, obr.area());
+      const bool z_dokumentu = wiersz_dokumentu(plat, obr.area());
       const bool tego_kontrahenta = obr->text("kontrahent") == kontrahent;
       const bool sam =
           tego_kontrahenta && obr->text("dok_zewn") == dokument && obr->text("nr_zewn") == nr;
@@ -194,6 +195,8 @@ DrugaPolowa druga_polowa(db::WorkArea& plat) {
     for (const UsunietyDokument& d : usuniete_dokumenty(plat, kasa.area(), obr.area())) {
       if (std::find(nazwy.begin(), nazwy.end(), d.linia) == nazwy.end()) nazwy.push_back(d.linia);
       wynik.dekret_dokumentu = wynik.dekret_dokumentu || d.w_fk;
+      // Its posting, kept in the ledger, goes back to its payer once this row is gone.
+      if (d.w_fk && wynik.dokument == 0) wynik.dokument = d.rekord;
     }
     if (!nazwy.empty()) {
       linie.push_back(nazwy.size() == 1 ? "Dokument kasowy tej zapl`aty zostal` jux` usunie`ty:"

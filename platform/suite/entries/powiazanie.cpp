@@ -52,14 +52,14 @@ bool zaplaty_dokumentu(db::WorkArea& obr, const std::function<void(db::WorkArea&
   return true;
 }
 
-std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat) {
+std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat, bool usuniete) {
   if (plat.eof()) return std::nullopt;
   return dokument_powiazania(plat.text("przeds") + plat.text("zaklad"), plat.date("data_zapl"),
-                             plat.text("uwagi"));
+                             plat.text("uwagi"), usuniete);
 }
 
 std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data_zapl,
-                                            const std::string& uwagi) {
+                                            const std::string& uwagi, bool usuniete) {
   const data::FieldSpec* pole = data::find_table("PLATNOSC")->field("uwagi");
   const std::string link = fit(uwagi, pole ? pole->len : 0);
   if (rt::TRIM(link).empty()) return std::nullopt;
@@ -71,18 +71,30 @@ std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data
   obr.see_all();
   kasa->set_order(data::kKasaByCode);
   obr->set_order(data::kKasaObrByDay);
+  // A document deleted at the desk is read past the deleted rule, and only when none stands.
+  struct Widoczne {
+    bool zmienione, bylo;
+    explicit Widoczne(bool usuniete)
+        : zmienione(usuniete), bylo(usuniete ? db::set_deleted_rule(false) : db::deleted_rule()) {}
+    ~Widoczne() {
+      if (zmienione) db::set_deleted_rule(bylo);
+    }
+  } widoczne(usuniete);
+  std::optional<uint32_t> usuniety;
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
     if (kasa->deleted()) continue;
     const std::string klucz = pz + kasa->text("typ") + kasa->text("numer_ks") + dzien;
     for (obr->seek(rt::Value(klucz)); !obr->eof(); obr->skip(1)) {
       if (obr->key_value().text().compare(0, klucz.size(), klucz) != 0) break;
-      if (!obr->deleted() && obr->text("przeds") + obr->text("zaklad") == pz &&
-          obr->date("data_ksg") == data_zapl && link == powiazanie_dokumentu(obr.area()))
-        return obr->recno();
+      if (obr->text("przeds") + obr->text("zaklad") != pz || obr->date("data_ksg") != data_zapl)
+        continue;
+      if (link != powiazanie_dokumentu(obr.area())) continue;
+      if (!obr->deleted()) return obr->recno();
+      if (usuniete && !usuniety) usuniety = obr->recno();
     }
   }
-  return std::nullopt;
+  return usuniety;
 }
 
 bool zaplata_z_dokumentem(db::WorkArea& plat) {

@@ -46,14 +46,15 @@ bool zaplata_z_dokumentem(db::WorkArea& plat);
 // The KASA_OBR row of the cash or bank document that the current row of `plat` was made
 // together with: of its enterprise and branch, dated on the payment's day and named by the
 // row's remark, whoever the document's counterparty (a payment follows its entry to another
-// counterparty, the document keeps its payer). nullopt when the row names none that stands.
+// counterparty, the document keeps its payer). nullopt when the row names none that stands
+// (with `usuniete`, none that stands or was deleted at the desk since: one that stands first).
 // KASA and KASA_OBR keep their orders and rows.
-std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat);
+std::optional<uint32_t> dokument_zaplaty(db::WorkArea& plat, bool usuniete = false);
 
 // The same for rows not yet written: the KASA_OBR row that rows of enterprise and branch `pz`,
 // paid on `data_zapl` with the remark `uwagi`, would be made together with.
 std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data_zapl,
-                                            const std::string& uwagi);
+                                            const std::string& uwagi, bool usuniete = false);
 
 // The remark the current row of `plat` shows its reader (the reports' "Uwagi o zapl`acie" and
 // "Uwagi o przedpl`acie", the payment browses, the edit of a row): what was typed for the

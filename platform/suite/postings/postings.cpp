@@ -121,6 +121,8 @@ bool DO_EFKI(std::span<const rt::Value> args) {
   row.set("vat_wart", private_amount("_vat_wart"));
   row.set("vat_wyp", private_amount("_vat_wyp"));
   row.set("vat_wpl", private_amount("_vat_wpl"));
+  if (const rt::Value* w = rt::find_var("_platnosc"); w && w->is_number())
+    row.set("platnosc", rt::Value(w->num()));
   // Its refusals, met inside the change it posts, are told once that change has ended.
   try {
     if (!a.append_record(row.values())) {
@@ -339,7 +341,7 @@ namespace {
 bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
              std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
              std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta,
-             std::string_view kier = {});
+             std::string_view kier = {}, uint32_t platnosc = 0);
 }  // namespace
 
 bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::string_view nr_dowodu,
@@ -363,11 +365,12 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
 
 namespace {
 
-// The journal row that reverses `z`, every amount of it, under the given keys.
+// The journal row that reverses `z`, every amount of it, under the given keys, answering for
+// the payment row `platnosc` that the reversed posting answered for.
 bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_view dokument,
              std::string_view nr_dowodu, rt::Date data_dok, std::string_view dok_r,
              std::string_view nr_dow_r, rt::Date data_r, std::string_view waluta,
-             std::string_view kier) {
+             std::string_view kier, uint32_t platnosc) {
   const int dm_fk = setting("dm_fk", 3);
   const bool dodfk = setting_on("dm_dodfk");
   rt::PrivateFrame ramka;
@@ -377,6 +380,7 @@ bool wycofaj(const ZaksiegowaneFk& z, std::string_view kontrahent, std::string_v
   ramka.declare("_vat_wart", rt::Value(-z.vat_wart));
   ramka.declare("_vat_wyp", rt::Value(-z.vat_wyp));
   ramka.declare("_vat_wpl", rt::Value(-z.vat_wpl));
+  ramka.declare("_platnosc", rt::Value(static_cast<int64_t>(platnosc)));
   const std::vector<rt::Value> a{"",
                                  "r",
                                  std::string(kontrahent),
@@ -405,9 +409,17 @@ struct WierszZaplaty {
   ZaksiegowaneFk kwoty;
   rt::Decimal kwota;  // what it is matched on: PLN, or the currency value
   std::string kier;
-  rt::Date data_r;  // the paid document's date, as the posting named it
+  rt::Date data_r;        // the paid document's date, as the posting named it
+  uint32_t platnosc = 0;  // the payment row it answers for; 0: written before rows were named
   bool wycofany = false;
 };
+
+// The payment row a journal row answers for (0 for none, and in a journal of the former layout).
+uint32_t platnosc_fk(db::WorkArea& a) {
+  if (a.field_index("platnosc") < 0) return 0;
+  const rt::Value v = a.get("platnosc");
+  return v.is_number() && v.num().sign() > 0 ? static_cast<uint32_t>(v.num().to_int64()) : 0;
+}
 
 // Walks the journal rows an entry's payments and exchange differences posted: of the firm and
 // the counterparty, with no document of their own and naming one of the entry's keys (the
@@ -469,10 +481,19 @@ void wiersze_zaplat_wpisu(
   }
 }
 
-// The postings of the payment's key that no reversal has taken back, in the journal's order:
-// a row of the opposite amount takes back the latest open one before it.
-std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
-  std::vector<WierszZaplaty> out;
+// The postings of the payment's key with a direction that no reversal has taken back, in the
+// journal's order. A posting written since postings name their payment row is found by that name
+// alone: a reversal takes back the latest open one before it of the opposite amount that names
+// the same row. One written before names none: of those, the ones dated with the payment are
+// kept, a reversal taking back the latest open one before it of the opposite amount.
+struct PostingiZaplaty {
+  bool nazwany = false;                  // a posting names the payment's row, open or not
+  std::vector<WierszZaplaty> nazwane;    // the open ones that name it
+  std::vector<WierszZaplaty> bez_nazwy;  // the open ones of its day that name no row
+  std::set<uint32_t> rekordy;            // every payment row the entry's postings name
+};
+PostingiZaplaty postingi_zaplaty(const ZaplataFk& z) {
+  PostingiZaplaty out;
   AreaUse fk("FK_DZIEN");
   if (!fk.ok()) return out;
   fk.see_all();
@@ -483,30 +504,50 @@ std::vector<WierszZaplaty> postingi_zaplaty(const ZaplataFk& z) {
         // A payment posts itself with its direction; an exchange difference under the same key
         // and currency amount has none, and is not the payment's posting.
         if (kier.empty()) return;
-        const rt::Value data = a.get("data_dok");
-        if (!data.is_date() || !(data.date() == z.data_zapl)) return;
         WierszZaplaty w;
+        w.platnosc = platnosc_fk(a);
+        if (w.platnosc != 0) out.rekordy.insert(w.platnosc);
+        std::vector<WierszZaplaty>* lista = nullptr;
+        if (w.platnosc != 0 && w.platnosc == z.rekord) {
+          out.nazwany = true;
+          lista = &out.nazwane;
+        } else if (w.platnosc == 0) {
+          const rt::Value data = a.get("data_dok");
+          if (!data.is_date() || !(data.date() == z.data_zapl)) return;
+          lista = &out.bez_nazwy;
+        } else {
+          return;
+        }
         w.kwoty = kwoty;
         w.kwota = w_zlotych ? w.kwoty.pln : w.kwoty.wal;
         w.kier = std::string(kier);
         w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
-        auto it = std::find_if(out.rbegin(), out.rend(), [&](const WierszZaplaty& o) {
+        auto it = std::find_if(lista->rbegin(), lista->rend(), [&](const WierszZaplaty& o) {
           return !o.wycofany && !o.kwota.is_zero() && o.kwota == -w.kwota;
         });
-        if (it != out.rend()) {
+        if (it != lista->rend()) {
           it->wycofany = true;
           return;
         }
-        out.push_back(w);
+        lista->push_back(w);
       });
-  std::erase_if(out, [](const WierszZaplaty& w) { return w.wycofany; });
+  const auto wycofany = [](const WierszZaplaty& w) { return w.wycofany; };
+  std::erase_if(out.nazwane, wycofany);
+  std::erase_if(out.bez_nazwy, wycofany);
   return out;
 }
 
-// The payment's own posting: none for a row without one (its document's posting is its), else
-// the open posting of its day and amount that answers for it by its place among the rows of its
-// entry, day and amount that have one. Another posting of that day and amount is another row's.
+// The payment's own posting: the one that names its row. A row that no posting names was either
+// posted before postings named their rows, or not at all: none for a row without a posting of
+// its own (its document's posting is its), else the open posting of its day and amount naming no
+// row that answers for it by its place among the rows of its entry, day and amount that have one
+// and that no posting names. Another posting of that day and amount is another row's.
 std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
+  const PostingiZaplaty p = postingi_zaplaty(z);
+  if (z.rekord != 0 && p.nazwany) {
+    if (p.nazwane.empty()) return std::nullopt;
+    return p.nazwane.front();
+  }
   if (!z.wlasny_dekret) return std::nullopt;
   size_t przed = 0;
   if (!z.przed.empty()) {
@@ -514,11 +555,12 @@ std::optional<WierszZaplaty> posting_zaplaty(const ZaplataFk& z) {
     if (!plat.ok()) return std::nullopt;
     plat.see_all();
     for (const uint32_t r : z.przed) {
+      if (p.rekordy.count(r)) continue;
       plat->go_to(r);
       if (!plat->eof() && !plat->deleted()) ++przed;
     }
   }
-  for (const WierszZaplaty& o : postingi_zaplaty(z)) {
+  for (const WierszZaplaty& o : p.bez_nazwy) {
     if (o.kwota != z.kwota.round(2)) continue;
     if (przed == 0) return o;
     --przed;
@@ -531,6 +573,7 @@ struct OtwartyWiersz {
   std::string kier, waluta;
   rt::Date data, data_r;
   ZaksiegowaneFk kwoty;
+  uint32_t platnosc = 0;  // the payment row it answers for
   bool wycofany = false;
 };
 
@@ -539,10 +582,12 @@ ZaksiegowaneFk przeciwne(const ZaksiegowaneFk& z) {
 }
 
 // The postings of an entry's payments and exchange differences under the counterparty that no
-// reversal took back: a row of the opposite amounts, the same day and the same kind (with a
-// direction or without) takes back the latest open one before it.
+// reversal took back: a row of the opposite amounts, the same day, the same kind (with a
+// direction or without) and naming the same payment row takes back the latest open one before
+// it. `nazwane` gathers every payment row the postings of a direction name, open or not.
 std::vector<OtwartyWiersz> otwarte_zaplaty(std::string_view kontrahent, std::string_view symbol,
-                                           std::string_view numer) {
+                                           std::string_view numer,
+                                           std::set<uint32_t>* nazwane = nullptr) {
   std::vector<OtwartyWiersz> out;
   AreaUse fk("FK_DZIEN");
   if (!fk.ok()) return out;
@@ -556,9 +601,12 @@ std::vector<OtwartyWiersz> otwarte_zaplaty(std::string_view kontrahent, std::str
         w.data = a.get("data_dok").is_date() ? a.get("data_dok").date() : rt::Date();
         w.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
         w.kwoty = kwoty;
+        w.platnosc = platnosc_fk(a);
+        if (nazwane && w.platnosc != 0 && !w.kier.empty()) nazwane->insert(w.platnosc);
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const OtwartyWiersz& o) {
           return !o.wycofany && o.kier.empty() == w.kier.empty() && o.data == w.data &&
-                 !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln && o.kwoty.wal == -w.kwoty.wal;
+                 o.platnosc == w.platnosc && !zerowe(o.kwoty) && o.kwoty.pln == -w.kwoty.pln &&
+                 o.kwoty.wal == -w.kwoty.wal;
         });
         if (it != out.rend()) {
           it->wycofany = true;
@@ -581,24 +629,30 @@ bool PRZENIES_ZAPLATY_FK(std::string_view stary_kontrahent, std::string_view sta
                          std::string_view symbol, std::string_view numer,
                          std::vector<ZaplataFk> zaplaty) {
   bool ok = true;
-  for (const OtwartyWiersz& w : otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer)) {
-    // A payment's posting goes where the payment row that stands for it went: one with a
-    // posting of its own (a row a cash or bank document's sending wrote is posted by the
-    // document, which follows its rows by itself). One whose row was deleted stayed with its
-    // cash or bank document, and so stays with that one's payer.
+  std::set<uint32_t> nazwane;
+  const std::vector<OtwartyWiersz> otwarte =
+      otwarte_zaplaty(stary_kontrahent, stary_symbol, stary_numer, &nazwane);
+  for (const OtwartyWiersz& w : otwarte) {
+    // A payment's posting goes where the payment row that stands for it went: the row it names,
+    // or for one that names none, a row with a posting of its own that no posting names, of its
+    // day and amount (a row a cash or bank document's sending wrote is posted by the document,
+    // which follows its rows by itself). One whose row was deleted stayed with its cash or bank
+    // document, and so stays with that one's payer.
     if (!w.kier.empty()) {
       auto z = std::find_if(zaplaty.begin(), zaplaty.end(), [&](const ZaplataFk& z) {
+        if (w.platnosc != 0) return z.rekord == w.platnosc;
         const rt::Decimal& kwota = is_home_currency(z.waluta) ? w.kwoty.pln : w.kwoty.wal;
-        return z.wlasny_dekret && z.data_zapl == w.data && kwota == z.kwota.round(2);
+        return z.wlasny_dekret && !nazwane.count(z.rekord) && z.data_zapl == w.data &&
+               kwota == z.kwota.round(2);
       });
       if (z == zaplaty.end()) continue;
       zaplaty.erase(z);
     }
     ok = wycofaj(w.kwoty, stary_kontrahent, "", "", w.data, stary_symbol, stary_numer, w.data_r,
-                 w.waluta, w.kier) &&
+                 w.waluta, w.kier, w.platnosc) &&
          ok;
     ok = wycofaj(przeciwne(w.kwoty), kontrahent, "", "", w.data, symbol, numer, w.data_r, w.waluta,
-                 w.kier) &&
+                 w.kier, w.platnosc) &&
          ok;
   }
   return ok;
@@ -710,7 +764,7 @@ bool DEKRET_ZAPLATY_DOKUMENTU(const ZaplataFk& z, const DokumentFkKasy& d) {
   }
   // Both name the paid document as the payment's posting named it, date included.
   const bool ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, w->data_r,
-                          z.waluta, w->kier);
+                          z.waluta, w->kier, w->platnosc);
   return wycofaj(przeciwne(dokumentu), z.kontrahent, d.dokument, d.nr_dowodu, d.data, z.symbol,
                  z.numer, w->data_r, d.waluta) &&
          ok;
@@ -724,6 +778,7 @@ ZaplataFk zaplata_fk(db::WorkArea& plat) {
   z.waluta = plat.get("waluta").text();
   z.data_zapl = plat.get("data_zapl").date();
   z.kwota = plat.get("kwota").num();
+  z.rekord = plat.eof() ? 0 : plat.recno();
   return z;
 }
 
@@ -733,12 +788,21 @@ bool FK_WYCOFUJE() {
 
 namespace {
 
-// The exchange difference settled for the payment: the latest open one of its entry's key,
-// dated with the payment and of its currency amount.
+// The exchange differences of an entry that no reversal took back, and in `nazwane` every
+// payment row a difference names, open or not.
+std::vector<RoznicaFk> roznice_fk(std::string_view kontrahent, std::string_view symbol,
+                                  std::string_view numer, std::set<uint32_t>* nazwane);
+
+// The exchange difference settled for the payment: the open one that names its row; for a row
+// no difference names, the latest open one of its entry's key naming no row, dated with the
+// payment and of its currency amount (a difference posted before differences named their row).
 std::optional<RoznicaFk> roznica_zaplaty(const ZaplataFk& z) {
-  const std::vector<RoznicaFk> r = ROZNICE_KURSOWE_FK(z.kontrahent, z.symbol, z.numer);
+  std::set<uint32_t> nazwane;
+  const std::vector<RoznicaFk> r = roznice_fk(z.kontrahent, z.symbol, z.numer, &nazwane);
+  const bool nazwana = z.rekord != 0 && nazwane.count(z.rekord);
   auto it = std::find_if(r.rbegin(), r.rend(), [&](const RoznicaFk& o) {
-    return o.data == z.data_zapl && o.kwoty.wal == z.kwota.round(2);
+    if (nazwana) return o.platnosc == z.rekord;
+    return o.platnosc == 0 && o.data == z.data_zapl && o.kwoty.wal == z.kwota.round(2);
   });
   if (it == r.rend()) return std::nullopt;
   return *it;
@@ -774,6 +838,10 @@ bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
   return posting_zaplaty(z).has_value();
 }
 
+bool ZAPLATA_NAZWANA_FK(const ZaplataFk& z) {
+  return z.rekord != 0 && postingi_zaplaty(z).nazwany;
+}
+
 std::optional<ZaksiegowaneFk> KSIEGOWANIE_ZAPLATY(const ZaplataFk& z) {
   const std::optional<WierszZaplaty> w = posting_zaplaty(z);
   if (!w) return std::nullopt;
@@ -799,16 +867,23 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
   bool ok = true;
   if (w)
     ok = wycofaj(w->kwoty, z.kontrahent, "", "", z.data_zapl, z.symbol, z.numer, w->data_r,
-                 z.waluta, w->kier);
+                 z.waluta, w->kier, w->platnosc);
   if (r)
-    ok =
-        wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, r->data_r, r->waluta) &&
-        ok;
+    ok = wycofaj(r->kwoty, z.kontrahent, "", "", r->data, z.symbol, z.numer, r->data_r, r->waluta,
+                 {}, r->platnosc) &&
+         ok;
   return ok;
 }
 
-std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::string_view symbol,
+std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent, std::string_view symbol,
                                           std::string_view numer) {
+  return roznice_fk(kontrahent, symbol, numer, nullptr);
+}
+
+namespace {
+
+std::vector<RoznicaFk> roznice_fk(std::string_view kontrahent_, std::string_view symbol,
+                                  std::string_view numer, std::set<uint32_t>* nazwane) {
   std::vector<std::pair<RoznicaFk, bool>> out;  // with whether a reversal took it back
   AreaUse fk("FK_DZIEN");
   if (!fk.ok()) return {};
@@ -823,8 +898,10 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
         r.data_r = a.get("data_r").is_date() ? a.get("data_r").date() : rt::Date();
         r.waluta = a.get("waluta").text();
         r.kwoty = kwoty;
+        r.platnosc = platnosc_fk(a);
+        if (nazwane && r.platnosc != 0) nazwane->insert(r.platnosc);
         auto it = std::find_if(out.rbegin(), out.rend(), [&](const auto& o) {
-          return !o.second && o.first.kwoty.pln == -r.kwoty.pln &&
+          return !o.second && o.first.platnosc == r.platnosc && o.first.kwoty.pln == -r.kwoty.pln &&
                  o.first.kwoty.wal == -r.kwoty.wal;
         });
         if (it != out.rend()) {
@@ -838,6 +915,8 @@ std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent_, std::str
     if (!wycofana && !r.kwoty.pln.is_zero()) otwarte.push_back(r);
   return otwarte;
 }
+
+}  // namespace
 
 std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice) {
   if (roznice.empty()) return {};
@@ -872,8 +951,9 @@ bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
   bool ok = true;
   // Each is taken back under its own key and dates, without a direction, as it was posted.
   for (const RoznicaFk& r : roznice)
-    ok =
-        wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, r.data_r, r.waluta) && ok;
+    ok = wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, r.data_r, r.waluta, {},
+                 r.platnosc) &&
+         ok;
   return ok;
 }
 
@@ -979,8 +1059,9 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
   // Each difference under its document's key and day, without a direction, naming the
   // document's date as it was posted.
   for (const auto& [z, r] : roznice)
-    ok =
-        wycofaj(r.kwoty, z.kontrahent, "", "", r.data, z.symbol, z.numer, r.data_r, r.waluta) && ok;
+    ok = wycofaj(r.kwoty, z.kontrahent, "", "", r.data, z.symbol, z.numer, r.data_r, r.waluta, {},
+                 r.platnosc) &&
+         ok;
   return ok;
 }
 

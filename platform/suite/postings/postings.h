@@ -23,7 +23,8 @@ namespace suite {
 // DO_EFKI with its 15 or 20 arguments as the callers pass them (positions 13 to 15: NIL or
 // p_zkld, NIL, direction; 16 to 20: former symbol, number and date, currency, value). Appends
 // one journal row with every argument, the private amounts _wartosc, _wart_wpl, _wart_wyp,
-// _vat_wart, _vat_wyp, _vat_wpl (0 when absent), the operator and the time. Never touches
+// _vat_wart, _vat_wyp, _vat_wpl (0 when absent), the payment row the posting answers for
+// (_platnosc, its PLATNOSC record; 0 when absent), the operator and the time. Never touches
 // DELMOTA. True when the row was written; false (after a message) when the journal cannot be
 // opened or appended to.
 bool DO_EFKI(std::span<const rt::Value> args);
@@ -86,18 +87,22 @@ bool WYCOFAJ_FK(std::string_view kontrahent, std::string_view dokument, std::str
 
 // A payment row as its own posting names it: the journal row of a payment leaves `dokument`
 // and `nr_dowodu` blank and names the paid entry (or "Po "/"Pl " for a prepayment) in `dok_r`
-// and `nr_dow_r`, under the counterparty, with the payment date as `data_dok`.
+// and `nr_dow_r`, under the counterparty, with the payment date as `data_dok`, and the row
+// itself (its PLATNOSC record) in `platnosc`, as its exchange difference does.
 struct ZaplataFk {
   std::string kontrahent, symbol, numer, waluta;
   rt::Date data_zapl;
   rt::Decimal kwota;  // in the row's currency
-  // What ties the payment's own posting to it, never its day and amount alone. A row the
-  // payment screen posted has one posting of its own under its entry's key (`wlasny_dekret`);
-  // a row a cash or bank document's sending wrote has none, its document's posting is its.
-  // The open postings of one day and amount answer, in the journal's order, each for one of
-  // the rows of that entry, day and amount that have one and stand, in their record order:
-  // `przed` are those before this one (PLATNOSC records), of which the ones still standing
-  // count when its posting is looked for, so that several deleted in turn each find their own.
+  // The row's PLATNOSC record: its posting and its exchange difference are the ones that name
+  // it, whatever the row's form, remark, day and amount; a row no posting names has none.
+  uint32_t rekord = 0;
+  // Postings written before they named their row are told as then: a row the payment screen
+  // posted has one posting of its own under its entry's key (`wlasny_dekret`); a row a cash or
+  // bank document's sending wrote has none, its document's posting is its. The open postings of
+  // one day and amount that name no row answer, in the journal's order, each for one of the rows
+  // of that entry, day and amount that have one, stand and are named by no posting, in their
+  // record order: `przed` are those before this one (PLATNOSC records), of which those count
+  // when its posting is looked for, so that several deleted in turn each find their own.
   bool wlasny_dekret = true;
   std::vector<uint32_t> przed = {};
 };
@@ -114,7 +119,8 @@ struct UsuwanaZaplata {
   // The payment's posting is the posting of a cash or bank document that stays marked sent
   // to the ledger: it stays with the document, and neither the line nor the writer touches it.
   bool dekret_dokumentu = false;
-  // The KASA_OBR row of the document the payment was made with (0: none stands).
+  // The KASA_OBR row of the document the payment was made with (0: none), which may have been
+  // deleted at the desk since, keeping its posting in the ledger.
   uint32_t dokument = 0;
 };
 // The question's line on a payment's posting before the payment is deleted: that it goes
@@ -127,6 +133,9 @@ std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u);
 // the currency for a currency payment) that answers for it by its place among the rows of its
 // entry, day and amount that stand (ZaplataFk::przed).
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z);
+// Whether a posting of a direction names the payment's row, open or taken back: the row was
+// posted by a posting of its own.
+bool ZAPLATA_NAZWANA_FK(const ZaplataFk& z);
 // The amounts of that posting (PLN in `pln`, the currency amount in `wal`); nothing when the
 // payment was never posted or a reversal took its posting back.
 std::optional<ZaksiegowaneFk> KSIEGOWANIE_ZAPLATY(const ZaplataFk& z);
@@ -140,14 +149,16 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u);
 
 // The exchange differences the journal holds for a settlement entry that no reversal has taken
 // back: the rows of its key (blank symbol and number, the entry in `dok_r` and `nr_dow_r`,
-// under the counterparty) without a direction, each dated with the payment it settled. A key
+// under the counterparty) without a direction, each dated with the payment it settled and
+// naming the payment row it was posted for (a reversal names the same row). A key
 // the entry was moved from by a posting (renumbered) is its key too, as it is for the postings
 // of its payments.
 struct RoznicaFk {
   rt::Date data;
   rt::Date data_r;  // the entry's date, as the difference's posting named it
   std::string waluta;
-  ZaksiegowaneFk kwoty;  // PLN in `pln`, the paid currency amount in `wal`
+  ZaksiegowaneFk kwoty;   // PLN in `pln`, the paid currency amount in `wal`
+  uint32_t platnosc = 0;  // the payment row it was posted for; 0: it names none
 };
 std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent, std::string_view dokument,
                                           std::string_view nr_dowodu);

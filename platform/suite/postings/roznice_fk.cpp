@@ -45,12 +45,13 @@ std::string kurs_ksiegowania_dokumentu(db::WorkArea& d) {
 }
 
 bool ZAKSIEGUJ_ROZNICE_FK(const WpisRoznicy& w, rt::Date data_zapl, const rt::Decimal& kwota,
-                          const rt::Decimal& roznica) {
+                          const rt::Decimal& roznica, uint32_t platnosc) {
   if (!proc::DO_EFKI.bound()) return false;
   rt::PrivateFrame ramka;
   ramka.declare("_wartosc", roznica);
   for (const char* n : {"_wart_wpl", "_wart_wyp", "_vat_wpl", "_vat_wyp", "_vat_wart"})
     ramka.declare(n, rt::Decimal(0));
+  ramka.declare("_platnosc", rt::Value(static_cast<int64_t>(platnosc)));
   const rt::Value* na_delm = rt::find_var("dm_na_delm");
   return proc::DO_EFKI("", "r", w.kontrahent, {}, {}, data_zapl, w.dokument, w.nr_dowodu,
                        w.data_dok, na_delm ? *na_delm : rt::Value(), rt::var_int("dm_fk", 3),

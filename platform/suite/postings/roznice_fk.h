@@ -44,9 +44,10 @@ struct WpisRoznicy {
 // Posts `roznica` (PLN) realised by settling `kwota` (in the entry's currency) on `data_zapl`:
 // one journal row under the entry's counterparty, blank symbol and number, the entry in the
 // related-document positions and no direction (so that the entry's deletion, a payment's and
-// an offset's withdrawal find it as the entry's difference). Through the registry's DO_EFKI;
-// the caller decided that the settings post and asked what they ask. True when written.
+// an offset's withdrawal find it as the entry's difference), naming the payment row `platnosc`
+// whose settlement realised it (0 for none). Through the registry's DO_EFKI; the caller decided
+// that the settings post and asked what they ask. True when written.
 bool ZAKSIEGUJ_ROZNICE_FK(const WpisRoznicy& w, rt::Date data_zapl, const rt::Decimal& kwota,
-                          const rt::Decimal& roznica);
+                          const rt::Decimal& roznica, uint32_t platnosc = 0);
 
 }  // namespace suite
