@@ -47,19 +47,48 @@ std::string kwota(const rt::Decimal& d, const char* pic) {
   return rt::TRANSFORM(rt::Value(d), pic);
 }
 
+// The "Data wal." column: the day of the rate row used, blank when no rate is known.
+std::string dzien_kursu(const rt::Decimal& kurs, rt::Date dzien) {
+  return kurs.sign() > 0 && !dzien.empty() ? rt::DTOC(dzien) : std::string(10, ' ');
+}
+
+// A rate as the annex shows it: the rate and the day of the WALUTY row it was taken from (the
+// row's data_wal, by which the rate fields name it). A rate of 0 and no day when none is known.
+struct KursDnia {
+  rt::Decimal kurs;
+  rt::Date dzien;
+};
+
+// The rate `kurs_walut` picks from the WALUTY row `id_kurs` (1 purchase side, 2 sale side, else
+// average), with the row's day; nothing known when there is no such row.
+KursDnia kurs_z_wiersza(const std::string& id_kurs, int kurs_walut) {
+  suite::AreaUse w("WALUTY");
+  if (!w.ok()) return {};
+  w->set_order(data::kWalutyByRateId);
+  if (!w->seek(rt::Value(suite::fit(id_kurs, suite::field_width(w.area(), "id_kurs")))) || w->eof())
+    return {};
+  const char* pole =
+      kurs_walut == 1 ? "kurs_wal_z" : (kurs_walut == 2 ? "kurs_wal_s" : "kurs_sred");
+  return {w->get(pole).num(), w->get("data_wal").date()};
+}
+
+KursDnia kurs_z_wiersza(const std::optional<suite::KursWiersza>& k) {
+  return k ? kurs_z_wiersza(k->id_kurs, k->kurs_walut) : KursDnia{};
+}
+
 // The rate `kurs_walut` names (the average where the row has none of that kind) of the row a
-// conversion on `dzien` takes: the last day before it with a rate of `waluta`; 0 when none.
-rt::Decimal kurs_przed(const std::string& waluta, rt::Date dzien, int kurs_walut) {
+// conversion on `dzien` takes: the last day before it with a rate of `waluta`; none otherwise.
+KursDnia kurs_przed(const std::string& waluta, rt::Date dzien, int kurs_walut) {
   std::string id;
   {
     suite::AreaUse w("WALUTY");
-    if (!w.ok() || !w->set_order(data::kWalutyByKindDate)) return 0;
+    if (!w.ok() || !w->set_order(data::kWalutyByKindDate)) return {};
     id = rt::TRIM(suite::kurs_przed_dniem(w.area(), waluta, dzien).text());
   }
   for (int k : {kurs_walut, 3})
     if (const std::optional<suite::KursWiersza> r = suite::kurs_wiersza(waluta, id, k))
-      return r->kurs;
-  return 0;
+      return kurs_z_wiersza(r);
+  return {};
 }
 
 // The rate of a day's row that the payments of the entry's document take: by its type's side
@@ -78,21 +107,21 @@ int rodzaj_kursu_platnosci(const std::string& symbol) {
 
 // The rate of a payment row that names none: the one its posting was converted at, else the
 // one a conversion of its day takes.
-rt::Decimal kurs_bez_wiersza(const suite::ZaplataFk& z, int kurs_walut) {
+KursDnia kurs_bez_wiersza(const suite::ZaplataFk& z, int kurs_walut) {
   if (const std::optional<suite::ZaksiegowaneFk> k = suite::KSIEGOWANIE_ZAPLATY(z))
     if (const std::optional<suite::KursWiersza> r =
             suite::kurs_ksiegowania(z.waluta, z.data_zapl, z.kwota, k->pln, {kurs_walut, 3}))
-      return r->kurs;
+      return kurs_z_wiersza(r);
   return kurs_przed(z.waluta, z.data_zapl, kurs_walut);
 }
 
 // The entry's rate when its own rate row gives none: the one its posting was converted at,
 // else the average of the day before its sale or purchase day (its document's day without one).
-rt::Decimal kurs_wpisu_bez_wiersza(db::WorkArea& d) {
+KursDnia kurs_wpisu_bez_wiersza(db::WorkArea& d) {
   const std::string waluta = d.get("waluta").text();
   if (const std::string id = suite::kurs_ksiegowania_dokumentu(d); !id.empty())
     if (const std::optional<suite::KursWiersza> r = suite::kurs_wiersza(waluta, id, 3))
-      return r->kurs;
+      return kurs_z_wiersza(r);
   const rt::Date data_sp = d.get("data_sp").date();
   return kurs_przed(waluta, data_sp.empty() ? d.get("data_dok").date() : data_sp, 3);
 }
@@ -100,14 +129,7 @@ rt::Decimal kurs_wpisu_bez_wiersza(db::WorkArea& d) {
 }  // namespace
 
 rt::Decimal jaki_kurs(const std::string& id_kurs, int kurs_walut) {
-  suite::AreaUse w("WALUTY");
-  if (!w.ok()) return 0;
-  w->set_order(data::kWalutyByRateId);
-  if (!w->seek(rt::Value(suite::fit(id_kurs, suite::field_width(w.area(), "id_kurs")))) || w->eof())
-    return 0;
-  const char* pole =
-      kurs_walut == 1 ? "kurs_wal_z" : (kurs_walut == 2 ? "kurs_wal_s" : "kurs_sred");
-  return w->get(pole).num();
+  return kurs_z_wiersza(id_kurs, kurs_walut).kurs;
 }
 
 std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahenta) {
@@ -122,8 +144,10 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
   z.wartosc = d->get("wartosc").num();
   z.do_zaplaty = d->get("do_zaplaty").num();
   z.naleznosc = d->get("oper_kier").text() == "s";
-  z.kurs_dok = jaki_kurs(d->get("id_kurs").text(), 3);
-  if (z.kurs_dok.sign() <= 0) z.kurs_dok = kurs_wpisu_bez_wiersza(*d);
+  KursDnia kurs_dok = kurs_z_wiersza(d->get("id_kurs").text(), 3);
+  if (kurs_dok.kurs.sign() <= 0) kurs_dok = kurs_wpisu_bez_wiersza(*d);
+  z.kurs_dok = kurs_dok.kurs;
+  z.data_kursu_dok = kurs_dok.dzien;
   const int kurs_walut = rodzaj_kursu_platnosci(z.dokument);
   suite::AreaUse p("PLATNOSC");
   if (!p.ok()) return z;
@@ -135,10 +159,12 @@ std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahen
                     p->get("kontrahent").text() + p->get("dokument").text() +
                     p->get("nr_dowodu").text() + p->get("waluta").text();
     if (k != klucz) break;
-    rt::Decimal kurs = jaki_kurs(p->get("id_kurs").text(),
-                                 static_cast<int>(p->get("kurs_walut").num().to_int64()));
-    if (kurs.sign() <= 0) kurs = kurs_bez_wiersza(suite::zaplata_wiersza(p.area()), kurs_walut);
-    z.platnosci.push_back({p->get("data_zapl").date(), p->get("kwota").num(), kurs});
+    KursDnia kurs = kurs_z_wiersza(p->get("id_kurs").text(),
+                                   static_cast<int>(p->get("kurs_walut").num().to_int64()));
+    if (kurs.kurs.sign() <= 0)
+      kurs = kurs_bez_wiersza(suite::zaplata_wiersza(p.area()), kurs_walut);
+    z.platnosci.push_back(
+        {p->get("data_zapl").date(), p->get("kwota").num(), kurs.kurs, kurs.dzien});
   }
   return z;
 }
@@ -174,7 +200,8 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   out.push_back(r.wiersz(
       {rt::PADC(d.kontrahent, 10), rt::PADC(rt::LEFT(d.dokument + "-" + d.nr_dowodu, 29), 29),
        rt::PADC(rt::DTOC(d.data_dok), 10), rt::PADC(d.waluta, 3), kwota(d.wartosc, kPicKwota),
-       jest_kurs_dok ? kwota(d.kurs_dok, kPicKurs) : kBrakKursu, rt::DTOC(d.data_dok),
+       jest_kurs_dok ? kwota(d.kurs_dok, kPicKurs) : kBrakKursu,
+       dzien_kursu(d.kurs_dok, d.data_kursu_dok),
        jest_kurs_dok ? kwota(wart_pln, kPicPln) : std::string(20, ' ')}));
   out.push_back(r.linia(szer_dok, r.ld, r.tee_d, r.pd));
   out.push_back("");
@@ -196,7 +223,7 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
     out.push_back(kWciecie + r.wiersz({rt::PADC(rt::DTOC(p.data_zapl), 10), rt::PADC(d.waluta, 3),
                                        kwota(p.kwota, kPicKwota),
                                        jest_kurs ? kwota(p.kurs, kPicKurs) : kBrakKursu,
-                                       rt::PADC(rt::DTOC(p.data_zapl), 10),
+                                       dzien_kursu(p.kurs, p.data_kursu),
                                        jest_kurs ? kwota(pln, kPicPln) : std::string(20, ' ')}));
   }
   out.push_back(kWciecie + r.linia(szer_pl, r.ld, r.tee_d, r.pd));
@@ -205,10 +232,10 @@ std::vector<std::string> linie_zalacznika(const std::optional<DaneZalacznika>& d
   out.push_back("");
   const std::string etykieta = kWciecie + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16);
   if (!jest_kurs_dok)
-    out.push_back(etykieta + rt::_P("nieznana, brak kursu dokumentu"));
+    out.push_back(etykieta + rt::_P(" nieznana, brak kursu dokumentu"));
   else if (bez_kursu != nullptr)
     out.push_back(etykieta +
-                  rt::_P("nieznana, brak kursu zapl`aty z " + rt::DTOC(bez_kursu->data_zapl)));
+                  rt::_P(" nieznana, brak kursu zapl`aty z " + rt::DTOC(bez_kursu->data_zapl)));
   else
     out.push_back(etykieta + kwota(d.naleznosc ? ogolem - wart_pln : wart_pln - ogolem, kPicKwota));
   out.push_back("");

@@ -16,15 +16,17 @@ namespace payments {
 struct PlatnoscZalacznika {
   rt::Date data_zapl;
   rt::Decimal kwota;
-  rt::Decimal kurs;  // 0 when no rate is known: the annex says it is missing
+  rt::Decimal kurs;     // 0 when no rate is known: the annex says it is missing
+  rt::Date data_kursu;  // the day of the rate row `kurs` comes from; empty with no rate
 };
 
 struct DaneZalacznika {
   std::string kontrahent;  // short name
   std::string dokument, nr_dowodu, waluta;
   rt::Date data_dok;
-  rt::Decimal wartosc;   // in the document currency
-  rt::Decimal kurs_dok;  // average rate of the document's rate row; 0 when none is known
+  rt::Decimal wartosc;      // in the document currency
+  rt::Decimal kurs_dok;     // average rate of the document's rate row; 0 when none is known
+  rt::Date data_kursu_dok;  // the day of that rate row; empty with no rate
   rt::Decimal do_zaplaty;
   bool naleznosc = true;
   std::vector<PlatnoscZalacznika> platnosci;
@@ -39,7 +41,8 @@ rt::Decimal jaki_kurs(const std::string& id_kurs, int kurs_walut);
 // difference was never settled, an entry that never had its rate chosen) takes the rate its
 // ledger posting was converted at, else the one a conversion of its day takes (the last day
 // before it with a rate: for a payment the rate its document's side and dm_kurs pick, for the
-// entry the average of the day before its sale or purchase day), else none.
+// entry the average of the day before its sale or purchase day), else none. Each rate comes
+// with the day of the row it was taken from, whichever way that row was found.
 std::optional<DaneZalacznika> dane_zalacznika(const std::string& skrot_kontrahenta);
 
 // The printed lines; with no data, the error line. The payment part only when the entry is

@@ -21,10 +21,12 @@ payments::DaneZalacznika dane(bool naleznosc, const char* do_zaplaty) {
   z.data_dok = rt::Date::from_ymd(2026, 3, 2);
   z.wartosc = d("100");
   z.kurs_dok = d("4.20");
+  z.data_kursu_dok = rt::Date::from_ymd(2026, 2, 27);
   z.do_zaplaty = d(do_zaplaty);
   z.naleznosc = naleznosc;
-  z.platnosci = {{rt::Date::from_ymd(2026, 3, 10), d("50"), d("4.30")},
-                 {rt::Date::from_ymd(2026, 3, 20), d("50"), d("4.40")}};
+  z.platnosci = {
+      {rt::Date::from_ymd(2026, 3, 10), d("50"), d("4.30"), rt::Date::from_ymd(2026, 3, 9)},
+      {rt::Date::from_ymd(2026, 3, 20), d("50"), d("4.40"), rt::Date::from_ymd(2026, 3, 19)}};
   return z;
 }
 
@@ -46,7 +48,7 @@ TEST_F(AnnexTest, PaidReceivableWithItsDifference) {
                       std::string(18, '-') + "-" + std::string(12, '-') + "-" +
                       std::string(10, '-') + "-" + std::string(20, '-') + "\\");
   EXPECT_EQ(l[4], "|   ALFA   |" + rt::PADR("FE -E/1/2026", 29) + "|02.03.2026|EUR|" +
-                      "            100.00|      4.2000|02.03.2026|              420.00|");
+                      "            100.00|      4.2000|27.02.2026|              420.00|");
   for (int i : {1, 2, 3, 4, 5}) EXPECT_EQ(l[static_cast<size_t>(i)].size(), 121u) << i;
   EXPECT_EQ(l[7], std::string(41, ' ') + rt::_P("Rozliczenie ro`x`nic kursowych:"));
   for (size_t i = 8; i <= 13; ++i) {
@@ -54,7 +56,7 @@ TEST_F(AnnexTest, PaidReceivableWithItsDifference) {
     EXPECT_EQ(l[i].substr(0, 41), std::string(41, ' ')) << i;
   }
   EXPECT_EQ(l[11], std::string(41, ' ') + "|10.03.2026|EUR|             50.00|      4.3000|" +
-                       "10.03.2026|              215.00|");
+                       "09.03.2026|              215.00|");
   EXPECT_EQ(l[12].substr(100), "              220.00|");
   EXPECT_EQ(l[14], std::string(41, ' ') + "Suma:           " + "            100.00" +
                        std::string(25, ' ') + "              435.00");
@@ -70,7 +72,8 @@ TEST_F(AnnexTest, TheDifferenceIsTheOneThePostingsHold) {
   auto z = dane(true, "0");
   z.wartosc = d("1302.26");
   z.kurs_dok = d("4.2805");
-  z.platnosci = {{rt::Date::from_ymd(2026, 3, 14), d("1302.26"), d("4.2505")}};
+  z.platnosci = {{rt::Date::from_ymd(2026, 3, 14), d("1302.26"), d("4.2505"),
+                  rt::Date::from_ymd(2026, 3, 13)}};
   auto l = payments::linie_zalacznika(z);
   ASSERT_EQ(l.size(), 17u);
   EXPECT_EQ(l[4].substr(100), "            5 574.32|");
@@ -79,8 +82,9 @@ TEST_F(AnnexTest, TheDifferenceIsTheOneThePostingsHold) {
                        "            -39.06");
 }
 
-// A rate that is not known is said to be missing, with no value in PLN: the payments' total
-// and the difference are not made from a rate of 0 (the document's whole value as a difference).
+// A rate that is not known is said to be missing, with no day and no value in PLN: the
+// payments' total and the difference are not made from a rate of 0 (the document's whole value
+// as a difference).
 TEST_F(AnnexTest, ARateNotKnownIsSaidToBeMissingAndMakesNoDifference) {
   const std::string wciecie(41, ' ');
   const std::string etykieta = wciecie + rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16);
@@ -89,16 +93,16 @@ TEST_F(AnnexTest, ARateNotKnownIsSaidToBeMissingAndMakesNoDifference) {
   auto l = payments::linie_zalacznika(z);
   ASSERT_EQ(l.size(), 18u);
   EXPECT_EQ(l[11].substr(100), "              215.00|");
-  EXPECT_EQ(l[12].substr(76), "  brak kursu|20.03.2026|                    |");
+  EXPECT_EQ(l[12].substr(76), "  brak kursu|          |                    |");
   EXPECT_EQ(l[14], wciecie + "Suma:           " + "            100.00");
-  EXPECT_EQ(l[16], etykieta + rt::_P("nieznana, brak kursu zapl`aty z 20.03.2026"));
+  EXPECT_EQ(l[16], etykieta + rt::_P(" nieznana, brak kursu zapl`aty z 20.03.2026"));
   z = dane(false, "0");
   z.kurs_dok = 0;
   l = payments::linie_zalacznika(z);
   ASSERT_EQ(l.size(), 18u);
-  EXPECT_EQ(l[4].substr(76), "  brak kursu|02.03.2026|                    |");
+  EXPECT_EQ(l[4].substr(76), "  brak kursu|          |                    |");
   EXPECT_EQ(l[14].substr(100), "              435.00");
-  EXPECT_EQ(l[16], etykieta + rt::_P("nieznana, brak kursu dokumentu"));
+  EXPECT_EQ(l[16], etykieta + rt::_P(" nieznana, brak kursu dokumentu"));
 }
 
 TEST_F(AnnexTest, UnpaidEntryAndFrameCharacters) {

@@ -976,6 +976,109 @@ TEST_F(ZalDewTest, AnnexFromTheMenuReachesAPaidDocument) {
       << capture_.last();
 }
 
+// UNIMET's FE/9/2026 of 1 000.00 EUR, sold on 16.07 and issued on 17.07, paid in full on 25.07.
+// "Data wal." names the day of the rate each row was converted at, never the document's or the
+// payment's own day, however that rate was found:
+// - the rate rows they name: the document at 15.07's average 4.2710 (4 271.00), the payment at
+//   24.07's 4.2423 (4 242.30): -28.70;
+// - their postings (dm_kurs 1, whose sale side 24.07 would give 4.2123): the document posted at
+//   16.07's 4.2690 (4 269.00, the day before its issue), the payment at 24.07's average
+//   4 242.30: -26.70;
+// - the day before (dm_kurs 1): the document at 15.07's average, the day before its sale; the
+//   payment at 24.07's sale side 4.2123 (4 212.30): 4 212.30 - 4 271.00 = -58.70;
+// - no rate at all (a currency without rates): nothing dated, the difference not known.
+TEST_F(ZalDewTest, TheRateColumnsNameTheDayOfTheRateUsed) {
+  const auto lipca = [](int n) { return rt::Date::from_ymd(2026, 7, n); };
+  add("KONTRAHE",
+      {{"przeds", "01 "}, {"kontrahent", "     2"}, {"skrot", "UNIMET"}, {"nazwa", "Unimet"}});
+  for (const auto& [id, dzien, z, s, sred] :
+       {std::tuple{"K0715", 15, "4.3010", "4.2410", "4.2710"},
+        std::tuple{"K0716", 16, "4.2990", "4.2390", "4.2690"},
+        std::tuple{"K0724", 24, "4.2723", "4.2123", "4.2423"},
+        std::tuple{"K0725", 25, "4.2800", "4.2200", "4.2500"}})
+    kurs(id, lipca(dzien), z, s, sred);
+  const auto klucz = [](const std::string& nr, const char* waluta, const Row& reszta) {
+    Row r{{"przeds", "01 "},   {"zaklad", "01"},  {"oper_kier", "s"}, {"kontrahent", "     2"},
+          {"dokument", "FE "}, {"nr_dowodu", nr}, {"waluta", waluta}};
+    r.insert(r.end(), reszta.begin(), reszta.end());
+    return r;
+  };
+  const std::string etykieta = rt::PADR(rt::_P("Ro`x`nica kursowa:"), 16);
+  struct Przypadek {
+    const char *nazwa, *nr, *waluta;
+    int dm_kurs;
+    const char *id_dok, *id_zapl;  // the rate rows named, "" for none
+    const char *fk_dok, *fk_zapl;  // the PLN of their postings, "" for none
+    const char *kurs_dok, *dzien_dok, *pln_dok;
+    const char *kurs_zapl, *dzien_zapl, *pln_zapl;
+    std::string roznica;
+  } przypadki[] = {
+      {"rate rows", "FE/9/2026", "EUR", 2, "K0715", "K0724", "", "", "4.2710", "15.07.2026",
+       "4 271.00", "4.2423", "24.07.2026", "4 242.30", rt::PADL("-28.70", 18)},
+      {"postings", "FE/10/2026", "EUR", 1, "", "", "4269.00", "4242.30", "4.2690", "16.07.2026",
+       "4 269.00", "4.2423", "24.07.2026", "4 242.30", rt::PADL("-26.70", 18)},
+      {"day before", "FE/11/2026", "EUR", 1, "", "", "", "", "4.2710", "15.07.2026", "4 271.00",
+       "4.2123", "24.07.2026", "4 212.30", rt::PADL("-58.70", 18)},
+      {"no rate", "FE/12/2026", "USD", 2, "", "", "", "", "brak kursu", "", "", "brak kursu", "",
+       "", " nieznana, brak kursu dokumentu"},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(c.nazwa);
+    rt::set_var("dm_kurs", c.dm_kurs);
+    const uint32_t rec = add("DELMOTA", klucz(c.nr, c.waluta,
+                                              {{"wartosc", d("1000")},
+                                               {"do_zaplaty", d("0")},
+                                               {"data_dok", lipca(17)},
+                                               {"data_sp", lipca(16)},
+                                               {"id_kurs", c.id_dok}}));
+    add("PLATNOSC", klucz(c.nr, c.waluta,
+                          {{"data_zapl", lipca(25)},
+                           {"kwota", d("1000")},
+                           {"id_kurs", c.id_zapl},
+                           {"kurs_walut", *c.id_zapl ? 3 : 0}}));
+    if (*c.fk_dok)
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     2"},
+                       {"dokument", "FE "},
+                       {"nr_dowodu", c.nr},
+                       {"data_dok", lipca(17)},
+                       {"waluta", c.waluta},
+                       {"wartosc", d("1000")},
+                       {"wart_pln", d(c.fk_dok)}});
+    if (*c.fk_zapl)
+      add("FK_DZIEN", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"kontrahent", "     2"},
+                       {"data_dok", lipca(25)},
+                       {"dok_r", "FE "},
+                       {"nr_dow_r", c.nr},
+                       {"data_r", lipca(17)},
+                       {"kier", "s"},
+                       {"waluta", c.waluta},
+                       {"wartosc", d("1000")},
+                       {"wart_pln", d(c.fk_zapl)}});
+    na_wpisie(rec);
+    keys({term::K_ENTER});  // the device
+    const size_t przed = capture_.jobs().size();
+    payments::zal_dew("Nal", true);
+    ASSERT_EQ(capture_.jobs().size(), przed + 1);
+    const std::string out = capture_.last();
+    const auto kurs_dzien_pln = [](const char* kurs, const char* dzien, const char* pln) {
+      return "|" + rt::PADL(kurs, 12) + "|" + rt::PADL(dzien, 10) + "|" + rt::PADL(pln, 20) + "|";
+    };
+    EXPECT_NE(out.find("|" + std::string(c.waluta) + "|" + rt::PADL("1 000.00", 18) +
+                       kurs_dzien_pln(c.kurs_dok, c.dzien_dok, c.pln_dok)),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("|25.07.2026|" + std::string(c.waluta) + "|" + rt::PADL("1 000.00", 18) +
+                       kurs_dzien_pln(c.kurs_zapl, c.dzien_zapl, c.pln_zapl)),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(etykieta + rt::_P(c.roznica) + "\r"), std::string::npos) << out;
+  }
+}
+
 TEST_F(ZalDewTest, AnnexFromTheMenuDialogUntilEsc) {
   add("DELMOTA", {{"przeds", "01 "},
                   {"zaklad", "01"},
