@@ -73,6 +73,58 @@ class KsiegaRoznicTest : public PaymentsTest {
     EXPECT_EQ(ekran_->keys_left(), 0u);
     db::close_all_areas();
   }
+  // A new document of NORDFISH dated the 12th saved through the entry form at the average of the
+  // 11th and booked (Enter at each step) with the description `opis`; its DELMOTA record.
+  uint32_t nowy(const char* sym, const char* nr, const char* kier, const char* wartosc,
+                const char* opis, settlement::Wpis& w) {
+    rt::set_var("odm_opis", std::string(opis));
+    w.oper_kier = kier;
+    w.dokument = sym;
+    w.nr_dowodu = rt::PADR(nr, 50);
+    w.nr_kont = "     1";
+    w.waluta = "EUR";
+    w.wartosc_n = d(wartosc);
+    w.data_dok = w.data_sp = w.data_wpl = dzien(12);
+    w.data_plat = dzien(26);
+    w.d_r = "   ";
+    w.nr_d_r = std::string(50, ' ');
+    // Yes to booking; the amount, the description, the column; the message of the row.
+    zapisz(w, {term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    db::WorkArea& delm = area("DELMOTA");
+    delm.set_order(data::kDelmotaByDocument);
+    EXPECT_TRUE(
+        delm.seek(rt::Value(std::string("01 01") + kier + sym + rt::PADR(nr, 50) + "     1")));
+    return delm.recno();
+  }
+  // A payment of `kwota` EUR of the entry by transfer on `dzien_zaplaty`: the two rates as held;
+  // yes to booking the difference; its amount, the description, the column (what the dialog
+  // proposes); the message of the row.
+  void zaplac(uint32_t wpis, const settlement::Wpis& w, int dzien_zaplaty, const char* kwota) {
+    na_wpisie(wpis);
+    p_.kier = w.oper_kier == "s" ? "Nal" : "Zob";
+    p_.dokument = w.dokument;
+    p_.nr_dowodu = rt::ALLTRIM(w.nr_dowodu);
+    p_.wal = "EUR";
+    p_.d_zapl = dzien(dzien_zaplaty);
+    p_.wplata = d(kwota);
+    ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+                       term::K_ENTER, term::K_ENTER});
+    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
+  // The first payment of the entry's payment view deleted (`druga`: the second): Del, "Tak", the
+  // message of the book; Esc.
+  void usun_zaplate(uint32_t wpis, bool druga = false) {
+    db::close_all_areas();
+    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+      area(t);
+    na_wpisie(wpis);
+    ekran_->pictures.clear();
+    if (druga) ekran_->push_keys({term::K_DOWN});
+    ekran_->push_keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC});
+    settlement::podl_plat(nullptr);
+    EXPECT_EQ(ekran_->keys_left(), 0u);
+  }
   // The book's sums of the document by column, as "FI/3/2026 10".
   std::map<std::string, std::string> ksiega(const std::string& nr) {
     std::map<std::string, rt::Decimal> s;
@@ -117,40 +169,11 @@ TEST_F(KsiegaRoznicTest, ADifferenceBookedWithTheDialogsProposalsStaysThePayment
   for (const Przypadek& c : przypadki) {
     SCOPED_TRACE(c.nr);
     const std::string kol = std::string(c.nr) + " " + c.kolumna;
-    rt::set_var("odm_opis", std::string(c.opis));
     settlement::Wpis w;
-    w.oper_kier = c.kier;
-    w.dokument = c.sym;
-    w.nr_dowodu = rt::PADR(c.nr, 50);
-    w.nr_kont = "     1";
-    w.waluta = "EUR";
-    w.wartosc_n = d(c.wartosc);
-    w.data_dok = w.data_sp = w.data_wpl = dzien(12);
-    w.data_plat = dzien(26);
-    w.d_r = "   ";
-    w.nr_d_r = std::string(50, ' ');
-    // Yes to booking; the amount, the description, the column; the message of the row.
-    zapisz(w, {term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER});
+    const uint32_t wpis = nowy(c.sym, c.nr, c.kier, c.wartosc, c.opis, w);
     ASSERT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, c.wlasna}}));
 
-    db::WorkArea& delm = area("DELMOTA");
-    delm.set_order(data::kDelmotaByDocument);
-    ASSERT_TRUE(delm.seek(
-        rt::Value(std::string("01 01") + c.kier + c.sym + rt::PADR(c.nr, 50) + "     1")));
-    const uint32_t wpis = delm.recno();
-    na_wpisie(wpis);
-    p_.kier = std::string(c.kier) == "s" ? "Nal" : "Zob";
-    p_.dokument = c.sym;
-    p_.nr_dowodu = c.nr;
-    p_.wal = "EUR";
-    p_.d_zapl = dzien(c.dzien_zaplaty);
-    p_.wplata = d("1000");
-    // The two rates as held; yes to booking the difference; its amount, the description, the
-    // column; the message of the row.
-    ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER,
-                       term::K_ENTER, term::K_ENTER});
-    ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
-    EXPECT_EQ(ekran_->keys_left(), 0u);
+    ASSERT_NO_FATAL_FAILURE(zaplac(wpis, w, c.dzien_zaplaty, "1000"));
     EXPECT_EQ(widziane((std::string("Czy zaksie`gowac` (ksie`ga prz.-roz.) ro`x`nice` kursowa` (") +
                         (std::string(c.kier) == "s" ? "" : "-") + c.roznica + ") ?")
                            .c_str()),
@@ -171,21 +194,82 @@ TEST_F(KsiegaRoznicTest, ADifferenceBookedWithTheDialogsProposalsStaysThePayment
         ksiega(c.nr),
         (std::map<std::string, std::string>{{kol, (d(c.wlasna) + d(c.roznica)).to_string()}}));
 
-    // The payment deleted in the entry's payment view: Del, "Tak", the message of the book; Esc.
-    db::close_all_areas();
-    for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
-      area(t);
-    na_wpisie(wpis);
-    ekran_->pictures.clear();
-    ekran_->push_keys({term::K_DEL, 'T', term::K_ENTER, term::K_ESC});
-    settlement::podl_plat(nullptr);
-    EXPECT_EQ(ekran_->keys_left(), 0u);
+    // The payment deleted in the entry's payment view.
+    usun_zaplate(wpis);
     EXPECT_EQ(widziane("Ro`x`nica kursowa zapl`aty"), 1);
     EXPECT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, c.wlasna}}));
     db::WorkArea& k = area("KSIEGA");
     k.go_to(k.lastrec());
     EXPECT_EQ(k.get("kwota").num().to_string(), "-" + std::string(c.roznica));
     EXPECT_EQ(do_zaplaty(wpis), d(c.wartosc));
+    db::close_all_areas();
+  }
+}
+
+// Two payments whose differences are booked with the dialog's proposals, so that their rows
+// differ at most by a grosz and their day: NORDFISH's documents of 14 959.31 EUR (64 075.21 in
+// column 10, "Zakup importowy") paid twice at 4.3105 against the document's 4.2833:
+// - FI/3/2026, 1 000.00 EUR twice on the 14th: a loss of 27.20 each (4 310.50 - 4 283.30):
+//   64 129.61;
+// - FI/4/2026, 123.45 EUR twice on the 14th: 3.36 (532.13 - 528.77) and 3.35 (532.13 -
+//   (1 057.55 - 528.77)): 64 081.92. Once the earlier is deleted, the later one's difference is
+//   3.36 in its place;
+// - FI/5/2026, 1 000.00 EUR on the 14th and on the 19th (at the 18th's 4.3105 again): 27.20 each,
+//   64 129.61, the later one deleted first.
+// The first payment deleted takes its own row back (64 102.41, 64 078.56, 64 102.41); the
+// document saved again unchanged asks nothing; the other payment deleted takes its own row back,
+// the one no reversal took: the column holds the document's value alone, 64 075.21 each.
+TEST_F(KsiegaRoznicTest, TwoPaymentsWithTheSameDifferenceEachTakeTheirOwnBack) {
+  kurs("K18", dzien(18), "4.3105", "4.2505", "4.2805");
+  // A deletion's difference, the position it takes back and that of its reversal.
+  struct Usuniecie {
+    const char *roznica, *pozycja, *storno;
+  };
+  struct Przypadek {
+    const char *nr, *kwota;
+    int dzien_drugiej;
+    bool pozniejsza_pierwsza;
+    Usuniecie pierwsza;
+    const char* po_pierwszej;
+    Usuniecie druga;
+  };
+  const Przypadek przypadki[] = {
+      {"FI/3/2026", "1000", 14, false, {"27.20", "2", "4"}, "64102.41", {"27.20", "3", "5"}},
+      {"FI/4/2026", "123.45", 14, false, {"3.36", "7", "9"}, "64078.56", {"3.35", "8", "10"}},
+      {"FI/5/2026", "1000", 19, true, {"27.20", "13", "14"}, "64102.41", {"27.20", "12", "15"}},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(c.nr);
+    const std::string kol = std::string(c.nr) + " 10";
+    settlement::Wpis w;
+    const uint32_t wpis = nowy("FI ", c.nr, "z", "14959.31", "Zakup importowy", w);
+    ASSERT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, "64075.21"}}));
+    ASSERT_NO_FATAL_FAILURE(zaplac(wpis, w, 14, c.kwota));
+    ASSERT_NO_FATAL_FAILURE(zaplac(wpis, w, c.dzien_drugiej, c.kwota));
+    EXPECT_EQ(
+        ksiega(c.nr),
+        (std::map<std::string, std::string>{
+            {kol, (d("64075.21") + d(c.pierwsza.roznica) + d(c.druga.roznica)).to_string()}}));
+    for (const Usuniecie* u : {&c.pierwsza, &c.druga}) {
+      SCOPED_TRACE(u->storno);
+      usun_zaplate(wpis, u == &c.pierwsza && c.pozniejsza_pierwsza);
+      EXPECT_EQ(widziane(("Ro`x`nica kursowa zapl`aty FI " + std::string(c.nr) + " (" + u->roznica +
+                          ", pozycja ksie`gi " + u->pozycja + ")")
+                             .c_str()),
+                1);
+      EXPECT_EQ(
+          widziane(("zostal`a wycofana: storno w pozycji " + std::string(u->storno) + ".").c_str()),
+          1);
+      if (u == &c.druga) break;
+      EXPECT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, c.po_pierwszej}}));
+      // Saved again as the form opens it, between the two deletions.
+      ekran_->pictures.clear();
+      zapisz(w, {}, wpis);
+      EXPECT_EQ(widziane("Czy zaksie`gowac` (ksie`ga prz.-roz.) dane ?"), 0);
+      EXPECT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, c.po_pierwszej}}));
+    }
+    EXPECT_EQ(ksiega(c.nr), (std::map<std::string, std::string>{{kol, "64075.21"}}));
+    EXPECT_EQ(do_zaplaty(wpis), d("14959.31"));
     db::close_all_areas();
   }
 }

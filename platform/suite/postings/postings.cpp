@@ -1230,9 +1230,6 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   std::vector<KluczKsiegi> klucze;
   for (const KluczKsiegi& k : klucze_bez_wiazania)
     klucze.push_back({fit(k.kontrahent, 6), fit(k.dokument, 3), rt::ALLTRIM(k.nr_dowodu)});
-  // A row tied to nothing is the entry's own value unless it books a payment's exchange
-  // difference, which the payment tells.
-  RoznicePlatnosci roznice(delm_odn);
   const std::string firma = cur_przeds() + cur_zaklad();
   // The rows tied to the entry, and those of its keys, in the book's order.
   std::vector<KluczIndeksu> szukane;
@@ -1240,6 +1237,8 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   for (const KluczKsiegi& k : klucze)
     for (const std::string& p : prefiksy_numeru(firma + k.kontrahent + k.dokument, k.nr_dowodu))
       szukane.push_back({data::kKsiegaByDocument, p});
+  std::vector<std::pair<uint32_t, SumaKsiegi>> wiersze;
+  std::vector<WierszBezWiazania> bez_wiazania;
   for (const uint32_t rec : w_porzadku_ksiegi(a, wiersze_kluczy(a, szukane), firma)) {
     a.go_to(rec);
     if (a.deleted()) continue;
@@ -1257,10 +1256,23 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
     w.kolumna_wew = kolumna_wew(kolumna);
     w.delm_odn = wiazany ? odn : std::string();
     w.platnosc = wiazany ? static_cast<uint32_t>(a.get("platnosc").num().to_int64()) : 0;
-    if (!wiazany) {
-      w.platnosc = roznice.platnosc(w.kontrahent + w.dokument + w.nr_dowodu, kolumna,
-                                    a.get("data").is_date() ? a.get("data").date() : rt::Date(),
-                                    a.get("kwota").num(), rt::ALLTRIM(a.get("opis").text()));
+    if (!wiazany)
+      bez_wiazania.push_back({w.kontrahent + w.dokument + w.nr_dowodu, kolumna,
+                              a.get("data").is_date() ? a.get("data").date() : rt::Date(),
+                              a.get("kwota").num(), a.get("bad_odl").num(),
+                              rt::ALLTRIM(a.get("opis").text())});
+    wiersze.emplace_back(rec, std::move(w));
+  }
+  // A row tied to nothing is the entry's own value unless it books a payment's exchange
+  // difference, which the payment tells, or a reversal and the row it takes back pair off.
+  const std::vector<WskazanieWiersza> wskazane = platnosci_wierszy(delm_odn, bez_wiazania);
+  size_t nastepny_bez_wiazania = 0;
+  for (auto& [rec, w] : wiersze) {
+    a.go_to(rec);
+    if (w.delm_odn.empty()) {
+      const WskazanieWiersza& t = wskazane[nastepny_bez_wiazania++];
+      if (t.wycofany) continue;
+      w.platnosc = t.platnosc;
       w.roznica = w.platnosc != 0;
     }
     auto s = std::find_if(out.begin(), out.end(), [&](const SumaKsiegi& o) {

@@ -289,7 +289,7 @@ struct SumaKsiegi {
   std::string delm_odn;   // the rows' tie: blank for rows tied to nothing
   uint32_t platnosc = 0;  // 0: the entry's own value
   // Rows tied to nothing that book a payment's exchange difference, the payment in `platnosc`:
-  // told by the payment they were written for (RoznicePlatnosci, roznice_ksiegi.h).
+  // told by the payment they were written for (platnosci_wierszy, roznice_ksiegi.h).
   bool roznica = false;
   rt::Decimal kwota, bad_odl;
   std::string opis, bad_opis;
@@ -304,9 +304,10 @@ struct KluczKsiegi {
 // What the book holds for a settlement entry, per key, column and payment, sums of 0 left out:
 // the rows tied to its link under whatever key they stand (a move leaves them under the key it
 // left until the book follows the entry), and the rows tied to nothing under the keys given
-// (booked before rows were tied, or by the book's own program): as the exchange difference of
-// the payment of the entry they were written for, told by its day and the amount its rates
-// give, the others as its own value, whatever their column and description.
+// (booked before rows were tied, or by the book's own program): a reversal and the row it takes
+// back as nothing, the others as the exchange difference of the payment of the entry they were
+// written for, told by its day and the amount its rates give, or as its own value, whatever
+// their column and description.
 std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
                                      const std::vector<KluczKsiegi>& klucze_bez_wiazania);
 // Whether a row's description is `opis`, a reversal's ("Storno: ...", cut to the field) counting

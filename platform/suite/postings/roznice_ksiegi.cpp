@@ -4,6 +4,8 @@
 #include "platform/suite/postings/roznice_ksiegi.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "data/tables.h"
 #include "platform/rt/text.h"
@@ -63,37 +65,67 @@ std::vector<RoznicaDoKsiegi> roznice_do_ksiegi(std::string_view delm_odn) {
   return out;
 }
 
-uint32_t RoznicePlatnosci::platnosc(const std::string& klucz, int kolumna, rt::Date data,
-                                    const rt::Decimal& kwota, const std::string& opis) {
-  if (kwota.is_zero()) return 0;
-  if (kwota.sign() < 0) {
-    for (auto it = stoi_.begin(); it != stoi_.end(); ++it) {
-      const Stoi& s = it->second;
-      if (it->first.first != klucz || s.kolumna != kolumna || s.kwota != -kwota ||
-          !ten_sam_opis(opis, s.opis))
-        continue;
-      const uint32_t platnosc = it->first.second;
-      stoi_.erase(it);
-      return platnosc;
-    }
-    return 0;
+namespace {
+
+const rt::Decimal kGrosz = rt::Decimal::from_units(1, 2);
+
+// Whether `storno`, written after `wiersz`, takes it back: of its key and column, its amount and
+// description reversed.
+bool cofa(const WierszBezWiazania& storno, const WierszBezWiazania& wiersz) {
+  return wiersz.kwota.sign() > 0 && wiersz.klucz == storno.klucz &&
+         wiersz.kolumna == storno.kolumna && wiersz.kwota == -storno.kwota &&
+         wiersz.bad_odl == -storno.bad_odl && ten_sam_opis(storno.opis, wiersz.opis);
+}
+
+}  // namespace
+
+std::vector<WskazanieWiersza> platnosci_wierszy(std::string_view delm_odn,
+                                                const std::vector<WierszBezWiazania>& wiersze) {
+  std::vector<WskazanieWiersza> out(wiersze.size());
+  if (wiersze.empty()) return out;
+  const std::vector<RoznicaDoKsiegi> roznice = roznice_do_ksiegi(delm_odn);
+  // A reversal is paired before any row is told to a payment: a standing payment would
+  // otherwise claim the row of a deleted one of its day and difference, leaving that row to
+  // count as the document's value while the reversal takes the standing payment's back.
+  for (size_t i = 0; i < wiersze.size(); ++i) {
+    if (wiersze[i].kwota.sign() >= 0) continue;
+    std::vector<size_t> mozliwe;
+    for (size_t j = 0; j < i; ++j)
+      if (!out[j].wycofany && cofa(wiersze[i], wiersze[j])) mozliwe.push_back(j);
+    if (mozliwe.empty()) continue;
+    // Rows alike differ only by their day: the one taken back is where the rows outnumber the
+    // payments that stand to own them.
+    const auto nadmiar = [&](size_t j) {
+      const auto dnia = [&](size_t k) { return wiersze[k].data == wiersze[j].data; };
+      const auto wlasciciel = [&](const RoznicaDoKsiegi& r) {
+        return r.data == wiersze[j].data && (r.kwota - wiersze[j].kwota).abs() <= kGrosz;
+      };
+      return std::count_if(mozliwe.begin(), mozliwe.end(), dnia) >
+             std::count_if(roznice.begin(), roznice.end(), wlasciciel);
+    };
+    const auto cofniety = std::find_if(mozliwe.begin(), mozliwe.end(), nadmiar);
+    out[cofniety == mozliwe.end() ? mozliwe.front() : *cofniety].wycofany = true;
+    out[i].wycofany = true;
   }
   // The part of the document a payment settles is counted from what was paid before it, which a
   // payment deleted since may have changed: its difference may then be a grosz off the one the
   // book was given. A payment whose difference is that of the row to the grosz goes first.
-  const auto wolna = [&](const RoznicaDoKsiegi& r, const rt::Decimal& odchylenie) {
-    return r.data == data && (r.kwota - kwota).abs() <= odchylenie &&
-           !stoi_.contains({klucz, r.platnosc});
-  };
-  if (!roznice_) roznice_ = roznice_do_ksiegi(delm_odn_);
-  for (const rt::Decimal odchylenie : {rt::Decimal(0), rt::Decimal::from_units(1, 2)}) {
-    const auto r = std::find_if(roznice_->begin(), roznice_->end(),
-                                [&](const RoznicaDoKsiegi& o) { return wolna(o, odchylenie); });
-    if (r == roznice_->end()) continue;
-    stoi_[{klucz, r->platnosc}] = {kolumna, opis, kwota};
-    return r->platnosc;
+  std::set<std::pair<std::string, uint32_t>> stoi;  // by key and payment
+  for (size_t i = 0; i < wiersze.size(); ++i) {
+    const WierszBezWiazania& w = wiersze[i];
+    if (out[i].wycofany || w.kwota.sign() <= 0) continue;
+    for (const rt::Decimal odchylenie : {rt::Decimal(0), kGrosz}) {
+      const auto r = std::find_if(roznice.begin(), roznice.end(), [&](const RoznicaDoKsiegi& o) {
+        return o.data == w.data && (o.kwota - w.kwota).abs() <= odchylenie &&
+               !stoi.contains({w.klucz, o.platnosc});
+      });
+      if (r == roznice.end()) continue;
+      stoi.insert({w.klucz, r->platnosc});
+      out[i].platnosc = r->platnosc;
+      break;
+    }
   }
-  return 0;
+  return out;
 }
 
 }  // namespace suite

@@ -7,11 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/rt/date.h"
@@ -32,27 +29,29 @@ struct RoznicaDoKsiegi {
 // link no entry holds, or a payment whose rates are gone from WALUTY.
 std::vector<RoznicaDoKsiegi> roznice_do_ksiegi(std::string_view delm_odn);
 
-// Tells the rows tied to nothing under an entry's keys, handed over in the book's order: a row
-// dated on a payment's day and of its difference is that payment's, while none of its rows
-// stands under that key; a reversal ("Storno: ..." and the row's description) is the payment's
-// when it takes back what the payment's rows stand with under its key and column.
-class RoznicePlatnosci {
- public:
-  // The payments of the entry of the link, read at the first row that needs them.
-  explicit RoznicePlatnosci(std::string_view delm_odn) : delm_odn_(delm_odn) {}
-  // The payment row whose difference the row books; 0 for the document's own value.
-  uint32_t platnosc(const std::string& klucz, int kolumna, rt::Date data, const rt::Decimal& kwota,
-                    const std::string& opis);
-
- private:
-  struct Stoi {
-    int kolumna = 0;
-    std::string opis;
-    rt::Decimal kwota;
-  };
-  std::string delm_odn_;
-  std::optional<std::vector<RoznicaDoKsiegi>> roznice_;
-  std::map<std::pair<std::string, uint32_t>, Stoi> stoi_;  // by key and payment
+// A book row tied to nothing under one of an entry's keys, as the book holds it.
+struct WierszBezWiazania {
+  std::string klucz;  // counterparty, symbol and number
+  int kolumna = 0;    // the book's column
+  rt::Date data;
+  rt::Decimal kwota, bad_odl;
+  std::string opis;
 };
+// What such a row books: the payment whose difference it is (0: the document's own value), or
+// that it and the reversal paired with it take each other back and book nothing.
+struct WskazanieWiersza {
+  uint32_t platnosc = 0;
+  bool wycofany = false;
+};
+// Tells the rows tied to nothing under the keys of the entry of the link, handed over in the
+// book's order. First each reversal ("Storno: ..." and the row's description, the amount
+// reversed) is paired with the row it takes back, of its key and column, written before it:
+// of several alike, one on a day whose rows outnumber the standing payments of that day that
+// could own them (a deleted payment's), else the earliest. Only then are the rows not taken back
+// told to the standing payments: a row dated on a payment's day and of its difference is that
+// payment's, while none of its rows stands under that key. A reversal paired with nothing is the
+// document's own.
+std::vector<WskazanieWiersza> platnosci_wierszy(std::string_view delm_odn,
+                                                const std::vector<WierszBezWiazania>& wiersze);
 
 }  // namespace suite
