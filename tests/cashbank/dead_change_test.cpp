@@ -1,7 +1,8 @@
 // A workstation killed in the middle of a save or an edit of a cash document, and the other
 // workstation that had the desk open before it died: its sending, edit and new document see the
-// tables as the dead change is rolled back, never the rows it left. Then two workstations on one
-// document: one edits it while the other sends it, and a sent document's amount.
+// tables as the dead change is rolled back, never the rows it left, and the dead save's operator
+// is told at the next start what was not saved. Then two workstations on one document: one edits
+// it while the other sends it, and a sent document's amount.
 #include <signal.h>
 
 #include "cash_fixture.h"
@@ -16,6 +17,7 @@
 #include "platform/suite/cash/kasa_dok.h"
 #include "platform/suite/cash/kasa_panels.h"
 #include "platform/suite/start/uprawn.h"
+#include "tests/support/kill_test.h"
 
 namespace cashtest {
 namespace {
@@ -195,6 +197,44 @@ TEST_F(DeadChangeTest, ASuiteNumberedReceiptTakesTheDeadDocumentsNumber) {
   EXPECT_EQ(z.numer, 25);
   EXPECT_EQ(z.nr_dowodu, "KP/25/2026");
   EXPECT_EQ(stan(), dec("26141.98"));
+}
+
+// ANNA and then CELINA die saving a receipt offered as KP/25/2026, of 501.00 and 502.00; JAN
+// then saves 503.00 as KP/25/2026. Each of them is told at the next start of the receipt that
+// was not saved by what it was (its kind, day, counterparty and amount), never by KP/25/2026,
+// which stands as JAN's receipt of 503.00 and is not to be entered again.
+TEST_F(DeadChangeTest, TheNoticeNamesADeadReceiptByWhatItWasNotByANumberIssuedSince) {
+  const std::pair<const char*, const char*> killed[] = {{"ANNA", "501.00"}, {"CELINA", "502.00"}};
+  for (const auto& [who, kwota] : killed) {
+    rt::set_var("qeloperator", who);
+    die_after_write(3, kasa_, 0, [&] {
+      uint32_t rec = 0;
+      return cash::save_new(receipt("KP/25/2026", 25, kwota, 7), rec) == cash::SaveOutcome::Saved;
+    });
+  }
+  rt::set_var("qeloperator", "JAN");
+  uint32_t rec = 0;
+  ASSERT_EQ(cash::save_new(receipt("KP/25/2026", 25, "503.00", 7), rec), cash::SaveOutcome::Saved);
+  for (const auto& [who, kwota] : killed) {
+    SCOPED_TRACE(who);
+    rt::set_var("qeloperator", who);
+    const std::string told = testing_support::told_at_start();
+    EXPECT_NE(told.find("Dokumenty tej zmiany: KP z dnia 07.03.2026 (kontrahent 1, " +
+                        std::string(kwota) + ")"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("KP/25/2026"), std::string::npos) << told;
+    EXPECT_NE(told.find(rt::cp852_to_utf8(
+                  rt::_P("Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` "
+                         "ponownie."))),
+              std::string::npos)
+        << told;
+  }
+  open_set();
+  db::WorkArea& obr = area("KASA_OBR");
+  obr.go_to(rec);
+  EXPECT_EQ(rt::TRIM(obr.text("nr_dowodu")), "KP/25/2026");
+  EXPECT_EQ(stan(), dec("25644.98"));
 }
 
 // KP/24 held on another workstation by its semaphore, as its edit and its sending both hold

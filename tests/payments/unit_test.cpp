@@ -64,6 +64,18 @@ TEST_F(PaymentUnitTest, KilledAfterAnyWriteLeavesNoPartOfThePayment) {
   // the document and the two lowered entries: nine writes, each followed by a kill, before the
   // payment went through.
   EXPECT_EQ(completed_at, 10);
+  // Each rollback's notice names the entries paid, which stand, by their numbers, and the
+  // receipt the payment had made (once its row was written) by what it was: its number was
+  // never kept, and the next receipt takes it.
+  const std::string entries = "Dokumenty tej zmiany: FV A, FV B";
+  int with_receipt = 0;
+  for (const std::string& notice : testing_support::kept_notices(data_->firm_dir())) {
+    const bool receipt = notice.find(entries + ", KP z dnia 10.03.2026 (kontrahent 1, 90.00)\n") !=
+                         std::string::npos;
+    with_receipt += receipt ? 1 : 0;
+    EXPECT_TRUE(receipt || notice.find(entries + "\n") != std::string::npos) << notice;
+  }
+  EXPECT_GT(with_receipt, 0);
   EXPECT_EQ(do_zaplaty(a), d("0"));
   EXPECT_EQ(do_zaplaty(b), d("0"));
 }

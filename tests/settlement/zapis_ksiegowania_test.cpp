@@ -3,6 +3,7 @@
 // next start's "not saved, enter it again" is what stands; a posting refused while the program
 // lives goes back alone, the entry stands and the user is told to post it by hand.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -107,6 +108,20 @@ class ZapisKsiegowaniaTest : public SettlementTest {
     }
     return s.to_string();
   }
+  // The entry at `fv` changed by `change` and saved with the old entry removed, killed after
+  // each write in turn (testing_support::kill_after_each_write); answers where it went through.
+  int saved_again_killed(uint32_t fv, const std::function<void(Wpis&)>& change) {
+    return testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, [&] {
+      open_set();
+      frame_->declare("_oper_kier", "s");
+      at(fv);
+      Wpis w;
+      wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+      change(w);
+      keys({K_ENTER});  // "Czy usuna`c` stary zapis ?" Tak
+      return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
+    });
+  }
   bool stoi_fv901() {
     db::WorkArea& d = open("DELMOTA");
     d.set_order(data::kDelmotaByDocument);
@@ -137,14 +152,20 @@ TEST_F(ZapisKsiegowaniaTest, ANewEntryKilledAtAnyWriteLeavesNeitherItNorItsPosti
         });
     // The entry, its book row, its ledger row.
     EXPECT_EQ(whole_at, 4);
-    // Each rollback left its operator the notice of the next start: it names the document and
-    // says the change was not saved, which is what stands.
+    // Each rollback left its operator the notice of the next start: it names the document by
+    // what it was, once, though its book and ledger rows were written too (the number was never
+    // kept, and another may have been given it since), and says the change was not saved,
+    // which is what stands.
     int notices = 0;
     for (const auto& e : std::filesystem::directory_iterator(data_->firm_dir())) {
       if (e.path().filename().string().rfind("~WYCOF-", 0) != 0) continue;
       ++notices;
       const std::string text = testing_support::file_bytes(e.path().string());
-      EXPECT_NE(text.find("Fv FV/901/2026"), std::string::npos) << text;
+      EXPECT_NE(
+          text.find("Dokumenty tej zmiany: Fv z dnia 02.03.2026 (kontrahent 1, 1 230.00 PLN)\n"),
+          std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("FV/901/2026"), std::string::npos) << text;
       EXPECT_NE(text.find("Przerwana zmiana nie zostal`a zapisana"), std::string::npos) << text;
     }
     EXPECT_EQ(notices, 3);
@@ -225,17 +246,7 @@ TEST_F(ZapisKsiegowaniaTest, AMoveWithSeveralPaymentsKilledAtAnyWriteLeavesNothi
     posting(kAlfa, "", "", day(dzien++), "s", kwota);
   }
   ASSERT_EQ(saldo_fk(kAlfa), "6658.10");
-  const int whole_at =
-      testing_support::kill_after_each_write(*data_, {"DELMOTA", "PLATNOSC", "FK_DZIEN"}, [&] {
-        open_set();
-        frame_->declare("_oper_kier", "s");
-        at(fv);
-        Wpis w;
-        wpis_z_biezacego(w, Wpis::Tryb::Edycja);
-        w.nr_kont = kBeta;
-        keys({K_ENTER});  // "Czy usuna`c` stary zapis ?" Tak
-        return zapisz_wpis(w, Zapisy::suite()) == PoZapisie::Zapisano;
-      });
+  const int whole_at = saved_again_killed(fv, [](Wpis& w) { w.nr_kont = kBeta; });
   // The register's six writes (the old entry removed, the entry written again under BETA, its
   // three payment rows), then the ledger's eight rows (the invoice's and each payment's reversal
   // under ALFA and posting under BETA).
@@ -245,6 +256,33 @@ TEST_F(ZapisKsiegowaniaTest, AMoveWithSeveralPaymentsKilledAtAnyWriteLeavesNothi
   EXPECT_EQ(saldo_fk(kAlfa), "0.00");
   EXPECT_EQ(saldo_fk(kBeta), "6658.10");
   EXPECT_EQ(open("FK_DZIEN").lastrec(), 4u + 8u);
+}
+
+// ALFA's FV/134/2026 of 7 258.10, posted, renumbered FV/134B/2026 with the old entry removed:
+// the entry is written under the new number and the ledger moves its posting to it. Killed after
+// any of those writes, each notice names the entry by the number that stands, with the one not
+// saved beside it, and never the ledger's rows under the new number as a document of their own.
+TEST_F(ZapisKsiegowaniaTest, ARenumberKilledAtAnyWriteIsNamedByTheNumberThatStands) {
+  rt::set_var("p_ksiega", false);
+  const uint32_t fv = entry("Fv ", "FV/134/2026", "7258.10", day(2), "7");
+  posting(kAlfa, "Fv ", "FV/134/2026", day(2), "", "7258.10");
+  const int whole_at =
+      saved_again_killed(fv, [](Wpis& w) { w.nr_dowodu = rt::PADR("FV/134B/2026", 50); });
+  ASSERT_GT(whole_at, 1);
+  const std::string both =
+      "Dokumenty tej zmiany: Fv FV/134/2026 (zmiana na Fv FV/134B/2026 "
+      "nie zostal`a zapisana)\n";
+  int renumbered = 0;
+  for (const std::string& notice : testing_support::kept_notices(data_->firm_dir())) {
+    const bool named_both = notice.find(both) != std::string::npos;
+    renumbered += named_both ? 1 : 0;
+    EXPECT_TRUE(named_both ||
+                notice.find("Dokumenty tej zmiany: Fv FV/134/2026\n") != std::string::npos)
+        << notice;
+  }
+  EXPECT_GT(renumbered, 0);
+  open_set();
+  EXPECT_EQ(rt::TRIM(at(fv).get("nr_dowodu").text()), "FV/134B/2026");
 }
 
 // The book refuses FV/901's row (another workstation holds KSIEGA whole): the entry stands, its

@@ -143,6 +143,31 @@ constexpr const char* kNoticeSuffix = ".TXT";
 constexpr const char* kLostChange =
     "Przerwana zmiana nie zostal`a zapisana: nalex`y ja` wprowadzic` ponownie.";
 
+// A row's counterparty and amount, where its table has them: "kontrahent 1, 600.00 PLN".
+std::vector<std::string> counterparty_and_amount(const db::Dbf& t, const std::string& row) {
+  std::vector<std::string> details;
+  if (const int k = t.field_index("kontrahent"); k >= 0) {
+    const std::string kontrahent = rt::ALLTRIM(t.get(row, k).text());
+    if (!kontrahent.empty()) details.push_back("kontrahent " + kontrahent);
+  }
+  int k = t.field_index("kwota");
+  if (k < 0) k = t.field_index("wartosc");
+  if (k >= 0) {
+    const rt::Value kwota = t.get(row, k);
+    const int w = t.field_index("waluta");
+    const std::string waluta = w >= 0 ? rt::ALLTRIM(t.get(row, w).text()) : std::string();
+    if (kwota.is_number())
+      details.push_back(rt::ALLTRIM(rt::TRANSFORM(kwota, "999 999 999 999.99")) +
+                        (waluta.empty() ? "" : " " + waluta));
+  }
+  return details;
+}
+
+std::string with_details(std::string name, const std::vector<std::string>& details) {
+  for (size_t i = 0; i < details.size(); ++i) name += (i == 0 ? " (" : ", ") + details[i];
+  return details.empty() ? name : name + ")";
+}
+
 // How a row names its document: its symbol and number ("FZ 9/2026"); a row of no number (a
 // prepayment) by its counterparty and amount too, where its table has them, so that the one who
 // enters it again knows which: "Po (kontrahent 1, 600.00 PLN)". Empty when it names none.
@@ -151,44 +176,61 @@ std::string document_of_row(const db::Dbf& t, const std::string& row, int dok, i
   const std::string number = rt::TRIM(t.get(row, nr).text());
   if (!number.empty()) return symbol + " " + number;
   if (symbol.empty()) return {};
-  std::vector<std::string> details;
-  if (const int k = t.field_index("kontrahent"); k >= 0) {
-    const std::string kontrahent = rt::ALLTRIM(t.get(row, k).text());
-    if (!kontrahent.empty()) details.push_back("kontrahent " + kontrahent);
-  }
-  if (const int k = t.field_index("kwota"); k >= 0) {
-    const rt::Value kwota = t.get(row, k);
-    const int w = t.field_index("waluta");
-    const std::string waluta = w >= 0 ? rt::ALLTRIM(t.get(row, w).text()) : std::string();
-    if (kwota.is_number())
-      details.push_back(rt::ALLTRIM(rt::TRANSFORM(kwota, "999 999 999 999.99")) +
-                        (waluta.empty() ? "" : " " + waluta));
-  }
-  std::string out = symbol;
-  for (size_t i = 0; i < details.size(); ++i) out += (i == 0 ? " (" : ", ") + details[i];
-  return details.empty() ? out : out + ")";
+  return with_details(symbol, counterparty_and_amount(t, row));
+}
+
+// A document the dead change made, which never stood: by its kind, day, counterparty and amount
+// ("KP z dnia 07.03.2026 (kontrahent 1, 501.00)"). The number it had drawn was never kept, and
+// another workstation may have issued it since to a document that stands.
+std::string new_document_of_row(const db::Dbf& t, const std::string& row, int dok) {
+  const std::string symbol = rt::TRIM(t.get(row, dok).text());
+  if (symbol.empty()) return {};
+  std::string name = symbol;
+  for (const char* field : {"data_ksg", "data_dok", "data_zapl", "data"})
+    if (const int d = t.field_index(field); d >= 0) {
+      const rt::Value day = t.get(row, d);
+      if (day.is_date() && !day.date().empty()) name += " z dnia " + rt::DTOC(day.date());
+      break;
+    }
+  return with_details(name, counterparty_and_amount(t, row));
+}
+
+// The ledger's journal and the book copy the documents they post: a document the change made
+// is named from its own table's row first.
+bool copies_documents(const std::string& table) {
+  const std::string name = rt::UPPER(std::filesystem::path(table).stem().string());
+  return name == "FK_DZIEN" || name == "KSIEGA";
 }
 
 // The documents the rolled-back rows belong to ("FZ 9/2026"), each once, in table order:
 // every table whose rows carry a document symbol and number names it. A document the change
-// had given another number (or symbol) is named as it stands, with the one not saved.
+// had given another number (or symbol) is named as it stands, with the one not saved. A
+// document whose rows the change appended all is named by what it was (new_document_of_row),
+// unless a row the rollback put back names it: then its number is that of a document that
+// stands (an entry whose payment rows the change had added).
 std::string documents_of(const db::RolledBack& r) {
   struct Named {
     std::string stands, not_saved;
+    std::string made;  // the change's own document: what it was
   };
   std::vector<Named> names;
-  std::map<std::string, std::vector<const db::RolledBackRow*>> by_table;
-  for (const db::RolledBackRow& row : r.rows) by_table[row.table].push_back(&row);
-  for (const auto& [table, rows] : by_table) {
+  // By table, the tables that copy documents last.
+  std::map<std::pair<bool, std::string>, std::vector<const db::RolledBackRow*>> by_table;
+  for (const db::RolledBackRow& row : r.rows)
+    by_table[{copies_documents(row.table), row.table}].push_back(&row);
+  for (const auto& [key, rows] : by_table) {
+    const std::string& table = key.second;
     try {
       const db::Dbf t = db::Dbf::open(table, db::OpenMode::ReadOnly);
       const int dok = t.field_index("dokument"), nr = t.field_index("nr_dowodu");
       if (dok < 0 || nr < 0) continue;
       for (const db::RolledBackRow* row : rows) {
-        Named n{document_of_row(t, row->bytes, dok, nr), {}};
+        Named n{document_of_row(t, row->bytes, dok, nr), {}, {}};
         if (row->before) {
           const std::string was = document_of_row(t, *row->before, dok, nr);
-          if (!was.empty() && was != n.stands) n = {was, n.stands};
+          if (!was.empty() && was != n.stands) n = {was, n.stands, {}};
+        } else {
+          n.made = new_document_of_row(t, row->bytes, dok);
         }
         if (n.stands.empty()) continue;
         names.push_back(std::move(n));
@@ -199,15 +241,28 @@ std::string documents_of(const db::RolledBack& r) {
   }
   // A document named with the number not saved is not named again alone (rows of it the
   // change had not reached yet).
-  std::set<std::string> renamed, seen;
-  for (const Named& n : names)
-    if (!n.not_saved.empty()) renamed.insert(n.stands);
+  std::set<std::string> renamed, renamed_to, standing, made, seen;
+  for (const Named& n : names) {
+    if (!n.not_saved.empty()) {
+      renamed.insert(n.stands);
+      renamed_to.insert(n.not_saved);
+    }
+    if (n.made.empty()) standing.insert(n.stands);
+  }
   std::string out;
   for (const Named& n : names) {
     if (n.not_saved.empty() && renamed.count(n.stands)) continue;
+    // A row the change added under the number it was giving a document that stands (the
+    // ledger's row of a renumber) is that document's, named already with the number not saved.
+    if (!n.made.empty() && renamed_to.count(n.stands)) continue;
+    const bool new_document = !n.made.empty() && !standing.count(n.stands);
+    // A document the change made is named once, by its first row: its rows in other tables
+    // tell it with other days and amounts.
+    if (new_document && !made.insert(n.stands).second) continue;
     const std::string name =
-        n.not_saved.empty() ? n.stands
-                            : n.stands + " (zmiana na " + n.not_saved + " nie zostal`a zapisana)";
+        new_document          ? n.made
+        : n.not_saved.empty() ? n.stands
+                              : n.stands + " (zmiana na " + n.not_saved + " nie zostal`a zapisana)";
     if (!seen.insert(name).second) continue;
     out += (out.empty() ? "" : ", ") + name;
   }

@@ -34,9 +34,9 @@ class RollbackNoticeTest : public SuiteTest {
   int told(const std::string& stored) {
     return screen_->pictures_with(rt::cp852_to_utf8(rt::_P(stored)));
   }
-  // The operator's payment writes one cash document and dies after that write (or at it, the
-  // row not yet in the table, when not `landed`), its unit left for another program to roll
-  // back.
+  // The operator's payment writes one cash document (of 07.03.2026, counterparty 1, 250.00)
+  // and dies after that write (or at it, the row not yet in the table, when not `landed`), its
+  // unit left for another program to roll back.
   testing_support::ChildEnd killed_document(const char* operator_name, const char* symbol,
                                             const char* number, const std::string& what = {},
                                             bool landed = true) {
@@ -54,6 +54,10 @@ class RollbackNoticeTest : public SuiteTest {
       row[static_cast<size_t>(k.field_index("przeds"))] = rt::Value("01 ");
       row[static_cast<size_t>(k.field_index("dokument"))] = rt::Value(symbol);
       row[static_cast<size_t>(k.field_index("nr_dowodu"))] = rt::Value(number);
+      row[static_cast<size_t>(k.field_index("data_ksg"))] =
+          rt::Value(rt::Date::from_ymd(2026, 3, 7));
+      row[static_cast<size_t>(k.field_index("kontrahent"))] = rt::Value("     1");
+      row[static_cast<size_t>(k.field_index("kwota"))] = rt::Value(dec("250.00"));
       if (!k.append_record(row)) return false;
       unit.complete();
       return true;
@@ -91,11 +95,12 @@ TEST_F(RollbackNoticeTest, AChangeADeadProcessLeftIsUndoneAndToldOnceAtTheStart)
 
 // A payment of ANNA's dies half written; BOLEK's program, running meanwhile, rolls it back on
 // its next unit. Nobody at BOLEK's desk is told, nor at BOLEK's next start; ANNA is told at
-// hers, once, with the document the change wrote, so that she does not enter it twice.
+// hers, once, with the document the change wrote, so that she does not enter it twice: by what
+// it was, since the number it drew was never kept.
 TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTheirStart) {
   const testing_support::ChildEnd writer = killed_document("ANNA", "KP ", "KP/7/2026");
   ASSERT_EQ(writer.status, 100 + SIGKILL);
-  const std::string documents = "Dokumenty tej zmiany: KP KP/7/2026";
+  const std::string documents = "Dokumenty tej zmiany: KP z dnia 07.03.2026 (kontrahent 1, 250.00)";
 
   rt::set_var("qeloperator", "BOLEK");
   { db::Unit bolek(db::PRZEDS_PATH()); }  // settles what the dead process left
@@ -113,16 +118,16 @@ TEST_F(RollbackNoticeTest, AChangeRolledBackByAnotherProgramIsToldToItsOwnerAtTh
   suite::INI_DELMOTA("01 ", "01");  // told once
   EXPECT_EQ(told(documents), 1);
 
-  // The log's one entry of the rollback names the document too.
+  // The log's rollback (its text split between words into its entries) names the document too.
   db::WorkArea& log = open("DZIENNIK");
   ASSERT_EQ(testing_support::rollback_rows(log, writer.pid), 1);
-  bool logged = false;
+  std::string logged;
   for (log.go_top(); !log.eof(); log.skip(1))
-    logged = logged ||
-             rt::TRIM(log.text("tekst")) == "Wycofano niedokon`czona` zmiane` (proces " +
-                                                std::to_string(writer.pid) +
-                                                "): KASA_OBR 1 wiersz; dokumenty: KP KP/7/2026";
-  EXPECT_TRUE(logged);
+    if (log.num("kod") == rt::Decimal(suite::kKodWycofania))
+      logged += rt::TRIM(log.text("tekst")) + " ";
+  EXPECT_EQ(logged, "Wycofano niedokon`czona` zmiane` (proces " + std::to_string(writer.pid) +
+                        "): KASA_OBR 1 wiersz; dokumenty: KP z dnia 07.03.2026 (kontrahent 1, "
+                        "250.00) ");
 }
 
 // A change that follows another already whole (an exchange difference after its payment) says
@@ -182,8 +187,8 @@ TEST_F(RollbackNoticeTest, AChangeThatSaidWhatItIsIsNamedByItInTheNoticeAndTheLo
 // ANNA's change dies at the write of its one row, or just after it, and is rolled back by her
 // next start or, before it, by BOLEK's program. A change that said what it is is told by that
 // whether or not its row reached the table, and never as not saved; one that said nothing is
-// told as not saved, naming its document, once its row was written, and not at all when nothing
-// of it was.
+// told as not saved, naming its document by what it was, once its row was written, and not at
+// all when nothing of it was.
 TEST_F(RollbackNoticeTest, WhatAChangeSaidOfItselfIsToldWhetherOrNotItsRowsLanded) {
   const std::string stoi = "Zapl`ata dokumentu FE FE/10/2026 zostal`a zapisana,",
                     brak = "lecz jej ro`x`nica kursowa nie zostal`a rozliczona.";
@@ -213,7 +218,9 @@ TEST_F(RollbackNoticeTest, WhatAChangeSaidOfItselfIsToldWhetherOrNotItsRowsLande
     EXPECT_EQ(told(stoi), c.described ? 1 : 0);
     EXPECT_EQ(told(brak), c.described ? 1 : 0);
     EXPECT_EQ(told(lost), !c.described && c.landed ? 1 : 0);
-    EXPECT_EQ(told("KP/9/2026"), !c.described && c.landed ? 1 : 0);
+    EXPECT_EQ(told("KP z dnia 07.03.2026 (kontrahent 1, 250.00)"),
+              !c.described && c.landed ? 1 : 0);
+    EXPECT_EQ(told("KP/9/2026"), 0);
     EXPECT_EQ(open("KASA_OBR").lastrec(), 3u);
   }
 }
@@ -223,7 +230,7 @@ TEST_F(RollbackNoticeTest, WhatAChangeSaidOfItselfIsToldWhetherOrNotItsRowsLande
 TEST_F(RollbackNoticeTest, ANoticeIsErasedOnlyOnceItWasClosed) {
   const testing_support::ChildEnd writer = killed_document("ANNA", "KW ", "KW/3/2026");
   ASSERT_EQ(writer.status, 100 + SIGKILL);
-  const std::string documents = "Dokumenty tej zmiany: KW KW/3/2026";
+  const std::string documents = "Dokumenty tej zmiany: KW z dnia 07.03.2026 (kontrahent 1, 250.00)";
   rt::set_var("qeloperator", "BOLEK");
   { db::Unit bolek(db::PRZEDS_PATH()); }
 
