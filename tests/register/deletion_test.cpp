@@ -433,8 +433,25 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
 // FV/120/2026 (200.00) paid twice on the 5th, 100.00 each time, by the payment screen, each
 // payment with its own posting. Del on the invoice takes both payments with it, and each takes
 // back its own posting, one after the other: the ledger nets 0.00 for the payments as for the
-// invoice (200.00 - 100.00 - 100.00 reversed to nothing).
-TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
+// invoice (200.00 - 100.00 - 100.00 reversed to nothing). With the ledger asked about (dm_fk 2)
+// the two payments' questions read alike, and each answer holds for its own payment: Tak for the
+// first and Nie for the second take back one posting of 100.00 and leave the other.
+struct DwieZaplaty {
+  int dm_fk;
+  std::vector<int> odpowiedzi;  // after the deletion's own question
+  std::vector<std::string> wycofane;
+};
+std::ostream& operator<<(std::ostream& o, const DwieZaplaty& c) {
+  o << "dm_fk " << c.dm_fk;
+  for (int k : c.odpowiedzi) o << ' ' << static_cast<char>(k);
+  return o;
+}
+class DeletionTwoPayments : public DeletionTest,
+                            public ::testing::WithParamInterface<DwieZaplaty> {};
+
+TEST_P(DeletionTwoPayments, EachTakesBackItsOwnPostingByItsOwnAnswer) {
+  const DwieZaplaty& c = GetParam();
+  set("dm_fk", c.dm_fk);
   const uint32_t fv = wpis("s", "FV ", "FV/120/2026", "200.00", "0.00", "    60");
   const uint32_t p1 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
   const uint32_t p2 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
@@ -444,7 +461,9 @@ TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
         "", "", "100.00",
         {{"dok_r", "FV "}, {"nr_dow_r", "FV/120/2026"}, {"data_dok", day(5)}, {"kier", "s"}});
   db::close_all_areas();
-  keys({K_DEL, 'T', K_ESC});
+  keys({K_DEL, 'T'});
+  for (int k : c.odpowiedzi) keys({k});
+  keys({K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Dokument ma zapl`aty: 100.00 z 05.03.2026, 100.00 z 05.03.2026."));
@@ -453,9 +472,13 @@ TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
   EXPECT_TRUE(deleted("PLATNOSC", p1, dir_));
   EXPECT_TRUE(deleted("PLATNOSC", p2, dir_));
   db::close_all_areas();
-  EXPECT_EQ(nowe("FK_DZIEN", 3, "wart_pln"),
-            (std::vector<std::string>{"-200.00", "-100.00", "-100.00"}));
+  EXPECT_EQ(nowe("FK_DZIEN", 3, "wart_pln"), c.wycofane);
 }
+INSTANTIATE_TEST_SUITE_P(Drogi, DeletionTwoPayments,
+                         ::testing::Values(DwieZaplaty{1, {}, {"-200.00", "-100.00", "-100.00"}},
+                                           DwieZaplaty{2, {'T', 'T', 'N'}, {"-200.00", "-100.00"}},
+                                           DwieZaplaty{
+                                               2, {'T', 'N', 'T'}, {"-200.00", "-100.00"}}));
 
 // The same paid Oo/1/2026 deleted by a program killed after each write of the deletion: the
 // payment row, the entry, the ledger's two reversals, the book's storno. The next program finds

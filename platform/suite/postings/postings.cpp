@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -172,10 +173,11 @@ int setting(std::string_view name, int def) {
 }
 
 // The answers of a deletion's ledger questions while a PytaniaWycofania lives: gathered by its
-// rehearsal, taken by the reversals of its change.
+// rehearsal, taken by the reversals of its change. Questions of the same lines (two payments of
+// one day) are answered each in its turn, so that neither takes the other's answer.
 struct OdpowiedziWycofania {
   bool proba = false;
-  std::map<std::vector<std::string>, bool> dane;
+  std::map<std::vector<std::string>, std::deque<bool>> dane;
 };
 OdpowiedziWycofania* g_odpowiedzi = nullptr;
 
@@ -186,16 +188,18 @@ Zgoda zgoda_wycofania(const ui::Lines& linie) {
   if (g_odpowiedzi != nullptr && g_odpowiedzi->proba) {
     // The rehearsal asks, and writes nothing either way.
     if (pytac)
-      g_odpowiedzi->dane[linie.lines()] =
-          ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie);
+      g_odpowiedzi->dane[linie.lines()].push_back(
+          ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie));
     return Zgoda::Proba;
   }
   if (!pytac) return Zgoda::Tak;
   if (g_odpowiedzi == nullptr)
     return ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie) ? Zgoda::Tak : Zgoda::Nie;
   const auto it = g_odpowiedzi->dane.find(linie.lines());
-  if (it == g_odpowiedzi->dane.end()) return Zgoda::Brak;
-  return it->second ? Zgoda::Tak : Zgoda::Nie;
+  if (it == g_odpowiedzi->dane.end() || it->second.empty()) return Zgoda::Brak;
+  const bool tak = it->second.front();
+  it->second.pop_front();
+  return tak ? Zgoda::Tak : Zgoda::Nie;
 }
 // Whether a deletion's reversals wait for the ledger's question: what its own question says
 // of them is then not yet decided.

@@ -66,7 +66,7 @@ std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent, std::string_view 
 // the reversals the change will make (WYCOFAJ_FK, WYCOFAJ_ZAPLATE_FK, WYCOFAJ_ROZNICE_FK,
 // WYCOFAJ_KOMPENSATE_FK) as a rehearsal that asks each question they meet and writes nothing;
 // while the object lives, the same reversals inside the change take those answers instead of
-// asking, so that the change waits for no one. A reversal
+// asking, each answer once and in the order asked, so that the change waits for no one. A reversal
 // whose question the rehearsal never met (the journal changed meanwhile) posts nothing and answers
 // false: it is posted by hand.
 class PytaniaWycofania {
