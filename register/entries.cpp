@@ -363,12 +363,18 @@ void RegisterScreen::delete_entry() {
   delm_->go_to(rec);
   const bool own_offset = !lista_kompensat.empty() && lista_kompensat.front().symbol == sym &&
                           lista_kompensat.front().numer == nr;
+  // A difference a payment or an offset settled goes back out with that one, under its
+  // question; the entry's own question covers only the others (of payments deleted before).
+  std::vector<suite::ZaplataFk> zaplaty_fk;
+  for (const OwnPayment& z : zaplaty) zaplaty_fk.push_back(z.fk.zaplata);
+  const std::vector<suite::RoznicaFk> roznice_wpisu =
+      suite::roznice_samego_wpisu(kontr, sym, nr, roznice, zaplaty_fk, lista_kompensat);
   // The ledger's questions of the reversals below are asked now, before the change holds
   // anything, and the change takes their answers.
   const suite::PytaniaWycofania pytania([&] {
     if (!own_offset) suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
     for (const OwnPayment& z : zaplaty) suite::WYCOFAJ_ZAPLATE_FK(z.fk);
-    if (!roznice.empty()) suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, roznice);
+    suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, roznice_wpisu);
     for (const suite::KorektaWpisu& k : lista_korekt)
       suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta);
     for (const suite::KompensataFk& k : lista_kompensat) suite::WYCOFAJ_KOMPENSATE_FK(k);
@@ -400,10 +406,7 @@ void RegisterScreen::delete_entry() {
     suite::ksieguj_w_zmianie(suite::bez_ksiegowan_fk(co_stoi), [&] {
       bool ok = own_offset || suite::WYCOFAJ_FK(kontr, sym, nr, data_dok, waluta);
       for (const OwnPayment& z : zaplaty) ok = suite::ZAPLATA_USUNIETA_FK(z.fk) && ok;
-      // Each payment took its own difference back; those of payments deleted before go now.
-      if (!roznice.empty())
-        ok = suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, suite::ROZNICE_KURSOWE_FK(kontr, sym, nr)) &&
-             ok;
+      ok = suite::WYCOFAJ_ROZNICE_FK(kontr, sym, nr, roznice_wpisu) && ok;
       for (const suite::KorektaWpisu& k : lista_korekt)
         ok = suite::WYCOFAJ_FK(kontr, k.symbol, k.numer, k.data_dok, k.waluta) && ok;
       for (const suite::KompensataFk& k : lista_kompensat)

@@ -473,5 +473,57 @@ TEST_F(OffsetLedgerTest, DeletingADocumentOfACurrencyOffsetTakesEachDifferenceBa
   EXPECT_TRUE(roznice(c.zobowiazanie).empty());
 }
 
+// With dm_fk 2, Del on FE/12 in the register of receivables withdraws the offset that settled it.
+// The deletion's question names FE/12's difference of 44.29 without promising what the ledger's
+// questions decide; those ask once for FE/12's own posting and once for the offset, whose question
+// covers its sides and both documents' differences, so that none of them is asked about twice.
+// Tak takes each back once: FI/6 holds its 10 258.62 again and no difference stands. Nie keeps
+// the offset's posting with both differences: FI/6 nets 0.00 as the offset left it, FE/12 (its
+// own posting taken back) -10 302.91 + 44.29 = -10 258.62.
+class OffsetWithdrawalAnswer : public OffsetLedgerTest,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OffsetWithdrawalAnswer, EachPostingIsAskedAboutOnceAndItsAnswerHolds) {
+  rt::set_var("dm_fk", 2);
+  const bool tak = GetParam();
+  const Przypadek& c = kPrzypadki[2];
+  dokument(c, c.naleznosc);
+  dokument(c, c.zobowiazanie);
+  ASSERT_TRUE(zapisana(kompensata(c)));
+  db::close_all_areas();
+  screen_.vb().push_keys({term::K_CTRL_PGUP, term::K_DEL, 'T', 'T', tak ? 'T' : 'N', term::K_ESC});
+  reg::Delm_ind("Nal");
+  EXPECT_EQ(screen_.vb().keys_left(), 0u);
+  db::close_all_areas();
+  const RecordingBackend& ekran = screen_.vb();
+  EXPECT_TRUE(ekran.contains("Różnica kursowa w FK: 44.29 z 16.12.2026."));
+  EXPECT_TRUE(ekran.contains("Jej wycofanie razem z nim: po zapytaniu."));
+  EXPECT_FALSE(ekran.contains("Zostanie wycofana razem z nim."));
+  EXPECT_TRUE(ekran.contains("Dokument FE FE/12/2026 zostanie usunięty:"));
+  EXPECT_TRUE(ekran.contains("jego księgowanie zostanie wycofane."));
+  EXPECT_FALSE(ekran.contains("jego różnic"));
+  EXPECT_TRUE(ekran.contains("Kompensata KOM 1 zostanie wycofana:"));
+  EXPECT_TRUE(ekran.contains("jej księgowanie i różnice kursowe zostaną wycofane."));
+  for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
+  EXPECT_TRUE(wpisy_kompensaty().empty());
+  if (tak) {
+    EXPECT_TRUE(roznice(c.naleznosc).empty());
+    EXPECT_TRUE(roznice(c.zobowiazanie).empty());
+    EXPECT_TRUE(roznice_wg_daty_r(c.naleznosc).empty());
+    EXPECT_TRUE(roznice_wg_daty_r(c.zobowiazanie).empty());
+    EXPECT_EQ(netto(c.naleznosc).to_string(), "0.00");
+    EXPECT_EQ(netto(c.zobowiazanie).to_string(), "10258.62");
+  } else {
+    EXPECT_EQ(roznice(c.naleznosc), std::vector<std::string>{"44.29 16.12.2026 2406.94"});
+    EXPECT_EQ(roznice(c.zobowiazanie), std::vector<std::string>{"-44.29 16.12.2026 2406.94"});
+    EXPECT_EQ(netto(c.naleznosc).to_string(), "-10258.62");
+    EXPECT_EQ(netto(c.zobowiazanie).to_string(), "0.00");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Odpowiedz, OffsetWithdrawalAnswer, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Tak" : "Nie");
+                         });
+
 }  // namespace
 }  // namespace offtest

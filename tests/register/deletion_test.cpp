@@ -433,8 +433,25 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
 // FV/120/2026 (200.00) paid twice on the 5th, 100.00 each time, by the payment screen, each
 // payment with its own posting. Del on the invoice takes both payments with it, and each takes
 // back its own posting, one after the other: the ledger nets 0.00 for the payments as for the
-// invoice (200.00 - 100.00 - 100.00 reversed to nothing).
-TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
+// invoice (200.00 - 100.00 - 100.00 reversed to nothing). With the ledger asked about (dm_fk 2)
+// the two payments' questions read alike, and each answer holds for its own payment: Tak for the
+// first and Nie for the second take back one posting of 100.00 and leave the other.
+struct DwieZaplaty {
+  int dm_fk;
+  std::vector<int> odpowiedzi;  // after the deletion's own question
+  std::vector<std::string> wycofane;
+};
+std::ostream& operator<<(std::ostream& o, const DwieZaplaty& c) {
+  o << "dm_fk " << c.dm_fk;
+  for (int k : c.odpowiedzi) o << ' ' << static_cast<char>(k);
+  return o;
+}
+class DeletionTwoPayments : public DeletionTest,
+                            public ::testing::WithParamInterface<DwieZaplaty> {};
+
+TEST_P(DeletionTwoPayments, EachTakesBackItsOwnPostingByItsOwnAnswer) {
+  const DwieZaplaty& c = GetParam();
+  set("dm_fk", c.dm_fk);
   const uint32_t fv = wpis("s", "FV ", "FV/120/2026", "200.00", "0.00", "    60");
   const uint32_t p1 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
   const uint32_t p2 = zaplata("s", "FV ", "FV/120/2026", "100.00", day(5), "    60");
@@ -444,7 +461,9 @@ TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
         "", "", "100.00",
         {{"dok_r", "FV "}, {"nr_dow_r", "FV/120/2026"}, {"data_dok", day(5)}, {"kier", "s"}});
   db::close_all_areas();
-  keys({K_DEL, 'T', K_ESC});
+  keys({K_DEL, 'T'});
+  for (int k : c.odpowiedzi) keys({k});
+  keys({K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_EQ(screen_->keys_left(), 0u);
   EXPECT_TRUE(shown("Dokument ma zapl`aty: 100.00 z 05.03.2026, 100.00 z 05.03.2026."));
@@ -453,9 +472,13 @@ TEST_F(DeletionTest, TwoPaymentsOfOneDayAndAmountEachTakeBackTheirOwnPosting) {
   EXPECT_TRUE(deleted("PLATNOSC", p1, dir_));
   EXPECT_TRUE(deleted("PLATNOSC", p2, dir_));
   db::close_all_areas();
-  EXPECT_EQ(nowe("FK_DZIEN", 3, "wart_pln"),
-            (std::vector<std::string>{"-200.00", "-100.00", "-100.00"}));
+  EXPECT_EQ(nowe("FK_DZIEN", 3, "wart_pln"), c.wycofane);
 }
+INSTANTIATE_TEST_SUITE_P(Drogi, DeletionTwoPayments,
+                         ::testing::Values(DwieZaplaty{1, {}, {"-200.00", "-100.00", "-100.00"}},
+                                           DwieZaplaty{2, {'T', 'T', 'N'}, {"-200.00", "-100.00"}},
+                                           DwieZaplaty{
+                                               2, {'T', 'N', 'T'}, {"-200.00", "-100.00"}}));
 
 // The same paid Oo/1/2026 deleted by a program killed after each write of the deletion: the
 // payment row, the entry, the ledger's two reversals, the book's storno. The next program finds
@@ -518,34 +541,82 @@ TEST_F(DeletionTest, DeletingACurrencyEntryReversesTheExchangeDifferencesOfItsPa
 
 // With the ledger asked about (dm_fk 2), the deletion's ledger questions come before anything is
 // deleted, so each says what is to be done: the entry and its payment "zostanie usunie`ty/a",
-// each named by its symbol and number with one space between. Answered Tak, the entry goes and
-// what the journal held for it nets to 0.00.
-TEST_F(DeletionTest, TheLedgerQuestionsOfADeletionSayWhatIsToBeDone) {
+// each named by its symbol and number with one space between. FE/901/2026 paid 1 000.00 on the
+// 5th (4 279.10, its difference -0.90) holds besides a difference of -0.36 of the 4th whose payment
+// is gone. The deletion's question names both and promises nothing the ledger's may refuse; each
+// posting is asked about once, by the question whose answer holds for it: the entry's, the
+// payment's with its difference, and the entry's own question for the difference of the 4th.
+struct Odpowiedzi {
+  char dokument, zaplata, roznica;  // 'T' or 'N'
+};
+std::ostream& operator<<(std::ostream& o, const Odpowiedzi& a) {
+  return o << a.dokument << a.zaplata << a.roznica;
+}
+class DeletionLedgerQuestions : public DeletionTest,
+                                public ::testing::WithParamInterface<Odpowiedzi> {};
+
+TEST_P(DeletionLedgerQuestions, EachSaysWhatItsAnswerDoesAndTheAnswerHolds) {
   set("dm_fk", 2);
+  const Odpowiedzi& c = GetParam();
   const uint32_t fe = fe901({{"1000.00", "4279.10", "-0.90", 5}});
+  w_dzienniku("", "", "400.00",
+              {{"dok_r", "FE "},
+               {"nr_dow_r", "FE/901/2026"},
+               {"data_dok", day(4)},
+               {"data_r", day(2)},
+               {"waluta", "EUR"},
+               {"wart_pln", dec("-0.36")}});
   db::close_all_areas();
-  // The deletion's question, then the entry's, its payment's and its difference's.
-  keys({K_DEL, 'T', 'T', 'T', 'T', K_ESC});
+  keys({K_DEL, 'T', c.dokument, c.zaplata, c.roznica, K_ESC});
   reg::Delm_ind("Nal");
   EXPECT_EQ(screen_->keys_left(), 0u);
-  EXPECT_TRUE(shown("Dokument FE FE/901/2026 zostanie usunie`ty:"));
-  EXPECT_TRUE(shown("jego ksie`gowanie zostanie wycofane."));
-  EXPECT_TRUE(shown("Zapl`ata FE FE/901/2026 z 05.03.2026 zostanie usunie`ta:"));
-  EXPECT_TRUE(shown("ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."));
-  for (const char* nieprawda :
-       {"zostal` usunie`ty", "zostal`a usunie`ta", "Dokument FE  ", "Zapl`ata FE  "})
+  EXPECT_TRUE(shown("Ro`x`nice kursowe w FK: -0.90 z 05.03.2026, -0.36 z 04.03.2026."));
+  EXPECT_TRUE(shown("Ich wycofanie razem z nim: po zapytaniu."));
+  // Each answer given to its own question.
+  const auto przy = [&](size_t klawisz, const char* stored) {
+    const std::string utf8 = rt::cp852_to_utf8(rt::_P(stored));
+    if (klawisz >= screen_->at_key.size()) return false;
+    for (const std::string& r : screen_->at_key[klawisz])
+      if (r.find(utf8) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_EQ(screen_->at_key.size(), 6u);
+  EXPECT_TRUE(przy(2, "Dokument FE FE/901/2026 zostanie usunie`ty:"));
+  EXPECT_TRUE(przy(2, "jego ksie`gowanie zostanie wycofane."));
+  EXPECT_TRUE(przy(3, "Zapl`ata FE FE/901/2026 z 05.03.2026 zostanie usunie`ta:"));
+  EXPECT_TRUE(przy(3, "jej ksie`gowanie i ro`x`nica kursowa -0.90 zostana` wycofane."));
+  EXPECT_TRUE(przy(4, "Dokument FE FE/901/2026 zostanie usunie`ty:"));
+  EXPECT_TRUE(przy(4, "jego ro`x`nica kursowa zostanie wycofana: -0.36 z 04.03.2026."));
+  for (const char* nieprawda : {"zostal` usunie`ty", "zostal`a usunie`ta", "Dokument FE  ",
+                                "Zapl`ata FE  ", "Zostana` wycofane razem z nim."})
     EXPECT_FALSE(shown(nieprawda)) << nieprawda;
   db::close_all_areas();
   EXPECT_TRUE(deleted("DELMOTA", fe, dir_));
   db::close_all_areas();
+  // What stands of each posting: all of it on Nie, nothing on Tak, never taken back twice.
   db::WorkArea& j = db::open_area(dir_ + "/01/FK_DZIEN");
-  rt::Decimal netto;
+  std::map<std::string, rt::Decimal> netto;
   for (uint32_t r = 1; r <= j.lastrec(); ++r) {
     j.go_to(r);
-    netto += j.get("wart_pln").num();
+    const std::string co = !rt::TRIM(j.get("dokument").text()).empty() ? "dokument"
+                           : !rt::TRIM(j.get("kier").text()).empty()
+                               ? "zaplata"
+                               : rt::DTOC(j.get("data_dok").date());
+    netto[co] += j.get("wart_pln").num();
   }
-  EXPECT_TRUE(netto.is_zero()) << netto.to_string();
+  const auto zostaje = [](int odp, const char* kwota) { return odp == 'T' ? "0.00" : kwota; };
+  EXPECT_EQ(netto["dokument"].to_string(), zostaje(c.dokument, "4280.00"));
+  EXPECT_EQ(netto["zaplata"].to_string(), zostaje(c.zaplata, "4279.10"));
+  EXPECT_EQ(netto["05.03.2026"].to_string(), zostaje(c.zaplata, "-0.90"));
+  EXPECT_EQ(netto["04.03.2026"].to_string(), zostaje(c.roznica, "-0.36"));
 }
+INSTANTIATE_TEST_SUITE_P(Drogi, DeletionLedgerQuestions,
+                         ::testing::Values(Odpowiedzi{'T', 'T', 'T'}, Odpowiedzi{'T', 'N', 'T'},
+                                           Odpowiedzi{'N', 'T', 'N'}),
+                         [](const ::testing::TestParamInfo<Odpowiedzi>& i) {
+                           return (std::string(1, i.param.dokument) + i.param.zaplata) +
+                                  i.param.roznica;
+                         });
 
 // FE/901/2026, 1 000.00 EUR paid 400.00 on the 5th with its difference -0.36, then renumbered
 // FE/902/2026: its payment row follows it, and the journal moves the entry by one row from the

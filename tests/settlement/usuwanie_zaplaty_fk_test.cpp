@@ -196,56 +196,88 @@ TEST_P(UsuwanieZaplatyFk, TheQuestionSaysWhatTheDeletionDoesInTheLedger) {
   }
 }
 
-// With the ledger asked about (dm_fk 2), deleting F/1's posted payment of 300.00 asks whether
-// to take its posting back before the deletion's change begins, so the question says that the
-// payment is to be deleted, named by its symbol and number with one space between; Tak
-// reverses it (the journal nets 0.00), Nie leaves it standing (300.00), the payment deleted
-// either way.
+// With the ledger asked about (dm_fk 2), deleting F/1's posted payment asks whether to take its
+// posting back before the deletion's change begins, so the question says that the payment is to
+// be deleted, named by its symbol and number with one space between. The deletion's own question
+// promises nothing the ledger's may refuse, and the ledger's names all that its Tak takes back:
+// a payment of 300.00, and one of 1 000.00 EUR posted at 4 280.50 with its exchange difference
+// of 119.90. Tak reverses both (each nets 0.00, taken back once), Nie leaves both standing, the
+// payment deleted either way.
 TEST_F(UsuwanieZaplatyFkBaza, TheLedgerQuestionOfADeletionComesBeforeItsChange) {
   rt::set_var("dm_fk", 2);
-  for (const bool tak : {true, false}) {
-    SCOPED_TRACE(tak ? "Tak" : "Nie");
-    const std::string nr = tak ? "F/1" : "F/2";
-    const uint32_t e = entry("Fv ", nr.c_str(), "300.00", day(1), tak ? "1" : "2");
-    {
-      db::WorkArea& d = at(e);
-      ASSERT_TRUE(d.lock_record(e));
-      d.put("do_zaplaty", rt::Value(dec("0.00")));
-      d.unlock();
+  struct Przypadek {
+    const char *waluta, *kwota, *pln, *roznica;  // roznica: "" for none
+    const char *linia, *pytanie;                 // the deletion's line and the ledger's question
+  } przypadki[] = {{"PLN", "300.00", "300.00", "", "Jej ksie`gowanie w FK: wycofanie po zapytaniu.",
+                    "jej ksie`gowanie zostanie wycofane."},
+                   {"EUR", "1000.00", "4280.50", "119.90",
+                    "Jej ksie`gowanie i ro`x`nica kursowa 119.90 w FK: wycofanie po zapytaniu.",
+                    "jej ksie`gowanie i ro`x`nica kursowa 119.90 zostana` wycofane."}};
+  int n = 0;
+  for (const Przypadek& c : przypadki)
+    for (const bool tak : {true, false}) {
+      SCOPED_TRACE(std::string(c.waluta) + (tak ? " Tak" : " Nie"));
+      screen_->pictures.clear();
+      const std::string nr = "F/" + std::to_string(++n), odn = std::to_string(n);
+      const uint32_t e = entry("Fv ", nr.c_str(), c.kwota, day(1), odn.c_str());
+      {
+        db::WorkArea& d = at(e);
+        ASSERT_TRUE(d.lock_record(e));
+        d.put("waluta", rt::Value(c.waluta));
+        d.put("do_zaplaty", rt::Value(dec("0.00")));
+        d.unlock();
+      }
+      const uint32_t p = payment("Fv ", nr.c_str(), c.kwota, day(5), odn.c_str());
+      {
+        db::WorkArea& pl = open("PLATNOSC");
+        pl.go_to(p);
+        ASSERT_TRUE(pl.lock_record(p));
+        pl.put("waluta", rt::Value(c.waluta));
+        pl.unlock();
+      }
+      const bool pln = std::string(c.waluta) == "PLN";
+      for (const auto& [kier, kwota] : {std::pair{"s", c.pln}, std::pair{"", c.roznica}}) {
+        if (!*kwota) continue;
+        add("FK_DZIEN", {{"przeds", "01 "},
+                         {"zaklad", "01"},
+                         {"kontrahent", "     1"},
+                         {"data_dok", day(5)},
+                         {"dok_r", "Fv "},
+                         {"nr_dow_r", nr},
+                         {"kier", kier},
+                         {"waluta", c.waluta},
+                         {"wartosc", pln ? rt::Decimal() : dec(c.kwota)},
+                         {"wart_pln", dec(kwota)}});
+      }
+      bool przed_zmiana = false;
+      screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")),
+                           [&] { przed_zmiana = db::Unit::current() == nullptr; });
+      keys({term::K_DEL, 'T', tak ? 'T' : 'N', term::K_ESC});
+      rt::PrivateFrame f;
+      f.declare("_oper_kier", "s");
+      at(e);
+      podl_plat(nullptr);
+      EXPECT_EQ(screen_->keys_left(), 0u);
+      EXPECT_TRUE(przed_zmiana);
+      EXPECT_TRUE(shown(c.linia));
+      EXPECT_TRUE(shown("Zapl`ata Fv " + nr + " z 05.03.2026 zostanie usunie`ta:"));
+      EXPECT_TRUE(shown(c.pytanie));
+      for (const char* nieprawda :
+           {"zostal`a usunie`ta:", " w FK zostanie wycofane.", " w FK zostana` wycofane."})
+        EXPECT_FALSE(shown(nieprawda)) << nieprawda;
+      db::WorkArea& plat = open("PLATNOSC");
+      plat.go_to(p);
+      EXPECT_TRUE(plat.deleted());
+      db::WorkArea& j = open("FK_DZIEN");
+      rt::Decimal posting, roznica;
+      for (uint32_t r = 1; r <= j.lastrec(); ++r) {
+        j.go_to(r);
+        if (rt::TRIM(j.get("nr_dow_r").text()) != nr) continue;
+        (rt::TRIM(j.get("kier").text()).empty() ? roznica : posting) += j.get("wart_pln").num();
+      }
+      EXPECT_EQ(posting, tak ? dec("0.00") : dec(c.pln));
+      EXPECT_EQ(roznica, tak || !*c.roznica ? dec("0.00") : dec(c.roznica));
     }
-    const uint32_t p = payment("Fv ", nr.c_str(), "300.00", day(5), tak ? "1" : "2");
-    add("FK_DZIEN", {{"przeds", "01 "},
-                     {"zaklad", "01"},
-                     {"kontrahent", "     1"},
-                     {"data_dok", day(5)},
-                     {"dok_r", "Fv "},
-                     {"nr_dow_r", nr},
-                     {"kier", "s"},
-                     {"waluta", "PLN"},
-                     {"wart_pln", dec("300.00")}});
-    bool przed_zmiana = false;
-    screen_->while_shown(rt::cp852_to_utf8(rt::_P("Czy przesl`ac` dane do FK ?")),
-                         [&] { przed_zmiana = db::Unit::current() == nullptr; });
-    keys({term::K_DEL, 'T', tak ? 'T' : 'N', term::K_ESC});
-    rt::PrivateFrame f;
-    f.declare("_oper_kier", "s");
-    at(e);
-    podl_plat(nullptr);
-    EXPECT_EQ(screen_->keys_left(), 0u);
-    EXPECT_TRUE(przed_zmiana);
-    EXPECT_TRUE(shown("Zapl`ata Fv " + nr + " z 05.03.2026 zostanie usunie`ta:"));
-    EXPECT_FALSE(shown("zostal`a usunie`ta:"));
-    db::WorkArea& plat = open("PLATNOSC");
-    plat.go_to(p);
-    EXPECT_TRUE(plat.deleted());
-    db::WorkArea& j = open("FK_DZIEN");
-    rt::Decimal netto;
-    for (uint32_t r = 1; r <= j.lastrec(); ++r) {
-      j.go_to(r);
-      if (rt::TRIM(j.get("nr_dow_r").text()) == nr) netto += j.get("wart_pln").num();
-    }
-    EXPECT_EQ(netto, dec(tak ? "0.00" : "300.00"));
-  }
 }
 
 constexpr const char* kWycofane = "Jej ksie`gowanie w FK zostanie wycofane.";

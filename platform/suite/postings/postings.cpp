@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -174,10 +175,11 @@ int setting(std::string_view name, int def) {
 }
 
 // The answers of a deletion's ledger questions while a PytaniaWycofania lives: gathered by its
-// rehearsal, taken by the reversals of its change.
+// rehearsal, taken by the reversals of its change. Questions of the same lines (two payments of
+// one day) are answered each in its turn, so that neither takes the other's answer.
 struct OdpowiedziWycofania {
   bool proba = false;
-  std::map<std::vector<std::string>, bool> dane;
+  std::map<std::vector<std::string>, std::deque<bool>> dane;
 };
 OdpowiedziWycofania* g_odpowiedzi = nullptr;
 
@@ -188,16 +190,56 @@ Zgoda zgoda_wycofania(const ui::Lines& linie) {
   if (g_odpowiedzi != nullptr && g_odpowiedzi->proba) {
     // The rehearsal asks, and writes nothing either way.
     if (pytac)
-      g_odpowiedzi->dane[linie.lines()] =
-          ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie);
+      g_odpowiedzi->dane[linie.lines()].push_back(
+          ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie));
     return Zgoda::Proba;
   }
   if (!pytac) return Zgoda::Tak;
   if (g_odpowiedzi == nullptr)
     return ui::DECYZJA(true, "Czy przesl`ac` dane do FK ?", 0, 0, linie) ? Zgoda::Tak : Zgoda::Nie;
   const auto it = g_odpowiedzi->dane.find(linie.lines());
-  if (it == g_odpowiedzi->dane.end()) return Zgoda::Brak;
-  return it->second ? Zgoda::Tak : Zgoda::Nie;
+  if (it == g_odpowiedzi->dane.end() || it->second.empty()) return Zgoda::Brak;
+  const bool tak = it->second.front();
+  it->second.pop_front();
+  return tak ? Zgoda::Tak : Zgoda::Nie;
+}
+// Whether a deletion's reversals wait for the ledger's question: what its own question says
+// of them is then not yet decided.
+bool wycofanie_po_zapytaniu() {
+  return FK_WYCOFUJE() && setting("dm_fk", 3) == 2;
+}
+std::string kwota_fk(const rt::Decimal& kwota) {
+  return rt::ALLTRIM(rt::TRANSFORM(rt::Value(kwota), "999 999 999 999.99"));
+}
+// The differences named in a question's line: each with its date, or, when more would not fit,
+// counted and summed.
+std::string lista_roznic(const std::vector<RoznicaFk>& roznice) {
+  constexpr size_t kNazwanych = 3;
+  std::string lista;
+  rt::Decimal suma;
+  for (const RoznicaFk& r : roznice) {
+    lista += (lista.empty() ? "" : ", ") + kwota_fk(r.kwoty.pln) + " z " + rt::DTOC(r.data);
+    suma += r.kwoty.pln;
+  }
+  if (roznice.size() > kNazwanych)
+    lista = std::to_string(roznice.size()) + " na l`a`czna` kwote` " + kwota_fk(suma);
+  return lista;
+}
+bool ta_sama_roznica(const RoznicaFk& a, const RoznicaFk& b) {
+  return a.platnosc == b.platnosc && a.data == b.data && a.data_r == b.data_r &&
+         rt::TRIM(a.waluta) == rt::TRIM(b.waluta) && a.kwoty.pln == b.kwoty.pln &&
+         a.kwoty.wal == b.kwoty.wal;
+}
+// A payment's posting and exchange difference as the questions of its deletion name them, with
+// the verbs that agree: "ksie`gowanie", "ro`x`nica kursowa -22.20", or both.
+struct NazwaWycofania {
+  std::string co, zostanie_wycofane, pozostanie;
+};
+NazwaWycofania nazwa_wycofania(bool ksiegowanie, const std::optional<RoznicaFk>& r) {
+  if (!r) return {"ksie`gowanie", "zostanie wycofane", "pozostanie"};
+  const std::string roznica = "ro`x`nica kursowa " + kwota_fk(r->kwoty.pln);
+  if (!ksiegowanie) return {roznica, "zostanie wycofana", "pozostanie"};
+  return {"ksie`gowanie i " + roznica, "zostana` wycofane", "pozostana`"};
 }
 bool setting_on(std::string_view name) {
   const rt::Value* v = rt::find_var(name);
@@ -821,17 +863,11 @@ std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u) {
   const bool zaksiegowana = wycofywany_posting(u).has_value();
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!zaksiegowana && !r) return std::string();
-  const bool wycofa = FK_WYCOFUJE();
-  if (!r)
-    return wycofa ? "Jej ksie`gowanie w FK zostanie wycofane."
-                  : "Jej ksie`gowanie w FK pozostanie.";
-  const std::string roznica =
-      "ro`x`nica kursowa " +
-      rt::ALLTRIM(rt::TRANSFORM(rt::Value(r->kwoty.pln), "999 999 999 999.99"));
-  if (!zaksiegowana)
-    return "Jej " + roznica + (wycofa ? " w FK zostanie wycofana." : " w FK pozostanie.");
-  return "Jej ksie`gowanie i " + roznica +
-         (wycofa ? " w FK zostana` wycofane." : " w FK pozostana`.");
+  const NazwaWycofania n = nazwa_wycofania(zaksiegowana, r);
+  if (!FK_WYCOFUJE()) return "Jej " + n.co + " w FK " + n.pozostanie + ".";
+  // The ledger's own question follows and decides: this one promises nothing it may refuse.
+  if (wycofanie_po_zapytaniu()) return "Jej " + n.co + " w FK: wycofanie po zapytaniu.";
+  return "Jej " + n.co + " w FK " + n.zostanie_wycofane + ".";
 }
 
 bool ZAPLATA_ZAKSIEGOWANA(const ZaplataFk& z) {
@@ -856,9 +892,10 @@ bool WYCOFAJ_ZAPLATE_FK(const UsuwanaZaplata& u) {
   const std::optional<RoznicaFk> r = roznica_zaplaty(z);
   if (!w && !r) return true;
   const std::string nazwa = rt::ALLTRIM(rt::TRIM(z.symbol) + " " + rt::ALLTRIM(z.numer));
-  if (const Zgoda zg = zgoda_wycofania(ui::Lines{
-          "Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) + " zostanie usunie`ta:",
-          w ? "jej ksie`gowanie zostanie wycofane." : "jej ro`x`nica kursowa zostanie wycofana."});
+  const NazwaWycofania n = nazwa_wycofania(w.has_value(), r);
+  if (const Zgoda zg = zgoda_wycofania(
+          ui::Lines{"Zapl`ata " + nazwa + " z " + rt::DTOC(z.data_zapl) + " zostanie usunie`ta:",
+                    "jej " + n.co + " " + n.zostanie_wycofane + "."});
       zg != Zgoda::Tak)
     return zg != Zgoda::Brak;
   // The reversal keeps the posting's direction, so that it is found as the payment's again;
@@ -920,40 +957,45 @@ std::vector<RoznicaFk> roznice_fk(std::string_view kontrahent_, std::string_view
 
 std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice) {
   if (roznice.empty()) return {};
-  constexpr size_t kNazwanych = 3;
-  std::string lista;
-  rt::Decimal suma;
-  for (const RoznicaFk& r : roznice) {
-    lista += (lista.empty() ? "" : ", ") +
-             rt::ALLTRIM(rt::TRANSFORM(rt::Value(r.kwoty.pln), "999 999 999 999.99")) + " z " +
-             rt::DTOC(r.data);
-    suma += r.kwoty.pln;
-  }
-  if (roznice.size() > kNazwanych)
-    lista = std::to_string(roznice.size()) + " na l`a`czna` kwote` " +
-            rt::ALLTRIM(rt::TRANSFORM(rt::Value(suma), "999 999 999 999.99"));
   const bool jedna = roznice.size() == 1;
-  return {
-      std::string(jedna ? "Ro`x`nica kursowa w FK: " : "Ro`x`nice kursowe w FK: ") + lista + ".",
-      FK_WYCOFUJE() ? (jedna ? "Zostanie wycofana razem z nim." : "Zostana` wycofane razem z nim.")
-                    : (jedna ? "Pozostanie w FK." : "Pozostana` w FK.")};
+  std::string co_z_nimi;
+  if (!FK_WYCOFUJE())
+    co_z_nimi = jedna ? "Pozostanie w FK." : "Pozostana` w FK.";
+  else if (wycofanie_po_zapytaniu())
+    co_z_nimi = jedna ? "Jej wycofanie razem z nim: po zapytaniu."
+                      : "Ich wycofanie razem z nim: po zapytaniu.";
+  else
+    co_z_nimi = jedna ? "Zostanie wycofana razem z nim." : "Zostana` wycofane razem z nim.";
+  return {std::string(jedna ? "Ro`x`nica kursowa w FK: " : "Ro`x`nice kursowe w FK: ") +
+              lista_roznic(roznice) + ".",
+          co_z_nimi};
 }
 
 bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                         std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice) {
   if (!FK_WYCOFUJE() || roznice.empty()) return true;
-  if (const Zgoda z =
-          zgoda_wycofania(ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " +
-                                        rt::ALLTRIM(nr_dowodu) + " zostanie usunie`ty:",
-                                    "ksie`gowanie jego ro`x`nic kursowych zostanie wycofane."});
+  const bool jedna = roznice.size() == 1;
+  if (const Zgoda z = zgoda_wycofania(
+          ui::Lines{"Dokument " + rt::ALLTRIM(dokument) + " " + rt::ALLTRIM(nr_dowodu) +
+                        " zostanie usunie`ty:",
+                    std::string(jedna ? "jego ro`x`nica kursowa zostanie wycofana: "
+                                      : "jego ro`x`nice kursowe zostana` wycofane: ") +
+                        lista_roznic(roznice) + "."});
       z != Zgoda::Tak)
     return z != Zgoda::Brak;
   bool ok = true;
-  // Each is taken back under its own key and dates, without a direction, as it was posted.
-  for (const RoznicaFk& r : roznice)
+  // Each is taken back under its own key and dates, without a direction, as it was posted; one a
+  // reversal of the same change took back already is not taken back twice.
+  std::vector<RoznicaFk> stoja = ROZNICE_KURSOWE_FK(kontrahent, dokument, nr_dowodu);
+  for (const RoznicaFk& r : roznice) {
+    auto it = std::find_if(stoja.begin(), stoja.end(),
+                           [&](const RoznicaFk& o) { return ta_sama_roznica(o, r); });
+    if (it == stoja.end()) continue;
+    stoja.erase(it);
     ok = wycofaj(r.kwoty, kontrahent, "", "", r.data, dokument, nr_dowodu, r.data_r, r.waluta, {},
                  r.platnosc) &&
          ok;
+  }
   return ok;
 }
 
@@ -991,6 +1033,20 @@ std::optional<KompensataFk> kompensata_fk(std::string_view symbol, std::string_v
   }
   return k;
 }
+
+namespace {
+
+// The exchange differences an offset's withdrawal takes back: each currency document's share's,
+// that still stands.
+std::vector<std::pair<ZaplataFk, RoznicaFk>> roznice_kompensaty(const KompensataFk& k) {
+  std::vector<std::pair<ZaplataFk, RoznicaFk>> out;
+  for (const ZaplataFk& z : k.zaplaty)
+    if (!is_home_currency(z.waluta))
+      if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) out.emplace_back(z, *r);
+  return out;
+}
+
+}  // namespace
 
 bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
   if (!FK_WYCOFUJE()) return true;
@@ -1039,16 +1095,14 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
     }
   }
   std::erase_if(strony, [](const Strona& s) { return zerowe(s.kwoty); });
-  std::vector<std::pair<ZaplataFk, RoznicaFk>> roznice;
-  for (const ZaplataFk& z : k.zaplaty)
-    if (!is_home_currency(z.waluta))
-      if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) roznice.emplace_back(z, *r);
+  const std::vector<std::pair<ZaplataFk, RoznicaFk>> roznice = roznice_kompensaty(k);
   if (strony.empty() && roznice.empty()) return true;
   const std::string nazwa = rt::TRIM(k.symbol) + " " + rt::ALLTRIM(k.numer);
   if (const Zgoda z = zgoda_wycofania(
           ui::Lines{"Kompensata " + nazwa + " zostanie wycofana:",
-                    roznice.empty() ? "jej ksie`gowanie zostanie wycofane."
-                                    : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."});
+                    roznice.empty()  ? "jej ksie`gowanie zostanie wycofane."
+                    : strony.empty() ? "jej ro`x`nice kursowe zostana` wycofane."
+                                     : "jej ksie`gowanie i ro`x`nice kursowe zostana` wycofane."});
       z != Zgoda::Tak)
     return z != Zgoda::Brak;
   bool ok = true;
@@ -1063,6 +1117,28 @@ bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k) {
                  r.platnosc) &&
          ok;
   return ok;
+}
+
+std::vector<RoznicaFk> roznice_samego_wpisu(std::string_view kontrahent, std::string_view symbol,
+                                            std::string_view numer, std::vector<RoznicaFk> roznice,
+                                            const std::vector<ZaplataFk>& zaplaty,
+                                            const std::vector<KompensataFk>& kompensaty) {
+  std::vector<std::pair<ZaplataFk, RoznicaFk>> cudze;
+  for (const ZaplataFk& z : zaplaty)
+    if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) cudze.emplace_back(z, *r);
+  for (const KompensataFk& k : kompensaty)
+    for (auto& zr : roznice_kompensaty(k)) cudze.push_back(std::move(zr));
+  for (const auto& [z, r] : cudze) {
+    // Another document's row of the offset settles another document's difference.
+    if (rt::TRIM(z.kontrahent) != rt::TRIM(std::string(kontrahent)) ||
+        rt::TRIM(z.symbol) != rt::TRIM(std::string(symbol)) ||
+        rt::ALLTRIM(z.numer) != rt::ALLTRIM(std::string(numer)))
+      continue;
+    auto it = std::find_if(roznice.begin(), roznice.end(),
+                           [&](const RoznicaFk& o) { return ta_sama_roznica(o, r); });
+    if (it != roznice.end()) roznice.erase(it);
+  }
+  return roznice;
 }
 
 int kolumna_ksiegi(int kolumna_wew) {

@@ -67,8 +67,9 @@ std::optional<NazwaFk> NAZWA_W_FK(std::string_view kontrahent, std::string_view 
 // the reversals the change will make (WYCOFAJ_FK, WYCOFAJ_ZAPLATE_FK, WYCOFAJ_ROZNICE_FK,
 // WYCOFAJ_KOMPENSATE_FK) as a rehearsal that asks each question they meet and writes nothing;
 // while the object lives, the same reversals inside the change take those answers instead of
-// asking, so that the change waits for no one. A reversal whose question the rehearsal never
-// met (the journal changed meanwhile) posts nothing and answers false: it is posted by hand.
+// asking, each answer once and in the order asked, so that the change waits for no one. A reversal
+// whose question the rehearsal never met (the journal changed meanwhile) posts nothing and answers
+// false: it is posted by hand.
 class PytaniaWycofania {
  public:
   explicit PytaniaWycofania(const std::function<void()>& proba);
@@ -124,9 +125,10 @@ struct UsuwanaZaplata {
   uint32_t dokument = 0;
 };
 // The question's line on a payment's posting before the payment is deleted: that it goes
-// back out of the ledger with it, or stays there when the settings post nothing; empty when
-// the payment was never posted. The exchange difference settled for it is named with it; a
-// posting that stays with its document is named by the document's lines, not here.
+// back out of the ledger with it, or stays there when the settings post nothing, or, when the
+// ledger's own question follows (dm_fk 2), that this one decides; empty when the payment was
+// never posted. The exchange difference settled for it is named with it; a posting that stays
+// with its document is named by the document's lines, not here.
 std::string linia_ksiegowania_zaplaty(const UsuwanaZaplata& u);
 // Whether the journal holds a posting of the payment that no reversal has taken back: of a row
 // with a posting of its own, the open one of the payment's key, day and amount (in PLN, or in
@@ -163,11 +165,12 @@ struct RoznicaFk {
 std::vector<RoznicaFk> ROZNICE_KURSOWE_FK(std::string_view kontrahent, std::string_view dokument,
                                           std::string_view nr_dowodu);
 // The question's lines on them before their entry is deleted: each named with its date, and
-// whether the deletion takes them back out of the ledger; none when there are none.
+// whether the deletion takes them back out of the ledger (with dm_fk 2: after the ledger's
+// question); none when there are none.
 std::vector<std::string> linie_roznic_kursowych(const std::vector<RoznicaFk>& roznice);
 // Takes them back out with their deleted entry, each by a row of its key and date, as
-// WYCOFAJ_FK does for the entry (the same settings; with dm_fk 2 one question for them all).
-// True unless a posting due failed.
+// WYCOFAJ_FK does for the entry (the same settings; with dm_fk 2 one question naming them
+// all); one that no longer stands is not taken back again. True unless a posting due failed.
 bool WYCOFAJ_ROZNICE_FK(std::string_view kontrahent, std::string_view dokument,
                         std::string_view nr_dowodu, const std::vector<RoznicaFk>& roznice);
 
@@ -189,6 +192,13 @@ std::optional<KompensataFk> kompensata_fk(std::string_view symbol, std::string_v
 // the offset's key is posted reversed, side by side, and so is each of its documents'
 // exchange difference that still stands. True unless a posting due failed.
 bool WYCOFAJ_KOMPENSATE_FK(const KompensataFk& k);
+// Of an entry's exchange differences, those that neither one of `zaplaty` (its payments deleted
+// with it) nor one of `kompensaty` (the offsets withdrawn with it) settled: each of those takes
+// its own back under its own question, so that no difference is asked about twice.
+std::vector<RoznicaFk> roznice_samego_wpisu(std::string_view kontrahent, std::string_view symbol,
+                                            std::string_view numer, std::vector<RoznicaFk> roznice,
+                                            const std::vector<ZaplataFk>& zaplaty,
+                                            const std::vector<KompensataFk>& kompensaty);
 
 // The postings of an entry's payments and exchange differences that no reversal has taken
 // back, moved with the entry to another counterparty (its key at the same time or not): each is
