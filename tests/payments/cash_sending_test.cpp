@@ -2031,6 +2031,17 @@ class DekretKasyTest : public PaymentScreenReceiptTest {
     }
     return s.to_string();
   }
+  // KP/25/2026's own posting of `kwota` on the 10th under its payer, naming nothing.
+  void posting_kp25(const char* kwota) {
+    add("FK_DZIEN", {{"przeds", "01 "},
+                     {"zaklad", "01"},
+                     {"kontrahent", "     1"},
+                     {"dokument", "KP "},
+                     {"nr_dowodu", "KP/25/2026"},
+                     {"data_dok", dzien(10)},
+                     {"waluta", "PLN"},
+                     {"wart_wpl", d(kwota)}});
+  }
   // The entry given another number.
   void przenumeruj(uint32_t rec, const char* nr) {
     zapisz_zmiane(rec, [nr](settlement::Wpis& w) { w.nr_dowodu = rt::PADR(nr, 50); });
@@ -2362,14 +2373,7 @@ TEST_F(DekretKasyTest, APaymentsDeletionPutsAnotherReceiptOfItsEntryWhereItPays)
   ASSERT_TRUE(e.lock_record());
   e.put("do_zaplaty", d("7694.92"));
   e.unlock();
-  add("FK_DZIEN", {{"przeds", "01 "},
-                   {"zaklad", "01"},
-                   {"kontrahent", "     1"},
-                   {"dokument", "KP "},
-                   {"nr_dowodu", "KP/25/2026"},
-                   {"data_dok", dzien(10)},
-                   {"waluta", "PLN"},
-                   {"wart_wpl", d("100.00")}});
+  posting_kp25("100.00");
   ASSERT_EQ(dekret(kp), "1  100.00; ");
   ASSERT_EQ(zaplacone_w_fk({"FV/67/2026"}), "100.00");
   usun_wiersz(fv, 0);
@@ -2416,14 +2420,7 @@ TEST_F(DekretKasyTest, APaymentOfTheScreenIsFoundByTheRowItsPostingNames) {
         ASSERT_TRUE(obr.lock_record());
         obr.put("status1", "T");
         obr.unlock();
-        add("FK_DZIEN", {{"przeds", "01 "},
-                         {"zaklad", "01"},
-                         {"kontrahent", "     1"},
-                         {"dokument", "KP "},
-                         {"nr_dowodu", "KP/25/2026"},
-                         {"data_dok", dzien(10)},
-                         {"waluta", "PLN"},
-                         {"wart_wpl", d("50.00")}});
+        posting_kp25("50.00");
       }
       const std::string winien = fk("     1");
       zaplata_ekranu(fv, kwota, p.forma);
