@@ -2498,4 +2498,46 @@ TEST_F(DekretKasyTest, ADeletedReceiptsPostingGoesBackToItsPayerWithItsLastRow) 
   }
 }
 
+// dm_fk 2: FV/67/2026 of 7 894.92 paid 100.00 in cash twice on one day, "Czy przesl`ac` dane do
+// FK ?" answered Nie for the first and Tak for the second: 100.00 paid under the entry in the
+// ledger. The first deleted, it has no posting to take back: its question names none, and the
+// ledger keeps the second's 100.00 as the register does (7 794.92 owed in both). The second
+// deleted instead, its own posting goes (Tak to the ledger's question): 7 794.92 in the
+// register, 7 894.92 in the ledger, the first being in the ledger by no posting.
+TEST_F(DekretKasyTest, APaymentNotSentToTheLedgerTakesNoOtherPaymentsPosting) {
+  for (const bool pierwsza : {true, false}) {
+    SCOPED_TRACE(pierwsza ? "the first deleted" : "the second deleted");
+    TearDown();
+    SetUp();
+    rt::set_var("dm_fk", 2);
+    const uint32_t fv = faktura("FV/67/2026", "7894.92");
+    for (const int odpowiedz : {'N', 'T'}) {
+      auto ramka = ramka_platnosci(dzien(10));
+      rt::set_var("_forma_zapl", rt::PADR(rt::_P("goto`wka"), 30));
+      ekran_->push_keys({term::K_ENTER, term::K_ENTER, term::K_TAB, term::K_TAB, ui::kKeyCtrlY});
+      ekran_->push_text("100.00");
+      ekran_->push_keys(
+          {term::K_CTRL_W, 'N', term::K_RIGHT, term::K_RIGHT, term::K_ENTER, odpowiedz});
+      na_wpisie(fv);
+      EXPECT_TRUE(payments::zapl_delm(false, false));
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+      db::close_all_areas();
+    }
+    ASSERT_EQ(wiersze().size(), 2u);
+    EXPECT_EQ(zaplacone_w_fk({"FV/67/2026"}), "100.00");
+    // Up to the first row, or down to the second; the posted one's deletion asks the ledger's
+    // question too (Tak).
+    if (pierwsza)
+      widok_platnosci(fv, {term::K_UP, term::K_DEL, 'T', term::K_ESC, 'N'});
+    else
+      widok_platnosci(fv, {term::K_DOWN, term::K_DEL, 'T', 'T', term::K_ESC, 'N'});
+    area("PLATNOSC").go_to(pierwsza ? 1 : 2);
+    ASSERT_TRUE(area("PLATNOSC").deleted());
+    EXPECT_EQ(widziane("Jej ksie`gowanie w FK"), pierwsza ? 0 : 1);
+    EXPECT_EQ(rejestr("     1"), "7794.92");
+    EXPECT_EQ(zaplacone_w_fk({"FV/67/2026"}), pierwsza ? "100.00" : "0.00");
+    EXPECT_EQ(fk("     1"), pierwsza ? "7794.92" : "7894.92");
+  }
+}
+
 }  // namespace
