@@ -158,7 +158,7 @@ struct Ksiegowanie {
   std::vector<rt::Value> argumenty;
   rt::Decimal pln;
   bool wycofanie = false;  // the former key's value taken back
-  std::string stary;       // with a former symbol and number (one row moving the document)
+  std::string stary;       // the row naming the former symbol and number the document moved from
 };
 
 std::vector<rt::Value> argumenty_fk(const std::string& kontr, const std::string& nr,
@@ -183,10 +183,13 @@ std::vector<rt::Value> argumenty_fk(const std::string& kontr, const std::string&
 }
 
 // What the save posts so that the journal holds, for the entry's key (one key per instalment
-// of a new split), the value just written, and for a former key the save removed, nothing. A
-// move of symbol or number of one counterparty is one row, as the ledger takes it (the new
-// value and the former one reversed); otherwise the former key's sum is reversed by its own
-// row. Differences of 0 are not posted.
+// of a new split), the value just written, and for a former key the save removed, nothing:
+// the former key's PLN and currency sums reversed by a row of its own, the new value posted by
+// another, each with its currency amount in the currency field. A move of symbol or number of
+// one counterparty adds the row that names the former key beside the new one and carries no
+// amount, so that the ledger follows the document (and its payments' postings, which stay
+// under the key of their day) from its new key to the former one. Differences of 0 are not
+// posted.
 std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bool stary_usuniety,
                                      bool zm_kontr) {
   const int dm_fk = liczba("dm_fk", 3);
@@ -232,16 +235,8 @@ std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bo
   }
   Ksiegowanie nowy = wlasne(0, w.wartosc, w.wartosc_n);
   const suite::ZaksiegowaneFk stary = stary_usuniety ? w_dzienniku.back() : suite::ZaksiegowaneFk{};
-  if (!stary.pln.is_zero() && !zm_kontr) {
-    // One row: the entry under its new symbol or number, the former one reversed.
-    nowy.argumenty.resize(15);
-    nowy.argumenty.insert(nowy.argumenty.end(), {w.stary.dokument, w.stary.nr_dowodu,
-                                                 w.stary.data_dok, w.stary.waluta, -stary.pln});
-    nowy.stary = w.stary.dokument + w.stary.nr_dowodu;
-    out.push_back(std::move(nowy));
-    return out;
-  }
-  if (!stary.pln.is_zero()) {
+  const bool stary_stoi = !stary.pln.is_zero() || !stary.wal.is_zero();
+  if (stary_stoi) {
     znajdz_typ(dok, w.stary.dokument);
     const bool stara_korekta = rodzaj_typu(dok) == kRodzajKorekta;
     // Reversed as it was posted: a correction names the document, and its date, that its
@@ -262,7 +257,17 @@ std::vector<Ksiegowanie> ksiegowania(const Wpis& w, db::WorkArea& dok, int n, bo
     out.push_back(std::move(k));
     znajdz_typ(dok, w.dokument);
   }
+  // The move's own row names what the new posting names; its amounts were posted above.
+  std::vector<rt::Value> ruch(nowy.argumenty.begin(), nowy.argumenty.begin() + 15);
   if (!nowy.pln.is_zero()) out.push_back(std::move(nowy));
+  if (stary_stoi && !zm_kontr) {
+    Ksiegowanie k;
+    k.argumenty = std::move(ruch);
+    k.argumenty.insert(k.argumenty.end(), {w.stary.dokument, w.stary.nr_dowodu, w.stary.data_dok,
+                                           w.stary.waluta, rt::Value(rt::Decimal(0).round(2))});
+    k.stary = w.stary.dokument + w.stary.nr_dowodu;
+    out.push_back(std::move(k));
+  }
   return out;
 }
 

@@ -318,8 +318,9 @@ TEST_F(DodajNowyTest, CorrectionSavedWithoutItsBasicDocument) {
 
 // The ledger journal holds for the document what the ledger should, whatever the saves: the
 // new entry posts 1 230.00; saved again unchanged it posts nothing (not a second 1 230.00);
-// changed to 1 500.00 it posts the difference 270.00; renumbered it moves the 1 500.00 in one
-// row (the former number's 1 500.00 reversed). With "Po zapytaniu" nothing to post asks nothing.
+// changed to 1 500.00 it posts the difference 270.00; renumbered it moves the 1 500.00: reversed
+// under the former number, posted under the new one, and the row of the move, which names the
+// former number and carries no amount. With "Po zapytaniu" nothing to post asks nothing.
 TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
   for (int dm_fk : {1, 2}) {
     SCOPED_TRACE(dm_fk);
@@ -375,8 +376,8 @@ TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
     pytanie();
     dodaj_nowy(false, false, false);
     EXPECT_EQ(screen_->keys_left(), 0u);
-    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00", nr + ": 270.00",
-                                  nowy_nr + " (" + nr + " -1500.00): 1500.00"}));
+    EXPECT_EQ(wiersze(), (Wiersze{nr + ": 1230.00", nr + ": 270.00", nr + ": -1500.00",
+                                  nowy_nr + ": 1500.00", nowy_nr + " (" + nr + " 0.00): 0.00"}));
     EXPECT_FALSE(find("Fv ", nowy_nr.c_str()).eof());
     EXPECT_TRUE(find("Fv ", nr.c_str()).eof());
     // Under its new number, saved again unchanged: the moving row counts, nothing is posted.
@@ -384,7 +385,7 @@ TEST_F(DodajNowyTest, LedgerJournalFollowsTheDocumentAcrossSaves) {
     keys({term::K_CTRL_W});
     dodaj_nowy(false, false, false);
     EXPECT_EQ(screen_->keys_left(), 0u);
-    EXPECT_EQ(wiersze().size(), 3u);
+    EXPECT_EQ(wiersze().size(), 5u);
   }
 }
 

@@ -150,6 +150,12 @@ class PrzeniesienieFkTest : public SettlementTest {
     }
     return s;
   }
+  // EUR at 4.2805 on 2 March and 4.2807 on the 3rd: a document converts at the rate of the
+  // working day before its own.
+  void kursy_eur() {
+    add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(2)}, {"kurs_sred", dec("4.2805")}});
+    add("WALUTY", {{"waluta", "EUR"}, {"data_akt", day(3)}, {"kurs_sred", dec("4.2807")}});
+  }
   // What the register says a counterparty owes (or is owed): its entries' amounts still to pay.
   std::string w_rejestrze(const char* kontr) {
     db::WorkArea& d = open("DELMOTA");
@@ -664,6 +670,184 @@ TEST_F(PrzeniesienieFkTest, AMovedCorrectionsReversalIsDatedAsThePostingItRevers
     EXPECT_EQ(nowe, (std::vector<std::string>{"1 KS/17/2026 FV/63/2026 23.03.2026 367.88",
                                               po + " KS/17/2026 FV/108/2026 21.06.2026 -367.88"}));
   }
+}
+
+// A currency document through its saves, as the ledger's currency column should hold it: the
+// journal's PLN and currency sums of each document are its standing value after each step.
+// ALFA's FE/900/2026 of 1 000.00 EUR of the 3rd: 1 000.00 x 4.2805 = 4 280.50. Moved (the former
+// entry removed) and dated the 4th: 1 000.00 x 4.2807 = 4 280.70 under its new key, 0.00 and 0.00
+// EUR under the former one. Deleted: both taken back, 4 280.70 and 1 000.00 EUR. The correction
+// K/900 of -200.00 EUR: -856.10, then -856.14. With dm_fk 2 each step asks, and is answered Tak.
+TEST_F(PrzeniesienieFkTest, AMovedCurrencyDocumentKeepsItsCurrencyAmountInTheJournal) {
+  struct Przypadek {
+    const char* nazwa;
+    const char* sym;
+    const char* nr;
+    const char* sym_po;
+    const char* nr_po;
+    const char* kontr_po;
+    const char* wal;  // the document's currency value
+    const char* pln_przed;
+    const char* pln_po;
+  };
+  const Przypadek przypadki[] = {{"number", "FE ", "FE/900/2026", "FE ", "FE/901/2026", kAlfa,
+                                  "1000.00", "4280.50", "4280.70"},
+                                 {"symbol", "FE ", "FE/900/2026", "Fv ", "FE/900/2026", kAlfa,
+                                  "1000.00", "4280.50", "4280.70"},
+                                 {"counterparty", "FE ", "FE/900/2026", "FE ", "FE/900/2026", kBeta,
+                                  "1000.00", "4280.50", "4280.70"},
+                                 {"number and counterparty", "FE ", "FE/900/2026", "FE ",
+                                  "FE/901/2026", kBeta, "1000.00", "4280.50", "4280.70"},
+                                 {"correction, number", "Kr ", "K/900/2026", "Kr ", "K/901/2026",
+                                  kAlfa, "-200.00", "-856.10", "-856.14"}};
+  for (int dm_fk : {1, 2})
+    for (const Przypadek& c : przypadki) {
+      SCOPED_TRACE(std::string(c.nazwa) + ", dm_fk " + std::to_string(dm_fk));
+      TearDown();
+      SetUp();
+      rt::set_var("dm_fk", dm_fk);
+      add("DOKUMENT", {{"przeds", "01 "},
+                       {"zaklad", "01"},
+                       {"dokument", "FE "},
+                       {"oper_kier", "s"},
+                       {"delmota", "1"},
+                       {"dewizy", "1"}});
+      kursy_eur();
+      const bool korekta = std::string(c.sym) == "Kr ";
+      if (korekta) entry("FE ", "FE/800/2026", "5000.00", day(2), "1");
+      const auto pytanie = [&] {
+        if (dm_fk == 2) keys({K_ENTER});
+      };
+      // What the journal holds for a document, as the ledger's reader sums it.
+      const auto dokument = [&](const char* kontr, const char* sym, const char* nr) {
+        const suite::ZaksiegowaneFk z = suite::ZAKSIEGOWANE_FK(kontr, sym, nr);
+        return z.pln.round(2).to_string() + " PLN " + z.wal.round(2).to_string() + " EUR";
+      };
+      const std::string zero = "0.00 PLN 0.00 EUR";
+
+      Wpis w;
+      w.dokument = c.sym;
+      w.nr_dowodu = rt::PADR(c.nr, 50);
+      w.nr_kont = kAlfa;
+      w.waluta = "EUR";
+      w.wartosc_n = dec(c.wal);
+      w.data_dok = w.data_wpl = day(3);
+      w.data_plat = day(17);
+      w.forma_plat = "przelew";
+      if (korekta) {
+        w.d_r = "FE ";
+        w.nr_d_r = rt::PADR("FE/800/2026", 50);
+        w.data_zewn = day(2);
+      }
+      pytanie();
+      ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+      EXPECT_EQ(screen_->keys_left(), 0u);
+      const std::string przed = std::string(c.pln_przed) + " PLN " + c.wal + " EUR";
+      EXPECT_EQ(dokument(kAlfa, c.sym, c.nr), przed);
+
+      // Moved, dated the 4th, the former entry removed.
+      const uint32_t rec = [&] {
+        db::WorkArea& d = open("DELMOTA");
+        d.set_order(data::kDelmotaByDocument);
+        EXPECT_TRUE(d.seek(rt::Value(klucz_delm1("s", c.sym, c.nr, kAlfa))) && !d.eof());
+        return d.recno();
+      }();
+      at(rec);
+      Wpis e;
+      wpis_z_biezacego(e, Wpis::Tryb::Edycja);
+      e.dokument = c.sym_po;
+      e.nr_dowodu = rt::PADR(c.nr_po, 50);
+      e.nr_kont = c.kontr_po;
+      e.data_dok = e.data_wpl = day(4);
+      keys({K_ENTER});
+      pytanie();
+      ASSERT_EQ(zapisz_wpis(e, Zapisy::suite()), PoZapisie::Zapisano);
+      EXPECT_EQ(screen_->keys_left(), 0u);
+      ASSERT_EQ(rt::TRIM(at(rec).get("nr_dowodu").text()), c.nr_po);
+      const std::string po = std::string(c.pln_po) + " PLN " + c.wal + " EUR";
+      EXPECT_EQ(dokument(c.kontr_po, c.sym_po, c.nr_po), po);
+      EXPECT_EQ(dokument(kAlfa, c.sym, c.nr), zero);
+
+      // Deleted: what stands is taken back, its currency amount with it.
+      const uint32_t przed_usunieciem = open("FK_DZIEN").lastrec();
+      pytanie();
+      EXPECT_TRUE(suite::WYCOFAJ_FK(c.kontr_po, c.sym_po, c.nr_po, day(4), "EUR"));
+      EXPECT_EQ(screen_->keys_left(), 0u);
+      db::WorkArea& j = open("FK_DZIEN");
+      ASSERT_EQ(j.lastrec(), przed_usunieciem + 1);
+      j.go_to(j.lastrec());
+      EXPECT_EQ(j.get("wart_pln").num().to_string() + " PLN " + j.get("wartosc").num().to_string() +
+                    " EUR",
+                (-dec(c.pln_po)).to_string() + " PLN " + (-dec(c.wal)).to_string() + " EUR");
+      EXPECT_EQ(dokument(c.kontr_po, c.sym_po, c.nr_po), zero);
+      EXPECT_EQ(dokument(kAlfa, c.sym, c.nr), zero);
+    }
+}
+
+// A journal written before moves were posted by a reversal and a new posting: ALFA's FE/900/2026
+// of 1 000.00 EUR posted 4 280.50 on the 3rd, then renumbered FE/901/2026 by one row holding the
+// former PLN value reversed (-4 280.50) where the currency amount goes. That row is read as it
+// was written: FE/900 holds 0.00 PLN, FE/901 4 280.50 PLN. Renumbered again, FE/902/2026 dated
+// the 4th, the former number's 4 280.50 is taken back (the currency the journal holds for it:
+// none) and FE/902 gets 4 280.70 and its 1 000.00 EUR, which its deletion takes back.
+TEST_F(PrzeniesienieFkTest, AMoveWrittenBeforeIsReadAsItWasWritten) {
+  kursy_eur();
+  const uint32_t fe = entry("FE ", "FE/901/2026", "1000.00", day(3), "1");
+  db::WorkArea& d = at(fe);
+  ASSERT_TRUE(d.lock_record(fe));
+  d.put("waluta", rt::Value("EUR"));
+  d.unlock();
+  posting(kAlfa, "FE ", "FE/900/2026", day(3), "FE ", "FE/900/2026", "", "4280.50", "EUR",
+          "1000.00");
+  add("FK_DZIEN", {{"przeds", "01 "},
+                   {"zaklad", "01"},
+                   {"kontrahent", kAlfa},
+                   {"dokument", "FE "},
+                   {"nr_dowodu", "FE/901/2026"},
+                   {"data_dok", day(3)},
+                   {"dok_r", "FE "},
+                   {"nr_dow_r", "FE/901/2026"},
+                   {"dok_old", "FE "},
+                   {"nr_old", "FE/900/2026"},
+                   {"data_old", day(3)},
+                   {"waluta", "EUR"},
+                   {"wartosc", dec("-4280.50")},
+                   {"wart_pln", dec("4280.50")}});
+  const auto pln = [&](const char* nr) {
+    return suite::ZAKSIEGOWANE_FK(kAlfa, "FE ", nr).pln.to_string();
+  };
+  EXPECT_EQ(pln("FE/900/2026"), "0.00");
+  EXPECT_EQ(pln("FE/901/2026"), "4280.50");
+
+  const uint32_t przed = open("FK_DZIEN").lastrec();
+  at(fe);
+  Wpis w;
+  wpis_z_biezacego(w, Wpis::Tryb::Edycja);
+  w.nr_dowodu = rt::PADR("FE/902/2026", 50);
+  w.data_dok = w.data_wpl = day(4);
+  keys({K_ENTER});
+  ASSERT_EQ(zapisz_wpis(w, Zapisy::suite()), PoZapisie::Zapisano);
+  db::WorkArea& j = open("FK_DZIEN");
+  std::vector<std::string> nowe;
+  for (uint32_t r = przed + 1; r <= j.lastrec(); ++r) {
+    j.go_to(r);
+    nowe.push_back(rt::TRIM(j.get("nr_dowodu").text()) + ": " +
+                   j.get("wart_pln").num().to_string() + " PLN " +
+                   j.get("wartosc").num().to_string() + " EUR");
+  }
+  EXPECT_EQ(nowe, (std::vector<std::string>{"FE/901/2026: -4280.50 PLN 0.00 EUR",
+                                            "FE/902/2026: 4280.70 PLN 1000.00 EUR",
+                                            "FE/902/2026: 0.00 PLN 0.00 EUR"}));
+  EXPECT_EQ(pln("FE/900/2026"), "0.00");
+  EXPECT_EQ(pln("FE/901/2026"), "0.00");
+  const suite::ZaksiegowaneFk fe902 = suite::ZAKSIEGOWANE_FK(kAlfa, "FE ", "FE/902/2026");
+  EXPECT_EQ(fe902.pln.to_string() + " " + fe902.wal.to_string(), "4280.70 1000.00");
+
+  EXPECT_TRUE(suite::WYCOFAJ_FK(kAlfa, "FE ", "FE/902/2026", day(4), "EUR"));
+  j.go_to(j.lastrec());
+  EXPECT_EQ(j.get("wart_pln").num().to_string() + " " + j.get("wartosc").num().to_string(),
+            "-4280.70 -1000.00");
+  EXPECT_EQ(pln("FE/902/2026"), "0.00");
 }
 
 }  // namespace

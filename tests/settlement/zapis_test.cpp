@@ -33,6 +33,8 @@ class ZapisTest : public SettlementTest {
             },
             [this](const std::vector<rt::Value>& a) {
               journal.push_back(a);
+              const rt::Value* pln = rt::find_var("_wartosc");
+              journal_pln.push_back(pln && pln->is_number() ? pln->num() : rt::Decimal());
               return true;
             }};
   }
@@ -66,6 +68,7 @@ class ZapisTest : public SettlementTest {
   }
   std::vector<suite::DelmArgs> writes;
   std::vector<std::vector<rt::Value>> journal;
+  std::vector<rt::Decimal> journal_pln;  // the PLN amount each posting was given (_wartosc)
   bool save_ok = true, remove_ok = true;
 };
 
@@ -181,6 +184,7 @@ TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
   for (const auto& c : cases) {
     writes.clear();
     journal.clear();
+    journal_pln.clear();
     Wpis w = edycja_numeru();
     keys({c.key});
     EXPECT_EQ(zapisz_wpis(w, recorder()), c.result) << c.key;
@@ -191,16 +195,25 @@ TEST_F(ZapisTest, MovedEntryAsksWhetherToRemoveTheOldKey) {
       EXPECT_EQ(writes[0].wartosc_pln, dec("-100.00"));
       EXPECT_EQ(rt::TRIM(writes[1].nr_dowodu), "2");
     }
-    // With the former entry removed its posting moves with it (the former number reversed);
-    // kept, it keeps its posting and the new number is posted beside it.
+    // With the former entry removed its posting moves with it: reversed under the former number,
+    // posted under the new one, and the move's row leads from the new number to the former one
+    // with no amount of its own. Kept, it keeps its posting and the new number is posted beside
+    // it.
     if (c.result == PoZapisie::Zapisano) {
-      ASSERT_EQ(journal.size(), 1u);
-      EXPECT_EQ(rt::TRIM(journal[0][3].text()), "2");
+      std::vector<std::string> wiersze;
+      for (size_t i = 0; i < journal.size(); ++i) {
+        const auto& j = journal[i];
+        wiersze.push_back(rt::TRIM(j[3].text()) +
+                          (j.size() > 16 && j[16].is_char() ? " z " + rt::TRIM(j[16].text()) : "") +
+                          ": " + journal_pln[i].round(2).to_string() + " PLN " +
+                          j[19].num().round(2).to_string() + " " + rt::TRIM(j[18].text()));
+      }
       if (c.writes == 2) {
-        EXPECT_EQ(rt::TRIM(journal[0][16].text()), "1");  // the former number
-        EXPECT_EQ(journal[0][19].num(), dec("-100.00"));
+        EXPECT_EQ(wiersze,
+                  (std::vector<std::string>{"1: -100.00 PLN 0.00 PLN", "2: 100.00 PLN 0.00 PLN",
+                                            "2 z 1: 0.00 PLN 0.00 PLN"}));
       } else {
-        EXPECT_TRUE(journal[0][16].is_nil());
+        EXPECT_EQ(wiersze, (std::vector<std::string>{"2: 100.00 PLN 0.00 PLN"}));
       }
     }
   }

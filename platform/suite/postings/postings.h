@@ -30,9 +30,11 @@ namespace suite {
 bool DO_EFKI(std::span<const rt::Value> args);
 
 // What the journal holds for one document of a counterparty: the sums of its rows (PLN from
-// the private amount `_wartosc`, the currency value from position 20). A row that moved a
-// document to a new symbol or number (positions 16 to 18 given) counts its PLN value for the
-// new document and its position 20, the former value reversed, for the former one. The
+// the private amount `_wartosc`, the currency value from position 20). A move to a new symbol
+// or number is posted as the former document's reversal, the new one's posting and a row that
+// names both (positions 16 to 18 given) with no amount. Such a row written earlier carried the
+// former PLN value reversed at position 20, and is read as it was written: its PLN value for
+// the new document, its position 20 for the former one's PLN, no currency for either. The
 // cash-flow and VAT amounts are summed over the document's own rows.
 struct ZaksiegowaneFk {
   rt::Decimal pln;
