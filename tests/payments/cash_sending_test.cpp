@@ -1124,6 +1124,70 @@ TEST_F(WalutowaWyplataTest, TheRateDayPickedIsTheRateThePostingAndTheDifferenceK
   }
 }
 
+// One currency document paid twice on one day with one amount, each payment with its own
+// exchange difference: FE/10/2026 of 1 000.00 EUR dated the 12th, in the ledger at the 12th's
+// average 4.2850 (4 285.00), paid 500.00 EUR twice on the 14th by the payment screen, the first
+// at the 13th's buying rate 4.2505 picked (2 125.25, difference 2 125.25 - 2 142.50 = -17.25),
+// the second at the 14th's 4.2600 (2 130.00, difference 2 130.00 - (4 285.00 - 2 142.50) =
+// -12.50). Each deleted in turn in the payment view: its question names its own difference, and
+// its posting and difference alone go back out, the other's staying in the ledger.
+TEST_F(WalutowaWyplataTest, EachOfTwoPaymentsOfOneDayAndAmountTakesBackItsOwnDifference) {
+  // The day of the rate picked; yes to settling the difference, both rates as proposed; the
+  // payment that pays the document off is offered the annex (no).
+  const std::vector<int> trzynasty{term::K_RIGHT, term::K_ENTER, term::K_ENTER, term::K_ENTER,
+                                   term::K_ENTER},
+      czternasty{term::K_ENTER, term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
+  for (const bool pierwsza : {true, false}) {
+    SCOPED_TRACE(pierwsza ? "the first deleted" : "the second deleted");
+    TearDown();
+    SetUp();
+    rt::set_var("dm_waldzis", true);
+    kurs("K12", dzien(12), "4.3150", "4.2550", "4.2850");
+    kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
+    const uint32_t wpis = faktura("FE ", "FE/10/2026", "1000", "s");
+    {
+      rt::PrivateFrame ramka;
+      ramka.declare("_wartosc", d("4285.00"));
+      std::vector<rt::Value> a{"", "r", "     1", "FE/10/2026", "FE ", dzien(12)};
+      a.resize(20);
+      a[18] = "EUR";
+      a[19] = d("1000");
+      ASSERT_TRUE(suite::DO_EFKI(a));
+    }
+    for (const std::vector<int>* klawisze : {&trzynasty, &czternasty}) {
+      na_ekranie(wpis, true, "FE ", "FE/10/2026", "500");
+      for (int k : *klawisze) ekran_->push_key(k);
+      ASSERT_TRUE(payments::zapis_zapl(p_, false, 0, nullptr, false, std::nullopt));
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+      db::close_all_areas();
+    }
+    ASSERT_EQ(dziennik(1), (std::vector<std::string>{"2125.25", "-17.25", "2130.00", "-12.50"}));
+    ekran_->pictures.clear();
+    {
+      rt::PrivateFrame f;
+      f.declare("_oper_kier", "s");
+      for (const char* t : {"DELMOTA", "PLATNOSC", "KONTRAHE", "KASA", "KASA_OBR", "DOKUMENT"})
+        area(t);
+      na_wpisie(wpis);
+      // Up to the first row, or down to the second.
+      ekran_->push_keys({pierwsza ? term::K_UP : term::K_DOWN, term::K_DEL, 'T', term::K_ESC, 'N'});
+      settlement::podl_plat(nullptr);
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+      db::close_all_areas();
+    }
+    area("PLATNOSC").go_to(pierwsza ? 1 : 2);
+    ASSERT_TRUE(area("PLATNOSC").deleted());
+    const char* wlasna = pierwsza ? "-17.25" : "-12.50";
+    EXPECT_EQ(widziane((std::string("ro`x`nica kursowa ") + wlasna).c_str()), 1);
+    EXPECT_EQ(
+        widziane((std::string("ro`x`nica kursowa ") + (pierwsza ? "-12.50" : "-17.25")).c_str()),
+        0);
+    // The reversals take back the deleted payment's posting and its own difference.
+    EXPECT_EQ(dziennik(5), pierwsza ? (std::vector<std::string>{"-2125.25", "17.25"})
+                                    : (std::vector<std::string>{"-2130.00", "12.50"}));
+  }
+}
+
 // With the choice of the day's rate, an interest document of 100.00 EUR paid on the 14th is
 // asked the day once: its payment is posted at the 13th's rate picked (the bank's buying rate,
 // 100 x 4.2505 = 425.05), and the book takes that day's average, 100 x 4.2805 = 428.05, without
