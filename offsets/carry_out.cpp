@@ -11,6 +11,7 @@
 // under theirs; the amount is spread on paper first; the offset is written whole (both sides
 // spread to the last grosz, every row appended) or not at all.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -290,8 +291,10 @@ Ksiegowania na_papierze(db::WorkArea& delm, const Kompensata& k, std::span<Stron
   return out;
 }
 
-// The sides' postings, then the documents' exchange differences.
-Ksiegowanie ksieguj(const Kompensata& k, const Ksiegowania& ks) {
+// The sides' postings, then the documents' exchange differences, each naming the offset's payment
+// row of its document (`wiersze`: the row of each entry's DELMOTA record), as a payment's does.
+Ksiegowanie ksieguj(const Kompensata& k, const Ksiegowania& ks,
+                    const std::map<uint32_t, uint32_t>& wiersze) {
   auto var = [](const char* n) {
     const rt::Value* v = rt::find_var(n);
     return v ? *v : rt::Value();
@@ -307,9 +310,12 @@ Ksiegowanie ksieguj(const Kompensata& k, const Ksiegowania& ks) {
                               s.kier, {}, {}, {}, k.waluta, k.kwota))
       return Ksiegowanie::Odmowa;
   }
-  for (const auto& [wpis, e] : ks.roznice)
-    if (!suite::ZAKSIEGUJ_ROZNICE_FK(wpis, k.data_komp, e.udzial, e.roznica))
+  for (const auto& [wpis, e] : ks.roznice) {
+    const auto wiersz = wiersze.find(e.recno);
+    if (!suite::ZAKSIEGUJ_ROZNICE_FK(wpis, k.data_komp, e.udzial, e.roznica,
+                                     wiersz == wiersze.end() ? 0 : wiersz->second))
       return Ksiegowanie::Odmowa;
+  }
   return Ksiegowanie::Zrobiona;
 }
 
@@ -437,6 +443,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
     b.nowe_delm.push_back(delm.recno());
   }
   // Steps 4 and 5: one payment row per found document.
+  std::map<uint32_t, uint32_t> wiersze;  // each entry's payment row
   for (Strona& s : strony) {
     for (const auto& e : s.z) {
       delm.go_to(e.recno);
@@ -445,6 +452,7 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
                       odn = pole("delm_odn");
       if (!plat.append_blank()) return {Wynik::BladZapisu, blad_zapisu};
       b.nowe_plat.push_back(plat.recno());
+      wiersze[e.recno] = plat.recno();
       auto c = [&](const char* f, const std::string& v) {
         plat.put(f, rt::Value(fit(v, field_width(plat, f))));
       };
@@ -508,7 +516,8 @@ WynikKompensaty wykonaj_kompensate(Kompensata& k, const Drukuj& drukuj) {
   // No rate for the offset's day (looked up before anything was held): the offset stays
   // unposted, which is told once it is written.
   if (ksiegowana && w_walucie && !z_kursem) ksiegowanie = Ksiegowanie::BezKursu;
-  if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona) ksiegowanie = ksieguj(k, ksiegowania);
+  if (ksiegowana && ksiegowanie == Ksiegowanie::Zrobiona)
+    ksiegowanie = ksieguj(k, ksiegowania, wiersze);
   cofnij.zatwierdzone = true;
   if (ksiegowanie == Ksiegowanie::Odmowa) {
     const std::vector<std::string> odmowa = {

@@ -273,6 +273,16 @@ TEST_F(OffsetLedgerTest, EachSideIsPostedUnderItsCounterpartyWithItsDifferenceAn
                   ? std::vector<std::string>{std::string(c.roznica_zobowiazania) + " " +
                                              dzien_komp + " " + c.kwota}
                   : std::vector<std::string>{});
+    // Each difference names the offset's payment row of its document, which its withdrawal
+    // takes back with it.
+    for (const Dokument* dok : {&c.naleznosc, &c.zobowiazanie})
+      for (const suite::RoznicaFk& r : suite::ROZNICE_KURSOWE_FK(dok->kontr, dok->sym, dok->nr)) {
+        db::WorkArea& pl = open("PLATNOSC");
+        pl.go_to(r.platnosc);
+        ASSERT_FALSE(pl.eof());
+        EXPECT_EQ(rt::TRIM(pl.get("nr_dowodu").text()), rt::TRIM(std::string(dok->nr)));
+        EXPECT_EQ(rt::TRIM(pl.get("dok_komp").text()), "KOM");
+      }
 
     wycofaj_w_rejestrze();
     for (const char* t : {"DELMOTA", "PLATNOSC"}) open(t);
