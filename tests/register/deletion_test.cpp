@@ -436,6 +436,55 @@ TEST_F(DeletionTest, DeletingAPaidInterestDocumentNamesItsPaymentAndReversesItsP
 // invoice (200.00 - 100.00 - 100.00 reversed to nothing). With the ledger asked about (dm_fk 2)
 // the two payments' questions read alike, and each answer holds for its own payment: Tak for the
 // first and Nie for the second take back one posting of 100.00 and leave the other.
+// An entry deleted with a payment whose form reads as a sending's ("z kasy", "z banku": the form
+// is free text) but which the payment screen posted by a posting of its own, naming its row:
+// GASTRO's FV/67/2026 of 7 894.92 paid 100.00, DREWPOL's FZ/1/2026 of 50.00 paid off. The
+// deletion takes back the entry's posting and the payment's, each once, so the ledger holds
+// nothing for either.
+TEST_F(DeletionTest, APaymentWhoseFormReadsAsASendingsTakesBackThePostingThatNamesIt) {
+  struct Przypadek {
+    const char *kier, *rejestr, *sym, *nr, *wartosc, *do_zaplaty, *kwota, *forma;
+  };
+  const Przypadek przypadki[] = {
+      {"s", "Nal", "FV ", "FV/67/2026", "7894.92", "7794.92", "100.00", "z kasy"},
+      {"s", "Nal", "FV ", "FV/67/2026", "7894.92", "7794.92", "100.00", "z banku"},
+      {"z", "Zob", "FZ ", "FZ/1/2026", "50.00", "0.00", "50.00", "z kasy"},
+  };
+  for (const Przypadek& c : przypadki) {
+    SCOPED_TRACE(std::string(c.nr) + " " + c.forma);
+    TearDown();
+    SetUp();
+    const uint32_t e = wpis(c.kier, c.sym, c.nr, c.wartosc, c.do_zaplaty, "    61");
+    const uint32_t p = add("PLATNOSC", {{"przeds", "01 "},
+                                        {"zaklad", "01"},
+                                        {"oper_kier", c.kier},
+                                        {"kontrahent", "     7"},
+                                        {"dokument", c.sym},
+                                        {"nr_dowodu", c.nr},
+                                        {"waluta", "PLN"},
+                                        {"kwota", dec(c.kwota)},
+                                        {"data_zapl", day(5)},
+                                        {"forma_zapl", c.forma},
+                                        {"delm_odn", "    61"}});
+    w_dzienniku(c.sym, c.nr, c.wartosc);
+    w_dzienniku("", "", c.kwota,
+                {{"dok_r", c.sym},
+                 {"nr_dow_r", c.nr},
+                 {"data_dok", day(5)},
+                 {"kier", c.kier},
+                 {"platnosc", rt::Decimal(static_cast<int64_t>(p))}});
+    db::close_all_areas();
+    keys({K_DEL, 'T', K_ESC});
+    reg::Delm_ind(c.rejestr);
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    db::close_all_areas();
+    EXPECT_TRUE(deleted("DELMOTA", e, dir_));
+    EXPECT_TRUE(deleted("PLATNOSC", p, dir_));
+    EXPECT_EQ(nowe("FK_DZIEN", 2, "wart_pln"),
+              (std::vector<std::string>{"-" + std::string(c.wartosc), "-" + std::string(c.kwota)}));
+  }
+}
+
 struct DwieZaplaty {
   int dm_fk;
   std::vector<int> odpowiedzi;  // after the deletion's own question
