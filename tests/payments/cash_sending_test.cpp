@@ -22,6 +22,7 @@
 #include "platform/suite/postings/postings.h"
 #include "platform/suite/start/uprawn.h"
 #include "platform/ui/picture_edit.h"
+#include "register/register.h"
 #include "settlement/platnosci.h"
 #include "settlement/wpis.h"
 #include "tests/support/kill_test.h"
@@ -2523,12 +2524,16 @@ TEST_F(DekretKasyTest, APaymentOfTheScreenIsFoundByTheRowItsPostingNames) {
 // A receipt deleted at the desk after its sending keeps its posting in the ledger under what its
 // row pays: FV/67/2026 of 7 894.92 paid 100.00 in cash by the payment screen and by KP/26/2026 of
 // 100.00 sent to it ("Fk+Delmotaunki"), KP/26 deleted at the desk: 200.00 paid under FV/67 in
-// both. Its row deleted in the payment view, or the entry moved to BIOFARM and then the row
-// deleted, the receipt's posting goes back to its payer naming nothing, as a standing receipt's
-// does: 100.00 paid under FV/67 in both, and the payer's ledger lowered by the receipt's 100.00.
+// both. Its row deleted in the payment view (in place, or after the entry moved to BIOFARM), or
+// the entry deleted with its payments, the receipt's posting goes back to its payer naming
+// nothing, as a standing receipt's does: the payer's ledger lowered by the receipt's 100.00
+// (7 694.92 against 7 794.92 owed, -100.00 with the entry gone or moved).
 TEST_F(DekretKasyTest, ADeletedReceiptsPostingGoesBackToItsPayerWithItsLastRow) {
-  for (const bool przeniesiona : {false, true}) {
-    SCOPED_TRACE(przeniesiona ? "moved first" : "in place");
+  enum class Droga { wiersz, po_przeniesieniu, wpis };
+  for (const Droga droga : {Droga::wiersz, Droga::po_przeniesieniu, Droga::wpis}) {
+    SCOPED_TRACE(droga == Droga::wiersz             ? "its row deleted"
+                 : droga == Droga::po_przeniesieniu ? "its row deleted after a move"
+                                                    : "the entry deleted");
     TearDown();
     SetUp();
     suite::NADAJ_UPRAWNIENIE("KOWALSKI", "0412");
@@ -2543,8 +2548,22 @@ TEST_F(DekretKasyTest, ADeletedReceiptsPostingGoesBackToItsPayerWithItsLastRow) 
     ASSERT_TRUE(area("KASA_OBR").deleted());
     EXPECT_EQ(zaplacone_w_fk({"FV/67/2026"}), "200.00");
     EXPECT_EQ(fk("     1"), rejestr("     1"));
+    if (droga == Droga::wpis) {
+      db::close_all_areas();
+      // Del, Tak; Esc, no to going on.
+      ekran_->push_keys({term::K_DEL, 'T', term::K_ESC, 'N'});
+      reg::Delm_ind("Nal");
+      EXPECT_EQ(ekran_->keys_left(), 0u);
+      db::close_all_areas();
+      area("DELMOTA").go_to(fv);
+      ASSERT_TRUE(area("DELMOTA").deleted());
+      EXPECT_EQ(dekret(kp), "1  100.00; ");
+      EXPECT_EQ(rejestr("     1"), "0.00");
+      EXPECT_EQ(fk("     1"), "-100.00");
+      continue;
+    }
     const char* kontr = "     1";
-    if (przeniesiona) {
+    if (droga == Droga::po_przeniesieniu) {
       do_biofarmu(fv);
       kontr = "     2";
       EXPECT_EQ(fk("     2"), rejestr("     2"));
@@ -2554,10 +2573,12 @@ TEST_F(DekretKasyTest, ADeletedReceiptsPostingGoesBackToItsPayerWithItsLastRow) 
     ASSERT_TRUE(area("PLATNOSC").deleted());
     EXPECT_EQ(widziane("Dekret dokumentu w FK pozostanie."), 1);
     EXPECT_EQ(dekret(kp), "1  100.00; ");
-    EXPECT_EQ(rejestr(kontr), przeniesiona ? "7794.92" : "7794.92");
-    EXPECT_EQ(fk(kontr), przeniesiona ? "7794.92" : "7694.92");
-    if (przeniesiona) {
+    EXPECT_EQ(rejestr(kontr), "7794.92");
+    if (droga == Droga::po_przeniesieniu) {
+      EXPECT_EQ(fk(kontr), "7794.92");
       EXPECT_EQ(fk("     1"), "-100.00");
+    } else {
+      EXPECT_EQ(fk(kontr), "7694.92");
     }
   }
 }
