@@ -893,6 +893,16 @@ class WalutowaWyplataTest : public CashSendingTest {
                            {"data_plat", dzien(26)},
                            {"delm_odn", "    77"}});
   }
+  // A document of 1 000.00 EUR dated the 12th in the ledger at `pln`, as its save posts it.
+  void posting_dokumentu(const char* sym, const std::string& nr, const char* pln) {
+    rt::PrivateFrame ramka;
+    ramka.declare("_wartosc", d(pln));
+    std::vector<rt::Value> a{"", "r", "     1", nr, sym, dzien(12)};
+    a.resize(20);
+    a[18] = "EUR";
+    a[19] = d("1000");
+    ASSERT_TRUE(suite::DO_EFKI(a));
+  }
   // The journal's PLN of the rows after `od`, in order.
   std::vector<std::string> dziennik(uint32_t od) {
     std::vector<std::string> out;
@@ -943,16 +953,7 @@ class WalutowaWyplataTest : public CashSendingTest {
     SCOPED_TRACE(nr);
     const uint32_t wpis = faktura(z.sym, nr.c_str(), "1000", naleznosc ? "s" : "z");
     const uint32_t przed = area("FK_DZIEN").lastrec();
-    {
-      // The document's own posting, as its save makes it.
-      rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d(z.pln));
-      std::vector<rt::Value> a{"", "r", "     1", nr, z.sym, dzien(12)};
-      a.resize(20);
-      a[18] = "EUR";
-      a[19] = d("1000");
-      ASSERT_TRUE(suite::DO_EFKI(a));
-    }
+    posting_dokumentu(z.sym, nr, z.pln);
     const std::vector<int> roznica{term::K_ENTER, term::K_ENTER, term::K_ENTER, 'N'};
     if (z.droga == Droga::ekran) {
       na_ekranie(wpis, naleznosc, z.sym, nr, "1000");
@@ -1146,15 +1147,7 @@ TEST_F(WalutowaWyplataTest, EachOfTwoPaymentsOfOneDayAndAmountTakesBackItsOwnDif
     kurs("K12", dzien(12), "4.3150", "4.2550", "4.2850");
     kurs("K14", dzien(14), "4.3200", "4.2600", "4.2900");
     const uint32_t wpis = faktura("FE ", "FE/10/2026", "1000", "s");
-    {
-      rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d("4285.00"));
-      std::vector<rt::Value> a{"", "r", "     1", "FE/10/2026", "FE ", dzien(12)};
-      a.resize(20);
-      a[18] = "EUR";
-      a[19] = d("1000");
-      ASSERT_TRUE(suite::DO_EFKI(a));
-    }
+    posting_dokumentu("FE ", "FE/10/2026", "4285.00");
     for (const std::vector<int>* klawisze : {&trzynasty, &czternasty}) {
       na_ekranie(wpis, true, "FE ", "FE/10/2026", "500");
       for (int k : *klawisze) ekran_->push_key(k);
@@ -1281,15 +1274,7 @@ TEST_F(WalutowaWyplataTest, AReceiptPayingAPayableTakesThePurchaseSideRateInEith
     SetUp();
     rt::set_var("dm_kurs", 1);
     const uint32_t fi = faktura("FI ", "FI/1/2026", "1000", "z");
-    {
-      rt::PrivateFrame ramka;
-      ramka.declare("_wartosc", d("4283.30"));
-      std::vector<rt::Value> a{"", "r", "     1", "FI/1/2026", "FI ", dzien(12)};
-      a.resize(20);
-      a[18] = "EUR";
-      a[19] = d("1000");
-      ASSERT_TRUE(suite::DO_EFKI(a));
-    }
+    posting_dokumentu("FI ", "FI/1/2026", "4283.30");
     const uint32_t bpw = dokument_bankowy("BPW", "B/1", "1000", "FI ", "FI/1/2026", "N");
     std::vector<int> k = c.przed;
     k.insert(k.end(), dialog.begin(), dialog.end());
