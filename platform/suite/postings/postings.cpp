@@ -1128,7 +1128,9 @@ std::vector<RoznicaFk> roznice_samego_wpisu(std::string_view kontrahent, std::st
     if (const std::optional<RoznicaFk> r = roznica_zaplaty(z)) cudze.emplace_back(z, *r);
   for (const KompensataFk& k : kompensaty)
     for (auto& zr : roznice_kompensaty(k)) cudze.push_back(std::move(zr));
-  for (const auto& [z, r] : cudze) {
+  for (const auto& zr : cudze) {
+    const ZaplataFk& z = zr.first;
+    const RoznicaFk& r = zr.second;
     // Another document's row of the offset settles another document's difference.
     if (rt::TRIM(z.kontrahent) != rt::TRIM(std::string(kontrahent)) ||
         rt::TRIM(z.symbol) != rt::TRIM(std::string(symbol)) ||
@@ -1343,8 +1345,9 @@ std::vector<SumaKsiegi> KSIEGA_WPISU(std::string_view delm_odn,
   // difference, which the payment tells, or a reversal and the row it takes back pair off.
   const std::vector<WskazanieWiersza> wskazane = platnosci_wierszy(delm_odn, bez_wiazania);
   size_t nastepny_bez_wiazania = 0;
-  for (auto& [rec, w] : wiersze) {
-    a.go_to(rec);
+  for (auto& rw : wiersze) {
+    a.go_to(rw.first);
+    SumaKsiegi& w = rw.second;
     if (w.delm_odn.empty()) {
       const WskazanieWiersza& t = wskazane[nastepny_bez_wiazania++];
       if (t.wycofany) continue;
