@@ -1016,6 +1016,10 @@ class WalutowaWyplataTest : public CashSendingTest {
     EXPECT_EQ(
         (d(fk[0].c_str()) - d(fk[1].c_str()) + (naleznosc ? roznica_fk : -roznica_fk)).to_string(),
         "0.00");
+    // The difference names the payment row it was realised by, on every road.
+    const std::vector<suite::RoznicaFk> roznice = suite::ROZNICE_KURSOWE_FK("     1", z.sym, nr);
+    ASSERT_EQ(roznice.size(), 1u);
+    EXPECT_EQ(roznice.front().platnosc, plat.lastrec());
   }
 
   int zaplat_ = 0;
