@@ -330,11 +330,11 @@ bool settle_before_rebuild(CdxFile& file, const std::string& table_path) {
 // restore. The rows are counted at the first read, which a build makes under the index's
 // exclusive lock: a count taken before it (while the build waited for the lock) would miss the
 // rows other workstations appended meanwhile, and the new index would lose their keys.
-CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                             const std::string& index_path,
-                                             const RebuildDisplay* shown) {
-  // The display begins with the count and ends with the last copy of the reader, once the
-  // build has written its file or given up.
+WorkArea::TableRead WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
+                                           const std::string& index_path,
+                                           const RebuildDisplay* shown) {
+  // The display begins with the count and ends with the last copy of the reader and of its
+  // checkpoint, once the build has written its file or given up.
   struct State {
     std::vector<std::unique_ptr<Order>> orders;
     bool counted = false;
@@ -350,13 +350,18 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
         // A display that cannot close is no reason to lose the build.
       }
     }
+    // The display's look at the user after `done` rows; RebuildStopped when asked to stop.
+    void look(uint64_t done) const {
+      if (shown && shown->step && !shown->step(done, count)) throw RebuildStopped(index_path);
+    }
   };
   auto st = std::make_shared<State>();
   for (size_t t = 0; t < defs.size(); ++t)
     st->orders.push_back(make_order(file, static_cast<int>(t), defs[t], false));
   st->index_path = index_path;
   if (shown != nullptr) st->shown = *shown;
-  return [this, st](RecordKeys& out) {
+  TableRead read;
+  read.next = [this, st](RecordKeys& out) {
     if (!st->counted) {
       st->counted = true;
       st->count = dbf_.record_count();
@@ -370,11 +375,15 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
     out.recno = r;
     out.keys.clear();
     for (auto& o : st->orders) out.keys.push_back(compute_key(*o));
-    if (st->shown && st->shown->step && (r % st->step == 0 || r == st->count) &&
-        !st->shown->step(r, st->count))
-      throw RebuildStopped(st->index_path);
+    if (r % st->step == 0 || r == st->count) st->look(r);
     return true;
   };
+  // The box stands at the full count while the keys are sorted and written: Esc typed then is
+  // meant for this build, not for the next one to look at the keyboard.
+  read.checkpoint = [st] {
+    if (st->counted) st->look(st->count);
+  };
+  return read;
 }
 
 void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
@@ -384,7 +393,8 @@ void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
       [&](int index_timeout_ms) {
         file.set_lock_timeout_ms(index_timeout_ms);
         try {
-          file.rebuild(defs, table_reader(&file, defs, file.path(), shown));
+          const TableRead read = table_reader(&file, defs, file.path(), shown);
+          file.rebuild(defs, read.next, read.checkpoint);
         } catch (...) {
           file.set_lock_timeout_ms(kIndexLockMs);
           throw;
@@ -440,13 +450,19 @@ void WorkArea::open_own_index() {
     try {
       with_table_held(
           [&](int index_timeout_ms) {
+            CdxFile::Checkpoint checkpoint;
             own_index_ = CdxFile::open_or_build(
                 path, fallback,
                 [&](const std::vector<TagDef>& defs) {
                   built = true;
-                  return table_reader(nullptr, defs, path, automatic_rebuild_display());
+                  TableRead read = table_reader(nullptr, defs, path, automatic_rebuild_display());
+                  checkpoint = std::move(read.checkpoint);
+                  return std::move(read.next);
                 },
-                index_timeout_ms);
+                index_timeout_ms,
+                [&] {
+                  if (checkpoint) checkpoint();
+                });
             own_index_->set_lock_timeout_ms(kIndexLockMs);
           },
           rows_settled);
@@ -508,18 +524,20 @@ void WorkArea::add_missing_tags(const std::vector<TagSpec>& def) {
   with_table_held([&](int index_timeout_ms) {
     CdxFile& file = *own_index_;
     file.set_lock_timeout_ms(index_timeout_ms);
-    CdxFile::RecordReader read =
-        table_reader(&file, defs, file.path(), automatic_rebuild_display());
+    const TableRead read = table_reader(&file, defs, file.path(), automatic_rebuild_display());
     try {
-      // The index's lock is held from the first row read: others may open the table now, and
-      // read its tags once the new ones are written.
-      file.rebuild(defs, [&](RecordKeys& out) {
-        if (raised) {
-          raised = false;
-          dbf_.lower_open_lock();
-        }
-        return read(out);
-      });
+      // The index's lock is held from the first row read: others may open the table now,
+      // and read its tags once the new ones are written.
+      file.rebuild(
+          defs,
+          [&](RecordKeys& out) {
+            if (raised) {
+              raised = false;
+              dbf_.lower_open_lock();
+            }
+            return read.next(out);
+          },
+          read.checkpoint);
     } catch (...) {
       file.set_lock_timeout_ms(kIndexLockMs);
       throw;

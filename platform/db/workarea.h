@@ -64,8 +64,9 @@ using Progress = std::function<bool(uint64_t done, uint64_t total)>;
 // What the user sees of an index this process builds from its table by itself (missing or
 // damaged at an opening or in the middle of work, or given the tags it lacks): `begin` before
 // the first row is read, with the index file and the table's rows; `step` as the rows are read
-// (every hundredth part, and the last row), where false asks to stop; `end` once the build has
-// ended, however it ended. A build stopped leaves the index as it was and throws
+// (every hundredth part, and the last row) and again, at the full count, between the sorts
+// that follow and before the file is written, where false asks to stop; `end` once the build
+// has ended, however it ended. A build stopped leaves the index as it was and throws
 // RebuildStopped to what needed it, except tags to add, which a later opening adds instead.
 struct RebuildDisplay {
   std::function<void(const std::string& index_path, uint64_t rows)> begin;
@@ -308,8 +309,13 @@ class WorkArea final : public rt::FieldSource {
   // do when other workstations hold rows.
   void with_table_held(const std::function<void(int index_timeout_ms)>& build,
                        bool rows_settled = false);
-  CdxFile::RecordReader table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                     const std::string& index_path, const RebuildDisplay* shown);
+  // A build's reading of the table: its rows, and the look between the sorts after them.
+  struct TableRead {
+    CdxFile::RecordReader next;
+    CdxFile::Checkpoint checkpoint;
+  };
+  TableRead table_reader(CdxFile* file, const std::vector<TagDef>& defs,
+                         const std::string& index_path, const RebuildDisplay* shown);
   TagDef infer_tag(const TagSpec& spec);
   std::vector<TagDef> definition_tags(const std::vector<TagSpec>& def);
   void add_missing_tags(const std::vector<TagSpec>& def);

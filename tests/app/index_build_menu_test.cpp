@@ -46,9 +46,38 @@ class BuildWatch : public testing_support::RecordingBackend {
       const std::string rest = row.substr(at + std::string("Zakładanie indeksu ").size());
       builds.push_back(
           {rest.substr(0, rest.find(' ')), ui::progress_percent(), db::Unit::current() != nullptr});
+      if (!esc_at_full_.empty() && builds.back().index == esc_at_full_ &&
+          builds.back().percent == 100) {
+        esc_at_full_.clear();
+        esc_after_look_ = true;
+      }
     }
   }
+  int read_key(int timeout_ms) override {
+    if (esc_after_look_) {
+      esc_after_look_ = false;
+      const int k = testing_support::RecordingBackend::read_key(timeout_ms);
+      push_keys({term::K_ESC, term::K_ENTER});
+      return k;
+    }
+    std::error_code ec;
+    if (!written_.empty() && fs::file_size(written_, ec) > 0 && !ec) {
+      written_.clear();
+      push_keys({term::K_ESC, term::K_ENTER});
+    }
+    return testing_support::RecordingBackend::read_key(timeout_ms);
+  }
+  // Esc (and Enter after it) typed just after the bar of the build of `shown` drew 100 % and
+  // looked at the keyboard: while the keys are sorted.
+  void esc_at_full(std::string shown) { esc_at_full_ = std::move(shown); }
+  // The same once the index file has been written: too late to stop its build.
+  void esc_once_written(std::string path) { written_ = std::move(path); }
+
   std::vector<BuildPicture> builds;
+
+ private:
+  std::string esc_at_full_, written_;
+  bool esc_after_look_ = false;
 };
 
 class IndexBuildMenuTest : public ::testing::Test {
@@ -171,6 +200,46 @@ TEST_F(IndexBuildMenuTest, EscStopsTheBuildAndTheScreenLeavingTheIndexMissing) {
   EXPECT_EQ(missing_at_change_, 0);
   EXPECT_EQ(booked_, 1501);
   EXPECT_FALSE(screen_->ever_shown("odbudowany"));
+}
+
+// Esc typed while a build's box stands at 100 % (its keys sorted and written after the rows)
+// acts on that build: it stops it while it can, and is dropped once its file is written; the
+// next table's build never reads it. KSIEGA's index is built first, FK_DZIEN's after it.
+TEST_F(IndexBuildMenuTest, EscOverABoxAtItsFullBarActsOnThatBuildOnly) {
+  struct Case {
+    const char* when;
+    bool while_sorted;    // else once the file is written
+    const char* stopped;  // the index the message names; nullptr: none stopped
+  };
+  const Case cases[] = {
+      {"while the keys are sorted", true, "01/KSIEGA.cdx"},
+      {"as the file is written", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    for (const char* t : {"FK_DZIEN", "KSIEGA"}) fs::remove(index_of(t));
+    screen_->pictures.clear();
+    opened_ = 0;
+    if (c.while_sorted)
+      screen_->esc_at_full("01/KSIEGA.cdx");
+    else
+      screen_->esc_once_written(index_of("KSIEGA"));
+    run();
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_FALSE(screen_->ever_shown("Zakładanie indeksu 01/FK_DZIEN.cdx zostało przerwane."));
+    if (c.stopped != nullptr) {
+      EXPECT_TRUE(screen_->ever_shown(std::string("Zakładanie indeksu ") + c.stopped +
+                                      " zostało przerwane."));
+      EXPECT_TRUE(db::index_missing(table_of("KSIEGA")));
+      EXPECT_EQ(opened_, 0);
+    } else {
+      EXPECT_FALSE(screen_->ever_shown("zostało przerwane"));
+      EXPECT_FALSE(db::index_missing(table_of("KSIEGA")));
+      EXPECT_FALSE(db::index_missing(table_of("FK_DZIEN")));
+      EXPECT_EQ(opened_, 1);
+    }
+    db::close_all_areas();
+  }
 }
 
 }  // namespace

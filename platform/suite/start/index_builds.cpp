@@ -24,10 +24,18 @@ namespace {
 struct Shown {
   int box = 0;
   int bar = 0;
+  bool stopped = false;  // by Esc
 };
 std::vector<Shown>& shown() {
   static std::vector<Shown> s;
   return s;
+}
+
+// The look for Esc of a build: the build holds the table and its index, so it must not settle
+// another workstation's change into them meanwhile (the screen's next key does that).
+bool esc_pressed() {
+  term::KeyHookPause pause;
+  return ui::PRZERWANIE();
 }
 
 void begin(const std::string& index_path, uint64_t rows) {
@@ -43,16 +51,18 @@ void begin(const std::string& index_path, uint64_t rows) {
 bool step(uint64_t done, uint64_t total) {
   if (shown().empty() || shown().back().bar == 0) return true;
   ui::GOPROGRES(static_cast<long long>(done), static_cast<long long>(total));
-  // The build holds the table and its index: the look for Esc must not settle another
-  // workstation's change into them meanwhile (the screen's next key does that).
-  term::KeyHookPause pause;
-  return !ui::PRZERWANIE();
+  if (esc_pressed()) shown().back().stopped = true;
+  return !shown().back().stopped;
 }
 
 void end() {
   if (shown().empty()) return;
   const Shown s = shown().back();
   shown().pop_back();
+  // Esc typed while the file was written came too late to stop it, and was meant for this
+  // box: it is dropped with the other keys typed over it, not left to stop the next build.
+  // After an Esc that stopped it, what follows is typed for the message that tells it.
+  if (s.bar != 0 && !s.stopped) (void)esc_pressed();
   if (s.bar != 0) ui::ZWIN(s.bar);
   if (s.box != 0) ui::ZWIN(s.box);
 }

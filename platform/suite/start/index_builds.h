@@ -17,8 +17,9 @@ namespace suite {
 inline constexpr unsigned kIndexBuildShownFrom = 1000;
 
 // Hands the display of index builds to the table engine (db::set_rebuild_display): a box
-// naming the index and a progress bar, looking for Esc as the rows are read; Esc gives the
-// build up and leaves the index as it was. Installed by the suite start.
+// naming the index and a progress bar, looking for Esc as the rows are read and, at 100 %, as
+// they are sorted; Esc gives the build up and leaves the index as it was, and Esc typed too
+// late for that (as the file is written) is dropped with the box. Installed by the suite start.
 void show_index_builds();
 
 // Builds, before a screen opens, the index of every table of the enterprise directory `dir`
