@@ -109,8 +109,10 @@ struct RecordKeys {
 class CdxFile {
  public:
   // Opens an existing file for shared use. Throws io::IoError when it cannot be
-  // opened, IndexDamaged when its header or tag directory is not that of an index.
-  static std::unique_ptr<CdxFile> open(const std::string& path, bool read_only = false);
+  // opened, IndexDamaged when its header or tag directory is not that of an index, IndexBusy
+  // when its lock cannot be had within `lock_timeout_ms` (the file's timeout after, too).
+  static std::unique_ptr<CdxFile> open(const std::string& path, bool read_only = false,
+                                       int lock_timeout_ms = 30000);
   // Creates (or empties) the file with these tags, all empty. Throws std::invalid_argument
   // on a bad definition (name too long or twice, key length out of range). For a file that
   // other processes may be opening at the same time, use open_or_build.

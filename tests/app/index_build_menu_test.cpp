@@ -23,6 +23,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/progress.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
 
 namespace app {
 namespace {
@@ -238,6 +239,51 @@ TEST_F(IndexBuildMenuTest, EscOverABoxAtItsFullBarActsOnThatBuildOnly) {
       EXPECT_FALSE(db::index_missing(table_of("FK_DZIEN")));
       EXPECT_EQ(opened_, 1);
     }
+    db::close_all_areas();
+  }
+}
+
+// Another workstation holds the journal's table (as its own build of the index does) while
+// this one would build the missing index: the wait is shown as the program's other waits for
+// another workstation are, and Esc gives it up, the screen not opening; when the other lets the
+// table go, the box closes and the build and the screen go on.
+TEST_F(IndexBuildMenuTest, AWaitForAnotherWorkstationsTableIsShownAndEscGivesItUp) {
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "Esc" : "the other lets go");
+    screen_->pictures.clear();
+    opened_ = 0;
+    auto other = std::make_unique<testing_support::Holder>(
+        testing_support::Holder::TablePath{table_of("FK_DZIEN")},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other->held());
+    fs::remove(index_of("FK_DZIEN"));  // the other keeps the file it opened
+    screen_->while_shown("Czekam ... (Esc-Rezygnacja)", [&] {
+      if (give_up)
+        screen_->push_keys({term::K_ESC, term::K_ENTER});
+      else
+        other.reset();
+    });
+    bool box_at_change = false;
+    rt::register_procedure("ZAPIS_KSIEGOWAN", [&](std::span<rt::Value>) {
+      ++opened_;
+      box_at_change = screen_->contains("Czekam");
+      return rt::Value();
+    });
+    run();
+    EXPECT_TRUE(screen_->ever_shown("Inne stanowisko używa indeksu 01/FK_DZIEN.cdx lub jego"));
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    if (give_up) {
+      EXPECT_TRUE(screen_->ever_shown("Zrezygnowano z czekania: inne stanowisko używa indeksu"));
+      EXPECT_TRUE(screen_->ever_shown("01/FK_DZIEN.cdx lub jego tabeli."));
+      EXPECT_EQ(opened_, 0);
+      EXPECT_TRUE(db::index_missing(table_of("FK_DZIEN")));
+    } else {
+      EXPECT_FALSE(screen_->ever_shown("Zrezygnowano"));
+      EXPECT_EQ(opened_, 1);
+      EXPECT_FALSE(box_at_change);
+      EXPECT_FALSE(db::index_missing(table_of("FK_DZIEN")));
+    }
+    other.reset();
     db::close_all_areas();
   }
 }

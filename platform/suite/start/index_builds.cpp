@@ -31,14 +31,28 @@ std::vector<Shown>& shown() {
   return s;
 }
 
-// The look for Esc of a build: the build holds the table and its index, so it must not settle
-// another workstation's change into them meanwhile (the screen's next key does that).
+// The box of a build waiting for another workstation, 0 when none stands.
+int& wait_box() {
+  static int h = 0;
+  return h;
+}
+
+void close_wait_box() {
+  if (wait_box() == 0) return;
+  ui::ZWIN(wait_box());
+  wait_box() = 0;
+}
+
+// The look for Esc of a build and of its wait: the build holds the table and its index, and an
+// opening or a change stands around both, so it must not settle another workstation's change
+// into them meanwhile (the screen's next key does that).
 bool esc_pressed() {
   term::KeyHookPause pause;
   return ui::PRZERWANIE();
 }
 
 void begin(const std::string& index_path, uint64_t rows) {
+  close_wait_box();  // the build has what it waited for
   Shown s;
   if (rows >= kIndexBuildShownFrom) {
     s.box =
@@ -67,12 +81,21 @@ void end() {
   if (s.box != 0) ui::ZWIN(s.box);
 }
 
+bool waiting(const std::string& index_path) {
+  if (wait_box() == 0)
+    wait_box() = ui::KOM4(
+        {"Inne stanowisko ux`ywa indeksu " + ui::shown_path(index_path) + " lub jego tabeli.",
+         "Czekam ... (Esc-Rezygnacja)"});
+  return !esc_pressed();
+}
+
 constexpr const char* kBuildAlias = "_INDEKS_";
 
 }  // namespace
 
 void show_index_builds() {
-  db::set_rebuild_display({.begin = begin, .step = step, .end = end});
+  db::set_rebuild_display(
+      {.begin = begin, .step = step, .end = end, .waiting = waiting, .waited = close_wait_box});
 }
 
 bool build_missing_indexes(const std::string& dir) {
