@@ -414,10 +414,12 @@ CdxFile::CdxFile(std::string path, int fd, bool read_only)
 
 CdxFile::~CdxFile() = default;
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only) {
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool read_only,
+                                       int lock_timeout_ms) {
   int fd = io::open_file(path, read_only);
   if (fd < 0) io::fail(path, "open");
   std::unique_ptr<CdxFile> f(new CdxFile(path, fd, read_only));
+  f->set_lock_timeout_ms(lock_timeout_ms);
   if (io::file_size(fd, path) < kHeaderSize)
     throw IndexDamaged(path + ": too short for an index file");
   // A file whose writer died is still opened: the caller asks needs_rebuild().

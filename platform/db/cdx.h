@@ -109,8 +109,10 @@ struct RecordKeys {
 class CdxFile {
  public:
   // Opens an existing file for shared use. Throws io::IoError when it cannot be
-  // opened, IndexDamaged when its header or tag directory is not that of an index.
-  static std::unique_ptr<CdxFile> open(const std::string& path, bool read_only = false);
+  // opened, IndexDamaged when its header or tag directory is not that of an index, IndexBusy
+  // when its lock cannot be had within `lock_timeout_ms` (the file's timeout after, too).
+  static std::unique_ptr<CdxFile> open(const std::string& path, bool read_only = false,
+                                       int lock_timeout_ms = 30000);
   // Creates (or empties) the file with these tags, all empty. Throws std::invalid_argument
   // on a bad definition (name too long or twice, key length out of range). For a file that
   // other processes may be opening at the same time, use open_or_build.
@@ -119,6 +121,10 @@ class CdxFile {
   // of rebuild.
   using RecordReader = std::function<bool(RecordKeys&)>;
   using ReaderFor = std::function<RecordReader(const std::vector<TagDef>&)>;
+  // Called by a build once every row is read: after each tag's keys are sorted, the last time
+  // just before the first byte is written, as a large table's build spends a while there
+  // after its rows. What it throws gives the build up and leaves the file as it was.
+  using Checkpoint = std::function<void()>;
   // Opens the file for shared use, building it from the table when it is missing, empty,
   // cut off in a change or unreadable. The file is created without emptying it, and the
   // decision is taken again under the exclusive index lock, so that of processes doing this
@@ -128,15 +134,17 @@ class CdxFile {
   static std::unique_ptr<CdxFile> open_or_build(const std::string& path,
                                                 const std::vector<TagDef>& fallback,
                                                 const ReaderFor& reader,
-                                                int lock_timeout_ms = 30000);
+                                                int lock_timeout_ms = 30000,
+                                                const Checkpoint& checkpoint = {});
   // Rewrites the whole file in place from every record of the table: `next` fills one
   // record's keys (keys has one slot per tag, all nullopt on entry) and returns false after
-  // the last; progress and Esc are the caller's, inside `next`. The exclusive index lock is
-  // taken first and held until the new file is written, so no change of another process
-  // falls between the reading and the writing; the records are read before the file is
-  // touched: what `next` throws leaves the file as it was. Throws IndexBusy when the lock
-  // cannot be had. Other processes see the new contents through the change counter.
-  void rebuild(const std::vector<TagDef>& tags, const RecordReader& next);
+  // the last; progress and Esc are the caller's, inside `next` and `checkpoint`. The exclusive
+  // index lock is taken first and held until the new file is written, so no change of another
+  // process falls between the reading and the writing; the records are read before the file is
+  // touched: what `next` or `checkpoint` throws leaves the file as it was. Throws IndexBusy when
+  // the lock cannot be had. Other processes see the new contents through the change counter.
+  void rebuild(const std::vector<TagDef>& tags, const RecordReader& next,
+               const Checkpoint& checkpoint = {});
 
   // For the rollback of a dead writer's unit, whose index cannot be used before the rows are
   // back: when the file carries the "being changed" mark, runs `write` (rows written to the

@@ -249,9 +249,10 @@ void CdxFile::Impl::write_tree(const std::vector<TagDef>& defs,
 
 namespace {
 
-// Every record's keys, sorted per tag.
+// Every record's keys, sorted per tag; the checkpoint after each sort.
 std::vector<CdxEntries> read_entries(const std::string& path, const std::vector<TagDef>& defs,
-                                     const CdxFile::RecordReader& next) {
+                                     const CdxFile::RecordReader& next,
+                                     const CdxFile::Checkpoint& checkpoint) {
   std::vector<CdxEntries> entries(defs.size());
   for (size_t t = 0; t < defs.size(); ++t) entries[t].key_len = defs[t].key_length;
   RecordKeys rk;
@@ -267,7 +268,10 @@ std::vector<CdxEntries> read_entries(const std::string& path, const std::vector<
       entries[t].recnos.push_back(rk.recno);
     }
   }
-  for (size_t t = 0; t < defs.size(); ++t) cdx_sort_entries(entries[t], defs[t].unique);
+  for (size_t t = 0; t < defs.size(); ++t) {
+    cdx_sort_entries(entries[t], defs[t].unique);
+    if (checkpoint) checkpoint();
+  }
   return entries;
 }
 
@@ -284,7 +288,8 @@ void CdxFile::before_rebuild_lock_for_tests(std::function<void()> f) {
   before_rebuild_lock() = std::move(f);
 }
 
-void CdxFile::rebuild(const std::vector<TagDef>& defs, const RecordReader& next) {
+void CdxFile::rebuild(const std::vector<TagDef>& defs, const RecordReader& next,
+                      const Checkpoint& checkpoint) {
   cdx_check_defs(defs);
   Impl& i = *impl_;
   if (i.read_only) throw std::logic_error(path_ + ": index opened read-only");
@@ -298,7 +303,7 @@ void CdxFile::rebuild(const std::vector<TagDef>& defs, const RecordReader& next)
   // and the writing would be overwritten by the new file.
   RangeLock lock(i.fd, kLockOffset, kLockLength, LockMode::Exclusive, lock_timeout_ms_);
   if (!lock.held()) throw IndexBusy(path_ + ": the index is locked by another process");
-  i.write_all(defs, read_entries(path_, defs, next));
+  i.write_all(defs, read_entries(path_, defs, next, checkpoint));
 }
 
 // Under the exclusive lock: whether the file is a whole index (not empty, not cut off in a
@@ -322,7 +327,8 @@ bool CdxFile::Impl::whole_under_lock(std::vector<TagDef>& own) {
 
 std::unique_ptr<CdxFile> CdxFile::open_or_build(const std::string& path,
                                                 const std::vector<TagDef>& fallback,
-                                                const ReaderFor& reader, int lock_timeout_ms) {
+                                                const ReaderFor& reader, int lock_timeout_ms,
+                                                const Checkpoint& checkpoint) {
   // Never O_TRUNC: another process may be filling the file right now.
   int fd = io::open_or_create(path);
   if (fd < 0) io::fail(path, "open");
@@ -337,7 +343,7 @@ std::unique_ptr<CdxFile> CdxFile::open_or_build(const std::string& path,
   if (defs.empty())
     throw IndexDamaged(path + ": the index cannot be read and no definition is known");
   cdx_check_defs(defs);
-  i.write_all(defs, read_entries(path, defs, reader(defs)));
+  i.write_all(defs, read_entries(path, defs, reader(defs), checkpoint));
   return f;
 }
 

@@ -5,7 +5,8 @@
 // file's exclusive lock (inside CdxFile) from the reading of the first row to the writing of
 // the new file; an extra order's file belongs to this process alone. A build this process
 // makes by itself is shown through the display the program set (set_rebuild_display); one the
-// user stops drops what it read, so the file stands as it was.
+// user stops drops what it read, so the file stands as it was. A wait for the index or the
+// table held by another workstation, at an opening or a build, is shown through it too.
 
 #include <algorithm>
 #include <cerrno>
@@ -86,7 +87,8 @@ void set_rebuild_display(RebuildDisplay d) {
   rebuild_display() = std::move(d);
 }
 void set_rebuild_progress(Progress p) {
-  rebuild_display() = RebuildDisplay{.begin = nullptr, .step = std::move(p), .end = nullptr};
+  rebuild_display() = RebuildDisplay{};
+  rebuild_display().step = std::move(p);
 }
 const RebuildDisplay* automatic_rebuild_display() {
   return &rebuild_display();
@@ -228,6 +230,52 @@ struct TableHold {
   }
 };
 
+// A build's wait for what other workstations hold (the table, or the index during their own
+// build of it). With a display that shows waits, it is tried in short pieces, and from a moment
+// into it on shown with a look for Esc between the pieces; without one it is as long as asked.
+class HeldElsewhere {
+ public:
+  HeldElsewhere(const RebuildDisplay* shown, const std::string& index_path)
+      : shown_(shown != nullptr && shown->waiting ? shown : nullptr),
+        index_path_(index_path),
+        since_(std::chrono::steady_clock::now()) {}
+  ~HeldElsewhere() {
+    if (!showing_ || !shown_->waited) return;
+    try {
+      shown_->waited();
+    } catch (...) {
+      // A display that cannot close is no reason to lose the build.
+    }
+  }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+
+  // How long one try may wait of the `left_ms` the wait has left.
+  int try_ms(long long left_ms) const {
+    return static_cast<int>(shown_ ? std::min<long long>(left_ms, kTryMs) : left_ms);
+  }
+  // After a try that did not get what it waited for; RebuildStopped when the user gives up.
+  void tried() {
+    if (!shown_ || std::chrono::steady_clock::now() - since_ < kShownAfter) return;
+    showing_ = true;
+    if (!shown_->waiting(index_path_)) throw RebuildStopped(index_path_, true);
+  }
+
+ private:
+  // A moment of waiting is not shown: another workstation's change lets its rows go at once.
+  static constexpr auto kShownAfter = std::chrono::milliseconds(200);
+  static constexpr int kTryMs = 100;
+  const RebuildDisplay* shown_;
+  std::string index_path_;
+  std::chrono::steady_clock::time_point since_;
+  bool showing_ = false;
+};
+
+long long ms_until(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now())
+      .count();
+}
+
 // A build reads every row through the area's record buffer; the current row comes back.
 struct RowKeep {
   std::string& rec;
@@ -258,6 +306,7 @@ struct RowKeep {
 // standing on the refused change), the build goes under that lock alone after a short try for
 // the table, instead of shutting every other workstation out of the table until they let go.
 void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& build,
+                               const RebuildDisplay* shown, const std::string& index_path,
                                bool rows_settled) {
   TableLocks& locks = dbf_.locks();
   if (dbf_.mode() == OpenMode::Exclusive || locks.table_locked()) {
@@ -271,25 +320,33 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
     return DbfBusy(dbf_.path() +
                    ": the index must be rebuilt, but another workstation is changing the table");
   };
+  HeldElsewhere wait(shown, index_path);
   const bool index_alone = rows_settled && g_index_alone;
   auto under_index_alone = [&] {
-    try {
-      build(kIndexLockMs);
-    } catch (const IndexBusy&) {
-      throw busy();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIndexLockMs);
+    for (;;) {
+      try {
+        build(wait.try_ms(std::max(1LL, ms_until(until))));
+        return;
+      } catch (const IndexBusy&) {
+        if (ms_until(until) <= 0) throw busy();
+      }
+      wait.tried();
     }
   };
   const int wait_ms =
       index_alone ? std::min(g_rebuild_wait_ms, kAreaLockTimeoutMs) : g_rebuild_wait_ms;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (int attempt = 0;; ++attempt) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    if (left <= 0 || !locks.lock_table(static_cast<int>(left))) {
+    const long long left = ms_until(deadline);
+    if (left <= 0) {
       if (!index_alone) throw busy();
       under_index_alone();
       return;
+    }
+    if (!locks.lock_table(wait.try_ms(left))) {
+      wait.tried();
+      continue;
     }
     {
       TableHold hold{locks, true};
@@ -300,6 +357,7 @@ void WorkArea::with_table_held(const std::function<void(int index_timeout_ms)>& 
         if (std::chrono::steady_clock::now() >= deadline && !index_alone) throw busy();
       }
     }
+    wait.tried();
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + attempt % 8));
   }
 }
@@ -330,11 +388,11 @@ bool settle_before_rebuild(CdxFile& file, const std::string& table_path) {
 // restore. The rows are counted at the first read, which a build makes under the index's
 // exclusive lock: a count taken before it (while the build waited for the lock) would miss the
 // rows other workstations appended meanwhile, and the new index would lose their keys.
-CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                             const std::string& index_path,
-                                             const RebuildDisplay* shown) {
-  // The display begins with the count and ends with the last copy of the reader, once the
-  // build has written its file or given up.
+WorkArea::TableRead WorkArea::table_reader(CdxFile* file, const std::vector<TagDef>& defs,
+                                           const std::string& index_path,
+                                           const RebuildDisplay* shown) {
+  // The display begins with the count and ends with the last copy of the reader and of its
+  // checkpoint, once the build has written its file or given up.
   struct State {
     std::vector<std::unique_ptr<Order>> orders;
     bool counted = false;
@@ -350,13 +408,18 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
         // A display that cannot close is no reason to lose the build.
       }
     }
+    // The display's look at the user after `done` rows; RebuildStopped when asked to stop.
+    void look(uint64_t done) const {
+      if (shown && shown->step && !shown->step(done, count)) throw RebuildStopped(index_path);
+    }
   };
   auto st = std::make_shared<State>();
   for (size_t t = 0; t < defs.size(); ++t)
     st->orders.push_back(make_order(file, static_cast<int>(t), defs[t], false));
   st->index_path = index_path;
   if (shown != nullptr) st->shown = *shown;
-  return [this, st](RecordKeys& out) {
+  TableRead read;
+  read.next = [this, st](RecordKeys& out) {
     if (!st->counted) {
       st->counted = true;
       st->count = dbf_.record_count();
@@ -370,11 +433,15 @@ CdxFile::RecordReader WorkArea::table_reader(CdxFile* file, const std::vector<Ta
     out.recno = r;
     out.keys.clear();
     for (auto& o : st->orders) out.keys.push_back(compute_key(*o));
-    if (st->shown && st->shown->step && (r % st->step == 0 || r == st->count) &&
-        !st->shown->step(r, st->count))
-      throw RebuildStopped(st->index_path);
+    if (r % st->step == 0 || r == st->count) st->look(r);
     return true;
   };
+  // The box stands at the full count while the keys are sorted and written: Esc typed then is
+  // meant for this build, not for the next one to look at the keyboard.
+  read.checkpoint = [st] {
+    if (st->counted) st->look(st->count);
+  };
+  return read;
 }
 
 void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
@@ -384,14 +451,15 @@ void WorkArea::rebuild_file(CdxFile& file, const std::vector<TagDef>& defs,
       [&](int index_timeout_ms) {
         file.set_lock_timeout_ms(index_timeout_ms);
         try {
-          file.rebuild(defs, table_reader(&file, defs, file.path(), shown));
+          const TableRead read = table_reader(&file, defs, file.path(), shown);
+          file.rebuild(defs, read.next, read.checkpoint);
         } catch (...) {
           file.set_lock_timeout_ms(kIndexLockMs);
           throw;
         }
         file.set_lock_timeout_ms(kIndexLockMs);
       },
-      rows_settled);
+      shown, file.path(), rows_settled);
 }
 
 std::string own_index_path(const std::string& table_path) {
@@ -414,19 +482,31 @@ void WorkArea::open_own_index() {
   IndexRebuilt why = IndexRebuilt::Damaged;
   bool rows_settled = false;
   if (exists) {
-    try {
-      auto f = CdxFile::open(path);
-      // A dead writer's unit is taken back before its index is set right: a rebuild from the
-      // rows it left would be told as damage, and be undone by the rollback that follows.
-      if (settle_before_rebuild(*f, dbf_.path())) f = CdxFile::open(path);
-      if (!f->needs_rebuild()) {
-        own_index_ = std::move(f);
-      } else {
-        why = rebuilt_why(*f);
-        rows_settled = f->rows_settled();
+    // Another workstation building or rebuilding the index holds it meanwhile: a wait shown
+    // as a build's wait is, which Esc gives up.
+    HeldElsewhere wait(automatic_rebuild_display(), path);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIndexLockMs);
+    for (;;) {
+      try {
+        const int try_ms = wait.try_ms(std::max(1LL, ms_until(until)));
+        auto f = CdxFile::open(path, false, try_ms);
+        // A dead writer's unit is taken back before its index is set right: a rebuild from the
+        // rows it left would be told as damage, and be undone by the rollback that follows.
+        if (settle_before_rebuild(*f, dbf_.path())) f = CdxFile::open(path, false, try_ms);
+        if (!f->needs_rebuild()) {
+          f->set_lock_timeout_ms(kIndexLockMs);
+          own_index_ = std::move(f);
+        } else {
+          why = rebuilt_why(*f);
+          rows_settled = f->rows_settled();
+        }
+        break;
+      } catch (const IndexDamaged&) {
+        break;  // built below, once the table is held
+      } catch (const IndexBusy&) {
+        if (ms_until(until) <= 0) throw;
       }
-    } catch (const IndexDamaged&) {
-      // Built below, once the table is held.
+      wait.tried();
     }
   }
   if (!own_index_) {
@@ -440,16 +520,22 @@ void WorkArea::open_own_index() {
     try {
       with_table_held(
           [&](int index_timeout_ms) {
+            CdxFile::Checkpoint checkpoint;
             own_index_ = CdxFile::open_or_build(
                 path, fallback,
                 [&](const std::vector<TagDef>& defs) {
                   built = true;
-                  return table_reader(nullptr, defs, path, automatic_rebuild_display());
+                  TableRead read = table_reader(nullptr, defs, path, automatic_rebuild_display());
+                  checkpoint = std::move(read.checkpoint);
+                  return std::move(read.next);
                 },
-                index_timeout_ms);
+                index_timeout_ms,
+                [&] {
+                  if (checkpoint) checkpoint();
+                });
             own_index_->set_lock_timeout_ms(kIndexLockMs);
           },
-          rows_settled);
+          automatic_rebuild_display(), path, rows_settled);
     } catch (const IndexDamaged&) {
       throw DbfError(path + ": the index is damaged and no definition is known to rebuild it");
     }
@@ -505,27 +591,31 @@ void WorkArea::add_missing_tags(const std::vector<TagSpec>& def) {
   std::vector<TagDef> defs = have;
   defs.insert(defs.end(), wanted.begin() + static_cast<long>(have.size()), wanted.end());
   RowKeep keep(rec_, recno_);
-  with_table_held([&](int index_timeout_ms) {
-    CdxFile& file = *own_index_;
-    file.set_lock_timeout_ms(index_timeout_ms);
-    CdxFile::RecordReader read =
-        table_reader(&file, defs, file.path(), automatic_rebuild_display());
-    try {
-      // The index's lock is held from the first row read: others may open the table now, and
-      // read its tags once the new ones are written.
-      file.rebuild(defs, [&](RecordKeys& out) {
-        if (raised) {
-          raised = false;
-          dbf_.lower_open_lock();
+  with_table_held(
+      [&](int index_timeout_ms) {
+        CdxFile& file = *own_index_;
+        file.set_lock_timeout_ms(index_timeout_ms);
+        const TableRead read = table_reader(&file, defs, file.path(), automatic_rebuild_display());
+        try {
+          // The index's lock is held from the first row read: others may open the table now,
+          // and read its tags once the new ones are written.
+          file.rebuild(
+              defs,
+              [&](RecordKeys& out) {
+                if (raised) {
+                  raised = false;
+                  dbf_.lower_open_lock();
+                }
+                return read.next(out);
+              },
+              read.checkpoint);
+        } catch (...) {
+          file.set_lock_timeout_ms(kIndexLockMs);
+          throw;
         }
-        return read(out);
-      });
-    } catch (...) {
-      file.set_lock_timeout_ms(kIndexLockMs);
-      throw;
-    }
-    file.set_lock_timeout_ms(kIndexLockMs);
-  });
+        file.set_lock_timeout_ms(kIndexLockMs);
+      },
+      automatic_rebuild_display(), own_index_->path());
 }
 
 void WorkArea::create_index(const std::vector<TagSpec>& tags) {

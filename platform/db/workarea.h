@@ -64,23 +64,34 @@ using Progress = std::function<bool(uint64_t done, uint64_t total)>;
 // What the user sees of an index this process builds from its table by itself (missing or
 // damaged at an opening or in the middle of work, or given the tags it lacks): `begin` before
 // the first row is read, with the index file and the table's rows; `step` as the rows are read
-// (every hundredth part, and the last row), where false asks to stop; `end` once the build has
-// ended, however it ended. A build stopped leaves the index as it was and throws
-// RebuildStopped to what needed it, except tags to add, which a later opening adds instead.
+// (every hundredth part, and the last row) and again, at the full count, between the sorts
+// that follow and before the file is written, where false asks to stop; `end` once the build
+// has ended, however it ended. While an opening or a build waits for the index or its table
+// held by another workstation (its own build of the index, or its rows), `waiting` is called
+// between short tries from a moment into the wait on, with the index file, where false gives
+// the wait up; `waited` once such a wait has ended. A build stopped or a wait given up leaves
+// the index as it was and throws RebuildStopped to what needed it, except tags to add, which a
+// later opening adds instead.
 struct RebuildDisplay {
   std::function<void(const std::string& index_path, uint64_t rows)> begin;
   Progress step;
   std::function<void()> end;
+  std::function<bool(const std::string& index_path)> waiting;
+  std::function<void()> waited;
 };
 void set_rebuild_display(RebuildDisplay d);
 // The display with `step` alone.
 void set_rebuild_progress(Progress p);
-// The user stopped the build of the index (its display's step answered false).
+// The user stopped the build of the index (its display's step answered false), or gave up a
+// wait for another workstation holding the index or its table (`waiting` answered false).
 class RebuildStopped : public DbfError {
  public:
-  explicit RebuildStopped(const std::string& index_path)
-      : DbfError(rt::Fault::Stopped, index_path,
-                 index_path + ": the build of the index was stopped by the user") {}
+  explicit RebuildStopped(const std::string& index_path, bool while_waiting = false)
+      : DbfError(
+            while_waiting ? rt::Fault::GivenUp : rt::Fault::Stopped, index_path,
+            index_path + (while_waiting ? ": the wait for another workstation holding the index or "
+                                          "its table was given up by the user"
+                                        : ": the build of the index was stopped by the user")) {}
 };
 // Why an index was rebuilt: damaged (unreadable, or left by a writer that died in a change
 // with no unit of its own to roll back), left behind by a write the system refused (a full
@@ -306,10 +317,18 @@ class WorkArea final : public rt::FieldSource {
   // index's exclusive lock; DbfBusy when both cannot be had. With rows_settled (the mark of a
   // refused write or a rolled-back unit, CdxFile::rows_settled) the index's lock alone will
   // do when other workstations hold rows.
+  // A wait for another workstation is shown through `shown` (nullptr: not shown, never given
+  // up), naming `index_path`.
   void with_table_held(const std::function<void(int index_timeout_ms)>& build,
+                       const RebuildDisplay* shown, const std::string& index_path,
                        bool rows_settled = false);
-  CdxFile::RecordReader table_reader(CdxFile* file, const std::vector<TagDef>& defs,
-                                     const std::string& index_path, const RebuildDisplay* shown);
+  // A build's reading of the table: its rows, and the look between the sorts after them.
+  struct TableRead {
+    CdxFile::RecordReader next;
+    CdxFile::Checkpoint checkpoint;
+  };
+  TableRead table_reader(CdxFile* file, const std::vector<TagDef>& defs,
+                         const std::string& index_path, const RebuildDisplay* shown);
   TagDef infer_tag(const TagSpec& spec);
   std::vector<TagDef> definition_tags(const std::vector<TagSpec>& def);
   void add_missing_tags(const std::vector<TagSpec>& def);

@@ -21,6 +21,7 @@ enum class Fault {
   NotDirectory,  // a component of the path is a file
   TakenBack,     // a row the change wrote went back with a dead program's unfinished change
   Stopped,       // the user stopped the making of the file (an index, with Esc)
+  GivenUp,       // the user gave up waiting for another workstation holding it (an index)
 };
 
 // The kind of a failed system call's errno.

@@ -356,6 +356,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
         return kTakenBack;
       case rt::Fault::Stopped:
         return "Zakl`adanie indeksu zostal`o przerwane.";
+      case rt::Fault::GivenUp:
+        return "Zrezygnowano z czekania: inne stanowisko ux`ywa indeksu lub jego tabeli.";
       case rt::Fault::Other:
         break;
     }
@@ -380,6 +382,8 @@ std::string fault_text(rt::Fault kind, std::string_view file) {
       return kTakenBack;
     case rt::Fault::Stopped:
       return "Zakl`adanie indeksu " + f + " zostal`o przerwane.";
+    case rt::Fault::GivenUp:
+      return "Zrezygnowano z czekania: inne stanowisko ux`ywa indeksu " + f + " lub jego tabeli.";
     case rt::Fault::Other:
       break;
   }

@@ -23,6 +23,7 @@
 #include "platform/term/terminal.h"
 #include "platform/ui/progress.h"
 #include "tests/support/enterprise_fixture.h"
+#include "tests/support/holder.h"
 
 namespace app {
 namespace {
@@ -46,9 +47,38 @@ class BuildWatch : public testing_support::RecordingBackend {
       const std::string rest = row.substr(at + std::string("Zakładanie indeksu ").size());
       builds.push_back(
           {rest.substr(0, rest.find(' ')), ui::progress_percent(), db::Unit::current() != nullptr});
+      if (!esc_at_full_.empty() && builds.back().index == esc_at_full_ &&
+          builds.back().percent == 100) {
+        esc_at_full_.clear();
+        esc_after_look_ = true;
+      }
     }
   }
+  int read_key(int timeout_ms) override {
+    if (esc_after_look_) {
+      esc_after_look_ = false;
+      const int k = testing_support::RecordingBackend::read_key(timeout_ms);
+      push_keys({term::K_ESC, term::K_ENTER});
+      return k;
+    }
+    std::error_code ec;
+    if (!written_.empty() && fs::file_size(written_, ec) > 0 && !ec) {
+      written_.clear();
+      push_keys({term::K_ESC, term::K_ENTER});
+    }
+    return testing_support::RecordingBackend::read_key(timeout_ms);
+  }
+  // Esc (and Enter after it) typed just after the bar of the build of `shown` drew 100 % and
+  // looked at the keyboard: while the keys are sorted.
+  void esc_at_full(std::string shown) { esc_at_full_ = std::move(shown); }
+  // The same once the index file has been written: too late to stop its build.
+  void esc_once_written(std::string path) { written_ = std::move(path); }
+
   std::vector<BuildPicture> builds;
+
+ private:
+  std::string esc_at_full_, written_;
+  bool esc_after_look_ = false;
 };
 
 class IndexBuildMenuTest : public ::testing::Test {
@@ -171,6 +201,91 @@ TEST_F(IndexBuildMenuTest, EscStopsTheBuildAndTheScreenLeavingTheIndexMissing) {
   EXPECT_EQ(missing_at_change_, 0);
   EXPECT_EQ(booked_, 1501);
   EXPECT_FALSE(screen_->ever_shown("odbudowany"));
+}
+
+// Esc typed while a build's box stands at 100 % (its keys sorted and written after the rows)
+// acts on that build: it stops it while it can, and is dropped once its file is written; the
+// next table's build never reads it. KSIEGA's index is built first, FK_DZIEN's after it.
+TEST_F(IndexBuildMenuTest, EscOverABoxAtItsFullBarActsOnThatBuildOnly) {
+  struct Case {
+    const char* when;
+    bool while_sorted;    // else once the file is written
+    const char* stopped;  // the index the message names; nullptr: none stopped
+  };
+  const Case cases[] = {
+      {"while the keys are sorted", true, "01/KSIEGA.cdx"},
+      {"as the file is written", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    for (const char* t : {"FK_DZIEN", "KSIEGA"}) fs::remove(index_of(t));
+    screen_->pictures.clear();
+    opened_ = 0;
+    if (c.while_sorted)
+      screen_->esc_at_full("01/KSIEGA.cdx");
+    else
+      screen_->esc_once_written(index_of("KSIEGA"));
+    run();
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    EXPECT_FALSE(screen_->ever_shown("Zakładanie indeksu 01/FK_DZIEN.cdx zostało przerwane."));
+    if (c.stopped != nullptr) {
+      EXPECT_TRUE(screen_->ever_shown(std::string("Zakładanie indeksu ") + c.stopped +
+                                      " zostało przerwane."));
+      EXPECT_TRUE(db::index_missing(table_of("KSIEGA")));
+      EXPECT_EQ(opened_, 0);
+    } else {
+      EXPECT_FALSE(screen_->ever_shown("zostało przerwane"));
+      EXPECT_FALSE(db::index_missing(table_of("KSIEGA")));
+      EXPECT_FALSE(db::index_missing(table_of("FK_DZIEN")));
+      EXPECT_EQ(opened_, 1);
+    }
+    db::close_all_areas();
+  }
+}
+
+// Another workstation holds the journal's table (as its own build of the index does) while
+// this one would build the missing index: the wait is shown as the program's other waits for
+// another workstation are, and Esc gives it up, the screen not opening; when the other lets the
+// table go, the box closes and the build and the screen go on.
+TEST_F(IndexBuildMenuTest, AWaitForAnotherWorkstationsTableIsShownAndEscGivesItUp) {
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "Esc" : "the other lets go");
+    screen_->pictures.clear();
+    opened_ = 0;
+    auto other = std::make_unique<testing_support::Holder>(
+        testing_support::Holder::TablePath{table_of("FK_DZIEN")},
+        testing_support::Holder::WholeTable{});
+    ASSERT_TRUE(other->held());
+    fs::remove(index_of("FK_DZIEN"));  // the other keeps the file it opened
+    screen_->while_shown("Czekam ... (Esc-Rezygnacja)", [&] {
+      if (give_up)
+        screen_->push_keys({term::K_ESC, term::K_ENTER});
+      else
+        other.reset();
+    });
+    bool box_at_change = false;
+    rt::register_procedure("ZAPIS_KSIEGOWAN", [&](std::span<rt::Value>) {
+      ++opened_;
+      box_at_change = screen_->contains("Czekam");
+      return rt::Value();
+    });
+    run();
+    EXPECT_TRUE(screen_->ever_shown("Inne stanowisko używa indeksu 01/FK_DZIEN.cdx lub jego"));
+    EXPECT_EQ(screen_->keys_left(), 0u);
+    if (give_up) {
+      EXPECT_TRUE(screen_->ever_shown("Zrezygnowano z czekania: inne stanowisko używa indeksu"));
+      EXPECT_TRUE(screen_->ever_shown("01/FK_DZIEN.cdx lub jego tabeli."));
+      EXPECT_EQ(opened_, 0);
+      EXPECT_TRUE(db::index_missing(table_of("FK_DZIEN")));
+    } else {
+      EXPECT_FALSE(screen_->ever_shown("Zrezygnowano"));
+      EXPECT_EQ(opened_, 1);
+      EXPECT_FALSE(box_at_change);
+      EXPECT_FALSE(db::index_missing(table_of("FK_DZIEN")));
+    }
+    other.reset();
+    db::close_all_areas();
+  }
 }
 
 }  // namespace

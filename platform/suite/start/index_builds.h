@@ -17,14 +17,18 @@ namespace suite {
 inline constexpr unsigned kIndexBuildShownFrom = 1000;
 
 // Hands the display of index builds to the table engine (db::set_rebuild_display): a box
-// naming the index and a progress bar, looking for Esc as the rows are read; Esc gives the
-// build up and leaves the index as it was. Installed by the suite start.
+// naming the index and a progress bar, looking for Esc as the rows are read and, at 100 %, as
+// they are sorted; Esc gives the build up and leaves the index as it was, and Esc typed too
+// late for that (as the file is written) is dropped with the box. An opening or a build waiting
+// for the index or its table held by another workstation shows the wait as the program's other
+// waits for another workstation are shown, Esc giving it up. Installed by the suite start.
 void show_index_builds();
 
 // Builds, before a screen opens, the index of every table of the enterprise directory `dir`
 // that lacks one (db::index_missing), each shown as above. A table another workstation
 // holds, or one that cannot be opened, is left to the screen's own opening, which tells it.
-// False, after saying so, when the user stopped a build: the screen is not to open.
+// False, after saying so, when the user stopped a build or gave up its wait: the screen is
+// not to open.
 bool build_missing_indexes(const std::string& dir);
 
 }  // namespace suite

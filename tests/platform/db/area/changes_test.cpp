@@ -175,7 +175,9 @@ TEST_F(AreaTest, ABuildStoppedLeavesTheIndexAsItWas) {
                              EXPECT_EQ(rows, 30u);
                            },
                        .step = [&](uint64_t, uint64_t) { return !stop; },
-                       .end = [&] { ++ended; }});
+                       .end = [&] { ++ended; },
+                       .waiting = nullptr,
+                       .waited = nullptr});
   int told = 0;
   set_index_rebuilt([&](const std::string&, IndexRebuilt) { ++told; });
 

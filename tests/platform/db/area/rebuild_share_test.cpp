@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "area_fixture.h"
+#include "platform/db/cdx_format.h"
+#include "platform/db/oslock.h"
 
 namespace db::testing {
 namespace {
@@ -20,6 +22,43 @@ void set_change_mark(const std::string& cdx, unsigned char mark = 1) {
   unsigned char one[4] = {mark, 0, 0, 0};
   EXPECT_EQ(::pwrite(fd, one, 4, 16), 4);
   ::close(fd);
+}
+
+// The user before a rebuild's display while a wait for another workstation's hold on the index
+// lasts: `looks` looks at it, then Esc (give_up), or else the other lets go (`other` released).
+class WaitWatch {
+ public:
+  WaitWatch(int looks, bool give_up, RangeLock& other) {
+    set_rebuild_display({.begin = nullptr,
+                         .step = nullptr,
+                         .end = nullptr,
+                         .waiting =
+                             [this, looks, give_up, &other](const std::string& path) {
+                               named = path;
+                               if (++looked < looks) return true;
+                               if (give_up) return false;
+                               other.release();
+                               return true;
+                             },
+                         .waited = [this] { ++ended; }});
+  }
+  ~WaitWatch() { set_rebuild_display({}); }
+  WaitWatch(const WaitWatch&) = delete;
+  WaitWatch& operator=(const WaitWatch&) = delete;
+
+  int looked = 0, ended = 0;
+  std::string named;  // the index the wait named
+};
+
+// What `act` throws is a wait given up.
+template <typename F>
+void expect_given_up(F act) {
+  try {
+    act();
+    ADD_FAILURE() << "the wait was not given up";
+  } catch (const RebuildStopped& e) {
+    EXPECT_EQ(e.kind(), rt::Fault::GivenUp);
+  }
 }
 
 TEST_F(AreaTest, RebuildWithARowHeldElsewhereReportsBusyInsteadOfLosingIt) {
@@ -66,6 +105,82 @@ TEST_F(AreaTest, ARebuildThatWaitedForTheIndexKeepsTheRowsAppendedMeanwhile) {
   expect_orders_agree(a, file("DELMOTA.cdx"));
   a.set_order(9);
   EXPECT_TRUE(a.seek(rt::Value("D00004")));
+}
+
+// The same rebuild under the index's lock alone while another workstation holds that lock
+// (its own build of the index): the wait is shown through the display between short tries,
+// which may give it up, leaving the index marked for the next user, or see the other let go,
+// the rebuild then going on. Either way the display's wait ends once.
+TEST_F(AreaTest, AWaitForAnIndexAnotherWorkstationHoldsIsShownAndMayBeGivenUp) {
+  WorkArea& a = open_delmota();
+  fill(a, 3);
+  a.set_order(1);
+  WorkArea& holder = open_area(file("delmota"), "DELM_C");
+  ASSERT_TRUE(holder.lock_record(2));
+  const std::string cdx_path = file("DELMOTA.cdx");
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "given up" : "let go");
+    set_change_mark(cdx_path, 3);  // a dead writer's unit rolled back since
+    const int fd = ::open(cdx_path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    // The other takes the index as this one's build is about to: the build goes on past the
+    // short wait for the table into the wait for the index (30 s, unshown, before).
+    RangeLock other;
+    CdxFile::before_rebuild_lock_for_tests(
+        [&] { other = RangeLock(fd, cdx::kLockOffset, cdx::kLockLength, LockMode::Exclusive, 0); });
+    constexpr int kLooks = 12;
+    WaitWatch user(kLooks, give_up, other);
+    if (give_up) {
+      expect_given_up([&] { a.go_top(); });
+      other.release();
+      EXPECT_TRUE(CdxFile::open(cdx_path)->needs_rebuild());
+    } else {
+      a.go_top();
+      EXPECT_EQ(a.recno(), 1u);
+      expect_orders_agree(a, cdx_path);
+    }
+    CdxFile::before_rebuild_lock_for_tests({});
+    EXPECT_EQ(user.looked, kLooks);
+    EXPECT_EQ(user.named, cdx_path);
+    EXPECT_EQ(user.ended, 1);
+    other.release();
+    ::close(fd);
+  }
+  holder.unlock();
+}
+
+// An opening that meets the index held by another workstation (its rebuild of it under way)
+// shows that wait the same way: given up, the table does not open; let go, it opens on the
+// index as the other left it.
+TEST_F(AreaTest, AnOpeningWaitingForAnIndexHeldElsewhereShowsItAndMayGiveItUp) {
+  {
+    WorkArea& a = open_delmota();
+    fill(a, 3);
+    close_area(a);
+  }
+  const std::string cdx_path = file("DELMOTA.cdx");
+  const int fd = ::open(cdx_path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "given up" : "let go");
+    RangeLock other(fd, cdx::kLockOffset, cdx::kLockLength, LockMode::Exclusive, 0);
+    ASSERT_TRUE(other.held());
+    constexpr int kLooks = 3;
+    WaitWatch user(kLooks, give_up, other);
+    if (give_up) {
+      expect_given_up([&] { open_delmota(); });
+      EXPECT_EQ(find_area("DELMOTA"), nullptr);
+    } else {
+      WorkArea& a = open_delmota();
+      EXPECT_EQ(a.own_order_count(), 11);
+      expect_orders_agree(a, cdx_path);
+      close_area(a);
+    }
+    EXPECT_EQ(user.looked, kLooks);
+    EXPECT_EQ(user.named, cdx_path);
+    EXPECT_EQ(user.ended, 1);
+  }
+  ::close(fd);
 }
 
 TEST_F(AreaTest, ProcessesOpeningATableWithoutItsIndexAtOnceShareOneIndex) {

@@ -282,13 +282,17 @@ TEST_F(IndexNoticeTest, ARefusedWriteOfAFormStillOpenDoesNotShutTheOthersOut) {
   db::close_all_areas();
   ASSERT_TRUE(writer.step()) << "the write was not refused";
   screen_->pictures.clear();
-  screen_->push_keys({term::K_ENTER});
+  // The notice is answered when it stands: a key typed ahead would go to the wait for the
+  // form's row, which drops what is typed over it.
+  screen_->while_shown("odbudowany z tabeli po zapisie",
+                       [&] { screen_->push_keys({term::K_ENTER}); });
   db::WorkArea& k = open("KASA_OBR");
   k.set_order(1);
   k.go_top();
   EXPECT_FALSE(k.eof());
   EXPECT_EQ(told(), 0);
   EXPECT_EQ(told_refused(), 1);
+  EXPECT_EQ(screen_->keys_left(), 0u);
   testing_support::expect_orders_agree(k, "KASA_OBR");
   ASSERT_TRUE(writer.step());
   testing_support::expect_orders_agree(k, "KASA_OBR");
