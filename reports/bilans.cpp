@@ -234,10 +234,7 @@ uint64_t keys_in_period(const Walk& w, rt::Date od, rt::Date do_) {
   w.area->set_order(w.order);
   w.area->set_scope(0, rt::Value(w.prefix + rt::DTOS(od)));
   w.area->set_scope(1, rt::Value(w.prefix + rt::DTOS(do_)));
-  struct RuleBack {
-    bool was = db::set_deleted_rule(false);
-    ~RuleBack() { db::set_deleted_rule(was); }
-  } rule_back;
+  const db::DeletedRowsSeen rule_back;
   const uint64_t n = w.area->key_count();
   w.area->clear_scope(0);
   w.area->clear_scope(1);

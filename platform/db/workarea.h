@@ -105,6 +105,20 @@ void set_index_rebuilt(std::function<void(const std::string& index_path, IndexRe
 // SET DELETED: on by default; answers the previous setting.
 bool deleted_rule();
 bool set_deleted_rule(bool on);
+// Deleted rows seen while it lives (when `on`), the rule put back after: a reader that looks
+// for what deleted rows still name.
+class DeletedRowsSeen {
+ public:
+  explicit DeletedRowsSeen(bool on = true) : on_(on), was_(on ? set_deleted_rule(false) : true) {}
+  ~DeletedRowsSeen() {
+    if (on_) set_deleted_rule(was_);
+  }
+  DeletedRowsSeen(const DeletedRowsSeen&) = delete;
+  DeletedRowsSeen& operator=(const DeletedRowsSeen&) = delete;
+
+ private:
+  bool on_, was_;
+};
 
 // How long record and table locks are tried before the caller is told no (milliseconds).
 inline constexpr int kAreaLockTimeoutMs = 1000;

@@ -98,10 +98,10 @@ std::optional<uint32_t> dokument_wiersza(db::WorkArea& plat) {
 // Whether the current row of `plat` was posted by a posting of its own, as the payment screen
 // posts each row it writes.
 bool ma_wlasny_dekret(db::WorkArea& plat) {
-  // An offset is posted under its own key, each side under its counterparty.
+  // An offset is posted under its own key, each side under its counterparty. (A row a posting
+  // names is found by that name before this is asked: this tells the rows of postings written
+  // before they named their row.)
   if (!rt::TRIM(plat.text("dok_komp")).empty()) return false;
-  // A posting that names the row is its own, whatever the row's form and remark say.
-  if (ZAPLATA_NAZWANA_FK(zaplata_fk(plat))) return true;
   if (const std::optional<uint32_t> d = dokument_zaplaty(plat)) {
     // The document the payment screen made with it (made automatically) is posted by the
     // payment's posting; a document entered at the desk or made from a statement, and sent to

@@ -114,10 +114,7 @@ struct UsunietyDokument {
 std::vector<UsunietyDokument> usuniete_dokumenty(db::WorkArea& plat, db::WorkArea& kasa,
                                                  db::WorkArea& obr) {
   std::vector<UsunietyDokument> out;
-  struct Widoczne {
-    bool bylo = db::set_deleted_rule(false);
-    ~Widoczne() { db::set_deleted_rule(bylo); }
-  } widoczne;
+  const db::DeletedRowsSeen widoczne;
   const std::string pz = plat.text("przeds") + plat.text("zaklad");
   const std::string dzien = rt::DTOS(plat.date("data_zapl"));
   for (kasa.seek(rt::Value(pz)); !kasa.eof(); kasa.skip(1)) {

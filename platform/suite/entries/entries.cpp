@@ -12,6 +12,7 @@
 #include "platform/db/keep_place.h"
 #include "platform/db/lockguard.h"
 #include "platform/db/unit.h"
+#include "platform/db/workarea.h"
 #include "platform/rt/numfmt.h"
 #include "platform/rt/text.h"
 #include "platform/suite/entries/dawne_nazwy.h"
@@ -431,10 +432,7 @@ std::string SZUKAJ_ODN(std::string_view table, int order, std::string_view field
   // text is passed over on the way back.
   long long top = 0;
   // Deleted rows count too: their links may still name payment rows.
-  struct DeletedVisible {
-    bool was = db::set_deleted_rule(false);
-    ~DeletedVisible() { db::set_deleted_rule(was); }
-  } all_rows;
+  const db::DeletedRowsSeen all_rows;
   t->go_bottom();
   for (int looked = 0; !t->eof() && looked < 1000; ++looked) {
     std::string v = rt::ALLTRIM(t->get(field).text());

@@ -72,14 +72,7 @@ std::optional<uint32_t> dokument_powiazania(const std::string& pz, rt::Date data
   kasa->set_order(data::kKasaByCode);
   obr->set_order(data::kKasaObrByDay);
   // A document deleted at the desk is read past the deleted rule, and only when none stands.
-  struct Widoczne {
-    bool zmienione, bylo;
-    explicit Widoczne(bool usuniete)
-        : zmienione(usuniete), bylo(usuniete ? db::set_deleted_rule(false) : db::deleted_rule()) {}
-    ~Widoczne() {
-      if (zmienione) db::set_deleted_rule(bylo);
-    }
-  } widoczne(usuniete);
+  const db::DeletedRowsSeen widoczne(usuniete);
   std::optional<uint32_t> usuniety;
   for (kasa->seek(rt::Value(pz)); !kasa->eof(); kasa->skip(1)) {
     if (kasa->text("przeds") + kasa->text("zaklad") != pz) break;
